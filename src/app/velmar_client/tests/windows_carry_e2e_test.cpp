@@ -25,21 +25,12 @@ namespace ui = velmar::ui_shell_gfx;
 namespace {
 
 void push_motion(std::uint64_t window, float x, float y) {
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = static_cast<std::uint32_t>(window);
-    motion.motion.x = static_cast<int>(x);
-    motion.motion.y = static_cast<int>(y);
-    SDL_PushEvent(&motion);
+    offscreen_client::push_motion(static_cast<std::uint32_t>(window), static_cast<int>(x), static_cast<int>(y));
 }
 
+// The button's point is the last motion's, as the shell takes it.
 void push_button(std::uint64_t window, bool down) {
-    SDL_Event press{};
-    press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    press.button.windowID = static_cast<std::uint32_t>(window);
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&press);
+    offscreen_client::push_left_button(static_cast<std::uint32_t>(window), down, 0, 0);
 }
 
 struct CarrySeen {
