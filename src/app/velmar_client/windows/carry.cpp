@@ -66,7 +66,7 @@ void open_in_own_window(App& app, PanelCarry carry) {
     SatelliteAttributes attributes;
     attributes.title = carry.content->title().value_or("Pane");
     attributes.logical_size = std::pair{kOpenWidth, kOpenHeight};
-    // The screen point comes from a window's position and a pointer inside the screen's reach.
+    // Held to what a window position can hold, whatever the pointer reported.
     const auto at = [](double value) { return static_cast<std::int32_t>(std::clamp(std::round(value), -1e9, 1e9)); };
     attributes.position = std::pair{at(carry.screen[0] - kOpenOffsetX), at(carry.screen[1] - kOpenOffsetY)};
     SatelliteRequest request;
