@@ -133,9 +133,14 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              return name;
                          });
 
-// The first dashboard popped out into a window of its own, docked flat there.
-INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out"),
-                         [](const testing::TestParamInfo<const char*>&) { return std::string("pop_out"); });
+// The first dashboard popped out into a window of its own, docked flat there; a pane carried over
+// a docked dashboard as from another window, with its drop slot and the layout thumbnail.
+INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out", "carry"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The widget gallery (Y): the sample drawer with its seven dashboards under the sample dialog.
 INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
@@ -161,7 +166,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-         "browser-docked)"},
+         "browser-docked | carry)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -1086,6 +1086,10 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             golden_popped_ = true;
             break;
         }
+        case Kind::kCarryPane:
+            if (!root_viewer_->carry_last_pane_over_first())
+                golden_fail(step_text(step) + " found no docked dashboard with two panes to carry one over the other");
+            break;
         case Kind::kGallery:
             if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
             root_input_->toggle_gallery(*app_, 0);

@@ -191,6 +191,7 @@ public:
     std::array<std::unique_ptr<ToolPanePort>, kSatelliteCount> tool_panes;
     std::shared_ptr<std::set<std::uint64_t>> tool_window_ids = std::make_shared<std::set<std::uint64_t>>();
     std::unique_ptr<DashboardWindowFactory> window_factory;  // builds dashboard windows around content
+    std::optional<PanelCarry> carry;  // a pane on its way between dashboard windows
     std::optional<PersistRequest> pending_persist_request;
     // The client's bracketed diagnostic lines; standard error when empty.
     std::function<void(std::string_view)> say;

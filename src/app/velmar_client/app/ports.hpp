@@ -159,6 +159,29 @@ public:
         std::unique_ptr<DashboardPayload> content;
     };
     virtual std::optional<LeavingPanel> take_leaving_panel() { return std::nullopt; }
+    // --- a pane carried between windows (windows/carry) -------------------------------------
+    // A pane of the docked dashboard is being dragged (past the drag threshold).
+    virtual bool dragging_pane() const { return false; }
+    // Takes that pane out of the dashboard, with where it sat; the viewer's own drag ends.
+    virtual std::unique_ptr<DashboardPayload> take_dragged_pane() { return nullptr; }
+    // Offers the carried content to the docked dashboard at (x, y), logical pixels: true when it
+    // took the pane into a drag of its own (the drop preview); `content` stays, empty, with the
+    // pane's title and home.
+    virtual bool offer_carry(float x, float y, DashboardPayload& content) {
+        (void)x, (void)y, (void)content;
+        return false;
+    }
+    // The carried pane moves over the docked dashboard, or is released there (it lands where the
+    // drop slot shows, or waits for take_carried when no slot takes it). True when it changed.
+    virtual bool move_carried(float x, float y) { (void)x, (void)y; return false; }
+    virtual void release_carried() {}
+    // Ends the drop preview and puts the pane it held back into `content`; false when it held none.
+    virtual bool take_carried(DashboardPayload& content) { (void)content; return false; }
+    // Puts a pane back where it sat in its own dashboard when that dashboard is on this viewer and
+    // has room for it; gives it back otherwise.
+    virtual std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) {
+        return content;
+    }
     // The view menu's picked row (0 Cylinder, 1 Grid, 2 Auto-rotate, 3 Curve, 4 Name labels)
     // and what its rows do; the check marks follow the viewer when refreshed.
     virtual std::optional<std::size_t> take_view_menu_pick() { return std::nullopt; }

@@ -103,24 +103,33 @@ private:
     bool exit_sent_ = false;
 };
 
-// A move to (x, y) and a left click there, pushed into SDL's queue for `window`.
-inline void push_left_click(std::uint32_t window, int x, int y) {
+// A move to (x, y) pushed into SDL's queue for `window`; the point may lie outside the window, as
+// SDL reports a drag that left it.
+inline void push_motion(std::uint32_t window, int x, int y) {
     SDL_Event motion{};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.windowID = window;
     motion.motion.x = x;
     motion.motion.y = y;
     SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event press{};
-        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        press.button.windowID = window;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        press.button.x = x;
-        press.button.y = y;
-        SDL_PushEvent(&press);
-    }
+}
+
+// The left button pressed or let go at (x, y) in `window`.
+inline void push_left_button(std::uint32_t window, bool down, int x, int y) {
+    SDL_Event press{};
+    press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    press.button.windowID = window;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    press.button.x = x;
+    press.button.y = y;
+    SDL_PushEvent(&press);
+}
+
+// A move to (x, y) and a left click there, pushed into SDL's queue for `window`.
+inline void push_left_click(std::uint32_t window, int x, int y) {
+    push_motion(window, x, y);
+    for (bool down : {true, false}) push_left_button(window, down, x, y);
 }
 
 // A key pressed and let go in `window`, with the modifier bits SDL reports for it.

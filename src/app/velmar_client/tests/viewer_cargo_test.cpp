@@ -95,5 +95,35 @@ TEST_F(ViewerCargo, ContentOfAnotherKindIsRefusedWithALine) {
               std::string::npos);
 }
 
+TEST_F(ViewerCargo, ACarriedPaneIsPreviewedOnlyByADockedDashboardAndGoesHomeOnlyToItsPlace) {
+    std::unique_ptr<DashboardPayload> pane = pane_out_of(root_, 0);
+    ASSERT_EQ(root_.panel_pane_count(0), 1u);
+    // On the ring, or in a window without a dashboard, nothing takes the carry.
+    EXPECT_FALSE(root_.offer_carry(600, 400, *pane));
+    EXPECT_FALSE(window_.offer_carry(600, 400, *pane));
+    EXPECT_FALSE(pane->empty());
+
+    // Docked, FX Desk previews the pane and gives it back on request, whole.
+    root_.dock_at_once(1);
+    ASSERT_TRUE(root_.offer_carry(600, 400, *pane));
+    EXPECT_TRUE(pane->empty());
+    EXPECT_TRUE(root_.dragging_pane());
+    EXPECT_TRUE(root_.take_carried(*pane));
+    EXPECT_FALSE(pane->empty());
+    EXPECT_FALSE(root_.dragging_pane());
+    EXPECT_EQ(root_.panel_pane_count(1), 1u) << "the preview left nothing behind";
+
+    // Home is Risk's slot: another viewer gives it back, Risk's takes it.
+    pane = window_.accept_home_place(std::move(pane));
+    ASSERT_TRUE(pane);
+    EXPECT_FALSE(root_.accept_home_place(std::move(pane)));
+    EXPECT_EQ(root_.panel_pane_count(0), 2u);
+
+    // A tab torn off its pane has no slot to go back to.
+    dashboard_view::Panel& risk = root_.stage().panels()[0];
+    auto torn = std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(risk.surface->pane_ids().front()), std::nullopt);
+    EXPECT_TRUE(root_.accept_home_place(std::move(torn)));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -47,9 +47,11 @@ struct FakeContent final : DashboardPayload {
         : id(id_in), own_title(std::move(title_in)) {}
     std::optional<std::string> title() const override { return own_title; }
     void leave_window() override { left = true; }
+    bool empty() const override { return lent; }
     std::uint64_t id;
     std::optional<std::string> own_title;
     bool left = false;
+    bool lent = false;  // a viewer holds what it carries (a drop preview)
 };
 
 inline std::unique_ptr<DashboardPayload> content(std::uint64_t id, std::optional<std::string> title = std::nullopt) {
@@ -228,6 +230,50 @@ public:
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override {
         return FrameRect{100.0f + 30.0f * index, 4, 28, 20};
     }
+    // A pane carried between windows: `dragged` is what the docked dashboard drags; a carry is
+    // taken while `takes_carry`; a release lands it unless `drop_refused`; a content whose id is in
+    // `homes` goes back here.
+    bool dragging_pane() const override { return dragged != nullptr; }
+    std::unique_ptr<DashboardPayload> take_dragged_pane() override {
+        calls.push_back("take dragged");
+        return std::move(dragged);
+    }
+    bool offer_carry(float x, float y, DashboardPayload& carried) override {
+        calls.push_back(point_call("offer", x, y));
+        auto* fake = dynamic_cast<FakeContent*>(&carried);
+        if (!takes_carry || !fake) return false;
+        fake->lent = true;
+        previewed = fake;
+        return true;
+    }
+    bool move_carried(float x, float y) override {
+        calls.push_back(point_call("carry move", x, y));
+        return true;
+    }
+    void release_carried() override {
+        calls.push_back("release carried");
+        if (previewed && !drop_refused) {
+            landed.push_back(previewed->id);
+            previewed = nullptr;
+        }
+    }
+    bool take_carried(DashboardPayload& carried) override {
+        calls.push_back("take carried");
+        if (!previewed || previewed != &carried) return false;
+        previewed->lent = false;
+        previewed = nullptr;
+        return true;
+    }
+    std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> carried) override {
+        const auto* fake = dynamic_cast<const FakeContent*>(carried.get());
+        if (!fake || std::find(homes.begin(), homes.end(), fake->id) == homes.end()) return carried;
+        calls.push_back("home " + std::to_string(fake->id));
+        returned.push_back(std::move(carried));
+        return nullptr;
+    }
+    static std::string point_call(const char* what, float x, float y) {
+        return std::string(what) + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+    }
     void set_caption_toggled(bool on) override { caption_toggled = on; }
 
     void set_frame_flags(bool in_flight, bool deadline_wanted) override { frame_flags = {in_flight, deadline_wanted}; }
@@ -281,6 +327,12 @@ public:
     std::array<float, 5> stage_value{};
     bool covered = false, moved = false, blending = false, owes_content = false;
     std::vector<PaintedItem> items;
+    // The carry.
+    std::unique_ptr<DashboardPayload> dragged;
+    bool takes_carry = false, drop_refused = false;
+    FakeContent* previewed = nullptr;
+    std::vector<std::uint64_t> landed, homes;
+    std::vector<std::unique_ptr<DashboardPayload>> returned;
 };
 
 class FakeHosted final : public HostedPanePort {

@@ -34,10 +34,15 @@ public:
     // A panel cancels the gesture its surface holds (a pane half dragged goes back in place).
     void leave_window() override;
 
+    bool empty() const override { return !panel_ && !pane_; }
+
     bool holds_panel() const { return panel_.has_value(); }
     // Each taken once; empty after.
     std::optional<dashboard_view::Panel> take_panel() { return std::exchange(panel_, std::nullopt); }
     std::unique_ptr<docking::DockPanel> take_pane() { return std::move(pane_); }
+    // A pane taken for a while (a carry's drop preview in another window) comes back; the cargo
+    // keeps its title and origin meanwhile.
+    void put_pane(std::unique_ptr<docking::DockPanel> pane) { pane_ = std::move(pane); }
     const std::optional<PaneOrigin>& origin() const { return origin_; }
 
 private:

@@ -139,6 +139,21 @@ public:
     std::optional<LeavingPanel> take_leaving_panel() override;
     // A pane a dock could not put anywhere (a cancelled or refused drop), with its tab's title.
     std::unique_ptr<DashboardPayload> take_unhomed_cargo();
+    // ---- a pane carried between windows (viewer_carry.cpp)
+    bool dragging_pane() const override;
+    // A pane made for the drag (the rail's new-pane tile) holds nothing yet: it is not carried.
+    std::unique_ptr<DashboardPayload> take_dragged_pane() override;
+    // Only the dashboard shown flat takes a carry, and only while no other gesture holds it.
+    bool offer_carry(float x, float y, DashboardPayload& content) override;
+    bool move_carried(float x, float y) override;
+    void release_carried() override;
+    bool take_carried(DashboardPayload& content) override;
+    std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) override;
+    // Lifts the docked dashboard's last pane and carries it over the first pane's right part, as a
+    // pane dragged in from another window shows there (its drop slot and the layout thumbnail).
+    // False when the dashboard is not docked or has fewer than two panes.
+    bool carry_last_pane_over_first();
+
     // This viewer stands in a dashboard window of its own: no deck, a rail of one entry, the
     // panes' pop-out button reads "house" (it sends a pane back to the main window).
     void become_dashboard_window();

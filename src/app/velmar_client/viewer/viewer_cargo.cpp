@@ -1,5 +1,5 @@
 // The root viewer's side of dashboards moving between windows: panels and panes leaving its
-// stage, coming onto it, and panes its docks could not place.
+// stage, coming onto it, panes its docks could not place, and a pane carried across windows.
 #include <fmt/format.h>
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -125,6 +125,104 @@ void RootViewer::become_dashboard_window() {
     stage_.popout_icon = "house";
     stage_.chrome().set_rail_entries({{"Dashboards", "squares-four", 2, 0}}, 0);
     stage_.mark_chrome_dirty();
+}
+
+
+bool RootViewer::dragging_pane() const { return stage_.surface_engaged(); }
+
+std::unique_ptr<DashboardPayload> RootViewer::take_dragged_pane() {
+    std::optional<std::pair<std::uint64_t, docking::TakenCarry>> out = stage_.take_drag_out();
+    if (!out) return nullptr;
+    // The drag left with the pane: the page no longer holds the pointer.
+    stage_.pointer_down = false;
+    stage_.pointer_phase = 3;
+    ++revision_;
+    auto& [panel_id, taken] = *out;
+    if (!taken.panel || taken.slot.kind == docking::PanelSlot::Kind::kSpawned) return nullptr;
+    std::optional<std::string> title = active_tab_title(*taken.panel);
+    // A tab torn off its pane has no place of its own to go back to.
+    std::optional<PaneOrigin> origin;
+    if (taken.slot.kind != docking::PanelSlot::Kind::kNone) origin = PaneOrigin{panel_id, taken.slot};
+    return std::make_unique<PanelCargo>(std::move(title), std::move(taken.panel), std::move(origin));
+}
+
+bool RootViewer::offer_carry(float x, float y, DashboardPayload& content) {
+    auto* cargo = dynamic_cast<PanelCargo*>(&content);
+    if (!cargo || cargo->holds_panel() || cargo->empty()) return false;
+    std::unique_ptr<docking::DockPanel> refused = stage_.accept_carry(x, y, cargo->take_pane());
+    if (refused) {
+        cargo->put_pane(std::move(refused));
+        return false;
+    }
+    pointer_ = std::array<float, 2>{x, y};
+    ++revision_;
+    return true;
+}
+
+bool RootViewer::move_carried(float x, float y) {
+    pointer_ = std::array<float, 2>{x, y};
+    return stage_.pointer_moved(x, y);
+}
+
+void RootViewer::release_carried() {
+    if (!stage_.pointer_down) return;
+    stage_.release();
+    ++revision_;
+}
+
+bool RootViewer::take_carried(DashboardPayload& content) {
+    auto* cargo = dynamic_cast<PanelCargo*>(&content);
+    if (!cargo || !cargo->empty()) return false;
+    // Cancelled, the dock keeps the carried pane as its cargo; a drop that found no slot left it there too.
+    stage_.finish_input();
+    stage_.pointer_down = false;
+    stage_.pointer_phase = 3;
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (!selected || *selected >= stage_.panels().size()) return false;
+    dashboard_view::Panel& panel = stage_.panels()[*selected];
+    std::unique_ptr<docking::DockPanel> pane = panel.surface->take_unhomed_cargo();
+    panel.dirty = true;
+    ++revision_;
+    if (!pane) return false;
+    cargo->put_pane(std::move(pane));
+    return true;
+}
+
+std::unique_ptr<DashboardPayload> RootViewer::accept_home_place(std::unique_ptr<DashboardPayload> content) {
+    auto* cargo = dynamic_cast<PanelCargo*>(content.get());
+    if (!cargo || cargo->holds_panel() || cargo->empty() || !cargo->origin()) return content;
+    const PaneOrigin origin = *cargo->origin();
+    using Kind = docking::PanelSlot::Kind;
+    if (origin.home.kind != Kind::kAtRoot && origin.home.kind != Kind::kBeside) return content;
+    std::unique_ptr<docking::DockPanel> refused = stage_.return_pane(origin.panel_id, cargo->take_pane(), origin.home);
+    if (refused) {
+        cargo->put_pane(std::move(refused));
+        return content;
+    }
+    ++revision_;
+    return nullptr;
+}
+
+bool RootViewer::carry_last_pane_over_first() {
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (!stage_.is_flat() || !selected || *selected >= stage_.panels().size()) return false;
+    dashboard_view::Panel& panel = stage_.panels()[*selected];
+    const std::vector<docking::PanelId> panes = panel.surface->pane_ids();
+    if (panes.size() < 2) return false;
+    const dashboard_view::PaneHome home = panel.surface->pane_home(panes.back());
+    std::optional<std::string> title = panel.surface->pane_title(panes.back());
+    std::unique_ptr<docking::DockPanel> pane = panel.surface->detach_pane(panes.back());
+    if (!pane) return false;
+    panel.dirty = true;
+    auto cargo = std::make_unique<PanelCargo>(std::move(title), std::move(pane), PaneOrigin{panel.id, home});
+    for (const docking::PaneRect& rect : panel.surface->panel_rects()) {
+        if (rect.id != panes.front()) continue;
+        if (offer_carry(rect.rect.x + rect.rect.width * 0.8f, rect.rect.y + rect.rect.height * 0.5f, *cargo)) return true;
+    }
+    // Nowhere to hold it: the pane goes back where it sat, which it just left.
+    const std::unique_ptr<DashboardPayload> left = accept_home_place(std::move(cargo));
+    VELMAR_ASSERT(left == nullptr, "a pane just taken out of its dashboard has its place to go back to");
+    return false;
 }
 
 }  // namespace velmar::velmar_client

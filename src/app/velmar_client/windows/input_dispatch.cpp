@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/carry.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
 #include "platform/system.hpp"
@@ -371,7 +372,12 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
             app.windows[found->index].state.pointer_x = event.x;
             app.windows[found->index].state.pointer_y = event.y;
         }
-        if (services.handle_input) services.handle_input(found->index, event);
+        // A pane carried between windows takes the pointer first; a drag of the window's own
+        // dashboard that leaves the window is lifted into a carry after the window saw the move.
+        const bool carrying = app.carry.has_value();
+        const std::optional<std::size_t> routed = carry_route(app, found->index, event);
+        if (routed && services.handle_input) services.handle_input(*routed, event);
+        if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, found->index);
         return;
     }
     const std::size_t slot = slot_of(found->role);

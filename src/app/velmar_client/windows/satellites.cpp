@@ -9,6 +9,7 @@
 #include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "app/velmar_client/windows/carry.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::velmar_client {
@@ -230,6 +231,8 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
 
 void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason) {
     VELMAR_ASSERT(index > 0 && index < app.windows.size(), "only a dashboard window other than the root closes");
+    // A pane carried from or over the window goes back first, so that it leaves with the window's own.
+    if (carry_concerns(app, index)) cancel_carry(app);
     DashboardWindow closing = std::move(app.windows[index]);
     app.windows.erase(app.windows.begin() + static_cast<std::ptrdiff_t>(index));
     if (closing.viewer && hand_back && app.windows.front().viewer) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -98,6 +99,18 @@ struct DashboardWindowState {
     std::optional<PanePlacement> placement;  // where a carried-out pane came from
     float pointer_x = 0.0f, pointer_y = 0.0f;  // logical, as the hosts last saw it
     DeckFrameState frame;
+};
+
+// A pane carried from one dashboard window toward another (the App holds at most one). Lifted:
+// over no window that took it; over a target: that window's docked dashboard holds the pane for
+// its drop preview, and `content` waits empty.
+struct PanelCarry {
+    enum class State : std::uint8_t { kLifted, kOverTarget };
+    State state = State::kLifted;
+    std::uint64_t target = 0;  // window id, over a target
+    std::uint64_t source = 0;  // window id it was lifted from
+    std::unique_ptr<DashboardPayload> content;  // the pane with its title and home
+    std::array<double, 2> screen{};             // where it was last moved, physical screen pixels
 };
 
 }  // namespace velmar::velmar_client

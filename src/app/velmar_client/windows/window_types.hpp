@@ -44,6 +44,8 @@ public:
     virtual std::optional<std::string> title() const { return std::nullopt; }
     // It leaves its window: pending transient items (popups, drags) go.
     virtual void leave_window() {}
+    // Holds nothing now: what it carried is held elsewhere for a while (a drop preview).
+    virtual bool empty() const { return false; }
 };
 
 }  // namespace velmar::velmar_client

@@ -1,0 +1,189 @@
+// A pane carried between dashboard windows, over fake viewers and windows: when a drag becomes a
+// carry, where input goes while it exists, and where the pane ends up on a drop or a cancel.
+#include <gtest/gtest.h>
+
+#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/windows/carry.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
+
+using namespace velmar::velmar_client;
+using namespace velmar::velmar_client::window_fakes;
+using velmar::ui_shell_gfx::RunnerEvent;
+using velmar::ui_shell_gfx::RunnerKind;
+
+namespace {
+
+RunnerEvent moved(float x, float y) { return RunnerEvent{.kind = RunnerKind::kPointerMoved, .x = x, .y = y}; }
+RunnerEvent released(std::uint32_t button = 0) { return RunnerEvent{.kind = RunnerKind::kReleased, .button = button}; }
+
+// The main window (id 1) at (0, 0), 1000 x 800, and a popped-out window (id 2) right of it at
+// (1200, 0), 600 x 400, whose docked dashboard drags pane 7 "Sales" (from its dashboard 40).
+struct CarryFixture : WindowsFixture {
+    FakeViewer* source = nullptr;
+    InputServices services;
+    std::vector<std::pair<std::size_t, RunnerKind>> seen;  // what reached the windows' own input
+
+    CarryFixture() {
+        root_window->size = {1000, 800};
+        root_window->outer = std::pair{0, 0};
+        source = &add_window(2, {40});
+        auto* window = static_cast<FakeWindow*>(app.windows[1].window.get());
+        window->size = {600, 400};
+        window->outer = std::pair{1200, 0};
+        source->dragged = content(7, "Sales");
+        services.handle_input = [this](std::size_t index, const RunnerEvent& event) { seen.emplace_back(index, event.kind); };
+    }
+    void send(std::uint64_t window, const RunnerEvent& event) { dispatch_input(app, window, event, services); }
+    // Drags the pane from inside its window out over the main window at screen (900, 100).
+    void carry_over_root() {
+        send(2, moved(100, 100));
+        send(2, moved(-300, 100));
+    }
+};
+
+}  // namespace
+
+TEST(WindowsCarry, APaneDraggedOutOfItsWindowIsCarriedIntoTheWindowUnderIt) {
+    CarryFixture f;
+    f.root->takes_carry = true;
+    f.send(2, moved(100, 100));
+    EXPECT_FALSE(f.app.carry) << "inside its window the drag stays the dashboard's";
+    f.send(2, moved(-300, 100));
+    ASSERT_TRUE(f.app.carry);
+    EXPECT_EQ(f.source->calls.back(), "take dragged");
+    EXPECT_EQ(f.root->calls.back(), "offer 900,100");  // the main window's own logical pixels
+    EXPECT_EQ(f.app.carry->state, PanelCarry::State::kOverTarget);
+    EXPECT_EQ(carry_target_window(f.app, 1), 0u);
+
+    // Moves only move the carry: the source window no longer sees them.
+    f.seen.clear();
+    f.send(2, moved(-250, 120));
+    EXPECT_EQ(f.root->calls.back(), "carry move 950,120");
+    EXPECT_TRUE(f.seen.empty());
+
+    f.send(2, released());
+    EXPECT_FALSE(f.app.carry);
+    EXPECT_EQ(f.root->landed, std::vector<std::uint64_t>{7});
+    EXPECT_TRUE(f.seen.empty());
+    EXPECT_TRUE(f.root->returned.empty());
+}
+
+TEST(WindowsCarry, WhileCarryingOnlyTheCarrysEventsAreTaken) {
+    struct Case {
+        const char* name;
+        RunnerEvent event;
+        std::uint64_t from;
+        bool carry_left;                   // the carry still exists afterwards
+        std::optional<std::size_t> gets;  // the window whose own input gets the event
+    };
+    const Case cases[] = {
+        {"a wheel turn goes to the window under the carry", RunnerEvent{.kind = RunnerKind::kWheel, .y = 1, .flag = true}, 2,
+         true, 0},
+        {"a right press is handled as usual", RunnerEvent{.kind = RunnerKind::kPressed, .button = 1, .flag = true}, 2, true, 1},
+        {"a right release too", released(1), 2, true, 1},
+        {"other keys too", RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Tab"}, 2, true, 1},
+        {"Escape cancels", RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Escape"}, 2, false, std::nullopt},
+        {"the source window's focus loss cancels", RunnerEvent{.kind = RunnerKind::kFocusLost}, 2, false, std::nullopt},
+        {"another window's focus loss is its own", RunnerEvent{.kind = RunnerKind::kFocusLost}, 1, true, 0},
+        {"a left release in any window drops", released(), 1, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarryFixture f;
+        f.root->takes_carry = true;
+        f.source->homes = {7};
+        f.carry_over_root();
+        ASSERT_TRUE(f.app.carry);
+        f.seen.clear();
+        f.send(c.from, c.event);
+        EXPECT_EQ(f.app.carry.has_value(), c.carry_left);
+        if (c.gets) {
+            EXPECT_EQ(f.seen, (std::vector<std::pair<std::size_t, RunnerKind>>{{*c.gets, c.event.kind}}));
+        } else {
+            EXPECT_TRUE(f.seen.empty());
+        }
+    }
+}
+
+TEST(WindowsCarry, ACancelledOrRefusedPaneGoesBackWhereItCameFrom) {
+    struct Case {
+        const char* name;
+        bool source_takes_home;  // its dashboard is still in the source window
+        bool drop_refused;
+        RunnerEvent end;
+    };
+    const Case cases[] = {
+        {"cancelled over a target: back from the preview into its dashboard", true, false,
+         RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Escape"}},
+        {"dropped where no slot takes it", true, true, released()},
+        {"cancelled with its dashboard gone: a dashboard of its own in the main window", false, false,
+         RunnerEvent{.kind = RunnerKind::kFocusLost}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarryFixture f;
+        f.root->takes_carry = true;
+        f.root->drop_refused = c.drop_refused;
+        if (c.source_takes_home) f.source->homes = {7};
+        f.carry_over_root();
+        f.send(2, c.end);
+        EXPECT_FALSE(f.app.carry);
+        EXPECT_NE(std::find(f.root->calls.begin(), f.root->calls.end(), "take carried"), f.root->calls.end());
+        EXPECT_TRUE(f.root->landed.empty());
+        if (c.source_takes_home) {
+            ASSERT_EQ(f.source->returned.size(), 1u);
+            EXPECT_EQ(f.root->ids(), std::vector<std::uint64_t>{});
+        } else {
+            // Never lost: the pane opens on the main window's ring, with a line saying so.
+            EXPECT_EQ(f.root->ids(), std::vector<std::uint64_t>{7});
+            ASSERT_FALSE(f.lines.empty());
+            EXPECT_NE(f.lines.back().find("'Sales'"), std::string::npos);
+        }
+    }
+}
+
+TEST(WindowsCarry, ReleasedOverNoWindowThePaneOpensInAWindowOfItsOwn) {
+    CarryFixture f;
+    f.root->takes_carry = true;
+    f.carry_over_root();
+    // Out of the main window into empty screen: the preview gives the pane back to the carry.
+    f.send(2, moved(-100, 600));  // screen (1100, 600)
+    ASSERT_TRUE(f.app.carry);
+    EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
+    EXPECT_EQ(f.root->calls.back(), "take carried");
+    f.send(2, released());
+    EXPECT_FALSE(f.app.carry);
+    ASSERT_EQ(f.app.pending_satellites.size(), 1u);
+    const SatelliteRequest& request = f.app.pending_satellites.front();
+    EXPECT_EQ(request.kind, SatelliteRequestKind::kSatellite);
+    EXPECT_EQ(request.caption, "Sales");
+    // Its window's close brings it back to the window it came from.
+    EXPECT_EQ(request.placement, (PanePlacement{.home = false, .panel_id = 0, .window = 1}));
+    ASSERT_EQ(f.app.frame_window_requests.size(), 1u);
+    EXPECT_EQ(f.app.frame_window_requests.front().position, (std::pair<std::int32_t, std::int32_t>{1052, 576}));
+    EXPECT_TRUE(f.root->ids().empty());
+}
+
+TEST(WindowsCarry, AWindowThatRefusesTheCarryLeavesItLiftedAndSendsItHomeOnRelease) {
+    CarryFixture f;  // the main window shows its ring: it takes no carry
+    f.source->homes = {7};
+    f.carry_over_root();
+    ASSERT_TRUE(f.app.carry);
+    EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
+    EXPECT_EQ(carry_target_window(f.app, 1), 1u);
+    f.send(1, released());
+    EXPECT_FALSE(f.app.carry);
+    EXPECT_EQ(f.source->returned.size(), 1u);
+    EXPECT_TRUE(f.app.pending_satellites.empty());
+}
+
+TEST(WindowsCarry, ClosingAWindowTheCarryConcernsCancelsItFirst) {
+    CarryFixture f;
+    f.root->takes_carry = true;
+    f.carry_over_root();
+    ASSERT_TRUE(carry_concerns(f.app, 1));
+    close_dashboard_window(f.app, 1, true, "close");
+    EXPECT_FALSE(f.app.carry);
+    // Its dashboard left with the window: the pane comes home to the main window, with that dashboard.
+    EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{7, 40}));
+}

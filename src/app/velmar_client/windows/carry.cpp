@@ -1,0 +1,231 @@
+#include "app/velmar_client/windows/carry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/windows/satellites.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+using Point = std::array<double, 2>;
+
+// A window opened by a drop over no window sits a little up and left of the pointer, so that the
+// pane's header lands under it.
+constexpr double kOpenOffsetX = 48.0, kOpenOffsetY = 24.0;
+constexpr float kOpenWidth = 900.0f, kOpenHeight = 600.0f;
+
+float scale_of(const DashboardWindow& window) {
+    const float scale = window.window ? window.window->scale() : 1.0f;
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+bool holds(const DashboardWindow& window, Point point) {
+    if (!window.window || !window.viewer) return false;
+    const auto origin = window.window->outer_position();
+    if (!origin) return false;
+    const auto [width, height] = window.window->inner_size();
+    const double x = point[0] - origin->first, y = point[1] - origin->second;
+    return x >= 0.0 && y >= 0.0 && x < double(width) && y < double(height);
+}
+
+// The screen point in the window's logical pixels.
+std::array<float, 2> logical(const DashboardWindow& window, Point point) {
+    const auto origin = window.window->outer_position().value_or(std::pair<std::int32_t, std::int32_t>{0, 0});
+    const double scale = scale_of(window);
+    return {static_cast<float>((point[0] - origin.first) / scale), static_cast<float>((point[1] - origin.second) / scale)};
+}
+
+std::optional<std::size_t> index_of(const App& app, std::uint64_t window_id) {
+    for (std::size_t index = 0; index < app.windows.size(); ++index)
+        if (app.windows[index].window_id == window_id) return index;
+    return std::nullopt;
+}
+
+// Window `index` ends the drop preview it shows and gives the pane back into the carry. A pane
+// it cannot give back stays as its dock's cargo, which the request pump sends to the main window.
+void take_back(App& app, std::size_t index, PanelCarry& carry) {
+    app.root_driver_for("drag");
+    DashboardWindow& window = app.windows[index];
+    if (window.viewer && carry.content) window.viewer->take_carried(*carry.content);
+    window.state.stamp.reset();
+    window.redraw.emplace_back("input");
+}
+
+// A pane released over no window opens in a dashboard window of its own under the pointer; that
+// window's close brings it back where it came from.
+void open_in_own_window(App& app, PanelCarry carry) {
+    const std::optional<std::size_t> source = index_of(app, carry.source);
+    SatelliteAttributes attributes;
+    attributes.title = carry.content->title().value_or("Pane");
+    attributes.logical_size = std::pair{kOpenWidth, kOpenHeight};
+    // Held to what a window position can hold, whatever the pointer reported.
+    const auto at = [](double value) { return static_cast<std::int32_t>(std::clamp(std::round(value), -1e9, 1e9)); };
+    attributes.position = std::pair{at(carry.screen[0] - kOpenOffsetX), at(carry.screen[1] - kOpenOffsetY)};
+    SatelliteRequest request;
+    request.kind = SatelliteRequestKind::kSatellite;
+    request.placement = PanePlacement{.home = !source || *source == 0, .panel_id = 0, .window = source.value_or(0)};
+    request.caption = attributes.title;
+    request.content = std::move(carry.content);
+    request_satellite(app, attributes, std::move(request));
+}
+
+void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
+    const RootDriver& driver = app.root_driver_for("dock_home");
+    DashboardWindow& main = app.windows.front();
+    say_line(app, fmt::format("[app] the pane '{}' has no dashboard to go back to -- it opens as a dashboard of its "
+                              "own in the main window",
+                              content->title().value_or("Pane")));
+    main.viewer->add_panel(driver.fonts, std::move(content));
+    main.state.stamp.reset();
+    main.redraw.emplace_back(reason);
+}
+
+}  // namespace
+
+std::optional<Point> screen_point(const DashboardWindow& window) {
+    if (!window.window) return std::nullopt;
+    const auto origin = window.window->outer_position();
+    if (!origin) return std::nullopt;
+    const double scale = scale_of(window);
+    return Point{origin->first + window.state.pointer_x * scale, origin->second + window.state.pointer_y * scale};
+}
+
+std::optional<std::size_t> window_at(const App& app, Point point) {
+    for (std::size_t index = app.windows.size(); index-- > 0;)
+        if (holds(app.windows[index], point)) return index;
+    return std::nullopt;
+}
+
+std::optional<std::size_t> carry_route(App& app, std::size_t index, const RunnerEvent& event) {
+    if (!app.carry || index >= app.windows.size()) return index;
+    switch (event.kind) {
+    case RunnerKind::kPointerMoved: carry_move(app, index); return std::nullopt;
+    case RunnerKind::kReleased:
+        if (event.button != 0) return index;
+        drop_carry(app);
+        app.root_driver_for("input");
+        return std::nullopt;
+    case RunnerKind::kKey:
+        if (!event.flag || event.text != "Escape") return index;
+        cancel_carry(app);
+        return std::nullopt;
+    case RunnerKind::kFocusLost:
+        if (app.carry->source != app.windows[index].window_id) return index;
+        cancel_carry(app);
+        return std::nullopt;
+    case RunnerKind::kWheel: return carry_target_window(app, index);
+    default: return index;
+    }
+}
+
+void carry_move(App& app, std::size_t index) {
+    if (index >= app.windows.size()) return;
+    DashboardWindow& window = app.windows[index];
+    if (!app.carry) {
+        // The docked dashboard's own drag until the pointer leaves the window.
+        if (!window.viewer || !window.viewer->dragging_pane()) return;
+        const std::optional<Point> point = screen_point(window);
+        if (!point || holds(window, *point)) return;
+        app.root_driver_for("drag");
+        std::unique_ptr<DashboardPayload> pane = window.viewer->take_dragged_pane();
+        if (!pane) return;
+        window.state.stamp.reset();
+        window.redraw.emplace_back("input");
+        app.carry = PanelCarry{.source = window.window_id, .content = std::move(pane)};
+    }
+    const std::optional<Point> point = screen_point(window);
+    if (!point) return;
+    PanelCarry& carry = *app.carry;
+    carry.screen = *point;
+    const std::optional<std::size_t> under = window_at(app, *point);
+    if (carry.state == PanelCarry::State::kOverTarget) {
+        const std::optional<std::size_t> target = index_of(app, carry.target);
+        if (target && under == target) {
+            DashboardWindow& over = app.windows[*target];
+            const auto [x, y] = logical(over, *point);
+            over.viewer->move_carried(x, y);
+            over.redraw.emplace_back("input");
+            return;
+        }
+        if (target) take_back(app, *target, carry);
+        carry.state = PanelCarry::State::kLifted;
+        carry.target = 0;
+    }
+    if (!under || !carry.content || carry.content->empty()) return;
+    DashboardWindow& over = app.windows[*under];
+    const auto [x, y] = logical(over, *point);
+    if (!over.viewer->offer_carry(x, y, *carry.content)) return;
+    carry.state = PanelCarry::State::kOverTarget;
+    carry.target = over.window_id;
+    over.state.stamp.reset();
+    over.redraw.emplace_back("input");
+}
+
+void cancel_carry(App& app) {
+    if (!app.carry) return;
+    PanelCarry carry = std::move(*app.carry);
+    app.carry.reset();
+    if (carry.state == PanelCarry::State::kOverTarget)
+        if (const std::optional<std::size_t> target = index_of(app, carry.target)) take_back(app, *target, carry);
+    send_panel_home(app, std::move(carry.content), "input");
+}
+
+void drop_carry(App& app) {
+    if (!app.carry) return;
+    PanelCarry carry = std::move(*app.carry);
+    app.carry.reset();
+    if (carry.state == PanelCarry::State::kOverTarget) {
+        if (const std::optional<std::size_t> target = index_of(app, carry.target)) {
+            app.root_driver_for("drag");
+            DashboardWindow& over = app.windows[*target];
+            over.viewer->release_carried();
+            // What found no drop slot comes back and goes home.
+            if (carry.content) over.viewer->take_carried(*carry.content);
+            over.state.stamp.reset();
+            over.redraw.emplace_back("input");
+        }
+        send_panel_home(app, std::move(carry.content), "input");
+        return;
+    }
+    if (!carry.content || carry.content->empty()) return;
+    // Over a window that would not take it the pane goes home; over no window it opens in its own.
+    if (window_at(app, carry.screen)) {
+        send_panel_home(app, std::move(carry.content), "input");
+        return;
+    }
+    open_in_own_window(app, std::move(carry));
+}
+
+std::size_t carry_target_window(const App& app, std::size_t index) {
+    if (!app.carry || app.carry->state != PanelCarry::State::kOverTarget) return index;
+    return index_of(app, app.carry->target).value_or(index);
+}
+
+bool carry_concerns(const App& app, std::size_t index) {
+    if (!app.carry || index >= app.windows.size()) return false;
+    const std::uint64_t id = app.windows[index].window_id;
+    return app.carry->source == id || (app.carry->state == PanelCarry::State::kOverTarget && app.carry->target == id);
+}
+
+void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
+    if (!content || content->empty()) return;
+    for (DashboardWindow& window : app.windows) {
+        if (!window.viewer) continue;
+        content = window.viewer->accept_home_place(std::move(content));
+        if (content) continue;
+        window.state.stamp.reset();
+        window.redraw.emplace_back(reason);
+        return;
+    }
+    dock_home(app, std::move(content), reason);
+}
+
+}  // namespace velmar::velmar_client
