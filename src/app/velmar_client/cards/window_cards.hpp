@@ -29,8 +29,14 @@ namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
 }
 
+namespace velmar::dashboard_view {
+class Stage;
+}
+
 namespace velmar::velmar_client {
 
+class App;
+class PersistHost;
 struct MenuState;
 struct PanelStatus;
 
@@ -61,6 +67,19 @@ DashboardMenuFlags menu_flags(const MenuState& state);
 // The dashboard's custody line, the workspace menu's first and disabled row, in the viewer's
 // wording: whose it is, its version and where it stands ("Yours · v3 · following").
 std::string custody_line(const PanelStatus& status);
+
+// The workspace menu of dashboard window `index` at `at` (window coordinates), for its subject:
+// the docked dashboard; else, in the main window, the overview, and in a window of its own its only
+// dashboard (nothing opens while it holds none or several). `persist` (may be absent) gives the
+// save group's flags, the custody line and the way home. While another room of the host is open
+// the menu waits, said on `say`. True when it opened.
+bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+                                ui_core::Point at, const std::function<void(std::string_view)>& say);
+
+// A secondary press on a tab of the docked dashboard's strips opens that tab's card menu at the
+// point, as the pane's more button does for its selected tab, and brings the tab forward. False
+// when no tab lies there (or a room is open).
+bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at);
 
 // Where the served asks go.
 struct TabAskServices {
