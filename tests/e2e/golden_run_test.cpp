@@ -133,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              return name;
                          });
 
-// The first dashboard popped out into a window of its own, docked flat there.
+// The first dashboard popped out into a window of its own, docked flat there, with the workspace
+// menu its caption button opens (the custody line, "Bring home", the save group).
 INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out"),
                          [](const testing::TestParamInfo<const char*>&) { return std::string("pop_out"); });
 
