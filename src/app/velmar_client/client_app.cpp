@@ -563,12 +563,11 @@ void ClientApp::persist_turn() {
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
-    if (DvHost* cards = root_cards(); cards && !turn.tab_asks.empty()) {
-        std::vector<dashboard_view::Panel>& panels = root_viewer_->stage().panels();
+    if (!turn.tab_asks.empty() && window_cards_) {
         const TabAskServices services{.put_text = clipboard_put_text,
                                       .get_text = [] { return platform::clipboard_text(); },
                                       .say = [](std::string_view line) { say(std::string(line)); }};
-        serve_tab_asks(turn.tab_asks, panels, *cards, services, notices_);
+        serve_windows_tab_asks(*app_, turn.tab_asks, *window_cards_, services, notices_);
     }
     if (serve_cards()) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");

@@ -185,4 +185,21 @@ void WindowCardHosts::prune(const App& app) {
     });
 }
 
+void serve_windows_tab_asks(App& app, std::span<DashboardTabAsk> asks, WindowCardHosts& hosts,
+                            const TabAskServices& services, std::vector<std::string>& main_notices) {
+    std::vector<std::vector<std::string>> notices(app.windows.size());
+    std::vector<TabAskWindow> windows;
+    for (std::size_t index = 0; index < app.windows.size(); ++index) {
+        RootViewer* viewer = viewer_of(app, index);
+        windows.push_back({viewer ? std::span(viewer->stage().panels()) : std::span<dashboard_view::Panel>{},
+                           host_of(app, index), index == 0 ? &main_notices : &notices[index]});
+    }
+    serve_tab_asks_by_window(asks, windows, services);
+    for (std::size_t index = 1; index < notices.size(); ++index) {
+        if (notices[index].empty()) continue;
+        hosts.at(app, index).add_notices(std::move(notices[index]));
+        app.windows[index].redraw.emplace_back("damage");  // its frame's tail shows them
+    }
+}
+
 }  // namespace velmar::velmar_client

@@ -14,8 +14,11 @@
 //   frame.sheet = cards.sheet(app, index, width, height, scale);        // over the stage
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <span>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +72,8 @@ public:
 
     RootPrompt& prompt() { return prompt_; }
     const TabRenames& renames() const { return renames_; }
+    // Lines for the user, shown in this window's prompt at the next serve.
+    void add_notices(std::vector<std::string> lines) { std::ranges::move(lines, std::back_inserter(notices_)); }
 
 private:
     bool showing(const App& app, std::size_t index) const;
@@ -108,5 +113,12 @@ private:
     std::shared_ptr<const ui_paint::IconSource> icons_;  // built with the first host
     std::map<std::uint64_t, std::unique_ptr<WindowCardHost>> hosts_;
 };
+
+// Serves the tabs' asks of every dashboard window in the window that shows the asking tab, with
+// that window's card host: a copy reads its own tab, a publish is filed with its own host, and a
+// failure is said in that window's prompt (the main window's go to `main_notices`). An ask whose
+// dashboard no window shows any more is served in the main window, which says the card is gone.
+void serve_windows_tab_asks(App& app, std::span<DashboardTabAsk> asks, WindowCardHosts& hosts,
+                            const TabAskServices& services, std::vector<std::string>& main_notices);
 
 }  // namespace velmar::velmar_client

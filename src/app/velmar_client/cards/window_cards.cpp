@@ -1,5 +1,6 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include <fmt/format.h>
@@ -266,6 +267,24 @@ void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::P
                 served.say(fmt::format("[dvtab] '{}': pane event {} has no dashboard route", ask.tab_id,
                                        dataview_pane::debug_text(*action)));
         }
+    }
+}
+
+void serve_tab_asks_by_window(std::span<DashboardTabAsk> asks, std::span<const TabAskWindow> windows,
+                              const TabAskServices& services) {
+    std::vector<std::vector<DashboardTabAsk>> by_window(windows.size());
+    if (windows.empty()) return;
+    for (DashboardTabAsk& ask : asks) {
+        const auto shows = [&](const TabAskWindow& window) {
+            return std::ranges::any_of(window.panels, [&](const dashboard_view::Panel& panel) { return panel.id == ask.panel_id; });
+        };
+        const auto found = std::ranges::find_if(windows, shows);
+        by_window[found == windows.end() ? 0 : static_cast<std::size_t>(found - windows.begin())].push_back(std::move(ask));
+    }
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        const TabAskWindow& window = windows[index];
+        if (by_window[index].empty() || !window.host || !window.notices) continue;
+        serve_tab_asks(by_window[index], window.panels, *window.host, services, *window.notices);
     }
 }
 

@@ -95,4 +95,16 @@ struct TabAskServices {
 void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels, DvHost& host,
                     const TabAskServices& services, std::vector<std::string>& notices);
 
+// One dashboard window as the asks are routed: its panels, its card host and where its notices go.
+struct TabAskWindow {
+    std::span<dashboard_view::Panel> panels;
+    DvHost* host = nullptr;
+    std::vector<std::string>* notices = nullptr;
+};
+// Each ask is served in the first window that shows its dashboard, with that window's host and
+// notices; an ask whose dashboard no window shows goes to the first window, which says the card is
+// gone.
+void serve_tab_asks_by_window(std::span<DashboardTabAsk> asks, std::span<const TabAskWindow> windows,
+                              const TabAskServices& services);
+
 }  // namespace velmar::velmar_client

@@ -33,37 +33,13 @@ namespace ui = velmar::ui_shell_gfx;
 
 namespace {
 
-void press_at(std::uint32_t window, float x, float y, std::uint8_t button, int clicks = 1) {
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = static_cast<int>(x);
-    motion.motion.y = static_cast<int>(y);
-    SDL_PushEvent(&motion);
-    for (int click = 0; click < clicks; ++click)
-        for (bool down : {true, false}) {
-            SDL_Event press{};
-            press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            press.button.windowID = window;
-            press.button.button = button;
-            press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            press.button.clicks = static_cast<Uint8>(click + 1);
-            press.button.x = static_cast<int>(x);
-            press.button.y = static_cast<int>(y);
-            SDL_PushEvent(&press);
-        }
+void press_at(std::uint32_t window, float x, float y, std::uint8_t button) {
+    offscreen_client::push_click(window, static_cast<int>(x), static_cast<int>(y), button);
 }
 
 void press_in(std::uint32_t window, const ui_paint::Rect& rect, std::uint8_t button, int clicks = 1) {
-    press_at(window, rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f, button, clicks);
-}
-
-void type_text(std::uint32_t window, const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = window;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    SDL_PushEvent(&event);
+    offscreen_client::push_click(window, static_cast<int>(rect.x + rect.width / 2.0f),
+                                 static_cast<int>(rect.y + rect.height / 2.0f), button, clicks);
 }
 
 struct CardsSeen {
@@ -227,7 +203,7 @@ private:
                 if (!cards || !cards->prompt().open() || !cards->renames().open()) return;
                 seen_.prompt_in_window = cards->renames().open()->window == window;
                 seen_.root_prompt_open = client_->root_input() && client_->root_input()->prompt().open();
-                type_text(window, "7");
+                offscreen_client::push_text(window, "7");
                 step_ = Step::kEnter;
                 return;
             }
