@@ -19,6 +19,7 @@
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
@@ -88,14 +89,6 @@ private:
         return nullptr;
     }
 
-    static const DvTab* tab_named(dashboard_view::Stage& stage, std::string_view id) {
-        const DvTab* found = nullptr;
-        for_each_dashboard_tab(stage.panels(), [&](dashboard_view::Panel&, std::string_view instance, DvTab& tab) {
-            if (instance == id) found = &tab;
-        });
-        return found;
-    }
-
     // The row `id` of the open menu, where the window shows it.
     static std::optional<ui_paint::Rect> row_rect(const DvHost& host, std::string_view id, const ui_core::Rect& area) {
         const auto& items = host.menu().items;
@@ -158,7 +151,7 @@ private:
                 return;
             }
             case Step::kSheet: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || host->menu().open) return;
                 const configure::ConfigureDialog* dialog = tab->sheet().dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
@@ -172,7 +165,7 @@ private:
                 return;
             }
             case Step::kSheetClosed: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->sheet().open() || ++settle_ < 10) return;
                 seen_.sheet_closed = true;
                 step_ = Step::kTopBar;
