@@ -133,8 +133,9 @@ INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser",
                              return name;
                          });
 
-// The first dashboard popped out into a window of its own, docked flat there; a pane carried over
-// a docked dashboard as from another window, with its drop slot and the layout thumbnail.
+// The first dashboard popped out into a window of its own, docked flat there, with the workspace
+// menu its caption button opens (the custody line, "Bring home", the save group); a pane carried
+// over a docked dashboard as from another window, with its drop slot and the layout thumbnail.
 INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out", "carry"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;

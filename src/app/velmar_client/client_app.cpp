@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/cards/window_card_host.hpp"
 #include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
@@ -42,6 +43,7 @@
 #include "app/velmar_client/windows/root_stage.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "app/velmar_client/windows/window_sync.hpp"
+#include "app/velmar_client/windows/workspace_menu.hpp"
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
@@ -114,6 +116,14 @@ void hand_to_renderer(ui::FrameAnswer& answer, dashboard_gfx::PublishedFrame pub
     frame->serial = ++serial;
     answer.serial = frame->serial;
     answer.frame = std::move(frame);
+}
+
+// What the card hosts of the dashboard windows of their own reach.
+WindowCardServices window_card_services(const App& app, PersistDrive* drive) {
+    const docking::DockStyle dock;
+    return {.persist = drive ? &drive->host() : nullptr,
+            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
+            .say = [](std::string_view line) { say(std::string(line)); }};
 }
 
 }  // namespace
@@ -346,6 +356,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(*app_);
+    if (window_cards_) window_cards_->prune(*app_);
     // The other dashboard windows draw when they asked to.
     for (std::size_t index = 1; index < app_->windows.size(); ++index) {
         DashboardWindow& state = app_->windows[index];
@@ -436,20 +447,31 @@ void ClientApp::open_root_viewer() {
                                                       std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
-    // Dashboards opened in windows of their own get viewers made like this one.
-    app_->window_factory = std::make_unique<ViewerWindowFactory>([this] { return make_window_viewer(); }, font_system_);
-    // The root window's card host: its menus and rooms over the dashboards' panes.
+    // The card hosts' share and audience rooms open in the App's Share room, which the root
+    // window paints, rather than as sheets of their own nobody would paint.
+    const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
+        return RoomRoutes{.settings = std::move(settings),
+                          .share = [this](access_pane::ShareItem item) { return open_share_room(*app_, std::move(item)); },
+                          .audience = [this](access_pane::ShareItem request) {
+                              return ask_share_audience(*app_, std::move(request));
+                          },
+                          .say = [](std::string_view line) { say(std::string(line)); }};
+    };
+    // Dashboards opened in windows of their own get viewers made like this one, each with a card
+    // host of its own; such a window has no settings pop-over (no rail to open it from).
+    app_->window_factory = std::make_unique<ViewerWindowFactory>(
+        [this] { return make_window_viewer(); }, font_system_, [this, routes]() -> std::unique_ptr<HostedPanePort> {
+            auto host = std::make_unique<DvHost>(kinds_, new_tab_nonce());
+            host->route_rooms(routes([](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return false; }));
+            return host;
+        });
+    window_cards_ = std::make_unique<WindowCardHosts>(font_system_);
+    // The root window's card host: its menus and rooms over the dashboards' panes; its settings
+    // room is the root viewer's pop-over.
     auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
-    // The root window paints the App's settings pop-over and Share room: the card host's rooms
-    // open there rather than as sheets of its own nobody would paint.
-    cards->route_rooms({.settings = [this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
-                            return root_viewer_ && open_root_settings(*app_, *root_viewer_);
-                        },
-                        .share = [this](access_pane::ShareItem item) { return open_share_room(*app_, std::move(item)); },
-                        .audience = [this](access_pane::ShareItem request) {
-                            return ask_share_audience(*app_, std::move(request));
-                        },
-                        .say = [](std::string_view line) { say(std::string(line)); }});
+    cards->route_rooms(routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
+        return root_viewer_ && open_root_settings(*app_, *root_viewer_);
+    }));
     app_->windows.front().hosted = std::move(cards);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
@@ -541,12 +563,11 @@ void ClientApp::persist_turn() {
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
-    if (DvHost* cards = root_cards(); cards && !turn.tab_asks.empty()) {
-        std::vector<dashboard_view::Panel>& panels = root_viewer_->stage().panels();
+    if (!turn.tab_asks.empty() && window_cards_) {
         const TabAskServices services{.put_text = clipboard_put_text,
                                       .get_text = [] { return platform::clipboard_text(); },
                                       .say = [](std::string_view line) { say(std::string(line)); }};
-        serve_tab_asks(turn.tab_asks, panels, *cards, services, notices_);
+        serve_windows_tab_asks(*app_, turn.tab_asks, *window_cards_, services, notices_);
     }
     if (serve_cards()) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
@@ -589,26 +610,8 @@ bool ClientApp::serve_cards() {
 bool ClientApp::open_workspace_menu(ui_paint::Point at) {
     DvHost* cards = root_cards();
     if (!cards || !root_viewer_) return false;
-    const PersistHost* host = persist_drive_ ? &persist_drive_->host() : nullptr;
-    const bool visiting = host && host->visit().has_value();
-    WorkspaceMenuState state = WorkspaceMenuState::of_workspace(visiting, root_viewer_->panel_count());
-    if (const std::optional<std::size_t> selected = root_viewer_->selected_index();
-        selected && *selected < root_viewer_->panel_count()) {
-        const std::uint64_t panel = root_viewer_->stage().panels()[*selected].id;
-        state = WorkspaceMenuState::of_dashboard(host ? menu_flags(host->menu_state(panel, std::nullopt)) : DashboardMenuFlags{},
-                                                 false);
-    }
-    WorkspaceGroups groups = workspace_menu_rows(state);
-    if (host && state.dashboard) {
-        const std::uint64_t panel = root_viewer_->stage().panels()[*root_viewer_->selected_index()].id;
-        groups = with_custody_row(std::move(groups), custody_line(host->panel_status(panel)));
-    }
-    if (visiting && state.dashboard) groups = with_home_row(std::move(groups));
-    if (!cards->open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
-        say("[menu] the workspace menu waits: a dialog room is open");
-        return false;
-    }
-    return true;
+    return open_window_workspace_menu(*app_, 0, *cards, persist_drive_ ? &persist_drive_->host() : nullptr, at,
+                                      [](std::string_view line) { say(std::string(line)); });
 }
 
 bool ClientApp::show_notices() {
@@ -676,7 +679,13 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
                 card_press_ = ui_paint::Point{event.x, event.y};
                 // A secondary press on the empty ring opens the workspace menu.
                 constexpr std::uint32_t kSecondary = 1;
-                const dashboard_view::Stage& stage = root_viewer_->stage();
+                dashboard_view::Stage& stage = root_viewer_->stage();
+                // A secondary press on a docked dashboard's tab opens the tab's card menu.
+                if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers())
+                    if (DvHost* cards = root_cards(); cards && open_tab_card_menu(*cards, stage, card_press_)) {
+                        app_->windows.front().redraw.emplace_back("input");
+                        return;
+                    }
                 if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) &&
                     stage.on_empty_stage(event.x, event.y)) {
                     if (open_workspace_menu(card_press_)) app_->windows.front().redraw.emplace_back("input");
@@ -712,6 +721,13 @@ void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent&
     DashboardWindow& state = app_->windows[index];
     auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
     if (!viewer) return;
+    // The window's prompt and card host rooms are modal; a secondary press may open a menu.
+    if (window_cards_)
+        if (const auto taken = window_cards_->at(*app_, index).input(*app_, index, event,
+                                                                     window_card_services(*app_, persist_drive_.get()))) {
+            if (*taken) state.redraw.emplace_back("input");
+            return;
+        }
     constexpr std::uint32_t kSecondary = 1;
     const bool for_views = event.kind == ui::RunnerKind::kKey || event.kind == ui::RunnerKind::kText ||
                            (event.kind == ui::RunnerKind::kPressed && event.button == kSecondary);
@@ -731,14 +747,20 @@ void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
         app_->windows.front().redraw.emplace_back("input");
     if (after_input) {
         serve_window_requests(*app_, found->index, *pump_actions_);
-        return;
+    } else {
+        // At a frame tail the App's pump keeps to its own wakes: run each root frame, its
+        // wall-clock steps (the market clocks) would reach every golden picture.
+        RequestPumpActions tail = *pump_actions_;
+        tail.pump = nullptr;
+        serve_window_requests(*app_, found->index, tail);
     }
-    // At a frame tail the App's pump keeps to its own wakes: run each root frame, its wall-clock
-    // steps (the market clocks) would reach every golden picture.
-    RequestPumpActions tail = *pump_actions_;
-    tail.pump = nullptr;
-    serve_window_requests(*app_, found->index, tail);
+    // A window of its own serves its card host and its tab renames itself (it may have just closed).
+    if (const auto still = viewer_for_window(*app_, window);
+        window_cards_ && still && still->role == WindowRole::kDashboard && still->index > 0)
+        window_cards_->at(*app_, still->index).serve(*app_, still->index, window_card_services(*app_, persist_drive_.get()));
 }
+
+WindowCardHost* ClientApp::window_cards(WindowId window) { return window_cards_ ? window_cards_->find(window) : nullptr; }
 
 ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     ui::FrameAnswer answer;
@@ -838,11 +860,20 @@ ui::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& v
     bool moving = viewer.advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     const bool capture = golden_capture_ && golden_window_ != 0 && window == golden_window_;
     if (capture) renderer_->request_readback(window);
+    const auto found = viewer_for_window(*app_, window);
+    WindowCardHost* cards = window_cards_ && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &window_cards_->at(*app_, found->index)
+                                : nullptr;
+    if (cards) moving = cards->advance(dt) || moving;
+    // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
+    const bool layered = cards && cards->sheet_owed(*app_, found->index);
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                    capture || renderer_->work_pending(window));
+                                    capture || layered || renderer_->work_pending(window));
+    if (built && layered)
+        built->sheet = cards->sheet(*app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
     moving = moving || viewer.busy() || renderer_->work_pending(window);
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
-    if (const auto found = viewer_for_window(*app_, window); found && found->role == WindowRole::kDashboard)
+    if (found && found->role == WindowRole::kDashboard)
         if (const auto shape = viewer.take_cursor_change(); shape && app_->windows[found->index].window)
             app_->windows[found->index].window->set_cursor(*shape);
     answer.animating = moving;
@@ -1015,6 +1046,16 @@ void ClientApp::golden_tick(Instant now) {
     if (golden_popped_ && (!popped || popped->busy() || renderer_->work_pending(golden_window_))) {
         sample.pending_window_work = 1;
         if (popped) app_->windows[viewer_for_window(*app_, golden_window_)->index].redraw.emplace_back("anim");
+    } else if (golden_popped_) {
+        // Settled, the window's workspace menu opens from its caption's menu button, as a click would.
+        const std::size_t index = viewer_for_window(*app_, golden_window_)->index;
+        const auto* cards = dynamic_cast<const DvHost*>(app_->windows[index].hosted.get());
+        if (!cards) golden_fail("pop-out found no card host in its window");
+        if (!std::exchange(golden_menu_asked_, true)) press_caption_button(*app_, index, 0);
+        if (!cards->menu().open) {
+            sample.pending_window_work = 1;
+            app_->windows[index].redraw.emplace_back("anim");
+        }
     }
     sample.activity = serial_;
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, std::cerr);

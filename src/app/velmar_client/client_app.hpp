@@ -68,6 +68,8 @@ private:
 class StageRender;
 class DvHost;
 class CardRoomPainter;
+class WindowCardHost;
+class WindowCardHosts;
 class RootViewer;
 class RootBrowser;
 class RootInput;
@@ -110,6 +112,8 @@ public:
     platform::DragEdge window_drag_edge(WindowId window, float x, float y);
     // The tab kinds a dashboard's tabs are rebuilt from: the data views and, with a hub, "hub.v1".
     const tabpane::KindRegistry& kinds() const noexcept { return *kinds_; }
+    // The card host at work in dashboard window `window` (not the root), once it was used.
+    WindowCardHost* window_cards(WindowId window);
 
 private:
     void quit();
@@ -198,6 +202,8 @@ private:
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
     ui_paint::Point card_press_{};         // where the root window was last pressed
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
+    std::unique_ptr<WindowCardHosts> window_cards_;  // the other dashboard windows' card hosts at work
+    bool golden_menu_asked_ = false;  // "pop-out": its window's workspace menu was asked for
     std::vector<std::string> notices_;    // lines for the user, shown at the next pump
     std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
     // Other dashboard windows whose system hit test asks this App; let go of before it goes.

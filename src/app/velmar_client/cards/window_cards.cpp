@@ -1,16 +1,21 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "dashboard/dashboard_view/browser/labels.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "dataview/dataview_pane/view_csv.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
 
 namespace velmar::velmar_client {
 
@@ -90,6 +95,65 @@ std::string custody_line(const PanelStatus& status) {
             break;
     }
     return dashboard_view::status_line(state);
+}
+
+bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+                                ui_core::Point at, const std::function<void(std::string_view)>& say) {
+    if (index >= app.windows.size() || !app.windows[index].viewer) return false;
+    const ViewerPort& viewer = *app.windows[index].viewer;
+    std::optional<std::size_t> subject = viewer.selected_index();
+    if (subject && *subject >= viewer.panel_count()) subject.reset();
+    if (!subject && index != 0) {
+        // A window of its own speaks for its one dashboard; with several and none docked it has
+        // no subject and no menu.
+        if (viewer.panel_count() != 1) return false;
+        subject = 0;
+    }
+    const bool visiting = persist && persist->visit().has_value();
+    WorkspaceGroups groups;
+    if (subject) {
+        const std::uint64_t panel = viewer.panel_id(*subject);
+        const DashboardMenuFlags flags = persist ? menu_flags(persist->menu_state(panel, std::nullopt)) : DashboardMenuFlags{};
+        groups = workspace_menu_rows(WorkspaceMenuState::of_dashboard(flags, index != 0));
+        if (persist) groups = with_custody_row(std::move(groups), custody_line(persist->panel_status(panel)));
+        if (visiting) groups = with_home_row(std::move(groups));
+    } else {
+        std::size_t open = 0;
+        for (const DashboardWindow& window : app.windows)
+            if (window.viewer) open += window.viewer->panel_count();
+        groups = workspace_menu_rows(WorkspaceMenuState::of_workspace(visiting, open));
+    }
+    if (!host.open_workspace_menu(to_menu_sections(groups), marked_rows(groups), at)) {
+        if (say) say("[menu] the workspace menu waits: a dialog room is open");
+        return false;
+    }
+    return true;
+}
+
+bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at) {
+    // Only the docked page lays its panes out where the window shows them.
+    if (!stage.is_flat() || !stage.viewer().selected || *stage.viewer().selected >= stage.panels().size()) return false;
+    dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+    if (!flat.surface) return false;
+    for (const docking::PanelId pane_id : flat.surface->pane_ids()) {
+        auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(pane_id));
+        if (!pane) continue;
+        const std::vector<ui_paint::Rect> rects = pane->strip().item_rects();
+        for (std::size_t tab = 0; tab < rects.size() && tab < pane->strip().items.size(); ++tab) {
+            const ui_paint::Rect& rect = rects[tab];
+            if (rect.width <= 0.0f || at.x < rect.x || at.x > rect.x + rect.width || at.y < rect.y ||
+                at.y > rect.y + rect.height)
+                continue;
+            const std::unique_ptr<tabpane::Component>& component = pane->strip().items[tab].payload;
+            const std::optional<tabpane::Description> described = component ? component->describe() : std::nullopt;
+            if (!described) return false;  // a tab that does not describe itself has no card menu
+            // The menu acts on the tab it was opened for, which comes forward as it would for a click.
+            if (!host.open_card_menu(described->instance_id, flat.id, described->type_id, at)) return false;
+            if (pane->select(pane->strip().items[tab].id)) flat.dirty = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 namespace {
@@ -203,6 +267,24 @@ void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::P
                 served.say(fmt::format("[dvtab] '{}': pane event {} has no dashboard route", ask.tab_id,
                                        dataview_pane::debug_text(*action)));
         }
+    }
+}
+
+void serve_tab_asks_by_window(std::span<DashboardTabAsk> asks, std::span<const TabAskWindow> windows,
+                              const TabAskServices& services) {
+    std::vector<std::vector<DashboardTabAsk>> by_window(windows.size());
+    if (windows.empty()) return;
+    for (DashboardTabAsk& ask : asks) {
+        const auto shows = [&](const TabAskWindow& window) {
+            return std::ranges::any_of(window.panels, [&](const dashboard_view::Panel& panel) { return panel.id == ask.panel_id; });
+        };
+        const auto found = std::ranges::find_if(windows, shows);
+        by_window[found == windows.end() ? 0 : static_cast<std::size_t>(found - windows.begin())].push_back(std::move(ask));
+    }
+    for (std::size_t index = 0; index < windows.size(); ++index) {
+        const TabAskWindow& window = windows[index];
+        if (by_window[index].empty() || !window.host || !window.notices) continue;
+        serve_tab_asks(by_window[index], window.panels, *window.host, services, *window.notices);
     }
 }
 

@@ -29,8 +29,14 @@ namespace velmar::ui_shell_gfx {
 struct RunnerEvent;
 }
 
+namespace velmar::dashboard_view {
+class Stage;
+}
+
 namespace velmar::velmar_client {
 
+class App;
+class PersistHost;
 struct MenuState;
 struct PanelStatus;
 
@@ -62,6 +68,19 @@ DashboardMenuFlags menu_flags(const MenuState& state);
 // wording: whose it is, its version and where it stands ("Yours · v3 · following").
 std::string custody_line(const PanelStatus& status);
 
+// The workspace menu of dashboard window `index` at `at` (window coordinates), for its subject:
+// the docked dashboard; else, in the main window, the overview, and in a window of its own its only
+// dashboard (nothing opens while it holds none or several). `persist` (may be absent) gives the
+// save group's flags, the custody line and the way home. While another room of the host is open
+// the menu waits, said on `say`. True when it opened.
+bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
+                                ui_core::Point at, const std::function<void(std::string_view)>& say);
+
+// A secondary press on a tab of the docked dashboard's strips opens that tab's card menu at the
+// point, as the pane's more button does for its selected tab, and brings the tab forward. False
+// when no tab lies there (or a room is open).
+bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Point at);
+
 // Where the served asks go.
 struct TabAskServices {
     ClipboardPut put_text;                                  // empty: no clipboard
@@ -75,5 +94,17 @@ struct TabAskServices {
 // the host for the App's wire step. A view switch has no route in a dashboard tab and is said so.
 void serve_tab_asks(std::span<DashboardTabAsk> asks, std::span<dashboard_view::Panel> panels, DvHost& host,
                     const TabAskServices& services, std::vector<std::string>& notices);
+
+// One dashboard window as the asks are routed: its panels, its card host and where its notices go.
+struct TabAskWindow {
+    std::span<dashboard_view::Panel> panels;
+    DvHost* host = nullptr;
+    std::vector<std::string>* notices = nullptr;
+};
+// Each ask is served in the first window that shows its dashboard, with that window's host and
+// notices; an ask whose dashboard no window shows goes to the first window, which says the card is
+// gone.
+void serve_tab_asks_by_window(std::span<DashboardTabAsk> asks, std::span<const TabAskWindow> windows,
+                              const TabAskServices& services);
 
 }  // namespace velmar::velmar_client

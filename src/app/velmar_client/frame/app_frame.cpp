@@ -151,6 +151,10 @@ void AppFrame::redraw(RedrawTarget target, std::string_view reason) { redraw_app
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
     if (app_.windows.empty() || !app_.windows.front().viewer) return false;
     clocks_shown_ = true;
+    // The dashboard windows of their own show the same clocks in their top bars.
+    for (std::size_t index = 1; index < app_.windows.size(); ++index)
+        if (DashboardWindow& window = app_.windows[index]; window.viewer && window.viewer->set_clocks(rows))
+            window.redraw.emplace_back("damage");
     return app_.windows.front().viewer->set_clocks(rows);
 }
 
@@ -257,6 +261,10 @@ void AppFrame::say(std::string_view line) { std::fprintf(stderr, "%.*s\n", stati
 
 bool AppFrame::set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) {
     if (app_.windows.empty() || !app_.windows.front().viewer) return false;
+    for (std::size_t index = 1; index < app_.windows.size(); ++index)
+        if (DashboardWindow& window = app_.windows[index];
+            window.viewer && window.viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone)))
+            window.redraw.emplace_back("damage");
     return app_.windows.front().viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone));
 }
 

@@ -13,6 +13,7 @@
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -35,22 +36,8 @@ struct CardRunSeen {
 
 void click_at(std::uint32_t window, ui_paint::Rect target, std::uint8_t button = SDL_BUTTON_LEFT) {
     // The pointer moves there first, as a hand would.
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = static_cast<int>(target.x + target.width / 2.0f);
-    motion.motion.y = static_cast<int>(target.y + target.height / 2.0f);
-    SDL_PushEvent(&motion);
-    for (bool down : {true, false}) {
-        SDL_Event press{};
-        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        press.button.windowID = window;
-        press.button.button = button;
-        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        press.button.x = static_cast<int>(target.x + target.width / 2.0f);
-        press.button.y = static_cast<int>(target.y + target.height / 2.0f);
-        SDL_PushEvent(&press);
-    }
+    offscreen_client::push_click(window, static_cast<int>(target.x + target.width / 2.0f),
+                                 static_cast<int>(target.y + target.height / 2.0f), button);
 }
 
 class CardDriver final : public offscreen_client::ForwardingClient {
@@ -114,7 +101,7 @@ private:
                 return;
             }
             case Step::kConfigure: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || !in_window(*pane_)) return;
                 const configure::ConfigureDialog* dialog = tab->sheet().dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
@@ -129,7 +116,7 @@ private:
                 return;
             }
             case Step::kCancel: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->sheet().open()) return;
                 seen_.sheet_closed = true;
                 // The stage lays the page out where it shows it and hits the pane there.
@@ -138,7 +125,7 @@ private:
                 return;
             }
             case Step::kActionsMenu: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || !tab->pane().actions_menu().open) return;
                 seen_.actions_menu = true;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
@@ -146,7 +133,7 @@ private:
                 return;
             }
             case Step::kMenuClosed: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->pane().actions_menu().open) return;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kBack;
@@ -194,14 +181,6 @@ private:
             if (built) return pane;
         }
         return nullptr;
-    }
-
-    static const DvTab* tab_named(dashboard_view::Stage& stage, std::string_view id) {
-        const DvTab* found = nullptr;
-        for_each_dashboard_tab(stage.panels(), [&](dashboard_view::Panel&, std::string_view instance, DvTab& tab) {
-            if (instance == id) found = &tab;
-        });
-        return found;
     }
 
     CardRunSeen& seen_;

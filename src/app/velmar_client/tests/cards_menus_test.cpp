@@ -5,9 +5,11 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/tests/windows_fakes.hpp"
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
 
@@ -330,6 +332,62 @@ TEST_F(CardHostShareRooms, APickedAudienceBecomesTheChangeForItsRequest) {
     ASSERT_TRUE(change);
     EXPECT_EQ(change->request.name, "Rates");
     EXPECT_EQ(change->audience.kind, access_pane::Audience::Kind::kEveryone);
+}
+
+// Whose menu a window opens: the docked dashboard's; else the main window's overview, which counts
+// the panels of every window, and a window of its own's one dashboard. A window of its own holding
+// several with none docked opens nothing and says nothing; another room open refuses with a line.
+TEST(WindowWorkspaceMenu, OpensForTheWindowsSubject) {
+    constexpr const char* kPopped = "dash:bring-home+, dash:save+, dash:save-as+, dash:rename-, dash:share-, "
+                                    "dash:revert-, dash:close+";
+    struct Case {
+        const char* name;
+        std::vector<std::uint64_t> root, own;
+        std::optional<std::uint64_t> root_docked, own_docked;
+        std::size_t window;
+        std::optional<std::string> rows;  // none: no menu
+    };
+    const Case cases[] = {
+        {"overview, a panel elsewhere", {}, {9}, {}, {}, 0, "ws:new+, ws:browse+, ws:close-all+"},
+        {"overview, nothing open", {}, {}, {}, {}, 0, "ws:new+, ws:browse+, ws:close-all-"},
+        {"main window docked", {7, 8}, {}, 8, {}, 0,
+         "dash:pop-out+, dash:back+, dash:save+, dash:save-as+, dash:rename-, dash:share-, dash:revert-, dash:close+"},
+        {"own window, its one dashboard", {}, {9}, {}, {}, 1, kPopped},
+        {"own window, docked among two", {}, {9, 10}, {}, 10, 1, kPopped},
+        {"own window, two and none docked", {}, {9, 10}, {}, {}, 1, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_fakes::WindowsFixture f;
+        for (std::uint64_t id : c.root) f.root->hold({id});
+        f.root->selected = c.root_docked;
+        f.root->is_docked = c.root_docked.has_value();
+        window_fakes::FakeViewer& own = f.add_window(2, {});
+        for (std::uint64_t id : c.own) own.hold({id});
+        own.selected = c.own_docked;
+        own.is_docked = c.own_docked.has_value();
+        DvHost host(nullptr, 1);
+        std::vector<std::string> said;
+        const bool opened = open_window_workspace_menu(f.app, c.window, host, nullptr, {10, 10},
+                                                       [&](std::string_view line) { said.emplace_back(line); });
+        EXPECT_EQ(opened, c.rows.has_value());
+        EXPECT_TRUE(said.empty());
+        if (!c.rows) continue;
+        std::string rows;
+        for (const ui_core::MenuItem& item : host.menu().items)
+            rows += (rows.empty() ? "" : ", ") + item.id + (item.enabled ? "+" : "-");
+        EXPECT_EQ(rows, *c.rows);
+        EXPECT_EQ(host.menu_purpose().kind, MenuPurpose::Kind::kWorkspace);
+    }
+
+    window_fakes::WindowsFixture f;
+    f.root->hold({7});
+    DvHost host(nullptr, 1);
+    host.set_dialog_open(true);
+    std::vector<std::string> said;
+    EXPECT_FALSE(open_window_workspace_menu(f.app, 0, host, nullptr, {10, 10},
+                                            [&](std::string_view line) { said.emplace_back(line); }));
+    EXPECT_EQ(said, std::vector<std::string>{"[menu] the workspace menu waits: a dialog room is open"});
 }
 
 }  // namespace

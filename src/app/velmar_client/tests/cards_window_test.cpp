@@ -157,6 +157,27 @@ TEST_F(TabAsks, PublishAndOpenFeedAreFiledForTheAppAndAViewSwitchIsSaidToHaveNoR
     EXPECT_TRUE(notices.empty());
 }
 
+// The dashboard shown in a window of its own: its tab's copy is read there, its publish is filed
+// with that window's host and nothing is said in the main window; an ask whose dashboard no window
+// shows is said to have failed in the main window.
+TEST_F(TabAsks, EachAskIsServedInTheWindowThatShowsItsDashboard) {
+    std::vector<dashboard_view::Panel> main_panels;
+    DvHost main_host{testing_dvtab::client_kinds(), 2};
+    std::vector<std::string> main_notices;
+    const TabAskWindow windows[] = {{main_panels, &main_host, &main_notices}, {panels, &host, &notices}};
+    std::vector<DashboardTabAsk> asks;
+    asks.push_back(action_ask(panel(), Kind::kCopyCsv));
+    asks.push_back(DashboardTabAsk{panel(), "t-pos", {std::nullopt, {Request::kPublish, testing_dvtab::positions_view(), std::nullopt}}});
+    asks.push_back(action_ask(0, Kind::kCopySpec));
+    serve_tab_asks_by_window(asks, windows, services);
+    EXPECT_EQ(put.size(), 1u);
+    EXPECT_TRUE(host.take_publish());
+    EXPECT_FALSE(main_host.take_publish());
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(main_notices,
+              std::vector<std::string>{"Copying the view's specification failed: the view has nothing to copy yet."});
+}
+
 TEST(CustodyLine, SaysWhoseTheDashboardIsItsVersionAndWhereItStands) {
     using K = PanelStatus::Kind;
     using F = PanelStatus::Foreign;

@@ -5,12 +5,15 @@
 // golden.
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dataview/dataview_feed/hub.hpp"
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
@@ -20,6 +23,15 @@
 #include "ui/tabpane/pane/tab_pane.hpp"
 
 namespace velmar::velmar_client::testing_dvtab {
+
+// The data-view tab `id` among the dashboards' tabs; none when no dashboard holds it.
+inline const DvTab* tab_named(std::span<dashboard_view::Panel> panels, std::string_view id) {
+    const DvTab* found = nullptr;
+    for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view instance, DvTab& tab) {
+        if (instance == id) found = &tab;
+    });
+    return found;
+}
 
 inline std::shared_ptr<const ui_paint::IconSource> tab_icons() {
     static const std::shared_ptr<const ui_icons::IconSet> set =

@@ -126,10 +126,32 @@ inline void push_left_button(std::uint32_t window, bool down, int x, int y) {
     SDL_PushEvent(&press);
 }
 
-// A move to (x, y) and a left click there, pushed into SDL's queue for `window`.
-inline void push_left_click(std::uint32_t window, int x, int y) {
+// A move to (x, y) and `clicks` clicks of `button` there, pushed into SDL's queue for `window`.
+inline void push_click(std::uint32_t window, int x, int y, std::uint8_t button, int clicks = 1) {
     push_motion(window, x, y);
-    for (bool down : {true, false}) push_left_button(window, down, x, y);
+    for (int click = 1; click <= clicks; ++click)
+        for (bool down : {true, false}) {
+            SDL_Event press{};
+            press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            press.button.windowID = window;
+            press.button.button = button;
+            press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+            press.button.clicks = static_cast<Uint8>(click);
+            press.button.x = x;
+            press.button.y = y;
+            SDL_PushEvent(&press);
+        }
+}
+
+inline void push_left_click(std::uint32_t window, int x, int y) { push_click(window, x, y, SDL_BUTTON_LEFT); }
+
+// Text typed into `window`, as the system's text input hands it over.
+inline void push_text(std::uint32_t window, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = window;
+    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
+    SDL_PushEvent(&event);
 }
 
 // A key pressed and let go in `window`, with the modifier bits SDL reports for it.

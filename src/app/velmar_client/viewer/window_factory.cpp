@@ -6,8 +6,8 @@
 
 namespace velmar::velmar_client {
 
-ViewerWindowFactory::ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts)
-    : make_viewer_(std::move(make_viewer)), fonts_(std::move(fonts)) {}
+ViewerWindowFactory::ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts, MakeHost make_host)
+    : make_viewer_(std::move(make_viewer)), fonts_(std::move(fonts)), make_host_(std::move(make_host)) {}
 
 DashboardWindow ViewerWindowFactory::window_around(std::unique_ptr<RootViewer> viewer,
                                                    std::unique_ptr<DashboardPayload> content) {
@@ -18,6 +18,7 @@ DashboardWindow ViewerWindowFactory::window_around(std::unique_ptr<RootViewer> v
     }
     DashboardWindow window;
     window.viewer = std::move(viewer);
+    if (make_host_) window.hosted = make_host_();
     return window;
 }
 

@@ -2,9 +2,10 @@
 // The App's dashboard windows as the running client builds them: each has a viewer of its own,
 // made like the root's (same fonts, record pool, settings and pane kinds, the App's look and theme
 // without the section rail) by `make_viewer`, set up as a dashboard window (no deck) and holding
-// its content docked flat from its first frame.
+// its content docked flat from its first frame, and its card host from `make_host` (none without).
 //
-//   app.window_factory = std::make_unique<ViewerWindowFactory>([&] { return make_root_like_viewer(); }, fonts);
+//   app.window_factory = std::make_unique<ViewerWindowFactory>([&] { return make_root_like_viewer(); }, fonts,
+//                                                              [&] { return make_card_host(); });
 #include <functional>
 #include <memory>
 
@@ -16,7 +17,8 @@ namespace velmar::velmar_client {
 class ViewerWindowFactory final : public DashboardWindowFactory {
 public:
     using MakeViewer = std::function<std::unique_ptr<RootViewer>()>;
-    ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts);
+    using MakeHost = std::function<std::unique_ptr<HostedPanePort>()>;
+    ViewerWindowFactory(MakeViewer make_viewer, Fonts fonts, MakeHost make_host = {});
 
     DashboardWindow spawn(std::unique_ptr<DashboardPayload> dashboard) override;
     DashboardWindow carry_out(std::string_view caption, std::unique_ptr<DashboardPayload> content, std::uint64_t ui_size,
@@ -27,6 +29,7 @@ private:
 
     MakeViewer make_viewer_;
     Fonts fonts_;
+    MakeHost make_host_;
 };
 
 }  // namespace velmar::velmar_client

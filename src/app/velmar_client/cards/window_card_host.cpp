@@ -1,0 +1,205 @@
+#include "app/velmar_client/cards/window_card_host.hpp"
+
+#include <algorithm>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/windows/stage_keys.hpp"
+#include "paint/ui_icons/icon_set.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+
+constexpr std::uint32_t kPrimary = 0, kSecondary = 1;
+
+RootViewer* viewer_of(App& app, std::size_t index) {
+    return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+}
+
+DvHost* host_of(App& app, std::size_t index) {
+    return index < app.windows.size() ? dynamic_cast<DvHost*>(app.windows[index].hosted.get()) : nullptr;
+}
+
+const DvHost* host_of(const App& app, std::size_t index) {
+    return index < app.windows.size() ? dynamic_cast<const DvHost*>(app.windows[index].hosted.get()) : nullptr;
+}
+
+}  // namespace
+
+WindowCardHost::WindowCardHost(std::shared_ptr<ui_paint::FontSystem> fonts,
+                               std::shared_ptr<const ui_paint::IconSource> icons)
+    : fonts_(fonts), icons_(std::move(icons)), prompt_(std::move(fonts)) {}
+
+bool WindowCardHost::prompt_pointer(const RunnerEvent& event) {
+    const bool primary = event.button == kPrimary;
+    switch (event.kind) {
+        case RunnerKind::kPointerMoved: prompt_.hover(area_, event.x, event.y); return true;
+        case RunnerKind::kPressed:
+            if (primary) prompt_.press(area_, event.x, event.y);
+            return true;
+        case RunnerKind::kReleased:
+            if (primary) prompt_.release(area_, event.x, event.y);
+            return true;
+        case RunnerKind::kWheel: return true;
+        default: return false;
+    }
+}
+
+std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const RunnerEvent& event,
+                                          const WindowCardServices& services) {
+    RootViewer* viewer = index > 0 ? viewer_of(app, index) : nullptr;
+    if (!viewer) return std::nullopt;
+    if (const std::shared_ptr<WindowHandle>& window = app.windows[index].window) {
+        const auto [width, height] = window->inner_size();
+        const float scale = window->scale() > 0.0f ? window->scale() : 1.0f;
+        area_ = {0.0f, 0.0f, width / scale, height / scale};
+    }
+    // The prompt is modal over the whole window: its keys are the prompt's table.
+    if (prompt_.open()) {
+        if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
+            RootStage stage(*viewer);
+            StageKeyContext context{app, index, stage, keys_};
+            context.prompt = &prompt_;
+            stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+            return true;
+        }
+        if (prompt_pointer(event)) return true;
+        return std::nullopt;
+    }
+    DvHost* host = host_of(app, index);
+    if (!host) return std::nullopt;
+    if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
+    if (const std::optional<bool> taken = card_host_input(*host, event, area_)) return taken;
+    if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
+    dashboard_view::Stage& stage = viewer->stage();
+    if (stage.own_layer_at(event.x, event.y)) return std::nullopt;
+    if (open_tab_card_menu(*host, stage, press_)) return true;
+    // The top bar's free band and the bare stage are the window's own: the workspace menu.
+    if (stage.top_bar_free_at(event.x, event.y) || stage.on_empty_stage(event.x, event.y)) {
+        open_window_workspace_menu(app, index, *host, services.persist, press_, services.say);
+        return true;
+    }
+    return std::nullopt;
+}
+
+bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices& services) {
+    RootViewer* viewer = index > 0 ? viewer_of(app, index) : nullptr;
+    if (!viewer || !fonts_) return false;
+    DashboardWindow& state = app.windows[index];
+    bool changed = false;
+    if (DvHost* host = host_of(app, index)) {
+        changed = pump_card_host(*host, viewer->stage().panels(), press_, services.style, *fonts_, notices_);
+        if (const std::optional<ui_core::Point> asked = host->take_workspace_ask())
+            changed = open_window_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
+    }
+    changed = renames_.serve(state.window_id, viewer->stage(), prompt_, *fonts_) || changed;
+    if (!notices_.empty()) {
+        for (const std::string& line : notices_)
+            if (services.say) services.say("[cards] " + line);
+        // The prompt shows the newest notice while it asks nothing else.
+        if (!prompt_.open()) {
+            ui_frames::PromptSpec spec;
+            spec.title = "Dashboard";
+            spec.message = notices_.back();
+            spec.buttons.push_back(ui_frames::DialogButton::primary("OK"));
+            prompt_.open_dialog(std::move(spec));
+            changed = true;
+        }
+        notices_.clear();
+    }
+    // A notice's answer has nothing to act on; it only closes the prompt.
+    if (!renames_.open() || renames_.open()->window != state.window_id)
+        if (prompt_.take_outcome()) changed = true;
+    if (changed) state.redraw.emplace_back("input");
+    return changed;
+}
+
+bool WindowCardHost::showing(const App& app, std::size_t index) const {
+    const DvHost* host = host_of(app, index);
+    return prompt_.visible() || (host && host->menu().open);
+}
+
+bool WindowCardHost::sheet_owed(const App& app, std::size_t index) const { return sheet_sent_ || showing(app, index); }
+
+std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& app, std::size_t index, float width,
+                                                                         float height, float scale) {
+    RootViewer* viewer = viewer_of(app, index);
+    sheet_sent_ = viewer && fonts_ && icons_ && showing(app, index);
+    if (!sheet_sent_) return nullptr;
+    const DvHost* host = host_of(app, index);
+    const ui_paint::Theme& theme = viewer->stage().chrome().palette();
+    OverlayRecorder menu;
+    if (host && host->menu().open)
+        menu = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            painter_.paint(*host, sink, theme, *fonts_, area);
+        };
+    OverlayRecorder prompt;
+    if (prompt_.visible())
+        prompt = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            prompt_.paint(sink, area, ui_paint::Theme::light());
+        };
+    // The prompt dims the window, the menu under it included.
+    if (!menu) return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, prompt);
+    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, menu, prompt);
+}
+
+WindowCardHosts::WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts) : fonts_(std::move(fonts)) {}
+
+WindowCardHosts::~WindowCardHosts() = default;
+
+WindowCardHost& WindowCardHosts::at(App& app, std::size_t index) {
+    DashboardWindow& state = app.windows.at(index);
+    std::unique_ptr<WindowCardHost>& slot = hosts_[state.window_id];
+    if (slot) return *slot;
+    if (!icons_) icons_ = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
+    slot = std::make_unique<WindowCardHost>(fonts_, icons_);
+    // The pump sets the clocks once a minute: a window born in between starts from the main
+    // window's, so its top bar does not wait for the next minute to show them.
+    auto* own = dynamic_cast<RootViewer*>(state.viewer.get());
+    auto* root = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    if (own && root && own != root) {
+        dashboard_view::Chrome& chrome = own->stage().chrome();
+        const dashboard_view::Chrome& main = root->stage().chrome();
+        bool changed = chrome.market_clocks.empty() && chrome.set_market_clocks(main.market_clocks);
+        if (!chrome.status_line) changed = chrome.set_status(main.status_line) || changed;
+        if (changed) own->stage().mark_chrome_dirty();
+    }
+    return *slot;
+}
+
+WindowCardHost* WindowCardHosts::find(std::uint64_t window_id) {
+    const auto found = hosts_.find(window_id);
+    return found == hosts_.end() ? nullptr : found->second.get();
+}
+
+void WindowCardHosts::prune(const App& app) {
+    std::erase_if(hosts_, [&](const auto& entry) {
+        return std::none_of(app.windows.begin() + (app.windows.empty() ? 0 : 1), app.windows.end(),
+                            [&](const DashboardWindow& window) { return window.window_id == entry.first; });
+    });
+}
+
+void serve_windows_tab_asks(App& app, std::span<DashboardTabAsk> asks, WindowCardHosts& hosts,
+                            const TabAskServices& services, std::vector<std::string>& main_notices) {
+    std::vector<std::vector<std::string>> notices(app.windows.size());
+    std::vector<TabAskWindow> windows;
+    for (std::size_t index = 0; index < app.windows.size(); ++index) {
+        RootViewer* viewer = viewer_of(app, index);
+        windows.push_back({viewer ? std::span(viewer->stage().panels()) : std::span<dashboard_view::Panel>{},
+                           host_of(app, index), index == 0 ? &main_notices : &notices[index]});
+    }
+    serve_tab_asks_by_window(asks, windows, services);
+    for (std::size_t index = 1; index < notices.size(); ++index) {
+        if (notices[index].empty()) continue;
+        hosts.at(app, index).add_notices(std::move(notices[index]));
+        app.windows[index].redraw.emplace_back("damage");  // its frame's tail shows them
+    }
+}
+
+}  // namespace velmar::velmar_client
