@@ -220,8 +220,8 @@ private:
     }
 
     DocNode number() {
-        // Whole numbers of up to 18 digits are read in one pass; anything else goes through the
-        // Reader's number grammar.
+        // Whole numbers of up to 18 digits, and fractions written with them and a point, are
+        // read in one pass; anything else goes through the Reader's number grammar.
         const std::string_view source = in_.text_;
         std::size_t at = in_.pos_;
         const bool negative = source[at] == '-';
@@ -233,11 +233,20 @@ private:
             ++at;
         }
         const std::size_t digits = at - digits_at;
-        const bool ends = at >= source.size() ||
-                          (!is_digit(source[at]) && source[at] != '.' && source[at] != 'e' && source[at] != 'E');
-        if (digits > 0 && digits < 19 && ends && (source[digits_at] != '0' || digits == 1)) {
+        if (digits == 0 || digits >= 19 || (source[digits_at] == '0' && digits > 1)) return number_slow();
+        if (at >= source.size() || (!is_digit(source[at]) && source[at] != '.' && source[at] != 'e' && source[at] != 'E')) {
             in_.pos_ = at;
             return with_word(Tag::kInt, negative ? 0 - magnitude : magnitude);
+        }
+        if (source[at] == '.') {
+            const std::size_t fraction_at = ++at;
+            while (at < source.size() && is_digit(source[at])) ++at;
+            const bool ends = at >= source.size() || (source[at] != 'e' && source[at] != 'E');
+            if (at > fraction_at && ends) {
+                const std::string_view text = source.substr(in_.pos_, at - in_.pos_);
+                in_.pos_ = at;
+                return text_node(Tag::kNumberInline, Tag::kNumber, text, true);
+            }
         }
         return number_slow();
     }

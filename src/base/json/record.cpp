@@ -1,6 +1,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,11 @@ bool in_range(std::uint64_t magnitude, bool negative, bool is_signed, std::int64
     if (!negative) return magnitude <= max;
     if (!is_signed) return magnitude == 0;
     return magnitude <= static_cast<std::uint64_t>(-(min + 1)) + 1;
+}
+
+// The largest magnitude a negative value within [min, ...] may have.
+std::uint64_t largest_negative(bool is_signed, std::int64_t min) {
+    return is_signed ? static_cast<std::uint64_t>(-(min + 1)) + 1 : 0;
 }
 
 template <class Tree>
@@ -45,6 +51,9 @@ namespace detail {
 
 Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
                         std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    // Plain whole numbers of up to 18 digits within range are read in one pass; anything else
+    // goes through the number grammar and the texts below.
+    if (in.plain_integer(max, largest_negative(is_signed, min), magnitude, negative)) return {};
     auto token = in.number(name);
     if (!token) return std::unexpected(std::move(token.error()));
     negative = token->negative;
@@ -105,6 +114,7 @@ Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::st
 
 Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
                       std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    if (in.plain_integer(max, largest_negative(is_signed, min), magnitude, negative)) return {};
     auto token = in.number(name);
     if (!token) return std::unexpected(std::move(token.error()));
     negative = token->negative;
@@ -257,16 +267,35 @@ Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
 // ---- Records --------------------------------------------------------------------------------
 
 struct RecordWalker {
+    // Keys are short: compared a word at a time (the last word overlapping) rather than through
+    // a call to memcmp.
+    static bool same_key(std::string_view a, std::string_view b) {
+        const std::size_t size = a.size();
+        if (size != b.size()) return false;
+        const auto word = [](const char* at) {
+            std::uint64_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        if (size >= 8) {
+            for (std::size_t at = 0; at + 8 < size; at += 8)
+                if (word(a.data() + at) != word(b.data() + at)) return false;
+            return word(a.data() + size - 8) == word(b.data() + size - 8);
+        }
+        for (std::size_t at = 0; at < size; ++at)
+            if (a[at] != b[at]) return false;
+        return true;
+    }
     static std::size_t find(const detail::RecordEntry& record, std::string_view key) {
         for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (record.fields[i].key == key) return i;
+            if (same_key(record.fields[i].key, key)) return i;
         }
         return record.fields.size();
     }
     // Members mostly come in the fields' declared order: the field after the last one found is
     // tried first.
     static std::size_t find(const detail::RecordEntry& record, std::string_view key, std::size_t hint) {
-        if (hint < record.fields.size() && record.fields[hint].key == key) return hint;
+        if (hint < record.fields.size() && same_key(record.fields[hint].key, key)) return hint;
         return find(record, key);
     }
 

@@ -314,11 +314,14 @@ struct Form<std::vector<T>> {
     }
     static Result<void> read_into(Reader& in, std::vector<T>& out) {
         if (auto entered = in.enter_array("a sequence"); !entered) return entered;
+        const std::size_t first_at = in.offset();
         for (;;) {
             auto more = in.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return {};
             if (auto ok = detail::read_into<Form<T>>(in, out.emplace_back()); !ok) return ok;
+            // A listing that is the whole text grows once, by what its first entry measured.
+            if (out.size() == 1) out.reserve(1 + in.entries_like(in.offset() - first_at, sizeof(T)));
         }
     }
     static Result<std::vector<T>> read(const Value& value, const TreeOptions& options)
