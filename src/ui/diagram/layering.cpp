@@ -36,7 +36,6 @@ public:
         : nodes_(nodes), rank_(rank) {
         for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
         const std::size_t n = nodes_.size();
-        tree_adjacent_.assign(n, {});
         from_.resize(edges.size());
         to_.resize(edges.size());
         weight_.resize(edges.size());
@@ -82,8 +81,6 @@ private:
 
     void add_tree_edge(std::uint32_t e) {
         tree_edge_[e] = 1;
-        tree_adjacent_[from_[e]].push_back(e);
-        tree_adjacent_[to_[e]].push_back(e);
         tree_list_.push_back(e);
     }
 
@@ -140,25 +137,22 @@ private:
         // labels from them: the stride is known only once the subtree is counted.
         std::uint32_t next = 1;
         parent_edge_[root] = up;
-        walk_.assign(1, {root, 0});
-        starts_.assign(1, next);
+        walk_.assign(1, Visit{root, incident_start_[root], next});
         order_.clear();
         while (!walk_.empty()) {
-            const std::uint32_t node = walk_.back().first;
-            std::size_t& at = walk_.back().second;
-            if (at < tree_adjacent_[node].size()) {
-                const std::uint32_t e = tree_adjacent_[node][at++];
-                if (e == parent_edge_[node]) continue;
+            Visit& visit = walk_.back();
+            const std::uint32_t node = visit.node;
+            if (visit.at < incident_start_[node + 1]) {
+                const std::uint32_t e = incident_edges_[visit.at++];
+                if (!tree_edge_[e] || e == parent_edge_[node]) continue;
                 const std::uint32_t child = other_end(e, node);
                 parent_edge_[child] = e;
-                walk_.emplace_back(child, 0);
-                starts_.push_back(next);
+                walk_.push_back(Visit{child, incident_start_[child], next});
                 continue;
             }
-            low_[node] = starts_.back();
+            low_[node] = visit.first;
             lim_[node] = next++;
             order_.push_back(node);
-            starts_.pop_back();
             walk_.pop_back();
         }
         if (stride == 0) return order_.size();
@@ -173,8 +167,8 @@ private:
     // just below w's own; the whole tree again when they are used up.
     void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e) {
         std::uint64_t floor = low_[w] - 1;  // labels above it and below lim_[w] hold no node
-        for (const std::uint32_t child_edge : tree_adjacent_[w]) {
-            if (child_edge == parent_edge_[w] || child_edge == e) continue;
+        for (const std::uint32_t child_edge : incident(w)) {
+            if (!tree_edge_[child_edge] || child_edge == parent_edge_[w] || child_edge == e) continue;
             floor = std::max(floor, lim_[other_end(child_edge, w)]);
         }
         const std::size_t count = number_subtree(s, e, 0, 0);
@@ -260,8 +254,8 @@ private:
             const std::uint32_t node = stack_.back();
             stack_.pop_back();
             rank_[nodes_[node]] -= delta;
-            for (const std::uint32_t e : tree_adjacent_[node])
-                if (e != parent_edge_[node]) stack_.push_back(other_end(e, node));
+            for (const std::uint32_t e : incident(node))
+                if (tree_edge_[e] && e != parent_edge_[node]) stack_.push_back(other_end(e, node));
         }
     }
 
@@ -294,12 +288,6 @@ private:
         cut_[leaving] = 0;
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
-        for (const std::uint32_t end : {from_[leaving], to_[leaving]}) {
-            auto& list = tree_adjacent_[end];
-            list.erase(std::find(list.begin(), list.end(), leaving));
-        }
-        tree_adjacent_[from_[entering]].push_back(entering);
-        tree_adjacent_[to_[entering]].push_back(entering);
         tree_list_[best_at_] = entering;
         if (from_moves) number_moved(from_[entering], to_[entering], entering);
         else number_moved(to_[entering], from_[entering], entering);
@@ -310,16 +298,21 @@ private:
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
     std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
-    std::vector<std::vector<std::uint32_t>> tree_adjacent_;
-    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loop
+    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loops; a node's
+                                           // tree edges are its incident edges marked here
     std::vector<std::uint32_t> tree_list_;
     std::vector<std::uint64_t> low_, lim_;
     std::vector<std::uint32_t> parent_edge_;
     std::vector<std::int64_t> cut_;
     std::size_t search_from_ = 0, best_at_ = 0;
     // Walks' working lists, kept between exchanges.
-    std::vector<std::pair<std::uint32_t, std::size_t>> walk_;
-    std::vector<std::uint32_t> starts_, stack_;
+    struct Visit {
+        std::uint32_t node;
+        std::uint32_t at;     // the next of its incident edges to look at
+        std::uint32_t first;  // the first post-order place of its subtree
+    };
+    std::vector<Visit> walk_;
+    std::vector<std::uint32_t> stack_;
     std::vector<std::uint32_t> order_;  // the nodes the last numbering labelled, in post-order
 };
 
