@@ -82,11 +82,8 @@ private:
     static DocNode inline_text(Tag tag, std::string_view text) noexcept;
     // Whether the low word points at children or text bytes.
     bool holds_pointer() const noexcept {
-        constexpr std::uint32_t kPointing = 1u << static_cast<unsigned>(Tag::kNumber) |
-                                            1u << static_cast<unsigned>(Tag::kString) |
-                                            1u << static_cast<unsigned>(Tag::kArray) |
-                                            1u << static_cast<unsigned>(Tag::kObject);
-        return (kPointing >> (static_cast<unsigned>(tag()) & 31u) & 1u) != 0 && low_ != 0;
+        return (tag() == Tag::kNumber || tag() == Tag::kString || tag() == Tag::kArray ||
+                tag() == Tag::kObject) && low_ != 0;
     }
 
     Tag tag() const noexcept { return static_cast<Tag>(high_ >> 56); }

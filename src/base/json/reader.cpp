@@ -498,28 +498,6 @@ Result<bool> Reader::boolean(std::string_view expected) {
     return std::unexpected(invalid_type(expected));
 }
 
-bool Reader::plain_integer(std::uint64_t max_positive, std::uint64_t max_negative, std::uint64_t& magnitude,
-                           bool& negative) noexcept {
-    const char c = peek();
-    std::size_t at = pos_;
-    const bool minus = c == '-';
-    at += minus ? 1 : 0;
-    const std::size_t digits_at = at;
-    std::uint64_t value = 0;
-    while (at < text_.size() && at - digits_at < 19 && is_digit(text_[at])) {
-        value = value * 10 + static_cast<unsigned>(text_[at] - '0');
-        ++at;
-    }
-    const std::size_t digits = at - digits_at;
-    if (digits == 0 || digits >= 19 || (text_[digits_at] == '0' && digits > 1)) return false;
-    if (at < text_.size() && (is_digit(text_[at]) || text_[at] == '.' || text_[at] == 'e' || text_[at] == 'E')) return false;
-    if (value > (minus ? max_negative : max_positive)) return false;
-    magnitude = value;
-    negative = minus && value != 0;
-    pos_ = at;
-    return true;
-}
-
 Result<NumberToken> Reader::number(std::string_view expected) {
     const char c = peek();
     if (c != '-' && !is_digit(c)) return std::unexpected(invalid_type(expected));

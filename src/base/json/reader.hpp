@@ -72,13 +72,6 @@ public:
     Result<RawJson> raw();  // checks well-formedness, keeps the source text
     Result<void> skip();    // checks well-formedness, never recurses
 
-    // A whole number of at most 18 digits, written plainly (no fraction, no exponent, no
-    // leading zero), at the next value, whose magnitude is at most `max_positive` (or
-    // `max_negative` with a minus sign): true with the reader past it, else false with the
-    // reader where it was (after whitespace).
-    bool plain_integer(std::uint64_t max_positive, std::uint64_t max_negative, std::uint64_t& magnitude,
-                       bool& negative) noexcept;
-
     // Containers, for readers written by hand. enter_object takes the "{" (anything else is an
     // "invalid type" naming `expected`); next_key then gives each member's key with the reader at
     // its value, which the caller must read or skip(), and nullopt after the closing brace. The
@@ -89,16 +82,6 @@ public:
     Result<bool> next_key(std::string_view& key);
     Result<void> enter_array(std::string_view expected);
     Result<bool> next_element();
-
-    // For a list that is the whole text, with its first element just read in `bytes` of text:
-    // how many more elements of that size the rest of the text holds, when as many values of
-    // `value_size` bytes take no more memory than that rest of the text; else 0.
-    std::size_t entries_like(std::size_t bytes, std::size_t value_size) const noexcept {
-        if (depth_ != 1 || bytes == 0) return 0;
-        const std::size_t rest = text_.size() - pos_;
-        const std::size_t count = rest / bytes;
-        return count * value_size <= rest ? count : 0;
-    }
 
     // An error at the current position (the next unread character), or at a byte offset.
     Error error(std::string_view message) const;

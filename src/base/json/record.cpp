@@ -45,228 +45,44 @@ Result<F> float_from_text(std::string_view text) {
 
 }  // namespace
 
-// ---- Integer forms --------------------------------------------------------------------------
-
-namespace detail {
-
-Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
-                        std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
-    // Plain whole numbers of up to 18 digits within range are read in one pass; anything else
-    // goes through the number grammar and the texts below.
-    if (in.plain_integer(max, largest_negative(is_signed, min), magnitude, negative)) return {};
-    auto token = in.number(name);
-    if (!token) return std::unexpected(std::move(token.error()));
-    negative = token->negative;
-    const std::string_view digits = negative ? token->text.substr(1) : token->text;
-    // Whole numbers beyond 64 bits are read as floating point, like any fraction.
-    if (token->integer && parse_magnitude(digits, magnitude) &&
-        (!negative || magnitude <= (std::uint64_t{1} << 63))) {
-        if (in_range(magnitude, negative, is_signed, min, max)) {
-            if (negative && magnitude == 0) negative = false;
-            return {};
-        }
-        const std::string found = fmt::format("integer `{}{}`", negative ? "-" : "", magnitude);
-        return std::unexpected(in.error(invalid_value_message(found, name)));
-    }
-    const Value as_value = *Value::number(token->text);
-    return std::unexpected(in.error(invalid_type_message(describe(as_value), name)));
-}
-
-namespace {
-// A whole number of either tree as sign and magnitude; false when it is not one.
-template <class Tree>
-bool integer_magnitude(const Tree& value, std::uint64_t& magnitude, bool& negative) {
-    if (auto signed_value = value.as_i64()) {
-        negative = *signed_value < 0;
-        magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
-                             : static_cast<std::uint64_t>(*signed_value);
-        return true;
-    }
-    if (auto unsigned_value = value.as_u64()) {
-        negative = false;
-        magnitude = *unsigned_value;
-        return true;
-    }
-    return false;
-}
-
-template <class Tree>
-Result<void> strict_int_of(const Tree& value, const TreeOptions& options, std::string_view name,
-                           bool is_signed, std::int64_t min, std::uint64_t max,
-                           std::uint64_t& magnitude, bool& negative) {
-    if (!integer_magnitude(value, magnitude, negative))
-        return std::unexpected(tree_invalid_type(value, options, name));
-    if (in_range(magnitude, negative, is_signed, min, max)) return {};
-    return std::unexpected(Error{invalid_value_message(describe(value, options.found), name)});
-}
-}  // namespace
-
-Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
-                        bool is_signed, std::int64_t min, std::uint64_t max,
-                        std::uint64_t& magnitude, bool& negative) {
-    return strict_int_of(value, options, name, is_signed, min, max, magnitude, negative);
-}
-Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::string_view name,
-                        bool is_signed, std::int64_t min, std::uint64_t max,
-                        std::uint64_t& magnitude, bool& negative) {
-    return strict_int_of(node, options, name, is_signed, min, max, magnitude, negative);
-}
-
-Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
-                      std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
-    if (in.plain_integer(max, largest_negative(is_signed, min), magnitude, negative)) return {};
-    auto token = in.number(name);
-    if (!token) return std::unexpected(std::move(token.error()));
-    negative = token->negative;
-    const std::string_view digits = negative ? token->text.substr(1) : token->text;
-    if (!token->integer || !parse_magnitude(digits, magnitude) ||
-        !in_range(magnitude, negative, is_signed, min, max)) {
-        return std::unexpected(in.error("invalid number"));
-    }
-    if (magnitude == 0) negative = false;
-    return {};
-}
-
-namespace {
-template <class Tree>
-Result<void> int_text_of(const Tree& value, const TreeOptions& options, std::string_view name,
-                         bool is_signed, std::int64_t min, std::uint64_t max,
-                         std::uint64_t& magnitude, bool& negative) {
-    if (!value.is_number()) return std::unexpected(tree_invalid_type(value, options, name));
-    if (!integer_magnitude(value, magnitude, negative) || !in_range(magnitude, negative, is_signed, min, max))
-        return std::unexpected(Error{"invalid number"});
-    return {};
-}
-}  // namespace
-
-Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
-                      bool is_signed, std::int64_t min, std::uint64_t max,
-                      std::uint64_t& magnitude, bool& negative) {
-    return int_text_of(value, options, name, is_signed, min, max, magnitude, negative);
-}
-Result<void> int_text(const DocNode& node, const TreeOptions& options, std::string_view name,
-                      bool is_signed, std::int64_t min, std::uint64_t max,
-                      std::uint64_t& magnitude, bool& negative) {
-    return int_text_of(node, options, name, is_signed, min, max, magnitude, negative);
-}
-
-}  // namespace detail
-
-// ---- Other forms ----------------------------------------------------------------------------
-
-Result<std::string> Form<std::string>::read(const Value& value, const TreeOptions& options) {
-    if (const std::string* text = value.as_string()) return *text;
-    return std::unexpected(tree_invalid_type(value, options, "a string"));
-}
-Result<std::string> Form<std::string>::read(const DocNode& node, const TreeOptions& options) {
-    if (auto text = node.as_string()) return std::string(*text);
-    return std::unexpected(tree_invalid_type(node, options, "a string"));
-}
-
-Result<bool> Form<bool>::read(const Value& value, const TreeOptions& options) {
-    if (auto flag = value.as_bool()) return *flag;
-    return std::unexpected(tree_invalid_type(value, options, "a boolean"));
-}
-Result<bool> Form<bool>::read(const DocNode& node, const TreeOptions& options) {
-    if (auto flag = node.as_bool()) return *flag;
-    return std::unexpected(tree_invalid_type(node, options, "a boolean"));
-}
-
-Result<float> Form<float>::read(Reader& in) {
-    auto token = in.number("f32");
-    if (!token) return std::unexpected(std::move(token.error()));
-    return float_from_text<float>(token->text);
-}
-
-Result<float> Form<float>::read(const Value& value, const TreeOptions& options) {
-    if (auto number = value.as_f32()) return *number;
-    return std::unexpected(tree_invalid_type(value, options, "f32"));
-}
-Result<float> Form<float>::read(const DocNode& node, const TreeOptions& options) {
-    if (auto number = node.as_f32()) return *number;
-    return std::unexpected(tree_invalid_type(node, options, "f32"));
-}
-
-Result<double> Form<double>::read(Reader& in) {
-    auto token = in.number("f64");
-    if (!token) return std::unexpected(std::move(token.error()));
-    return float_from_text<double>(token->text);
-}
-
-Result<double> Form<double>::read(const Value& value, const TreeOptions& options) {
-    if (auto number = value.as_f64()) return *number;
-    return std::unexpected(tree_invalid_type(value, options, "f64"));
-}
-Result<double> Form<double>::read(const DocNode& node, const TreeOptions& options) {
-    if (auto number = node.as_f64()) return *number;
-    return std::unexpected(tree_invalid_type(node, options, "f64"));
-}
-
-namespace {
-constexpr std::string_view kStringValueObject = "an object of string values";
-}
-
-Result<StringValueObject> Form<StringValueObject>::read(Reader& in) {
-    auto is_null = in.null();
-    if (!is_null) return std::unexpected(std::move(is_null.error()));
-    if (*is_null) return StringValueObject{};
-    if (auto ok = in.enter_object(kStringValueObject); !ok) {
-        return std::unexpected(std::move(ok.error()));
-    }
-    StringValueObject out;
-    for (;;) {
-        auto key = in.next_key();
-        if (!key) return std::unexpected(std::move(key.error()));
-        if (!*key) return out;
-        std::string name(**key);
-        if (in.peek() == '"') {
-            auto text = in.string();
-            if (!text) return std::unexpected(std::move(text.error()));
-            out.entries.emplace_back(std::move(name), std::move(*text));
-            continue;
-        }
-        // Through the tree, so the text is compact with numbers as held.
-        auto value = in.value();
-        if (!value) return std::unexpected(std::move(value.error()));
-        out.entries.emplace_back(std::move(name), write(*value));
-    }
-}
-
-namespace {
-std::string compact_text(const Value& value) { return write(value); }
-std::string compact_text(const DocNode& node) { return write(node.to_value()); }
-
-template <class Tree>
-Result<StringValueObject> string_value_object(const Tree& value, const TreeOptions& options) {
-    if (value.is_null()) return StringValueObject{};
-    if (!value.is_object()) return std::unexpected(tree_invalid_type(value, options, kStringValueObject));
-    const auto members = detail::members_of(value);
-    StringValueObject out;
-    out.entries.reserve(members.size());
-    for (const auto& member : members) {
-        const auto& member_value = detail::value_of(member);
-        if (const auto text = member_value.as_string()) {
-            out.entries.emplace_back(std::string(detail::key_of(member)), std::string(*text));
-        } else {
-            out.entries.emplace_back(std::string(detail::key_of(member)), compact_text(member_value));
-        }
-    }
-    return out;
-}
-}  // namespace
-
-Result<StringValueObject> Form<StringValueObject>::read(const Value& value,
-                                                        const TreeOptions& options) {
-    return string_value_object(value, options);
-}
-Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
-                                                        const TreeOptions& options) {
-    return string_value_object(node, options);
-}
-
 // ---- Records --------------------------------------------------------------------------------
 
+// What the record readers and forms here read from inside the Reader.
 struct RecordWalker {
+    // A whole number of at most 18 digits, written plainly (no fraction, no exponent, no leading
+    // zero), at the next value, whose magnitude is at most `max_positive` (or `max_negative` with
+    // a minus sign): true with the reader past it, else false with the reader where it was (after
+    // whitespace).
+    static bool plain_integer(Reader& in, std::uint64_t max_positive, std::uint64_t max_negative,
+                              std::uint64_t& magnitude, bool& negative) noexcept {
+        const std::string_view text = in.text_;
+        const char c = in.peek();
+        std::size_t at = in.pos_;
+        const bool minus = c == '-';
+        at += minus ? 1 : 0;
+        const std::size_t digits_at = at;
+        std::uint64_t value = 0;
+        while (at < text.size() && at - digits_at < 19 && is_digit(text[at])) {
+            value = value * 10 + static_cast<unsigned>(text[at] - '0');
+            ++at;
+        }
+        const std::size_t digits = at - digits_at;
+        if (digits == 0 || digits >= 19 || (text[digits_at] == '0' && digits > 1)) return false;
+        if (at < text.size() && (is_digit(text[at]) || text[at] == '.' || text[at] == 'e' || text[at] == 'E')) return false;
+        if (value > (minus ? max_negative : max_positive)) return false;
+        magnitude = value;
+        negative = minus && value != 0;
+        in.pos_ = at;
+        return true;
+    }
+
+    static std::size_t entries_like(const Reader& in, std::size_t bytes, std::size_t value_size) {
+        if (in.depth_ != 1 || bytes == 0) return 0;
+        const std::size_t rest = in.text_.size() - in.pos_;
+        const std::size_t count = rest / bytes;
+        return count * value_size <= rest ? count : 0;
+    }
+
     // Keys are short: compared a word at a time (the last word overlapping) rather than through
     // a call to memcmp.
     static bool same_key(std::string_view a, std::string_view b) {
@@ -421,7 +237,230 @@ struct RecordWalker {
     }
 };
 
+// ---- Integer forms --------------------------------------------------------------------------
+
 namespace detail {
+
+Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
+                        std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    // Plain whole numbers of up to 18 digits within range are read in one pass; anything else
+    // goes through the number grammar and the texts below.
+    if (RecordWalker::plain_integer(in, max, largest_negative(is_signed, min), magnitude, negative)) return {};
+    auto token = in.number(name);
+    if (!token) return std::unexpected(std::move(token.error()));
+    negative = token->negative;
+    const std::string_view digits = negative ? token->text.substr(1) : token->text;
+    // Whole numbers beyond 64 bits are read as floating point, like any fraction.
+    if (token->integer && parse_magnitude(digits, magnitude) &&
+        (!negative || magnitude <= (std::uint64_t{1} << 63))) {
+        if (in_range(magnitude, negative, is_signed, min, max)) {
+            if (negative && magnitude == 0) negative = false;
+            return {};
+        }
+        const std::string found = fmt::format("integer `{}{}`", negative ? "-" : "", magnitude);
+        return std::unexpected(in.error(invalid_value_message(found, name)));
+    }
+    const Value as_value = *Value::number(token->text);
+    return std::unexpected(in.error(invalid_type_message(describe(as_value), name)));
+}
+
+namespace {
+// A whole number of either tree as sign and magnitude; false when it is not one.
+template <class Tree>
+bool integer_magnitude(const Tree& value, std::uint64_t& magnitude, bool& negative) {
+    if (auto signed_value = value.as_i64()) {
+        negative = *signed_value < 0;
+        magnitude = negative ? 0 - static_cast<std::uint64_t>(*signed_value)
+                             : static_cast<std::uint64_t>(*signed_value);
+        return true;
+    }
+    if (auto unsigned_value = value.as_u64()) {
+        negative = false;
+        magnitude = *unsigned_value;
+        return true;
+    }
+    return false;
+}
+
+template <class Tree>
+Result<void> strict_int_of(const Tree& value, const TreeOptions& options, std::string_view name,
+                           bool is_signed, std::int64_t min, std::uint64_t max,
+                           std::uint64_t& magnitude, bool& negative) {
+    if (!integer_magnitude(value, magnitude, negative))
+        return std::unexpected(tree_invalid_type(value, options, name));
+    if (in_range(magnitude, negative, is_signed, min, max)) return {};
+    return std::unexpected(Error{invalid_value_message(describe(value, options.found), name)});
+}
+}  // namespace
+
+Result<void> strict_int(const Value& value, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative) {
+    return strict_int_of(value, options, name, is_signed, min, max, magnitude, negative);
+}
+Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::string_view name,
+                        bool is_signed, std::int64_t min, std::uint64_t max,
+                        std::uint64_t& magnitude, bool& negative) {
+    return strict_int_of(node, options, name, is_signed, min, max, magnitude, negative);
+}
+
+Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
+                      std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    if (RecordWalker::plain_integer(in, max, largest_negative(is_signed, min), magnitude, negative)) return {};
+    auto token = in.number(name);
+    if (!token) return std::unexpected(std::move(token.error()));
+    negative = token->negative;
+    const std::string_view digits = negative ? token->text.substr(1) : token->text;
+    if (!token->integer || !parse_magnitude(digits, magnitude) ||
+        !in_range(magnitude, negative, is_signed, min, max)) {
+        return std::unexpected(in.error("invalid number"));
+    }
+    if (magnitude == 0) negative = false;
+    return {};
+}
+
+namespace {
+template <class Tree>
+Result<void> int_text_of(const Tree& value, const TreeOptions& options, std::string_view name,
+                         bool is_signed, std::int64_t min, std::uint64_t max,
+                         std::uint64_t& magnitude, bool& negative) {
+    if (!value.is_number()) return std::unexpected(tree_invalid_type(value, options, name));
+    if (!integer_magnitude(value, magnitude, negative) || !in_range(magnitude, negative, is_signed, min, max))
+        return std::unexpected(Error{"invalid number"});
+    return {};
+}
+}  // namespace
+
+Result<void> int_text(const Value& value, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative) {
+    return int_text_of(value, options, name, is_signed, min, max, magnitude, negative);
+}
+Result<void> int_text(const DocNode& node, const TreeOptions& options, std::string_view name,
+                      bool is_signed, std::int64_t min, std::uint64_t max,
+                      std::uint64_t& magnitude, bool& negative) {
+    return int_text_of(node, options, name, is_signed, min, max, magnitude, negative);
+}
+
+}  // namespace detail
+
+// ---- Other forms ----------------------------------------------------------------------------
+
+Result<std::string> Form<std::string>::read(const Value& value, const TreeOptions& options) {
+    if (const std::string* text = value.as_string()) return *text;
+    return std::unexpected(tree_invalid_type(value, options, "a string"));
+}
+Result<std::string> Form<std::string>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto text = node.as_string()) return std::string(*text);
+    return std::unexpected(tree_invalid_type(node, options, "a string"));
+}
+
+Result<bool> Form<bool>::read(const Value& value, const TreeOptions& options) {
+    if (auto flag = value.as_bool()) return *flag;
+    return std::unexpected(tree_invalid_type(value, options, "a boolean"));
+}
+Result<bool> Form<bool>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto flag = node.as_bool()) return *flag;
+    return std::unexpected(tree_invalid_type(node, options, "a boolean"));
+}
+
+Result<float> Form<float>::read(Reader& in) {
+    auto token = in.number("f32");
+    if (!token) return std::unexpected(std::move(token.error()));
+    return float_from_text<float>(token->text);
+}
+
+Result<float> Form<float>::read(const Value& value, const TreeOptions& options) {
+    if (auto number = value.as_f32()) return *number;
+    return std::unexpected(tree_invalid_type(value, options, "f32"));
+}
+Result<float> Form<float>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto number = node.as_f32()) return *number;
+    return std::unexpected(tree_invalid_type(node, options, "f32"));
+}
+
+Result<double> Form<double>::read(Reader& in) {
+    auto token = in.number("f64");
+    if (!token) return std::unexpected(std::move(token.error()));
+    return float_from_text<double>(token->text);
+}
+
+Result<double> Form<double>::read(const Value& value, const TreeOptions& options) {
+    if (auto number = value.as_f64()) return *number;
+    return std::unexpected(tree_invalid_type(value, options, "f64"));
+}
+Result<double> Form<double>::read(const DocNode& node, const TreeOptions& options) {
+    if (auto number = node.as_f64()) return *number;
+    return std::unexpected(tree_invalid_type(node, options, "f64"));
+}
+
+namespace {
+constexpr std::string_view kStringValueObject = "an object of string values";
+}
+
+Result<StringValueObject> Form<StringValueObject>::read(Reader& in) {
+    auto is_null = in.null();
+    if (!is_null) return std::unexpected(std::move(is_null.error()));
+    if (*is_null) return StringValueObject{};
+    if (auto ok = in.enter_object(kStringValueObject); !ok) {
+        return std::unexpected(std::move(ok.error()));
+    }
+    StringValueObject out;
+    for (;;) {
+        auto key = in.next_key();
+        if (!key) return std::unexpected(std::move(key.error()));
+        if (!*key) return out;
+        std::string name(**key);
+        if (in.peek() == '"') {
+            auto text = in.string();
+            if (!text) return std::unexpected(std::move(text.error()));
+            out.entries.emplace_back(std::move(name), std::move(*text));
+            continue;
+        }
+        // Through the tree, so the text is compact with numbers as held.
+        auto value = in.value();
+        if (!value) return std::unexpected(std::move(value.error()));
+        out.entries.emplace_back(std::move(name), write(*value));
+    }
+}
+
+namespace {
+std::string compact_text(const Value& value) { return write(value); }
+std::string compact_text(const DocNode& node) { return write(node.to_value()); }
+
+template <class Tree>
+Result<StringValueObject> string_value_object(const Tree& value, const TreeOptions& options) {
+    if (value.is_null()) return StringValueObject{};
+    if (!value.is_object()) return std::unexpected(tree_invalid_type(value, options, kStringValueObject));
+    const auto members = detail::members_of(value);
+    StringValueObject out;
+    out.entries.reserve(members.size());
+    for (const auto& member : members) {
+        const auto& member_value = detail::value_of(member);
+        if (const auto text = member_value.as_string()) {
+            out.entries.emplace_back(std::string(detail::key_of(member)), std::string(*text));
+        } else {
+            out.entries.emplace_back(std::string(detail::key_of(member)), compact_text(member_value));
+        }
+    }
+    return out;
+}
+}  // namespace
+
+Result<StringValueObject> Form<StringValueObject>::read(const Value& value,
+                                                        const TreeOptions& options) {
+    return string_value_object(value, options);
+}
+Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
+                                                        const TreeOptions& options) {
+    return string_value_object(node, options);
+}
+
+namespace detail {
+
+std::size_t entries_like(const Reader& in, std::size_t bytes, std::size_t value_size) noexcept {
+    return RecordWalker::entries_like(in, bytes, value_size);
+}
 
 Result<void> read_record(Reader& in, const RecordEntry& record, void* out) {
     return RecordWalker::read(in, record, out);
