@@ -55,24 +55,13 @@ struct RecordWalker {
     // whitespace).
     static bool plain_integer(Reader& in, std::uint64_t max_positive, std::uint64_t max_negative,
                               std::uint64_t& magnitude, bool& negative) noexcept {
-        const std::string_view text = in.text_;
-        const char c = in.peek();
-        std::size_t at = in.pos_;
-        const bool minus = c == '-';
-        at += minus ? 1 : 0;
-        const std::size_t digits_at = at;
-        std::uint64_t value = 0;
-        while (at < text.size() && at - digits_at < 19 && is_digit(text[at])) {
-            value = value * 10 + static_cast<unsigned>(text[at] - '0');
-            ++at;
-        }
-        const std::size_t digits = at - digits_at;
-        if (digits == 0 || digits >= 19 || (text[digits_at] == '0' && digits > 1)) return false;
-        if (at < text.size() && (is_digit(text[at]) || text[at] == '.' || text[at] == 'e' || text[at] == 'E')) return false;
-        if (value > (minus ? max_negative : max_positive)) return false;
-        magnitude = value;
-        negative = minus && value != 0;
-        in.pos_ = at;
+        in.peek();
+        ShortInteger integer;
+        if (!short_integer(in.text_, in.pos_, integer) || !integer_ends(in.text_, integer.end)) return false;
+        if (integer.magnitude > (integer.negative ? max_negative : max_positive)) return false;
+        magnitude = integer.magnitude;
+        negative = integer.negative && integer.magnitude != 0;
+        in.pos_ = integer.end;
         return true;
     }
 
