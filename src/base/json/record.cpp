@@ -65,13 +65,6 @@ struct RecordWalker {
         return true;
     }
 
-    static std::size_t entries_like(const Reader& in, std::size_t bytes, std::size_t value_size) {
-        if (in.depth_ != 1 || bytes == 0) return 0;
-        const std::size_t rest = in.text_.size() - in.pos_;
-        const std::size_t count = rest / bytes;
-        return count * value_size <= rest ? count : 0;
-    }
-
     // Keys are short: compared a word at a time (the last word overlapping) rather than through
     // a call to memcmp.
     static bool same_key(std::string_view a, std::string_view b) {
@@ -446,10 +439,6 @@ Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
 }
 
 namespace detail {
-
-std::size_t entries_like(const Reader& in, std::size_t bytes, std::size_t value_size) noexcept {
-    return RecordWalker::entries_like(in, bytes, value_size);
-}
 
 Result<void> read_record(Reader& in, const RecordEntry& record, void* out) {
     return RecordWalker::read(in, record, out);

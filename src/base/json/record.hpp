@@ -69,11 +69,6 @@ inline std::span<const Member> members_of(const Value& value) {
 }
 inline std::span<const DocMember> members_of(const DocNode& node) { return node.members(); }
 
-// For a list that is the whole text, with its first element just read in `bytes` of text: how
-// many more elements of that size the rest of the text holds, when as many values of
-// `value_size` bytes take no more memory than that rest of the text; else 0.
-std::size_t entries_like(const Reader& in, std::size_t bytes, std::size_t value_size) noexcept;
-
 // Reads through F into `out`, which holds its default value. Forms of large values provide
 // read_into so that records are filled where they stand instead of being moved into place.
 template <class F, class V>
@@ -319,14 +314,11 @@ struct Form<std::vector<T>> {
     }
     static Result<void> read_into(Reader& in, std::vector<T>& out) {
         if (auto entered = in.enter_array("a sequence"); !entered) return entered;
-        const std::size_t first_at = in.offset();
         for (;;) {
             auto more = in.next_element();
             if (!more) return std::unexpected(std::move(more.error()));
             if (!*more) return {};
             if (auto ok = detail::read_into<Form<T>>(in, out.emplace_back()); !ok) return ok;
-            // A listing that is the whole text grows once, by what its first entry measured.
-            if (out.size() == 1) out.reserve(1 + detail::entries_like(in, in.offset() - first_at, sizeof(T)));
         }
     }
     static Result<std::vector<T>> read(const Value& value, const TreeOptions& options)
