@@ -370,7 +370,8 @@ Result<void> Reader::read_string_into(std::string& out) {
     }
 }
 
-Result<void> Reader::read_key(std::string_view& key) {
+// Inlined into next_key, which reads every key of every record.
+[[gnu::always_inline]] inline Result<void> Reader::read_key(std::string_view& key) {
     // Most keys have no escapes: hand out a view of the text itself.
     const std::size_t at = plain_run_end(text_, pos_ + 1);
     if (at < text_.size() && text_[at] == '"') [[likely]] {
