@@ -220,24 +220,25 @@ private:
     }
 
     DocNode number() {
-        // Whole numbers of up to 18 digits are read in one pass; anything else goes through the
-        // Reader's number grammar.
+        // Whole numbers of up to 18 digits, and fractions written with them and a point, are
+        // read in one pass; anything else goes through the Reader's number grammar.
         const std::string_view source = in_.text_;
-        std::size_t at = in_.pos_;
-        const bool negative = source[at] == '-';
-        at += negative ? 1 : 0;
-        const std::size_t digits_at = at;
-        std::uint64_t magnitude = 0;
-        while (at < source.size() && at - digits_at < 19 && is_digit(source[at])) {
-            magnitude = magnitude * 10 + static_cast<unsigned>(source[at] - '0');
-            ++at;
-        }
-        const std::size_t digits = at - digits_at;
-        const bool ends = at >= source.size() ||
-                          (!is_digit(source[at]) && source[at] != '.' && source[at] != 'e' && source[at] != 'E');
-        if (digits > 0 && digits < 19 && ends && (source[digits_at] != '0' || digits == 1)) {
+        ShortInteger integer;
+        if (!short_integer(source, in_.pos_, integer)) return number_slow();
+        std::size_t at = integer.end;
+        if (integer_ends(source, at)) {
             in_.pos_ = at;
-            return with_word(Tag::kInt, negative ? 0 - magnitude : magnitude);
+            return with_word(Tag::kInt, integer.negative ? 0 - integer.magnitude : integer.magnitude);
+        }
+        if (source[at] == '.') {
+            const std::size_t fraction_at = ++at;
+            while (at < source.size() && is_digit(source[at])) ++at;
+            const bool ends = at >= source.size() || (source[at] != 'e' && source[at] != 'E');
+            if (at > fraction_at && ends) {
+                const std::string_view text = source.substr(in_.pos_, at - in_.pos_);
+                in_.pos_ = at;
+                return text_node(Tag::kNumberInline, Tag::kNumber, text, true);
+            }
         }
         return number_slow();
     }

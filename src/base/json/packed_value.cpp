@@ -109,7 +109,12 @@ public:
     // the same places at `nodes_to` and `strings_to`.
     static void rebase(DocNode& node, const unsigned char* nodes_from, const unsigned char* strings_from,
                        unsigned char* nodes_to, unsigned char* strings_to) {
-        if (!node.holds_pointer()) return;
+        // Numbers and strings kept outside the node, and containers: one test of a bit mask.
+        constexpr std::uint32_t kPointing = 1u << static_cast<unsigned>(Tag::kNumber) |
+                                            1u << static_cast<unsigned>(Tag::kString) |
+                                            1u << static_cast<unsigned>(Tag::kArray) |
+                                            1u << static_cast<unsigned>(Tag::kObject);
+        if ((kPointing >> (static_cast<unsigned>(node.tag()) & 31u) & 1u) == 0 || node.low_ == 0) return;
         const auto* at = static_cast<const unsigned char*>(node.pointer());
         const bool children = node.tag() == Tag::kArray || node.tag() == Tag::kObject;
         unsigned char* moved = children ? nodes_to + (at - nodes_from) : strings_to + (at - strings_from);

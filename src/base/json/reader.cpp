@@ -2,6 +2,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -221,14 +222,78 @@ Result<void> Reader::read_literal(std::string_view rest) {
     return {};
 }
 
-// Reads the string at pos_ (an opening quote), appending its content to `out` when given.
+namespace {
+// The bytes of a string with escapes, gathered between the pieces of the text so that `out`
+// grows in a few appends rather than one a piece or escape.
+class Gather {
+public:
+    explicit Gather(std::string& out) : out_(out) {}
+    ~Gather() { flush(); }
+
+    void put(const char* bytes, std::size_t count) {
+        if (held_ + count > sizeof buffer_) {
+            flush();
+            if (count > sizeof buffer_) {
+                out_.append(bytes, count);
+                return;
+            }
+        }
+        std::memcpy(buffer_ + held_, bytes, count);
+        held_ += count;
+    }
+    void put(char byte) {
+        if (held_ == sizeof buffer_) flush();
+        buffer_[held_++] = byte;
+    }
+    // The encoding of a scalar value.
+    void put_code_point(std::uint32_t code_point) {
+        char bytes[4];
+        std::size_t count = 0;
+        if (code_point < 0x80) {
+            bytes[count++] = static_cast<char>(code_point);
+        } else if (code_point < 0x800) {
+            bytes[count++] = static_cast<char>(0xC0 | (code_point >> 6));
+            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
+        } else if (code_point < 0x10000) {
+            bytes[count++] = static_cast<char>(0xE0 | (code_point >> 12));
+            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
+        } else {
+            bytes[count++] = static_cast<char>(0xF0 | (code_point >> 18));
+            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
+        }
+        put(bytes, count);
+    }
+    void flush() {
+        if (held_ == 0) return;
+        out_.append(buffer_, held_);
+        held_ = 0;
+    }
+
+private:
+    std::string& out_;
+    std::size_t held_ = 0;
+    char buffer_[120];
+};
+}  // namespace
+
+// Reads the string at pos_ (an opening quote), appending its content to `out`.
 Result<void> Reader::read_string_into(std::string& out) {
-    std::size_t at = pos_ + 1;
     const std::size_t size = text_.size();
-    for (;;) {
+    const std::size_t first_end = plain_run_end(text_, pos_ + 1);
+    if (first_end < size && text_[first_end] == '"') [[likely]] {  // no escapes: one piece
+        out.append(text_.data() + pos_ + 1, first_end - pos_ - 1);
+        pos_ = first_end + 1;
+        return {};
+    }
+    std::size_t at = pos_ + 1;
+    Gather gather(out);
+    for (bool first = true;; first = false) {
         const std::size_t start = at;
-        at = plain_run_end(text_, at);
-        out.append(text_.data() + start, at - start);
+        at = first ? first_end : plain_run_end(text_, at);
+        gather.put(text_.data() + start, at - start);
         if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
         switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
             case kQuote:
@@ -240,7 +305,7 @@ Result<void> Reader::read_string_into(std::string& out) {
             case kMultibyte: {
                 const std::size_t length = utf8::sequence_length(text_, at);
                 if (length == 0) return std::unexpected(error_at(at, "invalid unicode code point"));
-                out.append(text_.data() + at, length);
+                gather.put(text_.data() + at, length);
                 at += length;
                 break;
             }
@@ -249,14 +314,14 @@ Result<void> Reader::read_string_into(std::string& out) {
                 if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
                 const char escape = text_[at++];
                 switch (escape) {
-                    case '"': out += '"'; break;
-                    case '\\': out += '\\'; break;
-                    case '/': out += '/'; break;
-                    case 'b': out += '\b'; break;
-                    case 'f': out += '\f'; break;
-                    case 'n': out += '\n'; break;
-                    case 'r': out += '\r'; break;
-                    case 't': out += '\t'; break;
+                    case '"': gather.put('"'); break;
+                    case '\\': gather.put('\\'); break;
+                    case '/': gather.put('/'); break;
+                    case 'b': gather.put('\b'); break;
+                    case 'f': gather.put('\f'); break;
+                    case 'n': gather.put('\n'); break;
+                    case 'r': gather.put('\r'); break;
+                    case 't': gather.put('\t'); break;
                     case 'u': {
                         const auto hex4 = [&](std::uint32_t& unit) -> Result<void> {
                             unit = 0;
@@ -295,7 +360,7 @@ Result<void> Reader::read_string_into(std::string& out) {
                             }
                             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
                         }
-                        utf8::append(out, unit);
+                        gather.put_code_point(unit);
                         break;
                     }
                     default: return std::unexpected(error_at(at - 1, "invalid escape"));
@@ -305,7 +370,8 @@ Result<void> Reader::read_string_into(std::string& out) {
     }
 }
 
-Result<void> Reader::read_key(std::string_view& key) {
+// Inlined into next_key, which reads every key of every record.
+[[gnu::always_inline]] inline Result<void> Reader::read_key(std::string_view& key) {
     // Most keys have no escapes: hand out a view of the text itself.
     const std::size_t at = plain_run_end(text_, pos_ + 1);
     if (at < text_.size() && text_[at] == '"') [[likely]] {

@@ -1,6 +1,7 @@
 #include <cassert>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,11 @@ bool in_range(std::uint64_t magnitude, bool negative, bool is_signed, std::int64
     if (!negative) return magnitude <= max;
     if (!is_signed) return magnitude == 0;
     return magnitude <= static_cast<std::uint64_t>(-(min + 1)) + 1;
+}
+
+// The largest magnitude a negative value within [min, ...] may have.
+std::uint64_t largest_negative(bool is_signed, std::int64_t min) {
+    return is_signed ? static_cast<std::uint64_t>(-(min + 1)) + 1 : 0;
 }
 
 template <class Tree>
@@ -39,12 +45,189 @@ Result<F> float_from_text(std::string_view text) {
 
 }  // namespace
 
+// ---- Records --------------------------------------------------------------------------------
+
+// What the record readers and forms here read from inside the Reader.
+struct RecordWalker {
+    // A whole number of at most 18 digits, written plainly (no fraction, no exponent, no leading
+    // zero), at the next value, whose magnitude is at most `max_positive` (or `max_negative` with
+    // a minus sign): true with the reader past it, else false with the reader where it was (after
+    // whitespace).
+    static bool plain_integer(Reader& in, std::uint64_t max_positive, std::uint64_t max_negative,
+                              std::uint64_t& magnitude, bool& negative) noexcept {
+        in.peek();
+        ShortInteger integer;
+        if (!short_integer(in.text_, in.pos_, integer) || !integer_ends(in.text_, integer.end)) return false;
+        if (integer.magnitude > (integer.negative ? max_negative : max_positive)) return false;
+        magnitude = integer.magnitude;
+        negative = integer.negative && integer.magnitude != 0;
+        in.pos_ = integer.end;
+        return true;
+    }
+
+    // Keys are short: compared a word at a time (the last word overlapping) rather than through
+    // a call to memcmp.
+    static bool same_key(std::string_view a, std::string_view b) {
+        const std::size_t size = a.size();
+        if (size != b.size()) return false;
+        const auto word = [](const char* at) {
+            std::uint64_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        if (size >= 8) {
+            for (std::size_t at = 0; at + 8 < size; at += 8)
+                if (word(a.data() + at) != word(b.data() + at)) return false;
+            return word(a.data() + size - 8) == word(b.data() + size - 8);
+        }
+        for (std::size_t at = 0; at < size; ++at)
+            if (a[at] != b[at]) return false;
+        return true;
+    }
+    static std::size_t find(const detail::RecordEntry& record, std::string_view key) {
+        for (std::size_t i = 0; i < record.fields.size(); ++i) {
+            if (same_key(record.fields[i].key, key)) return i;
+        }
+        return record.fields.size();
+    }
+    // Members mostly come in the fields' declared order: the field after the last one found is
+    // tried first.
+    static std::size_t find(const detail::RecordEntry& record, std::string_view key, std::size_t hint) {
+        if (hint < record.fields.size() && same_key(record.fields[hint].key, key)) return hint;
+        return find(record, key);
+    }
+
+    static std::string length_expected(const detail::RecordEntry& record) {
+        const std::size_t count = record.fields.size();
+        return fmt::format("struct {} with {} element{}", record.name, count, count == 1 ? "" : "s");
+    }
+
+    static Result<void> read(Reader& in, const detail::RecordEntry& record, void* out) {
+        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
+        const char c = in.peek();
+        if (c == '{') {
+            if (auto ok = in.enter_object({}); !ok) return ok;
+            std::uint64_t seen = 0;
+            std::size_t hint = 0;
+            for (;;) {
+                std::string_view key;
+                auto more = in.next_key(key);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+                const std::size_t index = find(record, key, hint);
+                if (index == record.fields.size()) {
+                    if (auto ok = in.skip(); !ok) return ok;
+                    continue;
+                }
+                hint = index + 1;
+                const std::uint64_t bit = std::uint64_t{1} << index;
+                if (seen & bit) {
+                    return std::unexpected(
+                        in.error_at(in.key_end_, duplicate_field_message(record.fields[index].key)));
+                }
+                seen |= bit;
+                if (auto ok = record.fields[index].read_text(in, out); !ok) return ok;
+            }
+            const std::size_t closing = in.pos_ - 1;
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
+                    return std::unexpected(
+                        in.error_at(closing, missing_field_message(record.fields[i].key)));
+                }
+            }
+            return {};
+        }
+        if (c == '[') {
+            if (auto ok = in.enter_array({}); !ok) return ok;
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                auto more = in.next_element();
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) {
+                    for (std::size_t rest = i; rest < record.fields.size(); ++rest) {
+                        if (record.fields[rest].missing != Missing::kDefault) {
+                            return std::unexpected(in.error_at(
+                                in.pos_ - 1, invalid_length_message(rest, length_expected(record))));
+                        }
+                    }
+                    return {};
+                }
+                if (auto ok = record.fields[i].read_text(in, out); !ok) return ok;
+            }
+            auto more = in.next_element();
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (*more) return std::unexpected(in.surplus_element());
+            return {};
+        }
+        return std::unexpected(in.invalid_type(fmt::format("struct {}", record.name)));
+    }
+
+    static auto tree_reader(const detail::FieldEntry& entry, const Value*) { return entry.read_tree; }
+    static auto tree_reader(const detail::FieldEntry& entry, const DocNode*) { return entry.read_node; }
+
+    template <class Tree>
+    static Result<void> read(const Tree& value, const TreeOptions& options,
+                             const detail::RecordEntry& record, void* out) {
+        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
+        const auto read_field = [&](std::size_t index, const Tree& field_value) -> Result<void> {
+            const detail::FieldEntry& entry = record.fields[index];
+            const auto reader = tree_reader(entry, static_cast<const Tree*>(nullptr));
+            // A form written for text only: refuse rather than guess.
+            if (reader == nullptr) {
+                return std::unexpected(Error{fmt::format(
+                    "field `{}` of struct {} cannot be read from a JSON value", entry.key,
+                    record.name)});
+            }
+            return reader(field_value, options, out);
+        };
+        if (value.is_object()) {
+            std::uint64_t seen = 0;
+            std::size_t hint = 0;
+            for (const auto& member : detail::members_of(value)) {
+                const std::size_t index = find(record, detail::key_of(member), hint);
+                if (index == record.fields.size()) continue;
+                hint = index + 1;
+                seen |= std::uint64_t{1} << index;
+                if (auto ok = read_field(index, detail::value_of(member)); !ok) return ok;
+            }
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
+                    return std::unexpected(Error{missing_field_message(record.fields[i].key)});
+                }
+            }
+            return {};
+        }
+        if (value.is_array()) {
+            const auto array = detail::elements_of(value);
+            for (std::size_t i = 0; i < record.fields.size(); ++i) {
+                if (i >= array.size()) {
+                    if (record.fields[i].missing != Missing::kDefault) {
+                        return std::unexpected(
+                            Error{invalid_length_message(i, length_expected(record))});
+                    }
+                    continue;
+                }
+                if (auto ok = read_field(i, array[i]); !ok) return ok;
+            }
+            if (array.size() > record.fields.size()) {
+                return std::unexpected(
+                    Error{invalid_length_message(array.size(), "fewer elements in array")});
+            }
+            return {};
+        }
+        return std::unexpected(
+            tree_invalid_type(value, options, fmt::format("struct {}", record.name)));
+    }
+};
+
 // ---- Integer forms --------------------------------------------------------------------------
 
 namespace detail {
 
 Result<void> strict_int(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
                         std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    // Plain whole numbers of up to 18 digits within range are read in one pass; anything else
+    // goes through the number grammar and the texts below.
+    if (RecordWalker::plain_integer(in, max, largest_negative(is_signed, min), magnitude, negative)) return {};
     auto token = in.number(name);
     if (!token) return std::unexpected(std::move(token.error()));
     negative = token->negative;
@@ -105,6 +288,7 @@ Result<void> strict_int(const DocNode& node, const TreeOptions& options, std::st
 
 Result<void> int_text(Reader& in, std::string_view name, bool is_signed, std::int64_t min,
                       std::uint64_t max, std::uint64_t& magnitude, bool& negative) {
+    if (RecordWalker::plain_integer(in, max, largest_negative(is_signed, min), magnitude, negative)) return {};
     auto token = in.number(name);
     if (!token) return std::unexpected(std::move(token.error()));
     negative = token->negative;
@@ -253,144 +437,6 @@ Result<StringValueObject> Form<StringValueObject>::read(const DocNode& node,
                                                         const TreeOptions& options) {
     return string_value_object(node, options);
 }
-
-// ---- Records --------------------------------------------------------------------------------
-
-struct RecordWalker {
-    static std::size_t find(const detail::RecordEntry& record, std::string_view key) {
-        for (std::size_t i = 0; i < record.fields.size(); ++i) {
-            if (record.fields[i].key == key) return i;
-        }
-        return record.fields.size();
-    }
-    // Members mostly come in the fields' declared order: the field after the last one found is
-    // tried first.
-    static std::size_t find(const detail::RecordEntry& record, std::string_view key, std::size_t hint) {
-        if (hint < record.fields.size() && record.fields[hint].key == key) return hint;
-        return find(record, key);
-    }
-
-    static std::string length_expected(const detail::RecordEntry& record) {
-        const std::size_t count = record.fields.size();
-        return fmt::format("struct {} with {} element{}", record.name, count, count == 1 ? "" : "s");
-    }
-
-    static Result<void> read(Reader& in, const detail::RecordEntry& record, void* out) {
-        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
-        const char c = in.peek();
-        if (c == '{') {
-            if (auto ok = in.enter_object({}); !ok) return ok;
-            std::uint64_t seen = 0;
-            std::size_t hint = 0;
-            for (;;) {
-                std::string_view key;
-                auto more = in.next_key(key);
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) break;
-                const std::size_t index = find(record, key, hint);
-                if (index == record.fields.size()) {
-                    if (auto ok = in.skip(); !ok) return ok;
-                    continue;
-                }
-                hint = index + 1;
-                const std::uint64_t bit = std::uint64_t{1} << index;
-                if (seen & bit) {
-                    return std::unexpected(
-                        in.error_at(in.key_end_, duplicate_field_message(record.fields[index].key)));
-                }
-                seen |= bit;
-                if (auto ok = record.fields[index].read_text(in, out); !ok) return ok;
-            }
-            const std::size_t closing = in.pos_ - 1;
-            for (std::size_t i = 0; i < record.fields.size(); ++i) {
-                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
-                    return std::unexpected(
-                        in.error_at(closing, missing_field_message(record.fields[i].key)));
-                }
-            }
-            return {};
-        }
-        if (c == '[') {
-            if (auto ok = in.enter_array({}); !ok) return ok;
-            for (std::size_t i = 0; i < record.fields.size(); ++i) {
-                auto more = in.next_element();
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) {
-                    for (std::size_t rest = i; rest < record.fields.size(); ++rest) {
-                        if (record.fields[rest].missing != Missing::kDefault) {
-                            return std::unexpected(in.error_at(
-                                in.pos_ - 1, invalid_length_message(rest, length_expected(record))));
-                        }
-                    }
-                    return {};
-                }
-                if (auto ok = record.fields[i].read_text(in, out); !ok) return ok;
-            }
-            auto more = in.next_element();
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (*more) return std::unexpected(in.surplus_element());
-            return {};
-        }
-        return std::unexpected(in.invalid_type(fmt::format("struct {}", record.name)));
-    }
-
-    static auto tree_reader(const detail::FieldEntry& entry, const Value*) { return entry.read_tree; }
-    static auto tree_reader(const detail::FieldEntry& entry, const DocNode*) { return entry.read_node; }
-
-    template <class Tree>
-    static Result<void> read(const Tree& value, const TreeOptions& options,
-                             const detail::RecordEntry& record, void* out) {
-        assert(record.fields.size() <= 64 && "a record has at most 64 fields");
-        const auto read_field = [&](std::size_t index, const Tree& field_value) -> Result<void> {
-            const detail::FieldEntry& entry = record.fields[index];
-            const auto reader = tree_reader(entry, static_cast<const Tree*>(nullptr));
-            // A form written for text only: refuse rather than guess.
-            if (reader == nullptr) {
-                return std::unexpected(Error{fmt::format(
-                    "field `{}` of struct {} cannot be read from a JSON value", entry.key,
-                    record.name)});
-            }
-            return reader(field_value, options, out);
-        };
-        if (value.is_object()) {
-            std::uint64_t seen = 0;
-            std::size_t hint = 0;
-            for (const auto& member : detail::members_of(value)) {
-                const std::size_t index = find(record, detail::key_of(member), hint);
-                if (index == record.fields.size()) continue;
-                hint = index + 1;
-                seen |= std::uint64_t{1} << index;
-                if (auto ok = read_field(index, detail::value_of(member)); !ok) return ok;
-            }
-            for (std::size_t i = 0; i < record.fields.size(); ++i) {
-                if ((seen >> i & 1) == 0 && record.fields[i].missing == Missing::kRequired) {
-                    return std::unexpected(Error{missing_field_message(record.fields[i].key)});
-                }
-            }
-            return {};
-        }
-        if (value.is_array()) {
-            const auto array = detail::elements_of(value);
-            for (std::size_t i = 0; i < record.fields.size(); ++i) {
-                if (i >= array.size()) {
-                    if (record.fields[i].missing != Missing::kDefault) {
-                        return std::unexpected(
-                            Error{invalid_length_message(i, length_expected(record))});
-                    }
-                    continue;
-                }
-                if (auto ok = read_field(i, array[i]); !ok) return ok;
-            }
-            if (array.size() > record.fields.size()) {
-                return std::unexpected(
-                    Error{invalid_length_message(array.size(), "fewer elements in array")});
-            }
-            return {};
-        }
-        return std::unexpected(
-            tree_invalid_type(value, options, fmt::format("struct {}", record.name)));
-    }
-};
 
 namespace detail {
 

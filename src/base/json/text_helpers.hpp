@@ -38,6 +38,34 @@ inline bool integer_word(std::string_view text, bool negative, IntegerWord& out)
     return true;
 }
 
+// A whole number written at `at` (an optional minus, then digits) with at most 18 digits and no
+// leading zero, read in one pass: what follows the digits (a point, an exponent, more) is the
+// caller's to judge from `end`.
+struct ShortInteger {
+    std::uint64_t magnitude = 0;
+    std::size_t end = 0;  // just past the digits
+    bool negative = false;
+};
+inline bool short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
+    out.negative = at < text.size() && text[at] == '-';
+    at += out.negative ? 1 : 0;
+    const std::size_t digits_at = at;
+    std::uint64_t magnitude = 0;
+    while (at < text.size() && at - digits_at < 19 && is_digit(text[at])) {
+        magnitude = magnitude * 10 + static_cast<unsigned>(text[at] - '0');
+        ++at;
+    }
+    const std::size_t digits = at - digits_at;
+    if (digits == 0 || digits >= 19 || (text[digits_at] == '0' && digits > 1)) return false;
+    out.magnitude = magnitude;
+    out.end = at;
+    return true;
+}
+// Whether a number's digits end at `at`: no digit, point or exponent follows.
+inline bool integer_ends(std::string_view text, std::size_t at) {
+    return at >= text.size() || (!is_digit(text[at]) && text[at] != '.' && text[at] != 'e' && text[at] != 'E');
+}
+
 // Whether a byte may be copied as it stands inside a string: printable ASCII but the quote and
 // the backslash.
 inline bool is_plain_string_byte(char c) {

@@ -73,7 +73,25 @@ Bands layer_bands(const PreparedGraph& prepared, const std::vector<GapRouting>& 
     return bands;
 }
 
+// One side's lists by counting: a node's entries keep the segments' order.
+void fill_side(Adjacency& side, std::size_t node_count, std::span<const Segment> segments, bool lower_side) {
+    side.start.assign(node_count + 1, 0);
+    for (const Segment& segment : segments) ++side.start[(lower_side ? segment.upper : segment.lower) + 1];
+    for (std::size_t node = 0; node < node_count; ++node) side.start[node + 1] += side.start[node];
+    side.neighbours.resize(segments.size());
+    std::vector<std::uint32_t> fill(side.start.begin(), side.start.end() - 1);
+    for (const Segment& segment : segments) {
+        if (lower_side) side.neighbours[fill[segment.upper]++] = segment.lower;
+        else side.neighbours[fill[segment.lower]++] = segment.upper;
+    }
+}
+
 }  // namespace
+
+void LayeredGraph::link(std::span<const Segment> segments) {
+    fill_side(lower, node_count(), segments, true);
+    fill_side(upper, node_count(), segments, false);
+}
 
 PreparedGraph prepare_graph(const LayoutInput& input, bool swap_axes) {
     assert(!input.sizes.empty() && "an empty input has no layers; layered_layout returns early for it");
@@ -103,8 +121,8 @@ PreparedGraph prepare_graph(const LayoutInput& input, bool swap_axes) {
     graph.layers.resize(layer_count);
     graph.layer_of = layer_of;
     for (NodeId node = 0; node < n; ++node) graph.layers[layer_of[node]].push_back(node);
-    graph.upper.resize(n);
-    graph.lower.resize(n);
+    std::vector<Segment> segments;
+    segments.reserve(flipped.size());
 
     prepared.chains.reserve(flipped.size());
     for (std::size_t k = 0; k < flipped.size(); ++k) {
@@ -116,19 +134,16 @@ PreparedGraph prepare_graph(const LayoutInput& input, bool swap_axes) {
             const auto dummy = static_cast<NodeId>(graph.layer_of.size());
             graph.layer_of.push_back(layer);
             graph.layers[layer].push_back(dummy);
-            graph.upper.emplace_back();
-            graph.lower.emplace_back();
             prepared.breadth.push_back(0.0f);
             prepared.depth.push_back(0.0f);
             chain.nodes.push_back(dummy);
         }
         chain.nodes.push_back(bottom);
-        for (std::size_t link = 0; link + 1 < chain.nodes.size(); ++link) {
-            graph.lower[chain.nodes[link]].push_back(chain.nodes[link + 1]);
-            graph.upper[chain.nodes[link + 1]].push_back(chain.nodes[link]);
-        }
+        for (std::size_t link = 0; link + 1 < chain.nodes.size(); ++link)
+            segments.push_back(Segment{chain.nodes[link], chain.nodes[link + 1]});
         prepared.chains.push_back(std::move(chain));
     }
+    graph.link(segments);
     graph.index_in_layer.assign(graph.layer_of.size(), 0);
     for (std::size_t layer = 0; layer < graph.layers.size(); ++layer) graph.renumber(layer);
     return prepared;

@@ -13,15 +13,34 @@ namespace velmar::diagram {
 
 using NodeId = std::uint32_t;
 
+// One segment of an edge chain: an edge between neighbouring layers.
+struct Segment {
+    NodeId upper = 0;
+    NodeId lower = 0;
+};
+
+// Every node's neighbours on one side, in one list: node after node, each node's in order of
+// creation. Indexed like a list of lists (graph.lower[node]) without a block per node.
+struct Adjacency {
+    std::vector<std::uint32_t> start;  // a node's neighbours lie in [start[node], start[node + 1])
+    std::vector<NodeId> neighbours;
+
+    std::span<const NodeId> operator[](NodeId node) const {
+        return {neighbours.data() + start[node], start[node + 1] - start[node]};
+    }
+};
+
 struct LayeredGraph {
     std::vector<std::vector<NodeId>> layers;  // first to last, each in its current order
     std::vector<std::uint32_t> index_in_layer;  // per node: its place in its layer's list
     std::vector<std::uint32_t> layer_of;
     // One entry a segment, in order of creation: parallel edges appear more than once.
-    std::vector<std::vector<NodeId>> upper;
-    std::vector<std::vector<NodeId>> lower;
+    Adjacency upper;
+    Adjacency lower;
 
     std::size_t node_count() const { return layer_of.size(); }
+    // Sets both sides from the segments, in order of creation, for node_count() nodes.
+    void link(std::span<const Segment> segments);
     void renumber(std::size_t layer) {
         const auto& nodes = layers[layer];
         for (std::uint32_t place = 0; place < nodes.size(); ++place) index_in_layer[nodes[place]] = place;

@@ -14,9 +14,11 @@ namespace {
 // Network simplex over one connected part of the graph: the layering that makes the edges as
 // short as they can be in total (every edge at least one layer long), found by moving from a
 // spanning tree of tight edges to a better one while some tree edge has a negative cut value.
-// Each exchange updates ranks, cut values and the tree's post-order numbers only where they
-// change: the cut-off subtree, the tree path the entering edge closes, and the subtree under
-// that path's top. Ranks grow downwards; parallel edges arrive merged into one weighted edge.
+// Each exchange updates ranks, cut values and the tree's post-order labels only where they
+// change: the cut-off subtree and the tree path the entering edge closes. Labels are spread out
+// with room below each one, so the cut-off subtree is numbered afresh in the room under its new
+// parent and every other label stays. Ranks grow downwards; parallel edges arrive merged into one
+// weighted edge.
 class NetworkSimplex {
 public:
     struct Edge {
@@ -26,13 +28,14 @@ public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     // How many negative tree edges a search looks at before it takes the most negative one.
     static constexpr std::size_t kSearchSize = 30;
+    // Labels run up to here: room for about 2^62 / n free labels under each node at first.
+    static constexpr std::uint64_t kLabelSpan = std::uint64_t{1} << 62;
 
     NetworkSimplex(std::span<const NodeId> nodes, std::span<const Edge> edges, std::vector<std::uint32_t>& local,
                    std::vector<std::int64_t>& rank)
         : nodes_(nodes), rank_(rank) {
         for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
         const std::size_t n = nodes_.size();
-        tree_adjacent_.assign(n, {});
         from_.resize(edges.size());
         to_.resize(edges.size());
         weight_.resize(edges.size());
@@ -74,12 +77,10 @@ private:
     std::span<const std::uint32_t> incident(std::uint32_t node) const {
         return {incident_edges_.data() + incident_start_[node], incident_start_[node + 1] - incident_start_[node]};
     }
-    bool within(std::uint32_t node, std::uint32_t low, std::uint32_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
+    bool within(std::uint32_t node, std::uint64_t low, std::uint64_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
 
     void add_tree_edge(std::uint32_t e) {
         tree_edge_[e] = 1;
-        tree_adjacent_[from_[e]].push_back(e);
-        tree_adjacent_[to_[e]].push_back(e);
         tree_list_.push_back(e);
     }
 
@@ -115,63 +116,76 @@ private:
         low_.assign(n, 0);
         lim_.assign(n, 0);
         parent_edge_.assign(n, kNone);
-        path_mark_.assign(n, 0);
-        path_stamp_ = 0;  // every node counts as changed: numbered in full
-        number_subtree(0, kNone, 1);
+        number_all();
         cut_.assign(from_.size(), 0);
         compute_cut_values(cut_);
     }
 
-    // Post-order numbers from `first` for the subtree of `root` hanging from `up`. After an
-    // exchange only the nodes on the tree path the entering edge closed (marked) have subtrees
-    // that changed; any other subtree keeps its shape, so its numbers stay as they are when it
-    // starts where it did, or all move by the same amount.
-    void number_subtree(std::uint32_t root, std::uint32_t up, std::uint32_t first) {
-        std::uint32_t next = first;
-        parent_edge_[root] = up;
-        walk_.assign(1, {root, 0});
-        starts_.assign(1, first);
-        while (!walk_.empty()) {
-            const std::uint32_t node = walk_.back().first;
-            std::size_t& at = walk_.back().second;
-            if (at < tree_adjacent_[node].size()) {
-                const std::uint32_t e = tree_adjacent_[node][at++];
-                if (e == parent_edge_[node]) continue;
-                const std::uint32_t child = other_end(e, node);
-                if (path_mark_[child] != path_stamp_ && parent_edge_[child] == e) {
-                    if (low_[child] != next) shift_subtree(child, static_cast<std::int64_t>(next) - low_[child]);
-                    next = lim_[child] + 1;
-                    continue;
-                }
-                parent_edge_[child] = e;
-                walk_.emplace_back(child, 0);
-                starts_.push_back(next);
-                continue;
-            }
-            low_[node] = starts_.back();
-            lim_[node] = next++;
-            starts_.pop_back();
-            walk_.pop_back();
-        }
+    // Labels of the whole tree from its root (node 0, which no exchange moves), evenly spread.
+    void number_all() {
+        const std::uint64_t stride = kLabelSpan / (nodes_.size() + 1);
+        number_subtree(0, kNone, 0, stride);
     }
 
-    void shift_subtree(std::uint32_t root, std::int64_t delta) {
-        stack_.assign(1, root);
-        while (!stack_.empty()) {
-            const std::uint32_t node = stack_.back();
-            stack_.pop_back();
-            low_[node] = static_cast<std::uint32_t>(low_[node] + delta);
-            lim_[node] = static_cast<std::uint32_t>(lim_[node] + delta);
-            for (const std::uint32_t e : tree_adjacent_[node])
-                if (e != parent_edge_[node]) stack_.push_back(other_end(e, node));
+    // Post-order labels for the subtree of `root` hanging from `up`, from base + stride on in
+    // steps of `stride`: a node's label is lim_, and [low_, lim_] spans its subtree's labels and
+    // the stride - 1 free labels below its own, where a subtree that moves under it later goes.
+    // The walk also sets every parent edge below the root, so a re-rooted subtree is numbered in
+    // its new shape. Gives the number of nodes labelled.
+    std::size_t number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
+        // First the post-order places (1, 2, ...) and where each subtree's places begin, then the
+        // labels from them: the stride is known only once the subtree is counted.
+        std::uint32_t next = 1;
+        parent_edge_[root] = up;
+        walk_.assign(1, Visit{root, incident_start_[root], next});
+        order_.clear();
+        while (!walk_.empty()) {
+            Visit& visit = walk_.back();
+            const std::uint32_t node = visit.node;
+            if (visit.at < incident_start_[node + 1]) {
+                const std::uint32_t e = incident_edges_[visit.at++];
+                if (!tree_edge_[e] || e == parent_edge_[node]) continue;
+                const std::uint32_t child = other_end(e, node);
+                parent_edge_[child] = e;
+                walk_.push_back(Visit{child, incident_start_[child], next});
+                continue;
+            }
+            low_[node] = visit.first;
+            lim_[node] = next++;
+            order_.push_back(node);
+            walk_.pop_back();
+        }
+        if (stride == 0) return order_.size();
+        for (const std::uint32_t node : order_) {
+            low_[node] = base + (low_[node] - 1) * stride + 1;
+            lim_[node] = base + lim_[node] * stride;
+        }
+        return order_.size();
+    }
+
+    // Labels for the subtree hanging from `w` over the entering edge `e`, in the free labels
+    // just below w's own; the whole tree again when they are used up.
+    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e) {
+        std::uint64_t floor = low_[w] - 1;  // labels above it and below lim_[w] hold no node
+        for (const std::uint32_t child_edge : incident(w)) {
+            if (!tree_edge_[child_edge] || child_edge == parent_edge_[w] || child_edge == e) continue;
+            floor = std::max(floor, lim_[other_end(child_edge, w)]);
+        }
+        const std::size_t count = number_subtree(s, e, 0, 0);
+        const std::uint64_t stride = (lim_[w] - 1 - floor) / (count + 1);
+        if (stride == 0) {
+            number_all();
+            return;
+        }
+        for (const std::uint32_t node : order_) {
+            low_[node] = floor + (low_[node] - 1) * stride + 1;
+            lim_[node] = floor + lim_[node] * stride;
         }
     }
 
     // Every tree edge's cut value, children before their parents.
     void compute_cut_values(std::vector<std::int64_t>& cut) const {
-        std::vector<std::uint32_t> by_lim(nodes_.size());
-        for (std::uint32_t node = 0; node < nodes_.size(); ++node) by_lim[lim_[node] - 1] = node;
-        for (const std::uint32_t child : by_lim) {
+        for (const std::uint32_t child : order_) {
             const std::uint32_t up = parent_edge_[child];
             if (up == kNone) continue;
             const bool child_is_tail = from_[up] == child;
@@ -193,8 +207,8 @@ private:
     std::uint32_t leaving_edge() {
         std::uint32_t best = kNone;
         std::size_t found = 0;
-        for (std::size_t count = 0; count < tree_list_.size(); ++count) {
-            const std::size_t at = (search_from_ + count) % tree_list_.size();
+        const std::size_t size = tree_list_.size();
+        for (std::size_t count = 0, at = search_from_ % size; count < size; ++count, at = at + 1 == size ? 0 : at + 1) {
             const std::uint32_t e = tree_list_[at];
             if (cut_[e] >= 0) continue;
             if (best == kNone || cut_[e] < cut_[best]) {
@@ -212,7 +226,7 @@ private:
     std::uint32_t entering_edge(std::uint32_t leaving) {
         const bool tail_below = lim_[from_[leaving]] < lim_[to_[leaving]];
         const std::uint32_t below = tail_below ? from_[leaving] : to_[leaving];
-        const std::uint32_t low = low_[below], lim = lim_[below];
+        const std::uint64_t low = low_[below], lim = lim_[below];
         std::uint32_t best = kNone;
         stack_.assign(1, below);
         while (!stack_.empty() && (best == kNone || slack(best) > 0)) {
@@ -240,15 +254,14 @@ private:
             const std::uint32_t node = stack_.back();
             stack_.pop_back();
             rank_[nodes_[node]] -= delta;
-            for (const std::uint32_t e : tree_adjacent_[node])
-                if (e != parent_edge_[node]) stack_.push_back(other_end(e, node));
+            for (const std::uint32_t e : incident(node))
+                if (tree_edge_[e] && e != parent_edge_[node]) stack_.push_back(other_end(e, node));
         }
     }
 
     // Cut values along the tree path from `v` up to the first node whose subtree holds `w`.
     std::uint32_t update_path(std::uint32_t v, std::uint32_t w, std::int64_t value, bool dir) {
         while (!within(w, low_[v], lim_[v])) {
-            path_mark_[v] = path_stamp_;
             const std::uint32_t e = parent_edge_[v];
             const bool d = v == from_[e] ? dir : !dir;
             cut_[e] += d ? value : -value;
@@ -264,23 +277,20 @@ private:
             else rerank(to_[leaving], -delta);
         }
         const std::int64_t value = cut_[leaving];
-        ++path_stamp_;
-        const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
+        // The end of the entering edge inside the subtree the leaving edge cuts off, by the
+        // labels before the exchange.
+        const std::uint32_t below = lim_[from_[leaving]] < lim_[to_[leaving]] ? from_[leaving] : to_[leaving];
+        const bool from_moves = within(from_[entering], low_[below], lim_[below]);
+        [[maybe_unused]] const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
         [[maybe_unused]] const std::uint32_t same = update_path(to_[entering], from_[entering], value, false);
         assert(same == top && "both paths meet at the same node");
         cut_[entering] = -value;
         cut_[leaving] = 0;
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
-        for (const std::uint32_t end : {from_[leaving], to_[leaving]}) {
-            auto& list = tree_adjacent_[end];
-            list.erase(std::find(list.begin(), list.end(), leaving));
-        }
-        tree_adjacent_[from_[entering]].push_back(entering);
-        tree_adjacent_[to_[entering]].push_back(entering);
         tree_list_[best_at_] = entering;
-        path_mark_[top] = path_stamp_;
-        number_subtree(top, parent_edge_[top], low_[top]);
+        if (from_moves) number_moved(from_[entering], to_[entering], entering);
+        else number_moved(to_[entering], from_[entering], entering);
     }
 
     std::span<const NodeId> nodes_;
@@ -288,18 +298,22 @@ private:
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
     std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
-    std::vector<std::vector<std::uint32_t>> tree_adjacent_;
-    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loop
+    std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loops; a node's
+                                           // tree edges are its incident edges marked here
     std::vector<std::uint32_t> tree_list_;
-    std::vector<std::uint32_t> low_, lim_, parent_edge_;
+    std::vector<std::uint64_t> low_, lim_;
+    std::vector<std::uint32_t> parent_edge_;
     std::vector<std::int64_t> cut_;
     std::size_t search_from_ = 0, best_at_ = 0;
-    // Nodes on the tree path of the last exchange carry its stamp.
-    std::vector<std::uint32_t> path_mark_;
-    std::uint32_t path_stamp_ = 0;
     // Walks' working lists, kept between exchanges.
-    std::vector<std::pair<std::uint32_t, std::size_t>> walk_;
-    std::vector<std::uint32_t> starts_, stack_;
+    struct Visit {
+        std::uint32_t node;
+        std::uint32_t at;     // the next of its incident edges to look at
+        std::uint32_t first;  // the first post-order place of its subtree
+    };
+    std::vector<Visit> walk_;
+    std::vector<std::uint32_t> stack_;
+    std::vector<std::uint32_t> order_;  // the nodes the last numbering labelled, in post-order
 };
 
 // A bound on the exchanges in one part; any stop leaves a feasible layering.

@@ -58,7 +58,7 @@ private:
     };
 
     static void fill(const LayeredGraph& graph, const std::vector<NodeId>& nodes,
-                     const std::vector<std::vector<NodeId>>& adjacency, Places& out) {
+                     const Adjacency& adjacency, Places& out) {
         out.places.clear();
         out.start.assign(1, 0);
         for (const NodeId node : nodes) {
@@ -127,7 +127,7 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
     double largest = 0.0;
     for (std::uint32_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
-        const auto& neighbours = use_upper ? graph.upper[node] : graph.lower[node];
+        const std::span<const NodeId> neighbours = use_upper ? graph.upper[node] : graph.lower[node];
         double key = graph.index_in_layer[node];
         if (!neighbours.empty()) {
             double sum = 0.0;

@@ -48,7 +48,7 @@ void place_layer(const LayeredGraph& graph, std::span<const float> breadths, std
     blocks.clear();
     for (std::size_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
-        const auto& neighbours = use_upper ? graph.upper[node] : graph.lower[node];
+        const std::span<const NodeId> neighbours = use_upper ? graph.upper[node] : graph.lower[node];
         double centre = static_cast<double>(positions[node]) + static_cast<double>(breadths[node]) / 2.0;
         double weight = kFreeWeight;
         if (!neighbours.empty()) {

@@ -57,6 +57,8 @@ TEST(Document, AgreesWithTheTreeOnValidAndBrokenText) {
     constexpr std::string_view kTexts[] = {
         "null", " true ", "false", "0", "-0", "12", "-9223372036854775808", "18446744073709551615",
         "18446744073709551616", "-9223372036854775809", "1.50", "1e400", "-1e-400", "0.1",
+        "-0.5", "1.5e3", "2.25E-2", "123456789012345678.25", "1234567890123456789.5", "3.14159265358979323846",
+        "[0.5,-7.125]", R"({"r":1.50})",
         R"("")", R"("fourteen bytes")", R"("fifteen bytes!!")", R"("a\"b\\c\/\b\f\n\r\t\u00e9\ud83d\ude00")",
         R"("é€😀")", "[]", "{}", "[[],{},[[]]]",
         R"({"a":1,"b":[1,2,{"c":"d"}],"a":2})",               // repeated key: first place, last value
@@ -64,7 +66,7 @@ TEST(Document, AgreesWithTheTreeOnValidAndBrokenText) {
         R"({"long key with more than fourteen bytes":1,"long key with more than fourteen bytes":2})",
         // Errors, each at its place.
         "", "   ", "[", "{", "[1,]", "{\"a\":1,}", "{\"a\" 1}", "{1:2}", "[1 2]", "{\"a\":1 \"b\":2}",
-        "nul", "tru", "falsy", "01", "-", "1.", "1e", "1e+", ".5", "\"abc", "\"\\x\"", "\"\\u12\"",
+        "nul", "tru", "falsy", "01", "-", "1.", "1e", "1e+", ".5", "00.5", "-01.5", "1.x", "1.5e", "[1.5.2]", "\"abc", "\"\\x\"", "\"\\u12\"",
         "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"a\x01\"", "\"\xff\"", "[1]x",
         "{\"a\":[1,{\"b\":}]}", "\n\n  [1,\n  oops]",
     };

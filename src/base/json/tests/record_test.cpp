@@ -167,6 +167,42 @@ TEST(Record, StrictUnsignedIntegers) {
               "invalid value: integer `4294967296`, expected u32");
 }
 
+// Whole numbers at the edges of each type and of the 18 digits read in one pass: the value, or
+// the same text the number grammar gives.
+TEST(Record, WholeNumbersAtTheEdgesOfTheirTypes) {
+    const auto strict = [](std::string_view text) -> std::string {
+        Reader in(text);
+        auto number = StrictInt<std::int32_t>::read(in);
+        return number ? std::to_string(*number) : number.error().message;
+    };
+    const auto unsigned_text = [](std::string_view text) -> std::string {
+        auto number = read<std::uint32_t>(text);
+        return number ? std::to_string(*number) : number.error().message;
+    };
+    const auto wide = [](std::string_view text) -> std::string {
+        auto number = read<std::int64_t>(text);
+        return number ? std::to_string(*number) : number.error().message;
+    };
+    EXPECT_EQ(strict("-2147483648"), "-2147483648");
+    EXPECT_EQ(strict("2147483647"), "2147483647");
+    EXPECT_EQ(strict("2147483648"), "invalid value: integer `2147483648`, expected i32");
+    EXPECT_EQ(strict("-2147483649"), "invalid value: integer `-2147483649`, expected i32");
+    EXPECT_EQ(strict("-0"), "0");
+    EXPECT_EQ(strict(" 7,"), "7");
+    EXPECT_EQ(strict("07"), "invalid number");
+    EXPECT_EQ(strict("7.5"), "invalid type: floating point `7.5`, expected i32");
+    EXPECT_EQ(unsigned_text("-0"), "0");
+    EXPECT_EQ(unsigned_text("-1"), "invalid number");
+    EXPECT_EQ(unsigned_text("4294967295"), "4294967295");
+    EXPECT_EQ(unsigned_text("7e0"), "invalid number");
+    EXPECT_EQ(wide("999999999999999999"), "999999999999999999");
+    EXPECT_EQ(wide("-1000000000000000000"), "-1000000000000000000");
+    EXPECT_EQ(wide("-9223372036854775808"), "-9223372036854775808");
+    EXPECT_EQ(wide("9223372036854775807"), "9223372036854775807");
+    EXPECT_EQ(wide("9223372036854775808"), "invalid number");
+    EXPECT_EQ(wide("00"), "invalid number");
+}
+
 TEST(Record, OptionalReadsNullAsAbsent) {
     auto spaced = read<std::optional<Pair>>(" \n null ");
     ASSERT_TRUE(spaced);

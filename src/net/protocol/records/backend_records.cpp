@@ -119,8 +119,29 @@ constexpr auto json_fields(Tag<EnrichedWire>) {
                   field("infoText", &EnrichedWire::info_text));
 }
 
+// Entry by entry as the list form reads them, so that the list grows once: the first entry's
+// size says how many the rest of the body holds (reserved only while that takes no more memory
+// than the rest of the body).
 json::Result<std::vector<EnrichedWire>> read_schedule_listing(std::string_view body) {
-    return json::read<std::vector<EnrichedWire>>(body);
+    json::Reader in(body);
+    std::vector<EnrichedWire> entries;
+    if (auto entered = in.enter_array("a sequence"); !entered) return std::unexpected(std::move(entered.error()));
+    const std::size_t first_at = in.offset();
+    for (;;) {
+        auto more = in.next_element();
+        if (!more) return std::unexpected(std::move(more.error()));
+        if (!*more) break;
+        if (auto ok = json::Form<EnrichedWire>::read_into(in, entries.emplace_back()); !ok) {
+            return std::unexpected(std::move(ok.error()));
+        }
+        if (entries.size() == 1) {
+            const std::size_t rest = body.size() - in.offset();
+            const std::size_t expected = rest / (in.offset() - first_at);
+            if (expected * sizeof(EnrichedWire) <= rest) entries.reserve(1 + expected);
+        }
+    }
+    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
+    return entries;
 }
 
 }  // namespace velmar::protocol

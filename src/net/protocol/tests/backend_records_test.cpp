@@ -218,12 +218,16 @@ TEST(ScheduleListing, FailsWhole) {
          "invalid type: string \"x\", expected struct CallWire at line 1 column 30"},
         {R"([true])", "invalid type: boolean `true`, expected struct EnrichedWire at line 1 column 6"},
         {R"([] [])", "trailing characters at line 1 column 4"},
+        {R"([{},])", "trailing comma at line 1 column 5"},
+        {R"([{},{})", "EOF while parsing a list at line 1 column 6"},
     };
     for (auto [text, expected] : kCases) {
         SCOPED_TRACE(text);
         auto listing = read_schedule_listing(text);
         ASSERT_FALSE(listing);
         EXPECT_EQ(listing.error().text(), expected);
+        // The listing's own loop reads as the list form does.
+        EXPECT_EQ(listing.error(), json::read<std::vector<EnrichedWire>>(text).error());
     }
 }
 

@@ -19,16 +19,13 @@ inline LayeredGraph make_graph(const std::vector<std::vector<NodeId>>& layers,
     graph.layers = layers;
     graph.layer_of.assign(count, 0);
     graph.index_in_layer.assign(count, 0);
-    graph.upper.resize(count);
-    graph.lower.resize(count);
     for (std::uint32_t layer = 0; layer < layers.size(); ++layer) {
         for (const NodeId node : layers[layer]) graph.layer_of[node] = layer;
         graph.renumber(layer);
     }
-    for (const auto& [top, bottom] : segments) {
-        graph.lower[top].push_back(bottom);
-        graph.upper[bottom].push_back(top);
-    }
+    std::vector<Segment> links;
+    for (const auto& [top, bottom] : segments) links.push_back(Segment{top, bottom});
+    graph.link(links);
     return graph;
 }
 

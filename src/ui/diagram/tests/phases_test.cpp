@@ -78,10 +78,12 @@ TEST(Layering, DeepGraphsGetTheShortestEdgesInTotal) {
     EXPECT_GT(deep, 30);
 }
 
-// Graphs large enough for many exchanges, each renumbering only part of the tree: the layering
-// must stay feasible, and no single node may move one layer and shorten the edges in total.
+// Graphs large enough for many exchanges, each labelling only the subtree it moves, and at 5,000
+// nodes for the room between labels to run out, so that the whole tree is labelled again: the
+// layering must stay feasible, and no single node may move one layer and shorten the edges in
+// total.
 TEST(Layering, LargeDeepGraphsEndWhereNoNodeMoveShortensTheEdges) {
-    for (const std::size_t nodes : {300u, 2000u}) {
+    for (const std::size_t nodes : {300u, 2000u, 5000u}) {
         SCOPED_TRACE(::testing::Message() << nodes << " nodes");
         std::mt19937 random(static_cast<std::uint32_t>(nodes));
         std::vector<KeptEdge> edges;
