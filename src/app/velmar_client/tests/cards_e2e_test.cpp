@@ -1,7 +1,8 @@
 // The root window's card host end to end: the real client on SDL's offscreen driver docks its
 // first dashboard; "+" on a pane adds a fresh data-view tab; the pane's more button opens the
 // card menu over the window, whose "Configure…" opens the configure sheet on that tab (Cancel
-// closes it); a secondary press on the docked page opens the data view's actions menu, which offers
+// closes it, and while it is open the top bar's Menu button leaves the workspace menu waiting); a
+// secondary press on the docked page opens the data view's actions menu, which offers
 // "Paste configuration" while the clipboard holds one and applies it to the tab when picked; back
 // on the ring a secondary press on the empty stage opens the workspace menu.
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ struct CardRunSeen {
     std::optional<MenuPurpose::Kind> card_menu;
     std::string card_tab;
     bool sheet_opened = false, sheet_closed = false;
+    bool menu_waited = false;  // the caption's Menu button opened nothing over the open sheet
     bool actions_menu = false;  // the secondary press on the docked page reached the data view
     std::optional<ui_core::MenuItem> paste_row;
     bool pasted = false;  // the picked paste gave the tab the clipboard's view
@@ -137,6 +139,18 @@ private:
                                             local.width, local.height};
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
+                // The top bar's Menu button over the open sheet: the workspace menu waits.
+                if (!menu_asked_) {
+                    const std::optional<FrameRect> menu = viewer->caption_button_rect(0);
+                    if (!menu) return;
+                    click_at(window, {menu->x, menu->y, menu->width, menu->height});
+                    menu_asked_ = true;
+                    settle_ = 0;
+                    return;
+                }
+                if (++settle_ < 10) return;
+                seen_.menu_waited = !host->menu().open;
+                settle_ = 0;
                 click_at(window, cancel);
                 step_ = Step::kCancel;
                 return;
@@ -239,6 +253,7 @@ private:
     tabpane::TabPane* pane_ = nullptr;
     std::size_t tabs_before_ = 0;
     int settle_ = 0;
+    bool menu_asked_ = false;
     std::chrono::steady_clock::time_point started_;
 };
 
@@ -246,9 +261,11 @@ private:
 
 TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     CardRunSeen seen;
+    testing::internal::CaptureStderr();
     const auto ran = offscreen_client::run_offscreen_client(
         "card host e2e", 1280, 800, "velmar-cards-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<CardDriver>(std::move(client), seen); });
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout;
     ASSERT_TRUE(seen.new_tab);
@@ -256,6 +273,8 @@ TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     EXPECT_EQ(seen.card_menu, MenuPurpose::Kind::kCard);
     EXPECT_TRUE(seen.sheet_opened) << "Configure… opens the sheet on the card's tab";
     EXPECT_TRUE(seen.sheet_closed);
+    EXPECT_TRUE(seen.menu_waited);
+    EXPECT_NE(said.find("[menu] the workspace menu waits: a dialog room is open\n"), std::string::npos);
     EXPECT_TRUE(seen.actions_menu) << "a secondary press on the docked page opens the data view's menu";
     ASSERT_TRUE(seen.paste_row);
     EXPECT_EQ(seen.paste_row->label, "Paste configuration");
