@@ -67,6 +67,8 @@ public:
     std::optional<Change> member_change(TeamId team, const PrincipalId& member) const;
     std::optional<Change> manager_change(TeamId team, const PrincipalId& member) const;
     bool access_busy(const ResourceKey& resource, const Principal& principal) const;
+    // Commands submitted since the last pump wait for the next one to be sent.
+    bool has_unsent() const { return !queue_.empty(); }
 
     std::vector<Team> teams;
     bool is_admin = false;  // may create teams: "New team…" is offered

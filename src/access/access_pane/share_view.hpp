@@ -107,6 +107,7 @@ public:
     }
 
     std::vector<access::AccessAction> take_outbox() { return std::exchange(outbox_, {}); }
+    bool has_outbox() const { return !outbox_.empty(); }
 
     // The sheet fades in after `set_item` and out after `close`; `animate` moves it.
     using Motion = SheetMotion;

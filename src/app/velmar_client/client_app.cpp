@@ -288,7 +288,8 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = [] { return ui_paint::Theme::light(); },
                                                       .icons = icons,
-                                                      .look = app.look},
+                                                      .look = app.look,
+                                                      .clipboard_has_config = clipboard_holds_config},
                                               .pool = app.worker_pool};
         register_pane_kinds(*kinds_, data_views,
                             app.hub ? hub_slot::hub_tab_factory(*app.hub, icons) : tabpane::ComponentFactory{});

@@ -224,7 +224,8 @@ public:
 
     // --- Overlays ---------------------------------------------------------------------------
     // A right-click at a pane point; closes the zoom popover. True when the menu opened.
-    bool open_actions_menu(float x, float y);
+    // `paste_ready`: the host found a configuration on the clipboard (the pane cannot look).
+    bool open_actions_menu(float x, float y, bool paste_ready = false);
     bool dismiss_overlays();  // true when the menu or the popover was open
     const ui_core::Menu& actions_menu() const { return menu_; }
     // An open menu's entry as laid out by the last frame.

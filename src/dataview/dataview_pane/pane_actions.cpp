@@ -46,17 +46,18 @@ std::string debug_text(const PaneAction& action) {
     return std::string(name);
 }
 
-MenuGroups actions_menu_groups(bool table_showing, const std::vector<std::string>& view_names) {
+MenuGroups actions_menu_groups(bool table_showing, const std::vector<std::string>& view_names, bool paste_ready) {
     MenuGroups groups{
         {{"configure", "Configure\xE2\x80\xA6", "gear", true}},
         {{"refresh", "Refresh", "arrow-clockwise", true},
          {"refresh-dashboard", "Refresh dashboard", "squares-four", true},
          {"refresh-all", "Refresh all dashboards", "arrows-clockwise", true},
          {"fit-columns", "Fit all columns", "arrows-out-line-horizontal", table_showing}},
-        // The pane cannot see the clipboard, so pasting stays off until a host can tell.
+        // The pane cannot see the clipboard: pasting stays off unless its host says there is one.
         {{"copy-csv", "Copy CSV", "copy-simple", table_showing},
          {"copy-spec", "Copy configuration", "copy-simple", true},
-         {"paste-spec", "Paste configuration (clipboard has none)", "clipboard-text", false}},
+         paste_ready ? ui_core::MenuItem{"paste-spec", "Paste configuration", "clipboard-text", true}
+                     : ui_core::MenuItem{"paste-spec", "Paste configuration (clipboard has none)", "clipboard-text", false}},
         {{"save-csv", "Save CSV\xE2\x80\xA6 (coming soon)", "arrow-square-out", false},
          {"save-json", "Save JSON\xE2\x80\xA6 (coming soon)", "arrow-square-out", false},
          {"open-file", "Open file\xE2\x80\xA6 (coming soon)", "arrow-square-in", false}},

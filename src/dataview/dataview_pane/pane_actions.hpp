@@ -31,7 +31,9 @@ std::string debug_text(const PaneAction& action);
 
 using MenuGroups = std::vector<std::vector<ui_core::MenuItem>>;
 // The five groups; the table's commands are disabled while the table area is hidden (chart mode).
-MenuGroups actions_menu_groups(bool table_showing, const std::vector<std::string>& view_names);
+// `paste_ready`: the host found a configuration on the clipboard, so "Paste configuration" is offered.
+MenuGroups actions_menu_groups(bool table_showing, const std::vector<std::string>& view_names,
+                               bool paste_ready = false);
 // None for the entries that do nothing yet and for ids the menu never lists.
 std::optional<PaneAction> pane_action_for(std::string_view id);
 

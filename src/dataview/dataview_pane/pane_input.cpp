@@ -63,7 +63,7 @@ void DataViewPane::set_zoom_from_slider(float x) {
 
 // --- Overlays --------------------------------------------------------------------------------
 
-bool DataViewPane::open_actions_menu(float x, float y) {
+bool DataViewPane::open_actions_menu(float x, float y, bool paste_ready) {
     if (menu_.open) {
         menu_.open = false;
         menu_.hovered.reset();
@@ -74,7 +74,7 @@ bool DataViewPane::open_actions_menu(float x, float y) {
     tooltip_ = TooltipState::kNone;
     menu_labels_.clear();
     if (!on(rect, x, y)) return false;
-    const MenuGroups groups = actions_menu_groups(table_visible(), view_names_);
+    const MenuGroups groups = actions_menu_groups(table_visible(), view_names_, paste_ready);
     menu_.set_items(groups, {x, y});
     dirty_ = true;
     return menu_.open;

@@ -9,6 +9,7 @@
 #include "dataview/dataview_pane/pane_steps.hpp"
 #include "dataview/dataview_tab/tab_feed.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "platform/system.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
@@ -19,6 +20,11 @@ namespace {
 constexpr std::string_view kLog = "velmar_client::dvtab";
 
 }  // namespace
+
+bool clipboard_holds_config() {
+    const std::optional<std::string> text = platform::clipboard_text();
+    return text && dataview_pane::holds_config(*text);
+}
 
 dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
     dataview_pane::PaneStyle style;  // medium
@@ -62,6 +68,7 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
       fonts_(&fonts),
       builds_(nullptr) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
+    sheet_.set_paste_probe(services_.clipboard_has_config);
     builds_ = make_builds();
 }
 

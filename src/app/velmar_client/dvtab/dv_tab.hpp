@@ -55,7 +55,14 @@ struct DvTabServices {
     std::function<std::int64_t()> clock_ms;  // the pane's input and as-of clock; empty: the system's
     std::shared_ptr<const LookCell> look;    // its size picks the pane's metrics; none: medium
     dataview_pane::BuildFunction build;      // empty: the data view's own build
+    // Whether the clipboard holds a configuration a paste would apply; asked as the actions menu
+    // opens. Empty: "Paste configuration" stays disabled.
+    std::function<bool()> clipboard_has_config;
 };
+
+// The system clipboard holds a data-view configuration (read quietly): the App's
+// `DvTabServices::clipboard_has_config`.
+bool clipboard_holds_config();
 
 // The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
 dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);

@@ -65,7 +65,8 @@ bool PaneSheet::press(dataview_pane::DataViewPane& pane, ui_paint::Point at, boo
         if (!secondary) host_->dialog().press(at);
         return true;
     }
-    if (secondary) return pane.open_actions_menu(at.x, at.y);
+    // The clipboard is read once as the menu opens, never while it stays open.
+    if (secondary) return pane.open_actions_menu(at.x, at.y, paste_probe_ && paste_probe_());
     pane.on_press(at.x, at.y, modifier);
     return true;
 }

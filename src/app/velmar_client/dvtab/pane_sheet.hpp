@@ -11,6 +11,7 @@
 //   release:  PaneSheet::Outcome done = sheet.release(pane, adapter, fonts);   // act on done.action
 //   frame:    sheet.pump(adapter);  if (sheet.shown()) { sheet.paint(sink, theme, pane.rect, fonts); }
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -89,6 +90,9 @@ public:
     void retheme();
     // The pool the sheet's preview runs on from its first opening; none: inline.
     void set_pool(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
+    // Asked each time the pane's actions menu opens: whether the clipboard holds a configuration
+    // the host could paste. None: the paste entry stays disabled.
+    void set_paste_probe(std::function<bool()> probe) { paste_probe_ = std::move(probe); }
 
 private:
     Outcome apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
@@ -98,6 +102,7 @@ private:
 
     std::string label_;
     std::shared_ptr<ui_shell::WorkerPool> pool_;
+    std::function<bool()> paste_probe_;
     std::optional<ui_paint::Point> pointer_;
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
     // Built at the first Configure: most views are never configured.

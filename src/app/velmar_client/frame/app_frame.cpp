@@ -84,6 +84,9 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
     if (app_.asset)
         candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
     if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
+    // The Share room's queue is drained only by the pump; an idle team slot would never ask for it.
+    if (app_.share_room && app_.share_room->wants_pump())
+        candidates[static_cast<std::size_t>(FoldSource::kTeam)] = now + period;
     if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
     if (app_.agent) {
         // The mock step falls due on the wall clock; the pump that steps the agent mock runs then.

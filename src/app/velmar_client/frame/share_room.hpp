@@ -64,6 +64,12 @@ public:
     bool sync(access::AccessPane& pane);
     std::optional<access::TeamId> take_team_to_open() { return std::exchange(team_to_open_, std::nullopt); }
     std::vector<VisibilityChange> take_visibility_changes() { return std::exchange(visibility_, {}); }
+    // Something waits for the pump: what the dialog queued (the watch an opening asks for, a
+    // close, a change of access), a picked audience, a team or a visibility change to hand on.
+    // Input and opening only queue, so the frame loop folds this into its pump deadline.
+    bool wants_pump() const {
+        return view_.has_outbox() || answer_.has_value() || team_to_open_.has_value() || !visibility_.empty();
+    }
 
     // Steps the sheet's fade; true while it moves.
     bool tick(float dt);

@@ -41,8 +41,11 @@ void TeamSlot::sync_identity(std::uint64_t version, const principals::User& iden
 std::optional<std::chrono::steady_clock::time_point> TeamSlot::next_deadline(std::chrono::steady_clock::time_point now,
                                                                              std::chrono::nanoseconds period) {
     auto record = cell_->read("team next_deadline");
-    if (record->arm == FeedArm::kLive) return std::nullopt;
-    return velmar_client::next_deadline(now, period, record->pane.busy() || record->mock->busy());
+    // What a view submitted goes out only with a pump, on either arm: without it a Share room's
+    // watch would wait for whatever pumps next.
+    const bool unsent = record->access.has_unsent();
+    if (record->arm == FeedArm::kLive) return unsent ? velmar_client::next_deadline(now, period, true) : std::nullopt;
+    return velmar_client::next_deadline(now, period, unsent || record->pane.busy() || record->mock->busy());
 }
 
 bool TeamSlot::tick() {

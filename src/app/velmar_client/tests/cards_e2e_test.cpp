@@ -1,12 +1,15 @@
 // The root window's card host end to end: the real client on SDL's offscreen driver docks its
 // first dashboard; "+" on a pane adds a fresh data-view tab; the pane's more button opens the
 // card menu over the window, whose "Configure…" opens the configure sheet on that tab (Cancel
-// closes it); a secondary press on the docked page opens the data view's actions menu; back on the
-// ring a secondary press on the empty stage opens the workspace menu.
+// closes it, and while it is open the top bar's Menu button leaves the workspace menu waiting); a
+// secondary press on the docked page opens the data view's actions menu, which offers
+// "Paste configuration" while the clipboard holds one and applies it to the tab when picked; back
+// on the ring a secondary press on the empty stage opens the workspace menu.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 
@@ -16,6 +19,7 @@
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dataview/velmar_dataview/mock/fixtures.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -30,7 +34,10 @@ struct CardRunSeen {
     std::optional<MenuPurpose::Kind> card_menu;
     std::string card_tab;
     bool sheet_opened = false, sheet_closed = false;
+    bool menu_waited = false;  // the caption's Menu button opened nothing over the open sheet
     bool actions_menu = false;  // the secondary press on the docked page reached the data view
+    std::optional<ui_core::MenuItem> paste_row;
+    bool pasted = false;  // the picked paste gave the tab the clipboard's view
     std::vector<std::string> workspace_rows;
 };
 
@@ -48,8 +55,16 @@ public:
 
 private:
     enum class Step {
-        kRing, kPlus, kNewTab, kCardMenu, kConfigure, kCancel, kActionsMenu, kMenuClosed, kBack, kEmptyStage, kWorkspace
+        kRing, kPlus, kNewTab, kCardMenu, kConfigure, kCancel, kActionsMenu, kPasted, kMenuClosed, kBack, kEmptyStage,
+        kWorkspace
     };
+
+    // The configuration a copy from another view would have left on the clipboard.
+    static std::string pasted_config() {
+        dataview::DataViewSpec spec = velmar_dataview::fixtures::default_views("Position", "PM").front();
+        spec.name = "Pasted view";
+        return *dataview_pane::DvtabConfig{std::move(spec)}.to_json_text();
+    }
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -111,6 +126,18 @@ private:
                                             local.width, local.height};
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
+                // The top bar's Menu button over the open sheet: the workspace menu waits.
+                if (!menu_asked_) {
+                    const std::optional<FrameRect> menu = viewer->caption_button_rect(0);
+                    if (!menu) return;
+                    click_at(window, {menu->x, menu->y, menu->width, menu->height});
+                    menu_asked_ = true;
+                    settle_ = 0;
+                    return;
+                }
+                if (++settle_ < 10) return;
+                seen_.menu_waited = !host->menu().open;
+                settle_ = 0;
                 click_at(window, cancel);
                 step_ = Step::kCancel;
                 return;
@@ -119,6 +146,7 @@ private:
                 const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->sheet().open()) return;
                 seen_.sheet_closed = true;
+                SDL_SetClipboardText(pasted_config().c_str());
                 // The stage lays the page out where it shows it and hits the pane there.
                 click_at(window, pane_->content_rect(), SDL_BUTTON_RIGHT);
                 step_ = Step::kActionsMenu;
@@ -128,7 +156,22 @@ private:
                 const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || !tab->pane().actions_menu().open) return;
                 seen_.actions_menu = true;
-                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
+                const auto& items = tab->pane().actions_menu().items;
+                const auto row = std::ranges::find(items, std::string("paste-spec"), &ui_core::MenuItem::id);
+                if (row == items.end()) return;
+                seen_.paste_row = *row;
+                // The menu's rectangles are the pane's own; the tab stands at its pane's content.
+                const ui_paint::Rect local = tab->pane().menu_entry_rect(static_cast<std::size_t>(row - items.begin()));
+                click_at(window, {local.x + pane_->content_rect().x, local.y + pane_->content_rect().y, local.width,
+                                  local.height});
+                step_ = Step::kPasted;
+                return;
+            }
+            case Step::kPasted: {
+                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                if (!tab || !tab->adapter().current_spec() || tab->adapter().current_spec()->name != "Pasted view")
+                    return;
+                seen_.pasted = true;
                 step_ = Step::kMenuClosed;
                 return;
             }
@@ -189,6 +232,7 @@ private:
     tabpane::TabPane* pane_ = nullptr;
     std::size_t tabs_before_ = 0;
     int settle_ = 0;
+    bool menu_asked_ = false;
     std::chrono::steady_clock::time_point started_;
 };
 
@@ -196,9 +240,11 @@ private:
 
 TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     CardRunSeen seen;
+    testing::internal::CaptureStderr();
     const auto ran = offscreen_client::run_offscreen_client(
         "card host e2e", 1280, 800, "velmar-cards-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<CardDriver>(std::move(client), seen); });
+    const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout;
     ASSERT_TRUE(seen.new_tab);
@@ -206,7 +252,13 @@ TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
     EXPECT_EQ(seen.card_menu, MenuPurpose::Kind::kCard);
     EXPECT_TRUE(seen.sheet_opened) << "Configure… opens the sheet on the card's tab";
     EXPECT_TRUE(seen.sheet_closed);
+    EXPECT_TRUE(seen.menu_waited);
+    EXPECT_NE(said.find("[menu] the workspace menu waits: a dialog room is open\n"), std::string::npos);
     EXPECT_TRUE(seen.actions_menu) << "a secondary press on the docked page opens the data view's menu";
+    ASSERT_TRUE(seen.paste_row);
+    EXPECT_EQ(seen.paste_row->label, "Paste configuration");
+    EXPECT_TRUE(seen.paste_row->enabled);
+    EXPECT_TRUE(seen.pasted) << "the picked paste applied the clipboard's configuration to the tab";
     const std::vector<std::string> overview{"ws:new", "ws:browse", "ws:close-all"};
     EXPECT_EQ(seen.workspace_rows, overview);
 }

@@ -1,8 +1,11 @@
 // A data-view tab's input: presses reach its pane in the tab's own coordinates, the more button
 // opens the configure sheet, which then takes every press, wheel and key until Escape or Cancel;
-// a secondary press opens the actions menu; Refresh asks the data service again; the actions
-// only the dashboard can carry out wait for it.
+// a secondary press opens the actions menu (offering a paste when the host's clipboard probe finds
+// a configuration as it opens); Refresh asks the data service again; the actions only the
+// dashboard can carry out wait for it.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 
@@ -15,7 +18,7 @@ constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 1100.0f, 720.0f};
 
 class DvTabInput : public testing::Test {
 protected:
-    DvTabInput() : served_(testing_dvtab::positions_config()) {
+    DvTabInput() : served_(testing_dvtab::positions_config(), "t-1", probed_services()) {
         served_.serve();
         paint_tab();
     }
@@ -34,12 +37,23 @@ protected:
         served_.tab->press(at, buttons);
         served_.tab->release();
     }
+    // The host's clipboard probe: counts its questions and answers `clipboard_ready_`.
+    DvTabServices probed_services() {
+        DvTabServices services = testing_dvtab::served_services();
+        services.clipboard_has_config = [this] {
+            ++probes_;
+            return clipboard_ready_;
+        };
+        return services;
+    }
     // Ticks until the sheet's motion rests.
     void settle() {
         for (int frame = 0; frame < 120 && served_.tab->tick(1.0 / 60.0); ++frame) paint_tab();
         paint_tab();
     }
 
+    int probes_ = 0;
+    bool clipboard_ready_ = false;
     testing_dvtab::ServedTab served_;
 };
 
@@ -150,6 +164,46 @@ TEST_F(DvTabInput, ASecondaryPressOpensTheMenuAndItsChoicesAreRouted) {
     // Configure from the menu opens the sheet as the more button does.
     choose("configure");
     EXPECT_TRUE(tab.sheet().open());
+}
+
+TEST_F(DvTabInput, PasteIsOfferedWhenTheClipboardHoldsAConfigurationAsTheMenuOpens) {
+    DvTab& tab = *served_.tab;
+    const tabpane::Point inside{kInputTabArea.x + 200.0f, kInputTabArea.y + 200.0f};
+    const auto paste_index = [&] {
+        const std::vector<ui_core::MenuItem>& items = tab.pane().actions_menu().items;
+        const auto found = std::ranges::find(items, std::string("paste-spec"), &ui_core::MenuItem::id);
+        EXPECT_NE(found, items.end());
+        return static_cast<std::size_t>(found - items.begin());
+    };
+    const auto paste_row = [&]() -> const ui_core::MenuItem& { return tab.pane().actions_menu().items[paste_index()]; };
+
+    clipboard_ready_ = true;
+    click(inside, DvTab::kSecondaryPress);
+    ASSERT_TRUE(tab.pane().actions_menu().open);
+    EXPECT_EQ(probes_, 1);
+    EXPECT_EQ(paste_row().label, "Paste configuration");
+    EXPECT_TRUE(paste_row().enabled);
+    // The clipboard is not watched while the menu stays open.
+    for (int frame = 0; frame < 5; ++frame) {
+        tab.tick(1.0 / 60.0);
+        paint_tab();
+    }
+    EXPECT_EQ(probes_, 1);
+    click(window_point(tab.pane().menu_entry_rect(paste_index())));
+    const std::vector<DvTab::HostAsk> asks = tab.take_host_asks();
+    ASSERT_EQ(asks.size(), 1u);
+    EXPECT_EQ(asks[0].action, (dataview_pane::PaneAction{dataview_pane::PaneAction::Kind::kPasteSpec}));
+
+    // Emptied since: the next opening asks again and the row goes back to its disabled form.
+    clipboard_ready_ = false;
+    click(inside, DvTab::kSecondaryPress);
+    ASSERT_TRUE(tab.pane().actions_menu().open);
+    EXPECT_EQ(probes_, 2);
+    EXPECT_EQ(paste_row().label, "Paste configuration (clipboard has none)");
+    EXPECT_FALSE(paste_row().enabled);
+    paint_tab();
+    click(window_point(tab.pane().menu_entry_rect(paste_index())));
+    EXPECT_TRUE(tab.take_host_asks().empty());
 }
 
 TEST_F(DvTabInput, TheWheelScrollsTheTableAndZoomsWithTheModifier) {

@@ -1,15 +1,20 @@
-// The frame loop over a real App: what a window's close request does to each kind of window, and
-// a caret the client holds outside the App blinking through the App's tick.
+// The frame loop over a real App: what a window's close request does to each kind of window, a
+// caret the client holds outside the App blinking through the App's tick, and the Share room's
+// queue waking the pump.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/frame/app_steps.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -99,6 +104,40 @@ TEST_F(AppFrameTest, AClientsFieldBlinksAndThenRests) {
     EXPECT_FALSE(frame.next_wake());
     EXPECT_TRUE(shown.back());
     EXPECT_GE(clock.now() - start, 6s);
+}
+
+// The Share room only queues (the watch an opening asks for, the unwatch of a close); the pump
+// drains the queue. An App idle when the room opens must still wake for that pump, or the rows
+// never come.
+TEST_F(AppFrameTest, AShareRoomOpenedOnAnIdleAppWakesThePumpForItsRows) {
+    settle();
+    ASSERT_FALSE(frame.next_wake()) << "an idle App sleeps";
+    ASSERT_TRUE(open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk")));
+    ShareRoom& room = *app.share_room;
+    room.tick(1.0f);  // the window's frames fade the sheet in; they wake nothing else
+    const Instant opened = clock.now();
+    frame.tick(clock.now(), false);
+    for (int wake = 0; wake < 20 && frame.next_wake() && room.view().rows().empty(); ++wake) {
+        clock.advance(*frame.next_wake() - clock.now());
+        frame.tick(clock.now(), false);
+    }
+    EXPECT_FALSE(room.view().rows().empty()) << "the running pump brings the rows";
+    EXPECT_LT(clock.now() - opened, 1s) << "woken for the pump, not by the clocks' minute";
+
+    ui_shell_gfx::RunnerEvent escape;
+    escape.kind = ui_shell_gfx::RunnerKind::kKey;
+    escape.flag = true;
+    escape.text = "Escape";
+    room.input(escape, {0, 0, 1000, 760});
+    ASSERT_FALSE(room.is_open());
+    EXPECT_TRUE(room.wants_pump()) << "the close's unwatch waits for the pump";
+    frame.tick(clock.now(), false);
+    for (int wake = 0; wake < 20 && frame.next_wake(); ++wake) {
+        clock.advance(*frame.next_wake() - clock.now());
+        frame.tick(clock.now(), false);
+    }
+    EXPECT_FALSE(room.wants_pump());
+    EXPECT_FALSE(frame.next_wake()) << "and then the App sleeps again";
 }
 
 TEST_F(AppFrameTest, TheEditorsCaretBlinksInItsShownWindow) {

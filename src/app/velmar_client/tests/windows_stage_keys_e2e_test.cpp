@@ -3,7 +3,9 @@
 // state (or the line) its keys should cause: Ctrl+S with nothing selected, the view toggles with
 // their lines, the theme, the deck's motion and F12, the gallery on Y (seven sample dashboards,
 // nine versions, the sample dialog taking typed text), Escape unwinding the dialog and the drawer,
-// and Escape stepping out of a docked dashboard and back in.
+// B opening and closing the browser, Ctrl+V pasting into a docked dashboard's data view, the
+// arrows flipping between docked dashboards, A adopting its dividers, and Escape stepping out of a
+// docked dashboard and back in.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -16,6 +18,8 @@
 
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -157,11 +161,36 @@ private:
             {"Y turns it on again in one press", key(SDLK_y), [&input] { return input.gallery().on(); }},
             {"Y turns it off", key(SDLK_y),
              [this, &input] { return !input.gallery().on() && !input.prompt().open() && !browser_->is_open(); }},
+            {"B opens the dashboards browser", key(SDLK_b), [this] { return browser_->is_open(); }},
+            {"B closes it", key(SDLK_b), [this] { return !browser_->is_open(); }},
             {"a click docks the front dashboard",
              [](std::uint32_t window) {
                  offscreen_client::push_left_click(window, kVocabWidth / 2, 48 + (kVocabHeight - 48) / 2);
              },
-             [&stage] { return stage.is_flat(); }},
+             [this, &stage] {
+                 if (!stage.is_flat()) return false;
+                 docked_ = stage.viewer().selected;
+                 return true;
+             }},
+            // The pointer rests on the docked page: the paste goes to the data view under it.
+            {"Ctrl+V pastes the clipboard into the docked view's filter",
+             [](std::uint32_t window) {
+                 SDL_SetClipboardText("zq");
+                 offscreen_client::push_key_tap(window, SDLK_v, KMOD_LCTRL);
+             },
+             [&stage] { return flat_filter(stage) == "zq"; }},
+            {"Escape clears it", key(SDLK_ESCAPE), [&stage] { return stage.is_flat() && flat_filter(stage).empty(); }},
+            {"Right flips to the next dashboard once the pointer is off the views",
+             [](std::uint32_t window) {
+                 push_vocab_motion(window, kVocabWidth / 2, 20);
+                 offscreen_client::push_key_tap(window, SDLK_RIGHT);
+             },
+             [this, &stage] { return stage.is_flat() && stage.viewer().selected && stage.viewer().selected != docked_; }},
+            {"Left flips back", key(SDLK_LEFT),
+             [this, &stage] { return stage.is_flat() && stage.viewer().selected == docked_; }},
+            // The host answers on standard error, which the test reads at the end.
+            {"A files the adoption of the docked dashboard's dividers", key(SDLK_a),
+             [&app] { return !app.pending_persist_request; }},
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
@@ -251,9 +280,21 @@ private:
         sent_ = true;
     }
 
+    // The filter text of the docked dashboard's data views (the first one set), empty for none.
+    static std::string flat_filter(dashboard_view::Stage& stage) {
+        std::string text;
+        if (!stage.viewer().selected) return text;
+        const std::uint64_t docked = stage.panels()[*stage.viewer().selected].id;
+        for_each_dashboard_tab(stage.panels(), [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
+            if (panel.id == docked && text.empty()) text = tab.pane().filter().text;
+        });
+        return text;
+    }
+
     std::vector<std::string>& lines_;
     std::string& stuck_;
     bool& gallery_seen_;
+    std::optional<std::size_t> docked_;
     std::chrono::steady_clock::time_point started_;
     std::vector<VocabStep> script_;
     const dashboard_browser::Browser* browser_ = nullptr;
@@ -267,15 +308,20 @@ TEST(StageKeysEndToEnd, TheKeyboardVocabularyDrivesTheStage) {
     std::vector<std::string> lines;
     std::string stuck;
     bool gallery_seen = false;
+    testing::internal::CaptureStderr();
     const auto ran = offscreen_client::run_offscreen_client(
         "vocabulary e2e", kVocabWidth, kVocabHeight, "velmar-vocab-e2e-", true, [&](std::unique_ptr<ClientApp> client) {
             return std::make_unique<VocabDriver>(std::move(client), lines, stuck, gallery_seen);
         });
+    const std::string host_said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran) << ran.error();
     std::string said;
     for (const std::string& line : lines) said += line + "\n";
     ASSERT_TRUE(stuck.empty()) << "stuck at: " << stuck << "\n" << said;
     EXPECT_TRUE(gallery_seen) << "the gallery's drawer did not show its sample content";
+    EXPECT_TRUE(host_said.find("[persist] adopted your divider positions into '") != std::string::npos ||
+                host_said.find("' has no personal divider positions to adopt") != std::string::npos)
+        << "A reached the persistence host";
     // The gallery's line was written once for each time it was turned on, none for turning off.
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[gallery] ON"); }), 2);
 }

@@ -41,6 +41,13 @@ void RootStage::dismiss_all() { viewer_.dismiss_all(); }
 
 bool RootStage::finish_input() { return viewer_.stage().finish_input(); }
 
+bool RootStage::route_paste(const std::string& text) {
+    ui_shell_gfx::RunnerEvent typed;
+    typed.kind = ui_shell_gfx::RunnerKind::kText;
+    typed.text = text;
+    return viewer_.forward_to_flat_view(typed);
+}
+
 StageControls::Toggles RootStage::toggles() const {
     const dashboard::Viewer& viewer = viewer_.stage().viewer();
     return {viewer.auto_rotate, viewer.curve_on, viewer_.grid(), viewer_.name_labels(), viewer_.path_overlay(), viewer.deep_zoom};

@@ -35,6 +35,8 @@ public:
     bool escape_target() const override;
     void dismiss_all() override;
     bool finish_input() override;
+    // Pasted text goes to the docked dashboard's data view under the pointer as typed text would.
+    bool route_paste(const std::string& text) override;
     Toggles toggles() const override;
     void set_auto_rotate(bool on) override;
     void set_curve(bool on) override;

@@ -8,13 +8,14 @@ namespace {
 
 constexpr std::string_view kLog = "dataview_pane::dvtab";
 
-DvtabConfig decode_feed(const json::Value& config) {
+// `quiet` reads without a word: a probe of the clipboard must not log whatever the user copied.
+DvtabConfig decode_feed(const json::Value& config, bool quiet) {
     const json::Value* feed = config.find("feed");
     if (feed == nullptr) return {};
     const json::Value* channel = feed->find("channel");
     const json::Value* topic = feed->find("topic");
     if (channel == nullptr || topic == nullptr || !channel->is_string() || !topic->is_string()) {
-        log::warn(kLog, "[dvtab] config's feed carries no channel + topic -- the tab opens with no source");
+        if (!quiet) log::warn(kLog, "[dvtab] config's feed carries no channel + topic -- the tab opens with no source");
         return {};
     }
     FeedSource source{dataview::FeedAddress::make(*channel->as_string(), *topic->as_string()), {}};
@@ -22,7 +23,7 @@ DvtabConfig decode_feed(const json::Value& config) {
         auto read = dataview::Presentation::from_value(*presentation);
         if (read) {
             source.presentation = std::move(*read);
-        } else {
+        } else if (!quiet) {
             log::warn(kLog,
                       "[dvtab] config's presentation did not decode ({}) -- the feed opens with the feed's own "
                       "presentation",
@@ -32,18 +33,47 @@ DvtabConfig decode_feed(const json::Value& config) {
     return DvtabConfig{std::move(source)};
 }
 
-}  // namespace
-
-std::optional<dataview::DataViewSpec> DvtabConfig::stored_spec(const json::Value& config) {
+std::optional<dataview::DataViewSpec> read_spec(const json::Value& config, bool quiet) {
     const json::Value* value = config.find("dataViewSpec");
     if (value == nullptr) return std::nullopt;
     auto spec = dataview::DataViewSpec::from_value(*value);
     if (!spec) {
-        log::warn(kLog, "[dvtab] config's dataViewSpec did not decode ({}) -- the tab opens with no spec",
-                  spec.error().text());
+        if (!quiet)
+            log::warn(kLog, "[dvtab] config's dataViewSpec did not decode ({}) -- the tab opens with no spec",
+                      spec.error().text());
         return std::nullopt;
     }
     return std::move(*spec);
+}
+
+DvtabConfig read_config(std::string_view text, bool quiet) {
+    auto config = json::parse(text);
+    if (!config) {
+        if (!quiet)
+            log::warn(kLog, "[dvtab] config is not JSON ({}) -- the tab opens with no source: {}",
+                      config.error().text(), text);
+        return {};
+    }
+    // A configuration with a source is read by its source alone, even when it also has a spec.
+    if (const json::Value* source = config->find("source")) {
+        const std::string* name = source->as_string();
+        if (name == nullptr) return {};
+        if (*name == "feed") return decode_feed(*config, quiet);
+        if (quiet) return {};
+        std::string quoted;
+        json::write_string(*name, quoted);
+        log::warn(kLog, "[dvtab] config names a source this build does not know ({}) -- the tab opens with no source",
+                  quoted);
+        return {};
+    }
+    if (auto spec = read_spec(*config, quiet)) return DvtabConfig{std::move(*spec)};
+    return {};
+}
+
+}  // namespace
+
+std::optional<dataview::DataViewSpec> DvtabConfig::stored_spec(const json::Value& config) {
+    return read_spec(config, false);
 }
 
 std::optional<std::string> DvtabConfig::to_json_text() const {
@@ -62,26 +92,10 @@ std::optional<std::string> DvtabConfig::to_json_text() const {
 
 DvtabConfig decode_config(std::optional<std::string_view> text) {
     if (!text) return {};
-    auto config = json::parse(*text);
-    if (!config) {
-        log::warn(kLog, "[dvtab] config is not JSON ({}) -- the tab opens with no source: {}", config.error().text(),
-                  *text);
-        return {};
-    }
-    // A configuration with a source is read by its source alone, even when it also has a spec.
-    if (const json::Value* source = config->find("source")) {
-        const std::string* name = source->as_string();
-        if (name == nullptr) return {};
-        if (*name == "feed") return decode_feed(*config);
-        std::string quoted;
-        json::write_string(*name, quoted);
-        log::warn(kLog, "[dvtab] config names a source this build does not know ({}) -- the tab opens with no source",
-                  quoted);
-        return {};
-    }
-    if (auto spec = DvtabConfig::stored_spec(*config)) return DvtabConfig{std::move(*spec)};
-    return {};
+    return read_config(*text, false);
 }
+
+bool holds_config(std::string_view text) { return !read_config(text, true).is_none(); }
 
 namespace {
 

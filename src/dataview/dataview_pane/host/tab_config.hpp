@@ -53,6 +53,9 @@ struct DvtabConfig {
 
 // Reads a stored configuration; every failure is one log line and gives no source.
 DvtabConfig decode_config(std::optional<std::string_view> text);
+// Whether the text decodes to a configuration with a source; says nothing either way (a host asks
+// this of the clipboard before it offers a paste).
+bool holds_config(std::string_view text);
 
 // One tab of a dashboard's layout, as the definition document lists it.
 struct TabRef {

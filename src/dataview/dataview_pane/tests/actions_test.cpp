@@ -31,6 +31,16 @@ TEST(ActionsMenu, EveryRowInOrderWithTheTableCommandsFollowingTheTableArea) {
     EXPECT_EQ(actions_menu_groups(true, {"Daily"})[4][0].label, "Load: Daily");
 }
 
+TEST(ActionsMenu, PasteIsOfferedOnlyWhenTheHostFoundAConfiguration) {
+    for (const bool ready : {false, true}) {
+        SCOPED_TRACE(ready);
+        const ui_core::MenuItem paste = actions_menu_groups(true, {}, ready)[2][2];
+        EXPECT_EQ(paste.id, "paste-spec");
+        EXPECT_EQ(paste.enabled, ready);
+        EXPECT_EQ(paste.label, ready ? "Paste configuration" : "Paste configuration (clipboard has none)");
+    }
+}
+
 TEST(ActionsMenu, ChosenIdsTurnIntoActions) {
     using Kind = PaneAction::Kind;
     const std::pair<const char*, std::optional<PaneAction>> cases[] = {

@@ -26,7 +26,9 @@ std::string sales_spec_json() {
 
 std::size_t dvtab_lines(const test_support::LogCapture& log) { return log.matching("[dvtab]").size(); }
 
-TEST(TabConfigDecode, EachInputGivesItsSourceAndAtMostItsOneLine) {
+// The clipboard probe answers as the decode does, and never says a word: the clipboard holds
+// whatever the user copied last.
+TEST(TabConfigDecode, EachInputGivesItsSourceAndAtMostItsOneLineAndTheProbeAgrees) {
     const std::string spec = sales_spec_json();
     const std::string feed = R"("feed":{"channel":"c","topic":"t"})";
     struct Case {
@@ -63,7 +65,13 @@ TEST(TabConfigDecode, EachInputGivesItsSourceAndAtMostItsOneLine) {
         if (c.line) {
             EXPECT_TRUE(log.contains(c.line));
         }
+        if (!c.text) continue;
+        test_support::LogCapture probe_log;
+        EXPECT_EQ(holds_config(*c.text), c.got != Got::kNone);
+        EXPECT_EQ(dvtab_lines(probe_log), 0u);
     }
+    EXPECT_FALSE(holds_config("Region,PnL\nEMEA,12"));  // a copied CSV
+    EXPECT_FALSE(holds_config(""));
 }
 
 TEST(TabConfigDecode, TheNotJsonLineCarriesTheReadersPositionAndTheText) {
