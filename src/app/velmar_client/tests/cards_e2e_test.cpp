@@ -168,7 +168,7 @@ private:
                 return;
             }
             case Step::kPasted: {
-                const DvTab* tab = tab_named(stage, seen_.card_tab);
+                const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || !tab->adapter().current_spec() || tab->adapter().current_spec()->name != "Pasted view")
                     return;
                 seen_.pasted = true;
