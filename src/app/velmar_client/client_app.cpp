@@ -557,6 +557,8 @@ void ClientApp::start_persistence() {
     // The mock store answers in process: the ring stands with its dashboards before the first
     // frame, as it did when the client placed them itself.
     for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();
+    // The top bar names the signed-in user from the first frame, not from the first woken pump.
+    sync_identity(*app_);
 }
 
 void ClientApp::persist_turn() {
