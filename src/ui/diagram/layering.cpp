@@ -142,10 +142,10 @@ private:
     // steps of `stride`: a node's label is lim_, and [low_, lim_] spans its subtree's labels and
     // the stride - 1 free labels below its own, where a subtree that moves under it later goes.
     // The walk also sets every parent edge below the root, so a re-rooted subtree is numbered in
-    // its new shape, and every subtree's size. Gives the number of nodes labelled.
-    std::size_t number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
-        // First the post-order places (1, 2, ...) and where each subtree's places begin, then the
-        // labels from them: the stride is known only once the subtree is counted.
+    // its new shape, and every subtree's size. The caller knows the subtree's size beforehand,
+    // so one walk gives the final labels.
+    void number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
+        // The walk counts post-order places (1, 2, ...) and where each subtree's places begin.
         std::uint32_t next = 1;
         parent_edge_[root] = up;
         walk_.assign(1, Visit{root, incident_start_[root], next});
@@ -161,38 +161,26 @@ private:
                 walk_.push_back(Visit{child, incident_start_[child], next});
                 continue;
             }
-            low_[node] = visit.first;
+            low_[node] = base + (visit.first - 1) * stride + 1;
             size_[node] = next - visit.first + 1;
-            lim_[node] = next++;
+            lim_[node] = base + next * stride;
+            ++next;
             order_.push_back(node);
             walk_.pop_back();
         }
-        if (stride == 0) return order_.size();
-        for (const std::uint32_t node : order_) {
-            low_[node] = base + (low_[node] - 1) * stride + 1;
-            lim_[node] = base + lim_[node] * stride;
-        }
-        return order_.size();
     }
 
-    // Labels for the part hanging from `w` over the entering edge `e`, rooted at `s`, in the free
-    // labels just below w's own; the whole tree again when they are used up.
-    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e) {
+    // Labels for the part of `count` nodes hanging from `w` over the entering edge `e`, rooted at
+    // `s`, in the free labels just below w's own; the whole tree again when they are used up.
+    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e, std::size_t count) {
         std::uint64_t floor = low_[w] - 1;  // labels above it and below lim_[w] hold no node
         for (const std::uint32_t child_edge : incident(w)) {
             if (!tree_edge_[child_edge] || child_edge == parent_edge_[w] || child_edge == e) continue;
             floor = std::max(floor, lim_[other_end(child_edge, w)]);
         }
-        const std::size_t count = number_subtree(s, e, 0, 0);
         const std::uint64_t stride = (lim_[w] - 1 - floor) / (count + 1);
-        if (stride == 0) {
-            number_all();
-            return;
-        }
-        for (const std::uint32_t node : order_) {
-            low_[node] = floor + (low_[node] - 1) * stride + 1;
-            lim_[node] = floor + lim_[node] * stride;
-        }
+        if (stride == 0) number_all();
+        else number_subtree(s, e, floor, stride);
     }
 
     // Every tree edge's cut value, children before their parents.
@@ -332,8 +320,8 @@ private:
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
         tree_list_[best_at_] = entering;
-        if (move_subtree) number_moved(inner, outer, entering);
-        else number_moved(outer, inner, entering);
+        if (move_subtree) number_moved(inner, outer, entering, inside);
+        else number_moved(outer, inner, entering, outside);
     }
 
     std::span<const NodeId> nodes_;
