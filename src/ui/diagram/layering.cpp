@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <limits>
@@ -90,6 +91,7 @@ private:
 
     void add_tree_edge(std::uint32_t e) {
         tree_edge_[e] = 1;
+        place_[e] = static_cast<std::uint32_t>(tree_list_.size());
         tree_list_.push_back(e);
     }
 
@@ -99,6 +101,7 @@ private:
         const std::size_t n = nodes_.size();
         std::vector<bool> in_tree(n, false);
         tree_edge_.assign(from_.size(), 0);
+        place_.assign(from_.size(), kNone);
         std::vector<std::uint32_t> members{0};
         in_tree[0] = true;
         std::size_t scanned = 0;
@@ -130,6 +133,8 @@ private:
         number_all();
         cut_.assign(from_.size(), 0);
         compute_cut_values(cut_);
+        negative_.assign((tree_list_.size() + 63) / 64, 0);
+        for (const std::uint32_t e : tree_list_) mark(e);
     }
 
     // Labels of the whole tree from its root, evenly spread.
@@ -202,21 +207,41 @@ private:
         }
     }
 
-    // A tree edge with a negative cut value: the most negative of the next few found, resuming
-    // where the last search ended; none when the layering is optimal.
+    // Keeps the flag of a tree edge's place in step with the sign of its cut value.
+    void mark(std::uint32_t e) {
+        const std::uint32_t at = place_[e];
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+        if (cut_[e] < 0) negative_[at / 64] |= bit;
+        else negative_[at / 64] &= ~bit;
+    }
+
+    // A tree edge with a negative cut value: the most negative of the next few found in the
+    // tree list, resuming where the last search ended; none when the layering is optimal. The
+    // flags of negative places let the search skip the others 64 at a time.
     std::uint32_t leaving_edge() {
         std::uint32_t best = kNone;
         std::size_t found = 0;
         const std::size_t size = tree_list_.size();
-        for (std::size_t count = 0, at = search_from_ % size; count < size; ++count, at = at + 1 == size ? 0 : at + 1) {
-            const std::uint32_t e = tree_list_[at];
-            if (cut_[e] >= 0) continue;
-            if (best == kNone || cut_[e] < cut_[best]) {
-                best = e;
-                best_at_ = at;
+        const std::size_t start = search_from_ % size;
+        // Places [from, to) in order; true once enough are found.
+        const auto scan = [&](std::size_t from, std::size_t to) {
+            for (std::size_t word = from / 64; word * 64 < to; ++word) {
+                std::uint64_t bits = negative_[word];
+                if (word == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+                if ((word + 1) * 64 > to) bits &= ~(~std::uint64_t{0} << (to % 64));
+                for (; bits != 0; bits &= bits - 1) {
+                    const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                    const std::uint32_t e = tree_list_[at];
+                    if (best == kNone || cut_[e] < cut_[best]) {
+                        best = e;
+                        best_at_ = at;
+                    }
+                    if (++found >= kSearchSize) return true;
+                }
             }
-            if (++found >= kSearchSize) break;
-        }
+            return false;
+        };
+        if (!scan(start, size)) scan(0, start);
         if (best != kNone) search_from_ = best_at_;
         return best;
     }
@@ -273,6 +298,7 @@ private:
             const std::uint32_t e = parent_edge_[v];
             const bool d = v == from_[e] ? dir : !dir;
             cut_[e] += d ? value : -value;
+            mark(e);
             v = lim_[from_[e]] > lim_[to_[e]] ? from_[e] : to_[e];
         }
         return v;
@@ -320,6 +346,9 @@ private:
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
         tree_list_[best_at_] = entering;
+        place_[entering] = static_cast<std::uint32_t>(best_at_);
+        place_[leaving] = kNone;
+        mark(entering);
         if (move_subtree) number_moved(inner, outer, entering, inside);
         else number_moved(outer, inner, entering, outside);
     }
@@ -332,6 +361,8 @@ private:
     std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loops; a node's
                                            // tree edges are its incident edges marked here
     std::vector<std::uint32_t> tree_list_;
+    std::vector<std::uint32_t> place_;      // each tree edge's place in tree_list_
+    std::vector<std::uint64_t> negative_;  // per place in tree_list_: whether its cut value is negative
     std::vector<std::uint64_t> low_, lim_;
     std::vector<std::uint32_t> size_;  // nodes in each node's subtree
     std::vector<std::uint32_t> parent_edge_;
