@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
 #include <unordered_map>
+#include <utility>
 
 #include "ui/diagram/layered_graph.hpp"
 
@@ -15,10 +17,13 @@ namespace {
 // short as they can be in total (every edge at least one layer long), found by moving from a
 // spanning tree of tight edges to a better one while some tree edge has a negative cut value.
 // Each exchange updates ranks, cut values and the tree's post-order labels only where they
-// change: the cut-off subtree and the tree path the entering edge closes. Labels are spread out
-// with room below each one, so the cut-off subtree is numbered afresh in the room under its new
-// parent and every other label stays. Ranks grow downwards; parallel edges arrive merged into one
-// weighted edge.
+// change: one side of the cut and the tree path the entering edge closes. Labels are spread out
+// with room below each one, so the side that moves is numbered afresh in the room under its new
+// parent and every other label stays. The tree has no fixed root: each exchange moves the
+// smaller side, and when that is the side holding the root, the root passes to the other one.
+// Choices never depend on the root (searches start from the side without the first node), so
+// the result is the same whichever side moves. Ranks grow downwards; parallel edges arrive
+// merged into one weighted edge.
 class NetworkSimplex {
 public:
     struct Edge {
@@ -61,12 +66,17 @@ public:
     std::size_t run(std::size_t max_steps) {
         if (nodes_.size() < 2 || from_.empty()) return 0;
         feasible_tree();
+        // Ranks move on whichever side of a cut is smaller; the first node's rank anchors them
+        // again at the end.
+        const std::int64_t anchor = rank(0);
         std::size_t step = 0;
         for (; step < max_steps; ++step) {
             const std::uint32_t leaving = leaving_edge();
             if (leaving == kNone) break;
             update(leaving, entering_edge(leaving));
         }
+        if (const std::int64_t drift = rank(0) - anchor; drift != 0)
+            for (const NodeId node : nodes_) rank_[node] -= drift;
         return step;
     }
 
@@ -81,6 +91,7 @@ private:
 
     void add_tree_edge(std::uint32_t e) {
         tree_edge_[e] = 1;
+        place_[e] = static_cast<std::uint32_t>(tree_list_.size());
         tree_list_.push_back(e);
     }
 
@@ -90,6 +101,7 @@ private:
         const std::size_t n = nodes_.size();
         std::vector<bool> in_tree(n, false);
         tree_edge_.assign(from_.size(), 0);
+        place_.assign(from_.size(), kNone);
         std::vector<std::uint32_t> members{0};
         in_tree[0] = true;
         std::size_t scanned = 0;
@@ -115,26 +127,30 @@ private:
         }
         low_.assign(n, 0);
         lim_.assign(n, 0);
+        size_.assign(n, 0);
         parent_edge_.assign(n, kNone);
+        root_ = 0;
         number_all();
         cut_.assign(from_.size(), 0);
         compute_cut_values(cut_);
+        negative_.assign((tree_list_.size() + 63) / 64, 0);
+        for (const std::uint32_t e : tree_list_) mark(e);
     }
 
-    // Labels of the whole tree from its root (node 0, which no exchange moves), evenly spread.
+    // Labels of the whole tree from its root, evenly spread.
     void number_all() {
         const std::uint64_t stride = kLabelSpan / (nodes_.size() + 1);
-        number_subtree(0, kNone, 0, stride);
+        number_subtree(root_, kNone, 0, stride);
     }
 
     // Post-order labels for the subtree of `root` hanging from `up`, from base + stride on in
     // steps of `stride`: a node's label is lim_, and [low_, lim_] spans its subtree's labels and
     // the stride - 1 free labels below its own, where a subtree that moves under it later goes.
     // The walk also sets every parent edge below the root, so a re-rooted subtree is numbered in
-    // its new shape. Gives the number of nodes labelled.
-    std::size_t number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
-        // First the post-order places (1, 2, ...) and where each subtree's places begin, then the
-        // labels from them: the stride is known only once the subtree is counted.
+    // its new shape, and every subtree's size. The caller knows the subtree's size beforehand,
+    // so one walk gives the final labels.
+    void number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
+        // The walk counts post-order places (1, 2, ...) and where each subtree's places begin.
         std::uint32_t next = 1;
         parent_edge_[root] = up;
         walk_.assign(1, Visit{root, incident_start_[root], next});
@@ -150,37 +166,26 @@ private:
                 walk_.push_back(Visit{child, incident_start_[child], next});
                 continue;
             }
-            low_[node] = visit.first;
-            lim_[node] = next++;
+            low_[node] = base + (visit.first - 1) * stride + 1;
+            size_[node] = next - visit.first + 1;
+            lim_[node] = base + next * stride;
+            ++next;
             order_.push_back(node);
             walk_.pop_back();
         }
-        if (stride == 0) return order_.size();
-        for (const std::uint32_t node : order_) {
-            low_[node] = base + (low_[node] - 1) * stride + 1;
-            lim_[node] = base + lim_[node] * stride;
-        }
-        return order_.size();
     }
 
-    // Labels for the subtree hanging from `w` over the entering edge `e`, in the free labels
-    // just below w's own; the whole tree again when they are used up.
-    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e) {
+    // Labels for the part of `count` nodes hanging from `w` over the entering edge `e`, rooted at
+    // `s`, in the free labels just below w's own; the whole tree again when they are used up.
+    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e, std::size_t count) {
         std::uint64_t floor = low_[w] - 1;  // labels above it and below lim_[w] hold no node
         for (const std::uint32_t child_edge : incident(w)) {
             if (!tree_edge_[child_edge] || child_edge == parent_edge_[w] || child_edge == e) continue;
             floor = std::max(floor, lim_[other_end(child_edge, w)]);
         }
-        const std::size_t count = number_subtree(s, e, 0, 0);
         const std::uint64_t stride = (lim_[w] - 1 - floor) / (count + 1);
-        if (stride == 0) {
-            number_all();
-            return;
-        }
-        for (const std::uint32_t node : order_) {
-            low_[node] = floor + (low_[node] - 1) * stride + 1;
-            lim_[node] = floor + lim_[node] * stride;
-        }
+        if (stride == 0) number_all();
+        else number_subtree(s, e, floor, stride);
     }
 
     // Every tree edge's cut value, children before their parents.
@@ -202,45 +207,72 @@ private:
         }
     }
 
-    // A tree edge with a negative cut value: the most negative of the next few found, resuming
-    // where the last search ended; none when the layering is optimal.
+    // Keeps the flag of a tree edge's place in step with the sign of its cut value.
+    void mark(std::uint32_t e) {
+        const std::uint32_t at = place_[e];
+        const std::uint64_t bit = std::uint64_t{1} << (at % 64);
+        if (cut_[e] < 0) negative_[at / 64] |= bit;
+        else negative_[at / 64] &= ~bit;
+    }
+
+    // A tree edge with a negative cut value: the most negative of the next few found in the
+    // tree list, resuming where the last search ended; none when the layering is optimal. The
+    // flags of negative places let the search skip the others 64 at a time.
     std::uint32_t leaving_edge() {
         std::uint32_t best = kNone;
         std::size_t found = 0;
         const std::size_t size = tree_list_.size();
-        for (std::size_t count = 0, at = search_from_ % size; count < size; ++count, at = at + 1 == size ? 0 : at + 1) {
-            const std::uint32_t e = tree_list_[at];
-            if (cut_[e] >= 0) continue;
-            if (best == kNone || cut_[e] < cut_[best]) {
-                best = e;
-                best_at_ = at;
+        const std::size_t start = search_from_ % size;
+        // Places [from, to) in order; true once enough are found.
+        const auto scan = [&](std::size_t from, std::size_t to) {
+            for (std::size_t word = from / 64; word * 64 < to; ++word) {
+                std::uint64_t bits = negative_[word];
+                if (word == from / 64) bits &= ~std::uint64_t{0} << (from % 64);
+                if ((word + 1) * 64 > to) bits &= ~(~std::uint64_t{0} << (to % 64));
+                for (; bits != 0; bits &= bits - 1) {
+                    const std::size_t at = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                    const std::uint32_t e = tree_list_[at];
+                    if (best == kNone || cut_[e] < cut_[best]) {
+                        best = e;
+                        best_at_ = at;
+                    }
+                    if (++found >= kSearchSize) return true;
+                }
             }
-            if (++found >= kSearchSize) break;
-        }
+            return false;
+        };
+        if (!scan(start, size)) scan(0, start);
         if (best != kNone) search_from_ = best_at_;
         return best;
     }
 
-    // The non-tree edge of least slack that crosses back from the subtree the leaving edge cuts
-    // off to the rest of the tree.
+    // The end of a tree edge farther from the root, by the labels.
+    std::uint32_t lower_end(std::uint32_t e) const { return lim_[from_[e]] < lim_[to_[e]] ? from_[e] : to_[e]; }
+    std::uint32_t parent(std::uint32_t node) const { return other_end(parent_edge_[node], node); }
+
+    // The non-tree edge of least slack that crosses back from the side of the leaving edge
+    // without the first node to the other side. The search walks that side away from the
+    // leaving edge, in the order of each node's edges, and ends at the first tight edge.
     std::uint32_t entering_edge(std::uint32_t leaving) {
-        const bool tail_below = lim_[from_[leaving]] < lim_[to_[leaving]];
-        const std::uint32_t below = tail_below ? from_[leaving] : to_[leaving];
+        const std::uint32_t below = lower_end(leaving);
         const std::uint64_t low = low_[below], lim = lim_[below];
+        // Whether the side searched is the subtree under `below` or the rest of the tree.
+        const bool subtree = !within(0, low, lim);
+        const std::uint32_t start = subtree ? below : other_end(leaving, below);
+        const bool tail_below = start == from_[leaving];
         std::uint32_t best = kNone;
-        stack_.assign(1, below);
-        while (!stack_.empty() && (best == kNone || slack(best) > 0)) {
-            const std::uint32_t node = stack_.back();
-            stack_.pop_back();
+        walk_stack_.assign(1, {start, leaving});
+        while (!walk_stack_.empty() && (best == kNone || slack(best) > 0)) {
+            const auto [node, via] = walk_stack_.back();
+            walk_stack_.pop_back();
             for (const std::uint32_t e : incident(node)) {
                 if (tree_edge_[e]) {
-                    const std::uint32_t other = other_end(e, node);
-                    if (lim_[other] < lim_[node]) stack_.push_back(other);
+                    if (e != via) walk_stack_.push_back({other_end(e, node), e});
                     continue;
                 }
                 // Below the tail, an edge comes in from above; below the head, it goes out.
                 const bool wanted = tail_below ? to_[e] == node : from_[e] == node;
-                if (!wanted || within(other_end(e, node), low, lim)) continue;
+                if (!wanted || within(other_end(e, node), low, lim) == subtree) continue;
                 if (best == kNone || slack(e) < slack(best)) best = e;
             }
         }
@@ -248,14 +280,15 @@ private:
         return best;
     }
 
-    void rerank(std::uint32_t root, std::int64_t delta) {
-        stack_.assign(1, root);
-        while (!stack_.empty()) {
-            const std::uint32_t node = stack_.back();
-            stack_.pop_back();
+    // Lowers the ranks of the side of tree edge `cut` that holds `start` by `delta`.
+    void rerank(std::uint32_t start, std::uint32_t cut, std::int64_t delta) {
+        walk_stack_.assign(1, {start, cut});
+        while (!walk_stack_.empty()) {
+            const auto [node, via] = walk_stack_.back();
+            walk_stack_.pop_back();
             rank_[nodes_[node]] -= delta;
             for (const std::uint32_t e : incident(node))
-                if (tree_edge_[e] && e != parent_edge_[node]) stack_.push_back(other_end(e, node));
+                if (tree_edge_[e] && e != via) walk_stack_.push_back({other_end(e, node), e});
         }
     }
 
@@ -265,32 +298,59 @@ private:
             const std::uint32_t e = parent_edge_[v];
             const bool d = v == from_[e] ? dir : !dir;
             cut_[e] += d ? value : -value;
+            mark(e);
             v = lim_[from_[e]] > lim_[to_[e]] ? from_[e] : to_[e];
         }
         return v;
     }
 
     void update(std::uint32_t leaving, std::uint32_t entering) {
+        // The leaving edge cuts the subtree under `below` off from `above`'s side; the entering
+        // edge joins them again from `inner` (in the subtree) to `outer`. By the labels before
+        // the exchange.
+        const std::uint32_t below = lower_end(leaving), above = other_end(leaving, below);
+        const bool from_inside = within(from_[entering], low_[below], lim_[below]);
+        const std::uint32_t inner = from_inside ? from_[entering] : to_[entering];
+        const std::uint32_t outer = other_end(entering, inner);
+        const std::uint32_t inside = size_[below], outside = static_cast<std::uint32_t>(nodes_.size()) - inside;
+        const bool move_subtree = inside <= outside;
+
+        // The tail's side rises by the entering edge's slack, or the head's side sinks by it.
         const std::int64_t delta = slack(entering);
         if (delta > 0) {
-            if (lim_[from_[leaving]] < lim_[to_[leaving]]) rerank(from_[leaving], delta);
-            else rerank(to_[leaving], -delta);
+            const std::int64_t subtree_delta = below == from_[leaving] ? delta : -delta;
+            if (move_subtree) rerank(below, leaving, subtree_delta);
+            else rerank(above, leaving, -subtree_delta);
         }
         const std::int64_t value = cut_[leaving];
-        // The end of the entering edge inside the subtree the leaving edge cuts off, by the
-        // labels before the exchange.
-        const std::uint32_t below = lim_[from_[leaving]] < lim_[to_[leaving]] ? from_[leaving] : to_[leaving];
-        const bool from_moves = within(from_[entering], low_[below], lim_[below]);
         [[maybe_unused]] const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
         [[maybe_unused]] const std::uint32_t same = update_path(to_[entering], from_[entering], value, false);
         assert(same == top && "both paths meet at the same node");
         cut_[entering] = -value;
         cut_[leaving] = 0;
+
+        if (move_subtree) {
+            // The subtree leaves the path from `above` up to the top and joins the one from
+            // `outer`.
+            for (std::uint32_t v = above; !within(outer, low_[v], lim_[v]); v = parent(v)) size_[v] -= inside;
+            for (std::uint32_t v = outer; !within(above, low_[v], lim_[v]); v = parent(v)) size_[v] += inside;
+        } else {
+            // The rest of the tree hangs from `inner` now, and `below` becomes the root.
+            for (std::uint32_t v = inner; ; v = parent(v)) {
+                size_[v] += outside;
+                if (v == below) break;
+            }
+            parent_edge_[below] = kNone;
+            root_ = below;
+        }
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
         tree_list_[best_at_] = entering;
-        if (from_moves) number_moved(from_[entering], to_[entering], entering);
-        else number_moved(to_[entering], from_[entering], entering);
+        place_[entering] = static_cast<std::uint32_t>(best_at_);
+        place_[leaving] = kNone;
+        mark(entering);
+        if (move_subtree) number_moved(inner, outer, entering, inside);
+        else number_moved(outer, inner, entering, outside);
     }
 
     std::span<const NodeId> nodes_;
@@ -301,8 +361,12 @@ private:
     std::vector<std::uint8_t> tree_edge_;  // bytes, not bits: read in the hottest loops; a node's
                                            // tree edges are its incident edges marked here
     std::vector<std::uint32_t> tree_list_;
+    std::vector<std::uint32_t> place_;      // each tree edge's place in tree_list_
+    std::vector<std::uint64_t> negative_;  // per place in tree_list_: whether its cut value is negative
     std::vector<std::uint64_t> low_, lim_;
+    std::vector<std::uint32_t> size_;  // nodes in each node's subtree
     std::vector<std::uint32_t> parent_edge_;
+    std::uint32_t root_ = 0;
     std::vector<std::int64_t> cut_;
     std::size_t search_from_ = 0, best_at_ = 0;
     // Walks' working lists, kept between exchanges.
@@ -312,7 +376,7 @@ private:
         std::uint32_t first;  // the first post-order place of its subtree
     };
     std::vector<Visit> walk_;
-    std::vector<std::uint32_t> stack_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_stack_;  // a node and the edge it was reached by
     std::vector<std::uint32_t> order_;  // the nodes the last numbering labelled, in post-order
 };
 

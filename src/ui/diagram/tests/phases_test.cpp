@@ -78,8 +78,9 @@ TEST(Layering, DeepGraphsGetTheShortestEdgesInTotal) {
     EXPECT_GT(deep, 30);
 }
 
-// Graphs large enough for many exchanges, each labelling only the subtree it moves, and at 5,000
-// nodes for the room between labels to run out, so that the whole tree is labelled again: the
+// Graphs large enough for many exchanges, each labelling only the smaller side of its cut (at times
+// the side with the root, which then passes to the other side), and at 5,000 nodes for the room
+// between labels to run out, so that the whole tree is labelled again from a moved root: the
 // layering must stay feasible, and no single node may move one layer and shorten the edges in
 // total.
 TEST(Layering, LargeDeepGraphsEndWhereNoNodeMoveShortensTheEdges) {
