@@ -28,6 +28,7 @@ struct SecondaryKeysSeen {
     std::string stuck;                // the step the run timed out at; empty when it ran through
     std::string caption;              // the popped-out dashboard's
     std::vector<std::string> lines;
+    bool save_filed = false;          // Ctrl+S there filed a save of its dashboard
     bool gallery_after_y = true, main_prompt_after_y = true, main_deck_hidden_after_y = false;
 };
 
@@ -49,12 +50,6 @@ private:
         return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
     }
 
-    bool said_about(std::string_view prefix, std::string_view caption) const {
-        return std::ranges::any_of(seen_.lines, [&](const std::string& line) {
-            return line.starts_with(prefix) && line.find(caption) != std::string::npos;
-        });
-    }
-
     void build_script() {
         App& app = client_->app();
         RootViewer& root = *viewer_at(0);
@@ -71,8 +66,9 @@ private:
                  key(SDLK_y)(window);
                  key(SDLK_s, KMOD_LCTRL)(window);
              },
-             [this, &input] {
-                 if (!said_about("[persist] '", seen_.caption)) return false;
+             [this, &app, &input] {
+                 // Filed for the window's dashboard, then taken by the persistence host.
+                 if (!seen_.save_filed || app.pending_persist_request) return false;
                  seen_.gallery_after_y = input.gallery().on();
                  seen_.main_prompt_after_y = input.prompt().open();
                  seen_.main_deck_hidden_after_y = !input.keys().deck_shown;
@@ -95,13 +91,17 @@ private:
             done_ = true;
             return;
         }
+        if (const auto& filed = app.pending_persist_request;
+            filed && filed->kind == PersistRequest::Kind::kSave && filed->panel_id == popped_id_)
+            seen_.save_filed = true;
         RootViewer* root = viewer_at(0);
         if (!root || !client_->root_input() || root->panel_count() < 2 || ++ticks_ < 10) return;
         if (!popped_) {
             seen_.caption = root->panel_caption(0);
+            popped_id_ = root->panel_id(0);
             SatelliteRequest request;
             request.kind = SatelliteRequestKind::kPopOut;
-            request.panel_id = root->panel_id(0);
+            request.panel_id = popped_id_;
             request_satellite(app, {root->panel_caption(0), std::pair{900.0f, 600.0f}, std::nullopt}, std::move(request));
             popped_ = true;
             return;
@@ -130,7 +130,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     std::vector<SecondaryKeysStep> script_;
     std::size_t step_ = 0;
-    std::uint64_t ticks_ = 0;
+    std::uint64_t ticks_ = 0, popped_id_ = 0;
     bool popped_ = false, sent_ = false, capturing_ = false;
 };
 
@@ -138,9 +138,12 @@ private:
 
 TEST(DashboardWindowKeysEndToEnd, APoppedOutWindowsKeysReachTheShortcuts) {
     SecondaryKeysSeen seen;
+    // The persistence host writes its lines to the standard error stream.
+    testing::internal::CaptureStderr();
     const auto ran = offscreen_client::run_offscreen_client(
         "dashboard window keys e2e", 1200, 760, "velmar-window-keys-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<SecondaryKeysDriver>(std::move(client), seen); });
+    const std::string stderr_text = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran) << ran.error();
     std::string said;
     for (const std::string& line : seen.lines) said += line + "\n";
@@ -149,4 +152,6 @@ TEST(DashboardWindowKeysEndToEnd, APoppedOutWindowsKeysReachTheShortcuts) {
     EXPECT_FALSE(seen.main_prompt_after_y);
     EXPECT_TRUE(seen.main_deck_hidden_after_y) << "keys in that window leave the main deck as F12 put it";
     EXPECT_EQ(std::ranges::count(seen.lines, std::string("[persist] nothing selected to save")), 0) << said;
+    EXPECT_NE(stderr_text.find("[persist] '" + seen.caption + "'"), std::string::npos)
+        << "the host answers the save of the window's dashboard";
 }
