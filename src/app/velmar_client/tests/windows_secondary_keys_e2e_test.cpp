@@ -32,13 +32,6 @@ struct SecondaryKeysSeen {
     bool gallery_after_y = true, main_prompt_after_y = true, main_deck_hidden_after_y = false;
 };
 
-// One step: what it sends to the popped-out window, and the state it waits for.
-struct SecondaryKeysStep {
-    const char* name;
-    std::function<void(std::uint32_t window)> send;
-    std::function<bool()> reached;
-};
-
 class SecondaryKeysDriver final : public offscreen_client::ForwardingClient {
 public:
     SecondaryKeysDriver(std::unique_ptr<ClientApp> client, SecondaryKeysSeen& seen)
@@ -57,7 +50,7 @@ private:
         const auto key = [](SDL_Keycode code, Uint16 mod = KMOD_NONE) {
             return [code, mod](std::uint32_t window) { offscreen_client::push_key_tap(window, code, mod); };
         };
-        script_ = {
+        script_.steps = {
             {"F12 there puts the main window's deck away", key(SDLK_F12),
              [&input, &root] { return !input.keys().deck_shown && root.deck() == nullptr; }},
             // Y does nothing there; the save queued behind it shows the window heard both.
@@ -87,7 +80,7 @@ private:
             capturing_ = true;
         }
         if (std::chrono::steady_clock::now() - started_ > 60s) {
-            seen_.stuck = !popped_ ? "the pop-out" : step_ < script_.size() ? script_[step_].name : "the end";
+            seen_.stuck = !popped_ ? "the pop-out" : script_.current("the window");
             done_ = true;
             return;
         }
@@ -109,29 +102,19 @@ private:
         RootViewer* own = viewer_at(1);
         if (!own || app.windows[1].window_id == 0 || !own->selected_index()) return;
         const auto window = static_cast<std::uint32_t>(app.windows[1].window_id);
-        if (script_.empty()) {
+        if (script_.steps.empty()) {
             build_script();
             // On the top bar, over no pane that would take the keys first.
             offscreen_client::push_motion(window, 300, 20);
         }
-        if (sent_) {
-            if (!script_[step_].reached()) return;
-            sent_ = false;
-            if (++step_ == script_.size()) {
-                done_ = true;
-                return;
-            }
-        }
-        script_[step_].send(window);
-        sent_ = true;
+        if (script_.advance(window)) done_ = true;
     }
 
     SecondaryKeysSeen& seen_;
     std::chrono::steady_clock::time_point started_;
-    std::vector<SecondaryKeysStep> script_;
-    std::size_t step_ = 0;
+    offscreen_client::ScriptRun script_;
     std::uint64_t ticks_ = 0, popped_id_ = 0;
-    bool popped_ = false, sent_ = false, capturing_ = false;
+    bool popped_ = false, capturing_ = false;
 };
 
 }  // namespace
