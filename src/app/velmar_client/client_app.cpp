@@ -732,9 +732,20 @@ void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent&
             return;
         }
     constexpr std::uint32_t kSecondary = 1;
-    const bool for_views = event.kind == ui::RunnerKind::kKey || event.kind == ui::RunnerKind::kText ||
-                           (event.kind == ui::RunnerKind::kPressed && event.button == kSecondary);
+    const bool key = event.kind == ui::RunnerKind::kKey || event.kind == ui::RunnerKind::kText;
+    const bool for_views = key || (event.kind == ui::RunnerKind::kPressed && event.button == kSecondary);
     bool changed = for_views && viewer->forward_to_flat_view(event);
+    // Keys the window's content left go through the main window's vocabulary with this window's stage.
+    if (!changed && key && root_input_ && window_cards_ && input_services_) {
+        WindowCardHost& cards = window_cards_->at(*app_, index);
+        RootStage stage(*viewer);
+        const bool idle = !app_->pending_persist_request;
+        root_input_->window_key(*app_, index, stage, cards.keys(), &cards.prompt(), event, *input_services_);
+        // A save or a switch filed here runs at the next pump, which the host may not have asked for.
+        if (idle && app_->pending_persist_request && app_->waker)
+            app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        return;
+    }
     if (!changed) changed = viewer->handle_input(event);
     if (changed) state.redraw.emplace_back("input");
     if (const auto shape = viewer->take_cursor_change(); shape && state.window) state.window->set_cursor(*shape);

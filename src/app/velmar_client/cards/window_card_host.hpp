@@ -71,6 +71,8 @@ public:
                                                              float scale);
 
     RootPrompt& prompt() { return prompt_; }
+    // What this window's shortcuts keep between keys (its Escape memory).
+    StageKeyState& keys() { return keys_; }
     const TabRenames& renames() const { return renames_; }
     // Lines for the user, shown in this window's prompt at the next serve.
     void add_notices(std::vector<std::string> lines) { std::ranges::move(lines, std::back_inserter(notices_)); }

@@ -7,6 +7,8 @@
 //   auto ran = run_offscreen_client("title", 800, 500, "prefix-", true,
 //                                   [&](auto client) { return std::make_unique<Driver>(std::move(client)); });
 //   run_offscreen_client_in(home, "title", 800, 500, true, make_driver);   // over a kept data folder
+//   ScriptRun script{{{"F12 hides the deck", send_f12, [&] { return !deck_shown(); }}}};
+//   if (script.advance(window)) done_ = true;                               // in drive()
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/startup.hpp"
@@ -166,6 +169,34 @@ inline void push_key_tap(std::uint32_t window, SDL_Keycode key, Uint16 mod = KMO
         SDL_PushEvent(&event);
     }
 }
+
+// One step of a scripted run: what it sends to the window, and the state it waits for.
+struct ScriptStep {
+    const char* name;
+    std::function<void(std::uint32_t window)> send;
+    std::function<bool()> reached;
+};
+
+// Steps run one a drive: the next is sent once the one sent has reached its state.
+struct ScriptRun {
+    std::vector<ScriptStep> steps;
+    std::size_t step = 0;
+    bool sent = false;
+
+    // True once the last step has been reached.
+    bool advance(std::uint32_t window) {
+        if (sent) {
+            if (!steps[step].reached()) return false;
+            sent = false;
+            if (++step == steps.size()) return true;
+        }
+        steps[step].send(window);
+        sent = true;
+        return false;
+    }
+    // The step under way, or `otherwise` before the first and after the last.
+    const char* current(const char* otherwise) const { return step < steps.size() ? steps[step].name : otherwise; }
+};
 
 using MakeDriver = std::function<std::unique_ptr<ui::ShellApp>(std::unique_ptr<ClientApp>)>;
 

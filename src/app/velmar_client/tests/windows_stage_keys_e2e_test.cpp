@@ -61,13 +61,6 @@ std::pair<int, int> vocab_drag_point(const dashboard_view::Stage& stage) {
     return {kVocabWidth / 2, 20};
 }
 
-// What one step sends and what it waits for before the next one.
-struct VocabStep {
-    const char* name;
-    std::function<void(std::uint32_t window)> send;
-    std::function<bool()> reached;
-};
-
 class VocabDriver final : public offscreen_client::ForwardingClient {
 public:
     VocabDriver(std::unique_ptr<ClientApp> client, std::vector<std::string>& lines, std::string& stuck, bool& gallery_seen)
@@ -88,7 +81,7 @@ private:
             return [code, mod](std::uint32_t window) { offscreen_client::push_key_tap(window, code, mod); };
         };
         const std::uint64_t theme = viewer.theme();
-        script_ = {
+        script_.steps = {
             {"Ctrl+S with nothing selected", key(SDLK_s, KMOD_LCTRL),
              [this] { return said("[persist] nothing selected to save"); }},
             {"Space turns the ring", key(SDLK_SPACE), [&stage] { return stage.viewer().auto_rotate; }},
@@ -251,14 +244,14 @@ private:
             capturing_ = true;
         }
         if (std::chrono::steady_clock::now() - started_ > 60s) {
-            stuck_ = step_ < script_.size() ? script_[step_].name : "the ring";
+            stuck_ = script_.current("the ring");
             done_ = true;
             return;
         }
         if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
         auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         if (!viewer || !client_->root_input() || frames_ < 3 || viewer->panel_count() < 2) return;
-        if (script_.empty()) {
+        if (script_.steps.empty()) {
             browser_ = client_->root_input()->browser();
             if (!browser_) {
                 stuck_ = "no dashboard browser on the mock arm";
@@ -268,16 +261,7 @@ private:
             build_script();
         }
         const auto window = static_cast<std::uint32_t>(app.windows.front().window_id);
-        if (sent_) {
-            if (!script_[step_].reached()) return;
-            sent_ = false;
-            if (++step_ == script_.size()) {
-                done_ = true;
-                return;
-            }
-        }
-        script_[step_].send(window);
-        sent_ = true;
+        if (script_.advance(window)) done_ = true;
     }
 
     // The filter text of the docked dashboard's data views (the first one set), empty for none.
@@ -296,10 +280,9 @@ private:
     bool& gallery_seen_;
     std::optional<std::size_t> docked_;
     std::chrono::steady_clock::time_point started_;
-    std::vector<VocabStep> script_;
+    offscreen_client::ScriptRun script_;
     const dashboard_browser::Browser* browser_ = nullptr;
-    std::size_t step_ = 0;
-    bool sent_ = false, capturing_ = false;
+    bool capturing_ = false;
 };
 
 }  // namespace

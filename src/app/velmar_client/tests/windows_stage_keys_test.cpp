@@ -86,10 +86,12 @@ struct StageKeysFixture : WindowsFixture {
     std::optional<std::string> clipboard = std::string("pasted");
     std::vector<std::string> asked;  // gallery, browser, tour
     std::vector<bool> deck_shows;   // what F12 asked of the main window's deck
+    StageKeyState* main_state = nullptr;  // set when keys come from another window than the main one
 
     StageKeysFixture() { browser.open = false; }
     void send(const RunnerEvent& event, std::uint32_t modifiers = 0, std::size_t window = 0) {
         StageKeyContext context{app, window, stage, state};
+        context.main_state = main_state;
         context.prompt = &prompt;
         context.docked_browser = &browser;
         context.read_clipboard = [this] { return clipboard; };
@@ -262,12 +264,13 @@ TEST(StageKeys, ThePromptAndTheDockedBrowserTakeEveryKeyFirst) {
     EXPECT_EQ(f.browser.calls, (std::vector<std::string>{"type q", "escape"}));
     EXPECT_FALSE(f.browser.open);
     EXPECT_TRUE(f.asked.empty());
-    // The same keys in a secondary window reach their shortcuts, which act only for the main one.
+    // With the drawer open in the main window, the same keys in a secondary window reach its shortcuts.
     f.add_window(2, {5});
     f.browser.open = true;
-    f.send(stage_press("Y"), 0, 1);
-    f.send(stage_press("B"), 0, 1);
-    EXPECT_EQ(f.asked, (std::vector<std::string>{"gallery 1", "browser 1"}));
+    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "g"}, 0, 1);
+    f.send(stage_press("G"), 0, 1);
+    EXPECT_EQ(f.browser.calls, (std::vector<std::string>{"type q", "escape"}));
+    EXPECT_EQ(f.lines, std::vector<std::string>{"[viewer] arrangement: 2D grid (camera locked; G returns to the cylinder)"});
 }
 
 TEST(StageKeys, PasteGoesToThePanelOnceAndRepeatsFallThrough) {
@@ -364,4 +367,70 @@ TEST(StageKeys, TheDeckKeysActOnTheMainWindowsDeck) {
     EXPECT_TRUE(bare.deck_shows.empty());
     EXPECT_TRUE(bare.state.deck_shown);
     EXPECT_FALSE(bare.app.windows.front().redraw.empty());
+}
+
+TEST(StageKeys, ASecondaryWindowsKeyTable) {
+    using Kind = PersistRequest::Kind;
+    struct Case {
+        const char* key;
+        std::uint32_t modifiers;
+        std::optional<Kind> filed;     // into the App's one slot, for the selected panel
+        std::vector<std::string> asked;  // never the gallery or the drawer from here
+        std::vector<bool> deck_shows;    // the main window's deck
+        bool main_repaints;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"F12", 0, {}, {}, {false}, true, {}},
+        {"S", kCtrl, Kind::kSave, {}, {}, true, {}},
+        {"S", kCtrl | kShift, Kind::kSave, {}, {}, true, {}},
+        {"A", 0, Kind::kAdoptDividers, {}, {}, true, {}},
+        {"U", 0, Kind::kSwitchUser, {}, {}, true, {}},
+        {"P", 0, {}, {"tour"}, {}, true, {}},
+        {"Y", 0, {}, {}, {}, false, {}},
+        {"B", 0, {}, {}, {}, false, {}},
+        {"B", kCtrl, {}, {}, {}, false, {}},
+        {"M", 0, {}, {}, {}, false, {}},
+        {"M", kCtrl, {}, {}, {}, false, {}},
+        {"L", 0, {}, {}, {}, false, {"[viewer] preview labels off (hover close cell still available)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " modifiers " << c.modifiers);
+        StageKeysFixture f;
+        StageKeyState main;
+        f.main_state = &main;
+        f.app.windows.front().deck = std::make_unique<Deck>([] { return velmar::ui_paint::Theme::light_palette(); }, false,
+                                                            std::make_shared<velmar::test_support::SquareIcons>());
+        FakeHost& host = f.with_host();
+        f.add_window(2, {5});
+        f.browser.open = true;  // the main window's drawer takes none of another window's keys
+        f.stage.chosen = 0;
+        f.send(stage_press(c.key), c.modifiers, 1);
+        EXPECT_EQ(f.app.pending_persist_request ? std::optional(f.app.pending_persist_request->kind) : std::nullopt,
+                  c.filed);
+        if (c.filed && *c.filed != Kind::kSwitchUser) {
+            EXPECT_EQ(f.app.pending_persist_request->panel_id, 10u);
+        }
+        EXPECT_EQ(f.asked, c.asked);
+        EXPECT_EQ(f.deck_shows, c.deck_shows);
+        EXPECT_EQ(main.deck_shown, c.deck_shows.empty()) << "F12 flips the main window's flag";
+        EXPECT_TRUE(f.state.deck_shown) << "the window's own copy stays as it was";
+        EXPECT_EQ(f.app.windows.front().redraw.empty(), !c.main_repaints);
+        EXPECT_FALSE(f.app.windows[1].redraw.empty());
+        EXPECT_EQ(f.lines, c.lines);
+        EXPECT_EQ(host.docked_browsers, 0);
+        EXPECT_TRUE(f.browser.calls.empty());
+    }
+    // V flips the App's vsync, kept with the main window; Escape's memory is the window's own.
+    StageKeysFixture f;
+    StageKeyState main;
+    f.main_state = &main;
+    f.add_window(2, {5});
+    f.stage.chosen = 1;
+    f.send(stage_press("V"), 0, 1);
+    f.send(stage_press("Escape"), 0, 1);
+    EXPECT_FALSE(main.vsync);
+    EXPECT_TRUE(f.state.vsync);
+    EXPECT_EQ(f.state.previous_selection, std::optional<std::uint64_t>{11});
+    EXPECT_FALSE(main.previous_selection);
 }

@@ -91,23 +91,17 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
             app.windows.front().redraw.emplace_back("input");
             return;
         }
-        StageKeyContext context{app, index, stage_, keys_};
+        StageKeyContext context = key_context(app, index, stage_, keys_, services);
         context.prompt = &prompt_;
         context.docked_browser = browser_ && !browser_->windowed() ? browser_ : nullptr;
-        context.read_clipboard = services.read_clipboard;
-        context.set_vsync = services.set_vsync;
         context.toggle_gallery = [this, &app](std::size_t window) { toggle_gallery(app, window); };
         context.toggle_browser = [this, &app](std::size_t window) {
             if (window != 0 || !browser_) return;
             browser_->set_open(!browser_->is_open());
             if (app.persist_host) app.persist_host->set_browser_open(browser_->is_open());
         };
-        context.start_tour = [&app] { app.control.host.start_tour(); };
-        // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
-        context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
         context.gallery_on = gallery_.on();
-        const std::uint32_t modifiers = app.root_driver ? app.root_driver->modifiers : event.modifiers;
-        stage_key(context, event, modifiers);
+        stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
         return;
     }
     if (overlay_pointer(app, event)) {
@@ -116,6 +110,26 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
+}
+
+StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControls& stage, StageKeyState& keys,
+                                       const InputServices& services) {
+    StageKeyContext context{app, index, stage, keys};
+    context.read_clipboard = services.read_clipboard;
+    context.set_vsync = services.set_vsync;
+    context.start_tour = [&app] { app.control.host.start_tour(); };
+    // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
+    context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
+    return context;
+}
+
+void RootInput::window_key(App& app, std::size_t index, StageControls& stage, StageKeyState& keys, PromptKeys* prompt,
+                           const RunnerEvent& event, const InputServices& services) {
+    if (index == 0) return;
+    StageKeyContext context = key_context(app, index, stage, keys, services);
+    context.main_state = &keys_;
+    context.prompt = prompt;
+    stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
 }
 
 bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {

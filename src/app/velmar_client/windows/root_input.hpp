@@ -33,6 +33,11 @@ public:
 
     // One event of dashboard window `index`; only the root window's are taken here.
     void handle(App& app, std::size_t index, const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
+    // A key or typed text of dashboard window `index` (not the main one) through the same
+    // vocabulary, after that window's content had it: its own stage, prompt and Escape memory;
+    // the App's vsync and the main window's deck, whose flags are kept here.
+    void window_key(App& app, std::size_t index, StageControls& stage, StageKeyState& keys, PromptKeys* prompt,
+                    const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
     // The gallery's pump step; true when it changed anything.
     bool pump(App& app) { return gallery_.pump(app, browser_of(), prompt_); }
@@ -59,6 +64,10 @@ public:
 
 private:
     dashboard_browser::Browser* browser_of();
+    // What a key of any dashboard window reaches through the main window: the clipboard, vsync,
+    // the tour and the main window's deck.
+    StageKeyContext key_context(App& app, std::size_t index, StageControls& stage, StageKeyState& keys,
+                                const InputServices& services);
     // A left press on the title strip: a move, or the second of a double press flipping
     // maximised. True when it was one.
     bool title_press_taken(App& app, const ui_shell_gfx::RunnerEvent& event);

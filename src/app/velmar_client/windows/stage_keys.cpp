@@ -17,6 +17,9 @@ using ui_shell_gfx::RunnerKind;
 // The platform reports no system key, so Ctrl alone stands for "Ctrl or Super".
 bool no_command(std::uint32_t modifiers) { return (modifiers & platform::kModControl) == 0; }
 
+// The vsync and deck flags live with the main window, whichever window the key came from.
+StageKeyState& app_flags(StageKeyContext& context) { return context.main_state ? *context.main_state : context.state; }
+
 void repaint(App& app, std::size_t window) {
     if (window < app.windows.size()) app.windows[window].redraw.emplace_back("input");
 }
@@ -108,8 +111,9 @@ void named_shortcut(StageKeyContext& context, const KeyEvent& key, std::string_v
     const bool control = control_only(modifiers);
     if (name == "F12") {
         if (root_deck(app)) {
-            context.state.deck_shown = !context.state.deck_shown;
-            if (context.show_deck) context.show_deck(context.state.deck_shown);
+            StageKeyState& flags = app_flags(context);
+            flags.deck_shown = !flags.deck_shown;
+            if (context.show_deck) context.show_deck(flags.deck_shown);
         }
         repaint(app, 0);
         return;
@@ -157,7 +161,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
             if (main && app.persist_host && app.persist_host->record_browser()) repaint(app, 0);
             return;
         }
-        if (plain && context.toggle_browser) context.toggle_browser(context.window);
+        if (plain && main && context.toggle_browser) context.toggle_browser(0);
         return;
     case 'c':
         if (plain) stage.set_curve(!toggles.curve);
@@ -201,13 +205,15 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
             repaint(app, 0);
         }
         return;
-    case 'v':
+    case 'v': {
         if (!plain) return;
-        context.state.vsync = !context.state.vsync;
-        if (context.set_vsync) context.set_vsync(context.state.vsync);
+        StageKeyState& flags = app_flags(context);
+        flags.vsync = !flags.vsync;
+        if (context.set_vsync) context.set_vsync(flags.vsync);
         return;
+    }
     case 'y':
-        if (plain && context.toggle_gallery) context.toggle_gallery(context.window);
+        if (plain && main && context.toggle_gallery) context.toggle_gallery(0);
         return;
     case 'z':
         if (!plain) return;

@@ -61,7 +61,8 @@ public:
     virtual void set_deep_zoom(bool on) = 0;
 };
 
-// What the shortcuts keep between keys.
+// What the shortcuts keep between keys. Every window remembers its own Escape; the vsync and the
+// deck flags are the App's and the main window's, kept in the main window's state.
 struct StageKeyState {
     bool vsync = true;
     bool deck_shown = true;  // F12
@@ -83,12 +84,15 @@ public:
     virtual void select_all() = 0;
 };
 
-// Everything one key of dashboard window `window` may reach; absent parts are skipped.
+// Everything one key of dashboard window `window` may reach; absent parts are skipped. In another
+// window than the main one the docked browser, the gallery, the browser drawer, Ctrl+B and the
+// deck's motion do nothing; F12 still flips the main window's deck.
 struct StageKeyContext {
     App& app;
     std::size_t window = 0;
     StageControls& stage;
     StageKeyState& state;
+    StageKeyState* main_state = nullptr;    // the main window's, when `window` is another one
     PromptKeys* prompt = nullptr;          // the window's prompt, open or not
     BrowserPort* docked_browser = nullptr;  // the main window's browser layer, drawn inside the window
     std::function<std::optional<std::string>()> read_clipboard;
