@@ -39,6 +39,7 @@ PersistHost::PersistHost(std::unique_ptr<StoreArm> arm, std::filesystem::path st
       store_folder_(std::move(store_folder)),
       store_file_(std::move(store_file)),
       booted_(booted),
+      // The writer reports failed writes from its own thread: `say` has to be safe from any thread.
       writer_(RecordWriter::spawn(services_.write_record, services_.say ? RecordWriter::SayFn(services_.say)
                                                                          : RecordWriter::SayFn{})) {
     assert(services_.stage && "the host puts dashboards on stage through the viewer's builder");

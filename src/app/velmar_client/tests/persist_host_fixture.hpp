@@ -2,7 +2,9 @@
 // The persistence host booted on the mock corpus over a fake viewer, with its lines kept and a
 // clock the test moves: the fixture of the host's tests and of the App's steps around it.
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +32,7 @@ protected:
     PersistHost& boot() {
         PersistServices services;
         services.clock = &clock_;
-        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.say = said();
         services.stage = &stage_;
         host_ = PersistHost::open_mock("TEST", std::move(services));
         pump();
@@ -54,7 +56,15 @@ protected:
         ADD_FAILURE() << "no panel shows " << doc_id;
         return 0;
     }
+    // Keeps the host's lines; the record writer's thread reports its failures through it too.
+    std::function<void(std::string_view)> said() {
+        return [this](std::string_view line) {
+            std::lock_guard guard(lines_lock_);
+            lines_.emplace_back(line);
+        };
+    }
     bool logged(std::string_view text) const {
+        std::lock_guard guard(lines_lock_);
         return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line == text; });
     }
     // Presses the open dialog's button with this meaning.
@@ -75,6 +85,7 @@ protected:
     test_support::ScopedEnv xdg_;
     ManualClock clock_;
     testing_persist::FakeStage stage_;
+    mutable std::mutex lines_lock_;
     std::vector<std::string> lines_;
     std::unique_ptr<PersistHost> host_;
 };

@@ -337,7 +337,7 @@ TEST_F(PersistHostTest, QuitWritesBothFilesAndSaysSo) {
 TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     services.write_record = [](const std::filesystem::path& path, const dp::DashboardUserState&)
         -> std::expected<void, FileReplaceError> {
@@ -364,7 +364,7 @@ TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
 TEST_F(PersistHostTest, ASecondQuitAfterAFailedWriteLeavesWithoutTheRecord) {
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     services.write_record = [](const std::filesystem::path& path, const dp::DashboardUserState&)
         -> std::expected<void, FileReplaceError> {
@@ -391,7 +391,7 @@ TEST_F(PersistHostTest, ASwitchFromAVisitWhoseRecordCannotBeWrittenStaysInTheVis
     auto failing = std::make_shared<std::atomic<bool>>(false);
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     services.write_record = [failing](const std::filesystem::path& path, const dp::DashboardUserState& record)
         -> std::expected<void, FileReplaceError> {
@@ -810,7 +810,7 @@ TEST_F(PersistHostTest, AClipboardThatRefusesTheTextIsReportedToTheUser) {
     bool refuse = false;
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     services.put_clipboard = [&](std::string_view text) -> std::expected<void, ClipboardError> {
         if (refuse) return std::unexpected(ClipboardError{"the system clipboard refused the text"});
@@ -905,7 +905,7 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     LateSignIn& live = *arm;
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
                                           std::move(services), false);
@@ -939,7 +939,7 @@ TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
         lines_.clear();
         PersistServices services;
         services.clock = &clock_;
-        services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+        services.say = said();
         services.stage = &stage_;
         auto arm = std::make_unique<MockArm>(StoreArmKind::kReplay, dp::seed_corpus());
         const auto replay = data_.path() / "replay";
@@ -958,7 +958,7 @@ TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
 TEST_F(PersistHostTest, ACaptureRunOpensEveryReadableDashboardUnderTheCaptureFolder) {
     PersistServices services;
     services.clock = &clock_;
-    services.say = [this](std::string_view line) { lines_.emplace_back(line); };
+    services.say = said();
     services.stage = &stage_;
     auto arm = std::make_unique<LateSignIn>();
     arm->user = "desk.head";
