@@ -443,9 +443,9 @@ void ClientApp::open_root_viewer() {
     // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
     // persistence host, which hands them over as they load.
     const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
-    if (mock_arm)
-        root_browser_ = std::make_unique<RootBrowser>(font_system_,
-                                                      std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    // One icon set for the layers painted over the windows: the browser's and the card hosts'.
+    const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
+    if (mock_arm) root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
     // The card hosts' share and audience rooms open in the App's Share room, which the root
@@ -466,7 +466,7 @@ void ClientApp::open_root_viewer() {
             host->route_rooms(routes([](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return false; }));
             return host;
         });
-    window_cards_ = std::make_unique<WindowCardHosts>(font_system_);
+    window_cards_ = std::make_unique<WindowCardHosts>(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
     auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());

@@ -6,7 +6,6 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "app/velmar_client/windows/stage_keys.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -149,7 +148,9 @@ std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& ap
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, menu, prompt);
 }
 
-WindowCardHosts::WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts) : fonts_(std::move(fonts)) {}
+WindowCardHosts::WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts,
+                                 std::shared_ptr<const ui_paint::IconSource> icons)
+    : fonts_(std::move(fonts)), icons_(std::move(icons)) {}
 
 WindowCardHosts::~WindowCardHosts() = default;
 
@@ -157,7 +158,6 @@ WindowCardHost& WindowCardHosts::at(App& app, std::size_t index) {
     DashboardWindow& state = app.windows.at(index);
     std::unique_ptr<WindowCardHost>& slot = hosts_[state.window_id];
     if (slot) return *slot;
-    if (!icons_) icons_ = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     slot = std::make_unique<WindowCardHost>(fonts_, icons_);
     // The pump sets the clocks once a minute: a window born in between starts from the main
     // window's, so its top bar does not wait for the next minute to show them.

@@ -99,7 +99,7 @@ private:
 // once its window is gone.
 class WindowCardHosts {
 public:
-    explicit WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts);
+    WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons);
     ~WindowCardHosts();
 
     // The host of dashboard window `index` (not 0); its chrome takes the main window's market
@@ -112,7 +112,7 @@ public:
 
 private:
     std::shared_ptr<ui_paint::FontSystem> fonts_;
-    std::shared_ptr<const ui_paint::IconSource> icons_;  // built with the first host
+    std::shared_ptr<const ui_paint::IconSource> icons_;
     std::map<std::uint64_t, std::unique_ptr<WindowCardHost>> hosts_;
 };
 

@@ -140,10 +140,7 @@ bool open_tab_card_menu(DvHost& host, dashboard_view::Stage& stage, ui_core::Poi
         if (!pane) continue;
         const std::vector<ui_paint::Rect> rects = pane->strip().item_rects();
         for (std::size_t tab = 0; tab < rects.size() && tab < pane->strip().items.size(); ++tab) {
-            const ui_paint::Rect& rect = rects[tab];
-            if (rect.width <= 0.0f || at.x < rect.x || at.x > rect.x + rect.width || at.y < rect.y ||
-                at.y > rect.y + rect.height)
-                continue;
+            if (!ui_paint::contains(rects[tab], at)) continue;
             const std::unique_ptr<tabpane::Component>& component = pane->strip().items[tab].payload;
             const std::optional<tabpane::Description> described = component ? component->describe() : std::nullopt;
             if (!described) return false;  // a tab that does not describe itself has no card menu

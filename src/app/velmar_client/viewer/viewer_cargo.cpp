@@ -127,7 +127,6 @@ void RootViewer::become_dashboard_window() {
     stage_.mark_chrome_dirty();
 }
 
-
 bool RootViewer::dragging_pane() const { return stage_.surface_engaged(); }
 
 std::unique_ptr<DashboardPayload> RootViewer::take_dragged_pane() {
