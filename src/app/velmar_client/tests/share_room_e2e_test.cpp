@@ -14,6 +14,7 @@
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -54,6 +55,9 @@ private:
         switch (step_) {
         case Step::kWaitRoot:
             if (app.windows.empty() || app.windows.front().window_id == 0 || !app.windows.front().viewer) return;
+            // The ring's first cuts land first: their frames are not the room's to count.
+            if (const auto* ring = dynamic_cast<const RootViewer*>(app.windows.front().viewer.get()); ring && ring->busy())
+                return;
             root_ = static_cast<ui::WindowId>(app.windows.front().window_id);
             seen_.opened = open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"));
             mark_ = root_sent_;
