@@ -8,7 +8,7 @@
 namespace velmar::diagram {
 namespace {
 
-constexpr int kMinSweepRounds = 3;
+constexpr int kOneSidedRounds = 3;
 constexpr int kMaxSweepRounds = 12;
 constexpr int kStaleRoundsToStop = 2;
 
@@ -106,7 +106,7 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
 
 }  // namespace
 
-void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
+void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
     auto& nodes = graph.layers[layer];
     if (nodes.size() < 2) return;
     // Keys are mean places, at least 0: nodes go into one bucket a whole place by counting (in
@@ -125,14 +125,21 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
     thread_local std::vector<NodeId> before;
     keyed.clear();
     double largest = 0.0;
+    const auto place_sum = [&](std::span<const NodeId> neighbours) {
+        std::uint64_t sum = 0;
+        for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
+        return static_cast<double>(sum);
+    };
     for (std::uint32_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
-        const std::span<const NodeId> neighbours = use_upper ? graph.upper[node] : graph.lower[node];
-        double key = graph.index_in_layer[node];
-        if (!neighbours.empty()) {
-            double sum = 0.0;
-            for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
-            key = sum / static_cast<double>(neighbours.size());
+        const std::span<const NodeId> above = graph.upper[node], below = graph.lower[node];
+        double key = place;
+        if (by == SortKey::kBoth && !above.empty() && !below.empty()) {
+            key = (place_sum(above) / static_cast<double>(above.size()) + place_sum(below) / static_cast<double>(below.size())) / 2.0;
+        } else {
+            const bool upper_side = by == SortKey::kUpper || (by == SortKey::kBoth && !above.empty());
+            const std::span<const NodeId> side = upper_side ? above : below;
+            if (!side.empty()) key = place_sum(side) / static_cast<double>(side.size());
         }
         largest = std::max(largest, key);
         keyed.push_back({key, place});
@@ -195,19 +202,23 @@ std::uint64_t total_crossings(const LayeredGraph& graph) {
 void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
-    const auto sweep = [&] {
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    const auto sweep = [&](bool both_sides) {
+        const SortKey down = both_sides ? SortKey::kBoth : SortKey::kUpper;
+        const SortKey up = both_sides ? SortKey::kBoth : SortKey::kLower;
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, down);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, up);
     };
-    for (int round = 0; round < kMinSweepRounds; ++round) sweep();
-    // Further rounds can undo what the ones before gained, so an order replaces the one kept only
-    // with strictly fewer crossings, and they stop once a few rounds in a row found nothing
-    // better. A drawing that the first rounds already settle keeps their order.
+    for (int round = 0; round < kOneSidedRounds; ++round) sweep(false);
+    // Later rounds key each node by both its sides, which pulls long chains of dummies straight
+    // where one-sided sweeps settle into a fixed point. A round can still undo what the ones
+    // before gained, so an order replaces the one kept only with strictly fewer crossings, and
+    // the rounds stop once a few in a row found nothing better. The cap does not grow with the
+    // graph, so the time grows with the layered graph's size.
     std::vector<std::vector<NodeId>> best = graph.layers;
     std::uint64_t best_count = total_crossings(graph);
     int stale = 0;
-    for (int round = kMinSweepRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
-        sweep();
+    for (int round = kOneSidedRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
+        sweep(true);
         const std::uint64_t count = total_crossings(graph);
         if (count < best_count) {
             best_count = count;

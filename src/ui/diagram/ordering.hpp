@@ -1,7 +1,7 @@
 #pragma once
-// Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up) keeping
-// the order with the fewest crossings, then passes of adjacent swaps that stay only when they
-// lower the crossings.
+// Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up), first
+// by the side a sweep comes from and then by both sides, keeping the order with the fewest
+// crossings; then passes of adjacent swaps that stay only when they lower the crossings.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +16,13 @@ void order_layers(LayeredGraph& graph);
 void sweep_layers(LayeredGraph& graph);
 std::uint64_t total_crossings(const LayeredGraph& graph);
 
-// Stable sort of one layer by the mean index of its neighbours above (use_upper) or below;
-// a node without neighbours on that side keeps its own index as its key.
-void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper);
+// What sort_layer keys a node by: the mean place of its neighbours above, or below, or (kBoth)
+// the mean of those two means, or of the one side that has neighbours.
+enum class SortKey : std::uint8_t { kUpper, kLower, kBoth };
+
+// Stable sort of one layer by each node's key; a node without neighbours on the sides its key
+// looks at keeps its own index as its key.
+void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by);
 
 // Exact number of crossing segment pairs between `layer` and the layer below it.
 std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer);

@@ -153,7 +153,7 @@ TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
     // Below: 4 and 5 both hang from 1 (equal keys 1), 6 has no upper neighbour (its own index 2),
     // 7 hangs from 0 once and from 1 twice (key 2/3).
     LayeredGraph graph = make_graph({{0, 1, 2, 3}, {4, 5, 6, 7}}, {{1, 4}, {1, 5}, {0, 7}, {1, 7}, {1, 7}});
-    sort_layer(graph, 1, true);
+    sort_layer(graph, 1, SortKey::kUpper);
     EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{7, 4, 5, 6}));
     for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
 }
