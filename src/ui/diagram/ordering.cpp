@@ -64,7 +64,7 @@ private:
         for (const NodeId node : nodes) {
             const std::size_t from = out.places.size();
             for (const NodeId other : adjacency[node]) out.places.push_back(graph.index_in_layer[other]);
-            std::sort(out.places.begin() + static_cast<std::ptrdiff_t>(from), out.places.end());
+            if (out.places.size() - from > 1) std::sort(out.places.begin() + static_cast<std::ptrdiff_t>(from), out.places.end());
             out.start.push_back(static_cast<std::uint32_t>(out.places.size()));
         }
     }
@@ -123,8 +123,9 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
     thread_local std::vector<Keyed> keyed, bucketed;
     thread_local std::vector<std::uint32_t> bucket_start;
     thread_local std::vector<NodeId> before;
-    keyed.clear();
+    keyed.resize(nodes.size());
     double largest = 0.0;
+    bool in_order = true;  // keys never fall: the stable sort leaves the layer as it is
     const auto place_sum = [&](std::span<const NodeId> neighbours) {
         std::uint64_t sum = 0;
         for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
@@ -141,9 +142,11 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
             const std::span<const NodeId> side = upper_side ? above : below;
             if (!side.empty()) key = place_sum(side) / static_cast<double>(side.size());
         }
+        in_order = in_order && key >= largest;
         largest = std::max(largest, key);
-        keyed.push_back({key, place});
+        keyed[place] = {key, place};
     }
+    if (in_order) return;
     const auto buckets = static_cast<std::size_t>(largest) + 1;
     bucket_start.assign(buckets + 1, 0);
     for (const Keyed& entry : keyed) ++bucket_start[static_cast<std::size_t>(entry.key) + 1];
@@ -162,8 +165,10 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
         begin = end;
     }
     before.assign(nodes.begin(), nodes.end());
-    for (std::size_t place = 0; place < nodes.size(); ++place) nodes[place] = before[bucketed[place].place];
-    graph.renumber(layer);
+    for (std::uint32_t place = 0; place < nodes.size(); ++place) {
+        nodes[place] = before[bucketed[place].place];
+        graph.index_in_layer[nodes[place]] = place;
+    }
 }
 
 std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
@@ -175,20 +180,30 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
     thread_local std::vector<std::uint32_t> tree, ends;  // reused from call to call
     tree.assign(width + 1, 0);
     std::uint64_t crossings = 0, seen = 0;
+    const auto later_than = [&](std::uint32_t end) {  // earlier segments ending right of `end`
+        std::uint64_t not_greater = 0;
+        for (std::size_t at = end + 1; at > 0; at -= at & (~at + 1)) not_greater += tree[at];
+        return seen - not_greater;
+    };
+    const auto add = [&](std::uint32_t end) {
+        for (std::size_t at = end + 1; at <= width; at += at & (~at + 1)) ++tree[at];
+    };
     for (const NodeId node : graph.layers[layer]) {
+        const std::span<const NodeId> lower = graph.lower[node];
+        if (lower.size() == 1) {  // most nodes of a graph with long edges are dummies
+            const std::uint32_t end = graph.index_in_layer[lower[0]];
+            crossings += later_than(end);
+            add(end);
+            ++seen;
+            continue;
+        }
         ends.clear();
-        for (const NodeId below : graph.lower[node]) ends.push_back(graph.index_in_layer[below]);
+        for (const NodeId below : lower) ends.push_back(graph.index_in_layer[below]);
         std::sort(ends.begin(), ends.end());
         // Earlier segments only: one upper node's own segments never cross each other.
-        for (const std::uint32_t end : ends) {
-            std::uint64_t not_greater = 0;
-            for (std::size_t at = end + 1; at > 0; at -= at & (~at + 1)) not_greater += tree[at];
-            crossings += seen - not_greater;
-        }
-        for (const std::uint32_t end : ends) {
-            for (std::size_t at = end + 1; at <= width; at += at & (~at + 1)) ++tree[at];
-            ++seen;
-        }
+        for (const std::uint32_t end : ends) crossings += later_than(end);
+        for (const std::uint32_t end : ends) add(end);
+        seen += ends.size();
     }
     return crossings;
 }
