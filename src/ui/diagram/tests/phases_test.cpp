@@ -158,6 +158,28 @@ TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
     for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
 }
 
+TEST(Ordering, SortKeysLookAtTheirSides) {
+    // Middle layer 6, 7, 5, 4: 4 hangs from 2 and 3 and holds 8, 5 hangs from 1 and 2, 6 holds
+    // only 11, 7 has no neighbours. Both sides: 4 takes the mean of its two means (1.25, not the
+    // mean of all three places), 6 its lower side alone (3), 7 its own place (1).
+    const struct {
+        SortKey by;
+        std::vector<NodeId> order;
+    } cases[] = {
+        {SortKey::kUpper, {6, 7, 5, 4}},  // 6 and 7 keep their places 0 and 1; 5 at 1.5, 4 at 2.5
+        {SortKey::kLower, {4, 7, 5, 6}},  // 4 at 0, 7 and 5 at their places, 6 at 3
+        {SortKey::kBoth, {7, 4, 5, 6}},
+    };
+    for (const auto& [by, order] : cases) {
+        SCOPED_TRACE(static_cast<int>(by));
+        LayeredGraph graph = make_graph({{0, 1, 2, 3}, {6, 7, 5, 4}, {8, 9, 10, 11}},
+                                        {{2, 4}, {3, 4}, {4, 8}, {1, 5}, {2, 5}, {6, 11}});
+        sort_layer(graph, 1, by);
+        EXPECT_EQ(graph.layers[1], order);
+        for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
+    }
+}
+
 TEST(Ordering, ParallelSegmentsCountPerCopy) {
     LayeredGraph graph = make_graph({{0, 1}, {2, 3}}, {{0, 3}, {0, 3}, {1, 2}});
     EXPECT_EQ(count_crossings(graph, 0), 2u);
