@@ -106,7 +106,7 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
 
 }  // namespace
 
-void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool both_sides) {
     auto& nodes = graph.layers[layer];
     if (nodes.size() < 2) return;
     // Keys are mean places, at least 0: nodes go into one bucket a whole place by counting (in
@@ -133,14 +133,13 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by) {
     };
     for (std::uint32_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
-        const std::span<const NodeId> above = graph.upper[node], below = graph.lower[node];
+        const std::span<const NodeId> near = use_upper ? graph.upper[node] : graph.lower[node];
+        const std::span<const NodeId> far = use_upper ? graph.lower[node] : graph.upper[node];
         double key = place;
-        if (by == SortKey::kBoth && !above.empty() && !below.empty()) {
-            key = (place_sum(above) / static_cast<double>(above.size()) + place_sum(below) / static_cast<double>(below.size())) / 2.0;
-        } else {
-            const bool upper_side = by == SortKey::kUpper || (by == SortKey::kBoth && !above.empty());
-            const std::span<const NodeId> side = upper_side ? above : below;
-            if (!side.empty()) key = place_sum(side) / static_cast<double>(side.size());
+        if (!near.empty()) key = place_sum(near) / static_cast<double>(near.size());
+        if (both_sides && !far.empty()) {
+            const double far_key = place_sum(far) / static_cast<double>(far.size());
+            key = near.empty() ? far_key : (2.0 * key + far_key) / 3.0;
         }
         in_order = in_order && key >= largest;
         largest = std::max(largest, key);
@@ -218,28 +217,28 @@ void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
     const auto sweep = [&](bool both_sides) {
-        const SortKey down = both_sides ? SortKey::kBoth : SortKey::kUpper;
-        const SortKey up = both_sides ? SortKey::kBoth : SortKey::kLower;
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, down);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, up);
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true, both_sides);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false, both_sides);
     };
-    for (int round = 0; round < kOneSidedRounds; ++round) sweep(false);
-    // Later rounds key each node by both its sides, which pulls long chains of dummies straight
-    // where one-sided sweeps settle into a fixed point. A round can still undo what the ones
-    // before gained, so an order replaces the one kept only with strictly fewer crossings, and
-    // the rounds stop once a few in a row found nothing better. The cap does not grow with the
+    // The first rounds key each node by the side the sweep comes from; later ones by both its
+    // sides (that side counting twice), which pulls long chains of dummies straight where
+    // one-sided sweeps settle into a fixed point. A round can undo what the ones before gained,
+    // so an order replaces the one kept only with strictly fewer crossings, and the rounds on
+    // both sides stop once a few in a row found nothing better. The cap does not grow with the
     // graph, so the time grows with the layered graph's size.
-    std::vector<std::vector<NodeId>> best = graph.layers;
-    std::uint64_t best_count = total_crossings(graph);
+    std::vector<std::vector<NodeId>> best;
+    std::uint64_t best_count = 0;
     int stale = 0;
-    for (int round = kOneSidedRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
-        sweep(true);
+    for (int round = 0; round < kMaxSweepRounds; ++round) {
+        const bool both_sides = round >= kOneSidedRounds;
+        sweep(both_sides);
         const std::uint64_t count = total_crossings(graph);
-        if (count < best_count) {
+        if (round == 0 || count < best_count) {
             best_count = count;
             best = graph.layers;
             stale = 0;
-        } else if (++stale >= kStaleRoundsToStop) {
+            if (count == 0) break;
+        } else if (both_sides && ++stale >= kStaleRoundsToStop) {
             break;
         }
     }

@@ -16,13 +16,11 @@ void order_layers(LayeredGraph& graph);
 void sweep_layers(LayeredGraph& graph);
 std::uint64_t total_crossings(const LayeredGraph& graph);
 
-// What sort_layer keys a node by: the mean place of its neighbours above, or below, or (kBoth)
-// the mean of those two means, or of the one side that has neighbours.
-enum class SortKey : std::uint8_t { kUpper, kLower, kBoth };
-
-// Stable sort of one layer by each node's key; a node without neighbours on the sides its key
-// looks at keeps its own index as its key.
-void sort_layer(LayeredGraph& graph, std::size_t layer, SortKey by);
+// Stable sort of one layer by the mean index of its neighbours above (use_upper) or below; a
+// node without neighbours on that side keeps its own index as its key. With both_sides, a node
+// that also has neighbours on the other side weighs the first mean twice against theirs, and one
+// with neighbours on the other side only takes their mean.
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool both_sides = false);
 
 // Exact number of crossing segment pairs between `layer` and the layer below it.
 std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer);

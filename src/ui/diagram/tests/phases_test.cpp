@@ -153,28 +153,29 @@ TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
     // Below: 4 and 5 both hang from 1 (equal keys 1), 6 has no upper neighbour (its own index 2),
     // 7 hangs from 0 once and from 1 twice (key 2/3).
     LayeredGraph graph = make_graph({{0, 1, 2, 3}, {4, 5, 6, 7}}, {{1, 4}, {1, 5}, {0, 7}, {1, 7}, {1, 7}});
-    sort_layer(graph, 1, SortKey::kUpper);
+    sort_layer(graph, 1, true);
     EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{7, 4, 5, 6}));
     for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
 }
 
 TEST(Ordering, SortKeysLookAtTheirSides) {
-    // Middle layer 6, 7, 5, 4: 4 hangs from 2 and 3 and holds 8, 5 hangs from 1 and 2, 6 holds
-    // only 11, 7 has no neighbours. Both sides: 4 takes the mean of its two means (1.25, not the
-    // mean of all three places), 6 its lower side alone (3), 7 its own place (1).
+    // Middle layer 6, 7, 5, 4: 4 hangs from 2 and 3 (mean 2.5) and holds 8 (0), 5 hangs from 0
+    // and 1 (0.5), 6 holds only 11 (3), 7 has no neighbours (its place, 1).
     const struct {
-        SortKey by;
+        bool use_upper;
+        bool both_sides;
         std::vector<NodeId> order;
     } cases[] = {
-        {SortKey::kUpper, {6, 7, 5, 4}},  // 6 and 7 keep their places 0 and 1; 5 at 1.5, 4 at 2.5
-        {SortKey::kLower, {4, 7, 5, 6}},  // 4 at 0, 7 and 5 at their places, 6 at 3
-        {SortKey::kBoth, {7, 4, 5, 6}},
+        {true, false, {6, 5, 7, 4}},   // 6 keeps its place 0
+        {false, false, {4, 7, 5, 6}},  // 5 keeps its place 2
+        {true, true, {5, 7, 4, 6}},    // 4 at (2 * 2.5 + 0) / 3, 6 at 3
+        {false, true, {5, 4, 7, 6}},   // 4 at (2 * 0 + 2.5) / 3, 5 at 0.5
     };
-    for (const auto& [by, order] : cases) {
-        SCOPED_TRACE(static_cast<int>(by));
+    for (const auto& [use_upper, both_sides, order] : cases) {
+        SCOPED_TRACE(::testing::Message() << "upper " << use_upper << " both " << both_sides);
         LayeredGraph graph = make_graph({{0, 1, 2, 3}, {6, 7, 5, 4}, {8, 9, 10, 11}},
-                                        {{2, 4}, {3, 4}, {4, 8}, {1, 5}, {2, 5}, {6, 11}});
-        sort_layer(graph, 1, by);
+                                        {{2, 4}, {3, 4}, {4, 8}, {0, 5}, {1, 5}, {6, 11}});
+        sort_layer(graph, 1, use_upper, both_sides);
         EXPECT_EQ(graph.layers[1], order);
         for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
     }
