@@ -223,21 +223,21 @@ void sweep_layers(LayeredGraph& graph) {
     // The first rounds key each node by the side the sweep comes from; later ones by both its
     // sides (that side counting twice), which pulls long chains of dummies straight where
     // one-sided sweeps settle into a fixed point. A round can undo what the ones before gained,
-    // so an order replaces the one kept only with strictly fewer crossings, and the rounds on
-    // both sides stop once a few in a row found nothing better. The cap does not grow with the
-    // graph, so the time grows with the layered graph's size.
-    std::vector<std::vector<NodeId>> best;
-    std::uint64_t best_count = 0;
+    // so an order replaces the one kept (at first the given one) only with strictly fewer
+    // crossings: a tree given in document order keeps it. The rounds on both sides stop once a
+    // few in a row found nothing better; the cap does not grow with the graph, so the time grows
+    // with the layered graph's size.
+    std::vector<std::vector<NodeId>> best = graph.layers;
+    std::uint64_t best_count = total_crossings(graph);
     int stale = 0;
-    for (int round = 0; round < kMaxSweepRounds; ++round) {
+    for (int round = 0; round < kMaxSweepRounds && best_count > 0; ++round) {
         const bool both_sides = round >= kOneSidedRounds;
         sweep(both_sides);
         const std::uint64_t count = total_crossings(graph);
-        if (round == 0 || count < best_count) {
+        if (count < best_count) {
             best_count = count;
             best = graph.layers;
             stale = 0;
-            if (count == 0) break;
         } else if (both_sides && ++stale >= kStaleRoundsToStop) {
             break;
         }

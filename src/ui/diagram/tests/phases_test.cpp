@@ -143,6 +143,14 @@ TEST(Ordering, FirstDownwardSweepRemovesASingleCrossing) {
     EXPECT_EQ(count_crossings(graph, 0), 0u);
 }
 
+TEST(Ordering, AnOrderWithoutCrossingsStays) {
+    // A tree in document order: 0 has the leaves 1 and 2 and then 3, whose child 4 sits at place
+    // 0 below. Sorting by children would move 3 before 2 without removing any crossing.
+    LayeredGraph graph = make_graph({{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}});
+    order_layers(graph);
+    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{1, 2, 3}));
+}
+
 TEST(Ordering, SingleLayerKeepsIndexOrder) {
     LayeredGraph graph = make_graph({{0, 1, 2, 3}}, {});
     order_layers(graph);
