@@ -1,7 +1,8 @@
 #pragma once
 // Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up), first
 // by the side a sweep comes from and then by both sides, keeping the order with the fewest
-// crossings; then passes of adjacent swaps that stay only when they lower the crossings.
+// crossings (the given one unless a round beats it); then passes of adjacent swaps that stay
+// only when they lower the crossings.
 #include <cstddef>
 #include <cstdint>
 
