@@ -233,6 +233,7 @@ void sweep_layers(LayeredGraph& graph) {
     for (int round = 0; round < kMaxSweepRounds && best_count > 0; ++round) {
         const bool both_sides = round >= kOneSidedRounds;
         sweep(both_sides);
+        if (round + 1 < kOneSidedRounds) continue;  // the first one-sided rounds only warm up
         const std::uint64_t count = total_crossings(graph);
         if (count < best_count) {
             best_count = count;
