@@ -1,5 +1,6 @@
 // Layered layout of random DAGs with a few cycles (fixed seed): whole-layout time, the time of the
-// phases, and the edge crossings left after ordering, from 50 to 10,000 nodes.
+// phases, the time per node of the layered graph, and the edge crossings left after ordering,
+// from 50 to 10,000 nodes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -49,8 +50,15 @@ LayoutInput bench_input(const benchmark::State& state) {
     return random_dag(static_cast<std::size_t>(state.range(0)), state.range(1));
 }
 
+// Seconds per node of the layered graph (dummies included): the size the ordering works on.
+void report_time_per_layered_node(benchmark::State& state, std::size_t layered_nodes) {
+    state.counters["per_layered_node"] = benchmark::Counter(
+        static_cast<double>(layered_nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void report_shape(benchmark::State& state, const LayoutInput& input) {
     PreparedGraph prepared = prepare_graph(input, false);
+    report_time_per_layered_node(state, prepared.graph.node_count());
     std::uint64_t before = 0, after = 0;
     for (std::size_t layer = 0; layer < prepared.graph.layers.size(); ++layer) before += count_crossings(prepared.graph, layer);
     order_layers(prepared.graph);
@@ -83,6 +91,7 @@ void BM_OrderLayers(benchmark::State& state) {
         order_layers(graph);
         benchmark::DoNotOptimize(graph.index_in_layer.data());
     }
+    report_time_per_layered_node(state, prepared.graph.node_count());
 }
 
 void BM_Place(benchmark::State& state) {

@@ -8,7 +8,7 @@
 namespace velmar::diagram {
 namespace {
 
-constexpr int kMinSweepRounds = 3;
+constexpr int kOneSidedRounds = 3;
 constexpr int kMaxSweepRounds = 12;
 constexpr int kStaleRoundsToStop = 2;
 
@@ -64,7 +64,7 @@ private:
         for (const NodeId node : nodes) {
             const std::size_t from = out.places.size();
             for (const NodeId other : adjacency[node]) out.places.push_back(graph.index_in_layer[other]);
-            std::sort(out.places.begin() + static_cast<std::ptrdiff_t>(from), out.places.end());
+            if (out.places.size() - from > 1) std::sort(out.places.begin() + static_cast<std::ptrdiff_t>(from), out.places.end());
             out.start.push_back(static_cast<std::uint32_t>(out.places.size()));
         }
     }
@@ -106,7 +106,7 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
 
 }  // namespace
 
-void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool both_sides) {
     auto& nodes = graph.layers[layer];
     if (nodes.size() < 2) return;
     // Keys are mean places, at least 0: nodes go into one bucket a whole place by counting (in
@@ -123,20 +123,29 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
     thread_local std::vector<Keyed> keyed, bucketed;
     thread_local std::vector<std::uint32_t> bucket_start;
     thread_local std::vector<NodeId> before;
-    keyed.clear();
+    keyed.resize(nodes.size());
     double largest = 0.0;
+    bool in_order = true;  // keys never fall: the stable sort leaves the layer as it is
+    const auto place_sum = [&](std::span<const NodeId> neighbours) {
+        std::uint64_t sum = 0;
+        for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
+        return static_cast<double>(sum);
+    };
     for (std::uint32_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
-        const std::span<const NodeId> neighbours = use_upper ? graph.upper[node] : graph.lower[node];
-        double key = graph.index_in_layer[node];
-        if (!neighbours.empty()) {
-            double sum = 0.0;
-            for (const NodeId other : neighbours) sum += graph.index_in_layer[other];
-            key = sum / static_cast<double>(neighbours.size());
+        const std::span<const NodeId> near = use_upper ? graph.upper[node] : graph.lower[node];
+        const std::span<const NodeId> far = use_upper ? graph.lower[node] : graph.upper[node];
+        double key = place;
+        if (!near.empty()) key = place_sum(near) / static_cast<double>(near.size());
+        if (both_sides && !far.empty()) {
+            const double far_key = place_sum(far) / static_cast<double>(far.size());
+            key = near.empty() ? far_key : (2.0 * key + far_key) / 3.0;
         }
+        in_order = in_order && key >= largest;
         largest = std::max(largest, key);
-        keyed.push_back({key, place});
+        keyed[place] = {key, place};
     }
+    if (in_order) return;
     const auto buckets = static_cast<std::size_t>(largest) + 1;
     bucket_start.assign(buckets + 1, 0);
     for (const Keyed& entry : keyed) ++bucket_start[static_cast<std::size_t>(entry.key) + 1];
@@ -155,8 +164,10 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
         begin = end;
     }
     before.assign(nodes.begin(), nodes.end());
-    for (std::size_t place = 0; place < nodes.size(); ++place) nodes[place] = before[bucketed[place].place];
-    graph.renumber(layer);
+    for (std::uint32_t place = 0; place < nodes.size(); ++place) {
+        nodes[place] = before[bucketed[place].place];
+        graph.index_in_layer[nodes[place]] = place;
+    }
 }
 
 std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
@@ -168,20 +179,30 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
     thread_local std::vector<std::uint32_t> tree, ends;  // reused from call to call
     tree.assign(width + 1, 0);
     std::uint64_t crossings = 0, seen = 0;
+    const auto later_than = [&](std::uint32_t end) {  // earlier segments ending right of `end`
+        std::uint64_t not_greater = 0;
+        for (std::size_t at = end + 1; at > 0; at -= at & (~at + 1)) not_greater += tree[at];
+        return seen - not_greater;
+    };
+    const auto add = [&](std::uint32_t end) {
+        for (std::size_t at = end + 1; at <= width; at += at & (~at + 1)) ++tree[at];
+    };
     for (const NodeId node : graph.layers[layer]) {
+        const std::span<const NodeId> lower = graph.lower[node];
+        if (lower.size() == 1) {  // most nodes of a graph with long edges are dummies
+            const std::uint32_t end = graph.index_in_layer[lower[0]];
+            crossings += later_than(end);
+            add(end);
+            ++seen;
+            continue;
+        }
         ends.clear();
-        for (const NodeId below : graph.lower[node]) ends.push_back(graph.index_in_layer[below]);
+        for (const NodeId below : lower) ends.push_back(graph.index_in_layer[below]);
         std::sort(ends.begin(), ends.end());
         // Earlier segments only: one upper node's own segments never cross each other.
-        for (const std::uint32_t end : ends) {
-            std::uint64_t not_greater = 0;
-            for (std::size_t at = end + 1; at > 0; at -= at & (~at + 1)) not_greater += tree[at];
-            crossings += seen - not_greater;
-        }
-        for (const std::uint32_t end : ends) {
-            for (std::size_t at = end + 1; at <= width; at += at & (~at + 1)) ++tree[at];
-            ++seen;
-        }
+        for (const std::uint32_t end : ends) crossings += later_than(end);
+        for (const std::uint32_t end : ends) add(end);
+        seen += ends.size();
     }
     return crossings;
 }
@@ -195,25 +216,30 @@ std::uint64_t total_crossings(const LayeredGraph& graph) {
 void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
-    const auto sweep = [&] {
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+    const auto sweep = [&](bool both_sides) {
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true, both_sides);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false, both_sides);
     };
-    for (int round = 0; round < kMinSweepRounds; ++round) sweep();
-    // Further rounds can undo what the ones before gained, so an order replaces the one kept only
-    // with strictly fewer crossings, and they stop once a few rounds in a row found nothing
-    // better. A drawing that the first rounds already settle keeps their order.
+    // The first rounds key each node by the side the sweep comes from; later ones by both its
+    // sides (that side counting twice), which pulls long chains of dummies straight where
+    // one-sided sweeps settle into a fixed point. A round can undo what the ones before gained,
+    // so an order replaces the one kept (at first the given one) only with strictly fewer
+    // crossings: a tree given in document order keeps it. The rounds on both sides stop once a
+    // few in a row found nothing better; the cap does not grow with the graph, so the time grows
+    // with the layered graph's size.
     std::vector<std::vector<NodeId>> best = graph.layers;
     std::uint64_t best_count = total_crossings(graph);
     int stale = 0;
-    for (int round = kMinSweepRounds; round < kMaxSweepRounds && best_count > 0; ++round) {
-        sweep();
+    for (int round = 0; round < kMaxSweepRounds && best_count > 0; ++round) {
+        const bool both_sides = round >= kOneSidedRounds;
+        sweep(both_sides);
+        if (round + 1 < kOneSidedRounds) continue;  // the first one-sided rounds only warm up
         const std::uint64_t count = total_crossings(graph);
         if (count < best_count) {
             best_count = count;
             best = graph.layers;
             stale = 0;
-        } else if (++stale >= kStaleRoundsToStop) {
+        } else if (both_sides && ++stale >= kStaleRoundsToStop) {
             break;
         }
     }

@@ -1,7 +1,8 @@
 #pragma once
-// Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up) keeping
-// the order with the fewest crossings, then passes of adjacent swaps that stay only when they
-// lower the crossings.
+// Order within the layers of a layered graph: rounds of barycentre sweeps (down, then up), first
+// by the side a sweep comes from and then by both sides, keeping the order with the fewest
+// crossings (the given one unless a round beats it); then passes of adjacent swaps that stay
+// only when they lower the crossings.
 #include <cstddef>
 #include <cstdint>
 
@@ -16,9 +17,11 @@ void order_layers(LayeredGraph& graph);
 void sweep_layers(LayeredGraph& graph);
 std::uint64_t total_crossings(const LayeredGraph& graph);
 
-// Stable sort of one layer by the mean index of its neighbours above (use_upper) or below;
-// a node without neighbours on that side keeps its own index as its key.
-void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper);
+// Stable sort of one layer by the mean index of its neighbours above (use_upper) or below; a
+// node without neighbours on that side keeps its own index as its key. With both_sides, a node
+// that also has neighbours on the other side weighs the first mean twice against theirs, and one
+// with neighbours on the other side only takes their mean.
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool both_sides = false);
 
 // Exact number of crossing segment pairs between `layer` and the layer below it.
 std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer);
