@@ -311,7 +311,14 @@ constexpr int kRecursiveDepth = 64;
 // and overflow the stack on deep ones. Shallow trees, nearly all of them, are freed by plain
 // recursion, which allocates nothing; past kRecursiveDepth levels the rest waits on a list.
 Value::~Value() {
-    if (!is_array() && !is_object()) return;
+    // Scalars and empty containers (among them every one moved from) have nothing nested.
+    if (const Array* array = as_array()) {
+        if (array->empty()) return;
+    } else if (const Object* object = as_object()) {
+        if (object->empty()) return;
+    } else {
+        return;
+    }
     if (destroying_depth < kRecursiveDepth) {
         ++destroying_depth;
         data_.emplace<std::monostate>();
