@@ -209,7 +209,7 @@ const std::vector<std::string>& notification_frames() {
                             R"(","channelName":"Desk )" + id + R"(","channelType":"TOPIC","createdByUserId":)" + id;
                     break;
                 default:
-                    event = R"("eventTypeId":"SessionProcessing","verb":"update","parentId":"turn-)" + id + '"';
+                    event = R"("eventTypeId":"SessionProcessing","verb":"add","parentId":"turn-)" + id + '"';
                     break;
             }
             out.push_back(R"({"serverOriginatingMessageTypeId":"EventNotificationDTO","channelId":"chan-)" + id +
