@@ -1,15 +1,23 @@
 // Reading speed of the JSON toolkit on a reply-like document of about 32 MB: a schedule listing
 // whose entries carry texts with escapes and non-ASCII letters, integers, fractions and nested
 // parameter objects. RapidJSON's DOM reads the same text in the same run, as the yardstick.
+// BM_FramesTree / BM_FramesDocument decode a stream of small event notifications the way the
+// client reads every inbound frame, through owning trees and through arena documents.
 #include <malloc.h>
 
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
 
 #include "base/json/json.hpp"
+#include "net/pipeline/notification_decode.hpp"
 #include "net/protocol/records/backend_records.hpp"
+#include "net/protocol/records/channel_records.hpp"
+#include "net/protocol/records/message_records.hpp"
+#include "net/protocol/records/routing_record.hpp"
+#include "net/session/frames.hpp"
 #include "support/cold_run.hpp"
 
 namespace {
@@ -182,5 +190,115 @@ void BM_WriteCompact(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * out.size()));
 }
 BENCHMARK(BM_WriteCompact)->Unit(benchmark::kMillisecond);
+
+// ---- Inbound frames -------------------------------------------------------------------------
+// Event notifications of a few hundred bytes, as a busy session receives them: fragments of a
+// model's answer, channel changes and session turns, each with its routing details.
+const std::vector<std::string>& notification_frames() {
+    static const std::vector<std::string> frames = [] {
+        std::vector<std::string> out;
+        for (int frame = 0; frame < 4096; ++frame) {
+            const std::string id = std::to_string(frame);
+            std::string event;
+            switch (frame % 3) {
+                case 0:
+                    event = R"("eventTypeId":"LLMFragment","text":"The quarter closed 4.2% up on volume; \"risk\" stays low )" + id + '"';
+                    break;
+                case 1:
+                    event = R"("eventTypeId":"Channel","verb":"add","channelId":"chan-)" + id +
+                            R"(","channelName":"Desk )" + id + R"(","channelType":"TOPIC","createdByUserId":)" + id;
+                    break;
+                default:
+                    event = R"("eventTypeId":"SessionProcessing","verb":"add","parentId":"turn-)" + id + '"';
+                    break;
+            }
+            out.push_back(R"({"serverOriginatingMessageTypeId":"EventNotificationDTO","channelId":"chan-)" + id +
+                          R"(","event":{"routingDetails":{"sourceId":"user:1207","targetId":"session-)" + id +
+                          R"(","topic":"desk.updates","timestamp":)" + std::to_string(1718000000000LL + frame) +
+                          R"(,"traceId":"9f1c2e7a-)" + id + R"(","eventId":"evt-)" + id + R"("},)" + event + "}}");
+        }
+        return out;
+    }();
+    return frames;
+}
+
+std::size_t frame_bytes() {
+    std::size_t bytes = 0;
+    for (const std::string& frame : notification_frames()) bytes += frame.size();
+    return bytes;
+}
+
+// The owning-tree way: the frame's type from one tree, the router's channel and event type from
+// another, then the notification with its event as a tree and the payload read from it.
+struct TreeNotification {
+    std::string channel_id;
+    json::Value event;
+};
+constexpr auto json_fields(json::Tag<TreeNotification>) {
+    return json::record("NotificationWire", json::field("channelId", &TreeNotification::channel_id),
+                        json::field("event", &TreeNotification::event).required());
+}
+
+bool decode_through_trees(const std::string& text) {
+    auto frame = json::parse(text);
+    if (!frame) return false;
+    const json::Value* type = frame->find("serverOriginatingMessageTypeId");
+    if (type == nullptr || type->as_string() == nullptr) return false;
+    const std::string type_id = *type->as_string();
+    const std::string kept(text);
+    benchmark::DoNotOptimize(kept.data());
+
+    auto routed = json::parse(text);
+    const json::Value* channel = routed ? routed->find("channelId") : nullptr;
+    if (channel == nullptr || channel->as_string() == nullptr) return false;
+    benchmark::DoNotOptimize(channel);
+
+    auto wire = json::read<TreeNotification>(text);
+    if (!wire) return false;
+    const json::Value* kind = wire->event.find("eventTypeId");
+    if (kind == nullptr || kind->as_string() == nullptr) return false;
+    const json::Value* routing = wire->event.find("routingDetails");
+    auto details = json::from_value<velmar::protocol::RoutingWire>(routing ? *routing : json::Value());
+    if (!details) return false;
+    const std::string& name = *kind->as_string();
+    if (name == "LLMFragment") return velmar::protocol::decode_fragment_payload(name, wire->event).has_value();
+    if (name == "Channel") return velmar::protocol::decode_channel_payload(name, wire->event).has_value();
+    return velmar::protocol::decode_processing_payload(name, wire->event).has_value();
+}
+
+// The client's path today: the session's frame decoder, the router's read, the notification
+// decoder.
+bool decode_through_documents(const std::string& text) {
+    auto frame = velmar::session::decode_server_frame(text);
+    if (!frame) return false;
+    auto routed = json::Document::parse(frame->text);
+    const json::DocNode* channel = routed ? routed->root().find("channelId") : nullptr;
+    if (channel == nullptr || !channel->as_string()) return false;
+    benchmark::DoNotOptimize(channel);
+    auto outcome = velmar::pipeline::decode_notification(frame->type_id, frame->text);
+    return std::holds_alternative<velmar::pipeline::Decoded>(outcome);
+}
+
+template <bool (*Decode)(const std::string&)>
+void run_frames(benchmark::State& state) {
+    const auto& frames = notification_frames();
+    for (const std::string& frame : frames) {
+        if (!Decode(frame)) {
+            state.SkipWithError("a frame did not decode");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        for (const std::string& frame : frames) benchmark::DoNotOptimize(Decode(frame));
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * frames.size()));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * frame_bytes()));
+}
+
+void BM_FramesTree(benchmark::State& state) { run_frames<decode_through_trees>(state); }
+BENCHMARK(BM_FramesTree)->Unit(benchmark::kMicrosecond);
+
+void BM_FramesDocument(benchmark::State& state) { run_frames<decode_through_documents>(state); }
+BENCHMARK(BM_FramesDocument)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

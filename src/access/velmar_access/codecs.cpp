@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/unicode.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
@@ -16,16 +16,19 @@ namespace {
 constexpr std::string_view kLog = "velmar_access";
 
 // Integers only as written: "7.0" or "7e0" is no id.
-std::optional<std::int64_t> integer_of(const json::Value* value) {
+std::optional<std::int64_t> integer_of(const json::DocNode* value) {
     if (value == nullptr || !value->is_integer()) return std::nullopt;
     return value->as_i64();
 }
 
-const std::string* string_of(const json::Value* value) { return value ? value->as_string() : nullptr; }
+std::optional<std::string_view> string_of(const json::DocNode* value) {
+    return value ? value->as_string() : std::nullopt;
+}
 
-std::expected<std::vector<json::Value>, AccessError> read_json_array(std::string_view body, std::string_view label) {
-    auto parsed = json::parse(body);
-    if (parsed && parsed->is_array()) return std::move(*parsed->as_array());
+// Replies are read in place: the document holds the array the caller walks.
+std::expected<json::Document, AccessError> read_json_array(std::string_view body, std::string_view label) {
+    auto parsed = json::Document::parse(body);
+    if (parsed && parsed->root().is_array()) return std::move(*parsed);
     return std::unexpected(AccessError::rejected(fmt::format("{} body is not a JSON array", label)));
 }
 
@@ -56,21 +59,21 @@ AccessError error_for_status(std::uint16_t status, std::string_view body) {
 }
 
 std::string reply_message(std::string_view body) {
-    auto parsed = json::parse(body);
-    if (!parsed || !parsed->is_object()) return {};
-    const std::string* message = string_of(parsed->find("message"));
-    if (message == nullptr) return {};
+    auto parsed = json::Document::parse(body);
+    if (!parsed || !parsed->root().is_object()) return {};
+    const auto message = string_of(parsed->root().find("message"));
+    if (!message) return {};
     return std::string(protocol::trim_unicode_space(*message));
 }
 
 std::expected<UserIdentity, AccessError> read_identity(const session::RestReply& reply) {
     auto body = check_reply(reply);
     if (!body) return std::unexpected(body.error());
-    auto parsed = json::parse(*body);
+    auto parsed = json::Document::parse(*body);
     if (!parsed) return std::unexpected(AccessError::rejected("undecodable user reply: " + parsed.error().text()));
-    const auto id = integer_of(parsed->find("id"));
-    const std::string* email = string_of(parsed->find("email"));
-    if (!id || email == nullptr) return std::unexpected(AccessError::rejected("the identity reply named no id"));
+    const auto id = integer_of(parsed->root().find("id"));
+    const auto email = string_of(parsed->root().find("email"));
+    if (!id || !email) return std::unexpected(AccessError::rejected("the identity reply named no id"));
     return UserIdentity{*id, unicode::to_lower_simple(*email)};
 }
 
@@ -80,11 +83,11 @@ std::expected<std::vector<RoleSummary>, AccessError> read_role_list(const sessio
     auto elements = read_json_array(*body, "role list");
     if (!elements) return std::unexpected(elements.error());
     std::vector<RoleSummary> roles;
-    for (const json::Value& element : *elements) {
+    for (const json::DocNode& element : elements->root().elements()) {
         const auto id = integer_of(element.find("id"));
         if (!id) continue;
-        const std::string* name = string_of(element.find("displayName"));
-        roles.push_back(RoleSummary{*id, name ? *name : std::string()});
+        const auto name = string_of(element.find("displayName"));
+        roles.push_back(RoleSummary{*id, std::string(name.value_or(std::string_view()))});
     }
     return roles;
 }
@@ -95,10 +98,10 @@ std::expected<std::vector<RoleMember>, AccessError> read_member_list(const sessi
     auto elements = read_json_array(*body, "member list");
     if (!elements) return std::unexpected(elements.error());
     std::vector<RoleMember> members;
-    for (const json::Value& element : *elements) {
+    for (const json::DocNode& element : elements->root().elements()) {
         const auto id = integer_of(element.find("id"));
         if (!id) continue;
-        const std::string* email = string_of(element.find("email"));
+        const auto email = string_of(element.find("email"));
         std::string lower = email ? unicode::to_lower_simple(*email) : std::string();
         if (lower == "system_user") continue;
         members.push_back(RoleMember{*id, std::move(lower)});
@@ -116,12 +119,12 @@ std::expected<std::vector<Grant>, AccessError> read_grants(const session::RestRe
     auto elements = read_json_array(*body, "grants");
     if (!elements) return std::unexpected(elements.error());
     std::vector<Grant> grants;
-    for (const json::Value& element : *elements) {
-        const std::string* type = string_of(element.find("grantType"));
-        if (type == nullptr) continue;
-        Grant grant{*type, std::nullopt, std::nullopt};
-        if (const std::string* resource_type = string_of(element.find("resourceType"))) grant.resource_type = *resource_type;
-        if (const std::string* resource_id = string_of(element.find("resourceId"))) grant.resource_id = *resource_id;
+    for (const json::DocNode& element : elements->root().elements()) {
+        const auto type = string_of(element.find("grantType"));
+        if (!type) continue;
+        Grant grant{std::string(*type), std::nullopt, std::nullopt};
+        if (const auto resource_type = string_of(element.find("resourceType"))) grant.resource_type = std::string(*resource_type);
+        if (const auto resource_id = string_of(element.find("resourceId"))) grant.resource_id = std::string(*resource_id);
         grants.push_back(std::move(grant));
     }
     return grants;
@@ -130,9 +133,9 @@ std::expected<std::vector<Grant>, AccessError> read_grants(const session::RestRe
 std::expected<std::int64_t, AccessError> read_created_role(const session::RestReply& reply) {
     auto body = check_reply(reply);
     if (!body) return std::unexpected(body.error());
-    auto parsed = json::parse(*body);
+    auto parsed = json::Document::parse(*body);
     if (parsed)
-        if (const auto id = integer_of(parsed->find("roleId"))) return *id;
+        if (const auto id = integer_of(parsed->root().find("roleId"))) return *id;
     return std::unexpected(AccessError::rejected("the create reply carried no roleId"));
 }
 

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
@@ -17,18 +17,15 @@ constexpr std::string_view kLog = "velmar_agent";
 constexpr std::size_t kExcerptChars = 120;
 constexpr std::chrono::seconds kDeployTimeout{630};
 
-std::string string_member(const json::Value* object, std::string_view key) {
-    if (object == nullptr) return {};
-    const json::Value* member = object->find(key);
-    const std::string* text = member ? member->as_string() : nullptr;
-    return text ? *text : std::string();
+// Replies and frames are read in place from a document; only a kept memory becomes a tree.
+std::optional<std::string_view> string_member_view(const json::DocNode& object, std::string_view key) {
+    const json::DocNode* member = object.find(key);
+    return member ? member->as_string() : std::nullopt;
 }
 
-std::optional<std::string_view> string_member_view(const json::Value& object, std::string_view key) {
-    const json::Value* member = object.find(key);
-    const std::string* text = member ? member->as_string() : nullptr;
-    if (text == nullptr) return std::nullopt;
-    return std::string_view(*text);
+std::string string_member(const json::DocNode* object, std::string_view key) {
+    if (object == nullptr) return {};
+    return std::string(string_member_view(*object, key).value_or(std::string_view()));
 }
 
 }  // namespace
@@ -54,9 +51,9 @@ agent::AgentFailure status_failure(std::uint16_t status, std::string_view body) 
 }
 
 std::string error_message(std::string_view body) {
-    auto value = json::parse(body);
-    if (!value || !value->is_object()) return {};
-    const auto message = string_member_view(*value, "message");
+    auto value = json::Document::parse(body);
+    if (!value || !value->root().is_object()) return {};
+    const auto message = string_member_view(value->root(), "message");
     return message ? std::string(unicode::trim(*message)) : std::string();
 }
 
@@ -100,8 +97,8 @@ agent::AgentResult<std::string> read_deploy_reply(const session::RestReply& repl
     if (const auto* failure = std::get_if<velmar_dataview::ToolFailure>(&outcome))
         return agent::AgentFailure::message(failure->message);
     const std::string& result = std::get<velmar_dataview::ToolText>(outcome).text;
-    if (auto value = json::parse(result); value && value->is_object()) {
-        if (const auto id = string_member_view(*value, "sessionId"); id && !id->empty()) return std::string(*id);
+    if (auto value = json::Document::parse(result); value && value->root().is_object()) {
+        if (const auto id = string_member_view(value->root(), "sessionId"); id && !id->empty()) return std::string(*id);
     }
     return agent::AgentFailure::message(excerpt(result));
 }
@@ -109,48 +106,48 @@ agent::AgentResult<std::string> read_deploy_reply(const session::RestReply& repl
 std::optional<std::int64_t> read_identity_reply(const session::RestReply& reply) {
     auto body = check_reply(reply);
     if (!std::holds_alternative<std::string>(body)) return std::nullopt;
-    auto value = json::parse(std::get<std::string>(body));
+    auto value = json::Document::parse(std::get<std::string>(body));
     if (!value) return std::nullopt;
-    const json::Value* id = value->find("id");
+    const json::DocNode* id = value->root().find("id");
     return id ? id->as_i64() : std::nullopt;
 }
 
 agent::AgentResult<json::Value> read_memory_reply(const session::RestReply& reply) {
     auto body = check_reply(reply);
     if (auto* failure = std::get_if<agent::AgentFailure>(&body)) return std::move(*failure);
-    auto value = json::parse(std::get<std::string>(body));
+    auto value = json::Document::parse(std::get<std::string>(body));
     if (!value) return agent::AgentFailure::message(fmt::format("undecodable memory reply: {}", value.error().text()));
-    if (const json::Value* memory = value->find("memory")) return *memory;
+    if (const json::DocNode* memory = value->root().find("memory")) return memory->to_value();
     return json::Value(json::Object{});
 }
 
 agent::AgentResult<std::string> read_payload_reply(const session::RestReply& reply) {
     auto body = check_reply(reply);
     if (auto* failure = std::get_if<agent::AgentFailure>(&body)) return std::move(*failure);
-    auto value = json::parse(std::get<std::string>(body));
+    auto value = json::Document::parse(std::get<std::string>(body));
     if (!value) return agent::AgentFailure::message(fmt::format("undecodable payload reply: {}", value.error().text()));
-    if (const auto type = string_member_view(*value, "payloadType"); type && *type != "TEMPLATE")
+    if (const auto type = string_member_view(value->root(), "payloadType"); type && *type != "TEMPLATE")
         return agent::AgentFailure::message(fmt::format("payload is a {}, not a TEMPLATE", *type));
-    if (const auto content = string_member_view(*value, "content")) return std::string(*content);
+    if (const auto content = string_member_view(value->root(), "content")) return std::string(*content);
     return agent::AgentFailure::message("payload carries no content");
 }
 
 std::optional<WatchedEvent> read_event(std::string_view type_name, std::string_view json_text) {
     if (type_name != "EventNotificationDTO") return std::nullopt;
-    auto frame = json::parse(json_text);
+    auto frame = json::Document::parse(json_text);
     if (!frame) return std::nullopt;
-    const json::Value* event = frame->find("event");
+    const json::DocNode* event = frame->root().find("event");
     if (event == nullptr || !event->is_object()) return std::nullopt;
     const auto kind = string_member_view(*event, "eventTypeId");
     if (!kind) return std::nullopt;
 
     WatchedEvent out;
-    out.channel_id = string_member(&*frame, "channelId");
-    const json::Value* routing = event->find("routingDetails");
+    out.channel_id = string_member(&frame->root(), "channelId");
+    const json::DocNode* routing = event->find("routingDetails");
     if (routing != nullptr && !routing->is_object()) routing = nullptr;
     out.source_id = string_member(routing, "sourceId");
     out.event.event_id = string_member(routing, "eventId");
-    if (const json::Value* stamp = routing ? routing->find("timestamp") : nullptr)
+    if (const json::DocNode* stamp = routing ? routing->find("timestamp") : nullptr)
         out.event.time = stamp->as_i64().value_or(0);
     out.event.kind = std::string(*kind);
 

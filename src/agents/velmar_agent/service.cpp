@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
 
@@ -225,12 +225,12 @@ void AgentService::run_pump() {
     }
 
     for (protocol::OutboundFrame& frame : machine_.take_frames_out()) {
-        auto value = json::parse(frame.body);
+        auto value = json::Document::parse(frame.body);
         if (!value) {
             log::warn(kLog, "[velmar-agent] unserialisable outbound {}: {}", frame.request_type, value.error().text());
             continue;
         }
-        if (!session_.send(*value))
+        if (!session_.send(json::write(value->root())))
             log::info(kLog, "[velmar-agent] transport refused {} (guard closed); dropped -- reissues on Ready",
                       frame.request_type);
     }

@@ -273,18 +273,8 @@ private:
     }
     // Skips whitespace like Reader::peek, reading the source directly.
     char next_char() {
-        const std::string_view source = in_.text_;
-        std::size_t at = in_.pos_;
-        while (at < source.size()) {
-            const char c = source[at];
-            if (c != ' ' && c != '\n' && c != '\r' && c != '\t') {
-                in_.pos_ = at;
-                return c;
-            }
-            ++at;
-        }
-        in_.pos_ = at;
-        return '\0';
+        in_.pos_ = skip_space(in_.text_, in_.pos_);
+        return in_.pos_ < in_.text_.size() ? in_.text_[in_.pos_] : '\0';
     }
 
     DocNode array() {
@@ -321,15 +311,11 @@ private:
 
     // A plain key ahead (no escapes) with its colon: the key, the reader past the colon.
     std::optional<std::string_view> plain_key() {
-        const std::string_view source = in_.text_;
-        const std::size_t at = plain_run_end(source, in_.pos_ + 1);
-        if (at >= source.size() || source[at] != '"') return std::nullopt;
-        const std::string_view key = source.substr(in_.pos_ + 1, at - in_.pos_ - 1);
-        in_.pos_ = at + 1;
-        if (next_char() != ':') return std::nullopt;
-        ++in_.pos_;
-        in_.key_end_ = at + 1;
-        return key;
+        PlainKey key;
+        if (!plain_key_at(in_.text_, in_.pos_, key)) return std::nullopt;
+        in_.pos_ = key.value_at;
+        in_.key_end_ = key.quote_end;
+        return key.key;
     }
 
     // Whether `key` repeats the key node at stack index `at`.
@@ -337,12 +323,6 @@ private:
         const DocNode& other = stack_[at];
         if (key.tag() == Tag::kStringInline) return key.low_ == other.low_ && key.high_ == other.high_;
         return other.tag() == Tag::kString && other.text() == key.text();
-    }
-
-    // One bit a key, by length and last byte: a key whose bit is clear cannot repeat one before.
-    static std::uint64_t key_bit(std::string_view key) {
-        const unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
-        return std::uint64_t{1} << ((key.size() * 7 + last) & 63);
     }
 
     DocNode object() {

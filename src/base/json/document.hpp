@@ -157,4 +157,8 @@ private:
 // What a node is called in an "invalid type" text, as describe(Value) names the same value.
 std::string describe(const DocNode& node, FoundStyle style = FoundStyle::kLiteral);
 
+// The compact form of a node, as write(node.to_value()) gives it without building the tree.
+std::string write(const DocNode& node);
+void write(const DocNode& node, std::string& out);
+
 }  // namespace velmar::json

@@ -66,6 +66,23 @@ inline bool integer_ends(std::string_view text, std::size_t at) {
     return at >= text.size() || (!is_digit(text[at]) && text[at] != '.' && text[at] != 'e' && text[at] != 'E');
 }
 
+// Index of the first byte from `at` on that is no JSON whitespace, or the text's size.
+inline std::size_t skip_space(std::string_view text, std::size_t at) {
+    while (at < text.size()) {
+        const char c = text[at];
+        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return at;
+        ++at;
+    }
+    return at;
+}
+
+// One bit a key, by length and last byte, for the set of keys an object has read so far: a key
+// whose bit is clear cannot repeat one before it, and most objects never search their members.
+inline std::uint64_t key_bit(std::string_view key) {
+    const unsigned last = key.empty() ? 0u : static_cast<unsigned char>(key.back());
+    return std::uint64_t{1} << ((key.size() * 7 + last) & 63);
+}
+
 // Whether a byte may be copied as it stands inside a string: printable ASCII but the quote and
 // the backslash.
 inline bool is_plain_string_byte(char c) {
@@ -89,6 +106,23 @@ inline std::size_t plain_run_end(std::string_view text, std::size_t at) {
 #endif
     while (at < text.size() && is_plain_string_byte(text[at])) ++at;
     return at;
+}
+
+// A key without escapes at the opening quote `at`, and its colon: the key, with `quote_end` just
+// past its closing quote and `value_at` just past the colon. None for anything else, which the
+// Reader then reads with its own texts for what is wrong.
+struct PlainKey {
+    std::string_view key;
+    std::size_t quote_end = 0;
+    std::size_t value_at = 0;
+};
+inline bool plain_key_at(std::string_view text, std::size_t at, PlainKey& out) {
+    const std::size_t end = plain_run_end(text, at + 1);
+    if (end >= text.size() || text[end] != '"') return false;
+    const std::size_t colon = skip_space(text, end + 1);
+    if (colon >= text.size() || text[colon] != ':') return false;
+    out = {text.substr(at + 1, end - at - 1), end + 1, colon + 1};
+    return true;
 }
 
 }  // namespace velmar::json

@@ -72,6 +72,15 @@ public:
 
 private:
     Result<void> number(Value& out) {
+        // Whole numbers of up to 18 digits are read in one pass; anything else goes through the
+        // Reader's number grammar.
+        ShortInteger integer;
+        if (short_integer(in_.text_, in_.pos_, integer) && integer_ends(in_.text_, integer.end)) {
+            in_.pos_ = integer.end;
+            out.data_.emplace<std::int64_t>(
+                static_cast<std::int64_t>(integer.negative ? 0 - integer.magnitude : integer.magnitude));
+            return {};
+        }
         auto token = in_.read_number();
         if (!token) return std::unexpected(std::move(token.error()));
         const std::string_view text = token->text;
@@ -98,15 +107,31 @@ private:
         const int depth = in_.depth_;
         std::vector<Value>& scratch = scratch_.elements[depth];
         scratch.clear();
-        for (;;) {
-            auto more = in_.next_element();
-            if (!more) return std::unexpected(std::move(more.error()));
-            if (!*more) break;
+        for (bool first = true;; first = false) {
+            // The usual separators are read here; anything else goes back to the Reader.
+            const std::size_t separator = in_.pos_;
+            char c = next_char();
+            if (c == ']') {
+                ++in_.pos_;
+                --in_.depth_;
+                break;
+            }
+            bool fast = c != '\0';
+            if (fast && !first) {
+                fast = c == ',';
+                ++in_.pos_;
+                c = next_char();
+                fast = fast && c != ']' && c != '\0';
+            }
+            if (!fast) {
+                rewind_separator(separator, first);
+                auto more = in_.next_element();
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+            }
             if (auto ok = value(scratch.emplace_back()); !ok) return ok;
         }
-        Array& array = out.data_.emplace<Array>();
-        array.reserve(scratch.size());
-        std::move(scratch.begin(), scratch.end(), std::back_inserter(array));
+        out.data_.emplace<Array>(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
         release_scratch(scratch);
         return {};
     }
@@ -120,17 +145,35 @@ private:
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
-        for (;;) {
-            auto key = in_.next_key();
-            if (!key) return std::unexpected(std::move(key.error()));
-            if (!*key) break;
-            const std::string_view name = **key;
+        std::uint64_t seen_bits = 0;
+        for (bool first = true;; first = false) {
+            const std::size_t separator = in_.pos_;
+            char c = next_char();
+            if (c == '}') {
+                ++in_.pos_;
+                --in_.depth_;
+                break;
+            }
+            if (!first && c == ',') {
+                ++in_.pos_;
+                c = next_char();
+            } else if (!first) {
+                c = '\0';
+            }
+            std::string_view name;
+            if (c != '"' || !plain_key(name)) {
+                rewind_separator(separator, first);
+                auto more = in_.next_key(name);
+                if (!more) return std::unexpected(std::move(more.error()));
+                if (!*more) break;
+            }
             const std::size_t count = members.size();
             std::size_t found = count;
+            const std::uint64_t bit = key_bit(name);
             if (index) {
                 auto it = index->find(std::string(name));
                 if (it != index->end()) found = it->second;
-            } else {
+            } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
                     if (members[i].key == name) {
                         found = i;
@@ -138,6 +181,7 @@ private:
                     }
                 }
             }
+            seen_bits |= bit;
             if (found != count) {
                 // A repeated key keeps its place and takes the new value.
                 Value& slot = members[found].value;
@@ -152,14 +196,37 @@ private:
                 for (std::size_t i = 0; i < count; ++i) index->emplace(members[i].key, i);
                 index->emplace(std::string(name), count);
             }
-            Member& member = members.emplace_back(Member{std::string(name), Value()});
+            Member& member = members.emplace_back();
+            member.key = std::string(name);  // sized to the key; assign() would round up
             if (auto ok = value(member.value); !ok) return ok;
         }
-        std::vector<Member>& kept = out.data_.emplace<Object>().members_;
-        kept.reserve(members.size());
-        std::move(members.begin(), members.end(), std::back_inserter(kept));
+        out.data_.emplace<Object>().members_.assign(std::make_move_iterator(members.begin()),
+                                                    std::make_move_iterator(members.end()));
         release_scratch(members);
         return {};
+    }
+
+    // The separator steps, as the document builder takes them: a separator read here leaves
+    // the Reader's record of a container's first member alone, so one handed back to the Reader
+    // restores that record first.
+    char next_char() {
+        in_.pos_ = skip_space(in_.text_, in_.pos_);
+        return in_.pos_ < in_.text_.size() ? in_.text_[in_.pos_] : '\0';
+    }
+    void rewind_separator(std::size_t at, bool first) {
+        in_.pos_ = at;
+        std::uint64_t& word = in_.first_[in_.depth_ >> 6];
+        const std::uint64_t bit = std::uint64_t{1} << (in_.depth_ & 63);
+        word = first ? word | bit : word & ~bit;
+    }
+    // At a key's opening quote: a key without escapes and its colon, the reader past the colon.
+    bool plain_key(std::string_view& name) {
+        PlainKey key;
+        if (!plain_key_at(in_.text_, in_.pos_, key)) return false;
+        name = key.key;
+        in_.pos_ = key.value_at;
+        in_.key_end_ = key.quote_end;
+        return true;
     }
 
     Reader& in_;

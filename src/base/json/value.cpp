@@ -2,8 +2,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 #include <system_error>
 
+#include "base/json/document.hpp"
 #include "base/json/text_helpers.hpp"
 #include "base/json/value.hpp"
 
@@ -309,7 +311,14 @@ constexpr int kRecursiveDepth = 64;
 // and overflow the stack on deep ones. Shallow trees, nearly all of them, are freed by plain
 // recursion, which allocates nothing; past kRecursiveDepth levels the rest waits on a list.
 Value::~Value() {
-    if (!is_array() && !is_object()) return;
+    // Scalars and empty containers (among them every one moved from) have nothing nested.
+    if (const Array* array = as_array()) {
+        if (array->empty()) return;
+    } else if (const Object* object = as_object()) {
+        if (object->empty()) return;
+    } else {
+        return;
+    }
     if (destroying_depth < kRecursiveDepth) {
         ++destroying_depth;
         data_.emplace<std::monostate>();
@@ -380,23 +389,34 @@ constexpr auto kEscapes = [] {
     return table;
 }();
 
+// The elements and members of either tree, so one writer serves both.
+std::span<const Value> elements_of(const Value& value) { return *value.as_array(); }
+std::span<const DocNode> elements_of(const DocNode& node) { return node.elements(); }
+std::span<const Member> members_of(const Value& value) { return value.as_object()->members(); }
+std::span<const DocMember> members_of(const DocNode& node) { return node.members(); }
+std::string_view key_of(const Member& member) { return member.key; }
+std::string_view key_of(const DocMember& member) { return member.key(); }
+const Value& value_of(const Member& member) { return member.value; }
+const DocNode& value_of(const DocMember& member) { return member.value(); }
+
+template <class Tree>
 class Writer {
 public:
     Writer(std::string& out, bool pretty) : out_(out), pretty_(pretty) {}
 
-    void value(const Value& value, int indent) {
+    void value(const Tree& value, int indent) {
         switch (value.kind()) {
             case Kind::kNull: out_ += "null"; return;
             case Kind::kBool: out_ += *value.as_bool() ? "true" : "false"; return;
             case Kind::kNumber: number(value); return;
             case Kind::kString: write_string(*value.as_string(), out_); return;
-            case Kind::kArray: array(*value.as_array(), indent); return;
-            case Kind::kObject: object(*value.as_object(), indent); return;
+            case Kind::kArray: array(elements_of(value), indent); return;
+            case Kind::kObject: object(members_of(value), indent); return;
         }
     }
 
 private:
-    void number(const Value& value) {
+    void number(const Tree& value) {
         if (auto integer = value.as_i64()) {
             char buffer[24];
             auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, *integer);
@@ -409,14 +429,15 @@ private:
         out_ += '\n';
         out_.append(static_cast<std::size_t>(indent) * 2, ' ');
     }
-    void array(const Array& array, int indent) {
+    template <class Element>
+    void array(std::span<const Element> array, int indent) {
         out_ += '[';
         if (array.empty()) {
             out_ += ']';
             return;
         }
         bool first = true;
-        for (const Value& element : array) {
+        for (const Tree& element : array) {
             if (!first) out_ += ',';
             first = false;
             if (pretty_) newline(indent + 1);
@@ -425,20 +446,21 @@ private:
         if (pretty_) newline(indent);
         out_ += ']';
     }
-    void object(const Object& object, int indent) {
+    template <class MemberType>
+    void object(std::span<const MemberType> members, int indent) {
         out_ += '{';
-        if (object.empty()) {
+        if (members.empty()) {
             out_ += '}';
             return;
         }
         bool first = true;
-        for (const Member& member : object) {
+        for (const MemberType& member : members) {
             if (!first) out_ += ',';
             first = false;
             if (pretty_) newline(indent + 1);
-            write_string(member.key, out_);
+            write_string(key_of(member), out_);
             out_ += pretty_ ? ": " : ":";
-            value(member.value, indent + 1);
+            value(value_of(member), indent + 1);
         }
         if (pretty_) newline(indent);
         out_ += '}';
@@ -473,7 +495,7 @@ void write_string(std::string_view text, std::string& out) {
     out += '"';
 }
 
-void write(const Value& value, std::string& out) { Writer(out, false).value(value, 0); }
+void write(const Value& value, std::string& out) { Writer<Value>(out, false).value(value, 0); }
 
 std::string write(const Value& value) {
     std::string out;
@@ -481,11 +503,19 @@ std::string write(const Value& value) {
     return out;
 }
 
-void write_pretty(const Value& value, std::string& out) { Writer(out, true).value(value, 0); }
+void write_pretty(const Value& value, std::string& out) { Writer<Value>(out, true).value(value, 0); }
 
 std::string write_pretty(const Value& value) {
     std::string out;
     write_pretty(value, out);
+    return out;
+}
+
+void write(const DocNode& node, std::string& out) { Writer<DocNode>(out, false).value(node, 0); }
+
+std::string write(const DocNode& node) {
+    std::string out;
+    write(node, out);
     return out;
 }
 

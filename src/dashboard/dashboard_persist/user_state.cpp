@@ -467,7 +467,7 @@ void write_view_state(PrettyWriter& out, const DashboardViewState& view) {
     bool opened = false;
     for (const auto& [id, text] : view.component) {
         const std::string_view whole = text ? std::string_view(*text) : std::string_view();
-        auto parsed = json::parse(whole);
+        auto parsed = json::Document::parse(whole);
         if (parsed && nesting_depth(whole) <= kPersonalDepthBudget) {
             if (!opened) {
                 out.key("component");

@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
@@ -157,15 +157,15 @@ void DashboardMachine::on_world_piece(const World& route, const session::RestRep
     if (!ok) return world_failed(name, failure_text(reply));
     switch (route.piece) {
         case WorldPiece::kMe: {
-            auto body = json::parse(ok->body);
+            auto body = json::Document::parse(ok->body);
             if (!body) return world_failed(name, failure_text(reply));
-            const json::Value* id_value = body->find("id");
+            const json::DocNode* id_value = body->root().find("id");
             const std::int64_t id = id_value ? id_value->as_i64().value_or(0) : 0;
-            const json::Value* email_value = body->find("email");
-            const std::string email = email_value && email_value->is_string() ? *email_value->as_string() : "";
+            const json::DocNode* email_value = body->root().find("email");
+            const std::string email(email_value && email_value->is_string() ? *email_value->as_string() : "");
             std::string display = email;
             for (std::string_view key : {"displayName", "name"}) {
-                const json::Value* value = body->find(key);
+                const json::DocNode* value = body->root().find(key);
                 if (value && value->is_string() && !value->as_string()->empty()) {
                     display = *value->as_string();
                     break;
@@ -224,16 +224,16 @@ void DashboardMachine::on_listing_piece(std::string_view body) {
 }
 
 void DashboardMachine::summarise_listing(std::string_view body) const {
-    auto parsed = json::parse(body);
-    if (!parsed || !parsed->is_array()) {
+    auto parsed = json::Document::parse(body);
+    if (!parsed || !parsed->root().is_array()) {
         const std::string error = parsed ? "not an array" : parsed.error().text();
         log::info(kLog, "[velmar-dashboard] listing body is not a JSON array: {}", error);
         return;
     }
-    const json::Array& elements = *parsed->as_array();
+    const std::span<const json::DocNode> elements = parsed->root().elements();
     std::size_t committed = 0, uncommitted = 0, malformed = 0;
     std::map<std::string, std::size_t> others;
-    for (const json::Value& element : elements) {
+    for (const json::DocNode& element : elements) {
         const protocol::AssetDecode decoded = protocol::decode_asset(element);
         if (std::holds_alternative<protocol::DashboardAsset>(decoded)) ++committed;
         else if (std::holds_alternative<protocol::NoVersions>(decoded)) ++uncommitted;

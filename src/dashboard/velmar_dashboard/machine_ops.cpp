@@ -3,7 +3,7 @@
 // frames that keep the store current, and to the operation's one reply.
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "dashboard/velmar_dashboard/legacy_layout.hpp"
 #include "dashboard/velmar_dashboard/machine.hpp"
@@ -67,9 +67,9 @@ std::string doc_error_text(const dashboard_persist::DocParseError& error) {
     return fmt::format("Malformed({})", quoted);
 }
 
-std::optional<std::int64_t> integer_at(const json::Value& value, std::string_view outer, std::string_view inner) {
-    const json::Value* object = value.find(outer);
-    const json::Value* member = object ? object->find(inner) : nullptr;
+std::optional<std::int64_t> integer_at(const json::DocNode& value, std::string_view outer, std::string_view inner) {
+    const json::DocNode* object = value.find(outer);
+    const json::DocNode* member = object ? object->find(inner) : nullptr;
     return member ? member->as_i64() : std::nullopt;
 }
 
@@ -360,9 +360,9 @@ void DashboardMachine::on_create_asset(const CreateAsset& route, const session::
                                                 clash ? std::to_string(clash->first) : std::string(), clash ? clash->second : 0))});
     }
     const session::RestTextReply* ok = success(reply);
-    auto body = ok ? json::parse(ok->body) : json::Result<json::Value>(std::unexpected(json::Error{}));
+    auto body = ok ? json::Document::parse(ok->body) : json::Result<json::Document>(std::unexpected(json::Error{}));
     if (!ok || !body) return push(CreatedReply{route.job, std::unexpected(rest_error(reply, "create"))});
-    const std::optional<std::int64_t> asset = integer_at(*body, "asset", "id");
+    const std::optional<std::int64_t> asset = integer_at(body->root(), "asset", "id");
     if (!asset) {
         log::warn(kLog, "[velmar-dashboard] create '{}': reply without asset id", route.name);
         return push(CreatedReply{route.job, error_of(Kind::kUnavailable)});
@@ -399,8 +399,8 @@ void DashboardMachine::on_create_refetch(const CreateRefetch& route, const sessi
 
 void DashboardMachine::on_save_commit(const SaveCommit& route, const session::RestReply& reply) {
     if (const auto* ok = success(reply)) {
-        auto body = json::parse(ok->body);
-        const std::optional<std::int64_t> number = body ? integer_at(*body, "version", "version") : std::nullopt;
+        auto body = json::Document::parse(ok->body);
+        const std::optional<std::int64_t> number = body ? integer_at(body->root(), "version", "version") : std::nullopt;
         if (!number || *number <= 0 || *number > std::numeric_limits<std::uint32_t>::max()) {
             // The version was taken, but a number 0 would become the next save's base and be
             // refused; the asset's own version list tells the real one.
@@ -408,7 +408,7 @@ void DashboardMachine::on_save_commit(const SaveCommit& route, const session::Re
                       route.asset);
             return submit(SaveVersionProbe{route.job, route.asset}, {.path = protocol::asset_path(route.asset)});
         }
-        const std::uint64_t created = non_negative(integer_at(*body, "version", "createdAt").value_or(0));
+        const std::uint64_t created = non_negative(integer_at(body->root(), "version", "createdAt").value_or(0));
         push(SavedReply{route.job, VersionInfo{me_ ? me_->email : std::string(), created, static_cast<std::uint32_t>(*number)}});
         changed(route.asset);
         return submit(SaveRefetch{route.asset}, {.path = protocol::asset_path(route.asset)});
@@ -453,8 +453,8 @@ void DashboardMachine::on_metadata(const Metadata& route, const session::RestRep
     }
     const session::RestTextReply* ok = success(reply);
     if (!ok) return push(DoneReply{route.job, std::unexpected(rest_error(reply, "rename/describe"))});
-    auto body = json::parse(ok->body);
-    if (const json::Value* asset = body ? body->find("asset") : nullptr)
+    auto body = json::Document::parse(ok->body);
+    if (const json::DocNode* asset = body ? body->root().find("asset") : nullptr)
         adopt("velmar:Asset", json::write(*asset), route.asset);
     else
         submit(MetadataRefetch{route.asset}, {.path = protocol::asset_path(route.asset)});

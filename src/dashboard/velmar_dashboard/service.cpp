@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "dataview/velmar_dataview/lib/rest_link.hpp"
 
@@ -147,7 +147,7 @@ void DashboardService::pump() {
 
 void DashboardService::send_frames() {
     for (const protocol::OutboundFrame& frame : machine_.take_frames()) {
-        if (auto read = json::parse(frame.body); !read) {
+        if (auto read = json::Document::parse(frame.body); !read) {
             log::warn(kLog, "[velmar-dashboard] unserialisable outbound {}: {}", frame.request_type, read.error().text());
             continue;
         }

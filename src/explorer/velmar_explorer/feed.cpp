@@ -1,6 +1,7 @@
 #include "explorer/velmar_explorer/feed.hpp"
 
 #include "base/clock.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 
 namespace velmar::velmar_explorer {
@@ -170,12 +171,12 @@ void pump(const std::shared_ptr<ExplorerShared>& shared, const WakeHandle& wake)
         }
         world.tick(now);
         for (protocol::OutboundFrame& frame : world.take_frames()) {
-            auto value = json::parse(frame.body);
+            auto value = json::Document::parse(frame.body);
             if (!value) {
                 log::warn(kLog, "[velmar-explorer] unserialisable outbound {}: {}", frame.request_type, value.error().text());
                 continue;
             }
-            if (!s.session.send(*value))
+            if (!s.session.send(json::write(value->root())))
                 log::info(kLog, "[velmar-explorer] transport refused {} (guard closed); dropped -- reissues on Ready",
                           frame.request_type);
         }

@@ -3,6 +3,7 @@
 
 #include <fmt/format.h>
 
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "explorer/velmar_explorer/asset_ids.hpp"
 #include "explorer/velmar_explorer/world.hpp"
@@ -75,9 +76,9 @@ CapabilityError classify_failure(const session::RestReply& reply) {
 std::variant<protocol::CapabilityAsset, CapabilityError> parse_asset_reply(const session::RestReply& reply) {
     const auto* text = std::get_if<session::RestReply::Reply>(&reply.value);
     if (text == nullptr || text->status < 200 || text->status > 299) return classify_failure(reply);
-    auto value = json::parse(text->body);
+    auto value = json::Document::parse(text->body);
     if (!value) return classify_failure(reply);
-    auto asset = protocol::decode_capability_asset(*value);
+    auto asset = protocol::decode_capability_asset(value->root());
     if (!asset) {
         log::warn(kLog, "[velmar-explorer] asset reply did not parse: {}", asset.error());
         return Unavailable{};

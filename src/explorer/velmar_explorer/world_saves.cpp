@@ -1,6 +1,7 @@
 // The save flow: the base payload (held or fetched), the commit, and its numbering or conflict probe.
 #include <fmt/format.h>
 
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "explorer/velmar_explorer/asset_ids.hpp"
 #include "explorer/velmar_explorer/world.hpp"
@@ -128,15 +129,15 @@ void CapabilityWorld::on_save_commit(const SaveCommit& job, const session::RestR
         push_answer(SaveFailed{job.request, missing ? CapabilityError{NotFound{}} : CapabilityError{Unavailable{}}});
         return;
     }
-    auto body = json::parse(text->body);
-    const json::Value* number = body ? body->find("version") : nullptr;
+    auto body = json::Document::parse(text->body);
+    const json::DocNode* number = body ? body->root().find("version") : nullptr;
     const std::optional<std::uint64_t> version = number ? number->as_u64() : std::nullopt;
     if (!version || *version == 0) {
         log::warn(kLog, "[velmar-explorer] save {}: thin 2xx reply; numbering the head from a refetch", job.asset_id);
         issue(SaveNumbering{job}, asset_get(job.key));
         return;
     }
-    const json::Value* stamp = body->find("createdAt");
+    const json::DocNode* stamp = body->root().find("createdAt");
     std::optional<std::int64_t> created = stamp ? stamp->as_i64() : std::nullopt;
     if (!created || *created < 0) created = now_ > 0 ? now_ : 0;
     if (*version < kWireVersionLimit) feed_payload(job.key, static_cast<std::uint32_t>(*version), job.payload);

@@ -1,7 +1,7 @@
 #include "feeds/velmar_wire/wire_service.hpp"
 
 #include "base/clock.hpp"
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 
 namespace velmar::velmar_wire {
@@ -64,12 +64,12 @@ void WireService::handle_reply(std::uint64_t job, session::RestCompletion comple
 
 void WireService::send_outbound() {
     for (const protocol::OutboundFrame& frame : machine_.take_outbound()) {
-        auto value = json::parse(frame.body);
+        auto value = json::Document::parse(frame.body);
         if (!value) {
             log::warn(kLog, "[velmar-wire] unserialisable outbound {}: {}", frame.request_type, value.error().text());
             continue;
         }
-        if (!session_.send(*value))
+        if (!session_.send(json::write(value->root())))
             log::info(kLog, "[velmar-wire] transport refused {} (guard closed); dropped -- the follow re-issues on Ready",
                       frame.request_type);
     }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "base/json/document.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::hub {
@@ -13,7 +14,7 @@ std::string size_text(std::size_t bytes) {
     return fmt::format("{:.1f} MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
 }
 
-std::string_view element_word(const json::Array& array) {
+std::string_view element_word(std::span<const json::DocNode> array) {
     if (array.empty()) return "items";
     switch (array.front().kind()) {
         case json::Kind::kNull: return "items";
@@ -30,27 +31,27 @@ std::string_view element_word(const json::Array& array) {
 
 std::string summarize_json_payload(std::string_view text) {
     if (unicode::trim(text).empty()) return "(empty)";
-    const auto parsed = json::parse(text);
+    const auto parsed = json::Document::parse(text);
     if (!parsed) return fmt::format("(invalid JSON, {} chars)", text.size());
     const std::string size = size_text(text.size());
-    const json::Value& value = *parsed;
+    const json::DocNode& value = parsed->root();
     switch (value.kind()) {
         case json::Kind::kNull: return "null, " + size;
         case json::Kind::kBool: return fmt::format("{}, {}", *value.as_bool() ? "true" : "false", size);
         case json::Kind::kNumber: return value.number_text() + ", " + size;
-        case json::Kind::kString: return *value.as_string();
+        case json::Kind::kString: return std::string(*value.as_string());
         case json::Kind::kArray: {
-            const json::Array& array = *value.as_array();
+            const std::span<const json::DocNode> array = value.elements();
             return fmt::format("[{} {}] {}", array.size(), element_word(array), size);
         }
         case json::Kind::kObject: {
-            const json::Object& object = *value.as_object();
+            const std::span<const json::DocMember> object = value.members();
             std::string keys;
             std::size_t shown = 0;
-            for (const json::Member& member : object) {
+            for (const json::DocMember& member : object) {
                 if (shown == 3) break;
                 if (shown++ > 0) keys += ", ";
-                keys += member.key;
+                keys += member.key();
             }
             if (object.size() > 3) keys += ", ...";
             return fmt::format("{{{}}} {} keys, {}", keys, object.size(), size);

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::velmar_hub {
@@ -53,14 +53,14 @@ std::vector<std::pair<std::string, std::string>> specialist_prompt_query(const S
 }
 
 std::variant<SpecialistPrompt, std::string> decode_specialist_prompt(std::uint16_t status, std::string_view body) {
-    const auto parsed = json::parse(body);
+    const auto parsed = json::Document::parse(body);
     if (static_cast<std::uint16_t>(status - 200) < 100) {
         if (!parsed) return fmt::format("undecodable specialist prompt: {}", parsed.error().text());
-        const json::Value* prompt = parsed->is_object() ? parsed->find("prompt") : nullptr;
+        const json::DocNode* prompt = parsed->root().find("prompt");
         if (prompt == nullptr || !prompt->is_string()) return std::string("the specialist-prompt reply carried no 'prompt' text");
-        return SpecialistPrompt{*prompt->as_string()};
+        return SpecialistPrompt{std::string(*prompt->as_string())};
     }
-    const json::Value* message = parsed && parsed->is_object() ? parsed->find("message") : nullptr;
+    const json::DocNode* message = parsed ? parsed->root().find("message") : nullptr;
     if (message != nullptr && message->is_string() && !message->as_string()->empty())
         return fmt::format("HTTP {}: {}", status, *message->as_string());
     return fmt::format("HTTP {}", status);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 
 namespace velmar::event_store {
 namespace {
 
 std::string channel_of(std::string_view body) {
-    auto parsed = json::parse(body);
+    auto parsed = json::Document::parse(body);
     if (!parsed) return {};
-    const json::Value* channel = parsed->find("channelId");
-    const std::string* text = channel != nullptr ? channel->as_string() : nullptr;
-    return text != nullptr ? *text : std::string();
+    const json::DocNode* channel = parsed->root().find("channelId");
+    const auto text = channel != nullptr ? channel->as_string() : std::nullopt;
+    return std::string(text.value_or(std::string_view()));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "base/json/document.hpp"
 #include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::pipeline {
@@ -40,14 +41,15 @@ bool row_changed(Asset& fresh, const Table& table, SameFields same_fields) {
              slots_equal(fresh.payload, stored->payload));
 }
 
-std::optional<json::Value> parse(std::string_view text) {
-    auto value = json::parse(text);
-    if (!value) return std::nullopt;
-    return std::move(*value);
+// Frames are read in place; only a payload that is stored becomes a tree.
+std::optional<json::Document> parse(std::string_view text) {
+    auto doc = json::Document::parse(text);
+    if (!doc) return std::nullopt;
+    return std::move(*doc);
 }
 
-std::optional<std::int64_t> integer_member(const json::Value& body, std::string_view key) {
-    const json::Value* member = body.find(key);
+std::optional<std::int64_t> integer_member(const json::DocNode& body, std::string_view key) {
+    const json::DocNode* member = body.find(key);
     return member == nullptr ? std::nullopt : member->as_i64();
 }
 
@@ -55,7 +57,7 @@ std::optional<std::int64_t> integer_member(const json::Value& body, std::string_
 template <class Gone>
 Writes gone_frame(std::string_view type_name, std::string_view text) {
     const auto body = parse(text);
-    const auto id = body ? integer_member(*body, "id") : std::nullopt;
+    const auto id = body ? integer_member(body->root(), "id") : std::nullopt;
     if (!id) return diagnostic(std::string(type_name) + " without id; dropped");
     Writes writes;
     writes.push_back(Gone{*id});
@@ -70,25 +72,26 @@ struct PayloadFrame {
 };
 std::variant<PayloadFrame, Writes> read_payload_frame(std::string_view type_name, std::string_view text) {
     const std::string type(type_name);
-    auto body = parse(text);
+    const auto body = parse(text);
     if (!body) return diagnostic(type + " body is not JSON; dropped");
-    const auto id = integer_member(*body, "assetId");
-    const json::Value* version_value = body->find("version");
+    const json::DocNode& root = body->root();
+    const auto id = integer_member(root, "assetId");
+    const json::DocNode* version_value = root.find("version");
     const auto version = version_value == nullptr ? std::nullopt : version_value->as_u64();
     if (!id || !version) return diagnostic(type + " without assetId/version; dropped");
     const std::string asset = type + " for asset " + std::to_string(*id);
-    json::Value* payload = body->as_object() == nullptr ? nullptr : body->as_object()->find("payload");
+    const json::DocNode* payload = root.find("payload");
     if (payload == nullptr) return diagnostic(asset + " without payload; dropped");
     // Rows keep 32-bit versions; a wider one is refused rather than stored cut short.
     if (*version > std::numeric_limits<std::uint32_t>::max())
         return diagnostic(asset + ": version " + std::to_string(*version) + " does not fit 32 bits; dropped");
-    return PayloadFrame{*id, static_cast<std::uint32_t>(*version), std::move(*payload)};
+    return PayloadFrame{*id, static_cast<std::uint32_t>(*version), payload->to_value()};
 }
 
 Writes asset_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body) return diagnostic("velmar:Asset body is not JSON; dropped");
-    protocol::AssetDecode decoded = protocol::decode_asset(*body);
+    protocol::AssetDecode decoded = protocol::decode_asset(body->root());
     if (auto* failed = std::get_if<protocol::AssetFailed>(&decoded))
         return diagnostic("velmar:Asset dropped: " + failed->error);
     if (auto* other = std::get_if<protocol::NotDashboard>(&decoded)) return dashboard_gone_if_known(other->id, store);
@@ -101,10 +104,10 @@ Writes asset_frame(std::string_view text, const event_store::EventStore& store) 
 
 Writes asset_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
-    if (!body || !body->is_array()) return diagnostic("velmar:AssetList body is not a JSON array; dropped");
+    if (!body || !body->root().is_array()) return diagnostic("velmar:AssetList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
-    for (const json::Value& element : *body->as_array()) {
+    for (const json::DocNode& element : body->root().elements()) {
         protocol::AssetDecode decoded = protocol::decode_asset(element);
         if (auto* failed = std::get_if<protocol::AssetFailed>(&decoded)) {
             writes.push_back(event_store::Diagnostic{"asset in listing dropped: " + failed->error});
@@ -135,7 +138,7 @@ Writes asset_payload_frame(std::string_view text, const event_store::EventStore&
 Writes capability_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body) return diagnostic("velmar:CapabilityAsset body is not JSON; dropped");
-    auto asset = protocol::decode_capability_asset(*body);
+    auto asset = protocol::decode_capability_asset(body->root());
     if (!asset) return diagnostic("velmar:CapabilityAsset dropped: " + asset.error());
     Writes writes;
     if (!protocol::is_capability_kind(asset->type)) {
@@ -148,10 +151,11 @@ Writes capability_frame(std::string_view text, const event_store::EventStore& st
 
 Writes capability_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
-    if (!body || !body->is_array()) return diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
+    if (!body || !body->root().is_array())
+        return diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
-    for (const json::Value& element : *body->as_array()) {
+    for (const json::DocNode& element : body->root().elements()) {
         auto asset = protocol::decode_capability_asset(element);
         if (!asset) {
             writes.push_back(event_store::Diagnostic{"asset in capability listing dropped: " + asset.error()});

@@ -1,7 +1,7 @@
 #pragma once
 // Turns one server frame into a typed event notification. Only frames named
-// "EventNotificationDTO" are notifications; their text is parsed once into a tree, and the routing
-// details and the kind's payload record are read from that tree.
+// "EventNotificationDTO" are notifications; their text is read once, the event packed into one
+// block, and the routing details and the kind's payload record are read from its nodes.
 //
 //   NotificationOutcome outcome = decode_notification(frame.type_id, frame.text);
 //   if (auto* decoded = std::get_if<Decoded>(&outcome)) route(std::move(decoded->notification));

@@ -182,7 +182,7 @@ std::expected<std::vector<ScheduleEntry>, std::string> decode_schedule_list(std:
 }
 
 std::optional<ScheduleEntry> decode_one_schedule(std::string_view text) {
-    if (!json::parse(text)) return std::nullopt;
+    if (!json::Document::parse(text)) return std::nullopt;
     std::string list = "[";
     list += text;
     list += ']';
@@ -192,22 +192,20 @@ std::optional<ScheduleEntry> decode_one_schedule(std::string_view text) {
 }
 
 std::optional<ScheduleInfo> schedule_event_row(std::string_view frame_text) {
-    auto frame = json::parse(frame_text);
+    auto frame = json::Document::parse(frame_text);
     if (!frame) return std::nullopt;
-    const json::Value* event = frame->find("event");
+    const json::DocNode* event = frame->root().find("event");
     if (event == nullptr) return std::nullopt;
-    const json::Value* type = event->find("eventTypeId");
-    if (type == nullptr || type->as_string() == nullptr || *type->as_string() != "ScheduledMcpInfo")
-        return std::nullopt;
-    const json::Value* id = event->find("scheduleId");
-    if (id == nullptr || id->as_string() == nullptr || id->as_string()->empty()) return std::nullopt;
-    auto text_of = [&](std::string_view key) {
-        const json::Value* value = event->find(key);
-        return value != nullptr && value->as_string() != nullptr ? *value->as_string() : std::string();
+    const auto text_at = [&](std::string_view key) -> std::optional<std::string_view> {
+        const json::DocNode* value = event->find(key);
+        return value != nullptr ? value->as_string() : std::nullopt;
     };
-    ScheduleInfo info{*id->as_string(), text_of("verb"), std::nullopt, text_of("text")};
-    if (const json::Value* status = event->find("status"); status != nullptr && status->as_string() != nullptr)
-        info.status = ScheduleStatus::parse(*status->as_string());
+    if (text_at("eventTypeId") != "ScheduledMcpInfo") return std::nullopt;
+    const std::optional<std::string_view> id = text_at("scheduleId");
+    if (!id || id->empty()) return std::nullopt;
+    auto text_of = [&](std::string_view key) { return std::string(text_at(key).value_or(std::string_view())); };
+    ScheduleInfo info{std::string(*id), text_of("verb"), std::nullopt, text_of("text")};
+    if (const auto status = text_at("status")) info.status = ScheduleStatus::parse(*status);
     return info;
 }
 

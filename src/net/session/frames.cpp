@@ -30,26 +30,28 @@ std::string write_client_heartbeat(std::int64_t epoch_millis) {
 }
 
 std::expected<ServerFrame, json::Error> decode_server_frame(std::string_view text) {
-    auto value = json::parse(text);
-    if (!value) return std::unexpected(std::move(value.error()));
-    if (!value->is_object()) return std::unexpected(json::Error{"server frame is not a JSON object"});
-    const json::Value* type = value->find("serverOriginatingMessageTypeId");
+    // Every inbound frame passes here: it is read in place and never kept as a tree.
+    auto doc = json::Document::parse(text);
+    if (!doc) return std::unexpected(std::move(doc.error()));
+    const json::DocNode& root = doc->root();
+    if (!root.is_object()) return std::unexpected(json::Error{"server frame is not a JSON object"});
+    const json::DocNode* type = root.find("serverOriginatingMessageTypeId");
     if (type == nullptr) return std::unexpected(json::Error{"missing field `serverOriginatingMessageTypeId`"});
-    const std::string* type_id = type->as_string();
-    if (type_id == nullptr)
+    const std::optional<std::string_view> type_id = type->as_string();
+    if (!type_id)
         return std::unexpected(json::Error{"invalid type for `serverOriginatingMessageTypeId`, expected a string"});
 
     SignInMessage message = OtherMessage{};
     if (*type_id == kRedirectType) {
-        auto redirect = json::from_value<Redirect>(*value);
+        auto redirect = json::from_node<Redirect>(root);
         if (!redirect) return std::unexpected(std::move(redirect.error()));
         message = std::move(*redirect);
     } else if (*type_id == kRegistrationType) {
-        auto registration = json::from_value<Registration>(*value);
+        auto registration = json::from_node<Registration>(root);
         if (!registration) return std::unexpected(std::move(registration.error()));
         message = std::move(*registration);
     }
-    return ServerFrame{*type_id, std::string(text), std::move(message)};
+    return ServerFrame{std::string(*type_id), std::string(text), std::move(message)};
 }
 
 std::string describe_undecodable(std::string_view text) {

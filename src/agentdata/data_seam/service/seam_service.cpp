@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "agentdata/data_seam/wire/tool_calls.hpp"
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 
 namespace velmar::data_seam {
@@ -172,12 +172,12 @@ void SeamService::run_pump() {
             machine_.outcomes.push_back(agentdata::outcome::Session{0});
         }
         for (std::string& frame : std::exchange(machine_.outbound, {})) {
-            auto value = json::parse(frame);
+            auto value = json::Document::parse(frame);
             if (!value) {
                 log::warn(kTarget, "[velmar-seam] unserialisable outbound frame: {}", value.error().text());
                 continue;
             }
-            if (!session_.send(*value)) {
+            if (!session_.send(json::write(value->root()))) {
                 log::info(kTarget, "[velmar-seam] transport refused a frame (guard closed); dropped -- reissues on Ready");
             }
         }

@@ -71,6 +71,32 @@ TEST(AgentCodecs, RepliesReadTheirDocuments) {
               (agent::AgentResult<std::string>{AgentFailure::message("payload carries no content")}));
 }
 
+TEST(AgentCodecs, UndecodableRepliesSayWhereTheyBroke) {
+    struct Case {
+        const char* body;
+        std::string_view memory;   // read_memory_reply's message
+        std::string_view payload;  // read_payload_reply's message
+    };
+    const Case cases[] = {
+        {"{", "undecodable memory reply: EOF while parsing an object at line 1 column 1",
+         "undecodable payload reply: EOF while parsing an object at line 1 column 1"},
+        {R"({"memory":[1,]})", "undecodable memory reply: trailing comma at line 1 column 14",
+         "undecodable payload reply: trailing comma at line 1 column 14"},
+        {R"({"content":"x"} tail)", "undecodable memory reply: trailing characters at line 1 column 17",
+         "undecodable payload reply: trailing characters at line 1 column 17"},
+    };
+    const auto message_of = [](const auto& result) {
+        const auto* failure = std::get_if<AgentFailure>(&result);
+        const auto* message = failure ? std::get_if<AgentFailure::Message>(&failure->value) : nullptr;
+        return message ? message->text : std::string("(no message)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        EXPECT_EQ(message_of(read_memory_reply(codec_reply(200, c.body))), c.memory);
+        EXPECT_EQ(message_of(read_payload_reply(codec_reply(200, c.body))), c.payload);
+    }
+}
+
 TEST(AgentCodecs, EventsSummariseByKind) {
     struct Case {
         const char* event;  // the members of "event" after its routing details

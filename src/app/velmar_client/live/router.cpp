@@ -5,7 +5,7 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 
 namespace velmar::velmar_client {
 
@@ -50,7 +50,7 @@ bool Router::remove_channel(std::size_t lane, std::string_view channel) {
     return lanes_[lane].channels.erase(key) > 0;
 }
 
-bool Router::wants(const Lane& lane, std::string_view channel, const std::string* type) const {
+bool Router::wants(const Lane& lane, std::string_view channel, std::optional<std::string_view> type) const {
     if (lane.channels.contains(std::string(channel))) return true;
     if (type && std::find(lane.event_types.begin(), lane.event_types.end(), *type) != lane.event_types.end())
         return true;
@@ -77,23 +77,23 @@ RouteResult Router::route(std::span<const session::SessionEvent> batch) const {
             continue;
         }
         // A malformed notification is its consumers' business, not the router's: all lanes get it.
-        const auto doc = json::parse(frame->frame.text);
-        const json::Value* channel_value = doc && doc->is_object() ? doc->find("channelId") : nullptr;
-        const std::string* channel = channel_value ? channel_value->as_string() : nullptr;
+        const auto doc = json::Document::parse(frame->frame.text);
+        const json::DocNode* channel_value = doc && doc->root().is_object() ? doc->root().find("channelId") : nullptr;
+        const std::optional<std::string_view> channel = channel_value ? channel_value->as_string() : std::nullopt;
         if (!channel || channel->empty()) {
             to_all(position);
             continue;
         }
-        const std::string* type = nullptr;
-        if (const json::Value* event = doc->find("event"); event && event->is_object())
-            if (const json::Value* type_value = event->find("eventTypeId")) type = type_value->as_string();
+        std::optional<std::string_view> type;
+        if (const json::DocNode* event = doc->root().find("event"); event && event->is_object())
+            if (const json::DocNode* type_value = event->find("eventTypeId")) type = type_value->as_string();
         bool taken = false;
         for (std::size_t lane = 0; lane < lanes_.size(); ++lane) {
             if (!wants(lanes_[lane], *channel, type)) continue;
             result.lane_frames[lane].push_back(position);
             taken = true;
         }
-        if (!taken) result.undeclared.push_back({*channel, type_name});
+        if (!taken) result.undeclared.push_back({std::string(*channel), type_name});
     }
     return result;
 }

@@ -53,7 +53,7 @@ public:
     const std::vector<Lane>& lanes() const noexcept { return lanes_; }
 
 private:
-    bool wants(const Lane& lane, std::string_view channel, const std::string* type) const;
+    bool wants(const Lane& lane, std::string_view channel, std::optional<std::string_view> type) const;
 
     std::vector<Lane> lanes_;
 };

@@ -7,7 +7,7 @@
 
 #include <fmt/core.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/unicode.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -245,7 +245,7 @@ bool RpcSlot::send_reply(const std::pair<std::string, std::string>& reply) const
         say(fmt::format("[rpc] {} has no session to answer on (the mock arm composes none); dropped", type_name));
         return false;
     }
-    if (const auto parsed = json::parse(body); !parsed) {
+    if (const auto parsed = json::Document::parse(body); !parsed) {
         say(fmt::format("[rpc] unserialisable reply {}: {}", type_name, parsed.error().text()));
         return false;
     }

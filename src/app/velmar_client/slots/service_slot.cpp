@@ -4,7 +4,7 @@
 
 #include <fmt/core.h>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 #include "base/panic.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/dashboard_store_arm.hpp"
@@ -21,11 +21,11 @@ constexpr std::string_view kReplayUser = "replay";
 std::optional<std::string> read_principal(const std::filesystem::path& file) {
     auto text = dashboard_persist::read_whole_file(file);
     if (!text || !*text) return std::nullopt;
-    auto parsed = json::parse(**text);
-    if (!parsed || !parsed->is_object()) return std::nullopt;
-    const json::Value* id = parsed->find("id");
+    auto parsed = json::Document::parse(**text);
+    if (!parsed || !parsed->root().is_object()) return std::nullopt;
+    const json::DocNode* id = parsed->root().find("id");
     if (!id || !id->is_string()) return std::nullopt;
-    return *id->as_string();
+    return std::string(*id->as_string());
 }
 
 }  // namespace

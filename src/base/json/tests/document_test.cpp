@@ -51,6 +51,7 @@ void expect_document_matches_tree(std::string_view text) {
         return;
     }
     EXPECT_EQ(doc->to_value(), *tree);
+    EXPECT_EQ(write(doc->root()), write(*tree));
 }
 
 TEST(Document, AgreesWithTheTreeOnValidAndBrokenText) {

@@ -108,6 +108,30 @@ TEST(DashboardMachine, AFetchAskedForWhileFetchingRunsRightAfterAndDropsStalePie
     EXPECT_FALSE(log.contains("stale world piece")) << "generation 3's own replies were current";
 }
 
+TEST(DashboardMachine, TheListingSummarySaysWhatTheBodyHeld) {
+    constexpr std::pair<std::string_view, std::string_view> kCases[] = {
+        {"[]",
+         "[velmar-dashboard] listing: 0 asset(s) -> 0 committed dashboard(s), 0 uncommitted, 0 malformed; "
+         "other types: {}; first entry: (none)"},
+        {R"([{"id":5,"type":"TEMPLATE"},{"id":"x"},{"id":6,"type":"DASHBOARD"}])",
+         "[velmar-dashboard] listing: 3 asset(s) -> 0 committed dashboard(s), 1 uncommitted, 1 malformed; "
+         R"(other types: {"TEMPLATE": 1}; first entry: {"id":5,"type":"TEMPLATE"})"},
+        {R"({"id":5})", "[velmar-dashboard] listing body is not a JSON array: not an array"},
+        {"[1,]", "[velmar-dashboard] listing body is not a JSON array: trailing comma at line 1 column 4"},
+    };
+    for (const auto& [body, line] : kCases) {
+        SCOPED_TRACE(std::string(body));
+        test_support::LogCapture log;
+        MachineDriver driver;
+        driver.routes["GET /api/asset?filter=DASHBOARD"] = {200, std::string(body)};
+        driver.machine.on_session_event(connected_event());
+        driver.answer_all();
+        const auto said = log.matching("[velmar-dashboard] listing");
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said.front().message, line);
+    }
+}
+
 TEST(DashboardMachine, AReconnectionReportsEachChangedDashboardOnceInIdOrder) {
     MachineDriver driver;
     driver.machine.on_session_event(connected_event());

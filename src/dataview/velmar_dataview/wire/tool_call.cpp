@@ -5,6 +5,7 @@
 
 #include <fmt/core.h>
 
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
@@ -126,9 +127,9 @@ ToolOutcome describe_tool_failure(std::uint16_t status, std::string_view body) {
     }
     if (status == 401 || status == 403) return ToolFailure{"not authorised (sign in again)"};
     if (status == 429) return ToolFailure{"rate limited by the server; try again shortly"};
-    if (auto value = json::parse(body)) {
-        if (const json::Value* message = value->find("message")) {
-            if (const std::string* text = message->as_string(); text && !text->empty()) {
+    if (auto value = json::Document::parse(body)) {
+        if (const json::DocNode* message = value->root().find("message")) {
+            if (const auto text = message->as_string(); text && !text->empty()) {
                 return ToolFailure{fmt::format("HTTP {}: {}", status, *text)};
             }
         }

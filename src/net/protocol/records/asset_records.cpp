@@ -3,38 +3,56 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <span>
 
 #include <fmt/core.h>
+
+#include "base/json/document.hpp"
 
 namespace velmar::protocol {
 namespace {
 
 constexpr std::size_t kExcerptCharacters = 120;
 
-std::string text_or_empty(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
+// The few reads both trees need, named alike.
+std::optional<std::string_view> text_of(const json::Value* value) {
     const std::string* text = value != nullptr ? value->as_string() : nullptr;
-    return text != nullptr ? *text : std::string();
+    return text != nullptr ? std::optional<std::string_view>(*text) : std::nullopt;
+}
+std::optional<std::string_view> text_of(const json::DocNode* node) {
+    return node != nullptr ? node->as_string() : std::nullopt;
+}
+std::span<const json::Value> elements_of(const json::Value* value) {
+    const json::Array* array = value != nullptr ? value->as_array() : nullptr;
+    return array != nullptr ? std::span<const json::Value>(*array) : std::span<const json::Value>();
+}
+std::span<const json::DocNode> elements_of(const json::DocNode* node) {
+    return node != nullptr ? node->elements() : std::span<const json::DocNode>();
 }
 
-std::optional<std::int64_t> integer_at(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
+template <class Tree>
+std::string text_or_empty(const Tree& object, std::string_view key) {
+    return std::string(text_of(object.find(key)).value_or(std::string_view()));
+}
+
+template <class Tree>
+std::optional<std::int64_t> integer_at(const Tree& object, std::string_view key) {
+    const Tree* value = object.find(key);
     return value != nullptr ? value->as_i64() : std::nullopt;
 }
 
 // Steps shared by both asset decoders: the id, then the version list sorted by version.
-std::expected<std::int64_t, std::string> read_asset_id(const json::Value& asset) {
+template <class Tree>
+std::expected<std::int64_t, std::string> read_asset_id(const Tree& asset) {
     if (auto id = integer_at(asset, "id")) return *id;
     return std::unexpected("asset without id: " + body_excerpt(asset));
 }
 
-std::expected<std::vector<AssetVersion>, std::string> read_versions(const json::Value& asset, std::int64_t id) {
+template <class Tree>
+std::expected<std::vector<AssetVersion>, std::string> read_versions(const Tree& asset, std::int64_t id) {
     std::vector<AssetVersion> versions;
-    const json::Value* list = asset.find("versions");
-    const json::Array* entries = list != nullptr ? list->as_array() : nullptr;
-    if (entries == nullptr) return versions;
-    for (const json::Value& entry : *entries) {
-        const json::Value* version = entry.find("version");
+    for (const Tree& entry : elements_of(asset.find("versions"))) {
+        const Tree* version = entry.find("version");
         if (version == nullptr || version->is_null()) continue;
         const auto number = version->as_u64();
         if (!number || *number > std::numeric_limits<std::uint32_t>::max())
@@ -50,13 +68,12 @@ std::expected<std::vector<AssetVersion>, std::string> read_versions(const json::
 
 }  // namespace
 
-AssetDecode decode_asset(const json::Value& asset) {
+template <class Tree>
+AssetDecode decode_asset(const Tree& asset) {
     auto id = read_asset_id(asset);
     if (!id) return AssetFailed{std::move(id.error())};
-    const json::Value* type = asset.find("type");
-    const std::string* type_text = type != nullptr ? type->as_string() : nullptr;
-    if (type_text == nullptr || *type_text != "DASHBOARD")
-        return NotDashboard{type_text != nullptr ? *type_text : std::string(), *id};
+    const std::optional<std::string_view> type_text = text_of(asset.find("type"));
+    if (type_text != "DASHBOARD") return NotDashboard{std::string(type_text.value_or(std::string_view())), *id};
 
     auto versions = read_versions(asset, *id);
     if (!versions) return AssetFailed{std::move(versions.error())};
@@ -73,7 +90,8 @@ AssetDecode decode_asset(const json::Value& asset) {
     return out;
 }
 
-std::expected<CapabilityAsset, std::string> decode_capability_asset(const json::Value& asset) {
+template <class Tree>
+std::expected<CapabilityAsset, std::string> decode_capability_asset(const Tree& asset) {
     auto id = read_asset_id(asset);
     if (!id) return std::unexpected(std::move(id.error()));
     auto versions = read_versions(asset, *id);
@@ -88,11 +106,10 @@ std::expected<CapabilityAsset, std::string> decode_capability_asset(const json::
 }
 
 std::expected<AssetList, std::string> decode_asset_list(std::string_view body) {
-    auto parsed = json::parse(body);
-    const json::Array* elements = parsed ? parsed->as_array() : nullptr;
-    if (elements == nullptr) return std::unexpected("asset list body is not a JSON array");
+    auto parsed = json::Document::parse(body);
+    if (!parsed || !parsed->root().is_array()) return std::unexpected("asset list body is not a JSON array");
     AssetList list;
-    for (const json::Value& element : *elements) {
+    for (const json::DocNode& element : parsed->root().elements()) {
         auto asset = decode_capability_asset(element);
         if (asset)
             list.assets.push_back(std::move(*asset));
@@ -119,7 +136,8 @@ bool is_capability_kind(std::string_view word) {
     return std::find(kKinds.begin(), kKinds.end(), word) != kKinds.end();
 }
 
-std::string body_excerpt(const json::Value& value) {
+template <class Tree>
+std::string body_excerpt(const Tree& value) {
     std::string text = json::write(value);
     std::size_t characters = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
@@ -131,5 +149,12 @@ std::string body_excerpt(const json::Value& value) {
     }
     return text;
 }
+
+template AssetDecode decode_asset(const json::Value&);
+template AssetDecode decode_asset(const json::DocNode&);
+template std::expected<CapabilityAsset, std::string> decode_capability_asset(const json::Value&);
+template std::expected<CapabilityAsset, std::string> decode_capability_asset(const json::DocNode&);
+template std::string body_excerpt(const json::Value&);
+template std::string body_excerpt(const json::DocNode&);
 
 }  // namespace velmar::protocol

@@ -78,8 +78,11 @@ struct AssetFailed {
 };
 using AssetDecode = std::variant<DashboardAsset, NotDashboard, NoVersions, AssetFailed>;
 
-AssetDecode decode_asset(const json::Value& asset);
-std::expected<CapabilityAsset, std::string> decode_capability_asset(const json::Value& asset);
+// Each reads a json::Value or a json::DocNode of a document.
+template <class Tree>
+AssetDecode decode_asset(const Tree& asset);
+template <class Tree>
+std::expected<CapabilityAsset, std::string> decode_capability_asset(const Tree& asset);
 
 // The records of the elements that decoded and the errors of those that did not, each in array
 // order; a bad element never fails the list.
@@ -98,6 +101,7 @@ std::expected<json::Value, std::string> dashboard_payload_check(const json::Valu
 bool is_capability_kind(std::string_view word);
 
 // The compact JSON of a value cut to its first 120 characters (not bytes), for error texts.
-std::string body_excerpt(const json::Value& value);
+template <class Tree>
+std::string body_excerpt(const Tree& value);
 
 }  // namespace velmar::protocol

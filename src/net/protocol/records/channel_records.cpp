@@ -1,11 +1,12 @@
 #include "net/protocol/records/channel_records.hpp"
 
+#include "base/json/document.hpp"
 #include "net/protocol/records/message_records.hpp"
 
 namespace velmar::protocol {
 
-std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view type_id,
-                                                                  const json::Value& event) {
+template <class Tree>
+std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<ChannelWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     const Verb verb = parse_verb(wire->verb);
@@ -14,8 +15,8 @@ std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_vi
                           parse_channel_type(wire->channel_type), wire->created_by_user_id};
 }
 
-std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(
-    std::string_view type_id, const json::Value& event) {
+template <class Tree>
+std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<ChannelSubscriptionWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     const Verb verb = parse_verb(wire->verb);
@@ -32,13 +33,15 @@ std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscripti
     return payload;
 }
 
-std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view type_id, const json::Value& event) {
+template <class Tree>
+std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<AuthWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     return AuthPayload{std::move(wire->auth_event_type), std::move(wire->affected_ids)};
 }
 
-std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view type_id, const json::Value& event) {
+template <class Tree>
+std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<AssetEventWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     const Verb verb = parse_verb(wire->verb);
@@ -46,11 +49,23 @@ std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view t
     return AssetPayload{verb, std::move(wire->asset_type), wire->id};
 }
 
-std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view type_id,
-                                                                 const json::Value& event) {
+template <class Tree>
+std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<BtNodeWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     return BtNodePayload{std::move(wire->path), parse_bt_status(wire->status.value_or(std::string()))};
 }
+
+// Events come as trees in tests and tools, as document nodes off the wire.
+template std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view, const json::Value&);
+template std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view, const json::DocNode&);
+template std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(std::string_view, const json::Value&);
+template std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(std::string_view, const json::DocNode&);
+template std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view, const json::Value&);
+template std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view, const json::DocNode&);
+template std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view, const json::Value&);
+template std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view, const json::DocNode&);
+template std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view, const json::Value&);
+template std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view, const json::DocNode&);
 
 }  // namespace velmar::protocol

@@ -117,20 +117,27 @@ struct BtNodePayload {
 
 // Each given the event type id (used only in texts) and the whole event object. Errors: "<id>: "
 // and the reader's message, or "<id>: unknown verb '<word>'".
-std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view type_id,
-                                                                  const json::Value& event);
-std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(
-    std::string_view type_id, const json::Value& event);
-std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view type_id, const json::Value& event);
-std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view type_id, const json::Value& event);
-std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view type_id,
-                                                                 const json::Value& event);
+template <class Tree>
+std::expected<ChannelPayload, std::string> decode_channel_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<ChannelSubscriptionPayload, std::string> decode_channel_subscription_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<AuthPayload, std::string> decode_auth_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<AssetPayload, std::string> decode_asset_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<BtNodePayload, std::string> decode_bt_node_payload(std::string_view type_id, const Tree& event);
 
 }  // namespace velmar::protocol
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::ChannelWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionDetailsWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ChannelSubscriptionWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::ChannelSubscriptionWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AuthWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::AuthWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::AssetEventWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::AssetEventWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BtNodeWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::BtNodeWire);

@@ -3,26 +3,27 @@
 #include <charconv>
 #include <limits>
 
-#include "base/json/value.hpp"
+#include "base/json/document.hpp"
 
 namespace velmar::protocol {
 namespace {
 
-const json::Array* parse_array(std::string_view body, json::Value& holder) {
-    auto parsed = json::parse(body);
-    if (!parsed) return nullptr;
+// The body's elements, read in place, or nothing when it is not a JSON array.
+std::optional<std::span<const json::DocNode>> parse_array(std::string_view body, std::optional<json::Document>& holder) {
+    auto parsed = json::Document::parse(body);
+    if (!parsed || !parsed->root().is_array()) return std::nullopt;
     holder = std::move(*parsed);
-    return holder.as_array();
+    return holder->root().elements();
 }
 
-const std::string* text_at(const json::Value& object, std::string_view key) {
-    const json::Value* value = object.find(key);
-    return value != nullptr ? value->as_string() : nullptr;
+std::optional<std::string_view> text_at(const json::DocNode& object, std::string_view key) {
+    const json::DocNode* value = object.find(key);
+    return value != nullptr ? value->as_string() : std::nullopt;
 }
 
-std::optional<std::string> optional_text_at(const json::Value& object, std::string_view key) {
-    const std::string* text = text_at(object, key);
-    return text != nullptr ? std::optional<std::string>(*text) : std::nullopt;
+std::optional<std::string> optional_text_at(const json::DocNode& object, std::string_view key) {
+    const std::optional<std::string_view> text = text_at(object, key);
+    return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
 bool row_matches(const GrantRow& row, std::string_view grant_type, std::string_view resource_type,
@@ -61,30 +62,29 @@ std::optional<std::int64_t> parse_decimal_id(std::string_view text) {
 }
 
 std::expected<std::vector<GrantRow>, std::string> decode_grants(std::string_view body) {
-    json::Value holder;
-    const json::Array* elements = parse_array(body, holder);
-    if (elements == nullptr) return std::unexpected(std::string(kGrantsNotArray));
+    std::optional<json::Document> holder;
+    const auto elements = parse_array(body, holder);
+    if (!elements) return std::unexpected(std::string(kGrantsNotArray));
     std::vector<GrantRow> rows;
-    for (const json::Value& element : *elements) {
-        const std::string* grant_type = text_at(element, "grantType");
-        if (grant_type == nullptr) continue;
-        rows.push_back({*grant_type, optional_text_at(element, "resourceType"), optional_text_at(element, "resourceId")});
+    for (const json::DocNode& element : *elements) {
+        const std::optional<std::string_view> grant_type = text_at(element, "grantType");
+        if (!grant_type) continue;
+        rows.push_back({std::string(*grant_type), optional_text_at(element, "resourceType"), optional_text_at(element, "resourceId")});
     }
     return rows;
 }
 
 std::expected<TextSet, std::string> decode_session_grants(std::string_view body, std::string_view grant_type,
                                                           std::string_view resource_type) {
-    json::Value holder;
-    const json::Array* elements = parse_array(body, holder);
-    if (elements == nullptr) return std::unexpected(std::string(kGrantsNotArray));
+    std::optional<json::Document> holder;
+    const auto elements = parse_array(body, holder);
+    if (!elements) return std::unexpected(std::string(kGrantsNotArray));
     TextSet ids;
-    for (const json::Value& element : *elements) {
-        const std::string* type = text_at(element, "grantType");
-        const std::string* resource = text_at(element, "resourceType");
-        const std::string* id = text_at(element, "resourceId");
-        if (type != nullptr && resource != nullptr && id != nullptr && *type == grant_type && *resource == resource_type)
-            ids.insert(*id);
+    for (const json::DocNode& element : *elements) {
+        const auto type = text_at(element, "grantType");
+        const auto resource = text_at(element, "resourceType");
+        const auto id = text_at(element, "resourceId");
+        if (type && resource && id && *type == grant_type && *resource == resource_type) ids.insert(std::string(*id));
     }
     return ids;
 }
@@ -110,13 +110,13 @@ std::expected<IdSet, std::string> readable_dashboard_ids(std::string_view body) 
 }
 
 std::expected<std::optional<std::int64_t>, std::string> decode_role_list(std::string_view body) {
-    json::Value holder;
-    const json::Array* elements = parse_array(body, holder);
-    if (elements == nullptr) return std::unexpected(std::string("role list body is not a JSON array"));
-    for (const json::Value& element : *elements) {
-        const std::string* name = text_at(element, "displayName");
-        if (name == nullptr || *name != "PUBLIC ACCESS") continue;
-        const json::Value* id = element.find("id");
+    std::optional<json::Document> holder;
+    const auto elements = parse_array(body, holder);
+    if (!elements) return std::unexpected(std::string("role list body is not a JSON array"));
+    for (const json::DocNode& element : *elements) {
+        const auto name = text_at(element, "displayName");
+        if (name != "PUBLIC ACCESS") continue;
+        const json::DocNode* id = element.find("id");
         return id != nullptr ? id->as_i64() : std::nullopt;
     }
     return std::optional<std::int64_t>{};
@@ -135,19 +135,19 @@ bool grant_deletes_channel(std::span<const GrantRow> rows, std::string_view chan
 }
 
 std::expected<std::vector<DirectoryUser>, std::string> decode_user_directory(std::string_view body) {
-    json::Value holder;
-    const json::Array* elements = parse_array(body, holder);
-    if (elements == nullptr) return std::unexpected(std::string("user directory body is not a JSON array"));
+    std::optional<json::Document> holder;
+    const auto elements = parse_array(body, holder);
+    if (!elements) return std::unexpected(std::string("user directory body is not a JSON array"));
     std::vector<DirectoryUser> users;
-    for (const json::Value& element : *elements) {
-        const json::Value* id = element.find("id");
+    for (const json::DocNode& element : *elements) {
+        const json::DocNode* id = element.find("id");
         const auto user_id = id != nullptr ? id->as_i64() : std::nullopt;
         if (!user_id) continue;
-        const std::string* email = text_at(element, "email");
-        if (email != nullptr && *email == "system_user") continue;
-        const std::string* name = text_at(element, "name");
-        users.push_back({*user_id, email != nullptr ? *email : std::string(), name != nullptr ? *name : std::string(),
-                         optional_text_at(element, "displayName")});
+        const auto email = text_at(element, "email");
+        if (email == "system_user") continue;
+        const auto name = text_at(element, "name");
+        users.push_back({*user_id, std::string(email.value_or(std::string_view())),
+                         std::string(name.value_or(std::string_view())), optional_text_at(element, "displayName")});
     }
     return users;
 }

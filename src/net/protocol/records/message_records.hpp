@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/json/read.hpp"
@@ -100,24 +101,31 @@ struct ProcessingPayload {
 };
 
 // Decoders of the event kinds, given the event type id (used only in texts) and the whole event
-// object. A failure is one text: "<id>: " and the reader's message, or "<id>: unknown verb
+// object, a json::Value or a json::DocNode. A failure is one text: "<id>: " and the reader's message, or "<id>: unknown verb
 // '<word>'" / "<id>: unknown state '<word>'" with the word exactly as sent.
-std::expected<InputWire, std::string> decode_input_payload(std::string_view type_id, const json::Value& event);
-std::expected<EmailWire, std::string> decode_email_payload(std::string_view type_id, const json::Value& event);
-std::expected<TextWire, std::string> decode_fragment_payload(std::string_view type_id, const json::Value& event);
-std::expected<ProcessingPayload, std::string> decode_processing_payload(std::string_view type_id,
-                                                                        const json::Value& event);
-std::expected<FileUploadedWire, std::string> decode_file_uploaded_payload(std::string_view type_id,
-                                                                          const json::Value& event);
-std::expected<BusyState, std::string> decode_state_payload(std::string_view type_id, const json::Value& event);
+template <class Tree>
+std::expected<InputWire, std::string> decode_input_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<EmailWire, std::string> decode_email_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<TextWire, std::string> decode_fragment_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<ProcessingPayload, std::string> decode_processing_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<FileUploadedWire, std::string> decode_file_uploaded_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<BusyState, std::string> decode_state_payload(std::string_view type_id, const Tree& event);
 
 // The shared shape of the decoders: "<id>: <message>" texts.
 std::string payload_error(std::string_view type_id, std::string_view message);
 std::string unknown_verb_error(std::string_view type_id, std::string_view word);
 
-template <class T>
-std::expected<T, std::string> read_payload(std::string_view type_id, const json::Value& event) {
-    auto record = json::from_value<T>(event);
+template <class T, class Tree>
+std::expected<T, std::string> read_payload(std::string_view type_id, const Tree& event) {
+    auto record = [&] {
+        if constexpr (std::is_same_v<Tree, json::Value>) return json::from_value<T>(event);
+        else return json::from_node<T>(event);
+    }();
     if (!record) return std::unexpected(payload_error(type_id, record.error().message));
     return std::move(*record);
 }
@@ -126,10 +134,16 @@ std::expected<T, std::string> read_payload(std::string_view type_id, const json:
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileReference);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::InputWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::InputWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailAttachmentSummary);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::EmailWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::EmailWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::TextWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::TextWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ProcessingWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::ProcessingWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::FileUploadedWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::FileUploadedWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::StateWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::StateWire);
 VELMAR_JSON_EXTERN_READ(velmar::protocol::FileReference);

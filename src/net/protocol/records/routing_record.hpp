@@ -23,3 +23,4 @@ struct RoutingWire {
 }  // namespace velmar::protocol
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::RoutingWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::RoutingWire);

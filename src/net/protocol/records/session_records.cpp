@@ -1,5 +1,6 @@
 #include "net/protocol/records/session_records.hpp"
 
+#include "base/json/document.hpp"
 #include "net/protocol/records/message_records.hpp"
 
 namespace velmar::protocol {
@@ -44,7 +45,8 @@ SessionRecord make_session_record(SessionWire wire) {
     return record;
 }
 
-std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const json::Value& event) {
+template <class Tree>
+std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<SessionWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     const Verb verb = parse_verb(wire->verb);
@@ -57,5 +59,9 @@ std::expected<json::StringValueObject, std::string> tree_string_value_object(con
     if (!pairs) return std::unexpected(std::move(pairs.error().message));
     return std::move(*pairs);
 }
+
+// Events come as trees in tests and tools, as document nodes off the wire.
+template std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view, const json::Value&);
+template std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view, const json::DocNode&);
 
 }  // namespace velmar::protocol

@@ -117,7 +117,8 @@ struct AgentPayload {
 };
 // Reads the SessionWire, then checks the verb (a record error takes precedence over an unknown
 // verb). Errors: "<id>: <reader message>" or "<id>: unknown verb '<word>'".
-std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const json::Value& event);
+template <class Tree>
+std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const Tree& event);
 
 // An object of string values read from one tree value: null gives no pairs; a boolean, number,
 // string or array is "invalid type: ..., expected an object of string values".
@@ -130,3 +131,4 @@ VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SubscriptionWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::BasicMetadataWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionDataWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::SessionWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::SessionWire);

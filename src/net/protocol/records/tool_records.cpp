@@ -1,5 +1,6 @@
 #include "net/protocol/records/tool_records.hpp"
 
+#include "base/json/document.hpp"
 namespace velmar::protocol {
 
 ScheduledResult make_scheduled_result(ScheduledWire wire) {
@@ -13,21 +14,29 @@ ScheduledResult make_scheduled_result(ScheduledWire wire) {
     return out;
 }
 
-std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view type_id,
-                                                                        const json::Value& event) {
+template <class Tree>
+std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view type_id, const Tree& event) {
     return read_payload<LlmCompleteWire>(type_id, event);
 }
 
-std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view type_id,
-                                                                        const json::Value& event) {
+template <class Tree>
+std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view type_id, const Tree& event) {
     return read_payload<McpCompleteWire>(type_id, event);
 }
 
-std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view type_id,
-                                                                     const json::Value& event) {
+template <class Tree>
+std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view type_id, const Tree& event) {
     auto wire = read_payload<ScheduledWire>(type_id, event);
     if (!wire) return std::unexpected(std::move(wire.error()));
     return make_scheduled_result(std::move(*wire));
 }
+
+// Events come as trees in tests and tools, as document nodes off the wire.
+template std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view, const json::Value&);
+template std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view, const json::DocNode&);
+template std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view, const json::Value&);
+template std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view, const json::DocNode&);
+template std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view, const json::Value&);
+template std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view, const json::DocNode&);
 
 }  // namespace velmar::protocol

@@ -72,17 +72,20 @@ struct ScheduledResult {
 };
 ScheduledResult make_scheduled_result(ScheduledWire wire);
 
-std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view type_id,
-                                                                        const json::Value& event);
-std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view type_id,
-                                                                        const json::Value& event);
-std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view type_id,
-                                                                     const json::Value& event);
+template <class Tree>
+std::expected<LlmCompleteWire, std::string> decode_llm_complete_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<McpCompleteWire, std::string> decode_mcp_complete_payload(std::string_view type_id, const Tree& event);
+template <class Tree>
+std::expected<ScheduledResult, std::string> decode_scheduled_payload(std::string_view type_id, const Tree& event);
 
 }  // namespace velmar::protocol
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCall);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::LlmCompleteWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::LlmCompleteWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpCompleteWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::McpCompleteWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledRequestWire);
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::ScheduledWire);
+VELMAR_JSON_EXTERN_FROM_NODE(velmar::protocol::ScheduledWire);

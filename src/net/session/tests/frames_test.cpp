@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "net/session/frames.hpp"
@@ -49,21 +51,23 @@ TEST(ServerFrames, SignInAnswersAndOtherFrames) {
 }
 
 TEST(ServerFrames, MalformedFramesAreDecodeErrors) {
-    const std::string_view kCases[] = {
-        "not json",
-        "[1,2]",
-        R"({"type":"x"})",
-        R"({"serverOriginatingMessageTypeId":5})",
-        R"({"serverOriginatingMessageTypeId":"AuthIdRegistrationResponse","userEmail":"a","secureId":"s"})",
-        R"({"serverOriginatingMessageTypeId":"AuthIdRegistrationResponse","userEmail":"a","secureId":7,"serverVersion":"1"})",
-        R"({"serverOriginatingMessageTypeId":"AuthElevationRedirectRequest","correlationId":"c"})",
-        R"({"serverOriginatingMessageTypeId":"ServerHeartbeat"} trailing)",
+    constexpr std::pair<std::string_view, std::string_view> kCases[] = {
+        {"not json", "expected ident at line 1 column 2"},
+        {"[1,2]", "server frame is not a JSON object"},
+        {R"({"type":"x"})", "missing field `serverOriginatingMessageTypeId`"},
+        {R"({"serverOriginatingMessageTypeId":5})", "invalid type for `serverOriginatingMessageTypeId`, expected a string"},
+        {R"({"serverOriginatingMessageTypeId":"AuthIdRegistrationResponse","userEmail":"a","secureId":"s"})", "missing field `serverVersion`"},
+        {R"({"serverOriginatingMessageTypeId":"AuthIdRegistrationResponse","userEmail":"a","secureId":7,"serverVersion":"1"})",
+         "invalid type: integer `7`, expected a string"},
+        {R"({"serverOriginatingMessageTypeId":"AuthElevationRedirectRequest","correlationId":"c"})", "missing field `browseToUri`"},
+        {R"({"serverOriginatingMessageTypeId":"ServerHeartbeat"} trailing)", "trailing characters at line 1 column 54"},
     };
-    for (const std::string_view text : kCases) {
+    for (const auto& [text, error] : kCases) {
         SCOPED_TRACE(std::string(text));
-        EXPECT_FALSE(decode_server_frame(text));
+        const auto decoded = decode_server_frame(text);
+        ASSERT_FALSE(decoded);
+        EXPECT_EQ(decoded.error().text(), error);
     }
-    EXPECT_NE(decode_server_frame(kCases[4]).error().message.find("serverVersion"), std::string::npos);
 }
 
 TEST(ServerFrames, UndecodableTextIsCutButSignInContentIsWithheld) {
