@@ -10,6 +10,7 @@
 
 
 #include "base/json/packed_value.hpp"
+#include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
@@ -112,7 +113,7 @@ public:
     }
 
     DocNode value() {
-        const char c = next_char();
+        const char c = in_.skip_to_next();
         if (in_.pos_ >= in_.text_.size()) {
             return failure(in_.error_at(in_.text_.size(), "EOF while parsing a value"));
         }
@@ -207,7 +208,7 @@ private:
     }
 
     // Opens a container. The separators track their first member themselves (see
-    // rewind_separator), so only the depth is kept here.
+    // Reader::rewind_separator), so only the depth is kept here.
     bool enter() {
         if (in_.depth_ >= kMaxDepth) {
             auto refused = in_.push_depth();
@@ -263,59 +264,19 @@ private:
         return slice;
     }
 
-    // Separators are read here on the way that succeeds; anything unusual goes back to where the
-    // separator began and lets the Reader read it, so errors keep its texts and places.
-    void rewind_separator(std::size_t at, bool first) {
-        in_.pos_ = at;
-        std::uint64_t& word = in_.first_[in_.depth_ >> 6];
-        const std::uint64_t bit = std::uint64_t{1} << (in_.depth_ & 63);
-        word = first ? word | bit : word & ~bit;
-    }
-    // Skips whitespace like Reader::peek, reading the source directly.
-    char next_char() {
-        in_.pos_ = skip_space(in_.text_, in_.pos_);
-        return in_.pos_ < in_.text_.size() ? in_.text_[in_.pos_] : '\0';
-    }
-
     DocNode array() {
         if (!enter()) return DocNode(0, kFailedTag);
         const std::size_t mark = stack_.size();
         for (bool first = true;; first = false) {
-            const std::size_t separator = in_.pos_;
-            char c = next_char();
-            if (c == ']') {
-                ++in_.pos_;
-                --in_.depth_;
-                break;
-            }
-            bool fast = c != '\0';
-            if (fast && !first) {
-                fast = c == ',';
-                ++in_.pos_;
-                c = next_char();
-                fast = fast && c != ']' && c != '\0';
-            }
-            if (!fast) {
-                rewind_separator(separator, first);
-                auto more = in_.next_element();
-                if (!more) return failure(std::move(more.error()));
-                if (!*more) break;
-            }
+            auto more = in_.array_next(first);
+            if (!more) return failure(std::move(more.error()));
+            if (!*more) break;
             const DocNode child = value();
             if (failed(child)) return child;
             stack_.push_back(child);
         }
         const std::size_t count = stack_.size() - mark;
         return with_pointer(Tag::kArray, close(mark), count);
-    }
-
-    // A plain key ahead (no escapes) with its colon: the key, the reader past the colon.
-    std::optional<std::string_view> plain_key() {
-        PlainKey key;
-        if (!plain_key_at(in_.text_, in_.pos_, key)) return std::nullopt;
-        in_.pos_ = key.value_at;
-        in_.key_end_ = key.quote_end;
-        return key.key;
     }
 
     // Whether `key` repeats the key node at stack index `at`.
@@ -333,33 +294,11 @@ private:
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         std::uint64_t seen_bits = 0;
         for (bool first = true;; first = false) {
-            const std::size_t separator = in_.pos_;
-            char c = next_char();
-            if (c == '}') {
-                ++in_.pos_;
-                --in_.depth_;
-                break;
-            }
-            std::optional<std::string_view> fast_key;
-            bool in_source = true;
-            if (!first && c == ',') {
-                ++in_.pos_;
-                c = next_char();
-            } else if (!first) {
-                c = '\0';
-            }
-            if (c == '"') fast_key = plain_key();
             std::string_view name;
-            if (fast_key) {
-                name = *fast_key;
-            } else {
-                rewind_separator(separator, first);
-                auto key = in_.next_key();
-                if (!key) return failure(std::move(key.error()));
-                if (!*key) break;
-                name = **key;
-                in_source = false;  // the key may lie in the reader's scratch
-            }
+            bool in_source = true;  // false: the key may lie in the reader's scratch
+            auto more = in_.object_next(first, name, in_source);
+            if (!more) return failure(std::move(more.error()));
+            if (!*more) break;
             // The key goes onto the stack at once and is read back from there: a node kept
             // aside while the members are searched was spilled and reloaded whole, which
             // stalls on its own two stores.

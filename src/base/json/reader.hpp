@@ -102,6 +102,16 @@ private:
     Result<void> read_literal(std::string_view rest);
     Result<NumberToken> read_number();
     Result<std::string> describe_found();
+    // The tree builders' separator steps (defined in reader_steps.hpp): the usual separators
+    // and plain keys are read in place; anything else goes back to where the separator began
+    // and is read by next_element / next_key, so errors keep their texts and places.
+    inline char skip_to_next() noexcept;  // skips whitespace; '\0' at the end of the text
+    inline void rewind_separator(std::size_t at, bool first) noexcept;
+    inline bool plain_key(std::string_view& key) noexcept;  // at a quote: a key without escapes
+    inline Result<bool> array_next(bool first);              // true when an element follows
+    // True with `key` set when a member follows; `in_source` is false when the key lies in
+    // key_ (it had escapes) rather than in the text.
+    inline Result<bool> object_next(bool first, std::string_view& key, bool& in_source);
 
     std::string_view text_;
     std::size_t pos_ = 0;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/json/reader.hpp"
+#include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
 
 namespace velmar::json {
@@ -108,27 +109,9 @@ private:
         std::vector<Value>& scratch = scratch_.elements[depth];
         scratch.clear();
         for (bool first = true;; first = false) {
-            // The usual separators are read here; anything else goes back to the Reader.
-            const std::size_t separator = in_.pos_;
-            char c = next_char();
-            if (c == ']') {
-                ++in_.pos_;
-                --in_.depth_;
-                break;
-            }
-            bool fast = c != '\0';
-            if (fast && !first) {
-                fast = c == ',';
-                ++in_.pos_;
-                c = next_char();
-                fast = fast && c != ']' && c != '\0';
-            }
-            if (!fast) {
-                rewind_separator(separator, first);
-                auto more = in_.next_element();
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) break;
-            }
+            auto more = in_.array_next(first);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
             if (auto ok = value(scratch.emplace_back()); !ok) return ok;
         }
         out.data_.emplace<Array>(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
@@ -147,26 +130,11 @@ private:
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
         std::uint64_t seen_bits = 0;
         for (bool first = true;; first = false) {
-            const std::size_t separator = in_.pos_;
-            char c = next_char();
-            if (c == '}') {
-                ++in_.pos_;
-                --in_.depth_;
-                break;
-            }
-            if (!first && c == ',') {
-                ++in_.pos_;
-                c = next_char();
-            } else if (!first) {
-                c = '\0';
-            }
             std::string_view name;
-            if (c != '"' || !plain_key(name)) {
-                rewind_separator(separator, first);
-                auto more = in_.next_key(name);
-                if (!more) return std::unexpected(std::move(more.error()));
-                if (!*more) break;
-            }
+            bool in_source = true;
+            auto more = in_.object_next(first, name, in_source);
+            if (!more) return std::unexpected(std::move(more.error()));
+            if (!*more) break;
             const std::size_t count = members.size();
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
@@ -204,29 +172,6 @@ private:
                                                     std::make_move_iterator(members.end()));
         release_scratch(members);
         return {};
-    }
-
-    // The separator steps, as the document builder takes them: a separator read here leaves
-    // the Reader's record of a container's first member alone, so one handed back to the Reader
-    // restores that record first.
-    char next_char() {
-        in_.pos_ = skip_space(in_.text_, in_.pos_);
-        return in_.pos_ < in_.text_.size() ? in_.text_[in_.pos_] : '\0';
-    }
-    void rewind_separator(std::size_t at, bool first) {
-        in_.pos_ = at;
-        std::uint64_t& word = in_.first_[in_.depth_ >> 6];
-        const std::uint64_t bit = std::uint64_t{1} << (in_.depth_ & 63);
-        word = first ? word | bit : word & ~bit;
-    }
-    // At a key's opening quote: a key without escapes and its colon, the reader past the colon.
-    bool plain_key(std::string_view& name) {
-        PlainKey key;
-        if (!plain_key_at(in_.text_, in_.pos_, key)) return false;
-        name = key.key;
-        in_.pos_ = key.value_at;
-        in_.key_end_ = key.quote_end;
-        return true;
     }
 
     Reader& in_;
