@@ -1,0 +1,45 @@
+#pragma once
+// The Euler tour of a rooted spanning tree kept in a balanced search tree (a treap by position), so
+// that a subtree can be cut out, re-rooted and hung elsewhere in logarithmic time, and whether a
+// node lies in a subtree is two position look-ups. Each tree edge is two arcs, one each way; arc
+// ids are the caller's (network simplex uses 2 * edge + direction). The tour starts at the root:
+// the subtree under an edge is what lies between its downward arc and its upward arc.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace velmar::diagram {
+
+class EulerTour {
+public:
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    // The tour as the arcs in order, ids below `arc_count`; replaces any tour held before.
+    void build(std::size_t arc_count, std::span<const std::uint32_t> arcs);
+    // Arcs before `arc` in the tour.
+    std::size_t position(std::uint32_t arc) const;
+    std::size_t size() const { return root_ == kNone ? 0 : count_[root_]; }
+
+    // Cuts out the arcs from `down` to `up` (a subtree with the edge it hangs by), turns the part
+    // between them so that it starts at `start` (kNone: as it is) and puts it back between the
+    // new edge's arcs `new_down` and `new_up`, just before `before` (kNone: at the tour's start).
+    // `start` must lie strictly between `down` and `up`, `before` outside them.
+    void move(std::uint32_t down, std::uint32_t up, std::uint32_t start, std::uint32_t before, std::uint32_t new_down,
+              std::uint32_t new_up);
+
+private:
+    struct Pair {
+        std::uint32_t left, right;
+    };
+    std::uint32_t merge(std::uint32_t left, std::uint32_t right);
+    Pair split(std::uint32_t tree, std::size_t count);  // the first `count` arcs, the rest
+    void single(std::uint32_t arc);                     // makes `arc` a tree of its own
+    void refresh(std::uint32_t node);
+    std::uint32_t top(std::uint32_t node) const;
+
+    std::vector<std::uint32_t> left_, right_, up_, count_, priority_;
+    std::uint32_t root_ = kNone;
+};
+
+}  // namespace velmar::diagram
