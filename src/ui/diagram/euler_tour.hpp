@@ -19,13 +19,13 @@ public:
     void build(std::size_t arc_count, std::span<const std::uint32_t> arcs);
     // Arcs before `arc` in the tour.
     std::size_t position(std::uint32_t arc) const;
-    std::size_t size() const { return root_ == kNone ? 0 : count_[root_]; }
+    std::size_t size() const { return count(root_); }
 
-    // Cuts out the arcs from `down` to `up` (a subtree with the edge it hangs by), turns the part
-    // between them so that it starts at `start` (kNone: as it is) and puts it back between the
-    // new edge's arcs `new_down` and `new_up`, just before `before` (kNone: at the tour's start).
-    // `start` must lie strictly between `down` and `up`, `before` outside them.
-    void move(std::uint32_t down, std::uint32_t up, std::uint32_t start, std::uint32_t before, std::uint32_t new_down,
+    // Cuts out the arcs at places `first` to `last` (a subtree with the edge it hangs by), turns
+    // the part between them so that it starts at arc `start` (kNone: as it is) and puts it back
+    // between the new edge's arcs `new_down` and `new_up`, just before arc `before` (kNone: at the
+    // tour's start). `start` must lie strictly between the two places, `before` outside them.
+    void move(std::size_t first, std::size_t last, std::uint32_t start, std::uint32_t before, std::uint32_t new_down,
               std::uint32_t new_up);
 
 private:
@@ -33,12 +33,16 @@ private:
         std::uint32_t left, right;
     };
     std::uint32_t merge(std::uint32_t left, std::uint32_t right);
-    Pair split(std::uint32_t tree, std::size_t count);  // the first `count` arcs, the rest
-    void single(std::uint32_t arc);                     // makes `arc` a tree of its own
+    Pair split(std::uint32_t tree, std::size_t count_left);  // the first `count_left` arcs, the rest
+    static std::uint32_t priority(std::uint32_t arc);
     void refresh(std::uint32_t node);
-    std::uint32_t top(std::uint32_t node) const;
+    std::uint32_t count(std::uint32_t node) const { return node == kNone ? 0 : nodes_[node].count; }
 
-    std::vector<std::uint32_t> left_, right_, up_, count_, priority_;
+    // One arc's place in the search tree, in one cache line with its neighbours' links.
+    struct Node {
+        std::uint32_t left, right, up, count;
+    };
+    std::vector<Node> nodes_;
     std::uint32_t root_ = kNone;
 };
 

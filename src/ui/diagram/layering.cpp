@@ -36,8 +36,12 @@ public:
 
     NetworkSimplex(std::span<const NodeId> nodes, std::span<const Edge> edges, std::vector<std::uint32_t>& local,
                    std::vector<std::int64_t>& rank)
-        : nodes_(nodes), rank_(rank) {
-        for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
+        : nodes_(nodes), global_rank_(rank) {
+        rank_.resize(nodes_.size());
+        for (std::uint32_t at = 0; at < nodes_.size(); ++at) {
+            local[nodes_[at]] = at;
+            rank_[at] = rank[nodes_[at]];
+        }
         const std::size_t n = nodes_.size();
         from_.resize(edges.size());
         to_.resize(edges.size());
@@ -73,20 +77,25 @@ public:
             if (leaving == kNone) break;
             update(leaving, entering_edge(leaving));
         }
-        if (const std::int64_t drift = rank(0) - anchor; drift != 0)
-            for (const NodeId node : nodes_) rank_[node] -= drift;
+        const std::int64_t drift = rank(0) - anchor;
+        for (std::uint32_t node = 0; node < nodes_.size(); ++node) global_rank_[nodes_[node]] = rank_[node] - drift;
         return step;
     }
 
 private:
-    std::int64_t rank(std::uint32_t node) const { return rank_[nodes_[node]]; }
+    std::int64_t rank(std::uint32_t node) const { return rank_[node]; }
     std::int64_t slack(std::uint32_t e) const { return rank(to_[e]) - rank(from_[e]) - 1; }
     std::uint32_t other_end(std::uint32_t e, std::uint32_t node) const { return from_[e] == node ? to_[e] : from_[e]; }
     std::span<const std::uint32_t> incident(std::uint32_t node) const {
         return {incident_edges_.data() + incident_start_[node], incident_start_[node + 1] - incident_start_[node]};
     }
-    // The tour's arc along tree edge `e` away from `node`.
-    std::uint32_t arc(std::uint32_t e, std::uint32_t node) const { return 2 * e + (from_[e] == node ? 0 : 1); }
+    // The tour's arc along edge `e` away from `node`, for the tree edge at `place` in tree_list_:
+    // arcs are numbered by place, so the tour needs two slots a tree edge and the entering edge
+    // takes over the leaving edge's.
+    std::uint32_t arc(std::uint32_t place, std::uint32_t e, std::uint32_t node) const {
+        return 2 * place + (from_[e] == node ? 0 : 1);
+    }
+    std::uint32_t arc(std::uint32_t e, std::uint32_t node) const { return arc(place_[e], e, node); }
     // The end of a tree edge farther from the root.
     std::uint32_t lower_end(std::uint32_t e) const { return parent_edge_[from_[e]] == e ? from_[e] : to_[e]; }
     std::uint32_t parent(std::uint32_t node) const { return other_end(parent_edge_[node], node); }
@@ -124,7 +133,7 @@ private:
                     if (in_tree[other_end(e, member)] != true && (best == kNone || slack(e) < slack(best))) best = e;
             assert(best != kNone && "a connected part always has an edge leaving a partial tree");
             const std::int64_t delta = in_tree[to_[best]] ? -slack(best) : slack(best);
-            for (const std::uint32_t member : members) rank_[nodes_[member]] += delta;
+            for (const std::uint32_t member : members) rank_[member] += delta;
             scanned = 0;  // the shifted tree may reach further over edges that became tight
         }
         parent_edge_.assign(n, kNone);
@@ -167,7 +176,7 @@ private:
             if (parent_edge_[node] != kNone) emit(parent_edge_[node], node);
             walk.pop_back();
         }
-        tour_.build(2 * from_.size(), arcs);
+        tour_.build(2 * tree_list_.size(), arcs);
     }
 
     // Every tree edge's cut value, children before their parents.
@@ -272,7 +281,7 @@ private:
         while (!walk_queue_.empty()) {
             const auto [node, via] = walk_queue_.back();
             walk_queue_.pop_back();
-            rank_[nodes_[node]] -= delta;
+            rank_[node] -= delta;
             for (const std::uint32_t e : incident(node))
                 if (tree_edge_[e] && e != via) walk_queue_.push_back({other_end(e, node), e});
         }
@@ -281,7 +290,7 @@ private:
     // The lowest node above both `a` and `b`: both climb in turn, marking where they have been,
     // so the cost follows the tree path between them and not their depth.
     std::uint32_t meeting_point(std::uint32_t a, std::uint32_t b) {
-        const std::uint64_t mark_a = stamp_next_++, mark_b = stamp_next_++;
+        const std::uint32_t mark_a = stamp_next_++, mark_b = stamp_next_++;
         stamp_[a] = mark_a;
         stamp_[b] = mark_b;
         while (true) {
@@ -339,10 +348,11 @@ private:
         cut_[entering] = -value;
         cut_[leaving] = 0;
 
+        const std::uint32_t place = place_[leaving];
         std::uint32_t before = handle_[outer];
-        if (before >> 1 == leaving) before = some_arc(outer, leaving);
-        tour_.move(arc(leaving, above), arc(leaving, below), inner == below ? kNone : handle_[inner], before,
-                   arc(entering, outer), arc(entering, inner));
+        if (before >> 1 == place) before = some_arc(outer, leaving);
+        tour_.move(cut_first_, cut_last_, inner == below ? kNone : handle_[inner], before,
+                   arc(place, entering, outer), arc(place, entering, inner));
         // The path from `inner` up to `below` turns over.
         for (std::uint32_t v = inner, up = entering;;) {
             const std::uint32_t next = parent_edge_[v];
@@ -358,11 +368,12 @@ private:
         place_[leaving] = kNone;
         mark(entering);
         for (const std::uint32_t node : {above, below})
-            if (handle_[node] >> 1 == leaving) handle_[node] = some_arc(node, kNone);
+            if (handle_[node] >> 1 == place) handle_[node] = some_arc(node, kNone);
     }
 
     std::span<const NodeId> nodes_;
-    std::vector<std::int64_t>& rank_;
+    std::vector<std::int64_t>& global_rank_;  // by node id, written back at the end
+    std::vector<std::int64_t> rank_;          // by local index
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
     std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
@@ -377,8 +388,8 @@ private:
     std::vector<std::uint32_t> handle_;  // per node: an arc of the tour leaving it
     std::size_t cut_first_ = 0, cut_last_ = 0;  // tour places of the leaving edge's arcs
     std::uint32_t cut_inside_ = 0;              // nodes under the leaving edge
-    std::vector<std::uint64_t> stamp_;          // the last climb that passed each node
-    std::uint64_t stamp_next_ = 1;
+    std::vector<std::uint32_t> stamp_;          // the last climb that passed each node
+    std::uint32_t stamp_next_ = 1;
     std::size_t search_from_ = 0, best_at_ = 0;
     // Walks' working list, kept between exchanges: a node and the edge it was reached by.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_queue_;
