@@ -67,60 +67,105 @@ std::size_t EulerTour::position(std::uint32_t arc) const {
     return before;
 }
 
+// Both walks below go down one spine at a time and note the nodes whose children changed; their
+// counts are set again afterwards, deepest first.
+void EulerTour::refresh_path() {
+    for (auto node = path_.rbegin(); node != path_.rend(); ++node) refresh(*node);
+    path_.clear();
+}
+
 std::uint32_t EulerTour::merge(std::uint32_t left, std::uint32_t right) {
     if (left == kNone) return right;
     if (right == kNone) return left;
-    if (priority(left) >= priority(right)) {
-        const std::uint32_t child = merge(nodes_[left].right, right);
-        nodes_[left].right = child;
-        nodes_[child].up = left;
-        refresh(left);
-        return left;
+    std::uint32_t root = kNone, parent = kNone;
+    bool parent_right = false;  // which child of `parent` the next node becomes
+    const auto attach = [&](std::uint32_t node) {
+        nodes_[node].up = parent;
+        if (parent == kNone) root = node;
+        else if (parent_right) nodes_[parent].right = node;
+        else nodes_[parent].left = node;
+    };
+    while (left != kNone && right != kNone) {
+        if (priority(left) >= priority(right)) {
+            attach(left);
+            parent = left;
+            parent_right = true;
+            left = nodes_[left].right;
+        } else {
+            attach(right);
+            parent = right;
+            parent_right = false;
+            right = nodes_[right].left;
+        }
+        path_.push_back(parent);
     }
-    const std::uint32_t child = merge(left, nodes_[right].left);
-    nodes_[right].left = child;
-    nodes_[child].up = right;
-    refresh(right);
-    return right;
+    attach(left != kNone ? left : right);
+    refresh_path();
+    return root;
 }
 
 EulerTour::Pair EulerTour::split(std::uint32_t tree, std::size_t count_left) {
-    if (tree == kNone) return {kNone, kNone};
-    Node& at = nodes_[tree];
-    at.up = kNone;
-    const std::size_t left_count = count(at.left);
-    if (count_left <= left_count) {
-        const Pair parts = split(at.left, count_left);
-        nodes_[tree].left = parts.right;
-        if (parts.right != kNone) nodes_[parts.right].up = tree;
-        refresh(tree);
-        return {parts.left, tree};
+    Pair roots{kNone, kNone};
+    std::uint32_t left_open = kNone, right_open = kNone;  // where each side takes its next node
+    while (tree != kNone) {
+        Node& at = nodes_[tree];
+        const std::size_t left_count = count(at.left);
+        const std::uint32_t next = count_left <= left_count ? at.left : at.right;
+        if (count_left <= left_count) {  // `tree` and its right subtree go right
+            at.up = right_open;
+            if (right_open == kNone) roots.right = tree;
+            else nodes_[right_open].left = tree;
+            right_open = tree;
+        } else {
+            count_left -= left_count + 1;
+            at.up = left_open;
+            if (left_open == kNone) roots.left = tree;
+            else nodes_[left_open].right = tree;
+            left_open = tree;
+        }
+        path_.push_back(tree);
+        tree = next;
     }
-    const Pair parts = split(at.right, count_left - left_count - 1);
-    nodes_[tree].right = parts.left;
-    if (parts.left != kNone) nodes_[parts.left].up = tree;
-    refresh(tree);
-    return {tree, parts.right};
+    if (left_open != kNone) nodes_[left_open].right = kNone;
+    if (right_open != kNone) nodes_[right_open].left = kNone;
+    refresh_path();
+    return roots;
 }
 
 void EulerTour::move(std::size_t first, std::size_t last, std::uint32_t start, std::uint32_t before,
                      std::uint32_t new_down, std::uint32_t new_up) {
     assert(first < last && "the downward arc of a tree edge comes before its upward arc");
-    // head | down | inside | up | tail
-    const Pair head_rest = split(root_, first);
-    const Pair down_rest = split(head_rest.right, 1);
-    const Pair inside_rest = split(down_rest.right, last - first - 1);
-    const Pair up_tail = split(inside_rest.right, 1);
-    std::uint32_t inside = inside_rest.left;
-    if (start != kNone) {
-        const Pair turned = split(inside, position(start));
-        inside = merge(turned.right, turned.left);
+    const std::size_t turn = start == kNone ? first + 1 : position(start);
+    const std::size_t at = before == kNone ? 0 : position(before);
+    const bool into_head = before == kNone || at < first;
+    assert(first < turn && turn <= last && (into_head || at > last) && "the places must nest as documented");
+    // Cuts from the right, so that the places still to cut keep their meaning:
+    // head | down | inside before `start` | inside from `start` | up | tail, with the insertion
+    // point cut apart in the head or the tail.
+    std::uint32_t rest = root_, behind = kNone;
+    if (!into_head) {
+        const Pair cut = split(rest, at);
+        rest = cut.left;
+        behind = cut.right;
     }
-    const std::uint32_t rest = merge(head_rest.left, up_tail.right);
-    const Pair at = before == kNone ? Pair{kNone, rest} : split(rest, position(before));
+    const Pair tail = split(rest, last + 1);
+    const Pair up = split(tail.left, last);
+    const Pair turned = split(up.left, turn);
+    const Pair inside = split(turned.left, first + 1);
+    const Pair down = split(inside.left, first);
+    std::uint32_t head = down.left, between = kNone;
+    if (into_head) {
+        const Pair cut = split(head, at);
+        head = cut.left;
+        between = cut.right;
+    }
     nodes_[new_down] = Node{kNone, kNone, kNone, 1};
     nodes_[new_up] = Node{kNone, kNone, kNone, 1};
-    root_ = merge(merge(merge(at.left, new_down), merge(inside, new_up)), at.right);
+    const std::uint32_t moved = merge(merge(merge(new_down, turned.right), inside.right), new_up);
+    // head, [between], moved, [tail], [behind]: `between` is set when the part goes into the head,
+    // `behind` when it goes into the tail, where the tail's first piece comes before it.
+    if (into_head) root_ = merge(merge(merge(head, moved), between), tail.right);
+    else root_ = merge(merge(merge(head, tail.right), moved), behind);
 }
 
 }  // namespace velmar::diagram

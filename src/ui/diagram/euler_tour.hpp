@@ -36,6 +36,7 @@ private:
     Pair split(std::uint32_t tree, std::size_t count_left);  // the first `count_left` arcs, the rest
     static std::uint32_t priority(std::uint32_t arc);
     void refresh(std::uint32_t node);
+    void refresh_path();
     std::uint32_t count(std::uint32_t node) const { return node == kNone ? 0 : nodes_[node].count; }
 
     // One arc's place in the search tree, in one cache line with its neighbours' links.
@@ -43,6 +44,7 @@ private:
         std::uint32_t left, right, up, count;
     };
     std::vector<Node> nodes_;
+    std::vector<std::uint32_t> path_;  // nodes whose counts a walk must set again
     std::uint32_t root_ = kNone;
 };
 
