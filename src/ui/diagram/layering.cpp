@@ -5,7 +5,6 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
 #include "ui/diagram/euler_tour.hpp"
@@ -398,10 +397,22 @@ private:
 // A bound on the exchanges in one part; any stop leaves a feasible layering.
 constexpr std::size_t kMaxSimplexSteps = 100000;
 
+// Lists of `count` groups by counting: the items of group g lie in [start[g], start[g + 1]) of
+// the result, in the order given.
+template <typename Item, typename GroupOf>
+std::vector<Item> group_by(std::size_t count, std::span<const Item> items, GroupOf group_of, std::vector<std::uint32_t>& start) {
+    start.assign(count + 1, 0);
+    for (const Item& item : items) ++start[group_of(item) + 1];
+    for (std::size_t group = 0; group < count; ++group) start[group + 1] += start[group];
+    std::vector<Item> grouped(items.size());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const Item& item : items) grouped[fill[group_of(item)]++] = item;
+    return grouped;
+}
+
 // Shortens the edges of a feasible layering as far as they go, one connected part at a time.
 void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> flipped) {
     const std::size_t n = layer.size();
-    // Parts by union-find; parallel edges merge into one weighted edge.
     std::vector<NodeId> part(n);
     for (NodeId node = 0; node < n; ++node) part[node] = node;
     const auto find = [&](NodeId node) {
@@ -409,20 +420,38 @@ void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> 
         return node;
     };
     for (const KeptEdge& edge : flipped) part[find(edge.from)] = find(edge.to);
-    std::unordered_map<std::uint64_t, std::int64_t> weights;
-    for (const KeptEdge& edge : flipped) ++weights[(static_cast<std::uint64_t>(edge.from) << 32) | edge.to];
-    std::unordered_map<NodeId, std::vector<NetworkSimplex::Edge>> part_edges;
-    for (const auto& [key, weight] : weights) {
-        const NodeId from = static_cast<NodeId>(key >> 32), to = static_cast<NodeId>(key & 0xFFFFFFFFu);
-        part_edges[find(from)].push_back({from, to, weight});
+    for (NodeId node = 0; node < n; ++node) part[node] = find(node);
+
+    // Parallel edges merge into one weighted edge, in order of tail, then head.
+    std::vector<std::uint32_t> start;
+    std::vector<KeptEdge> by_tail = group_by(n, flipped, [](const KeptEdge& edge) { return edge.from; }, start);
+    std::vector<NetworkSimplex::Edge> merged;
+    merged.reserve(by_tail.size());
+    for (NodeId node = 0; node < n; ++node) {
+        const auto first = by_tail.begin() + start[node], last = by_tail.begin() + start[node + 1];
+        std::sort(first, last, [](const KeptEdge& a, const KeptEdge& b) { return a.to < b.to; });
+        for (auto edge = first; edge != last; ++edge) {
+            if (!merged.empty() && merged.back().from == node && merged.back().to == edge->to) ++merged.back().weight;
+            else merged.push_back({node, edge->to, 1});
+        }
     }
-    std::unordered_map<NodeId, std::vector<NodeId>> part_nodes;
-    for (NodeId node = 0; node < n; ++node) part_nodes[find(node)].push_back(node);
+    // Each part's nodes and edges, keeping those orders.
+    std::vector<std::uint32_t> edge_start, node_start;
+    const std::vector<NetworkSimplex::Edge> part_edges = group_by(
+        n, std::span<const NetworkSimplex::Edge>(merged), [&](const NetworkSimplex::Edge& edge) { return part[edge.from]; },
+        edge_start);
+    std::vector<NodeId> all_nodes(n);
+    for (NodeId node = 0; node < n; ++node) all_nodes[node] = node;
+    const std::vector<NodeId> part_nodes =
+        group_by(n, std::span<const NodeId>(all_nodes), [&](NodeId node) { return part[node]; }, node_start);
+
     std::vector<std::int64_t> rank(layer.begin(), layer.end());
     std::vector<std::uint32_t> local(n, 0);
-    for (auto& [root, edges] : part_edges) {
-        std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
-        const std::vector<NodeId>& nodes = part_nodes[root];
+    for (NodeId root = 0; root < n; ++root) {
+        if (edge_start[root] == edge_start[root + 1]) continue;
+        const std::span<const NodeId> nodes(part_nodes.data() + node_start[root], node_start[root + 1] - node_start[root]);
+        const std::span<const NetworkSimplex::Edge> edges(part_edges.data() + edge_start[root],
+                                                          edge_start[root + 1] - edge_start[root]);
         NetworkSimplex simplex(nodes, edges, local, rank);
         simplex.run(kMaxSimplexSteps);
     }
