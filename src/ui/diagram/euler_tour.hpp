@@ -2,7 +2,7 @@
 // The Euler tour of a rooted spanning tree kept in a balanced search tree (a treap by position), so
 // that a subtree can be cut out, re-rooted and hung elsewhere in logarithmic time, and whether a
 // node lies in a subtree is two position look-ups. Each tree edge is two arcs, one each way; arc
-// ids are the caller's (network simplex uses 2 * edge + direction). The tour starts at the root:
+// ids are the caller's (network simplex numbers them 2 * place + direction). The tour starts at the root:
 // the subtree under an edge is what lies between its downward arc and its upward arc.
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,7 @@ private:
     void refresh_path();
     std::uint32_t count(std::uint32_t node) const { return node == kNone ? 0 : nodes_[node].count; }
 
-    // One arc's place in the search tree, in one cache line with its neighbours' links.
+    // One arc in the search tree: its links and the number of arcs in its subtree.
     struct Node {
         std::uint32_t left, right, up, count;
     };

@@ -20,9 +20,9 @@ namespace {
 // tree path the entering edge closes. The tree is rooted at the first node and kept as an Euler
 // tour in a balanced tree, so hanging a subtree elsewhere and asking which side of a cut a node
 // lies on cost a logarithm, not the size of the side: on long, narrow graphs most exchanges
-// swap two tight edges near the middle without moving any rank, and relabelling the half below
-// them each time made the whole run grow with the square of the graph. Ranks grow downwards;
-// parallel edges arrive merged into one weighted edge.
+// swap two tight edges near the middle without moving any rank, and labelling the half below
+// them afresh each time would grow with the square of the graph. Ranks grow downwards; parallel
+// edges arrive merged into one weighted edge.
 class NetworkSimplex {
 public:
     struct Edge {
