@@ -435,25 +435,29 @@ void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> 
             else merged.push_back({node, edge->to, 1});
         }
     }
-    // Each part's nodes and edges, keeping those orders.
-    std::vector<std::uint32_t> edge_start, node_start;
-    const std::vector<NetworkSimplex::Edge> part_edges = group_by(
-        n, std::span<const NetworkSimplex::Edge>(merged), [&](const NetworkSimplex::Edge& edge) { return part[edge.from]; },
-        edge_start);
     std::vector<NodeId> all_nodes(n);
     for (NodeId node = 0; node < n; ++node) all_nodes[node] = node;
-    const std::vector<NodeId> part_nodes =
-        group_by(n, std::span<const NodeId>(all_nodes), [&](NodeId node) { return part[node]; }, node_start);
-
     std::vector<std::int64_t> rank(layer.begin(), layer.end());
     std::vector<std::uint32_t> local(n, 0);
-    for (NodeId root = 0; root < n; ++root) {
-        if (edge_start[root] == edge_start[root + 1]) continue;
-        const std::span<const NodeId> nodes(part_nodes.data() + node_start[root], node_start[root + 1] - node_start[root]);
-        const std::span<const NetworkSimplex::Edge> edges(part_edges.data() + edge_start[root],
-                                                          edge_start[root + 1] - edge_start[root]);
+    const auto solve = [&](std::span<const NodeId> nodes, std::span<const NetworkSimplex::Edge> edges) {
         NetworkSimplex simplex(nodes, edges, local, rank);
         simplex.run(kMaxSimplexSteps);
+    };
+    if (std::all_of(part.begin(), part.end(), [&](NodeId root) { return root == part[0]; })) {
+        solve(all_nodes, merged);  // one part, the usual case: the lists at hand are its own
+    } else {
+        // Each part's nodes and edges, keeping those orders.
+        std::vector<std::uint32_t> edge_start, node_start;
+        const std::vector<NetworkSimplex::Edge> part_edges =
+            group_by(n, std::span<const NetworkSimplex::Edge>(merged),
+                     [&](const NetworkSimplex::Edge& edge) { return part[edge.from]; }, edge_start);
+        const std::vector<NodeId> part_nodes =
+            group_by(n, std::span<const NodeId>(all_nodes), [&](NodeId node) { return part[node]; }, node_start);
+        for (NodeId root = 0; root < n; ++root) {
+            if (edge_start[root] == edge_start[root + 1]) continue;
+            solve({part_nodes.data() + node_start[root], node_start[root + 1] - node_start[root]},
+                  {part_edges.data() + edge_start[root], edge_start[root + 1] - edge_start[root]});
+        }
     }
     const std::int64_t lowest = *std::min_element(rank.begin(), rank.end());
     for (NodeId node = 0; node < n; ++node) layer[node] = static_cast<std::uint32_t>(rank[node] - lowest);

@@ -124,25 +124,41 @@ std::int64_t plain_shortest_total(std::size_t nodes, const std::vector<KeptEdge>
     return total;
 }
 
+// Parents among the few nodes before, so the tree is long and exchanges move large parts.
+std::vector<KeptEdge> long_narrow_graph(std::mt19937& random, std::size_t nodes, std::size_t window) {
+    std::vector<KeptEdge> edges;
+    for (NodeId to = 1; to < nodes; ++to) {
+        const std::size_t parents = 1 + random() % 2;
+        for (std::size_t parent = 0; parent < parents; ++parent)
+            edges.push_back({static_cast<NodeId>(to - 1 - random() % std::min<std::size_t>(to, window)), to});
+    }
+    return edges;
+}
+
 TEST(Layering, LongNarrowGraphsGetTheLeastTotalLength) {
     std::mt19937 random(11);
     for (int round = 0; round < 12; ++round) {
-        // Parents among the few nodes before, so the tree is long and exchanges move large parts.
         const std::size_t nodes = 40 + random() % 160, window = 3 + random() % 8;
         SCOPED_TRACE(::testing::Message() << "round " << round << ", " << nodes << " nodes");
-        std::vector<KeptEdge> edges;
-        for (NodeId to = 1; to < nodes; ++to) {
-            const std::size_t parents = 1 + random() % 2;
-            for (std::size_t parent = 0; parent < parents; ++parent)
-                edges.push_back({static_cast<NodeId>(to - 1 - random() % std::min<std::size_t>(to, window)), to});
+        std::vector<KeptEdge> edges = long_narrow_graph(random, nodes, window);
+        std::int64_t least = plain_shortest_total(nodes, edges);
+        // Every third graph comes with a second, separate one after it: parts are shortened apart.
+        std::size_t all_nodes = nodes;
+        if (round % 3 == 0) {
+            const std::size_t more = 30 + random() % 60;
+            const std::vector<KeptEdge> second = long_narrow_graph(random, more, window);
+            least += plain_shortest_total(more, second);
+            for (const KeptEdge& edge : second)
+                edges.push_back({static_cast<NodeId>(edge.from + nodes), static_cast<NodeId>(edge.to + nodes)});
+            all_nodes += more;
         }
-        const std::vector<std::uint32_t> layer = assign_layers(nodes, edges);
+        const std::vector<std::uint32_t> layer = assign_layers(all_nodes, edges);
         std::int64_t total = 0;
         for (const KeptEdge& edge : edges) {
             ASSERT_GT(layer[edge.to], layer[edge.from]);
             total += static_cast<std::int64_t>(layer[edge.to]) - layer[edge.from];
         }
-        EXPECT_EQ(total, plain_shortest_total(nodes, edges));
+        EXPECT_EQ(total, least);
     }
 }
 
