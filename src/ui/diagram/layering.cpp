@@ -274,18 +274,6 @@ private:
         return best;
     }
 
-    // Lowers the ranks of the side of tree edge `cut` that holds `start` by `delta`.
-    void rerank(std::uint32_t start, std::uint32_t cut, std::int64_t delta) {
-        walk_queue_.assign(1, {start, cut});
-        while (!walk_queue_.empty()) {
-            const auto [node, via] = walk_queue_.back();
-            walk_queue_.pop_back();
-            rank_[node] -= delta;
-            for (const std::uint32_t e : incident(node))
-                if (tree_edge_[e] && e != via) walk_queue_.push_back({other_end(e, node), e});
-        }
-    }
-
     // The lowest node above both `a` and `b`: both climb in turn, marking where they have been,
     // so the cost follows the tree path between them and not their depth.
     std::uint32_t meeting_point(std::uint32_t a, std::uint32_t b) {
@@ -333,12 +321,16 @@ private:
         const std::uint32_t outer = other_end(entering, inner);
         const bool move_subtree = cut_inside_ <= nodes_.size() - cut_inside_;
 
-        // The tail's side rises by the entering edge's slack, or the head's side sinks by it.
+        // The tail's side rises by the entering edge's slack, or the head's side sinks by it. The
+        // side that moves is the one the search walked, and a search that found no tight edge
+        // walked all of it, so its list holds the nodes to move.
         const std::int64_t delta = slack(entering);
         if (delta > 0) {
             const std::int64_t subtree_delta = below == from_[leaving] ? delta : -delta;
-            if (move_subtree) rerank(below, leaving, subtree_delta);
-            else rerank(above, leaving, -subtree_delta);
+            const std::int64_t side_delta = move_subtree ? subtree_delta : -subtree_delta;
+            assert(walk_queue_.size() == (move_subtree ? cut_inside_ : nodes_.size() - cut_inside_) &&
+                   "a search that finds no tight edge walks its whole side");
+            for (const auto& [node, via] : walk_queue_) rank_[node] -= side_delta;
         }
         const std::int64_t value = cut_[leaving];
         const std::uint32_t top = meeting_point(inner, outer);
@@ -390,7 +382,7 @@ private:
     std::vector<std::uint32_t> stamp_;          // the last climb that passed each node
     std::uint32_t stamp_next_ = 1;
     std::size_t search_from_ = 0, best_at_ = 0;
-    // Walks' working list, kept between exchanges: a node and the edge it was reached by.
+    // The last search's walk, nearest first: a node and the tree edge it was reached by.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_queue_;
 };
 
