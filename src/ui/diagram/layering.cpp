@@ -5,9 +5,9 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <utility>
 
+#include "ui/diagram/euler_tour.hpp"
 #include "ui/diagram/layered_graph.hpp"
 
 namespace velmar::diagram {
@@ -16,14 +16,13 @@ namespace {
 // Network simplex over one connected part of the graph: the layering that makes the edges as
 // short as they can be in total (every edge at least one layer long), found by moving from a
 // spanning tree of tight edges to a better one while some tree edge has a negative cut value.
-// Each exchange updates ranks, cut values and the tree's post-order labels only where they
-// change: one side of the cut and the tree path the entering edge closes. Labels are spread out
-// with room below each one, so the side that moves is numbered afresh in the room under its new
-// parent and every other label stays. The tree has no fixed root: each exchange moves the
-// smaller side, and when that is the side holding the root, the root passes to the other one.
-// Choices never depend on the root (searches start from the side without the first node), so
-// the result is the same whichever side moves. Ranks grow downwards; parallel edges arrive
-// merged into one weighted edge.
+// Each exchange updates ranks and cut values only where they change: one side of the cut and the
+// tree path the entering edge closes. The tree is rooted at the first node and kept as an Euler
+// tour in a balanced tree, so hanging a subtree elsewhere and asking which side of a cut a node
+// lies on cost a logarithm, not the size of the side: on long, narrow graphs most exchanges
+// swap two tight edges near the middle without moving any rank, and labelling the half below
+// them afresh each time would grow with the square of the graph. Ranks grow downwards; parallel
+// edges arrive merged into one weighted edge.
 class NetworkSimplex {
 public:
     struct Edge {
@@ -33,13 +32,15 @@ public:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
     // How many negative tree edges a search looks at before it takes the most negative one.
     static constexpr std::size_t kSearchSize = 30;
-    // Labels run up to here: room for about 2^62 / n free labels under each node at first.
-    static constexpr std::uint64_t kLabelSpan = std::uint64_t{1} << 62;
 
     NetworkSimplex(std::span<const NodeId> nodes, std::span<const Edge> edges, std::vector<std::uint32_t>& local,
                    std::vector<std::int64_t>& rank)
-        : nodes_(nodes), rank_(rank) {
-        for (std::uint32_t at = 0; at < nodes_.size(); ++at) local[nodes_[at]] = at;
+        : nodes_(nodes), global_rank_(rank) {
+        rank_.resize(nodes_.size());
+        for (std::uint32_t at = 0; at < nodes_.size(); ++at) {
+            local[nodes_[at]] = at;
+            rank_[at] = rank[nodes_[at]];
+        }
         const std::size_t n = nodes_.size();
         from_.resize(edges.size());
         to_.resize(edges.size());
@@ -75,19 +76,28 @@ public:
             if (leaving == kNone) break;
             update(leaving, entering_edge(leaving));
         }
-        if (const std::int64_t drift = rank(0) - anchor; drift != 0)
-            for (const NodeId node : nodes_) rank_[node] -= drift;
+        const std::int64_t drift = rank(0) - anchor;
+        for (std::uint32_t node = 0; node < nodes_.size(); ++node) global_rank_[nodes_[node]] = rank_[node] - drift;
         return step;
     }
 
 private:
-    std::int64_t rank(std::uint32_t node) const { return rank_[nodes_[node]]; }
+    std::int64_t rank(std::uint32_t node) const { return rank_[node]; }
     std::int64_t slack(std::uint32_t e) const { return rank(to_[e]) - rank(from_[e]) - 1; }
     std::uint32_t other_end(std::uint32_t e, std::uint32_t node) const { return from_[e] == node ? to_[e] : from_[e]; }
     std::span<const std::uint32_t> incident(std::uint32_t node) const {
         return {incident_edges_.data() + incident_start_[node], incident_start_[node + 1] - incident_start_[node]};
     }
-    bool within(std::uint32_t node, std::uint64_t low, std::uint64_t lim) const { return low <= lim_[node] && lim_[node] <= lim; }
+    // The tour's arc along edge `e` away from `node`, for the tree edge at `place` in tree_list_:
+    // arcs are numbered by place, so the tour needs two slots a tree edge and the entering edge
+    // takes over the leaving edge's.
+    std::uint32_t arc(std::uint32_t place, std::uint32_t e, std::uint32_t node) const {
+        return 2 * place + (from_[e] == node ? 0 : 1);
+    }
+    std::uint32_t arc(std::uint32_t e, std::uint32_t node) const { return arc(place_[e], e, node); }
+    // The end of a tree edge farther from the root.
+    std::uint32_t lower_end(std::uint32_t e) const { return parent_edge_[from_[e]] == e ? from_[e] : to_[e]; }
+    std::uint32_t parent(std::uint32_t node) const { return other_end(parent_edge_[node], node); }
 
     void add_tree_edge(std::uint32_t e) {
         tree_edge_[e] = 1;
@@ -122,75 +132,55 @@ private:
                     if (in_tree[other_end(e, member)] != true && (best == kNone || slack(e) < slack(best))) best = e;
             assert(best != kNone && "a connected part always has an edge leaving a partial tree");
             const std::int64_t delta = in_tree[to_[best]] ? -slack(best) : slack(best);
-            for (const std::uint32_t member : members) rank_[nodes_[member]] += delta;
+            for (const std::uint32_t member : members) rank_[member] += delta;
             scanned = 0;  // the shifted tree may reach further over edges that became tight
         }
-        low_.assign(n, 0);
-        lim_.assign(n, 0);
-        size_.assign(n, 0);
         parent_edge_.assign(n, kNone);
-        root_ = 0;
-        number_all();
+        handle_.assign(n, kNone);
+        stamp_.assign(n, 0);
+        std::vector<std::uint32_t> order;  // post-order
+        walk_tour(order);
         cut_.assign(from_.size(), 0);
-        compute_cut_values(cut_);
+        compute_cut_values(order);
         negative_.assign((tree_list_.size() + 63) / 64, 0);
         for (const std::uint32_t e : tree_list_) mark(e);
     }
 
-    // Labels of the whole tree from its root, evenly spread.
-    void number_all() {
-        const std::uint64_t stride = kLabelSpan / (nodes_.size() + 1);
-        number_subtree(root_, kNone, 0, stride);
-    }
-
-    // Post-order labels for the subtree of `root` hanging from `up`, from base + stride on in
-    // steps of `stride`: a node's label is lim_, and [low_, lim_] spans its subtree's labels and
-    // the stride - 1 free labels below its own, where a subtree that moves under it later goes.
-    // The walk also sets every parent edge below the root, so a re-rooted subtree is numbered in
-    // its new shape, and every subtree's size. The caller knows the subtree's size beforehand,
-    // so one walk gives the final labels.
-    void number_subtree(std::uint32_t root, std::uint32_t up, std::uint64_t base, std::uint64_t stride) {
-        // The walk counts post-order places (1, 2, ...) and where each subtree's places begin.
-        std::uint32_t next = 1;
-        parent_edge_[root] = up;
-        walk_.assign(1, Visit{root, incident_start_[root], next});
-        order_.clear();
-        while (!walk_.empty()) {
-            Visit& visit = walk_.back();
+    // Roots the tree at the first node: parent edges, the nodes in post-order, and the Euler tour.
+    void walk_tour(std::vector<std::uint32_t>& order) {
+        struct Visit {
+            std::uint32_t node;
+            std::uint32_t at;  // the next of its incident edges to look at
+        };
+        std::vector<Visit> walk{{0, incident_start_[0]}};
+        std::vector<std::uint32_t> arcs;
+        arcs.reserve(2 * (nodes_.size() - 1));
+        const auto emit = [&](std::uint32_t e, std::uint32_t node) {
+            arcs.push_back(arc(e, node));
+            if (handle_[node] == kNone) handle_[node] = arcs.back();
+        };
+        while (!walk.empty()) {
+            Visit& visit = walk.back();
             const std::uint32_t node = visit.node;
             if (visit.at < incident_start_[node + 1]) {
                 const std::uint32_t e = incident_edges_[visit.at++];
                 if (!tree_edge_[e] || e == parent_edge_[node]) continue;
                 const std::uint32_t child = other_end(e, node);
                 parent_edge_[child] = e;
-                walk_.push_back(Visit{child, incident_start_[child], next});
+                emit(e, node);
+                walk.push_back(Visit{child, incident_start_[child]});
                 continue;
             }
-            low_[node] = base + (visit.first - 1) * stride + 1;
-            size_[node] = next - visit.first + 1;
-            lim_[node] = base + next * stride;
-            ++next;
-            order_.push_back(node);
-            walk_.pop_back();
+            order.push_back(node);
+            if (parent_edge_[node] != kNone) emit(parent_edge_[node], node);
+            walk.pop_back();
         }
-    }
-
-    // Labels for the part of `count` nodes hanging from `w` over the entering edge `e`, rooted at
-    // `s`, in the free labels just below w's own; the whole tree again when they are used up.
-    void number_moved(std::uint32_t s, std::uint32_t w, std::uint32_t e, std::size_t count) {
-        std::uint64_t floor = low_[w] - 1;  // labels above it and below lim_[w] hold no node
-        for (const std::uint32_t child_edge : incident(w)) {
-            if (!tree_edge_[child_edge] || child_edge == parent_edge_[w] || child_edge == e) continue;
-            floor = std::max(floor, lim_[other_end(child_edge, w)]);
-        }
-        const std::uint64_t stride = (lim_[w] - 1 - floor) / (count + 1);
-        if (stride == 0) number_all();
-        else number_subtree(s, e, floor, stride);
+        tour_.build(2 * tree_list_.size(), arcs);
     }
 
     // Every tree edge's cut value, children before their parents.
-    void compute_cut_values(std::vector<std::int64_t>& cut) const {
-        for (const std::uint32_t child : order_) {
+    void compute_cut_values(std::span<const std::uint32_t> order) {
+        for (const std::uint32_t child : order) {
             const std::uint32_t up = parent_edge_[child];
             if (up == kNone) continue;
             const bool child_is_tail = from_[up] == child;
@@ -201,9 +191,9 @@ private:
                 const std::uint32_t other = out ? to_[e] : from_[e];
                 const bool points_to_head = out == child_is_tail;
                 value += points_to_head ? weight_[e] : -weight_[e];
-                if (tree_edge_[e] && parent_edge_[other] == e) value += points_to_head ? -cut[e] : cut[e];
+                if (tree_edge_[e] && parent_edge_[other] == e) value += points_to_head ? -cut_[e] : cut_[e];
             }
-            cut[up] = value;
+            cut_[up] = value;
         }
     }
 
@@ -246,102 +236,121 @@ private:
         return best;
     }
 
-    // The end of a tree edge farther from the root, by the labels.
-    std::uint32_t lower_end(std::uint32_t e) const { return lim_[from_[e]] < lim_[to_[e]] ? from_[e] : to_[e]; }
-    std::uint32_t parent(std::uint32_t node) const { return other_end(parent_edge_[node], node); }
+    // Whether `node` lies under the cut edge, by the tour places of the edge's arcs taken last.
+    bool below_cut(std::uint32_t node) const {
+        const std::size_t at = tour_.position(handle_[node]);
+        return cut_first_ < at && at <= cut_last_;
+    }
 
-    // The non-tree edge of least slack that crosses back from the side of the leaving edge
-    // without the first node to the other side. The search walks that side away from the
-    // leaving edge, in the order of each node's edges, and ends at the first tight edge.
+    // The non-tree edge of least slack that crosses back from one side of the leaving edge to the
+    // other. The search walks the smaller side outwards from the leaving edge, nearest nodes
+    // first, and ends at the first tight edge, which an exchange that moves no rank finds close by.
     std::uint32_t entering_edge(std::uint32_t leaving) {
-        const std::uint32_t below = lower_end(leaving);
-        const std::uint64_t low = low_[below], lim = lim_[below];
+        const std::uint32_t below = lower_end(leaving), above = other_end(leaving, below);
+        cut_first_ = tour_.position(arc(leaving, above));
+        cut_last_ = tour_.position(arc(leaving, below));
+        cut_inside_ = static_cast<std::uint32_t>((cut_last_ - cut_first_ + 1) / 2);
         // Whether the side searched is the subtree under `below` or the rest of the tree.
-        const bool subtree = !within(0, low, lim);
-        const std::uint32_t start = subtree ? below : other_end(leaving, below);
-        const bool tail_below = start == from_[leaving];
+        const bool subtree = cut_inside_ <= nodes_.size() - cut_inside_;
+        const std::uint32_t start = subtree ? below : above;
+        const bool tail_side = start == from_[leaving];
         std::uint32_t best = kNone;
-        walk_stack_.assign(1, {start, leaving});
-        while (!walk_stack_.empty() && (best == kNone || slack(best) > 0)) {
-            const auto [node, via] = walk_stack_.back();
-            walk_stack_.pop_back();
+        walk_queue_.assign(1, {start, leaving});
+        for (std::size_t next = 0; next < walk_queue_.size() && (best == kNone || slack(best) > 0); ++next) {
+            const auto [node, via] = walk_queue_[next];
             for (const std::uint32_t e : incident(node)) {
                 if (tree_edge_[e]) {
-                    if (e != via) walk_stack_.push_back({other_end(e, node), e});
+                    if (e != via) walk_queue_.push_back({other_end(e, node), e});
                     continue;
                 }
-                // Below the tail, an edge comes in from above; below the head, it goes out.
-                const bool wanted = tail_below ? to_[e] == node : from_[e] == node;
-                if (!wanted || within(other_end(e, node), low, lim) == subtree) continue;
-                if (best == kNone || slack(e) < slack(best)) best = e;
+                // On the tail's side an edge comes in from the other side; on the head's, it goes out.
+                const bool wanted = tail_side ? to_[e] == node : from_[e] == node;
+                if (!wanted || (best != kNone && slack(e) >= slack(best))) continue;
+                if (below_cut(other_end(e, node)) == subtree) continue;
+                best = e;
             }
         }
         assert(best != kNone && "a negative cut value has an edge to enter");
         return best;
     }
 
-    // Lowers the ranks of the side of tree edge `cut` that holds `start` by `delta`.
-    void rerank(std::uint32_t start, std::uint32_t cut, std::int64_t delta) {
-        walk_stack_.assign(1, {start, cut});
-        while (!walk_stack_.empty()) {
-            const auto [node, via] = walk_stack_.back();
-            walk_stack_.pop_back();
-            rank_[nodes_[node]] -= delta;
-            for (const std::uint32_t e : incident(node))
-                if (tree_edge_[e] && e != via) walk_stack_.push_back({other_end(e, node), e});
+    // The lowest node above both `a` and `b`: both climb in turn, marking where they have been,
+    // so the cost follows the tree path between them and not their depth.
+    std::uint32_t meeting_point(std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t mark_a = stamp_next_++, mark_b = stamp_next_++;
+        stamp_[a] = mark_a;
+        stamp_[b] = mark_b;
+        while (true) {
+            if (parent_edge_[a] != kNone) {
+                a = parent(a);
+                if (stamp_[a] == mark_b) return a;
+                stamp_[a] = mark_a;
+            }
+            if (parent_edge_[b] != kNone) {
+                b = parent(b);
+                if (stamp_[b] == mark_a) return b;
+                stamp_[b] = mark_b;
+            }
         }
     }
 
-    // Cut values along the tree path from `v` up to the first node whose subtree holds `w`.
-    std::uint32_t update_path(std::uint32_t v, std::uint32_t w, std::int64_t value, bool dir) {
-        while (!within(w, low_[v], lim_[v])) {
+    // Cut values along the tree path from `v` up to `top`.
+    void update_path(std::uint32_t v, std::uint32_t top, std::int64_t value, bool dir) {
+        for (; v != top; v = parent(v)) {
             const std::uint32_t e = parent_edge_[v];
             const bool d = v == from_[e] ? dir : !dir;
             cut_[e] += d ? value : -value;
             mark(e);
-            v = lim_[from_[e]] > lim_[to_[e]] ? from_[e] : to_[e];
         }
-        return v;
+    }
+
+    // An arc of the tour leaving `node` other than along `except`; kNone when it has none.
+    std::uint32_t some_arc(std::uint32_t node, std::uint32_t except) const {
+        for (const std::uint32_t e : incident(node))
+            if (tree_edge_[e] && e != except) return arc(e, node);
+        return kNone;
     }
 
     void update(std::uint32_t leaving, std::uint32_t entering) {
         // The leaving edge cuts the subtree under `below` off from `above`'s side; the entering
-        // edge joins them again from `inner` (in the subtree) to `outer`. By the labels before
-        // the exchange.
+        // edge joins them again from `inner` (in the subtree) to `outer`. The subtree then hangs
+        // from `outer`, re-rooted at `inner`; the root stays where it is.
         const std::uint32_t below = lower_end(leaving), above = other_end(leaving, below);
-        const bool from_inside = within(from_[entering], low_[below], lim_[below]);
+        const bool from_inside = below_cut(from_[entering]);
         const std::uint32_t inner = from_inside ? from_[entering] : to_[entering];
         const std::uint32_t outer = other_end(entering, inner);
-        const std::uint32_t inside = size_[below], outside = static_cast<std::uint32_t>(nodes_.size()) - inside;
-        const bool move_subtree = inside <= outside;
+        const bool move_subtree = cut_inside_ <= nodes_.size() - cut_inside_;
 
-        // The tail's side rises by the entering edge's slack, or the head's side sinks by it.
+        // The tail's side rises by the entering edge's slack, or the head's side sinks by it. The
+        // side that moves is the one the search walked, and a search that found no tight edge
+        // walked all of it, so its list holds the nodes to move.
         const std::int64_t delta = slack(entering);
         if (delta > 0) {
             const std::int64_t subtree_delta = below == from_[leaving] ? delta : -delta;
-            if (move_subtree) rerank(below, leaving, subtree_delta);
-            else rerank(above, leaving, -subtree_delta);
+            const std::int64_t side_delta = move_subtree ? subtree_delta : -subtree_delta;
+            assert(walk_queue_.size() == (move_subtree ? cut_inside_ : nodes_.size() - cut_inside_) &&
+                   "a search that finds no tight edge walks its whole side");
+            for (const auto& [node, via] : walk_queue_) rank_[node] -= side_delta;
         }
         const std::int64_t value = cut_[leaving];
-        [[maybe_unused]] const std::uint32_t top = update_path(from_[entering], to_[entering], value, true);
-        [[maybe_unused]] const std::uint32_t same = update_path(to_[entering], from_[entering], value, false);
-        assert(same == top && "both paths meet at the same node");
+        const std::uint32_t top = meeting_point(inner, outer);
+        update_path(from_[entering], top, value, true);
+        update_path(to_[entering], top, value, false);
         cut_[entering] = -value;
         cut_[leaving] = 0;
 
-        if (move_subtree) {
-            // The subtree leaves the path from `above` up to the top and joins the one from
-            // `outer`.
-            for (std::uint32_t v = above; !within(outer, low_[v], lim_[v]); v = parent(v)) size_[v] -= inside;
-            for (std::uint32_t v = outer; !within(above, low_[v], lim_[v]); v = parent(v)) size_[v] += inside;
-        } else {
-            // The rest of the tree hangs from `inner` now, and `below` becomes the root.
-            for (std::uint32_t v = inner; ; v = parent(v)) {
-                size_[v] += outside;
-                if (v == below) break;
-            }
-            parent_edge_[below] = kNone;
-            root_ = below;
+        const std::uint32_t place = place_[leaving];
+        std::uint32_t before = handle_[outer];
+        if (before >> 1 == place) before = some_arc(outer, leaving);
+        tour_.move(cut_first_, cut_last_, inner == below ? kNone : handle_[inner], before,
+                   arc(place, entering, outer), arc(place, entering, inner));
+        // The path from `inner` up to `below` turns over.
+        for (std::uint32_t v = inner, up = entering;;) {
+            const std::uint32_t next = parent_edge_[v];
+            parent_edge_[v] = up;
+            if (v == below) break;
+            up = next;
+            v = other_end(next, v);
         }
         tree_edge_[leaving] = 0;
         tree_edge_[entering] = 1;
@@ -349,12 +358,13 @@ private:
         place_[entering] = static_cast<std::uint32_t>(best_at_);
         place_[leaving] = kNone;
         mark(entering);
-        if (move_subtree) number_moved(inner, outer, entering, inside);
-        else number_moved(outer, inner, entering, outside);
+        for (const std::uint32_t node : {above, below})
+            if (handle_[node] >> 1 == place) handle_[node] = some_arc(node, kNone);
     }
 
     std::span<const NodeId> nodes_;
-    std::vector<std::int64_t>& rank_;
+    std::vector<std::int64_t>& global_rank_;  // by node id, written back at the end
+    std::vector<std::int64_t> rank_;          // by local index
     std::vector<std::uint32_t> from_, to_;  // local ends of each edge
     std::vector<std::int64_t> weight_;
     std::vector<std::uint32_t> incident_start_, incident_edges_;  // each node's edges, flat
@@ -363,30 +373,38 @@ private:
     std::vector<std::uint32_t> tree_list_;
     std::vector<std::uint32_t> place_;      // each tree edge's place in tree_list_
     std::vector<std::uint64_t> negative_;  // per place in tree_list_: whether its cut value is negative
-    std::vector<std::uint64_t> low_, lim_;
-    std::vector<std::uint32_t> size_;  // nodes in each node's subtree
-    std::vector<std::uint32_t> parent_edge_;
-    std::uint32_t root_ = 0;
+    std::vector<std::uint32_t> parent_edge_;  // towards the first node
     std::vector<std::int64_t> cut_;
+    EulerTour tour_;
+    std::vector<std::uint32_t> handle_;  // per node: an arc of the tour leaving it
+    std::size_t cut_first_ = 0, cut_last_ = 0;  // tour places of the leaving edge's arcs
+    std::uint32_t cut_inside_ = 0;              // nodes under the leaving edge
+    std::vector<std::uint32_t> stamp_;          // the last climb that passed each node
+    std::uint32_t stamp_next_ = 1;
     std::size_t search_from_ = 0, best_at_ = 0;
-    // Walks' working lists, kept between exchanges.
-    struct Visit {
-        std::uint32_t node;
-        std::uint32_t at;     // the next of its incident edges to look at
-        std::uint32_t first;  // the first post-order place of its subtree
-    };
-    std::vector<Visit> walk_;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_stack_;  // a node and the edge it was reached by
-    std::vector<std::uint32_t> order_;  // the nodes the last numbering labelled, in post-order
+    // The last search's walk, nearest first: a node and the tree edge it was reached by.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> walk_queue_;
 };
 
 // A bound on the exchanges in one part; any stop leaves a feasible layering.
 constexpr std::size_t kMaxSimplexSteps = 100000;
 
+// Lists of `count` groups by counting: the items of group g lie in [start[g], start[g + 1]) of
+// the result, in the order given.
+template <typename Item, typename GroupOf>
+std::vector<Item> group_by(std::size_t count, std::span<const Item> items, GroupOf group_of, std::vector<std::uint32_t>& start) {
+    start.assign(count + 1, 0);
+    for (const Item& item : items) ++start[group_of(item) + 1];
+    for (std::size_t group = 0; group < count; ++group) start[group + 1] += start[group];
+    std::vector<Item> grouped(items.size());
+    std::vector<std::uint32_t> fill(start.begin(), start.end() - 1);
+    for (const Item& item : items) grouped[fill[group_of(item)]++] = item;
+    return grouped;
+}
+
 // Shortens the edges of a feasible layering as far as they go, one connected part at a time.
 void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> flipped) {
     const std::size_t n = layer.size();
-    // Parts by union-find; parallel edges merge into one weighted edge.
     std::vector<NodeId> part(n);
     for (NodeId node = 0; node < n; ++node) part[node] = node;
     const auto find = [&](NodeId node) {
@@ -394,22 +412,44 @@ void shorten_edges(std::vector<std::uint32_t>& layer, std::span<const KeptEdge> 
         return node;
     };
     for (const KeptEdge& edge : flipped) part[find(edge.from)] = find(edge.to);
-    std::unordered_map<std::uint64_t, std::int64_t> weights;
-    for (const KeptEdge& edge : flipped) ++weights[(static_cast<std::uint64_t>(edge.from) << 32) | edge.to];
-    std::unordered_map<NodeId, std::vector<NetworkSimplex::Edge>> part_edges;
-    for (const auto& [key, weight] : weights) {
-        const NodeId from = static_cast<NodeId>(key >> 32), to = static_cast<NodeId>(key & 0xFFFFFFFFu);
-        part_edges[find(from)].push_back({from, to, weight});
+    for (NodeId node = 0; node < n; ++node) part[node] = find(node);
+
+    // Parallel edges merge into one weighted edge, in order of tail, then head.
+    std::vector<std::uint32_t> start;
+    std::vector<KeptEdge> by_tail = group_by(n, flipped, [](const KeptEdge& edge) { return edge.from; }, start);
+    std::vector<NetworkSimplex::Edge> merged;
+    merged.reserve(by_tail.size());
+    for (NodeId node = 0; node < n; ++node) {
+        const auto first = by_tail.begin() + start[node], last = by_tail.begin() + start[node + 1];
+        std::sort(first, last, [](const KeptEdge& a, const KeptEdge& b) { return a.to < b.to; });
+        for (auto edge = first; edge != last; ++edge) {
+            if (!merged.empty() && merged.back().from == node && merged.back().to == edge->to) ++merged.back().weight;
+            else merged.push_back({node, edge->to, 1});
+        }
     }
-    std::unordered_map<NodeId, std::vector<NodeId>> part_nodes;
-    for (NodeId node = 0; node < n; ++node) part_nodes[find(node)].push_back(node);
+    std::vector<NodeId> all_nodes(n);
+    for (NodeId node = 0; node < n; ++node) all_nodes[node] = node;
     std::vector<std::int64_t> rank(layer.begin(), layer.end());
     std::vector<std::uint32_t> local(n, 0);
-    for (auto& [root, edges] : part_edges) {
-        std::sort(edges.begin(), edges.end(), [](const auto& a, const auto& b) { return std::pair(a.from, a.to) < std::pair(b.from, b.to); });
-        const std::vector<NodeId>& nodes = part_nodes[root];
+    const auto solve = [&](std::span<const NodeId> nodes, std::span<const NetworkSimplex::Edge> edges) {
         NetworkSimplex simplex(nodes, edges, local, rank);
         simplex.run(kMaxSimplexSteps);
+    };
+    if (std::all_of(part.begin(), part.end(), [&](NodeId root) { return root == part[0]; })) {
+        solve(all_nodes, merged);  // one part, the usual case: the lists at hand are its own
+    } else {
+        // Each part's nodes and edges, keeping those orders.
+        std::vector<std::uint32_t> edge_start, node_start;
+        const std::vector<NetworkSimplex::Edge> part_edges =
+            group_by(n, std::span<const NetworkSimplex::Edge>(merged),
+                     [&](const NetworkSimplex::Edge& edge) { return part[edge.from]; }, edge_start);
+        const std::vector<NodeId> part_nodes =
+            group_by(n, std::span<const NodeId>(all_nodes), [&](NodeId node) { return part[node]; }, node_start);
+        for (NodeId root = 0; root < n; ++root) {
+            if (edge_start[root] == edge_start[root + 1]) continue;
+            solve({part_nodes.data() + node_start[root], node_start[root + 1] - node_start[root]},
+                  {part_edges.data() + edge_start[root], edge_start[root + 1] - edge_start[root]});
+        }
     }
     const std::int64_t lowest = *std::min_element(rank.begin(), rank.end());
     for (NodeId node = 0; node < n; ++node) layer[node] = static_cast<std::uint32_t>(rank[node] - lowest);

@@ -78,11 +78,9 @@ TEST(Layering, DeepGraphsGetTheShortestEdgesInTotal) {
     EXPECT_GT(deep, 30);
 }
 
-// Graphs large enough for many exchanges, each labelling only the smaller side of its cut (at times
-// the side with the root, which then passes to the other side), and at 5,000 nodes for the room
-// between labels to run out, so that the whole tree is labelled again from a moved root: the
-// layering must stay feasible, and no single node may move one layer and shorten the edges in
-// total.
+// Graphs large enough for many exchanges, among them ones that hang thousands of nodes elsewhere
+// in the tree and ones that move the ranks of the side holding the root: the layering must stay
+// feasible, and no single node may move one layer and shorten the edges in total.
 TEST(Layering, LargeDeepGraphsEndWhereNoNodeMoveShortensTheEdges) {
     for (const std::size_t nodes : {300u, 2000u, 5000u}) {
         SCOPED_TRACE(::testing::Message() << nodes << " nodes");
