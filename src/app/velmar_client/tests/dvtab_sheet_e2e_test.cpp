@@ -39,16 +39,9 @@ ui_paint::Rect in_window(ui_paint::Rect local, ui_paint::Point origin) {
 }
 
 void push_sheet_right_click(std::uint32_t window, ui_paint::Rect target) {
-    for (bool down : {true, false}) {
-        SDL_Event press{};
-        press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        press.button.windowID = window;
-        press.button.button = SDL_BUTTON_RIGHT;
-        press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        press.button.x = static_cast<int>(target.x + target.width / 2.0f);
-        press.button.y = static_cast<int>(target.y + target.height / 2.0f);
-        SDL_PushEvent(&press);
-    }
+    for (bool down : {true, false})
+        offscreen_client::push_button(window, SDL_BUTTON_RIGHT, down, static_cast<int>(target.x + target.width / 2.0f),
+                                      static_cast<int>(target.y + target.height / 2.0f));
 }
 
 void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
@@ -100,12 +93,7 @@ private:
                 if (table.width <= 0.0f) return;
                 // The pointer over the table first, so that keys reach this view.
                 const ui_paint::Rect spot{table.x + 40.0f, table.y + 40.0f, 2.0f, 2.0f};
-                SDL_Event motion{};
-                motion.type = SDL_MOUSEMOTION;
-                motion.motion.windowID = window;
-                motion.motion.x = static_cast<int>(spot.x);
-                motion.motion.y = static_cast<int>(spot.y);
-                SDL_PushEvent(&motion);
+                offscreen_client::push_motion(window, static_cast<int>(spot.x), static_cast<int>(spot.y));
                 push_sheet_right_click(window, spot);
                 step_ = Step::kMenu;
                 menu_asked_at_ = frames_;

@@ -117,33 +117,40 @@ inline void push_motion(std::uint32_t window, int x, int y) {
     SDL_PushEvent(&motion);
 }
 
-// The left button pressed or let go at (x, y) in `window`.
-inline void push_left_button(std::uint32_t window, bool down, int x, int y) {
+// A wheel turn of `steps` notches in `window` (negative: towards the user).
+inline void push_wheel(std::uint32_t window, int steps) {
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = window;
+    wheel.wheel.y = steps;
+    wheel.wheel.preciseY = static_cast<float>(steps);
+    SDL_PushEvent(&wheel);
+}
+
+// `button` pressed or let go at (x, y) in `window`; `clicks` is SDL's count of quick presses
+// (0 leaves it unset, as a press that no double click is read from).
+inline void push_button(std::uint32_t window, std::uint8_t button, bool down, int x, int y, int clicks = 0) {
     SDL_Event press{};
     press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     press.button.windowID = window;
-    press.button.button = SDL_BUTTON_LEFT;
+    press.button.button = button;
     press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    press.button.clicks = static_cast<Uint8>(clicks);
     press.button.x = x;
     press.button.y = y;
     SDL_PushEvent(&press);
+}
+
+// The left button pressed or let go at (x, y) in `window`.
+inline void push_left_button(std::uint32_t window, bool down, int x, int y) {
+    push_button(window, SDL_BUTTON_LEFT, down, x, y);
 }
 
 // A move to (x, y) and `clicks` clicks of `button` there, pushed into SDL's queue for `window`.
 inline void push_click(std::uint32_t window, int x, int y, std::uint8_t button, int clicks = 1) {
     push_motion(window, x, y);
     for (int click = 1; click <= clicks; ++click)
-        for (bool down : {true, false}) {
-            SDL_Event press{};
-            press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            press.button.windowID = window;
-            press.button.button = button;
-            press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            press.button.clicks = static_cast<Uint8>(click);
-            press.button.x = x;
-            press.button.y = y;
-            SDL_PushEvent(&press);
-        }
+        for (bool down : {true, false}) push_button(window, button, down, x, y, click);
 }
 
 inline void push_left_click(std::uint32_t window, int x, int y) { push_click(window, x, y, SDL_BUTTON_LEFT); }
@@ -157,17 +164,20 @@ inline void push_text(std::uint32_t window, const char* text) {
     SDL_PushEvent(&event);
 }
 
-// A key pressed and let go in `window`, with the modifier bits SDL reports for it.
+// A key pressed or let go in `window`, with the modifier bits SDL reports for it.
+inline void push_key(std::uint32_t window, SDL_Keycode key, Uint16 mod, bool down) {
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.windowID = window;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+// A key pressed and let go in `window`.
 inline void push_key_tap(std::uint32_t window, SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-    for (bool down : {true, false}) {
-        SDL_Event event{};
-        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.windowID = window;
-        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = key;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-    }
+    for (bool down : {true, false}) push_key(window, key, mod, down);
 }
 
 // One step of a scripted run: what it sends to the window, and the state it waits for.

@@ -53,14 +53,6 @@ private:
                            [&](const dashboard_browser::BrowserRow& row) { return row.name == name; });
     }
 
-    void text(std::uint32_t window, const char* typed) {
-        SDL_Event event{};
-        event.type = SDL_TEXTINPUT;
-        event.text.windowID = window;
-        SDL_strlcpy(event.text.text, typed, sizeof event.text.text);
-        SDL_PushEvent(&event);
-    }
-
     void drive() override {
         if (done_ || !client_->initialised()) return;
         if (std::chrono::steady_clock::now() - started_ > 60s) {
@@ -103,7 +95,7 @@ private:
             if (!host->open_dialog()) return;
             seen_.question_asked = true;
             for (int press = 0; press < 7; ++press) offscreen_client::push_key_tap(root, SDLK_BACKSPACE);  // "FX Desk"
-            text(root, "Macro");
+            offscreen_client::push_text(root, "Macro");
             offscreen_client::push_key_tap(root, SDLK_RETURN);
             step_ = Step::kWaitRenamed;
             return;

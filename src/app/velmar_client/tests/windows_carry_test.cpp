@@ -13,8 +13,6 @@ using velmar::ui_shell_gfx::RunnerKind;
 
 namespace {
 
-RunnerEvent move_to(float x, float y) { return RunnerEvent{.kind = RunnerKind::kPointerMoved, .x = x, .y = y}; }
-RunnerEvent release_button(std::uint32_t button = 0) { return RunnerEvent{.kind = RunnerKind::kReleased, .button = button}; }
 
 // The main window (id 1) at (0, 0), 1000 x 800, and a popped-out window (id 2) right of it at
 // (1200, 0), 600 x 400, whose docked dashboard drags pane 7 "Sales" (from its dashboard 40).
@@ -36,8 +34,8 @@ struct CarryFixture : WindowsFixture {
     void send(std::uint64_t window, const RunnerEvent& event) { dispatch_input(app, window, event, services); }
     // Drags the pane from inside its window out over the main window at screen (900, 100).
     void carry_over_root() {
-        send(2, move_to(100, 100));
-        send(2, move_to(-300, 100));
+        send(2, moved(100, 100));
+        send(2, moved(-300, 100));
     }
 };
 
@@ -46,9 +44,9 @@ struct CarryFixture : WindowsFixture {
 TEST(WindowsCarry, APaneDraggedOutOfItsWindowIsCarriedIntoTheWindowUnderIt) {
     CarryFixture f;
     f.root->takes_carry = true;
-    f.send(2, move_to(100, 100));
+    f.send(2, moved(100, 100));
     EXPECT_FALSE(f.app.carry) << "inside its window the drag stays the dashboard's";
-    f.send(2, move_to(-300, 100));
+    f.send(2, moved(-300, 100));
     ASSERT_TRUE(f.app.carry);
     EXPECT_EQ(f.source->calls.back(), "take dragged");
     EXPECT_EQ(f.root->calls.back(), "offer 900,100");  // the main window's own logical pixels
@@ -57,11 +55,11 @@ TEST(WindowsCarry, APaneDraggedOutOfItsWindowIsCarriedIntoTheWindowUnderIt) {
 
     // Moves only move the carry: the source window no longer sees them.
     f.seen.clear();
-    f.send(2, move_to(-250, 120));
+    f.send(2, moved(-250, 120));
     EXPECT_EQ(f.root->calls.back(), "carry move 950,120");
     EXPECT_TRUE(f.seen.empty());
 
-    f.send(2, release_button());
+    f.send(2, button(false));
     EXPECT_FALSE(f.app.carry);
     EXPECT_EQ(f.root->landed, std::vector<std::uint64_t>{7});
     EXPECT_TRUE(f.seen.empty());
@@ -77,15 +75,15 @@ TEST(WindowsCarry, WhileCarryingOnlyTheCarrysEventsAreTaken) {
         std::optional<std::size_t> gets;  // the window whose own input gets the event
     };
     const Case cases[] = {
-        {"a wheel turn goes to the window under the carry", RunnerEvent{.kind = RunnerKind::kWheel, .y = 1, .flag = true}, 2,
+        {"a wheel turn goes to the window under the carry", wheel(1, true), 2,
          true, 0},
-        {"a right press is handled as usual", RunnerEvent{.kind = RunnerKind::kPressed, .button = 1, .flag = true}, 2, true, 1},
-        {"a right release too", release_button(1), 2, true, 1},
-        {"other keys too", RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Tab"}, 2, true, 1},
-        {"Escape cancels", RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Escape"}, 2, false, std::nullopt},
+        {"a right press is handled as usual", button(true, 1), 2, true, 1},
+        {"a right release too", button(false, 1), 2, true, 1},
+        {"other keys too", key("Tab"), 2, true, 1},
+        {"Escape cancels", key("Escape"), 2, false, std::nullopt},
         {"the source window's focus loss cancels", RunnerEvent{.kind = RunnerKind::kFocusLost}, 2, false, std::nullopt},
         {"another window's focus loss is its own", RunnerEvent{.kind = RunnerKind::kFocusLost}, 1, true, 0},
-        {"a left release in any window drops", release_button(), 1, false, std::nullopt},
+        {"a left release in any window drops", button(false), 1, false, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,8 +112,8 @@ TEST(WindowsCarry, ACancelledOrRefusedPaneGoesBackWhereItCameFrom) {
     };
     const Case cases[] = {
         {"cancelled over a target: back from the preview into its dashboard", true, false,
-         RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .text = "Escape"}},
-        {"dropped where no slot takes it", true, true, release_button()},
+         key("Escape")},
+        {"dropped where no slot takes it", true, true, button(false)},
         {"cancelled with its dashboard gone: a dashboard of its own in the main window", false, false,
          RunnerEvent{.kind = RunnerKind::kFocusLost}},
     };
@@ -147,11 +145,11 @@ TEST(WindowsCarry, ReleasedOverNoWindowThePaneOpensInAWindowOfItsOwn) {
     f.root->takes_carry = true;
     f.carry_over_root();
     // Out of the main window into empty screen: the preview gives the pane back to the carry.
-    f.send(2, move_to(-100, 600));  // screen (1100, 600)
+    f.send(2, moved(-100, 600));  // screen (1100, 600)
     ASSERT_TRUE(f.app.carry);
     EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
     EXPECT_EQ(f.root->calls.back(), "take carried");
-    f.send(2, release_button());
+    f.send(2, button(false));
     EXPECT_FALSE(f.app.carry);
     ASSERT_EQ(f.app.pending_satellites.size(), 1u);
     const SatelliteRequest& request = f.app.pending_satellites.front();
@@ -171,7 +169,7 @@ TEST(WindowsCarry, AWindowThatRefusesTheCarryLeavesItLiftedAndSendsItHomeOnRelea
     ASSERT_TRUE(f.app.carry);
     EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
     EXPECT_EQ(carry_target_window(f.app, 1), 1u);
-    f.send(1, release_button());
+    f.send(1, button(false));
     EXPECT_FALSE(f.app.carry);
     EXPECT_EQ(f.source->returned.size(), 1u);
     EXPECT_TRUE(f.app.pending_satellites.empty());

@@ -94,12 +94,8 @@ private:
         }
         // Beside the point first, so that each case's move is one the window hears anew.
         for (const auto [to_x, to_y] : {std::pair{x + 30.0f, y + 1.0f}, std::pair{x, y}}) {
-            SDL_Event motion{};
-            motion.type = SDL_MOUSEMOTION;
-            motion.motion.windowID = static_cast<std::uint32_t>(app.windows.front().window_id);
-            motion.motion.x = static_cast<int>(to_x);
-            motion.motion.y = static_cast<int>(to_y);
-            SDL_PushEvent(&motion);
+            offscreen_client::push_motion(static_cast<std::uint32_t>(app.windows.front().window_id),
+                                          static_cast<int>(to_x), static_cast<int>(to_y));
         }
         moved_ = true;
         moved_at_ = std::chrono::steady_clock::now();

@@ -98,13 +98,8 @@ private:
             const auto id = static_cast<std::uint32_t>(app.windows[1].window_id);
             seen_.top_bar_moves = client_->window_drag_edge(id, 300, 20) == platform::DragEdge::kMove;
             seen_.page_moves = client_->window_drag_edge(id, 300, 300) == platform::DragEdge::kMove;
-            SDL_Event motion{};
-            motion.type = SDL_MOUSEMOTION;
-            motion.motion.windowID = id;
             // On the top bar, over no pane that would take the key first.
-            motion.motion.x = 300;
-            motion.motion.y = 20;
-            SDL_PushEvent(&motion);
+            offscreen_client::push_motion(id, 300, 20);
             offscreen_client::push_key_tap(id, SDLK_ESCAPE);
             escaped_at_ = ticks_;
             step_ = Step::kDocked;
@@ -120,12 +115,8 @@ private:
             if (ticks_ < escaped_at_ + 60) return;
             seen_.distance_before = own->stage().viewer().distance;
             seen_.root_distance_before = root->stage().viewer().distance;
-            SDL_Event wheel{};
-            wheel.type = SDL_MOUSEWHEEL;
-            wheel.wheel.windowID = static_cast<std::uint32_t>(app.windows[1].window_id);
-            wheel.wheel.y = -3;  // away from the ring: the fit is as close as the camera comes
-            wheel.wheel.preciseY = -3.0f;
-            SDL_PushEvent(&wheel);
+            // Away from the ring: the fit is as close as the camera comes.
+            offscreen_client::push_wheel(static_cast<std::uint32_t>(app.windows[1].window_id), -3);
             step_ = Step::kEscaped;
             break;
         }

@@ -14,8 +14,25 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client::window_fakes {
+
+// Runner events as the window shell hands them to the App.
+inline ui_shell_gfx::RunnerEvent moved(float x, float y) {
+    return {.kind = ui_shell_gfx::RunnerKind::kPointerMoved, .x = x, .y = y};
+}
+inline ui_shell_gfx::RunnerEvent button(bool pressed, std::uint32_t number = 0) {
+    return {.kind = pressed ? ui_shell_gfx::RunnerKind::kPressed : ui_shell_gfx::RunnerKind::kReleased,
+            .button = number, .flag = pressed};
+}
+inline ui_shell_gfx::RunnerEvent wheel(float y, bool lines) {
+    return {.kind = ui_shell_gfx::RunnerKind::kWheel, .y = y, .flag = lines};
+}
+inline ui_shell_gfx::RunnerEvent key(const char* name, bool repeat = false) {
+    return {.kind = ui_shell_gfx::RunnerKind::kKey, .flag = true, .repeat = repeat, .text = name};
+}
+inline ui_shell_gfx::RunnerEvent typed(const char* text) { return {.kind = ui_shell_gfx::RunnerKind::kText, .text = text}; }
 
 struct FakeWindow final : WindowHandle {
     explicit FakeWindow(std::uint64_t id_in, float scale_in = 1.0f) : window_id(id_in), factor(scale_in) {}

@@ -12,16 +12,6 @@ using velmar::ui_shell_gfx::RunnerKind;
 
 namespace {
 
-RunnerEvent moved(float x, float y) { return RunnerEvent{.kind = RunnerKind::kPointerMoved, .x = x, .y = y}; }
-RunnerEvent button(bool pressed, std::uint32_t number = 0) {
-    return RunnerEvent{.kind = pressed ? RunnerKind::kPressed : RunnerKind::kReleased, .button = number, .flag = pressed};
-}
-RunnerEvent wheel(float y, bool lines) { return RunnerEvent{.kind = RunnerKind::kWheel, .y = y, .flag = lines}; }
-RunnerEvent key(const char* name, bool repeat = false) {
-    return RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .repeat = repeat, .text = name};
-}
-RunnerEvent typed(const char* text) { return RunnerEvent{.kind = RunnerKind::kText, .text = text}; }
-
 struct DispatchFixture : WindowsFixture {
     InputServices services;
     std::optional<std::string> clipboard = std::string("from clipboard");

@@ -35,16 +35,6 @@ struct E2eSeen {
     bool timed_out = false;
 };
 
-void push_key(std::uint32_t window, SDL_Keycode key, Uint16 mod, bool down) {
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.windowID = window;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
 // Wraps the client: after its init it adds the inspector pane and asks for its window; once the
 // window came it shows it and pushes the events; once the pane took them all it ends the loop.
 class InputDriver final : public offscreen_client::ForwardingClient {
@@ -95,35 +85,14 @@ private:
         if (pane_->pane_keys.size() >= 3 && !pane_->wheel_deltas.empty()) finish(app);
     }
     void push(std::uint32_t window) {
-        SDL_Event motion{};
-        motion.type = SDL_MOUSEMOTION;
-        motion.motion.windowID = window;
-        motion.motion.x = 30;
-        motion.motion.y = 40;
-        SDL_PushEvent(&motion);
-        for (bool down : {true, false}) {
-            SDL_Event press{};
-            press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            press.button.windowID = window;
-            press.button.button = SDL_BUTTON_LEFT;
-            press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            SDL_PushEvent(&press);
-        }
-        SDL_Event wheel{};
-        wheel.type = SDL_MOUSEWHEEL;
-        wheel.wheel.windowID = window;
-        wheel.wheel.y = 1;
-        wheel.wheel.preciseY = 1.0f;
-        SDL_PushEvent(&wheel);
-        push_key(window, SDLK_a, KMOD_LCTRL, true);
-        push_key(window, SDLK_a, KMOD_LCTRL, false);
-        push_key(window, SDLK_LCTRL, KMOD_NONE, false);
-        SDL_Event text{};
-        text.type = SDL_TEXTINPUT;
-        text.text.windowID = window;
-        SDL_strlcpy(text.text.text, "\xc3\xa9", sizeof text.text.text);  // é
-        SDL_PushEvent(&text);
-        push_key(window, SDLK_RETURN, KMOD_NONE, true);
+        offscreen_client::push_motion(window, 30, 40);
+        for (bool down : {true, false}) offscreen_client::push_button(window, SDL_BUTTON_LEFT, down, 0, 0);
+        offscreen_client::push_wheel(window, 1);
+        offscreen_client::push_key(window, SDLK_a, KMOD_LCTRL, true);
+        offscreen_client::push_key(window, SDLK_a, KMOD_LCTRL, false);
+        offscreen_client::push_key(window, SDLK_LCTRL, KMOD_NONE, false);
+        offscreen_client::push_text(window, "\xc3\xa9");  // é
+        offscreen_client::push_key(window, SDLK_RETURN, KMOD_NONE, true);
     }
     void finish(App& app) {
         done_ = true;

@@ -36,14 +36,7 @@ struct RingSeen {
 };
 
 void push_ring_button(std::uint32_t window, bool down) {
-    SDL_Event press{};
-    press.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    press.button.windowID = window;
-    press.button.button = SDL_BUTTON_LEFT;
-    press.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    press.button.x = kRingMidX;
-    press.button.y = kRingMidY;
-    SDL_PushEvent(&press);
+    offscreen_client::push_left_button(window, down, kRingMidX, kRingMidY);
 }
 
 // Steps through the script as the client's state allows: every step waits for what the last one
@@ -74,12 +67,7 @@ private:
             // The ring is laid once a few frames went by.
             if (frames_ < 3 || viewer->panel_count() < 2) return;
             seen_.panels = viewer->panel_count();
-            SDL_Event motion{};
-            motion.type = SDL_MOUSEMOTION;
-            motion.motion.windowID = window;
-            motion.motion.x = kRingMidX;
-            motion.motion.y = kRingMidY;
-            SDL_PushEvent(&motion);
+            offscreen_client::push_motion(window, kRingMidX, kRingMidY);
             step_ = Step::kWaitHover;
             return;
         }
@@ -109,12 +97,7 @@ private:
             seen_.docked_after_escape = stage.viewer().docked;
             seen_.selected_after_escape = stage.viewer().selected;
             seen_.distance_before = stage.viewer().distance;
-            SDL_Event wheel{};
-            wheel.type = SDL_MOUSEWHEEL;
-            wheel.wheel.windowID = window;
-            wheel.wheel.y = -3;
-            wheel.wheel.preciseY = -3.0f;
-            SDL_PushEvent(&wheel);
+            offscreen_client::push_wheel(window, -3);
             step_ = Step::kWaitWheel;
             return;
         }

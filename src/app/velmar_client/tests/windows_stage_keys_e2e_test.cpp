@@ -34,23 +34,6 @@ namespace {
 
 constexpr int kVocabWidth = 800, kVocabHeight = 500;
 
-void push_vocab_text(std::uint32_t window, const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    event.text.windowID = window;
-    SDL_strlcpy(event.text.text, text, sizeof event.text.text);
-    SDL_PushEvent(&event);
-}
-
-void push_vocab_motion(std::uint32_t window, int x, int y) {
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = window;
-    motion.motion.x = x;
-    motion.motion.y = y;
-    SDL_PushEvent(&motion);
-}
-
 // A point of the window's drag area (the rail's top corner while nothing is docked), away from the
 // resize edges.
 std::pair<int, int> vocab_drag_point(const dashboard_view::Stage& stage) {
@@ -108,10 +91,10 @@ private:
             {"I again", key(SDLK_i), [&viewer] { return !viewer.path_overlay(); }},
             {"T the next theme", key(SDLK_t), [&viewer, theme] { return viewer.theme() == (theme + 1) % 3; }},
             {"the pointer on the left edge offers a resize",
-             [](std::uint32_t window) { push_vocab_motion(window, 2, kVocabHeight / 2); },
+             [](std::uint32_t window) { offscreen_client::push_motion(window, 2, kVocabHeight / 2); },
              [&input] { return input.window_edge() == WindowDrag{true, -1, 0}; }},
             {"back inside it offers none",
-             [](std::uint32_t window) { push_vocab_motion(window, kVocabWidth / 2, kVocabHeight / 2); },
+             [](std::uint32_t window) { offscreen_client::push_motion(window, kVocabWidth / 2, kVocabHeight / 2); },
              [&input] { return !input.window_edge().has_value(); }},
             {"V turns vsync off", key(SDLK_v), [&input] { return !input.keys().vsync; }},
             {"V turns it on again", key(SDLK_v), [&input] { return input.keys().vsync; }},
@@ -138,7 +121,7 @@ private:
              [](std::uint32_t window) {
                  offscreen_client::push_key_tap(window, SDLK_END);
                  offscreen_client::push_key_tap(window, SDLK_g);
-                 push_vocab_text(window, "g");
+                 offscreen_client::push_text(window, "g");
              },
              [this, &input] {
                  const auto& field = input.prompt().prompt().input();
@@ -175,7 +158,7 @@ private:
             {"Escape clears it", key(SDLK_ESCAPE), [&stage] { return stage.is_flat() && flat_filter(stage).empty(); }},
             {"Right flips to the next dashboard once the pointer is off the views",
              [](std::uint32_t window) {
-                 push_vocab_motion(window, kVocabWidth / 2, 20);
+                 offscreen_client::push_motion(window, kVocabWidth / 2, 20);
                  offscreen_client::push_key_tap(window, SDLK_RIGHT);
              },
              [this, &stage] { return stage.is_flat() && stage.viewer().selected && stage.viewer().selected != docked_; }},

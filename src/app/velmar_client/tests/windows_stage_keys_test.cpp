@@ -74,10 +74,6 @@ public:
     std::vector<std::string> calls;
 };
 
-RunnerEvent stage_press(const char* name, bool repeat = false) {
-    return RunnerEvent{.kind = RunnerKind::kKey, .flag = true, .repeat = repeat, .text = name};
-}
-
 struct StageKeysFixture : WindowsFixture {
     StageKeysFake stage;
     StageKeysPrompt prompt;
@@ -126,7 +122,7 @@ TEST(StageKeys, CtrlSFilesASaveOnlyWhenItCan) {
         if (c.host) f.with_host();
         if (c.selected) f.stage.chosen = 1;
         if (c.pending) f.app.pending_persist_request = PersistRequest{PersistRequest::Kind::kHome};
-        f.send(stage_press("S"), c.modifiers);
+        f.send(key("S"), c.modifiers);
         const bool filed = f.app.pending_persist_request && f.app.pending_persist_request->kind == PersistRequest::Kind::kSave;
         EXPECT_EQ(filed, c.saved);
         if (filed) {
@@ -143,14 +139,14 @@ TEST(StageKeys, AdoptAndSwitchUserUseTheOneSlot) {
     StageKeysFixture f;
     f.with_host();
     f.stage.chosen = 2;
-    f.send(stage_press("A"));
+    f.send(key("A"));
     ASSERT_TRUE(f.app.pending_persist_request);
     EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
     EXPECT_EQ(f.app.pending_persist_request->panel_id, 12u);
-    f.send(stage_press("U"));  // the slot is taken: U waits
+    f.send(key("U"));  // the slot is taken: U waits
     EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
     f.app.pending_persist_request.reset();
-    f.send(stage_press("U"));
+    f.send(key("U"));
     EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kSwitchUser);
     EXPECT_TRUE(f.lines.empty());
 }
@@ -175,7 +171,7 @@ TEST(StageKeys, CtrlBDocksTheBrowserInTheMainWindowOnlyAndBTogglesTheDrawer) {
         StageKeysFixture f;
         f.add_window(9, {5});
         FakeHost* host = c.host ? &f.with_host() : nullptr;
-        f.send(stage_press("B"), c.modifiers, c.window);
+        f.send(key("B"), c.modifiers, c.window);
         if (host) EXPECT_EQ(host->docked_browsers, c.docked);
         EXPECT_EQ(f.asked, c.asked);
     }
@@ -183,7 +179,7 @@ TEST(StageKeys, CtrlBDocksTheBrowserInTheMainWindowOnlyAndBTogglesTheDrawer) {
 
 TEST(StageKeys, ViewTogglesAndTheirLines) {
     StageKeysFixture f;
-    for (const char* name : {"G", "G", "L", "L", "Z", "Z", "C", "I", "Space"}) f.send(stage_press(name));
+    for (const char* name : {"G", "G", "L", "L", "Z", "Z", "C", "I", "Space"}) f.send(key(name));
     EXPECT_EQ(f.lines, (std::vector<std::string>{
                            "[viewer] arrangement: 2D grid (camera locked; G returns to the cylinder)",
                            "[viewer] arrangement: cylinder",
@@ -196,13 +192,13 @@ TEST(StageKeys, ViewTogglesAndTheirLines) {
                                                      .path_overlay = true, .deep_zoom = false}));
     // Space in the grid leaves auto-rotate alone; Ctrl+G is no shortcut.
     f.stage.state.grid = true;
-    f.send(stage_press("Space"));
-    f.send(stage_press("G"), kCtrl);
+    f.send(key("Space"));
+    f.send(key("G"), kCtrl);
     EXPECT_TRUE(f.stage.state.auto_rotate);
     EXPECT_TRUE(f.stage.state.grid);
     // Ctrl with the grave accent holds the path overlay until the key is let go.
     f.stage.state.path_overlay = false;
-    f.send(stage_press("`"), kCtrl);
+    f.send(key("`"), kCtrl);
     EXPECT_TRUE(f.stage.state.path_overlay);
     f.send(RunnerEvent{.kind = RunnerKind::kKey, .flag = false, .text = "`"});
     EXPECT_FALSE(f.stage.state.path_overlay);
@@ -211,17 +207,17 @@ TEST(StageKeys, ViewTogglesAndTheirLines) {
 TEST(StageKeys, NavigationKeys) {
     StageKeysFixture f;
     f.stage.chosen = 0;
-    f.send(stage_press("Left"), kCtrl);   // on the ring: never below the first
-    f.send(stage_press("Right"), kCtrl);
-    f.send(stage_press("Right"));         // without Ctrl nothing on the ring
+    f.send(key("Left"), kCtrl);   // on the ring: never below the first
+    f.send(key("Right"), kCtrl);
+    f.send(key("Right"));         // without Ctrl nothing on the ring
     f.stage.is_flat = true;
-    f.send(stage_press("Left"));
-    f.send(stage_press("Up"));
-    f.send(stage_press("Down"));
-    f.send(stage_press("Home"));
-    f.send(stage_press("Tab"), kCtrl | kAlt);  // Ctrl+Tab counts with Alt too
-    f.send(stage_press("Tab"), kCtrl | kShift);
-    f.send(stage_press("Tab"));
+    f.send(key("Left"));
+    f.send(key("Up"));
+    f.send(key("Down"));
+    f.send(key("Home"));
+    f.send(key("Tab"), kCtrl | kAlt);  // Ctrl+Tab counts with Alt too
+    f.send(key("Tab"), kCtrl | kShift);
+    f.send(key("Tab"));
     EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"ring 0", "ring 1", "flat -1", "vertical 1", "vertical -1", "home",
                                                        "focus 1", "focus -1"}));
 }
@@ -231,10 +227,10 @@ TEST(StageKeys, EscapeTogglesBetweenAPanelAndTheOverview) {
     f.stage.spotlight = true;
     f.stage.dragging = true;
     f.stage.chosen = 2;
-    f.send(stage_press("Escape"));  // a lit spotlight goes first, nothing else
-    f.send(stage_press("Escape"));  // then the drag in progress ends, the panel stays
-    f.send(stage_press("Escape"));  // out of the panel
-    f.send(stage_press("Escape"));  // back into the same one
+    f.send(key("Escape"));  // a lit spotlight goes first, nothing else
+    f.send(key("Escape"));  // then the drag in progress ends, the panel stays
+    f.send(key("Escape"));  // out of the panel
+    f.send(key("Escape"));  // back into the same one
     EXPECT_EQ(f.stage.calls,
               (std::vector<std::string>{"dismiss", "finish", "finish", "escape", "finish", "select 2"}));
     EXPECT_EQ(f.stage.chosen, 2u);
@@ -245,30 +241,30 @@ TEST(StageKeys, ThePromptAndTheDockedBrowserTakeEveryKeyFirst) {
     f.with_host();
     f.stage.chosen = 0;
     f.prompt.shown = true;
-    f.send(stage_press("S"), kCtrl);  // no save while the dialog is up
-    f.send(stage_press("Y"));
-    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "y"});
-    f.send(stage_press("Left"), kShift);
-    f.send(stage_press("A"), kCtrl);
-    f.send(stage_press("Return"));
-    f.send(stage_press("Escape"));
+    f.send(key("S"), kCtrl);  // no save while the dialog is up
+    f.send(key("Y"));
+    f.send(typed("y"));
+    f.send(key("Left"), kShift);
+    f.send(key("A"), kCtrl);
+    f.send(key("Return"));
+    f.send(key("Escape"));
     EXPECT_EQ(f.prompt.calls, (std::vector<std::string>{"paste y", "move 0 extend", "select all", "confirm", "cancel"}));
     EXPECT_FALSE(f.app.pending_persist_request);
     EXPECT_TRUE(f.asked.empty());
 
     f.prompt.shown = false;
     f.browser.open = true;
-    f.send(stage_press("Y"));
-    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "q"});
-    f.send(stage_press("Escape"));  // nothing left to dismiss: the drawer closes
+    f.send(key("Y"));
+    f.send(typed("q"));
+    f.send(key("Escape"));  // nothing left to dismiss: the drawer closes
     EXPECT_EQ(f.browser.calls, (std::vector<std::string>{"type q", "escape"}));
     EXPECT_FALSE(f.browser.open);
     EXPECT_TRUE(f.asked.empty());
     // With the drawer open in the main window, the same keys in a secondary window reach its shortcuts.
     f.add_window(2, {5});
     f.browser.open = true;
-    f.send(RunnerEvent{.kind = RunnerKind::kText, .text = "g"}, 0, 1);
-    f.send(stage_press("G"), 0, 1);
+    f.send(typed("g"), 0, 1);
+    f.send(key("G"), 0, 1);
     EXPECT_EQ(f.browser.calls, (std::vector<std::string>{"type q", "escape"}));
     EXPECT_EQ(f.lines, std::vector<std::string>{"[viewer] arrangement: 2D grid (camera locked; G returns to the cylinder)"});
 }
@@ -276,23 +272,23 @@ TEST(StageKeys, ThePromptAndTheDockedBrowserTakeEveryKeyFirst) {
 TEST(StageKeys, PasteGoesToThePanelOnceAndRepeatsFallThrough) {
     StageKeysFixture f;
     f.stage.takes_paste = true;
-    f.send(stage_press("V"), kCtrl);
-    f.send(stage_press("V", true), kCtrl);  // held: the repeat is an ordinary key
+    f.send(key("V"), kCtrl);
+    f.send(key("V", true), kCtrl);  // held: the repeat is an ordinary key
     EXPECT_EQ(f.stage.calls, (std::vector<std::string>{"paste pasted"}));
     // Nothing to paste: the key skips the panel and reaches the table, where Ctrl+V is nothing.
     f.clipboard.reset();
-    f.send(stage_press("V"), kCtrl);
+    f.send(key("V"), kCtrl);
     EXPECT_EQ(f.stage.calls.size(), 1u);
     // Plain V flips vsync.
-    f.send(stage_press("V"));
+    f.send(key("V"));
     EXPECT_FALSE(f.state.vsync);
 }
 
 TEST(StageKeys, NothingBeforeInit) {
     StageKeysFixture f;
     f.app.root_driver.reset();
-    f.send(stage_press("G"));
-    f.send(stage_press("Y"));
+    f.send(key("G"));
+    f.send(key("Y"));
     EXPECT_TRUE(f.lines.empty());
     EXPECT_TRUE(f.asked.empty());
     EXPECT_TRUE(f.app.windows.front().redraw.empty());
@@ -352,7 +348,7 @@ TEST(StageKeys, TheDeckKeysActOnTheMainWindowsDeck) {
         f.app.windows.front().deck = std::make_unique<Deck>([] { return velmar::ui_paint::Theme::light_palette(); }, false,
                                                             std::make_shared<velmar::test_support::SquareIcons>());
         f.add_window(2, {5});
-        f.send(stage_press(c.key), c.modifiers, c.window);
+        f.send(key(c.key), c.modifiers, c.window);
         EXPECT_EQ(f.deck_shows, c.deck_shows);
         EXPECT_EQ(f.state.deck_shown, c.deck_shows.empty());
         EXPECT_EQ(f.lines, c.lines);
@@ -363,7 +359,7 @@ TEST(StageKeys, TheDeckKeysActOnTheMainWindowsDeck) {
     StageKeysFixture bare;
     bare.app.windows.front().deck.reset();
     bare.add_window(2, {5});
-    bare.send(stage_press("F12"), 0, 1);
+    bare.send(key("F12"), 0, 1);
     EXPECT_TRUE(bare.deck_shows.empty());
     EXPECT_TRUE(bare.state.deck_shown);
     EXPECT_FALSE(bare.app.windows.front().redraw.empty());
@@ -405,7 +401,7 @@ TEST(StageKeys, ASecondaryWindowsKeyTable) {
         f.add_window(2, {5});
         f.browser.open = true;  // the main window's drawer takes none of another window's keys
         f.stage.chosen = 0;
-        f.send(stage_press(c.key), c.modifiers, 1);
+        f.send(key(c.key), c.modifiers, 1);
         EXPECT_EQ(f.app.pending_persist_request ? std::optional(f.app.pending_persist_request->kind) : std::nullopt,
                   c.filed);
         if (c.filed && *c.filed != Kind::kSwitchUser) {
@@ -427,8 +423,8 @@ TEST(StageKeys, ASecondaryWindowsKeyTable) {
     f.main_state = &main;
     f.add_window(2, {5});
     f.stage.chosen = 1;
-    f.send(stage_press("V"), 0, 1);
-    f.send(stage_press("Escape"), 0, 1);
+    f.send(key("V"), 0, 1);
+    f.send(key("Escape"), 0, 1);
     EXPECT_FALSE(main.vsync);
     EXPECT_TRUE(f.state.vsync);
     EXPECT_EQ(f.state.previous_selection, std::optional<std::uint64_t>{11});
