@@ -34,6 +34,11 @@ void write(Level level, std::string_view target, std::string_view message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+void flush() {
+    if (const std::shared_ptr<detail::Backend> backend = g_backend.load()) backend->flush();
+    std::fflush(stderr);
+}
+
 namespace detail {
 
 void install(std::shared_ptr<Backend> backend, LevelSpec spec) {

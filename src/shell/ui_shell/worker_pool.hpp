@@ -9,8 +9,12 @@
 //
 // Lanes: at most one job of a lane runs at a time, in queue order; jobs without a lane run in
 // parallel. With `replace`, a newer job with the same lane and label replaces the first queued
-// one. Pools live until the process ends: their threads are detached and never joined.
+// one. The pool owns its threads: dropping the last handle drops the jobs still queued, waits for
+// the running ones and joins every thread. A job still running after the shutdown wait is named
+// in a line ("[<pool>] shutdown: a <label> job on lane <lane> still runs after <n> ms; the
+// process ends without it") and the process ends there, so that a stuck job never hangs a quit.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -42,6 +47,7 @@ struct PoolJob {
 class WorkerPool {
 public:
     static constexpr std::size_t kRetireCapacity = 64;  // batches waiting before retire goes inline
+    static constexpr std::chrono::milliseconds kShutdownWait{2000};  // for running jobs, at the end
 
     // A thread count of 0 is taken as 1. Threads are named "<name>-<index>" and "<name>-retire".
     // Failing to create a thread ends the process ("spawn retirement worker" / "spawn a worker thread").
@@ -67,37 +73,30 @@ public:
     }
 
     // Read by the frame tail: each swaps its counter to 0 and gives the old value.
-    std::uint64_t take_fallback_batches() noexcept { return fallback_batches_.exchange(0); }
-    std::uint64_t take_fallback_micros() noexcept { return fallback_micros_.exchange(0); }
+    std::uint64_t take_fallback_batches() noexcept;
+    std::uint64_t take_fallback_micros() noexcept;
 
-    const std::string& name() const noexcept { return name_; }
-    const WakeHook& wake() const noexcept { return wake_; }
-    std::size_t thread_count() const noexcept { return thread_count_; }
+    const std::string& name() const noexcept;
+    const WakeHook& wake() const noexcept;
+    std::size_t thread_count() const noexcept;
+
+    // How long the last handle waits for running jobs before it names them and ends the process.
+    void set_shutdown_wait(std::chrono::milliseconds wait) noexcept { shutdown_wait_ = wait; }
 
     WorkerPool(std::string name, WakeHook wake, std::size_t threads);  // use start()
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+    ~WorkerPool();
 
 private:
-    struct RetireChannel {
-        std::mutex lock;
-        std::condition_variable ready;
-        std::deque<std::vector<PoolJob>> batches;
-    };
+    // What the threads touch; they hold it, so a pool dropped on one of its own threads (a job
+    // held the last handle) leaves them nothing dangling.
+    struct State;
 
-    void worker_loop(std::size_t index, const StartHook& start_hook);
-    void run_job(PoolJob& job);
-    void release_lane(const std::string& lane);
-    static void retirement_loop(std::shared_ptr<RetireChannel> channel);
-
-    std::string name_;
-    WakeHook wake_;
-    std::size_t thread_count_;
-    std::shared_ptr<RetireChannel> retire_channel_;
-    std::mutex queue_lock_;  // guards queue_ and running_lanes_ together
-    std::condition_variable work_signal_;
-    std::deque<PoolJob> queue_;
-    std::unordered_set<std::string> running_lanes_;
-    std::atomic<std::uint64_t> fallback_batches_{0};
-    std::atomic<std::uint64_t> fallback_micros_{0};
+    std::shared_ptr<State> state_;
+    std::chrono::milliseconds shutdown_wait_ = kShutdownWait;
+    std::thread retirer_;
+    std::vector<std::thread> workers_;
 };
 
 // The frame tail's reading of a pool's retirement fallback: swaps both counters to 0 and, when
@@ -112,6 +111,11 @@ void run_job_inline(PoolJob job, const WakeHook& wake);
 // The failure line a pool writes to standard error when a job body throws:
 // "[<pool>] a <label|free> job on lane <None|Some("lane")> panicked; the pool serves on".
 std::string pool_failure_line(std::string_view pool, std::string_view label, const std::optional<std::string>& lane);
+// The line a pool writes when a job is still running at the end of its shutdown wait:
+// "[<pool>] shutdown: a <label|free> job on lane <None|Some("lane")> still runs after <n> ms; the
+// process ends without it".
+std::string pool_stuck_line(std::string_view pool, std::string_view label, const std::optional<std::string>& lane,
+                            std::chrono::milliseconds waited);
 
 // Start hooks: control-plane workers only mark themselves off-thread for the performance
 // registry; build workers first drop to below-normal priority so they never compete with frames.

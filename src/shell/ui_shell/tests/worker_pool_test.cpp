@@ -239,7 +239,7 @@ TEST(WorkerPool, ThrowingJobWritesFailureLineRunsHandlerAndReleasesLane) {
                                  journal.add("handler");
                                  wake();
                                  handled.set_value();
-                                 throw std::runtime_error("a failing handler is ignored");
+                                 throw std::runtime_error("a failing handler is reported");
                              }},
                  false, false);
     pool->submit(record(journal, "tab-3", "build", "later job of the lane"), false, false);
@@ -247,6 +247,10 @@ TEST(WorkerPool, ThrowingJobWritesFailureLineRunsHandlerAndReleasesLane) {
     drain_lane(*pool, "tab-3");
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find("[dataview-pipeline] a free job on lane Some(\"tab-3\") panicked; the pool serves on\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("[dataview-pipeline] the failure handler of a free job on lane Some(\"tab-3\") panicked; the pool "
+                       "serves on\n"),
               std::string::npos)
         << err;
     EXPECT_EQ(journal.snapshot(), (std::vector<std::string>{"handler", "later job of the lane"}));
@@ -258,6 +262,59 @@ TEST(WorkerPool, FailureLineNamesLabelAndLane) {
     EXPECT_EQ(pool_failure_line("p", "", std::nullopt), "[p] a free job on lane None panicked; the pool serves on");
     EXPECT_EQ(pool_failure_line("p", "feed", std::string("ch#\"t\"")),
               "[p] a feed job on lane Some(\"ch#\\\"t\\\"\") panicked; the pool serves on");
+}
+
+TEST(WorkerPool, DroppingThePoolWaitsForTheRunningJobAndDropsTheQueuedOnesUnrun) {
+    Journal journal;
+    Blocker running;
+    auto pool = WorkerPool::start(1, "quit", {});
+    pool->submit(running.job(std::nullopt, "build", &journal, "running job"), false, false);
+    running.started.get_future().wait();
+    // The queued job is dropped unrun as the pool goes; only then is the running one let go, so
+    // the drop must have waited for it.
+    std::shared_ptr<void> on_drop(nullptr, [&running](void*) { running.release.set_value(); });
+    pool->submit(PoolJob{.lane = std::nullopt,
+                         .label = "build",
+                         .body = [&journal, on_drop](const WakeHook&) { journal.add("queued job"); },
+                         .on_failure = {}},
+                 false, false);
+    on_drop.reset();
+    pool.reset();
+    EXPECT_EQ(journal.snapshot(), (std::vector<std::string>{"running job"}));
+}
+
+TEST(WorkerPool, AJobHoldingTheLastHandleEndsThePoolOnItsOwnThread) {
+    std::promise<void> ran;
+    auto pool = WorkerPool::start(2, "self", {});
+    WorkerPool& raw = *pool;
+    raw.submit(PoolJob{.lane = std::nullopt,
+                       .label = "last",
+                       .body = [held = std::move(pool), &ran](const WakeHook&) { ran.set_value(); },
+                       .on_failure = {}},
+               false, false);
+    // The job's captures, and with them the pool, are dropped on the worker that ran it.
+    ASSERT_EQ(ran.get_future().wait_for(5s), std::future_status::ready);
+}
+
+TEST(WorkerPoolDeathTest, AJobStuckAtShutdownIsNamedAndTheProcessStillEnds) {
+    EXPECT_EXIT(
+        {
+            auto pool = WorkerPool::start(1, "ctl", {});
+            pool->set_shutdown_wait(50ms);
+            std::promise<void> started;
+            pool->submit(PoolJob{.lane = "feed#7",
+                                 .label = "pump",
+                                 .body = [&started](const WakeHook&) {
+                                     started.set_value();
+                                     for (;;) std::this_thread::sleep_for(1s);
+                                 },
+                                 .on_failure = {}},
+                         false, false);
+            started.get_future().wait();
+            pool.reset();
+        },
+        testing::ExitedWithCode(EXIT_FAILURE),
+        "\\[ctl\\] shutdown: a pump job on lane Some\\(\"feed#7\"\\) still runs after 50 ms; the process ends without it");
 }
 
 TEST(WorkerPool, WorkersAreNamedAndRunTheStartHookFirst) {
