@@ -1,4 +1,5 @@
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -32,6 +33,16 @@ void write(Level level, std::string_view target, std::string_view message) {
     std::string line;
     format_log_line(line, LogLine{std::chrono::system_clock::now(), level, current_thread_name(), target, message});
     std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+void line(std::string_view target, std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 1);
+    out.append(text);
+    out += '\n';
+    std::fwrite(out.data(), 1, out.size(), stderr);
+    if (const std::shared_ptr<detail::Backend> backend = g_backend.load())
+        backend->write_to_file(Level::kInfo, target, text);
 }
 
 void flush() {

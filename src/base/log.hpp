@@ -16,8 +16,6 @@ enum class Level : std::uint8_t { kOff = 0, kError, kWarn, kInfo, kDebug, kTrace
 bool enabled(Level level, std::string_view target) noexcept;
 // Writes one record; callers normally use the formatting helpers below.
 void write(Level level, std::string_view target, std::string_view message);
-// Writes what the logger holds; for a process about to end without unwinding.
-void flush();
 
 template <class... Args>
 void emit(Level level, std::string_view target, fmt::format_string<Args...> format, Args&&... args) {

@@ -14,6 +14,10 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual void write(Level level, std::string_view target, std::string_view message) = 0;
+    // The file's copy of a line the facade has already written to standard error as it stands.
+    virtual void write_to_file(Level level, std::string_view target, std::string_view message) {
+        write(level, target, message);
+    }
     virtual void flush() = 0;
 };
 

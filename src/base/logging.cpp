@@ -130,6 +130,11 @@ public:
                                            to_spdlog(level), spdlog::string_view_t(message.data(), message.size()));
         logger_->log_record(msg);
     }
+    void write_to_file(log::Level level, std::string_view target, std::string_view message) override {
+        const spdlog::details::log_msg msg(spdlog::source_loc{}, spdlog::string_view_t(target.data(), target.size()),
+                                           to_spdlog(level), spdlog::string_view_t(message.data(), message.size()));
+        file_->log(msg);
+    }
     void flush() override { logger_->flush(); }
     void wait_for_cleanup() { file_->wait_for_cleanup(); }
 

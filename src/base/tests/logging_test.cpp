@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "base/tests/files.hpp"
@@ -105,6 +106,23 @@ TEST(Logging, RecordsPassTheLevelSpecAndNameTheirThread) {
 \[[^\]]+\] T\[main\] ERROR \[noisy\] shown
 \[[^\]]+\] T\[<unnamed>\] INFO  \[<unknown>\] from an unnamed thread
 )");
+    EXPECT_TRUE(std::regex_match(text, layout)) << text;
+}
+
+TEST(Logging, LinesReachStandardErrorAsTheyStandAndTheFileWhateverTheLevel) {
+    const fs::path folder = fresh_folder("velmar-logging-", "lines");
+    auto started = start_logging(LoggingConfig{folder, "error", false, 10'485'760});
+    ASSERT_TRUE(started.has_value()) << started.error();
+    set_current_thread_name("main");
+    testing::internal::CaptureStderr();
+    log::line("velmar_client::persist", "[persist] world persisted for desk.head");
+    const std::string err = testing::internal::GetCapturedStderr();
+    started->handle = LoggerHandle{};
+    EXPECT_EQ(err, "[persist] world persisted for desk.head\n");
+    const std::regex layout(
+        R"(\[[^\]]+\] T\[main\] INFO  \[velmar_client::persist\] \[persist\] world persisted for desk\.head
+)");
+    const std::string text = read_all(folder / "application_rCURRENT.log");
     EXPECT_TRUE(std::regex_match(text, layout)) << text;
 }
 

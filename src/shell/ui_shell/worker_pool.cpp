@@ -12,7 +12,7 @@
 
 #include <fmt/format.h>
 
-#include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/quoted.hpp"
 #include "base/thread_name.hpp"
@@ -65,10 +65,7 @@ namespace {
     std::abort();
 }
 
-void write_line(std::string line) {
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void write_line(const std::string& line) { log::line("ui_shell::worker_pool", line); }
 
 std::string lane_text(const std::optional<std::string>& lane) {
     return lane ? "Some(" + quoted(*lane) + ")" : std::string("None");

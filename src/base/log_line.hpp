@@ -1,0 +1,15 @@
+#pragma once
+// Lines for the person at the terminal, beside the records of the log facade (base/log.hpp): a
+// line goes to standard error as it stands, whatever the level specification says, and to the
+// log file in the file's layout, so that the file holds everything standard error showed.
+//
+//   log::line("velmar_client::persist", "[persist] world persisted for desk.head");
+#include <string_view>
+
+namespace velmar::log {
+
+void line(std::string_view target, std::string_view text);
+// Writes what the logger holds; for a process about to end without unwinding.
+void flush();
+
+}  // namespace velmar::log
