@@ -7,6 +7,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "base/thread_yard.hpp"
 #include "net/session/session_state.hpp"
 
 namespace velmar::session {
@@ -136,8 +137,9 @@ AuthSession AuthSession::spawn(AuthConfig config, std::chrono::milliseconds regi
 void AuthSession::close_and_wait() {
     close();
     if (!thread_.joinable()) return;
-    // Dropped from the socket thread itself (in a wake hook): it ends on its own after this pass.
-    if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
+    // Dropped from the socket thread itself (in a wake hook): it ends on its own after this pass,
+    // and the process joins it on the way out.
+    if (thread_.get_id() == std::this_thread::get_id()) join_at_exit(std::move(thread_));
     else thread_.join();
 }
 

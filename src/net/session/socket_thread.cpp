@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 #include <variant>
 
 #include "base/clock.hpp"
@@ -73,6 +74,12 @@ public:
             tls_.load_verify_file(state_->config.extra_ca_file.string(), ignored);
         }
         tls_.set_verify_mode(ssl::verify_peer);
+    }
+    SocketThread(const SocketThread&) = delete;
+    SocketThread& operator=(const SocketThread&) = delete;
+    // The openers started by this session end with it: an opener only starts the browser.
+    ~SocketThread() {
+        for (std::thread& opener : openers_) opener.join();
     }
 
     void run() {
@@ -432,13 +439,13 @@ private:
             return;
         }
         try {
-            std::thread([state = state_, address = std::move(address)] {
+            openers_.emplace_back([state = state_, address = std::move(address)] {
                 set_current_thread_name("auth-browser");
                 const auto started = SteadyClock::now();
                 log::info(kTarget, "auth: invoking browser opener");
                 if (state->config.browser_opener) state->config.browser_opener(address);
                 log::info(kTarget, "auth: browser opener returned after {} ms", ms_since(started));
-            }).detach();
+            });
         } catch (const std::system_error&) {
             panic("spawn auth-browser");
         }
@@ -456,6 +463,7 @@ private:
     asio::io_context io_{1};
     ssl::context tls_{ssl::context::tls_client};
     std::uint32_t attempt_ = 0;
+    std::vector<std::thread> openers_;
 };
 }  // namespace
 
