@@ -52,7 +52,9 @@ void run_panic_hook(const PanicInfo& info) noexcept {
     try {
         hook(info);
     } catch (...) {
-        // A hook never fails its panic; a throwing hook is ignored.
+        // A hook never fails its panic: the panic is told by the runtime's own report instead.
+        std::fputs("the panic hook failed; its panic follows\n", stderr);
+        default_report(info);
     }
 }
 
@@ -89,6 +91,7 @@ void report_caught_panic(std::exception_ptr failure) noexcept {
         if (text) info.message = *text;
         run_panic_hook(info);
     } catch (...) {
+        std::fputs("a caught panic could not be reported\n", stderr);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/log.hpp"
+#include "base/panic.hpp"
 
 namespace velmar::velmar_wire {
 namespace {
@@ -107,8 +108,12 @@ DecodedFrame decode_guarded(std::string text, const feed_service::DocumentDecode
     try {
         return feed_service::decode_feed_fire(std::move(text), decode_document);
     } catch (const std::exception& error) {
+        // A throwing decoder is a panic of the decode job: reported like any other, while the
+        // feed keeps its last event up.
+        report_caught_panic(std::current_exception());
         return DecodedFrame{DecodedFrame::Failed{{}, {}, std::string("its decode failed: ") + error.what()}};
     } catch (...) {
+        report_caught_panic(std::current_exception());
         return DecodedFrame{DecodedFrame::Failed{{}, {}, "its decode failed"}};
     }
 }

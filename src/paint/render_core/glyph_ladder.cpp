@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/panic.hpp"
 #include "base/thread_name.hpp"
 
 namespace velmar::render_core {
@@ -61,7 +62,9 @@ void glyph_worker_main(Channel<RasterRequest>& requests, Channel<RasterResult>& 
         try {
             result.image = rasterizer ? rasterizer->rasterize(job->first) : std::nullopt;
         } catch (...) {
-            // A rasteriser that fails ends the worker; the ladder reports it at its next request.
+            // A rasteriser that fails is a panic of the worker, which ends here; the ladder says
+            // so again at its next request.
+            report_caught_panic(std::current_exception());
             return;
         }
         result.micros = std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - started).count();

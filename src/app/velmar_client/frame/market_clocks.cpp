@@ -3,6 +3,8 @@
 #include <date/tz.h>
 #include <fmt/format.h>
 
+#include "base/log.hpp"
+
 namespace velmar::velmar_client {
 
 namespace {
@@ -16,13 +18,21 @@ constexpr MarketClock kClocks[kMarketClockCount] = {
     {"New York", "NYC", "America/New_York", "NYSE", kNewYorkSessions},
 };
 
-const date::time_zone* zone_or_null(std::string_view name) {
+constexpr std::string_view kTarget = "velmar_client::clocks";
+
+}  // namespace
+
+const date::time_zone* find_clock_zone(std::string_view name) {
     try {
         return date::locate_zone(name);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A desk reads these clocks as the exchange's time: a clock that falls back must say so.
+        log::warn(kTarget, "[clocks] time zone {} not found ({}); its clock shows UTC", name, error.what());
         return nullptr;
     }
 }
+
+namespace {
 
 bool in_session(const MarketClock& clock, std::chrono::weekday weekday, std::uint32_t minute) {
     if (weekday == std::chrono::Saturday || weekday == std::chrono::Sunday) return false;
@@ -44,16 +54,18 @@ std::size_t selected_clock_for(std::optional<std::string_view> system_zone) {
 std::optional<std::string> system_zone_name() {
     try {
         return std::string(date::current_zone()->name());
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        log::warn(kTarget, "[clocks] the system's time zone cannot be read ({}); London's clock is selected", error.what());
         return std::nullopt;
     }
 }
 
 MarketClockBoard::MarketClockBoard() {
-    for (std::size_t index = 0; index < kMarketClockCount; ++index) zones_[index] = zone_or_null(kClocks[index].zone_name);
+    for (std::size_t index = 0; index < kMarketClockCount; ++index) zones_[index] = find_clock_zone(kClocks[index].zone_name);
     try {
         system_zone_ = date::current_zone();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        log::warn(kTarget, "[clocks] the system's time zone cannot be read ({}); dates follow UTC", error.what());
         system_zone_ = nullptr;
     }
 }
@@ -61,7 +73,7 @@ MarketClockBoard::MarketClockBoard() {
 std::array<ClockRow, kMarketClockCount> MarketClockBoard::rows_at(std::chrono::system_clock::time_point now,
                                                                  std::size_t selected) const {
     const auto instant = std::chrono::floor<std::chrono::seconds>(now);
-    static const date::time_zone* const utc = zone_or_null("Etc/UTC");
+    static const date::time_zone* const utc = find_clock_zone("Etc/UTC");
     std::array<ClockRow, kMarketClockCount> rows;
     for (std::size_t index = 0; index < kMarketClockCount; ++index) {
         const MarketClock& clock = kClocks[index];

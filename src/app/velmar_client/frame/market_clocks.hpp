@@ -44,8 +44,12 @@ std::span<const MarketClock, kMarketClockCount> market_clocks();
 
 // Tokyo for "Asia/Tokyo", New York for "America/New_York", London for any other or no name.
 std::size_t selected_clock_for(std::optional<std::string_view> system_zone);
-// The system zone's name, when the system names one.
+// The system zone's name, when the system names one; a system zone that cannot be read says so
+// in a line.
 std::optional<std::string> system_zone_name();
+// The zone of that name in the system's database; nothing, with a line that says the clock shows
+// UTC, when the database does not know it.
+const date::time_zone* find_clock_zone(std::string_view name);
 
 class MarketClockBoard {
 public:

@@ -31,8 +31,11 @@ struct ViewerMetrics {
           mark_box = 28, mark_size = 22, avatar_size = 40, avatar_text_size = 16, mark_inset = 0;
     // title pills
     float title_size = 16, title_line = 22, title_pad = 12;
+
+    // Field by field and exact: a NaN never equals itself, so a metric set to NaN always counts
+    // as a change.
+    bool operator==(const ViewerMetrics&) const = default;
 };
-static_assert(sizeof(ViewerMetrics) == 42 * sizeof(float), "the viewer has 42 metrics");
 
 // The label sizes a viewer hands to `place_label`, taken from its caption metrics.
 LabelMetrics label_metrics(const ViewerMetrics& metrics);

@@ -102,13 +102,7 @@ std::array<float, 4> Stage::clear_colour() const {
 }
 
 void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
-    // Exact comparison of all 42: a NaN never equals itself, so it always counts as a change.
-    const auto* next = reinterpret_cast<const float*>(&metrics);
-    const auto* now = reinterpret_cast<const float*>(&viewer_.metrics);
-    bool same = true;
-    for (std::size_t index = 0; index < sizeof(dashboard::ViewerMetrics) / sizeof(float); ++index)
-        same = same && next[index] == now[index];
-    if (same) return;
+    if (metrics == viewer_.metrics) return;
     viewer_.metrics = metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {
         PanelState& kit = kits_[index];
