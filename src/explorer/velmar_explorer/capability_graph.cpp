@@ -17,6 +17,8 @@
 namespace velmar::velmar_explorer {
 namespace {
 
+using enum CapabilityRelation;
+
 using protocol::CapabilityAsset;
 
 constexpr std::string_view kDefaultConfiguration = "System/Default/Multi Action";
@@ -364,7 +366,8 @@ private:
         add_node(std::move(node));
     }
 
-    void add_edge(const std::string& from, std::string to, explorer::EdgeKindId kind) {
+    void add_edge(const std::string& from, std::string to, CapabilityRelation relation) {
+        const explorer::EdgeKindId kind = edge_kind_id(relation);
         EdgeKey key{from, to, kind};
         if (!edge_keys_.insert(std::move(key)).second) return;
         lists_.edges.push_back(CapabilityEdge{from, std::move(to), kind});

@@ -5,6 +5,8 @@
 namespace velmar::velmar_explorer {
 namespace {
 
+using enum CapabilityRelation;
+
 using explorer::AppliesBoth;
 using explorer::AppliesLeaf;
 using explorer::InkTriple;
@@ -86,9 +88,9 @@ explorer::ExplorerConfig capability_explorer_config() {
         edge_kind("REFERENCES", "References", "Referenced by", false, false, false, false),
     };
     config.lint = {
-        explorer::RequiredIncoming{kSkillKind, "framework", {kDrawsOn, kMayLoad}, "Orphaned knowledge",
+        explorer::RequiredIncoming{kSkillKind, "framework", {edge_kind_id(kDrawsOn), edge_kind_id(kMayLoad)}, "Orphaned knowledge",
                                    explorer::Severity::kWarning},
-        explorer::RequiredIncoming{kRoleKind, std::nullopt, {kComposes}, "Unused roles", explorer::Severity::kWarning},
+        explorer::RequiredIncoming{kRoleKind, std::nullopt, {edge_kind_id(kComposes)}, "Unused roles", explorer::Severity::kWarning},
     };
     config.menu = {
         explorer::MenuAction{"launch", "Launch", AppliesLeaf{{kAgentKind}}, "robot", {}, true},

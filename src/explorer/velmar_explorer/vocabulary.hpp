@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "explorer/catalogue/catalogue.hpp"
 #include "explorer/explorer/config.hpp"
 #include "ui/treechart/node_style.hpp"
 
@@ -26,19 +27,11 @@ enum CapabilityKind : explorer::KindId {
     kDataSchemaKind = 9,
 };
 
-// Relation kinds, by position in capability_explorer_config().edge_kinds.
-enum CapabilityRelation : explorer::EdgeKindId {
-    kComposes = 0,
-    kDrawsOn = 1,
-    kMayLoad = 2,
-    kUsesPrompt = 3,
-    kUsesConfig = 4,
-    kInheritsConfig = 5,
-    kUsesTemplate = 6,
-    kGrantsTool = 7,
-    kCanDelegate = 8,
-    kReferences = 9,
-};
+// Relation kinds are the catalogue's; each is its position in capability_explorer_config().edge_kinds.
+using CapabilityRelation = catalogue::RelationKind;
+constexpr explorer::EdgeKindId edge_kind_id(CapabilityRelation relation) noexcept {
+    return static_cast<explorer::EdgeKindId>(relation);
+}
 
 explorer::ExplorerConfig capability_explorer_config();
 std::vector<treechart::NodeStyle> behaviour_tree_styles();

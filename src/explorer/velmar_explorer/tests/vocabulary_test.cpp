@@ -5,6 +5,8 @@
 namespace velmar::velmar_explorer {
 namespace {
 
+using enum CapabilityRelation;
+
 TEST(CapabilityVocabulary, PositionsAreTheVocabulary) {
     const explorer::ExplorerConfig config = capability_explorer_config();
     std::vector<std::string> kinds, edges;
@@ -15,11 +17,11 @@ TEST(CapabilityVocabulary, PositionsAreTheVocabulary) {
     EXPECT_EQ(edges, (std::vector<std::string>{"COMPOSES", "DRAWS_ON", "MAY_LOAD", "USES_PROMPT", "USES_CONFIG",
                                                "INHERITS_CONFIG", "USES_TEMPLATE", "GRANTS_TOOL", "CAN_DELEGATE",
                                                "REFERENCES"}));
-    EXPECT_EQ(config.edge_kinds[kUsesPrompt].deep_from, kConfigurationKind);
-    EXPECT_EQ(config.edge_kinds[kUsesTemplate].deep_from, kConfigurationKind);
-    EXPECT_FALSE(config.edge_kinds[kComposes].deep_from);
-    EXPECT_TRUE(config.edge_kinds[kMayLoad].dashed && config.edge_kinds[kMayLoad].deep && config.edge_kinds[kMayLoad].spine);
-    EXPECT_EQ(config.edge_kinds[kInheritsConfig].outgoing, "Inherits configuration (default)");
+    EXPECT_EQ(config.edge_kinds[edge_kind_id(kUsesPrompt)].deep_from, kConfigurationKind);
+    EXPECT_EQ(config.edge_kinds[edge_kind_id(kUsesTemplate)].deep_from, kConfigurationKind);
+    EXPECT_FALSE(config.edge_kinds[edge_kind_id(kComposes)].deep_from);
+    EXPECT_TRUE(config.edge_kinds[edge_kind_id(kMayLoad)].dashed && config.edge_kinds[edge_kind_id(kMayLoad)].deep && config.edge_kinds[edge_kind_id(kMayLoad)].spine);
+    EXPECT_EQ(config.edge_kinds[edge_kind_id(kInheritsConfig)].outgoing, "Inherits configuration (default)");
     EXPECT_EQ(config.kinds[kSkillKind].ink.light.fill_hover, config.kinds[kSkillKind].ink.dark.ink);
     EXPECT_EQ(config.kinds[kTemplateKind].ink, config.kinds[kToolKind].ink);
     EXPECT_EQ(config.kinds[kAgentKind].ink.light.fill, (explorer::Rgba{0xEE, 0xED, 0xFE, 1.0f}));
@@ -27,7 +29,7 @@ TEST(CapabilityVocabulary, PositionsAreTheVocabulary) {
     EXPECT_EQ(config.kinds[kTemplateKind].payload, explorer::PayloadKind::kTree);
     ASSERT_EQ(config.lint.size(), 2u);
     EXPECT_EQ(config.lint[0].heading, "Orphaned knowledge");
-    EXPECT_EQ(config.lint[0].any_of, (std::vector<explorer::EdgeKindId>{kDrawsOn, kMayLoad}));
+    EXPECT_EQ(config.lint[0].any_of, (std::vector<explorer::EdgeKindId>{edge_kind_id(kDrawsOn), edge_kind_id(kMayLoad)}));
     EXPECT_EQ(config.lint[1].node_kind, kRoleKind);
     EXPECT_EQ(config.menu[3].label, "Share\u2026");
     EXPECT_EQ(config.skeleton.size(), 12u);
