@@ -9,6 +9,7 @@
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "dataview/velmar_dataview/wire/tool_call.hpp"
+#include "net/session/tool_call.hpp"
 
 namespace velmar::velmar_agent {
 namespace {
@@ -69,12 +70,8 @@ session::RestRequest deploy_request(const agent::DeployRequest& request) {
                             {"description", request.description},
                             {"createMissingChannels", true},
                             {"allowMultiple", request.allow_multiple}};
-    json::Object body{{"serviceName", "deployAgent"}, {"parameters", std::move(parameters)}};
-    return session::RestRequest{.method = session::RestMethod::kPost,
-                                .path = "/api/mcp",
-                                .body = json::write(json::Value(std::move(body))),
-                                .timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kDeployTimeout),
-                                .priority = session::RestPriority::kNormal};
+    return session::tool_call("deployAgent", std::move(parameters),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(kDeployTimeout));
 }
 
 agent::AgentResult<std::string> read_deploy_reply(const session::RestReply& reply) {

@@ -11,6 +11,7 @@
 #include "net/pipeline/intake.hpp"
 #include "net/protocol/records/grant_records.hpp"
 #include "net/protocol/rest/paths.hpp"
+#include "net/session/tool_call.hpp"
 
 namespace velmar::velmar_explorer {
 namespace {
@@ -94,7 +95,7 @@ void CapabilityWorld::start_fetch() {
     const std::uint32_t n = ++generation_;
     request_listing(n);
     issue(Directory{n}, get(protocol::users_path()));
-    issue(Catalogue{n}, get("/api/mcp"));
+    issue(Catalogue{n}, get(std::string(session::kToolPath)));
     issue(Grants{true, n}, get(protocol::user_grants_path(0)));
 }
 

@@ -26,20 +26,6 @@ std::optional<JobId> job_of(const JobOutcome& outcome) {
 
 }  // namespace
 
-session::RestRequest tool_call(std::string_view tool, json::Object parameters) {
-    json::Object body;
-    body.insert("serviceName", json::Value(tool));
-    body.insert("parameters", json::Value(std::move(parameters)));
-    return session::RestRequest{
-        .method = session::RestMethod::kPost,
-        .path = std::string(kToolPath),
-        .body = json::write(json::Value(std::move(body))),
-        .timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kToolTimeout),
-        .binary = false,
-        .priority = session::RestPriority::kNormal,
-    };
-}
-
 session::RestRequest catalog_request() { return tool_call("seamCatalog", {}); }
 
 session::RestRequest describe_request(std::string_view schema) {

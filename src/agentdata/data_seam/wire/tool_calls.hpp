@@ -15,14 +15,12 @@
 #include "agentdata/data_seam/data_backend.hpp"
 #include "base/json/value.hpp"
 #include "net/session/rest.hpp"
+#include "net/session/tool_call.hpp"
 
 namespace velmar::data_seam::wire {
 
-inline constexpr std::string_view kToolPath = "/api/mcp";
-// A statement may run for minutes at the server; the pool's default would cut it short.
-inline constexpr std::chrono::seconds kToolTimeout{630};
-
-session::RestRequest tool_call(std::string_view tool, json::Object parameters);
+// A statement may run for minutes at the server: its calls wait the tool endpoint's long timeout.
+using session::tool_call;
 session::RestRequest catalog_request();
 session::RestRequest describe_request(std::string_view schema);
 session::RestRequest query_request(const StatementRequest& request);

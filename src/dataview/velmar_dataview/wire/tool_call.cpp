@@ -7,7 +7,9 @@
 
 #include "base/json/document.hpp"
 #include "base/log.hpp"
+#include "base/unicode.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
+#include "net/session/tool_call.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
@@ -30,13 +32,8 @@ constexpr std::array<ToolNames, 6> kTools{{
 
 const ToolNames& names_of(ToolKind kind) { return kTools[static_cast<std::size_t>(kind)]; }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
+// JSON's white space.
+std::string_view trim(std::string_view text) { return unicode::trim_ascii(text, " \t\n\r"); }
 
 // A body cut off before the server wrote anything useful reads as "{" or nothing at all.
 bool closed_early(std::string_view body) {
@@ -88,17 +85,7 @@ session::RestRequest build_tool_call(ToolFamily family, ToolKind kind, json::Obj
             tool = names.seam;
         }
     }
-    json::Object body;
-    body.insert("serviceName", json::Value(tool));
-    body.insert("parameters", json::Value(std::move(parameters)));
-    return session::RestRequest{
-        .method = session::RestMethod::kPost,
-        .path = std::string(kToolPath),
-        .body = json::write(json::Value(std::move(body))),
-        .timeout = std::chrono::duration_cast<std::chrono::milliseconds>(kToolTimeout),
-        .binary = false,
-        .priority = session::RestPriority::kNormal,
-    };
+    return session::tool_call(tool, std::move(parameters));
 }
 
 json::Object request_body_parameters(json::Value body) {

@@ -36,9 +36,6 @@ enum class ToolKind : std::uint8_t {
 };
 std::string_view kind_name(ToolKind kind);  // "AvailableTypes", ...
 
-inline constexpr std::string_view kToolPath = "/api/mcp";
-inline constexpr std::chrono::seconds kToolTimeout{630};
-
 // POST "/api/mcp" with the compact body {"serviceName": tool, "parameters": parameters}, normal
 // queue class. A Seam family without a tool of that kind falls back to the Brix tool (logged).
 session::RestRequest build_tool_call(ToolFamily family, ToolKind kind, json::Object parameters);
