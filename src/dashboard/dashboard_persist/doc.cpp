@@ -5,6 +5,7 @@
 
 #include "base/json/record.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
+#include "dashboard/dashboard_persist/record_io.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
 
 namespace velmar::dashboard_persist {
@@ -12,18 +13,6 @@ namespace {
 
 using json::Reader;
 using json::Result;
-
-template <class T>
-std::unexpected<json::Error> fail(Result<T>& result) {
-    return std::unexpected(std::move(result.error()));
-}
-
-// A key of a known field met a second time.
-Result<void> once(Reader& in, bool& seen, std::string_view key) {
-    if (seen) return std::unexpected(in.error(json::duplicate_field_message(key)));
-    seen = true;
-    return {};
-}
 
 Result<std::uint32_t> read_format(Reader& in) { return json::StrictInt<std::uint32_t>::read(in); }
 
@@ -184,13 +173,6 @@ Result<Node> read_node(Reader& in) {
 }
 
 void write_node(PrettyWriter& out, const Node& node);
-
-void write_extra(PrettyWriter& out, const JsonMap& extra) {
-    for (const auto& [key, value] : extra) {
-        out.key(key);
-        out.value(value);
-    }
-}
 
 void write_tab(PrettyWriter& out, const TabDef& tab) {
     out.begin_object();

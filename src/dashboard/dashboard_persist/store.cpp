@@ -10,17 +10,13 @@
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
+#include "dashboard/dashboard_persist/record_io.hpp"
 
 namespace velmar::dashboard_persist {
 namespace {
 
 using json::Reader;
 using json::Result;
-
-template <class T>
-std::unexpected<json::Error> fail(Result<T>& result) {
-    return std::unexpected(std::move(result.error()));
-}
 
 struct FieldSpec {
     std::string_view key;
@@ -190,13 +186,6 @@ Result<Store> read_store(Reader& in) {
     };
     if (auto ok = read_fields(in, "Store", fields, 3, "struct Store with 3 elements", store.extra); !ok) return fail(ok);
     return store;
-}
-
-void write_extra(PrettyWriter& out, const JsonMap& extra) {
-    for (const auto& [key, value] : extra) {
-        out.key(key);
-        out.value(value);
-    }
 }
 
 void write_version(PrettyWriter& out, const StoredVersion& version) {

@@ -15,6 +15,7 @@
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
+#include "dashboard/dashboard_persist/record_io.hpp"
 
 namespace velmar::dashboard_persist {
 namespace {
@@ -25,17 +26,6 @@ using json::Result;
 // A component's value sits at the fifth level of the record (record, "overlays", view state,
 // "component", value); deeper personal halves would make the whole file unreadable.
 constexpr int kPersonalDepthBudget = json::kMaxDepth - 4;
-
-template <class T>
-std::unexpected<json::Error> fail(Result<T>& result) {
-    return std::unexpected(std::move(result.error()));
-}
-
-Result<void> once(Reader& in, bool& seen, std::string_view key) {
-    if (seen) return std::unexpected(in.error(json::duplicate_field_message(key)));
-    seen = true;
-    return {};
-}
 
 // A decimal number written as text: optional sign, digits with an optional point, exponent.
 bool is_decimal_text(std::string_view text) {
@@ -431,12 +421,7 @@ int nesting_depth(std::string_view text) {
     return deepest;
 }
 
-std::string_view trim_json_space(std::string_view text) {
-    const auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
-    return text;
-}
+std::string_view trim_json_space(std::string_view text) { return unicode::trim_ascii(text, " \t\n\r"); }
 
 void write_view_state(PrettyWriter& out, const DashboardViewState& view) {
     out.begin_object();
