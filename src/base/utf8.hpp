@@ -18,23 +18,35 @@ constexpr bool is_scalar(std::int64_t code_point) noexcept {
 
 constexpr bool is_continuation(char byte) noexcept { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// Writes the encoding of a scalar value to `out` (room for 4 bytes) and gives its length;
+// callers with untrusted numbers check is_scalar first.
+inline std::size_t encode_into(char* out, char32_t code_point) noexcept {
+    if (code_point < 0x80) {
+        out[0] = static_cast<char>(code_point);
+        return 1;
+    }
+    if (code_point < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (code_point >> 6));
+        out[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 2;
+    }
+    if (code_point < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (code_point >> 12));
+        out[1] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (code_point >> 18));
+    out[1] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 4;
+}
+
 // Appends the encoding of a scalar value; callers with untrusted numbers check is_scalar first.
 inline void append(std::string& out, char32_t code_point) {
-    if (code_point < 0x80) {
-        out += static_cast<char>(code_point);
-    } else if (code_point < 0x800) {
-        out += static_cast<char>(0xC0 | (code_point >> 6));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else if (code_point < 0x10000) {
-        out += static_cast<char>(0xE0 | (code_point >> 12));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code_point >> 18));
-        out += static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code_point & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, encode_into(bytes, code_point));
 }
 
 inline std::string encode(char32_t code_point) {
@@ -90,6 +102,13 @@ inline Decoded decode(std::string_view text, std::size_t at) noexcept {
     }
     return {code_point, length};
 }
+
+// True when the whole text is well-formed UTF-8.
+bool is_valid(std::string_view text) noexcept;
+
+// The first `count` characters of the text (all of it when it has fewer); a malformed byte
+// counts as one character.
+std::string_view first_chars(std::string_view text, std::size_t count) noexcept;
 
 // Start of the character that ends at `at` (> 0): the lead byte at most three bytes back when
 // its sequence ends exactly there, else `at - 1`, so that a stray byte is a character of its own.

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 
 namespace velmar::platform {
 
@@ -57,15 +58,7 @@ std::optional<std::string> sfnt_name(FT_Face face, FT_UShort wanted) {
             std::string text;
             for (FT_UInt at = 0; at + 1 < name.string_len; at += 2) {
                 const unsigned unit = (name.string[at] << 8) | name.string[at + 1];
-                if (unit < 0x80) text.push_back(static_cast<char>(unit));
-                else if (unit < 0x800) {
-                    text.push_back(static_cast<char>(0xC0 | (unit >> 6)));
-                    text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-                } else {
-                    text.push_back(static_cast<char>(0xE0 | (unit >> 12)));
-                    text.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
-                    text.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
-                }
+                utf8::append(text, unit);
             }
             if (name.language_id == 0x0409) return text;
             if (!fallback) fallback = text;

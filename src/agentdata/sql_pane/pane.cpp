@@ -32,13 +32,9 @@ std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std
 
 std::string shown_server_text(std::string_view text) {
     const std::string_view trimmed = unicode::trim(text);
-    std::size_t at = 0;
-    for (std::size_t count = 0; count < kServerTextLimit; ++count) {
-        if (at >= trimmed.size()) return std::string(trimmed);
-        at += std::max<std::size_t>(1, utf8::sequence_length(trimmed, at));
-    }
-    if (at >= trimmed.size()) return std::string(trimmed);
-    return std::string(trimmed.substr(0, at)) + "…";
+    const std::string_view shown = utf8::first_chars(trimmed, kServerTextLimit);
+    if (shown.size() == trimmed.size()) return std::string(trimmed);
+    return std::string(shown) + "…";
 }
 
 SqlPane::SqlPane(FontSystem& fonts)

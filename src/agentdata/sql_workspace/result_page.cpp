@@ -16,12 +16,7 @@ using ResultRows = table::TreeRows<std::uint32_t>;
 
 // Byte length of the first `limit` code points, or nothing when the text is not longer.
 std::optional<std::size_t> cut_point(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return std::nullopt;  // fewer bytes than the limit: fewer characters
-    std::size_t at = 0;
-    for (std::size_t count = 0; count < limit; ++count) {
-        if (at >= text.size()) return std::nullopt;
-        at += std::max<std::size_t>(1, utf8::sequence_length(text, at));  // a broken byte counts as one
-    }
+    const std::size_t at = utf8::first_chars(text, limit).size();  // a broken byte counts as one
     if (at >= text.size()) return std::nullopt;
     return at;
 }

@@ -10,6 +10,7 @@
 
 #include "base/env.hpp"
 #include "base/unicode.hpp"
+#include "base/utf8.hpp"
 
 #ifndef VELMAR_PROD_HOST
 #define VELMAR_PROD_HOST "prod.velmar.internal"
@@ -22,27 +23,8 @@ namespace velmar::velmar_client {
 
 namespace {
 
-bool valid_utf8(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || at + length > text.size()) return false;
-        std::uint32_t code = length == 1 ? lead : lead & (0x7F >> length);
-        for (std::size_t next = 1; next < length; ++next) {
-            const auto byte = static_cast<unsigned char>(text[at + next]);
-            if ((byte & 0xC0) != 0x80) return false;
-            code = (code << 6) | (byte & 0x3F);
-        }
-        constexpr std::uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < kMinimum[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        at += length;
-    }
-    return true;
-}
-
 std::optional<std::string> usable_override(std::optional<std::string_view> value) {
-    if (!value || value->empty() || !valid_utf8(*value)) return std::nullopt;
+    if (!value || value->empty() || !utf8::is_valid(*value)) return std::nullopt;
     return std::string(*value);
 }
 

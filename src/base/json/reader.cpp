@@ -248,23 +248,7 @@ public:
     // The encoding of a scalar value.
     void put_code_point(std::uint32_t code_point) {
         char bytes[4];
-        std::size_t count = 0;
-        if (code_point < 0x80) {
-            bytes[count++] = static_cast<char>(code_point);
-        } else if (code_point < 0x800) {
-            bytes[count++] = static_cast<char>(0xC0 | (code_point >> 6));
-            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
-        } else if (code_point < 0x10000) {
-            bytes[count++] = static_cast<char>(0xE0 | (code_point >> 12));
-            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
-        } else {
-            bytes[count++] = static_cast<char>(0xF0 | (code_point >> 18));
-            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 12) & 0x3F));
-            bytes[count++] = static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-            bytes[count++] = static_cast<char>(0x80 | (code_point & 0x3F));
-        }
-        put(bytes, count);
+        put(bytes, utf8::encode_into(bytes, code_point));
     }
     void flush() {
         if (held_ == 0) return;

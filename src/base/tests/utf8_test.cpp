@@ -37,12 +37,31 @@ TEST(Utf8, RefusesMalformedSequences) {
     };
     for (const char* bytes : kCases) {
         SCOPED_TRACE(bytes);
+        EXPECT_FALSE(is_valid(std::string("ok ") + bytes));
         EXPECT_EQ(sequence_length(bytes, 0), 0u);
         const Decoded decoded = decode(bytes, 0);
         EXPECT_EQ(decoded.length, 0u);
         EXPECT_EQ(decoded.code_point, kReplacement);
     }
     EXPECT_EQ(decode("a", 1).length, 0u);  // the end is no character
+}
+
+TEST(Utf8, FirstCharsCountsCharactersAndAMalformedByteAsOne) {
+    constexpr std::tuple<const char*, std::size_t, const char*> kCases[] = {
+        {"abc", 2, "ab"},
+        {"abc", 5, "abc"},                      // a shorter text whole
+        {"\u00e9t\u00e9", 2, "\u00e9t"},         // characters, not bytes
+        {"\U0001F600x", 1, "\U0001F600"},
+        {"a\xFF\xFE" "b", 3, "a\xFF\xFE"},      // stray bytes one each
+        {"\xE2\x80", 1, "\xE2"},                 // a sequence cut short
+        {"abc", 0, ""},
+    };
+    for (const auto& [text, count, expected] : kCases) {
+        SCOPED_TRACE(testing::Message() << text << " " << count);
+        EXPECT_EQ(first_chars(text, count), expected);
+    }
+    EXPECT_TRUE(is_valid("\u00e9t\u00e9 \U0001F600"));
+    EXPECT_TRUE(is_valid(""));
 }
 
 TEST(Utf8, PreviousStartStepsOverOneCharacterOrOneStrayByte) {

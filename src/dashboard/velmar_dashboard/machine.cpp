@@ -76,12 +76,7 @@ std::uint64_t non_negative(std::int64_t value) { return value < 0 ? 0 : static_c
 
 }  // namespace
 
-std::string first_chars(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t taken = 0; taken < count && at < text.size(); ++taken)
-        at += std::max<std::size_t>(1, utf8::sequence_length(text, at));
-    return std::string(text.substr(0, std::min(at, text.size())));
-}
+std::string first_chars(std::string_view text, std::size_t count) { return std::string(utf8::first_chars(text, count)); }
 
 std::string failure_text(const session::RestReply& reply) {
     if (const auto* text = std::get_if<session::RestTextReply>(&reply.value))

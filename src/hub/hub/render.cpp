@@ -35,10 +35,7 @@ std::string brief_text(std::string_view text) {
         at += length;
     }
     if (characters > kBriefLength) {
-        std::size_t cut = 0;
-        for (std::size_t kept = 0; kept < kBriefLength - 1; ++kept)
-            cut += std::max<std::size_t>(1, utf8::sequence_length(joined, cut));
-        joined.resize(cut);
+        joined.resize(utf8::first_chars(joined, kBriefLength - 1).size());
         joined += "…";
     }
     if (joined.empty()) return "*→ brief dispatched to the specialist*";

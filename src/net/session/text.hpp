@@ -3,12 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.hpp"
+
 namespace velmar::session {
 
-bool is_valid_utf8(std::string_view bytes) noexcept;
+inline bool is_valid_utf8(std::string_view bytes) noexcept { return utf8::is_valid(bytes); }
 // Invalid sequences become U+FFFD.
 std::string utf8_lossy(std::string_view bytes);
-// The first `count` characters (not bytes) of valid UTF-8 text; a shorter text whole.
-std::string_view first_chars(std::string_view text, std::size_t count) noexcept;
+// The first `count` characters (not bytes); a shorter text whole.
+using utf8::first_chars;
 
 }  // namespace velmar::session

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
+
 namespace velmar::ui_paint {
 
 namespace {
@@ -11,16 +13,13 @@ thread_local std::uint64_t shaping_counter = 0;
 
 // Decodes one UTF-8 code point at `at`; malformed bytes count as one byte each.
 char32_t decode(std::string_view text, std::size_t at, std::size_t& length) {
-    const auto byte = static_cast<unsigned char>(text[at]);
-    const std::size_t need = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-    if (byte < 0x80 || byte < 0xC0 || at + need > text.size()) {
+    const utf8::Decoded decoded = utf8::decode(text, at);
+    if (decoded.length == 0) {
         length = 1;
-        return byte;
+        return static_cast<unsigned char>(text[at]);
     }
-    char32_t value = byte & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
-    for (std::size_t index = 1; index < need; ++index) value = (value << 6) | (text[at + index] & 0x3F);
-    length = need;
-    return value;
+    length = decoded.length;
+    return decoded.code_point;
 }
 
 bool is_white_space(char32_t c) {

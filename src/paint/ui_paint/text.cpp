@@ -14,6 +14,7 @@
 #include <algorithm>
 
 
+#include "base/utf8.hpp"
 #include "platform/fonts.hpp"
 
 namespace velmar::ui_paint {
@@ -123,25 +124,12 @@ struct LineChar {
 
 std::vector<LineChar> decode_line(std::string_view text, std::size_t begin, std::size_t end) {
     std::vector<LineChar> chars;
+    const std::string_view line = text.substr(0, end);
     for (std::size_t at = begin; at < end;) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 0;
-        char32_t code_point = 0xFFFD;
-        std::size_t taken = 1;
-        if (length == 1) {
-            code_point = byte;
-        } else if (length > 1 && at + length <= end) {
-            code_point = byte & (0x7F >> length);
-            bool valid = true;
-            for (std::size_t next = 1; next < length; ++next) {
-                const auto tail = static_cast<unsigned char>(text[at + next]);
-                valid = valid && (tail & 0xC0) == 0x80;
-                code_point = (code_point << 6) | (tail & 0x3F);
-            }
-            if (valid) taken = length;
-            else code_point = 0xFFFD;
-        }
-        chars.push_back({code_point, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + taken)});
+        // A malformed byte is one U+FFFD.
+        const utf8::Decoded decoded = utf8::decode(line, at);
+        const std::size_t taken = std::max<std::size_t>(1, decoded.length);
+        chars.push_back({decoded.code_point, static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(at + taken)});
         at += taken;
     }
     return chars;

@@ -11,12 +11,8 @@ using ui_frames::DialogButton;
 using A = DialogAnswer;
 
 std::string elide_chars(std::string_view text, std::size_t limit) {
-    std::size_t count = 0, cut = 0;
-    for (std::size_t at = 0; at < text.size(); at += utf8::sequence_length(text, at)) {
-        if (count + 1 == limit) cut = at;
-        if (++count > limit) return std::string(text.substr(0, cut)) + "\u2026";
-    }
-    return std::string(text);
+    if (utf8::first_chars(text, limit).size() == text.size()) return std::string(text);
+    return std::string(utf8::first_chars(text, limit == 0 ? 0 : limit - 1)) + "\u2026";
 }
 
 std::string_view first_word(std::string_view text) {

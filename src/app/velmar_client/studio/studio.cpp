@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <cassert>
 #include <chrono>
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
+#include "base/log_line.hpp"
+#include "base/utf8.hpp"
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -36,7 +39,7 @@ std::uint64_t wall_ms() {
     return ms < 0 ? 0 : static_cast<std::uint64_t>(ms);
 }
 
-void say_to_stderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+void say_to_stderr(std::string_view line) { log::line("velmar_client::studio", line); }
 
 // A painter sink for a pass in other coordinates (the canvas, the chart, the result grid): the
 // same painter, moved to `origin`, clipped to `clip` (both in the parent's coordinates) and scaled.
@@ -617,14 +620,10 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             if (text) {
                 std::u32string characters;
                 for (std::size_t at = 0; at < name.size();) {
-                    // Decode one UTF-8 sequence; the explorer's filter takes code points.
-                    const auto byte = static_cast<unsigned char>(name[at]);
-                    const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-                    char32_t code = length == 1 ? byte : byte & (0xFF >> (length + 1));
-                    for (std::size_t more = 1; more < length && at + more < name.size(); ++more)
-                        code = (code << 6) | (static_cast<unsigned char>(name[at + more]) & 0x3F);
-                    characters.push_back(code);
-                    at += length;
+                    // The explorer's filter takes code points; a malformed byte is one U+FFFD.
+                    const utf8::Decoded decoded = utf8::decode(name, at);
+                    characters.push_back(decoded.code_point);
+                    at += std::max<std::size_t>(1, decoded.length);
                 }
                 explorer.text_input(characters);
             } else if (named.is(NamedKey::kBackspace)) {

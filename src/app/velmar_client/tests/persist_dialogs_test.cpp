@@ -25,6 +25,7 @@ TEST(PersistDialogs, CloseAllCountsItsDashboardsLineByLine) {
 TEST(PersistDialogs, NamesAreElidedByCharactersAndPeopleByTheirFirstWord) {
     EXPECT_EQ(elide_chars("abcdefghijklmnopqrstuvwxyz0123", 22), "abcdefghijklmnopqrstu\u2026");
     EXPECT_EQ(elide_chars("\u00e9t\u00e9 \u00e0 la plage d\u00e9j\u00e0 vu", 22), "\u00e9t\u00e9 \u00e0 la plage d\u00e9j\u00e0 vu");
+    EXPECT_EQ(elide_chars("ab\xff" "cdef", 4), "ab\xff\u2026");  // a malformed byte is one character
     EXPECT_EQ(first_word("  \u00a0Ada Lovelace"), "Ada");
     EXPECT_EQ(first_word(" \t "), "");
 
