@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/access_pane/fade_sink.hpp"
+#include "base/ease.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
@@ -118,7 +119,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
         rows_.first = 0;  // the next item opens at its top
         return;
     }
-    const float eased = ui_splits::ease(view.sheet_progress());
+    const float eased = smoothstep(view.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, view, host, photos, input);
     FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, view, host, photos, input);
@@ -369,7 +370,7 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
                                   const AudiencePicker& picker, Rect host, const PickerPointer* input) {
     hits_ = {};
     if (!picker.sheet_visible()) return;
-    const float eased = ui_splits::ease(picker.sheet_progress());
+    const float eased = smoothstep(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);
     FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, picker, host, input);

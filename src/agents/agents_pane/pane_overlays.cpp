@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "agents/agents_pane/pane.hpp"
+#include "base/ease.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -256,7 +257,7 @@ void AgentsPane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme
     }
     if (prompt_texts_ && prompt_.spec() && (prompt_.is_open() || prompt_.window.progress > 0.0f)) {
         const float t = std::clamp(prompt_.window.progress, 0.0f, 1.0f);
-        const float eased = (3.0f - 2.0f * t) * t * t;
+        const float eased = smoothstep(t);
         sink.fill_rect(rect_, ui_paint::Rgba{0, 0, 0, 0.38f * eased});
         const ui_frames::PromptLayout placed = prompt_.layout(rect_);
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);

@@ -4,6 +4,7 @@
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "agents/agents_pane/pane.hpp"
+#include "base/ease.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::agents_pane {
@@ -438,7 +439,7 @@ void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Them
                                  float offset, float content, float fade) const {
     const DensityMetrics& m = metrics_;
     if (content - area.height <= 0.5f || area.height <= 0.0f) return;
-    const float shown = (3.0f - 2.0f * fade) * fade * fade;
+    const float shown = smoothstep(fade);
     if (shown <= 0.01f) return;
     const float thickness = m[32];
     const Rect track{area.x + area.width - m[33] - thickness, area.y, thickness, area.height};

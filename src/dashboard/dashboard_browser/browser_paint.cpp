@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ease.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -31,7 +32,6 @@ std::optional<std::pair<Rect, ui_paint::Radii>> cut_at(const Rect& rect, float r
     return std::pair{Rect{rect.x, rect.y, rect.width, bottom - rect.y}, ui_paint::Radii{radius, radius, 0.0f, 0.0f}};
 }
 
-float smoothstep(float f) { return f * f * (3.0f - 2.0f * f); }
 
 }  // namespace
 
@@ -284,7 +284,7 @@ void Browser::paint_versions(ui_paint::PaintSink& sink, const table::TablePalett
 }
 
 void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {
-    const float s = smoothstep(std::clamp(sheet_.progress, 0.0f, 1.0f));
+    const float s = smoothstep(sheet_.progress);
     sink.set_opacity(s);
     sink.painter.set_opacity(s);
     paint(sink, theme, host, scale);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
+
 namespace velmar::configure {
 
 namespace {
@@ -270,8 +272,7 @@ bool ConfigureDialog::tick(float dt) {
 }
 
 float ConfigureDialog::eased() const {
-    const float p = std::clamp(sheet_.progress, 0.0f, 1.0f);
-    return p * p * (3.0f - 2.0f * p);
+    return smoothstep(sheet_.progress);
 }
 
 void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "base/ease.hpp"
+
 namespace velmar::configure {
 
 namespace {
@@ -36,10 +38,6 @@ std::string chip_text(ShapingKind kind, std::size_t n) {
     return fmt::format("{} hidden", n);
 }
 
-float smooth(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 
 }  // namespace
 
@@ -151,7 +149,7 @@ Rect ShapingStrip::toggle_rect() const {
     return {rect.x + rect.width - 6.0f - width, rect.y + kChipTop, width, kChipHeight};
 }
 
-float ShapingStrip::eased_stage(std::size_t stage) const { return smooth(stage_[stage]); }
+float ShapingStrip::eased_stage(std::size_t stage) const { return smoothstep(stage_[stage]); }
 
 float ShapingStrip::view_height() const {
     return kRowHeight * static_cast<float>(std::min(entries_.size(), kRowsShown));

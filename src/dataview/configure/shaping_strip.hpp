@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/ease.hpp"
 #include "dataview/configure/config_look.hpp"
 #include "dataview/configure/paint_helpers.hpp"
 #include "dataview/configure_model/footer.hpp"
@@ -92,7 +93,7 @@ private:
         std::size_t entry = 0;
     };
     float eased_stage(std::size_t stage) const;
-    float smooth_fade() const { return scrollbar_fade_ * scrollbar_fade_ * (3.0f - 2.0f * scrollbar_fade_); }
+    float smooth_fade() const { return smoothstep(scrollbar_fade_); }
     float list_height() const;
     Rect list_area() const;
     Rect track_rect() const;

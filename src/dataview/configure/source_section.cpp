@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
+
 namespace velmar::configure {
 
 namespace {
@@ -88,8 +90,7 @@ void SourceSection::set_link_caption(std::optional<std::string> caption) {
 }
 
 float SourceSection::notice_ease() const {
-    const float f = std::clamp(notice_.first, 0.0f, 1.0f);
-    return (3.0f - 2.0f * f) * f * f;
+    return smoothstep(notice_.first);
 }
 
 float SourceSection::notice_extent() const {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ease.hpp"
 #include "base/unicode.hpp"
 #include "ui/highlight/json_highlighter.hpp"
 #include "ui/highlight/yaml_highlighter.hpp"
@@ -32,7 +33,6 @@ ui_paint::Rgba of_linear(const ui_paint::Linear& colour, float factor) {
     return out;
 }
 
-float eased(float p) { return p * p * (3 - 2 * p); }
 
 // Switch buttons and their gaps follow the text size: 20/6 at 12, 22/8 at 13, 26/10 at 15.
 std::pair<float, float> switch_metrics(float text_size) {
@@ -677,7 +677,7 @@ bool AssetEditor::animate(float dt) {
 void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const ExplorerMetrics& m,
                         const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
     if (window_.hidden()) return;
-    const float v = eased(window_.progress);
+    const float v = smoothstep(window_.progress);
     std::size_t label_slot = 0;
     const auto label = [&](std::string_view text, float size, float line) -> ui_paint::Label& {
         const std::size_t slot = label_slot++;
@@ -823,7 +823,7 @@ void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, con
                                 const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
     overlay_labels_.clear();
     if (window_.hidden()) return;
-    const float e = eased(window_.progress);
+    const float e = smoothstep(window_.progress);
     const EditorFrame f = frame(host, m);
     lay_out_body(f);
     const Rect b = f.body;
@@ -843,7 +843,7 @@ void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, con
 
     const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(b);
     const bool dragging = vscroll_.is_dragging() || hscroll_.is_dragging();
-    const float shown = dragging ? e : e * eased(hover_fade_);
+    const float shown = dragging ? e : e * smoothstep(hover_fade_);
     if (area && shown > 0) {
         const ui_paint::Rgba ink = ui_paint::from_word(theme.muted_text_word);
         const auto thumb = [&](const ui_lists::Scroll& scroll, const Rect& track, bool vertical, bool active_drag) {

@@ -63,8 +63,6 @@ inline constexpr double kDragThreshold = 4.0;
 // The fit of content into a viewport: 0.95 of the tight fit, never magnifying, centred when
 // smaller; `current` when a side is 0 or less.
 Camera fit_camera(Size content, Size viewport, Camera current);
-// s(u) = u^2 (3 - 2u).
-float smoothstep(float u);
 
 class GraphCanvas {
 public:

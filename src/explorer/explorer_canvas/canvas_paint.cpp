@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ease.hpp"
 #include "explorer/explorer_canvas/canvas.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
@@ -35,7 +36,6 @@ void stroke_edge(ui_paint::PaintSink& sink, const CanvasEdge& edge, ui_paint::Rg
 
 }  // namespace
 
-float smoothstep(float u) { return u * u * (3.0f - 2.0f * u); }
 
 float GraphCanvas::clock() const {
     return transition_running_ ? transition_elapsed_ : std::numeric_limits<float>::max();

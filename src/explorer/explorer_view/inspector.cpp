@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "base/panic.hpp"
 #include "base/unicode.hpp"
 #include "ui/highlight/json_highlighter.hpp"
@@ -568,7 +569,7 @@ void AssetInspector::paint(ui_paint::PaintSink& sink, const ExplorerMetrics& m, 
             y += row.advance;
         }
     }
-    const float s = (3 - 2 * fade_) * fade_ * fade_;
+    const float s = smoothstep(fade_);
     const bool markdown = preview_ && std::holds_alternative<explorer::MarkdownPreview>(*preview_);
     if (s < 1 && !markdown) sink.fill_rect(c, with_alpha(colours.veil, (1 - s) * colours.veil_alpha));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
@@ -300,7 +301,7 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
 
 void HubDialogs::paint_more_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& more) const {
     const bool open = popup_open() || name_dialog_open();
-    const float smooth = (3.0f - 2.0f * more_fade_) * more_fade_ * more_fade_;
+    const float smooth = smoothstep(more_fade_);
     const float shown = open ? 1.0f : smooth;
     if (shown <= 0.0f) return;
     if (open || more_hovered_) sink.fill_rounded_rect_uniform(more, 6.0f, scaled(ui_paint::from_linear(theme.hover), shown));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/ease.hpp"
 #include "base/unicode.hpp"
 #include "hub/hub_pane/pane.hpp"
 
@@ -114,7 +115,7 @@ void HubPane::paint_notice(ui_paint::PaintSink& sink) const {
     const std::optional<Rect> banner = notice_rect();
     if (!banner) return;
     const float s = std::clamp(notice_shown_, 0.0f, 1.0f);
-    const float f = (3.0f - 2.0f * s) * s * s;
+    const float f = smoothstep(s);
     sink.fill_framed_rect(*banner, 1.0f, {0, 0, 0, 0}, faded(look_.notice_border, f), faded(look_.notice_fill, f));
     const auto& text = label(notice_text_, metrics_.small_font, metrics_.label_line);
     sink.text(text, banner->x + metrics_.side_pad, banner->y + (banner->height - text.line_height()) * 0.5f, *banner,

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
@@ -134,7 +135,7 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
     const Rect frame_rect = frame();
     const hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
     // The frame fades with its open motion; its title inks are picked against the sheet's fill.
-    const float alpha = ui_splits::ease(window_.progress);
+    const float alpha = smoothstep(window_.progress);
     ui_paint::paint_pill(sink, false, frame_rect, theme, alpha);
     const auto [title_ink, faint_ink] = ui_paint::pill_colours(false, theme, alpha);
     const float h = header();

@@ -53,10 +53,6 @@ float smootherstep(float t) {
     return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f);
 }
 
-float smoothstep(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3.0f - 2.0f * t);
-}
 
 std::pair<Rect, Rect> split_rect(Rect rect, Axis axis, float fraction, const DockNode& a, const DockNode& b,
                                  float scale, std::span<const MinSizeRow> table) {

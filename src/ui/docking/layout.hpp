@@ -67,7 +67,5 @@ Rect zoom_area(const DockNode& root, Rect inner, PanelId id, float eased, float 
 
 // 6t^5 - 15t^4 + 10t^3 of t clamped to 0..1.
 float smootherstep(float t);
-// 3t^2 - 2t^3 of t clamped to 0..1.
-float smoothstep(float t);
 
 }  // namespace velmar::docking

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "ui/markdown/body.hpp"
 
 namespace velmar::markdown {
@@ -13,7 +14,6 @@ constexpr float kSelectSlop = 3.0f;     // a press moved further starts a select
 constexpr float kClickSlop = 4.0f;      // a press moved further is no item click
 constexpr auto kMeasureBudget = std::chrono::milliseconds(2);
 
-float smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
 
 bool intersects(const Rect& a, const Rect& b, Rect& out) {
     const float left = std::max(a.x, b.x), top = std::max(a.y, b.y);

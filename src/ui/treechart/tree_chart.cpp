@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "base/ease.hpp"
+
 namespace velmar::treechart {
 namespace {
 
@@ -65,7 +67,6 @@ struct Snapshot {
 
 }  // namespace
 
-float ease(float t) { return t * t * (3.0f - 2.0f * t); }
 
 diagram::Size node_size(const ChartNode& node, const ChartLook& look, bool show_properties) {
     float width = node.title_width + (node.icon ? look.icon_size + look.inset / 2.0f : 0.0f) + 2.0f * look.inset;
@@ -106,7 +107,7 @@ void TreeChart::set_horizontal(bool horizontal, TextMeasure& text) {
 
 void TreeChart::layout(TextMeasure& text, bool animate) {
     // 1. What is on screen now, so a new layout can start from it.
-    const float eased = ease(transition_);
+    const float eased = smoothstep(transition_);
     Snapshot snapshot;
     for (const ChartNode& node : nodes_) {
         const NodeVisual visual = node_visual(node, eased);
@@ -350,7 +351,7 @@ ChartPalette ChartPalette::from_theme(const ui_paint::Theme& theme) {
 }
 
 void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, bool dark) const {
-    const float eased = ease(transition_);
+    const float eased = smoothstep(transition_);
     const float radius = palette.corner_radius;
 
     // Halos first, so every box and edge lies over them.
@@ -358,7 +359,7 @@ void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, 
     constexpr float kHaloAlpha[4] = {0.95f, 0.3f, 0.16f, 0.07f};
     for (const ChartNode& node : nodes_) {
         const NodeVisual visual = node_visual(node, eased);
-        const float amount = ease(node.highlight) * visual.alpha;
+        const float amount = smoothstep(node.highlight) * visual.alpha;
         if (!(amount > 0.0f)) continue;
         for (int ring = 0; ring < 4; ++ring)
             canvas.fill_rounded_rect(grown(visual, kHaloGrowth[ring]), radii(radius + kHaloGrowth[ring]),
@@ -377,7 +378,7 @@ void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, 
             if (edge >= edge_ends_.size()) continue;
             const auto [from, to] = edge_ends_[edge];
             if (from >= nodes_.size() || to >= nodes_.size()) continue;
-            const float joint = std::min(ease(nodes_[from].highlight), ease(nodes_[to].highlight));
+            const float joint = std::min(smoothstep(nodes_[from].highlight), smoothstep(nodes_[to].highlight));
             if (joint > 0.0f)
                 stroke_path(canvas, edge_paths_[edge], look_.edge_width,
                             ui_paint::Rgba{active.r, active.g, active.b, joint * new_edges * active.a});

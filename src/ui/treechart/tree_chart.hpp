@@ -85,8 +85,6 @@ using PressState = std::variant<PressIdle, PressNode, PressPanning>;
 // Box size of one node: title (plus icon) and, when shown, its property lines; width 60..360.
 diagram::Size node_size(const ChartNode& node, const ChartLook& look, bool show_properties);
 
-// 3t² − 2t³: the ease of transitions and halos.
-float ease(float t);
 
 class TreeChart {
 public:

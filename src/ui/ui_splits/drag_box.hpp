@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/ease.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "ui/ui_splits/split.hpp"
@@ -235,7 +236,7 @@ public:
         const float end = header.x + room;
         rect.width = std::max(std::min(rect.x + rect.width, end) - rect.x, 0.0f);
         if (appear && appear->id == items[index].id)
-            rect.width = std::min(rect.width, placed[index].second * ease(appear->t));
+            rect.width = std::min(rect.width, placed[index].second * smoothstep(appear->t));
         return rect;
     }
 
@@ -259,7 +260,7 @@ public:
     std::vector<float> item_alphas() const {
         std::vector<float> alphas(items.size(), 1.0f);
         if (appear)
-            if (auto index = index_of(appear->id)) alphas[*index] = ease(appear->t);
+            if (auto index = index_of(appear->id)) alphas[*index] = smoothstep(appear->t);
         return alphas;
     }
 
@@ -356,7 +357,7 @@ public:
     }
 
     // The owner takes a press on the selected item's close button only while it is shown.
-    bool close_button_live() const noexcept { return hover_target_ > 0.0f && ease(hover) > 0.1f; }
+    bool close_button_live() const noexcept { return hover_target_ > 0.0f && smoothstep(hover) > 0.1f; }
 
     // A hash of order, selection, titles and payloads; nothing when a payload has no
     // fingerprint. `describe` gives a payload's two descriptive texts, when it has them.

@@ -11,8 +11,6 @@ constexpr bool within(const ui_paint::Rect& rect, ui_paint::Point at) noexcept {
     return at.x >= rect.x && at.x <= rect.x + rect.width && at.y >= rect.y && at.y <= rect.y + rect.height;
 }
 
-// (3 - 2t) t²
-constexpr float ease(float t) noexcept { return (3.0f - 2.0f * t) * t * t; }
 
 // Moves `value` toward `target` by `step` without passing it; true while they still differ.
 constexpr bool step_toward(float& value, float target, float step) noexcept {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
+
 namespace velmar::ui_splits {
 
 using ui_paint::Point;
@@ -25,7 +27,7 @@ float Split::first_size() const noexcept {
     } else {
         const float target = collapse_size ? *collapse_size : collapse_size_fn(extent(), divider);
         const float collapsed_size = std::min(available_length, std::max(target, 0.0f));
-        size = ease(collapse_progress) * (collapsed_size - proportional) + proportional;
+        size = smoothstep(collapse_progress) * (collapsed_size - proportional) + proportional;
     }
     return scale > 0.0f ? std::round(size * scale) / scale : size;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
+
 namespace velmar::ui_splits {
 
 using ui_paint::Point;
@@ -306,7 +308,7 @@ bool SplitPane::tick(float dt) {
         step_toward(size_progress_, 1.0f, step);
         if (size_progress_ < 1.0f) {
             const float header = metrics_.header_height;
-            split.pinned = pane_first_size(ease(size_progress_) * (header - size_from_) + size_from_);
+            split.pinned = pane_first_size(smoothstep(size_progress_) * (header - size_from_) + size_from_);
             moving = true;
         } else {
             size_animating_ = false;

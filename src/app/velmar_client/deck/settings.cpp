@@ -6,6 +6,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "base/ease.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::velmar_client {
@@ -141,7 +142,7 @@ void Settings::draw(const Rect& host, FontSystem& fonts) {
 void Settings::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& host) const {
     if (!shown() || !title_) return;
     const float p = std::clamp(frame_.progress, 0.0f, 1.0f);
-    const float e = p * p * (3.0f - 2.0f * p);
+    const float e = smoothstep(p);
     const ui_frames::FrameRects placed = rects(host);
     const Rect& sheet = placed.frame;
     const float r = theme.corner_radius;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
+
 namespace velmar::dashboard {
 namespace {
 
@@ -15,7 +17,6 @@ float fraction(const Blend& blend, double t) {
     return static_cast<float>(std::clamp((t - blend.start_ms) / blend.duration_ms, 0.0, 1.0));
 }
 
-float smoothstep(float s) { return s * s * (3.0f - 2.0f * s); }
 
 double seconds_since(double start_ms, double t) { return std::max((t - start_ms) / 1000.0, 0.0); }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ease.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::dashboard_view {
@@ -26,10 +27,6 @@ std::uint64_t fold_tree(std::uint64_t hash, const docking::DockNode& node) {
     return fold_tree(hash, *node.b);
 }
 
-float smoothstep(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return (3.0f - 2.0f * t) * t * t;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 // panel's label carries a close cell.
 #include <algorithm>
 
+#include "base/ease.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
@@ -41,8 +42,7 @@ void Stage::paint_label_layer(float scale) {
             // Drawn over the ring, a label shows only while its panel turns toward the camera:
             // a panel side-on or on the far side keeps its label hidden.
             const dashboard::LabelPlacement at = label_geometry(index, scale);
-            const float facing = std::clamp((at.badge_world[3] - 0.5f) / 0.3f, 0.0f, 1.0f);
-            shown *= facing * facing * (3.0f - 2.0f * facing);
+            shown *= smoothstep((at.badge_world[3] - 0.5f) / 0.3f);
             if (shown <= 0.003f) continue;
             const std::uint64_t id = panels_[index].id;
             const std::uint8_t close_state = close_hot_ != id ? 0 : label_press_ == id ? 2 : 1;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdio>
 
+#include "base/ease.hpp"
 #include "ui/docking/dock.hpp"
 
 namespace velmar::docking {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "ui/docking/dock.hpp"
 
 namespace velmar::docking {

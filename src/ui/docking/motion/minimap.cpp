@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/ease.hpp"
+
 namespace velmar::docking {
 namespace {
 

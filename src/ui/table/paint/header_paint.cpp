@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "base/ease.hpp"
 #include "ui/table/paint/frame_paint.hpp"
 
 namespace velmar::table {
@@ -155,7 +156,7 @@ void Table::FramePaint::paint_scrollbars() {
     const RectF& r = t_.rect;
     const float t = std::clamp(t_.hover_fade, 0.0f, 1.0f);
     const bool dragging = t_.vertical_thumb_.is_dragging() || t_.horizontal_thumb_.is_dragging();
-    const float visibility = dragging ? 1.0f : t * t * (3.0f - 2.0f * t);
+    const float visibility = dragging ? 1.0f : smoothstep(t);
     if (!(visibility > 0.0f)) return;
     const Rgba colour = faded(p_.tone_5, visibility);
     const float thumb = s.scrollbar_thumb_width;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
 namespace velmar::tabpane {
@@ -146,7 +147,7 @@ float TabHeader::tabs_end() const {
     float end = placed.back().first + placed.back().second;
     if (strip_.appear)
         if (auto index = strip_.index_of(strip_.appear->id))
-            end -= strip_.items[*index].natural * (1.0f - ui_splits::ease(strip_.appear->t));
+            end -= strip_.items[*index].natural * (1.0f - smoothstep(strip_.appear->t));
     return std::max(end, 0.0f);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_core/linear_layout.hpp"
 #include "ui/ui_splits/geometry.hpp"
@@ -318,7 +319,7 @@ void TabPane::overlays(const docking::OverlayArgs& args) {
 std::optional<docking::OverlayRecord> TabPane::dim_records() const {
     const ui_splits::DragSwitch& slide = strip_.switch_state();
     if (slide.state != ui_splits::DragSwitch::State::Running || !content_.valid) return std::nullopt;
-    const float eased = ui_splits::ease(slide.progress);
+    const float eased = smoothstep(slide.progress);
     if (eased >= 1.0f) return std::nullopt;
     const float r = content_.radius;
     return docking::OverlayRecord{to_dock(content_.rect), content_.colour, {0.0f, 0.0f, r, r}, 1.0f - eased};

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ease.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
@@ -67,14 +68,14 @@ void TabPane::paint_header(ui_paint::Painter& painter, ui_paint::Records& record
     const std::optional<std::size_t> selected = selected_index();
     float shown = 1.0f;
     if (strip_.select_fade) {
-        shown = ui_splits::ease(strip_.select_fade->t);
+        shown = smoothstep(strip_.select_fade->t);
         const std::optional<std::size_t> previous = strip_.index_of(strip_.select_fade->id);
         if (previous && previous != selected) paint_outline(painter, *previous, (1.0f - shown) * opacity);
     }
     const bool dragging_selected = selected && strip_.dragging() && strip_.drag->id == strip_.items[*selected].id;
     if (selected && !dragging_selected) paint_outline(painter, *selected, shown * opacity);
 
-    const float hover = ui_splits::ease(strip_.hover) * opacity;
+    const float hover = smoothstep(strip_.hover) * opacity;
     if (selected && !dragging_selected && hover > 0.01f) {
         const ui_paint::Rect tab = strip_.item_rects()[*selected];
         const ui_paint::Rect mark = fitted[*selected].second;

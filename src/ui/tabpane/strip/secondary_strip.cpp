@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ease.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
 namespace velmar::tabpane {
@@ -86,7 +87,7 @@ std::optional<std::pair<float, float>> SecondaryStrip::selected_span() const {
 std::optional<std::pair<float, float>> SecondaryStrip::underline_span() const {
     std::optional<std::pair<float, float>> span = selected_span();
     if (!span || !slide_.running) return span;
-    const float e = ui_splits::ease(slide_.progress);
+    const float e = smoothstep(slide_.progress);
     return std::make_pair(slide_.x + e * (span->first - slide_.x), slide_.width + e * (span->second - slide_.width));
 }
 
@@ -169,7 +170,7 @@ void SecondaryStrip::paint(const SecondaryStripStyle& style, ui_paint::PaintSink
 
     const std::optional<std::size_t> selected = selected_index();
     const std::vector<std::pair<ui_paint::Rect, ui_paint::Rect>> fitted = title_and_close_rects(fonts);
-    const float hover = ui_splits::ease(strip_.hover) * opacity;
+    const float hover = smoothstep(strip_.hover) * opacity;
     const bool dragging_selected = selected && strip_.dragging() && strip_.drag->id == strip_.items[*selected].id;
     if (selected && !dragging_selected && hover > 0.01f) {
         const ui_paint::Rect mark = fitted[*selected].second;
