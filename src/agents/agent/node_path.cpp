@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/decimal.hpp"
+
 namespace velmar::agent {
 namespace {
 
@@ -14,14 +16,7 @@ bool is_name(std::string_view text) {
     return true;
 }
 
-std::optional<std::uint64_t> parse_position(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::uint64_t> parse_position(std::string_view text) { return parse_decimal<std::uint64_t>(text); }
 
 }  // namespace
 

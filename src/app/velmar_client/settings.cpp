@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/decimal.hpp"
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 
@@ -20,12 +21,8 @@ std::optional<std::string_view> view(const std::optional<std::string>& value) {
 }  // namespace
 
 std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bits) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (bits < 64 && value > (std::uint64_t{1} << bits) - 1) return std::nullopt;
+    const std::optional<std::uint64_t> value = parse_decimal<std::uint64_t>(text);
+    if (!value || (bits < 64 && *value > (std::uint64_t{1} << bits) - 1)) return std::nullopt;
     return value;
 }
 

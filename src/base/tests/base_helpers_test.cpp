@@ -5,6 +5,8 @@
 
 #include "base/atomic_file.hpp"
 #include "base/clock.hpp"
+#include "base/decimal.hpp"
+#include "base/ease.hpp"
 #include "base/env.hpp"
 #include "base/wake_queue.hpp"
 
@@ -44,6 +46,28 @@ TEST(Env, ParseUnsigned) {
         SCOPED_TRACE(text);
         EXPECT_EQ(env::parse_unsigned(text), expected);
     }
+}
+
+TEST(Decimal, OneOptionalPlusThenTheWholeTextIsTheNumber) {
+    const std::pair<const char*, std::optional<std::uint32_t>> cases[] = {
+        {"0", 0},           {"+7", 7},          {"4294967295", 4294967295u},
+        {"+", std::nullopt}, {"", std::nullopt}, {"++7", std::nullopt}, {"+-7", std::nullopt},
+        {"-7", std::nullopt}, {" 7", std::nullopt}, {"7 ", std::nullopt}, {"4x", std::nullopt},
+        {"4294967296", std::nullopt},  // past the type
+    };
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse_decimal<std::uint32_t>(text), expected);
+    }
+    EXPECT_EQ(parse_decimal<std::int64_t>("-12"), -12);
+    EXPECT_EQ(parse_decimal<double>("+2.5"), 2.5);
+}
+
+TEST(Ease, SmoothstepClampsAndEasesBothEnds) {
+    static_assert(smoothstep(0.5f) == 0.5f);
+    EXPECT_EQ(smoothstep(-1.0f), 0.0f);
+    EXPECT_EQ(smoothstep(2.0f), 1.0f);
+    EXPECT_FLOAT_EQ(smoothstep(0.25f), 0.15625f);
 }
 
 TEST(WakeQueue, WakesOncePerEmptyToNonEmpty) {

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "base/decimal.hpp"
+
 namespace velmar::configure_model {
 
 namespace {
@@ -38,11 +40,9 @@ std::vector<FieldList> placements_for(bool pivot) {
 
 LimitText read_limit(std::string_view text) {
     if (text.empty()) return {};
-    if (text.front() == '+') text.remove_prefix(1);
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) return {std::nullopt, false};
-    return {value, true};
+    const std::optional<std::int64_t> value = parse_decimal<std::int64_t>(text);
+    if (!value) return {std::nullopt, false};
+    return {*value, true};
 }
 
 FieldSpec field_with_limit(const FieldSpec& field, std::optional<std::int64_t> limit) {

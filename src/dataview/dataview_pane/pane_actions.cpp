@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "base/decimal.hpp"
+
 namespace velmar::dataview_pane {
 namespace {
 
@@ -28,14 +30,7 @@ constexpr std::array<Plain, 8> kPlain{{{"configure", Kind::kConfigure},
                                        {"paste-spec", Kind::kPasteSpec}}};
 
 // An unsigned decimal with at most one leading "+", within 64 bits.
-std::optional<std::uint64_t> view_index(std::string_view digits) {
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::uint64_t> view_index(std::string_view digits) { return parse_decimal<std::uint64_t>(digits); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/decimal.hpp"
 #include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
 
@@ -32,14 +33,7 @@ void fit_label(ui_paint::Label& label, float width, ui_paint::FontSystem& fonts)
 
 std::optional<std::uint64_t> parse_version_item(std::string_view id) {
     if (!id.starts_with("v:")) return std::nullopt;
-    std::string_view digits = id.substr(2);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
-    return value;
+    return parse_decimal<std::uint64_t>(id.substr(2));
 }
 
 Explorer::Explorer(explorer::ExplorerConfig config) : config_(std::move(config)), navigator_(config_.spine_label) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "base/decimal.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::pipeline {
@@ -26,14 +27,7 @@ CollectionSpec spec(std::string name, std::vector<std::string_view> tables,
 }
 
 // An unsigned 32-bit decimal: an optional "+", then one or more digits, no overflow.
-std::optional<std::uint32_t> read_u32(std::string_view text) {
-    if (text.starts_with('+')) text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::uint32_t> read_u32(std::string_view text) { return parse_decimal<std::uint32_t>(text); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <system_error>
 
+#include "base/decimal.hpp"
 #include "base/env.hpp"
 #include "base/folders.hpp"
 #include "base/log.hpp"
@@ -88,16 +89,9 @@ std::optional<std::string> impersonation_request() {
 
 std::chrono::milliseconds heartbeat_from_text(std::optional<std::string_view> text) {
     if (!text) return kDefaultHeartbeat;
-    std::string_view digits = *text;
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return kDefaultHeartbeat;
-    std::uint64_t seconds = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9') return kDefaultHeartbeat;
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (seconds > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return kDefaultHeartbeat;
-        seconds = seconds * 10 + digit;
-    }
+    const std::optional<std::uint64_t> parsed = parse_decimal<std::uint64_t>(*text);
+    if (!parsed) return kDefaultHeartbeat;
+    const std::uint64_t seconds = *parsed;
     // A period beyond what a duration holds never comes due: keep it finite but far away.
     constexpr std::uint64_t kMaxSeconds = std::numeric_limits<std::int64_t>::max() / 1000;
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);

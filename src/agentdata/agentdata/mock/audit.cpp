@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "base/decimal.hpp"
 
 namespace velmar::agentdata::mock {
 namespace {
@@ -34,14 +35,7 @@ void civil_from_days(std::int64_t z, std::int64_t& year, unsigned& month, unsign
     year = yoe + era * 400 + (month <= 2);
 }
 
-std::int64_t read_piece(std::string_view piece) {
-    std::string_view digits = piece;
-    if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits[0] == '+') return 0;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    return error == std::errc{} && end == digits.data() + digits.size() ? value : 0;
-}
+std::int64_t read_piece(std::string_view piece) { return velmar::parse_decimal<std::int64_t>(piece).value_or(0); }
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;

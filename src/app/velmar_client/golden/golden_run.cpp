@@ -11,6 +11,9 @@
 
 #include <fmt/format.h>
 
+#include "base/decimal.hpp"
+#include "base/unicode.hpp"
+
 namespace velmar::velmar_client {
 namespace {
 
@@ -58,13 +61,6 @@ std::string grid_text(const GoldenRun& run) {
     return step ? fmt::format("grid step {}", *step) : std::string("grid step -");
 }
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // The name as written, with an underscore for its hyphen, or with the hyphen left out.
 bool names(std::string_view name, std::string_view text) {
     if (text == name) return true;
@@ -73,13 +69,6 @@ bool names(std::string_view name, std::string_view text) {
     for (char c : name)
         if (c != '-') joined.push_back(c);
     return text == underscored || text == joined;
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
 }
 
 GoldenStep golden_dump(GoldenRun& run, std::ostream& lines) {
@@ -120,7 +109,7 @@ GoldenStep golden_advance(GoldenRun& run, std::uint64_t step, std::ostream& line
 std::string_view scene_name(GoldenScene scene) { return kGoldenSceneNames[static_cast<std::size_t>(scene)]; }
 
 std::optional<GoldenScene> parse_scene(std::string_view value) {
-    const std::string text = lowered(trimmed(value));
+    const std::string text = unicode::ascii_lower(unicode::trim_ascii(value));
     for (std::size_t index = 0; index < kGoldenSceneNames.size(); ++index)
         if (names(kGoldenSceneNames[index], text)) return static_cast<GoldenScene>(index);
     return std::nullopt;
@@ -160,11 +149,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
     run.scene = *scene;
     if (const auto folder = lookup("DASH_GOLDEN_DIR"); folder && !folder->empty()) run.folder = *folder;
     if (const auto hold = lookup("DASH_GOLDEN_HOLD")) {
-        std::string_view text = *hold;
-        if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-        std::uint32_t parsed = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (error == std::errc{} && end == text.data() + text.size() && !text.empty()) run.hold = parsed;
+        if (const std::optional<std::uint32_t> parsed = parse_decimal<std::uint32_t>(*hold)) run.hold = *parsed;
     }
     return std::optional<GoldenRun>{std::move(run)};
 }

@@ -6,6 +6,7 @@
 
 #include <fmt/core.h>
 
+#include "base/decimal.hpp"
 #include "base/log.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"
@@ -23,13 +24,7 @@ using dataview::RowNode;
 using dataview::TreeAnswer;
 using Known = dataview::ValueType::Known;
 
-std::optional<double> read_float(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
+std::optional<double> read_float(std::string_view text) { return parse_decimal<double>(text); }
 
 bool numeric_type(const FieldSpec& column) {
     if (!column.return_type) return false;
