@@ -5,22 +5,14 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::configure_model {
 
 namespace {
 
-std::string lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
-std::string_view trimmed(std::string_view text) {
-    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!text.empty() && space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && space(text.back())) text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmed(std::string_view text) { return unicode::trim_ascii(text); }
 
 std::vector<FieldList> kinds_of(const std::vector<DraftSection>& sections) {
     std::vector<FieldList> kinds;
@@ -88,15 +80,15 @@ bool FieldsModel::set_search(std::string_view text) {
 
 void FieldsModel::rebuild_available() {
     available_.clear();
-    const std::string needle = lowered(search_);
+    const std::string needle = unicode::ascii_lower(search_);
     // Categories in the order of their first matching field; the rows of each follow its heading.
     std::vector<std::pair<std::string, std::vector<AvailableRow>>> groups;
     for (const dataview::FieldSpec& field : catalogue_) {
         const std::string category = field.category.value_or("Other");
         const std::string label(field.display_name());
-        const bool match = needle.empty() || lowered(label).find(needle) != std::string::npos ||
-                           lowered(field.id).find(needle) != std::string::npos ||
-                           lowered(category).find(needle) != std::string::npos;
+        const bool match = needle.empty() || unicode::ascii_lower(label).find(needle) != std::string::npos ||
+                           unicode::ascii_lower(field.id).find(needle) != std::string::npos ||
+                           unicode::ascii_lower(category).find(needle) != std::string::npos;
         if (!match) continue;
         auto group = std::ranges::find(groups, category, &std::pair<std::string, std::vector<AvailableRow>>::first);
         if (group == groups.end()) group = groups.insert(groups.end(), {category, {}});

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <limits>
 
+#include "base/unicode.hpp"
+
 namespace velmar::ui_dates {
 namespace {
 
@@ -33,8 +35,6 @@ std::optional<std::uint32_t> read_digits(std::string_view text) noexcept {
     }
     return value;
 }
-
-bool is_space(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
 
@@ -126,8 +126,7 @@ std::optional<CivilDate> parse_date_digits(std::string_view text) noexcept {
 }
 
 std::optional<CivilDate> parse_slash_date(std::string_view text) noexcept {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    text = unicode::trim_ascii(text);
     std::array<std::string_view, 3> parts{};
     std::size_t count = 0;
     for (;;) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode.hpp"
+
 namespace velmar::ui_dates {
 namespace {
 
@@ -117,12 +119,7 @@ std::optional<std::string> DateRange::preset_dates_text(std::span<const RangePre
 }
 
 TextApply DateRange::apply_text(std::string_view text, std::span<const RangePreset> presets, const CivilDate& today) {
-    const std::string_view trimmed = [&] {
-        std::string_view t = text;
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
-        while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
-        return t;
-    }();
+    const std::string_view trimmed = unicode::trim_ascii(text, " \t");
     if (trimmed.empty()) {
         const bool had = committed_.has_value();
         set_value(std::nullopt, today);

@@ -16,12 +16,6 @@ namespace velmar::velmar_client {
 
 namespace {
 
-bool equals_no_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
 std::optional<std::string_view> view(const std::optional<std::string>& value) {
     return value ? std::optional<std::string_view>(*value) : std::nullopt;
 }
@@ -36,7 +30,7 @@ Environment choose_environment(std::string_view default_name, std::optional<std:
     const std::string_view named = env_value ? unicode::trim(*env_value) : std::string_view{};
     chosen.name = std::string(named.empty() ? fallback : named);
     const std::string_view live = live_value ? unicode::trim(*live_value) : std::string_view{};
-    chosen.live = live.empty() ? !equals_no_case(fallback, "dev") : live == "1";
+    chosen.live = live.empty() ? !unicode::equals_ascii_ignoring_case(fallback, "dev") : live == "1";
     return chosen;
 }
 

@@ -27,11 +27,6 @@ std::optional<float> float_switch(const std::optional<std::string>& text) {
     return parse_f32(unicode::trim(*text));
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 std::optional<std::string_view> view(const std::optional<std::string>& value) {
     return value ? std::optional<std::string_view>(*value) : std::nullopt;
@@ -59,7 +54,7 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
         std::string_view rest = unicode::trim(*ab);
         while (true) {
             const auto comma = rest.find(',');
-            const std::string name = lower(unicode::trim(rest.substr(0, comma)));
+            const std::string name = unicode::ascii_lower(unicode::trim(rest.substr(0, comma)));
             if (!name.empty()) {
                 const auto known = std::find(kAbSkipNames.begin(), kAbSkipNames.end(), name);
                 if (known == kAbSkipNames.end()) {

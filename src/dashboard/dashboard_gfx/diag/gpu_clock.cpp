@@ -9,16 +9,13 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::dashboard_gfx {
 
 bool gpu_bracket_scratch(const std::optional<std::string>& value) {
     if (!value) return false;
-    std::string text = *value;
-    const auto space = [](unsigned char c) { return std::isspace(c) != 0; };
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), space));
-    text.erase(std::find_if_not(text.rbegin(), text.rend(), space).base(), text.end());
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
-    return text == "scratch";
+    return unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*value), "scratch");
 }
 
 GpuClock GpuClock::create(std::unique_ptr<TimestampQueries> queries, bool scratch_bracket) {

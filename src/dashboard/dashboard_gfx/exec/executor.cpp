@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "base/env.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::dashboard_gfx {
 
@@ -41,11 +42,7 @@ RenderFigures RenderHandle::take_figures() { return call([](RenderExecutor& e) {
 bool env_flag(const char* name) {
     auto value = env::get(name);
     if (!value) return false;
-    std::string text = *value;
-    auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-    while (!text.empty() && blank(text.back())) text.pop_back();
-    text.erase(text.begin(), std::find_if_not(text.begin(), text.end(), blank));
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string text = unicode::ascii_lower(unicode::trim_ascii(*value));
     return !(text.empty() || text == "0" || text == "no" || text == "off" || text == "false");
 }
 

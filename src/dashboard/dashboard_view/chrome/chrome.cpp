@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 
@@ -20,11 +21,7 @@ bool same_rect(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
-    return text;
-}
+std::string_view trimmed(std::string_view text) { return unicode::trim_ascii(text); }
 
 float rail_item_height(const RailEntry& entry, const dashboard::ViewerMetrics& m) {
     const float tile = m.tile_box_height + 4.0f + m.tile_label_line;
