@@ -6,6 +6,7 @@
 #include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "base/logging.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
@@ -15,13 +16,14 @@ int main() {
     LoggingStarted logging = init_logging();
     if (log::enabled(log::Level::kWarn, "velmar_client"))
         log::warn("velmar_client", "velmar-client 0.2.3 (UAT) -- logging to {}", logging.folder.string());
-    std::fprintf(stderr, "%s\n", current_build_age_line().c_str());
+    log::line("velmar_client", current_build_age_line());
 
     const WindowSize size = read_window_size();
     {
         auto observer = std::make_shared<ClientObserver>();
         auto fonts = std::make_shared<FontWarmup>();
         ui_shell_gfx::ShellHooks hooks;
+        hooks.start_build_pool = start_build_pool;
         hooks.start_ctl_pool = start_ctl_pool;
         hooks.warm_fonts = [fonts] { fonts->build(); };
         hooks.make_app = [fonts, observer](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {

@@ -9,6 +9,7 @@
 
 #include "base/env.hpp"
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "platform/system.hpp"
 #include "shell/ui_shell/thread_counts.hpp"
@@ -74,9 +75,16 @@ std::string current_build_age_line() {
     return build_age_line(std::chrono::duration_cast<std::chrono::seconds>(age));
 }
 
+std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake) {
+    const ui_shell::ThreadCount count = ui_shell::read_build_thread_count();
+    log::line("velmar_client", count.start_line);
+    return ui_shell::WorkerPool::start(count.count, "dataview-pipeline", std::move(wake),
+                                       ui_shell::build_worker_start_hook());
+}
+
 std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake) {
     const ui_shell::ThreadCount count = ui_shell::read_ctl_thread_count();
-    std::fprintf(stderr, "%s\n", count.start_line.c_str());
+    log::line("velmar_client", count.start_line);
     return ui_shell::WorkerPool::start(count.count, "ctl", std::move(wake), ui_shell::ctl_worker_start_hook());
 }
 

@@ -37,6 +37,9 @@ std::string build_age_line(std::chrono::seconds age);
 // The line for the running executable, or the "build time unknown" line.
 std::string current_build_age_line();
 
+// Starts the data views' build pool, "dataview-pipeline", after the line that says its thread
+// count; its workers run below the frame thread's priority.
+std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake);
 // Starts the "ctl" pool (DASH_CTL_THREADS, 1..8, default 2) after writing its "[ctl]" line;
 // its workers mark themselves off the frame thread and its wake posts "pump".
 std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake);

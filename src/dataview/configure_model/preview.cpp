@@ -1,5 +1,7 @@
 #include "dataview/configure_model/preview.hpp"
 
+#include <fmt/format.h>
+
 #include "base/log.hpp"
 #include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/off_thread_job.hpp"
@@ -33,7 +35,7 @@ void PreviewRunner::run(PreviewRequest request) {
         .finished_ms_mark = {},
         .box = box_,
         .work = [request = std::move(request)]() { return build_preview(request); },
-        .failure_line = ui_shell::chart_preview_failed_line(host_, serial),
+        .failure_line = chart_preview_failed_line(host_, serial),
         .failure_result = [serial]() -> std::optional<PreviewResult> { return PreviewResult{serial, {}, nullptr}; },
     });
     if (pool_) {
@@ -54,6 +56,11 @@ std::optional<PreviewResult> PreviewRunner::take() {
 void PreviewRunner::retire(PreviewRetired retired) {
     if (retired.empty()) return;
     if (pool_) pool_->retire_payload(std::move(retired));
+}
+
+std::string chart_preview_failed_line(std::string_view host, std::uint64_t serial) {
+    return fmt::format("[pipeline] the preview job on {} (serial {}) panicked; the dialog keeps its picture", host,
+                       serial);
 }
 
 }  // namespace velmar::configure_model

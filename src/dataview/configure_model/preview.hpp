@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataview/dataview/build/built_view.hpp"
@@ -81,5 +82,8 @@ private:
     std::string host_;
     std::shared_ptr<ui_shell::LatestMailbox<PreviewResult>> box_;
 };
+
+// The line a preview job that panicked writes; the dialog keeps the picture it has.
+std::string chart_preview_failed_line(std::string_view host, std::uint64_t serial);
 
 }  // namespace velmar::configure_model

@@ -1,5 +1,7 @@
 #include "dataview/dataview_pane/pane_builds.hpp"
 
+#include <fmt/format.h>
+
 #include "base/log.hpp"
 #include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/off_thread_job.hpp"
@@ -40,7 +42,7 @@ std::uint64_t PaneBuilds::submit(BuildRequest request) {
         .work = [serial, build = build_, inputs = std::move(inputs)]() {
             return FinishedBuild{serial, std::make_shared<const dataview::BuiltView>(build(inputs))};
         },
-        .failure_line = ui_shell::build_failed_line(host_, serial),
+        .failure_line = build_failed_line(host_, serial),
         .failure_result = [serial]() -> std::optional<FinishedBuild> { return FinishedBuild{serial, nullptr}; },
     });
     if (pool_) {
@@ -58,5 +60,15 @@ std::optional<FinishedBuild> PaneBuilds::take() {
                   done->serial);
     return done;
 }
+
+std::string build_failed_line(std::string_view host, std::uint64_t serial) {
+    return fmt::format("[pipeline] the build for {} (serial {}) panicked; the tab keeps its last rows", host, serial);
+}
+
+std::string reproject_failed_line(std::string_view host) {
+    return fmt::format("[pipeline] the reprojection for {} panicked; the tab resolves inline", host);
+}
+
+std::string capture_failed_line() { return "[pipeline] a personal capture panicked; the tab's last text stands"; }
 
 }  // namespace velmar::dataview_pane

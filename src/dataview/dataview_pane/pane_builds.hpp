@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dataview/dataview/build/built_view.hpp"
 
@@ -63,5 +64,10 @@ private:
     std::shared_ptr<ui_shell::LatestMailbox<FinishedBuild>> box_;
     std::uint64_t serial_ = 0;
 };
+
+// The lines of the data view's pipeline jobs that panicked, each saying what the tab keeps.
+std::string build_failed_line(std::string_view host, std::uint64_t serial);
+std::string reproject_failed_line(std::string_view host);
+std::string capture_failed_line();
 
 }  // namespace velmar::dataview_pane

@@ -12,7 +12,7 @@
 //       .lane = host_key, .label = "build", .span = "pipeline.build (off-thread)",
 //       .started_mark = "build.started (off-thread)", .finished_ms_mark = "build.finished (off-thread), ms",
 //       .box = build_box, .work = [spec, rows] { return BuildOutcome{serial, build_view(*spec, *rows)}; },
-//       .failure_line = build_failed_line(host_name, serial),
+//       .failure_line = dataview_pane::build_failed_line(host_name, serial),
 //       .failure_result = [serial]() -> std::optional<BuildOutcome> { return BuildOutcome::failed(serial); }}));
 #include <chrono>
 #include <cstdint>
@@ -37,7 +37,7 @@ void publish(LatestMailbox<T>& box, T result, const WakeHook& wake) {
     if (box.put(std::move(result)) && wake) wake();
 }
 
-// Writes one whole line to standard error (the failure texts below are not log records).
+// Writes a job's failure line, which its owner gives, to standard error and the log file.
 void write_stderr_line(std::string_view line);
 
 template <class T>
@@ -82,7 +82,7 @@ struct BuildLikeJob {
     std::string_view finished_ms_mark;  // + whole milliseconds after it (the build only); empty: none
     std::shared_ptr<LatestMailbox<T>> box;
     std::move_only_function<T()> work;
-    std::string failure_line;  // written to standard error when the work throws
+    std::string failure_line;  // the owner's line, written when the work throws
     // The substitute published on failure; nothing publishes nothing and wakes nobody (the fit).
     std::move_only_function<std::optional<T>()> failure_result;
 };
@@ -117,22 +117,5 @@ PoolJob make_build_like_job(BuildLikeJob<T> job) {
     };
     return pool_job;
 }
-
-// Failure texts of the off-thread jobs, shared by their owners.
-std::string build_failed_line(std::string_view host, std::uint64_t serial);
-std::string chart_preview_failed_line(std::string_view host, std::uint64_t serial);
-std::string fit_failed_line(std::string_view host);
-std::string capture_failed_line();
-std::string reproject_failed_line(std::string_view host);
-std::string inspect_resolve_failed_line(std::uint64_t ask);
-std::string csv_exported_line(std::size_t bytes, std::string_view path);
-std::string csv_failed_line(std::string_view path, std::string_view error);
-
-inline constexpr std::string_view kPrepareFailedText = "the corpus prepare panicked on the worker";
-inline constexpr std::string_view kInspectChangesFailedText =
-    "Changes could not be computed: the comparison job failed. Try Show changes again.";
-inline constexpr std::string_view kTemplateFailedText = "the template preparation panicked";
-inline constexpr std::string_view kPageBuildFailedText = "the worker panicked while building the result";
-inline constexpr std::string_view kFeedDecodeFailedText = "the feed frame's decode panicked";
 
 }  // namespace velmar::ui_shell

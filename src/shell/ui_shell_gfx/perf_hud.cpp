@@ -5,12 +5,13 @@
 
 #include <fmt/core.h>
 
+#include "base/log_line.hpp"
+
 namespace velmar::ui_shell_gfx {
 
 namespace {
 
 constexpr std::uint32_t kReportFrames = 120;
-constexpr std::uint32_t kToggleFrames = 30;
 constexpr auto kScarceWindow = std::chrono::seconds(2);
 
 float effective_period(float period) { return period <= 1.0f ? 16.666666f : period; }
@@ -81,10 +82,10 @@ std::string animation_summary_line(const AnimationSummary& summary, float frame_
 
 PerfHud::PerfHud(bool threaded, LoopTallies* tallies, Sink sink, Readers readers)
     : threaded_(threaded), tallies_(tallies), sink_(std::move(sink)), readers_(std::move(readers)) {
-    if (!sink_) sink_ = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    if (!sink_) sink_ = [](const std::string& line) { log::line("ui_shell_gfx::perf", line); };
     ui_shell::perf_set_recording(true);
     print(fmt::format("[perf] DASH_PERF=1: frame-thread CPU every {} frames; level toggles + {} frames after{}", kReportFrames,
-                      kToggleFrames, threaded_ ? "; the render thread's line every 120 of ITS frames" : ""));
+                      kFollowFrames, threaded_ ? "; the render thread's line every 120 of ITS frames" : ""));
     window_start_ = std::chrono::steady_clock::now();
 }
 
@@ -101,26 +102,29 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
     FrameTimingRecord record = incoming;
     for (const ui_shell::SlowSpan& slow : ui_shell::perf_take_slow_spans())
         print(fmt::format("[perf] SLOW section {}: {:.1f} ms", slow.name, ms(slow.duration)));
-    if (readers_.take_resolve)
-        if (auto resolve = readers_.take_resolve())
-            print(fmt::format("[perf] SLOW resolve (F2): {:.1f} ms for {} nodes, {} collapsed paths -> {} rows", resolve->ms,
-                              resolve->nodes, resolve->collapsed_paths, resolve->rows));
-    std::optional<ToggleInfo> toggle = readers_.take_toggle ? readers_.take_toggle() : std::nullopt;
-    if (toggle) {
-        print(fmt::format("[perf] {}: {:.2f} ms (animate_rows total {:.2f} ms); next {} frames follow", toggle->name, toggle->ms,
-                          toggle->animate_rows_ms, kToggleFrames));
-        toggle_index_ = 1;
-        toggle_left_ = kToggleFrames - 1;
-    } else if (toggle_left_ > 0) {
-        --toggle_left_;
-        ++toggle_index_;
-    } else {
-        toggle_index_ = 0;
+    bool followed = false;
+    for (const auto& read : readers_.events) {
+        std::optional<FrameEvent> event = read ? read() : std::nullopt;
+        if (!event) continue;
+        print(event->line);
+        if (event->follow.empty()) continue;
+        follow_ = std::move(event->follow);
+        follow_index_ = 1;
+        follow_left_ = kFollowFrames - 1;
+        followed = true;
     }
-    if (toggle_index_ > 0)
-        print(fmt::format("[perf]   toggle+{:2}: cpu {:7.2f} ms = prepare {:7.2f} + raster {:6.2f} + present {:5.2f}  (acquire {:6.2f})",
-                          toggle_index_, record.prepare + record.raster + record.present, record.prepare, record.raster,
-                          record.present, record.acquire));
+    if (!followed) {
+        if (follow_left_ > 0) {
+            --follow_left_;
+            ++follow_index_;
+        } else {
+            follow_index_ = 0;
+        }
+    }
+    if (follow_index_ > 0)
+        print(fmt::format("[perf]   {}+{:2}: cpu {:7.2f} ms = prepare {:7.2f} + raster {:6.2f} + present {:5.2f}  (acquire {:6.2f})",
+                          follow_, follow_index_, record.prepare + record.raster + record.present, record.prepare,
+                          record.raster, record.present, record.acquire));
 
     const std::vector<ui_shell::PerfMark> marks = ui_shell::perf_take_marks();
 

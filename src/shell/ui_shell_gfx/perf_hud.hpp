@@ -64,24 +64,21 @@ std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float b
 
 std::string animation_summary_line(const AnimationSummary& summary, float frame_period);
 
-// The table's records as the report prints them; the App supplies the readers (the table's
-// record types are its own).
-struct ToggleInfo {
-    std::string name;
-    double ms = 0.0;
-    double animate_rows_ms = 0.0;
-};
-struct ResolveInfo {
-    double ms = 0.0;
-    std::uint64_t nodes = 0, collapsed_paths = 0, rows = 0;
+// What a feature adds to the report at the end of a frame: its own line, and a name under which
+// the report follows the next frames with a detail line each ("<follow>+ 1: cpu ...").
+struct FrameEvent {
+    std::string line;
+    std::string follow;  // empty: no frames followed
 };
 
 class PerfHud {
 public:
     using Sink = std::function<void(const std::string&)>;
+    // How many frames an event with a `follow` name is followed for.
+    static constexpr std::uint32_t kFollowFrames = 30;
+    // The features' readers, asked once a frame in order; each gives the event it holds, if any.
     struct Readers {
-        std::function<std::optional<ToggleInfo>()> take_toggle;
-        std::function<std::optional<ResolveInfo>()> take_resolve;
+        std::vector<std::function<std::optional<FrameEvent>()>> events;
     };
     // Turns performance recording on and prints the banner.
     explicit PerfHud(bool threaded, LoopTallies* tallies = nullptr, Sink sink = {}, Readers readers = {});
@@ -122,7 +119,8 @@ private:
     bool has_baseline_ = false;
     std::string last_targets_;
     History previous_, two_back_;
-    std::uint32_t toggle_left_ = 0, toggle_index_ = 0;
+    std::string follow_;  // the name of the frames being followed
+    std::uint32_t follow_left_ = 0, follow_index_ = 0;
     std::uint64_t guard_refused_total_ = 0;
 };
 

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/env.hpp"
+#include "base/log_line.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/system.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -168,7 +169,7 @@ StepCarried carry_out_step(const StepOutcome& out, ShellWindows& windows, std::o
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void say(const std::string& line) { log::line("ui_shell_gfx", line); }
 
 using WindowEntry = ShellWindow;
 
@@ -427,12 +428,10 @@ std::expected<void, std::string> shell_run(platform::WindowAttributes root, Shel
     if (!loop) return std::unexpected("event loop: " + loop.error().message);
     const platform::Waker waker = (*loop)->waker();
 
-    const ui_shell::ThreadCount build = ui_shell::read_build_thread_count();
-    say(build.start_line);
-    auto pipeline = ui_shell::WorkerPool::start(
-        build.count, "dataview-pipeline", [waker] { waker.post(static_cast<std::uint32_t>(UserWake::kData)); },
-        ui_shell::build_worker_start_hook());
-    if (hooks.warm_fonts)
+    std::shared_ptr<ui_shell::WorkerPool> pipeline;
+    if (hooks.start_build_pool)
+        pipeline = hooks.start_build_pool([waker] { waker.post(static_cast<std::uint32_t>(UserWake::kData)); });
+    if (hooks.warm_fonts && pipeline)
         pipeline->submit(ui_shell::PoolJob{.lane = std::nullopt,
                                            .label = "",
                                            .body = [warm = hooks.warm_fonts](const ui_shell::WakeHook&) { warm(); },

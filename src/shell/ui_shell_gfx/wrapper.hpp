@@ -1,7 +1,7 @@
 #pragma once
 // The event-loop wrapper: owns the process's one event loop on the main thread (the frame
-// thread). `shell_run` prepares the process (timer resolution, the "dataview-pipeline" pool with
-// its font warm-up, the "ctl" pool), builds the application, creates the root window at the first
+// thread). `shell_run` prepares the process (timer resolution, the application's build pool with
+// its font warm-up and its control pool), builds the application, creates the root window at the first
 // resume and then turns every window event, posted wake and wait into runner steps, carrying out
 // what they ask (show, focus, redraw windows; how long to sleep) and the application's window
 // commands. Every callback is reported to the observer as a `ShellNote`.
@@ -29,9 +29,12 @@ struct AppStart {
 };
 
 struct ShellHooks {
+    // The build pool (the client's start_build_pool, its data views' pipeline), given a wake that
+    // posts "data".
+    std::function<std::shared_ptr<ui_shell::WorkerPool>(ui_shell::WakeHook)> start_build_pool;
     // The control-plane pool (the client's start_ctl_pool), given a wake that posts "pump".
     std::function<std::shared_ptr<ui_shell::WorkerPool>(ui_shell::WakeHook)> start_ctl_pool;
-    // Runs once on the pipeline pool so that the first frame does not build the fonts.
+    // Runs once on the build pool so that the first frame does not build the fonts.
     std::function<void()> warm_fonts;
     std::function<std::unique_ptr<ShellApp>(AppStart)> make_app;
 };

@@ -28,15 +28,23 @@ std::string_view pipeline_span(PipelineKind kind) {
     return "pipeline.build (off-thread)";
 }
 
+namespace {
+
+std::string fit_failed_line(std::string_view host) {
+    return fmt::format("[pipeline] the column fit on {} panicked; the table's widths stand", host);
+}
+
+}  // namespace
+
 std::string pipeline_panic_line(PipelineKind kind, std::string_view host, std::uint64_t serial) {
     switch (kind) {
-        case PipelineKind::kChartPreview: return ui_shell::chart_preview_failed_line(host, serial);
-        case PipelineKind::kBuild: return ui_shell::build_failed_line(host, serial);
-        case PipelineKind::kFit: return ui_shell::fit_failed_line(host);
-        case PipelineKind::kCapture: return ui_shell::capture_failed_line();
-        case PipelineKind::kReproject: return ui_shell::reproject_failed_line(host);
+        case PipelineKind::kChartPreview: return configure_model::chart_preview_failed_line(host, serial);
+        case PipelineKind::kBuild: return dataview_pane::build_failed_line(host, serial);
+        case PipelineKind::kFit: return fit_failed_line(host);
+        case PipelineKind::kCapture: return dataview_pane::capture_failed_line();
+        case PipelineKind::kReproject: return dataview_pane::reproject_failed_line(host);
     }
-    return ui_shell::build_failed_line(host, serial);
+    return dataview_pane::build_failed_line(host, serial);
 }
 
 std::string chart_preview_key(std::string_view tab_key) { return fmt::format("chart-preview:{}", tab_key); }

@@ -30,53 +30,53 @@
 
 namespace velmar::velmar_client::offscreen_client {
 
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
-class ForwardingClient : public ui::ShellApp {
+class ForwardingClient : public shell::ShellApp {
 public:
     explicit ForwardingClient(std::unique_ptr<ClientApp> client) : client_(std::move(client)) {}
 
-    ui::RunnerSeed init(ui::InitContext context) override { return client_->init(context); }
+    shell::RunnerSeed init(shell::InitContext context) override { return client_->init(context); }
     bool initialised() const override { return client_->initialised(); }
-    std::vector<std::pair<ui::WindowId, std::string>> tick(ui::Instant now, bool animating) override {
+    std::vector<std::pair<shell::WindowId, std::string>> tick(shell::Instant now, bool animating) override {
         auto redraws = client_->tick(now, animating);
         drive();
         return redraws;
     }
-    void input(ui::WindowId window, const ui::RunnerEvent& event) override {
+    void input(shell::WindowId window, const shell::RunnerEvent& event) override {
         client_->input(window, event);
         seen_input(event);
         drive();
     }
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
         ++frames_;
         return client_->frame(window, width, height, scale, dt);
     }
-    ui::NoticeAnswer frame_main(ui::WindowId window, const ui::RenderNotice& notice) override {
+    shell::NoticeAnswer frame_main(shell::WindowId window, const shell::RenderNotice& notice) override {
         return client_->frame_main(window, notice);
     }
-    void frame_tail(ui::WindowId window, std::uint8_t mode) override { client_->frame_tail(window, mode); }
-    ui::WakeAnswer user_event(ui::UserWake wake, std::uint64_t value) override {
+    void frame_tail(shell::WindowId window, std::uint8_t mode) override { client_->frame_tail(window, mode); }
+    shell::WakeAnswer user_event(shell::UserWake wake, std::uint64_t value) override {
         auto answer = client_->user_event(wake, value);
         drive();
         return answer;
     }
     void pump() override { client_->pump(); }
-    void close_window(ui::WindowId window) override { client_->close_window(window); }
+    void close_window(shell::WindowId window) override { client_->close_window(window); }
     void windows(std::uint64_t number, std::shared_ptr<platform::Window> window) override {
         seen_window(window.get());
         client_->windows(number, std::move(window));
     }
-    std::optional<ui::Instant> next_deadline() const override { return client_->next_deadline(); }
-    std::vector<ui::WindowCommand> take_window_commands() override {
+    std::optional<shell::Instant> next_deadline() const override { return client_->next_deadline(); }
+    std::vector<shell::WindowCommand> take_window_commands() override {
         auto commands = client_->take_window_commands();
         if (done_ && !exit_sent_) {
             exit_sent_ = true;
-            commands.emplace_back(ui::ExitLoop{});
+            commands.emplace_back(shell::ExitLoop{});
         }
         return commands;
     }
-    void set_window_flags(ui::WindowId window, bool in_flight, bool may_frame) override {
+    void set_window_flags(shell::WindowId window, bool in_flight, bool may_frame) override {
         client_->set_window_flags(window, in_flight, may_frame);
     }
     void set_modifiers(std::uint32_t modifiers) override { client_->set_modifiers(modifiers); }
@@ -84,7 +84,7 @@ public:
 protected:
     // The test's step; set `done_` to end the loop.
     virtual void drive() = 0;
-    virtual void seen_input(const ui::RunnerEvent&) {}
+    virtual void seen_input(const shell::RunnerEvent&) {}
     virtual void seen_window(const platform::Window*) {}
 
     // Ends the run once `limit` has passed since `started`, noting in `seen` the step it stopped at.
@@ -208,7 +208,7 @@ struct ScriptRun {
     const char* current(const char* otherwise) const { return step < steps.size() ? steps[step].name : otherwise; }
 };
 
-using MakeDriver = std::function<std::unique_ptr<ui::ShellApp>(std::unique_ptr<ClientApp>)>;
+using MakeDriver = std::function<std::unique_ptr<shell::ShellApp>(std::unique_ptr<ClientApp>)>;
 
 // Runs the client on the mock arm over the data folder `home`, which it leaves as the run left it
 // (a second run over it starts where the first one quit), until the loop ends.
@@ -229,21 +229,22 @@ inline std::expected<void, std::string> run_offscreen_client_in(const std::files
         for (int beat = 0; beat < 2000 && running; ++beat) {
             std::this_thread::sleep_for(20ms);
             std::lock_guard lock(waker_lock);
-            if (waker) waker->post(static_cast<std::uint32_t>(ui::UserWake::kNotice));
+            if (waker) waker->post(static_cast<std::uint32_t>(shell::UserWake::kNotice));
         }
     });
     auto fonts = with_fonts ? std::make_shared<FontWarmup>() : nullptr;
-    ui::ShellHooks hooks;
+    shell::ShellHooks hooks;
+    hooks.start_build_pool = start_build_pool;
     hooks.start_ctl_pool = start_ctl_pool;
     if (fonts) hooks.warm_fonts = [fonts] { fonts->build(); };
-    hooks.make_app = [&](ui::AppStart start) -> std::unique_ptr<ui::ShellApp> {
+    hooks.make_app = [&](shell::AppStart start) -> std::unique_ptr<shell::ShellApp> {
         {
             std::lock_guard lock(waker_lock);
             waker = start.waker;
         }
         return make_driver(std::make_unique<ClientApp>(std::move(start), fonts, nullptr));
     };
-    auto ran = ui::shell_run(window_attributes(title, width, height), observer, std::move(hooks));
+    auto ran = shell::shell_run(window_attributes(title, width, height), observer, std::move(hooks));
     running = false;
     pulse.join();
     if (!ran) return std::unexpected(ran.error());

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "dataview/configure_model/configure_model.hpp"
+#include "dataview/configure_model/preview.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::configure_model {
@@ -359,4 +360,9 @@ TEST(ConfigureModelPreview, TheJobRunsOnThePool) {
 }
 
 }  // namespace
+TEST(ConfigureModelPreview, AFailedPreviewLineSaysTheDialogKeepsItsPicture) {
+    EXPECT_EQ(chart_preview_failed_line("Card 2", 4),
+              "[pipeline] the preview job on Card 2 (serial 4) panicked; the dialog keeps its picture");
+}
+
 }  // namespace velmar::configure_model

@@ -68,4 +68,10 @@ TEST(PaneBuilds, AFailedBuildLogsAndThePaneKeepsItsRows) {
 }
 
 }  // namespace
+TEST(PaneBuilds, PipelineFailureLinesSayWhatTheTabKeeps) {
+    EXPECT_EQ(build_failed_line("Sales tab", 2), "[pipeline] the build for Sales tab (serial 2) panicked; the tab keeps its last rows");
+    EXPECT_EQ(reproject_failed_line("tab:9"), "[pipeline] the reprojection for tab:9 panicked; the tab resolves inline");
+    EXPECT_EQ(capture_failed_line(), "[pipeline] a personal capture panicked; the tab's last text stands");
+}
+
 }  // namespace velmar::dataview_pane

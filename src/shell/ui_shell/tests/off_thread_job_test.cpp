@@ -80,7 +80,7 @@ PoolJob build_job(std::shared_ptr<LatestMailbox<Outcome>> box, std::uint64_t ser
             if (fails) throw std::runtime_error("bad spec");
             return Outcome{serial, false, "rows"};
         },
-        .failure_line = build_failed_line("Positions", serial),
+        .failure_line = "[pipeline] the build for Positions (serial " + std::to_string(serial) + ") panicked",
         .failure_result = [serial]() -> std::optional<Outcome> { return Outcome{serial, true, {}}; },
     });
 }
@@ -115,7 +115,7 @@ TEST(BuildLikeJob, FailurePublishesFailedResultWithSerialAndNoPoolLine) {
     held.pool->submit(build_job(box, 7, true));
     held.finish();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[pipeline] the build for Positions (serial 7) panicked; the tab keeps its last rows\n"),
+    EXPECT_NE(err.find("[pipeline] the build for Positions (serial 7) panicked\n"),
               std::string::npos)
         << err;
     EXPECT_EQ(err.find("the pool serves on"), std::string::npos) << err;
@@ -138,12 +138,12 @@ TEST(BuildLikeJob, FailedFitPublishesNothingAndDoesNotWake) {
         .finished_ms_mark = {},
         .box = box,
         .work = []() -> Outcome { throw std::runtime_error("no font"); },
-        .failure_line = fit_failed_line("Positions"),
+        .failure_line = "[pipeline] the column fit on Positions panicked",
         .failure_result = {},
     }));
     held.finish();
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_NE(err.find("[pipeline] the column fit on Positions panicked; the table's widths stand\n"), std::string::npos);
+    EXPECT_NE(err.find("[pipeline] the column fit on Positions panicked\n"), std::string::npos);
     EXPECT_FALSE(box->take().has_value());
     EXPECT_EQ(held.wakes.load(), 0);
 }
@@ -158,7 +158,7 @@ TEST(MailboxJob, FailureGivesPoolLineThenSubstituteResult) {
         .span = {},
         .box = box,
         .work = []() -> std::string { throw std::runtime_error("bad template"); },
-        .failure_result = [] { return std::optional<std::string>(kTemplateFailedText); },
+        .failure_result = [] { return std::optional<std::string>("the template preparation panicked"); },
     }));
     held.finish();
     const std::string err = testing::internal::GetCapturedStderr();
@@ -166,15 +166,6 @@ TEST(MailboxJob, FailureGivesPoolLineThenSubstituteResult) {
               std::string::npos);
     EXPECT_EQ(box->take(), std::optional<std::string>("the template preparation panicked"));
     EXPECT_EQ(held.wakes.load(), 1);
-}
-
-TEST(OffThreadTexts, FailureLinesReadAsTheUserSeesThem) {
-    EXPECT_EQ(chart_preview_failed_line("Card 2", 4),
-              "[pipeline] the preview job on Card 2 (serial 4) panicked; the dialog keeps its picture");
-    EXPECT_EQ(reproject_failed_line("tab:9"), "[pipeline] the reprojection for tab:9 panicked; the tab resolves inline");
-    EXPECT_EQ(capture_failed_line(), "[pipeline] a personal capture panicked; the tab's last text stands");
-    EXPECT_EQ(inspect_resolve_failed_line(12), "[inspector] the data half of ask 12 panicked; the body lands as text");
-    EXPECT_EQ(csv_failed_line("/tmp/x.csv", "disk full"), "[data] CSV export to /tmp/x.csv failed: disk full");
 }
 
 }  // namespace
@@ -192,7 +183,7 @@ TEST(InlineJob, WithoutAPoolTheSameJobRunsHereAndStillPublishesItsSubstitute) {
                        .span = {},
                        .box = box,
                        .work = []() -> std::string { throw std::runtime_error("bad page"); },
-                       .failure_result = [] { return std::optional<std::string>(kPageBuildFailedText); },
+                       .failure_result = [] { return std::optional<std::string>("the worker panicked while building the result"); },
                    }),
                    [&wakes] { ++wakes; });
     EXPECT_EQ(box->take(), std::optional<std::string>("the worker panicked while building the result"));

@@ -47,11 +47,12 @@ TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
     std::vector<std::string> lines;
     int toggles = 1;
     PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); },
-                PerfHud::Readers{.take_toggle = [&]() -> std::optional<ToggleInfo> {
+                PerfHud::Readers{.events = {[&]() -> std::optional<FrameEvent> {
                     if (toggles == 0) return std::nullopt;
                     --toggles;
-                    return ToggleInfo{"expand_level", 3.5, 1.25};
-                }});
+                    return FrameEvent{"[perf] expand_level: 3.50 ms (animate_rows total 1.25 ms); next 30 frames follow",
+                                      "toggle"};
+                }}});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[perf] DASH_PERF=1: frame-thread CPU every 120 frames; level toggles + 30 frames after");
     FrameTimingRecord record;
