@@ -19,7 +19,7 @@
 
 namespace velmar::velmar_client {
 
-namespace ui = ui_shell_gfx;
+namespace shell = ui_shell_gfx;
 
 bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_core::Point at,
                     const tabpane::TabStyle& style, tabpane::FontSystem& fonts, std::vector<std::string>& notices) {
@@ -29,7 +29,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
     return changed;
 }
 
-std::optional<bool> card_host_input(DvHost& host, const ui::RunnerEvent& event, const ui_core::Rect& area) {
+std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
     const bool modal = host.menu().open || host.settings().shown() || host.share_view().is_open() ||
@@ -37,10 +37,10 @@ std::optional<bool> card_host_input(DvHost& host, const ui::RunnerEvent& event, 
     if (!modal) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
     switch (event.kind) {
-        case ui::RunnerKind::kPointerMoved: return host.pointer_move(at, area);
-        case ui::RunnerKind::kPressed: return host.pointer_down(at, area);
-        case ui::RunnerKind::kReleased: return host.pointer_up(at, area);
-        case ui::RunnerKind::kKey:
+        case shell::RunnerKind::kPointerMoved: return host.pointer_move(at, area);
+        case shell::RunnerKind::kPressed: return host.pointer_down(at, area);
+        case shell::RunnerKind::kReleased: return host.pointer_up(at, area);
+        case shell::RunnerKind::kKey:
             if (event.flag && event.text == "Escape" && host.menu().open) {
                 host.close_menu();
                 return true;

@@ -17,15 +17,15 @@
 
 namespace velmar::velmar_client {
 
-namespace ui = ui_shell_gfx;
+namespace shell = ui_shell_gfx;
 
 namespace {
 
 // The key event as the translators read it; none for a release, and for a character key whose
 // typed text follows as its own event.
-std::optional<KeyEvent> key_of(const ui::RunnerEvent& event, std::uint32_t modifiers) {
-    if (event.kind == ui::RunnerKind::kText) return typed_key(event.text);
-    if (event.kind != ui::RunnerKind::kKey || !event.flag) return std::nullopt;
+std::optional<KeyEvent> key_of(const shell::RunnerEvent& event, std::uint32_t modifiers) {
+    if (event.kind == shell::RunnerKind::kText) return typed_key(event.text);
+    if (event.kind != shell::RunnerKind::kKey || !event.flag) return std::nullopt;
     KeyEvent key = key_event_from_name(event.text, event.flag, event.repeat);
     if (!key.named && !control_only(modifiers)) return std::nullopt;
     return key;
@@ -186,24 +186,24 @@ bool PersistDrive::sync_marks() {
     return changed;
 }
 
-bool PersistDrive::input(const ui::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
+bool PersistDrive::input(const shell::RunnerEvent& event, std::uint32_t modifiers, float width, float height) {
     if (!dialog_.prompt().is_open()) return false;
     return dialog_input(event, modifiers, ui_paint::Rect{0.0f, 0.0f, width, height});
 }
 
-bool PersistDrive::dialog_input(const ui::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage) {
+bool PersistDrive::dialog_input(const shell::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage) {
     ui_frames::Prompt& prompt = dialog_.prompt();
     platform::FontSystem& fonts = *fonts_;
     switch (event.kind) {
-        case ui::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); break;
-        case ui::RunnerKind::kPressed:
+        case shell::RunnerKind::kPointerMoved: prompt.hover(stage, {event.x, event.y}); break;
+        case shell::RunnerKind::kPressed:
             if (event.button == 0) prompt.press(stage, {event.x, event.y}, fonts);
             break;
-        case ui::RunnerKind::kReleased:
+        case shell::RunnerKind::kReleased:
             if (event.button == 0) prompt.release(stage, {event.x, event.y});
             break;
-        case ui::RunnerKind::kKey:
-        case ui::RunnerKind::kText: {
+        case shell::RunnerKind::kKey:
+        case shell::RunnerKind::kText: {
             const std::optional<KeyEvent> key = key_of(event, modifiers);
             if (!key) break;
             if (key->is(NamedKey::kEnter)) prompt.confirm();

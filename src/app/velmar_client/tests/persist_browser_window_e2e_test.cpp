@@ -17,7 +17,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -39,8 +39,8 @@ public:
     BrowserWindowDriver(std::unique_ptr<ClientApp> client, BrowserWindowSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
         if (browser_window_ && window == browser_window_ && answer.frame) ++browser_frames_;
         return answer;
     }
@@ -71,7 +71,7 @@ private:
         case Step::kWaitInit:
             if (!record || record->window_id == 0 || !host || host->is_busy()) return;
             seen_.created_hidden = !record->shown;
-            browser_window_ = static_cast<ui::WindowId>(record->window_id);
+            browser_window_ = static_cast<shell::WindowId>(record->window_id);
             offscreen_client::push_key_tap(root, SDLK_b);
             step_ = Step::kWaitShown;
             return;
@@ -130,7 +130,7 @@ private:
     BrowserWindowSeen& seen_;
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kWaitInit;
-    ui::WindowId browser_window_ = 0;
+    shell::WindowId browser_window_ = 0;
     int browser_frames_ = 0, frames_at_rename_ = 0;
     int beats_ = 0;
     bool dark_seen_ = false;

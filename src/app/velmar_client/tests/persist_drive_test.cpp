@@ -23,7 +23,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-namespace ui = ui_shell_gfx;
+namespace shell = ui_shell_gfx;
 
 class DrivenHost : public testing::Test {
 protected:
@@ -61,11 +61,11 @@ protected:
         return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& line) { return line.starts_with(start); });
     }
     void key(std::string name) {
-        ui::RunnerEvent event{.kind = ui::RunnerKind::kKey, .flag = true, .text = std::move(name)};
+        shell::RunnerEvent event{.kind = shell::RunnerKind::kKey, .flag = true, .text = std::move(name)};
         drive_->input(event, 0, 1200, 800);
     }
     void type(std::string text) {
-        drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = std::move(text)}, 0, 1200, 800);
+        drive_->input(shell::RunnerEvent{.kind = shell::RunnerKind::kText, .text = std::move(text)}, 0, 1200, 800);
     }
 
     velmar::test_support::TempDir data_;
@@ -126,7 +126,7 @@ TEST_F(DrivenHost, RenameGoesThroughTheQuestionWithTypedKeys) {
     drive_->advance(1.0f);
     EXPECT_TRUE(drive_->dialog_visible());
     // The question is modal: the pointer goes to it, not to the stage behind.
-    EXPECT_TRUE(drive_->input(ui::RunnerEvent{.kind = ui::RunnerKind::kPointerMoved, .x = 5, .y = 5}, 0, 1200, 800));
+    EXPECT_TRUE(drive_->input(shell::RunnerEvent{.kind = shell::RunnerKind::kPointerMoved, .x = 5, .y = 5}, 0, 1200, 800));
 
     for (int press = 0; press < 4; ++press) key("Backspace");  // "Risk" -> ""
     type("Risk book");

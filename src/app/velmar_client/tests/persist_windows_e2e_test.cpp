@@ -20,7 +20,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -66,7 +66,7 @@ public:
         started_ = std::chrono::steady_clock::now();
     }
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
         ++frames_by_window_[window];
         return ForwardingClient::frame(window, width, height, scale, dt);
     }
@@ -130,7 +130,7 @@ private:
     std::chrono::steady_clock::time_point started_;
     Step step_;
     std::uint64_t ticks_ = 0;
-    std::map<ui::WindowId, std::uint64_t> frames_by_window_;
+    std::map<shell::WindowId, std::uint64_t> frames_by_window_;
 };
 
 }  // namespace

@@ -13,7 +13,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -30,8 +30,8 @@ public:
     AssistantWindowsDriver(std::unique_ptr<ClientApp> client, AssistantRunSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
         if (answer.frame && window != 0 && window == platform_window_) ++seen_.platform_sent;
         if (answer.frame && window != 0 && window == creator_window_) ++seen_.creator_sent;
         return answer;
@@ -53,8 +53,8 @@ private:
             seen_.created_hidden = !platform->shown && !creator->shown;
             const auto kinds = client_->kinds().entries();
             seen_.hub_kind = std::ranges::any_of(kinds, [](const tabpane::KindEntry& kind) { return kind.type_id == "hub.v1"; });
-            platform_window_ = static_cast<ui::WindowId>(platform->window_id);
-            creator_window_ = static_cast<ui::WindowId>(creator->window_id);
+            platform_window_ = static_cast<shell::WindowId>(platform->window_id);
+            creator_window_ = static_cast<shell::WindowId>(creator->window_id);
             app.tool_panes[1]->open_panel(1000);
             if (auto* panel = dynamic_cast<AssistantWindow*>(app.tool_panes[2].get()))
                 panel->review("agents/desk-watch", "Desk watch", 1000);
@@ -71,7 +71,7 @@ private:
     AssistantRunSeen& seen_;
     std::chrono::steady_clock::time_point started_;
     bool opened_ = false;
-    ui::WindowId platform_window_ = 0, creator_window_ = 0;
+    shell::WindowId platform_window_ = 0, creator_window_ = 0;
 };
 
 }  // namespace

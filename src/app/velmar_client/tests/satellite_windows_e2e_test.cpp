@@ -13,7 +13,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -29,8 +29,8 @@ public:
     TeamsFramesDriver(std::unique_ptr<ClientApp> client, TeamsSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
         if (teams_window_ && window == teams_window_) {
             ++teams_frames_;
             if (answer.frame) {
@@ -59,7 +59,7 @@ private:
         case Step::kWaitInit:
             if (!record || record->window_id == 0) return;
             seen_.created_hidden = !record->shown;
-            teams_window_ = static_cast<ui::WindowId>(record->window_id);
+            teams_window_ = static_cast<shell::WindowId>(record->window_id);
             open_teams_window(app);
             step_ = Step::kWaitShown;
             return;
@@ -99,7 +99,7 @@ private:
     TeamsSeen& seen_;
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kWaitInit;
-    ui::WindowId teams_window_ = 0;
+    shell::WindowId teams_window_ = 0;
     int teams_frames_ = 0, teams_sent_ = 0, last_sent_ = 0, frames_mark_ = 0, sent_mark_ = 0;
 };
 

@@ -19,7 +19,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -34,8 +34,8 @@ public:
     ShareRoomDriver(std::unique_ptr<ClientApp> client, ShareRoomSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
-        ui::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
         if (window == root_ && answer.frame) ++root_sent_;
         return answer;
     }
@@ -58,7 +58,7 @@ private:
             // The ring's first cuts land first: their frames are not the room's to count.
             if (const auto* ring = dynamic_cast<const RootViewer*>(app.windows.front().viewer.get()); ring && ring->busy())
                 return;
-            root_ = static_cast<ui::WindowId>(app.windows.front().window_id);
+            root_ = static_cast<shell::WindowId>(app.windows.front().window_id);
             seen_.opened = open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"));
             mark_ = root_sent_;
             step_ = Step::kFadeIn;
@@ -71,8 +71,8 @@ private:
         case Step::kRows: {
             if (room.view().rows().empty()) return;
             seen_.rows = true;
-            ui::RunnerEvent escape;
-            escape.kind = ui::RunnerKind::kKey;
+            shell::RunnerEvent escape;
+            escape.kind = shell::RunnerKind::kKey;
             escape.window = root_;
             escape.flag = true;
             escape.text = "Escape";
@@ -101,7 +101,7 @@ private:
     ShareRoomSeen& seen_;
     std::chrono::steady_clock::time_point started_, quiet_since_;
     Step step_ = Step::kWaitRoot;
-    ui::WindowId root_ = 0;
+    shell::WindowId root_ = 0;
     int root_sent_ = 0, mark_ = 0;
 };
 
@@ -136,12 +136,12 @@ public:
 private:
     enum class Step { kWaitHost, kWaitName, kWaitPicker, kWaitBorn, kDone };
 
-    void click(ui::WindowId window, ui_paint::Rect rect) {
-        ui::RunnerEvent event;
+    void click(shell::WindowId window, ui_paint::Rect rect) {
+        shell::RunnerEvent event;
         event.window = window;
         event.x = rect.x + rect.width / 2;
         event.y = rect.y + rect.height / 2;
-        for (ui::RunnerKind kind : {ui::RunnerKind::kPointerMoved, ui::RunnerKind::kPressed, ui::RunnerKind::kReleased}) {
+        for (shell::RunnerKind kind : {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased}) {
             event.kind = kind;
             ForwardingClient::input(window, event);
         }
@@ -180,7 +180,7 @@ private:
                 return;
             seen_.item_line = room.picker().item_line();
             step_ = Step::kWaitBorn;  // the click's input steps the driver again
-            click(static_cast<ui::WindowId>(app.windows.front().window_id), room.picker_hits().choices[2]);
+            click(static_cast<shell::WindowId>(app.windows.front().window_id), room.picker_hits().choices[2]);
             seen_.picked = !room.picker().is_open();
             return;
         case Step::kWaitBorn:

@@ -20,7 +20,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -54,7 +54,7 @@ public:
         started_ = std::chrono::steady_clock::now();
     }
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
         ++frames_by_window_[window];
         return ForwardingClient::frame(window, width, height, scale, dt);
     }
@@ -62,7 +62,7 @@ public:
 private:
     enum class Step { kRing, kWindows, kCancel, kCancelled, kDrop, kDropped, kDone };
 
-    void seen_input(const ui::RunnerEvent& event) override {
+    void seen_input(const shell::RunnerEvent& event) override {
         const App& app = client_->app();
         if (app.carry) {
             bool& lifted = step_ == Step::kCancelled ? seen_.cancel_lifted : seen_.drop_lifted;
@@ -70,8 +70,8 @@ private:
             lifted = true;
             over = over || (app.carry->state == PanelCarry::State::kOverTarget && app.carry->target == app.windows[0].window_id);
         }
-        if (event.kind == ui::RunnerKind::kKey && event.flag && event.text == "Escape") ++escapes_;
-        if (event.kind == ui::RunnerKind::kReleased) ++releases_;
+        if (event.kind == shell::RunnerKind::kKey && event.flag && event.text == "Escape") ++escapes_;
+        if (event.kind == shell::RunnerKind::kReleased) ++releases_;
     }
 
     static RootViewer* viewer_of(App& app, std::size_t index) {
@@ -220,7 +220,7 @@ private:
     std::uint64_t ticks_ = 0, docked_at_ = 0, cancelled_at_ = 0;
     int escapes_ = 0, releases_ = 0;
     bool let_go_ = false;
-    std::map<ui::WindowId, std::uint64_t> frames_by_window_;
+    std::map<shell::WindowId, std::uint64_t> frames_by_window_;
     const docking::DockPanel* dragged_ = nullptr;
     dashboard_view::PaneHome dragged_home_;
 };

@@ -30,7 +30,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -62,7 +62,7 @@ public:
     CardsDriver(std::unique_ptr<ClientApp> client, CardsSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
-    ui::FrameAnswer frame(ui::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
         ++frames_by_window_[window];
         return ForwardingClient::frame(window, width, height, scale, dt);
     }
@@ -245,7 +245,7 @@ private:
     std::uint64_t ticks_ = 0;
     int settle_ = 0;
     tabpane::TabPane* pane_ = nullptr;
-    std::map<ui::WindowId, std::uint64_t> frames_by_window_;
+    std::map<shell::WindowId, std::uint64_t> frames_by_window_;
 };
 
 struct TeamsSeen {

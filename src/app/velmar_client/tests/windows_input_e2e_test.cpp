@@ -17,7 +17,7 @@
 using namespace velmar;
 using namespace velmar::velmar_client;
 using namespace std::chrono_literals;
-namespace ui = velmar::ui_shell_gfx;
+namespace shell = velmar::ui_shell_gfx;
 
 namespace {
 
@@ -41,8 +41,8 @@ class InputDriver final : public offscreen_client::ForwardingClient {
 public:
     InputDriver(std::unique_ptr<ClientApp> client, E2eSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {}
 
-    ui::RunnerSeed init(ui::InitContext context) override {
-        ui::RunnerSeed seed = client_->init(context);
+    shell::RunnerSeed init(shell::InitContext context) override {
+        shell::RunnerSeed seed = client_->init(context);
         App& app = client_->app();
         auto pane = std::make_unique<window_fakes::FakePane>();
         pane_ = pane.get();
@@ -55,10 +55,10 @@ public:
     }
 
 private:
-    void seen_input(const ui::RunnerEvent& event) override {
+    void seen_input(const shell::RunnerEvent& event) override {
         App& app = client_->app();
         // The modifiers the Control key left behind, read while the key is down.
-        if (event.kind == ui::RunnerKind::kKey && event.text == "A" && app.root_driver)
+        if (event.kind == shell::RunnerKind::kKey && event.text == "A" && app.root_driver)
             seen_.modifiers_after_ctrl = app.root_driver->modifiers;
     }
     void seen_window(const platform::Window* window) override {

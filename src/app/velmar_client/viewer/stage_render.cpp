@@ -12,12 +12,12 @@
 
 namespace velmar::velmar_client {
 
-namespace ui = ui_shell_gfx;
+namespace shell = ui_shell_gfx;
 namespace gfx = dashboard_gfx;
 
 namespace {
 
-gfx::TargetId target(ui::WindowId window) { return gfx::TargetId{static_cast<std::uint64_t>(window)}; }
+gfx::TargetId target(shell::WindowId window) { return gfx::TargetId{static_cast<std::uint64_t>(window)}; }
 
 }  // namespace
 
@@ -59,23 +59,23 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
 }
 
 void StageRender::add_window(std::shared_ptr<platform::Window> window) {
-    const ui::WindowId id = window->id();
+    const shell::WindowId id = window->id();
     handle_->add_target(target(id), std::move(window));
     parked_[id] = false;
 }
 
-void StageRender::remove_window(ui::WindowId window) {
+void StageRender::remove_window(shell::WindowId window) {
     if (!parked_.erase(window)) return;
     handle_->remove_target(target(window));
     readbacks_.erase(window);
     pending_.erase(window);
 }
 
-void StageRender::request_readback(ui::WindowId window) {
+void StageRender::request_readback(shell::WindowId window) {
     handle_->post_stage_update({gfx::kUpdateReadback, static_cast<std::uint64_t>(window), nullptr});
 }
 
-std::optional<std::string> StageRender::take_readback(ui::WindowId window) {
+std::optional<std::string> StageRender::take_readback(shell::WindowId window) {
     auto found = readbacks_.find(window);
     if (found == readbacks_.end()) return std::nullopt;
     std::string pixels = std::move(found->second);
@@ -90,37 +90,37 @@ void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBl
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateAddImage, id, std::move(image)});
 }
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
-std::vector<gfx::RecordSummary> StageRender::target_records(ui::WindowId window) {
+std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
 }
 
 dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }
 
-bool StageRender::work_pending(ui::WindowId window) const {
+bool StageRender::work_pending(shell::WindowId window) const {
     auto found = pending_.find(window);
     return found != pending_.end() && found->second;
 }
 
-void StageRender::mark_target(ui::WindowId window, ui::TargetState state) {
-    if (auto found = parked_.find(window); found != parked_.end()) found->second = state == ui::TargetState::kParked;
+void StageRender::mark_target(shell::WindowId window, shell::TargetState state) {
+    if (auto found = parked_.find(window); found != parked_.end()) found->second = state == shell::TargetState::kParked;
 }
 
-bool StageRender::target_flag(ui::WindowId window, bool animating) {
+bool StageRender::target_flag(shell::WindowId window, bool animating) {
     auto found = parked_.find(window);
     return found != parked_.end() && !found->second && (animating || work_pending(window));
 }
 
-void StageRender::resize_target(ui::WindowId window, std::uint32_t width, std::uint32_t height) {
+void StageRender::resize_target(shell::WindowId window, std::uint32_t width, std::uint32_t height) {
     if (parked_.contains(window)) handle_->resize_target(target(window), width, height);
 }
 
-std::vector<ui::RenderNotice> StageRender::take_notices() {
-    std::vector<ui::RenderNotice> taken;
+std::vector<shell::RenderNotice> StageRender::take_notices() {
+    std::vector<shell::RenderNotice> taken;
     taken.swap(notices_);
     return taken;
 }
 
-void StageRender::publish(ui::WindowId window, std::unique_ptr<ui::RenderFrame> frame) {
+void StageRender::publish(shell::WindowId window, std::unique_ptr<shell::RenderFrame> frame) {
     auto found = parked_.find(window);
     if (found == parked_.end() || found->second) return;
     gfx::PublishedFrame published;
@@ -139,7 +139,7 @@ void StageRender::publish(ui::WindowId window, std::unique_ptr<ui::RenderFrame> 
 
     bool presented = false;
     for (gfx::RenderEvent& event : handle_->take_pending_events()) {
-        const auto id = static_cast<ui::WindowId>(event.window.value);
+        const auto id = static_cast<shell::WindowId>(event.window.value);
         if (std::holds_alternative<dashboard::PerfStamp>(event.body)) {
             if (id == window) presented = true;
         } else if (auto* pixels = std::get_if<std::string>(&event.body)) {
@@ -149,7 +149,7 @@ void StageRender::publish(ui::WindowId window, std::unique_ptr<ui::RenderFrame> 
     pending_[window] = handle_->work_pending(target(window));
     const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
     // A presented frame answers as a presentation; otherwise as a frame report with its backlog.
-    ui::RenderNotice notice{window, serial, at, presented, true, presented ? std::uint8_t{2} : std::uint8_t{0}};
+    shell::RenderNotice notice{window, serial, at, presented, true, presented ? std::uint8_t{2} : std::uint8_t{0}};
     notice.pending_work = pending_[window] ? 1 : 0;
     notices_.push_back(notice);
 }
