@@ -4,6 +4,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "base/log_backend.hpp"
@@ -43,6 +47,49 @@ void line(std::string_view target, std::string_view text) {
     std::fwrite(out.data(), 1, out.size(), stderr);
     if (const std::shared_ptr<detail::Backend> backend = g_backend.load())
         backend->write_to_file(Level::kInfo, target, text);
+}
+
+namespace {
+
+class LineBuffer final : public std::streambuf {
+public:
+    explicit LineBuffer(std::string target) : target_(std::move(target)) {}
+    ~LineBuffer() override {
+        if (!pending_.empty()) line(target_, pending_);
+    }
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+        const char c = traits_type::to_char_type(ch);
+        if (c == '\n') {
+            line(target_, pending_);
+            pending_.clear();
+        } else {
+            pending_ += c;
+        }
+        return ch;
+    }
+
+private:
+    std::string target_;
+    std::string pending_;
+};
+
+struct LineStream {
+    explicit LineStream(std::string target) : buffer(std::move(target)), stream(&buffer) {}
+    LineBuffer buffer;
+    std::ostream stream;
+};
+
+}  // namespace
+
+std::ostream& line_stream(std::string_view target) {
+    thread_local std::map<std::string, std::unique_ptr<LineStream>, std::less<>> streams;
+    auto found = streams.find(target);
+    if (found == streams.end())
+        found = streams.emplace(std::string(target), std::make_unique<LineStream>(std::string(target))).first;
+    return found->second->stream;
 }
 
 void flush() {

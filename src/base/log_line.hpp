@@ -4,11 +4,15 @@
 // log file in the file's layout, so that the file holds everything standard error showed.
 //
 //   log::line("velmar_client::persist", "[persist] world persisted for desk.head");
+#include <ostream>
 #include <string_view>
 
 namespace velmar::log {
 
 void line(std::string_view target, std::string_view text);
+// A stream for code that writes its lines to a std::ostream: each finished line goes out as
+// `line` sends it. One stream a thread and target, so lines of two threads never interleave.
+std::ostream& line_stream(std::string_view target);
 // Writes what the logger holds; for a process about to end without unwinding.
 void flush();
 

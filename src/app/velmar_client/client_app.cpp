@@ -47,6 +47,7 @@
 #include "base/clock.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
@@ -61,11 +62,11 @@
 
 namespace velmar::velmar_client {
 
-namespace ui = ui_shell_gfx;
+namespace shell = ui_shell_gfx;
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void say(const std::string& line) { log::line("velmar_client", line); }
 
 // The exact sRGB curve, the inverse of what an sRGB framebuffer applies on write; the 2.2 power
 // stand-in darkens dark tones by several steps.
@@ -110,7 +111,7 @@ void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
 }
 
 // A viewer's published frame as the runner's answer, numbered with the client's frame serial.
-void hand_to_renderer(ui::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
+void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
     auto frame = std::make_unique<StageFrame>();
     frame->frame = std::move(published);
     frame->serial = ++serial;
@@ -133,49 +134,49 @@ ClearColour background_clear() {
     return {linear(24), linear(26), linear(31), 1.0};
 }
 
-void ClientObserver::on_shell_note(const ui::ShellNote& note) {
+void ClientObserver::on_shell_note(const shell::ShellNote& note) {
     switch (note.tag) {
-    case ui::ShellNoteTag::kStart: {
+    case shell::ShellNoteTag::kStart: {
         std::lock_guard lock(tallies_.lock);
         ++tallies_.starts[note.label];
         break;
     }
-    case ui::ShellNoteTag::kWait: {
+    case shell::ShellNoteTag::kWait: {
         std::lock_guard lock(tallies_.lock);
         ++tallies_.evt_wait;
         break;
     }
-    case ui::ShellNoteTag::kWindowEvent: {
+    case shell::ShellNoteTag::kWindowEvent: {
         std::lock_guard lock(tallies_.lock);
         ++tallies_.events[note.label];
         break;
     }
-    case ui::ShellNoteTag::kUserWake: {
+    case shell::ShellNoteTag::kUserWake: {
         std::lock_guard lock(tallies_.lock);
         ++tallies_.wakes[note.label];
         break;
     }
-    case ui::ShellNoteTag::kRedraw: {
+    case shell::ShellNoteTag::kRedraw: {
         std::lock_guard lock(tallies_.lock);
         ++tallies_.redraws[note.label];
         break;
     }
-    case ui::ShellNoteTag::kDeferred: {
+    case shell::ShellNoteTag::kDeferred: {
         std::lock_guard lock(tallies_.lock);
         tallies_.wakes["deferred"] += note.count;
         break;
     }
-    case ui::ShellNoteTag::kIdleWait: ui_shell::perf_mark("idle.wait", 1); break;
-    case ui::ShellNoteTag::kPhaseDue: ui_shell::perf_mark("phase.due", 1); break;
-    case ui::ShellNoteTag::kRetryPulse: ui_shell::perf_mark("live.retry.pulse", 1); break;
-    case ui::ShellNoteTag::kAnimationSummary:
+    case shell::ShellNoteTag::kIdleWait: ui_shell::perf_mark("idle.wait", 1); break;
+    case shell::ShellNoteTag::kPhaseDue: ui_shell::perf_mark("phase.due", 1); break;
+    case shell::ShellNoteTag::kRetryPulse: ui_shell::perf_mark("live.retry.pulse", 1); break;
+    case shell::ShellNoteTag::kAnimationSummary:
         if (note.summary && root && note.window == *root && on_root_summary) on_root_summary(*note.summary);
         break;
-    case ui::ShellNoteTag::kFirstFrame: say("[app] first frame presented"); break;
-    case ui::ShellNoteTag::kStaleNotice:
+    case shell::ShellNoteTag::kFirstFrame: say("[app] first frame presented"); break;
+    case shell::ShellNoteTag::kStaleNotice:
         say(fmt::format("[render] a notice for a target that no longer exists ({}) -- dropped", note.window));
         break;
-    case ui::ShellNoteTag::kOccludedBirthShown:
+    case shell::ShellNoteTag::kOccludedBirthShown:
         say(fmt::format("[app] show on an OCCLUDED birth for {}: the surface refuses a hidden window (macOS/Metal) -- "
                         "shown, paints on its first visible frame",
                         note.window));
@@ -197,7 +198,7 @@ std::shared_ptr<platform::FontSystem> FontWarmup::take() {
     return ready_.get();
 }
 
-ClientApp::ClientApp(ui::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
+ClientApp::ClientApp(shell::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
     : start_(std::move(start)), warmup_(std::move(fonts)), observer_(std::move(observer)),
       app_(std::make_unique<App>(start_.waker, start_.pipeline, start_.ctl)) {}
 
@@ -213,7 +214,7 @@ ClientApp::~ClientApp() {
     renderer_.reset();
 }
 
-ui::RunnerSeed ClientApp::init(ui::InitContext context) {
+shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     // Settings that refuse start-up come first, before any window work.
     const auto prep = env::get("DASH_DATA_PREP_LIMIT");
     if (auto limit = read_prep_limit(prep ? std::optional<std::string_view>(*prep) : std::nullopt); !limit)
@@ -222,7 +223,7 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
 
     // A golden run fixes the process clock before anything reads it.
     const Lookup lookup = process_environment();
-    if (auto golden = golden_setup(lookup, std::cerr); !golden) {
+    if (auto golden = golden_setup(lookup, log::line_stream("velmar_client::golden")); !golden) {
         std::fflush(stderr);
         std::_Exit(golden.error());
     } else if (*golden) {
@@ -251,7 +252,7 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         font_system_ = warmup_ ? warmup_->take() : nullptr;
         return font_system_;
     };
-    hooks.start_renderer = [this](const RendererSettings& settings) -> std::expected<ui::RenderHandle*, std::string> {
+    hooks.start_renderer = [this](const RendererSettings& settings) -> std::expected<shell::RenderHandle*, std::string> {
         StageRenderOptions options;
         options.texture_limit = settings.tex_max;
         options.background = kStageBackground;
@@ -267,14 +268,18 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        // The tables' latest level toggle reaches the report as the HUD's toggle line.
-        ui::PerfHud::Readers readers{.take_toggle = []() -> std::optional<ui::ToggleInfo> {
+        // The tables' latest level toggle reaches the report with its line, and the frames after
+        // it are followed.
+        shell::PerfHud::Readers readers{.events = {[]() -> std::optional<shell::FrameEvent> {
             const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
             if (!toggle) return std::nullopt;
             const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
-            return ui::ToggleInfo{std::string(toggle->action), ms(toggle->whole), ms(toggle->state_change)};
-        }};
-        return std::make_shared<ui::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, ui::PerfHud::Sink{},
+            return shell::FrameEvent{
+                fmt::format("[perf] {}: {:.2f} ms (animate_rows total {:.2f} ms); next {} frames follow", toggle->action,
+                            ms(toggle->whole), ms(toggle->state_change), shell::PerfHud::kFollowFrames),
+                "toggle"};
+        }}};
+        return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, shell::PerfHud::Sink{},
                                              std::move(readers));
     };
     hooks.make_tool_panes = [this](App& app) {
@@ -283,7 +288,7 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
         // The Teams window reads the same team slot as the Share room and the pump.
         if (auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get()); teams && app.team)
             teams->use_team_slot(app.team->handle(), [&app] {
-                if (app.waker) app.waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+                if (app.waker) app.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             });
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = [] { return ui_paint::Theme::light(); },
@@ -314,15 +319,15 @@ ui::RunnerSeed ClientApp::init(ui::InitContext context) {
 
     open_root_viewer();
 
-    ui::RunnerSeed runner;
-    runner.root.clock = seed->wall_clock ? ui::ClockKind::kPaced : ui::ClockKind::kFixed;
+    shell::RunnerSeed runner;
+    runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
     runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
     runner.root.frame_period = std::chrono::duration<float>(app_->frame_period).count();
     runner.render = renderer_.get();
     if (app_->hud && observer_) {
         const float period = runner.root.frame_period;
-        observer_->on_root_summary = [period](const ui::AnimationSummary& summary) {
-            say(ui::animation_summary_line(summary, period));
+        observer_->on_root_summary = [period](const shell::AnimationSummary& summary) {
+            say(shell::animation_summary_line(summary, period));
         };
     }
     if (observer_) observer_->root = root_->id();
@@ -435,7 +440,7 @@ void ClientApp::open_root_viewer() {
     // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
     // in the frame that asks for it, whatever the wall time it takes.
     if (golden_) viewer_settings.raster_ms = 1.0e6f;
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), std::cerr);
+    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
@@ -502,7 +507,7 @@ void ClientApp::open_root_viewer() {
 }
 
 std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings_, renderer_->record_pool(), std::cerr);
+    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings_, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
@@ -522,7 +527,7 @@ bool ClientApp::browser_in_scene() const {
 
 void ClientApp::start_persistence() {
     PersistServices services;
-    services.say = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
+    services.say = [](std::string_view line) { log::line("velmar_client", line); };
     services.stage = root_viewer_;
     services.demo_today = app_->demo_today;
     std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
@@ -585,12 +590,12 @@ void ClientApp::persist_turn() {
     // which a drain of the frame loop alone does not reach.
     if (turn.flow_finished) {
         if (flow_step_and_reload(*app_)) finish_reload(*app_);
-        if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
         quitting_ = true;
-        commands_.emplace_back(ui::ExitLoop{});
+        commands_.emplace_back(shell::ExitLoop{});
     }
 }
 
@@ -636,7 +641,7 @@ bool ClientApp::show_notices() {
     return true;
 }
 
-void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
+void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
     adopt_root_window();
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
@@ -645,7 +650,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
             if (renderer_) renderer_->set_vsync(on);
         };
         // Each dashboard window's stage takes its own pointer, wheel and keys.
-        input_services_->handle_input = [this](std::size_t index, const ui::RunnerEvent& event) {
+        input_services_->handle_input = [this](std::size_t index, const shell::RunnerEvent& event) {
             if (index != 0) return dashboard_window_input(index, event);
             if (!root_viewer_ || !root_input_) return;
             // A persistence question is modal over the whole root window.
@@ -678,7 +683,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
                     return;
                 }
             }
-            if (event.kind == ui::RunnerKind::kPressed) {
+            if (event.kind == shell::RunnerKind::kPressed) {
                 card_press_ = ui_paint::Point{event.x, event.y};
                 // A secondary press on the empty ring opens the workspace menu.
                 constexpr std::uint32_t kSecondary = 1;
@@ -699,9 +704,9 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
             root_input_->handle(*app_, index, event, *input_services_);
             // A header command of a pane (its more button, the tab list) opens its menu once the
             // press that raised it is released; a new tab is served at the next pump.
-            if (event.kind == ui::RunnerKind::kReleased) {
+            if (event.kind == shell::RunnerKind::kReleased) {
                 if (serve_cards()) app_->windows.front().redraw.emplace_back("input");
-                if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+                if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             }
             serve_root_settings(*app_, *root_viewer_, [this] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
@@ -711,7 +716,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
             });
             // A request raised here runs at the next pump, which the host may not have asked for.
             if (idle && app_->pending_persist_request && app_->waker)
-                app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+                app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
     }
@@ -719,7 +724,7 @@ void ClientApp::input(WindowId window, const ui::RunnerEvent& event) {
     serve_dashboard_requests(window, true);
 }
 
-void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent& event) {
+void ClientApp::dashboard_window_input(std::size_t index, const shell::RunnerEvent& event) {
     if (index >= app_->windows.size()) return;
     DashboardWindow& state = app_->windows[index];
     auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
@@ -732,8 +737,8 @@ void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent&
             return;
         }
     constexpr std::uint32_t kSecondary = 1;
-    const bool key = event.kind == ui::RunnerKind::kKey || event.kind == ui::RunnerKind::kText;
-    const bool for_views = key || (event.kind == ui::RunnerKind::kPressed && event.button == kSecondary);
+    const bool key = event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText;
+    const bool for_views = key || (event.kind == shell::RunnerKind::kPressed && event.button == kSecondary);
     bool changed = for_views && viewer->forward_to_flat_view(event);
     // Keys the window's content left go through the main window's vocabulary with this window's stage.
     if (!changed && key && root_input_ && window_cards_ && input_services_) {
@@ -743,7 +748,7 @@ void ClientApp::dashboard_window_input(std::size_t index, const ui::RunnerEvent&
         root_input_->window_key(*app_, index, stage, cards.keys(), &cards.prompt(), event, *input_services_);
         // A save or a switch filed here runs at the next pump, which the host may not have asked for.
         if (idle && app_->pending_persist_request && app_->waker)
-            app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+            app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         return;
     }
     if (!changed) changed = viewer->handle_input(event);
@@ -776,8 +781,8 @@ void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
 
 WindowCardHost* ClientApp::window_cards(WindowId window) { return window_cards_ ? window_cards_->find(window) : nullptr; }
 
-ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
-    ui::FrameAnswer answer;
+shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
+    shell::FrameAnswer answer;
     if (width == 0 || height == 0 || !renderer_) return answer;
     const Instant started = std::chrono::steady_clock::now();
     const bool root = root_ && window == root_->id();
@@ -813,14 +818,14 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     const float s = scale > 0.0f ? scale : 1.0f;
     bool moving = root_viewer_->advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     if (golden_ && !golden_->written) {
-        const GoldenStep step = golden_frame_step(*golden_, std::cerr);
+        const GoldenStep step = golden_frame_step(*golden_, log::line_stream("velmar_client::golden"));
         if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
     }
     const bool capture = golden_capture_ && !golden_elsewhere();
     if (capture) renderer_->request_readback(window);
     if (persist_drive_) {
         moving = persist_drive_->advance(dt) || moving;
-        if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     if (root_input_) moving = root_input_->advance(dt) || moving;
     OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
@@ -867,9 +872,9 @@ ui::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint
     return answer;
 }
 
-ui::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
+shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
                                                   std::uint32_t height, float scale, float dt) {
-    ui::FrameAnswer answer;
+    shell::FrameAnswer answer;
     const float s = scale > 0.0f ? scale : 1.0f;
     bool moving = viewer.advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
     const bool capture = golden_capture_ && golden_window_ != 0 && window == golden_window_;
@@ -895,9 +900,9 @@ ui::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& v
     return answer;
 }
 
-ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+shell::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
                                           float dt) {
-    ui::FrameAnswer answer;
+    shell::FrameAnswer answer;
     FrameServices services;
     services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
     const ClearColour stage = background_clear();
@@ -932,8 +937,8 @@ ui::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t width,
     return answer;
 }
 
-ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& notice) {
-    ui::NoticeAnswer answer;
+shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNotice& notice) {
+    shell::NoticeAnswer answer;
     const bool root = root_ && window == root_->id();
     answer.serial = notice.serial;
     answer.time_ms = notice.presented_ms;
@@ -941,7 +946,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     if (renderer_ && renderer_->work_pending(window)) answer.animating = true;
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
-        answer.present = notice.presented ? ui::PresentState::kPresented : ui::PresentState::kNone;
+        answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (golden_capture_ && golden_browser_window() && notice.presented &&
             is_browser_window(*app_, static_cast<std::uint64_t>(window)))
             golden_readback(window);
@@ -955,7 +960,7 @@ ui::NoticeAnswer ClientApp::frame_main(WindowId window, const ui::RenderNotice& 
     const bool presented = effects.reply.presented == 1;
     const bool first = presented && !first_presented_;
     if (first) first_presented_ = true;
-    answer.present = !presented ? ui::PresentState::kNone : first ? ui::PresentState::kFirstPresent : ui::PresentState::kPresented;
+    answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
     if (golden_capture_ && !golden_elsewhere() && (presented || effects.readback)) golden_readback(window);
     return answer;
 }
@@ -977,7 +982,7 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         root_record_.reset();
     }
     if (app_->hud && mode != 0) {
-        ui::FrameTimingRecord record;
+        shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
         record.raster = renderer_->last_draw_ms();
         record.present = 0.0f;  // the inline executor presents inside the draw
@@ -989,23 +994,23 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
     last_frame_end_ = ended;
 }
 
-ui::WakeAnswer ClientApp::user_event(ui::UserWake wake, std::uint64_t value) {
-    ui::WakeAnswer answer;
+shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t value) {
+    shell::WakeAnswer answer;
     if (!frame_loop_) {
         // Before init only a quit means anything: nothing else has been built to wake.
-        if (wake == ui::UserWake::kQuit) quit();
+        if (wake == shell::UserWake::kQuit) quit();
         return answer;
     }
     bool pump_wanted = false;
     WakeStep step = frame_loop_->wake(static_cast<WakeSource>(wake), value, pump_wanted);
     switch (step.kind) {
     case WakeStep::Kind::kWindows:
-        answer.kind = ui::WakeAnswer::Kind::kWindows;
+        answer.kind = shell::WakeAnswer::Kind::kWindows;
         for (std::uint64_t window : step.windows) answer.windows.push_back(static_cast<WindowId>(window));
         break;
-    case WakeStep::Kind::kNotice: answer.kind = ui::WakeAnswer::Kind::kNotice; break;
+    case WakeStep::Kind::kNotice: answer.kind = shell::WakeAnswer::Kind::kNotice; break;
     case WakeStep::Kind::kNothing:
-        if (pump_wanted) answer.kind = ui::WakeAnswer::Kind::kPump;
+        if (pump_wanted) answer.kind = shell::WakeAnswer::Kind::kPump;
         break;
     }
     return answer;
@@ -1028,7 +1033,7 @@ void ClientApp::quit() {
     quitting_ = true;
     // Nothing is pending to save yet, so the quit flow completes at once.
     say("[app] close flow complete -- exiting");
-    commands_.emplace_back(ui::ExitLoop{});
+    commands_.emplace_back(shell::ExitLoop{});
 }
 
 void ClientApp::golden_tick(Instant now) {
@@ -1072,7 +1077,7 @@ void ClientApp::golden_tick(Instant now) {
         }
     }
     sample.activity = serial_;
-    const GoldenStep step = velmar_client::golden_tick(run, sample, now, std::cerr);
+    const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
     // The fixed clock moves with root frames only: whatever still moves gets its frames.
     if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !app_->windows.empty())
@@ -1123,7 +1128,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
             if (rail.items.empty()) golden_fail(step_text(step) + " found no rail button to hover");
             const dashboard_view::Rect& bottom = rail.items.back();
-            ui::RunnerEvent moved{.kind = ui::RunnerKind::kPointerMoved,
+            shell::RunnerEvent moved{.kind = shell::RunnerKind::kPointerMoved,
                                   .window = root_->id(),
                                   .x = bottom.x + bottom.width / 2,
                                   .y = bottom.y + bottom.height / 2};
@@ -1152,7 +1157,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kToggleDeck:
             // F12 through the window's key handling, as a user would press it.
             if (!root_input_ || !input_services_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
-            root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "F12"},
+            root_input_->handle(*app_, 0, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "F12"},
                                 *input_services_);
             break;
         case Kind::kDockBrowser: {
@@ -1160,7 +1165,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_input_ || !input_services_ || !app_->root_driver)
                 golden_fail(step_text(step) + " needs the root window's input, which is not built");
             const std::uint32_t held = std::exchange(app_->root_driver->modifiers, platform::kModControl);
-            root_input_->handle(*app_, 0, ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "B"},
+            root_input_->handle(*app_, 0, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "B"},
                                 *input_services_);
             app_->root_driver->modifiers = held;
             // The picture shows the new panel docked flat, where its lines can be read.
@@ -1244,12 +1249,12 @@ void ClientApp::close_window(WindowId window) {
         // Each window of the App closes its own content: the root window starts the quit flow.
         frame_loop_->close_requested(window);
         // The host takes the quit at its next pump, which an idle host would not ask for.
-        if (root && persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+        if (root && persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         return;
     }
     // A window the App does not know goes; the renderer forgets it first.
     if (renderer_) renderer_->remove_window(window);
-    commands_.emplace_back(ui::DestroyWindow{window});
+    commands_.emplace_back(shell::DestroyWindow{window});
 }
 
 void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> window) {
@@ -1275,9 +1280,9 @@ platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y
     return viewer && viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
 }
 
-std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
+std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
     adopt_root_window();
-    std::vector<ui::WindowCommand> taken;
+    std::vector<shell::WindowCommand> taken;
     // Windows asked for while a frame was built go after the others.
     auto& requests = app_->window_requests;
     for (WindowRequest& request : app_->frame_window_requests) requests.push_back(std::move(request));
@@ -1288,18 +1293,18 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
             const float scale = request.scale > 0.0f ? request.scale : 1.0f;
             platform::WindowAttributes attributes =
                 root_ && !request.position
-                    ? ui::satellite_window_attributes(request.title, request.width / scale, request.height / scale,
+                    ? shell::satellite_window_attributes(request.title, request.width / scale, request.height / scale,
                                                       request.dx, request.dy, *root_)
                     : window_attributes(request.title, request.width / scale, request.height / scale);
             if (request.position) {
                 attributes.x = request.position->first;
                 attributes.y = request.position->second;
             }
-            ui::OpenWindow open;
+            shell::OpenWindow open;
             open.attributes = std::move(attributes);
             open.number = request.number;
             open.params.frame_period = request.frame_period;
-            open.params.clock = request.wait_mode == 2 ? ui::ClockKind::kFixed : ui::ClockKind::kPaced;
+            open.params.clock = request.wait_mode == 2 ? shell::ClockKind::kFixed : shell::ClockKind::kPaced;
             // Every window is born hidden. Tool windows wait for the user's verb, nothing forces
             // them on screen; a dashboard window shows with its first presented frame, so it never
             // flashes empty.
@@ -1310,15 +1315,15 @@ std::vector<ui::WindowCommand> ClientApp::take_window_commands() {
         }
         case WindowOp::kRelease:
             if (renderer_) renderer_->remove_window(static_cast<WindowId>(request.window));
-            taken.emplace_back(ui::DestroyWindow{static_cast<WindowId>(request.window)});
+            taken.emplace_back(shell::DestroyWindow{static_cast<WindowId>(request.window)});
             break;
-        case WindowOp::kFocus: taken.emplace_back(ui::FocusWindow{static_cast<WindowId>(request.window)}); break;
-        case WindowOp::kHide: taken.emplace_back(ui::CloseWindow{static_cast<WindowId>(request.window)}); break;
-        case WindowOp::kExit: taken.emplace_back(ui::ExitLoop{}); break;
+        case WindowOp::kFocus: taken.emplace_back(shell::FocusWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kHide: taken.emplace_back(shell::CloseWindow{static_cast<WindowId>(request.window)}); break;
+        case WindowOp::kExit: taken.emplace_back(shell::ExitLoop{}); break;
         }
     }
     requests.clear();
-    for (ui::WindowCommand& command : commands_) taken.push_back(std::move(command));
+    for (shell::WindowCommand& command : commands_) taken.push_back(std::move(command));
     commands_.clear();
     return taken;
 }

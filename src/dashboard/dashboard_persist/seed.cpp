@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstdio>
 
+#include "base/log_line.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 
 namespace velmar::dashboard_persist {
@@ -60,7 +61,8 @@ DefinitionDoc document(Node root, std::vector<std::pair<std::string, Value>> spe
 }
 
 [[noreturn]] void broken_seed(const std::string& message) {
-    std::fprintf(stderr, "%s\n", message.c_str());
+    log::line("dashboard_persist", message);
+    log::flush();
     std::abort();
 }
 

@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
+
 namespace velmar::explorer {
 
 std::string error_text(const AssetStoreError& error) {
@@ -22,8 +24,7 @@ void ExplorerStore::seed_asset(const std::string& id, std::string author, std::u
 void ExplorerStore::seed_version(const std::string& id, std::string author, std::uint64_t at, std::string payload) {
     auto found = assets_.find(id);
     if (found == assets_.end()) {
-        const std::string line = fmt::format("explorer-store mock: seed_version({}) ignored — unknown asset\n", id);
-        std::fwrite(line.data(), 1, line.size(), stderr);
+        log::line("explorer", fmt::format("explorer-store mock: seed_version({}) ignored — unknown asset", id));
         return;
     }
     auto& versions = found->second;

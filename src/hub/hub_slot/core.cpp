@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "hub/hub/live_message.hpp"
 #include "hub/hub/offline.hpp"
@@ -22,8 +23,7 @@ using Output = hub::HubPaneOutput;
 
 template <class... Args>
 void say(fmt::format_string<Args...> format, Args&&... args) {
-    const std::string line = fmt::format(format, std::forward<Args>(args)...) + "\n";
-    std::fputs(line.c_str(), stderr);
+    log::line("hub_slot", fmt::format(format, std::forward<Args>(args)...));
 }
 
 bool photo_ready(const principals::Directory* directory, const principals::PrincipalId& key) {

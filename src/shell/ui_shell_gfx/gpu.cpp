@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/log_line.hpp"
 #include "platform/gl_context.hpp"
 #include "platform/window.hpp"
 
@@ -12,7 +13,7 @@ namespace velmar::ui_shell_gfx {
 
 namespace {
 
-void say(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void say(const std::string& line) { log::line("ui_shell_gfx::gpu", line); }
 
 std::string features_text(std::uint64_t features) {
     return (features & kFeatureTimestampQuery) ? "Features(TIMESTAMP_QUERY)" : "Features(empty)";

@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "base/log_line.hpp"
+
 namespace velmar::velmar_client {
 namespace {
 
@@ -27,8 +29,7 @@ void ControlHost::say(const std::string& line) const {
         say_(line);
         return;
     }
-    // One call a line, so lines of other threads never split it.
-    std::fprintf(stderr, "%s\n", line.c_str());
+    log::line("velmar_client::control", line);
 }
 
 RequestId ControlHost::submit(ControlCommand command) {

@@ -21,6 +21,7 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "agents/velmar_agent/service.hpp"
+#include "base/log_line.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
 #include "base/clock.hpp"
 #include "base/log.hpp"
@@ -260,7 +261,7 @@ void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
 
 void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", text); }
 
-void AppFrame::say(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+void AppFrame::say(std::string_view line) { log::line("velmar_client", line); }
 
 bool AppFrame::set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) {
     if (app_.windows.empty() || !app_.windows.front().viewer) return false;

@@ -23,6 +23,7 @@
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "base/log_line.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -52,7 +53,7 @@ void redraw_app(App& app, RedrawTarget target, std::string_view reason) {
 
 void say_app(App& app, std::string_view line) {
     if (app.say) return app.say(line);
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    log::line("velmar_client", line);
 }
 
 std::uint64_t wall_millis() {

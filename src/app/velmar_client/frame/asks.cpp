@@ -7,6 +7,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "app/velmar_client/frame/export_file.hpp"
+#include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "base/utf8.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -181,7 +182,7 @@ void AskDrains::export_csv(const ExportCsv& ask, AskPorts& ports) {
     // The job owns its path and a shared hold on the page; it touches no App state.
     job.body = [path = std::move(path), page = ask.page](const ui_shell::WakeHook&) {
         write_csv(path, *page, [](std::string_view line) {
-            std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+            log::line("velmar_client::data", line);
         });
     };
     pool->submit(std::move(job), false);

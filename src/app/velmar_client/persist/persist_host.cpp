@@ -10,6 +10,7 @@
 #include "app/velmar_client/persist/list_helpers.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
+#include "base/log_line.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
@@ -52,7 +53,7 @@ void PersistHost::say(std::string_view line) const {
         services_.say(line);
         return;
     }
-    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    log::line("velmar_client::persist", line);
 }
 
 std::chrono::steady_clock::time_point PersistHost::now() const {
@@ -68,7 +69,7 @@ std::optional<std::string> PersistHost::signed_in_user() const { return arm_->us
 std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {
     const auto say = [&](std::string_view line) {
         if (services.say) services.say(line);
-        else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+        else log::line("velmar_client::persist", line);
     };
     std::filesystem::path folder = ".persist";
     if (const auto dashboards = dp::dashboards_dir(environment, {}); dashboards) {

@@ -1,10 +1,12 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <cstdio>
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "app/velmar_client/windows/keys.hpp"
+#include "base/log_line.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -53,8 +55,8 @@ void EventWindow::follow() {
             return InspectResult{.data = model_of(ask, *payload, chart_shown), .text = std::nullopt, .ask = ask};
         },
         [ask = ask_ + 1] {
-            std::fprintf(stderr, "[inspector] the data half of ask %llu panicked; the body lands as text\n",
-                         static_cast<unsigned long long>(ask));
+            log::line("velmar_client::inspector",
+                      fmt::format("[inspector] the data half of ask {} panicked; the body lands as text", ask));
             return InspectResult{.ask = ask};
         });
 }

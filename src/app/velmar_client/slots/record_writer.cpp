@@ -10,6 +10,7 @@
 
 #include <fmt/core.h>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "net/session/rest.hpp"
@@ -77,8 +78,7 @@ RecordWriter RecordWriter::spawn(WriteFn write, SayFn say) {
     auto state = std::make_shared<State>();
     state->write = write ? std::move(write) : WriteFn(&DashboardUserState::save);
     state->say = say ? std::move(say) : SayFn([](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+        log::line("velmar_client::persist", line);
     });
     std::thread thread;
     try {

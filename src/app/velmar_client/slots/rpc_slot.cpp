@@ -9,6 +9,7 @@
 
 #include "base/json/document.hpp"
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -73,11 +74,6 @@ void mark_changed(RpcContext& context, std::size_t dashboard) {
         context.changed.push_back(dashboard);
 }
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
 
 bool is_channel_id(std::string_view text) {
     constexpr std::string_view kPrefix = "channel:";
@@ -92,8 +88,7 @@ std::string_view request_type_name(const DashboardRpcRequest& request) { return 
 RpcSlot::RpcSlot(std::optional<session::SessionRef> session, SayFn say) : session_(std::move(session)), say_(std::move(say)) {
     if (!say_)
         say_ = [](std::string_view line) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
+log::line("velmar_client::rpc", line);
         };
 }
 
@@ -192,7 +187,7 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
                                   [&](const RpcListingEntry& e) { return e.dashboard_id == wire.dashboard_id; });
         if (entry == context.listing.end())
             entry = std::find_if(context.listing.begin(), context.listing.end(), [&](const RpcListingEntry& e) {
-                return lower(e.dashboard_id) == lower(wire.dashboard_id);
+                return unicode::ascii_lower(e.dashboard_id) == unicode::ascii_lower(wire.dashboard_id);
             });
         if (entry == context.listing.end()) return refusal(request, kNoDashboard);
         const auto position = static_cast<std::size_t>(entry - context.listing.begin());
@@ -213,10 +208,10 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
             if (!resolved) {
                 std::string_view wanted = unicode::trim(channel);
                 while (wanted.starts_with('#')) wanted.remove_prefix(1);
-                const std::string key = lower(wanted);
+                const std::string key = unicode::ascii_lower(wanted);
                 std::size_t matches = 0;
                 for (const auto& [id, name] : context.channels)
-                    if (lower(name) == key && matches++ == 0) resolved = id;
+                    if (unicode::ascii_lower(name) == key && matches++ == 0) resolved = id;
                 if (matches > 1) return refusal(request, unknown_channel_text(channel));
             }
             if (!resolved) {

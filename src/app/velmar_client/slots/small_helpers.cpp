@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "base/log_line.hpp"
+
 namespace velmar::velmar_client {
 
 namespace {
@@ -39,8 +41,7 @@ std::optional<std::filesystem::path> resolve_path_leniently(const std::filesyste
 SayFn say_or_stderr(SayFn say) {
     if (say) return say;
     return [](std::string_view line) {
-        std::fwrite(line.data(), 1, line.size(), stderr);
-        std::fputc('\n', stderr);
+        log::line("velmar_client", line);
     };
 }
 

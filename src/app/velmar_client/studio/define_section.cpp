@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "explorer/velmar_explorer/catalogue_view.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
@@ -13,7 +14,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-void say_to_stderr(std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }
+void say_to_stderr(std::string_view line) { log::line("velmar_client::studio", line); }
 
 std::unordered_map<std::string, std::uint64_t> index_kinds(const explorer::ExplorerModel& model) {
     std::unordered_map<std::string, std::uint64_t> index;

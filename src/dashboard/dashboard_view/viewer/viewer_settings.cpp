@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/env.hpp"
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::dashboard_view {
@@ -58,7 +59,7 @@ ViewerSettings read_viewer_settings(const EnvReader& env, bool has_pool, std::os
 }
 
 ViewerSettings read_viewer_settings(bool has_pool) {
-    return read_viewer_settings([](const char* name) { return env::get(name); }, has_pool, std::cerr);
+    return read_viewer_settings([](const char* name) { return env::get(name); }, has_pool, log::line_stream("dashboard_view"));
 }
 
 }  // namespace velmar::dashboard_view

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/thread_name.hpp"
 
 namespace velmar::velmar_dataview {
@@ -14,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The capture's lines go to the standard error stream, beside the client's log.
-void say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+void say(const std::string& line) { log::line("velmar_dataview::capture", line); }
 
 // "x.spec.json" is written through "x.spec.tmp", "x.json" through "x.tmp".
 fs::path temp_beside(const fs::path& target) {

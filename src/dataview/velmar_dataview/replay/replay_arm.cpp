@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/json/value.hpp"
+#include "base/log_line.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
@@ -16,7 +17,7 @@
 namespace velmar::velmar_dataview {
 namespace {
 
-void replay_line(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+void replay_line(const std::string& line) { log::line("velmar_dataview::replay", line); }
 
 std::vector<std::string> ids_of(const std::vector<FieldSpec>& fields) {
     std::vector<std::string> ids;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/thread_name.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/replay_channel.hpp"
@@ -17,7 +18,7 @@
 namespace velmar::velmar_dataview {
 namespace {
 
-void replay_say(const std::string& line) { std::fputs((line + "\n").c_str(), stderr); }
+void replay_say(const std::string& line) { log::line("velmar_dataview::replay", line); }
 
 std::string cell_text(const dataview::CellValue& cell) {
     if (const auto* text = std::get_if<std::string>(&cell)) return *text;
