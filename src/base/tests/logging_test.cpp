@@ -126,6 +126,17 @@ TEST(Logging, LinesReachStandardErrorAsTheyStandAndTheFileWhateverTheLevel) {
     EXPECT_TRUE(std::regex_match(text, layout)) << text;
 }
 
+TEST(Logging, AStreamOfLinesSendsEachFinishedLine) {
+    testing::internal::CaptureStderr();
+    std::ostream& lines = log::line_stream("velmar_client::golden");
+    lines << "[golden] first\n" << "[golden] " << 2 << " parts";
+    const std::string before_end = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(before_end, "[golden] first\n");  // the unfinished line waits for its end
+    testing::internal::CaptureStderr();
+    lines << "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "[golden] 2 parts\n");
+}
+
 TEST(Logging, PanicLineComesFromThePanickingThread) {
     const fs::path folder = fresh_folder("velmar-logging-", "panic");
     auto started = start_logging(LoggingConfig{folder, "warn", false, 10'485'760});

@@ -9,6 +9,7 @@
 #include "app/velmar_client/frame/pump.hpp"
 #include "base/clock.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -167,6 +168,14 @@ TEST(MarketClocks, SystemZoneSelectsItsExchangeElseLondon) {
     EXPECT_EQ(selected_clock_for("America/New_York"), 2u);
     EXPECT_EQ(selected_clock_for("Europe/Paris"), 1u);
     EXPECT_EQ(selected_clock_for(std::nullopt), 1u);
+}
+
+TEST(MarketClocks, AZoneTheDatabaseDoesNotKnowSaysItsClockShowsUtc) {
+    test_support::LogCapture log;
+    EXPECT_EQ(find_clock_zone("Atlantis/Poseidonia"), nullptr);
+    EXPECT_TRUE(log.contains("[clocks] time zone Atlantis/Poseidonia not found (")) << log.lines().size();
+    EXPECT_TRUE(log.contains("); its clock shows UTC"));
+    EXPECT_NE(find_clock_zone("Asia/Tokyo"), nullptr);
 }
 
 }  // namespace
