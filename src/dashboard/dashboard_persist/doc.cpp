@@ -32,27 +32,22 @@ Result<TabDef> read_tab(Reader& in) {
     if (auto entered = in.enter_object("struct TabDef"); !entered) return fail(entered);
     TabDef tab;
     bool has_title = false, has_type = false, has_instance = false;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         std::string* target = nullptr;
         bool* seen = nullptr;
         if (key == "title") target = &tab.title, seen = &has_title;
         else if (key == "type_id") target = &tab.type_id, seen = &has_type;
         else if (key == "instance_id") target = &tab.instance_id, seen = &has_instance;
         if (target) {
-            if (auto ok = once(in, *seen, key); !ok) return fail(ok);
-            auto text = in.string();
-            if (!text) return fail(text);
-            *target = std::move(*text);
+            if (auto ok = read_field(in, *seen, key, *target, [&] { return in.string(); }); !ok) return fail(ok);
         } else {
             auto kept = in.value();
             if (!kept) return fail(kept);
             tab.extra.insert_or_assign(key, std::move(*kept));
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     for (auto [present, key] : {std::pair{has_title, "title"}, {has_type, "type_id"}, {has_instance, "instance_id"}})
         if (!present) return std::unexpected(in.error(json::missing_field_message(key)));
     return tab;
@@ -79,11 +74,7 @@ Result<Node> read_split(Reader& in) {
     if (auto entered = in.enter_object("struct variant Node::Split"); !entered) return fail(entered);
     Split split;
     bool has_kind = false, has_axis = false, has_fraction = false, has_a = false, has_b = false;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "kind") {
             if (auto ok = once(in, has_kind, key); !ok) return fail(ok);
             if (auto skipped = in.skip(); !skipped) return fail(skipped);
@@ -97,10 +88,7 @@ Result<Node> read_split(Reader& in) {
             else if (*word == "v") split.axis = SplitAxis::kV;
             else return std::unexpected(in.error_at(start, json::unknown_variant_message(*word, {"h", "v"})));
         } else if (key == "fraction") {
-            if (auto ok = once(in, has_fraction, key); !ok) return fail(ok);
-            auto fraction = read_fraction(in);
-            if (!fraction) return fail(fraction);
-            split.fraction = *fraction;
+            if (auto ok = read_field(in, has_fraction, key, split.fraction, [&] { return read_fraction(in); }); !ok) return fail(ok);
         } else if (key == "a" || key == "b") {
             if (auto ok = once(in, key == "a" ? has_a : has_b, key); !ok) return fail(ok);
             auto child = read_node(in);
@@ -111,7 +99,9 @@ Result<Node> read_split(Reader& in) {
             if (!kept) return fail(kept);
             split.extra.insert_or_assign(key, std::move(*kept));
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     for (auto [present, key] : {std::pair{has_axis, "axis"}, {has_a, "a"}, {has_b, "b"}})
         if (!present) return std::unexpected(in.error(json::missing_field_message(key)));
     return Node{std::move(split)};
@@ -121,25 +111,20 @@ Result<Node> read_panel(Reader& in) {
     if (auto entered = in.enter_object("struct variant Node::Panel"); !entered) return fail(entered);
     Panel panel;
     bool has_kind = false, has_tabs = false;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "kind") {
             if (auto ok = once(in, has_kind, key); !ok) return fail(ok);
             if (auto skipped = in.skip(); !skipped) return fail(skipped);
         } else if (key == "tabs") {
-            if (auto ok = once(in, has_tabs, key); !ok) return fail(ok);
-            auto tabs = read_tabs(in);
-            if (!tabs) return fail(tabs);
-            panel.tabs = std::move(*tabs);
+            if (auto ok = read_field(in, has_tabs, key, panel.tabs, [&] { return read_tabs(in); }); !ok) return fail(ok);
         } else {
             auto kept = in.value();
             if (!kept) return fail(kept);
             panel.extra.insert_or_assign(key, std::move(*kept));
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     if (!has_tabs) return std::unexpected(in.error(json::missing_field_message("tabs")));
     return Node{std::move(panel)};
 }
@@ -357,35 +342,27 @@ json::Result<DefinitionDoc> read_doc(Reader& in) {
     if (auto entered = in.enter_object("struct DefinitionDoc"); !entered) return fail(entered);
     DefinitionDoc doc;
     bool has_format = false, has_root = false, has_config = false;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "format") {
-            if (auto ok = once(in, has_format, key); !ok) return fail(ok);
-            auto format = read_format(in);
-            if (!format) return fail(format);
-            doc.format = *format;
+            if (auto ok = read_field(in, has_format, key, doc.format, [&] { return read_format(in); }); !ok) return fail(ok);
         } else if (key == "root") {
             if (auto ok = once(in, has_root, key); !ok) return fail(ok);
             auto is_null = in.null();
             if (!is_null) return fail(is_null);
-            if (*is_null) continue;
+            if (*is_null) return {};
             auto root = read_node(in);
             if (!root) return fail(root);
             doc.root = std::move(*root);
         } else if (key == "config") {
-            if (auto ok = once(in, has_config, key); !ok) return fail(ok);
-            auto config = read_json_map(in, "a map");
-            if (!config) return fail(config);
-            doc.config = std::move(*config);
+            if (auto ok = read_field(in, has_config, key, doc.config, [&] { return read_json_map(in, "a map"); }); !ok) return fail(ok);
         } else {
             auto kept = in.value();
             if (!kept) return fail(kept);
             doc.extra.insert_or_assign(std::move(key), std::move(*kept));
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     if (!has_format) return std::unexpected(in.error(json::missing_field_message("format")));
     return doc;
 }

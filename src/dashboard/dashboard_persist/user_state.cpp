@@ -149,25 +149,17 @@ Result<OpenRef> read_open_ref(Reader& in) {
     if (in.peek() != '{') return std::unexpected(in.invalid_type("struct OpenRef"));
     if (auto entered = in.enter_object("struct OpenRef"); !entered) return fail(entered);
     bool has_id = false, has_pin = false;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "id") {
-            if (auto ok = once(in, has_id, key); !ok) return fail(ok);
-            auto id = in.string();
-            if (!id) return fail(id);
-            ref.id = std::move(*id);
+            if (auto ok = read_field(in, has_id, key, ref.id, [&] { return in.string(); }); !ok) return fail(ok);
         } else if (key == "pin") {
-            if (auto ok = once(in, has_pin, key); !ok) return fail(ok);
-            auto pin = read_version_ref(in);
-            if (!pin) return fail(pin);
-            ref.pin = *pin;
+            if (auto ok = read_field(in, has_pin, key, ref.pin, [&] { return read_version_ref(in); }); !ok) return fail(ok);
         } else if (auto skipped = in.skip(); !skipped) {
             return fail(skipped);
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     if (!has_id) return std::unexpected(in.error(json::missing_field_message("id")));
     if (!has_pin) return std::unexpected(in.error(json::missing_field_message("pin")));
     return ref;
@@ -180,38 +172,27 @@ Result<SatelliteRef> read_satellite(Reader& in) {
     bool has_id = false, has_pin = false, seen[4] = {};
     float* frame[4] = {&satellite.x, &satellite.y, &satellite.w, &satellite.h};
     constexpr std::string_view kFrameKeys[4] = {"x", "y", "w", "h"};
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "id") {
-            if (auto ok = once(in, has_id, key); !ok) return fail(ok);
-            auto id = in.string();
-            if (!id) return fail(id);
-            satellite.open.id = std::move(*id);
-            continue;
+            if (auto ok = read_field(in, has_id, key, satellite.open.id, [&] { return in.string(); }); !ok) return fail(ok);
+            return {};
         }
         if (key == "pin") {
-            if (auto ok = once(in, has_pin, key); !ok) return fail(ok);
-            auto pin = read_version_ref(in);
-            if (!pin) return fail(pin);
-            satellite.open.pin = *pin;
-            continue;
+            if (auto ok = read_field(in, has_pin, key, satellite.open.pin, [&] { return read_version_ref(in); }); !ok) return fail(ok);
+            return {};
         }
         bool known = false;
         for (int edge = 0; edge < 4; ++edge) {
-            if (key != kFrameKeys[edge]) continue;
+            if (key != kFrameKeys[edge]) return {};
             known = true;
-            if (auto ok = once(in, seen[edge], key); !ok) return fail(ok);
-            auto value = read_lenient_f32(in);
-            if (!value) return fail(value);
-            *frame[edge] = *value;
+            if (auto ok = read_field(in, seen[edge], key, *frame[edge], [&] { return read_lenient_f32(in); }); !ok) return fail(ok);
         }
         if (!known) {
             if (auto skipped = in.skip(); !skipped) return fail(skipped);
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     if (!has_id) return std::unexpected(in.error(json::missing_field_message("id")));
     if (!has_pin) return std::unexpected(in.error(json::missing_field_message("pin")));
     return satellite;
@@ -281,35 +262,21 @@ Result<DashboardViewState> read_view_state(Reader& in) {
     if (auto entered = in.enter_object("struct DashboardViewState"); !entered) return fail(entered);
     bool seen[4] = {};
     TextMap<PersonalText> verbatim;
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        const std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "fractions") {
-            if (auto ok = once(in, seen[0], key); !ok) return fail(ok);
-            auto fractions = read_fractions(in);
-            if (!fractions) return fail(fractions);
-            view.fractions = std::move(*fractions);
+            if (auto ok = read_field(in, seen[0], key, view.fractions, [&] { return read_fractions(in); }); !ok) return fail(ok);
         } else if (key == "selected") {
-            if (auto ok = once(in, seen[1], key); !ok) return fail(ok);
-            auto selected = read_selected(in);
-            if (!selected) return fail(selected);
-            view.selected = std::move(*selected);
+            if (auto ok = read_field(in, seen[1], key, view.selected, [&] { return read_selected(in); }); !ok) return fail(ok);
         } else if (key == "component") {
-            if (auto ok = once(in, seen[2], key); !ok) return fail(ok);
-            auto component = read_component(in);
-            if (!component) return fail(component);
-            view.component = std::move(*component);
+            if (auto ok = read_field(in, seen[2], key, view.component, [&] { return read_component(in); }); !ok) return fail(ok);
         } else if (key == "component_text") {
-            if (auto ok = once(in, seen[3], key); !ok) return fail(ok);
-            auto texts = read_component_text(in);
-            if (!texts) return fail(texts);
-            verbatim = std::move(*texts);
+            if (auto ok = read_field(in, seen[3], key, verbatim, [&] { return read_component_text(in); }); !ok) return fail(ok);
         } else if (auto skipped = in.skip(); !skipped) {
             return fail(skipped);
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     for (auto& [id, text] : verbatim) view.component.insert_or_assign(id, std::move(text));
     return view;
 }
@@ -341,52 +308,32 @@ Result<DashboardUserState> read_record(Reader& in) {
     bool has_look[4] = {};
     std::optional<std::string>* look[4] = {&record.theme, &record.size, &record.font, &record.motion};
     constexpr std::string_view kLookKeys[4] = {"theme", "size", "font", "motion"};
-    for (;;) {
-        auto next = in.next_key();
-        if (!next) return fail(next);
-        if (!*next) break;
-        std::string key(**next);
+    const auto member = [&](std::string key) -> Result<void> {
         if (key == "open") {
-            if (auto ok = once(in, has_open, key); !ok) return fail(ok);
-            auto open = read_list<OpenRef>(in, read_open_ref);
-            if (!open) return fail(open);
-            record.open = std::move(*open);
+            if (auto ok = read_field(in, has_open, key, record.open, [&] { return read_list<OpenRef>(in, read_open_ref); }); !ok) return fail(ok);
         } else if (key == "satellites") {
-            if (auto ok = once(in, has_satellites, key); !ok) return fail(ok);
-            auto satellites = read_list<SatelliteRef>(in, read_satellite);
-            if (!satellites) return fail(satellites);
-            record.satellites = std::move(*satellites);
+            if (auto ok = read_field(in, has_satellites, key, record.satellites, [&] { return read_list<SatelliteRef>(in, read_satellite); }); !ok) return fail(ok);
         } else if (key == "selected") {
-            if (auto ok = once(in, has_selected, key); !ok) return fail(ok);
-            auto selected = read_optional_text(in);
-            if (!selected) return fail(selected);
-            record.selected = std::move(*selected);
+            if (auto ok = read_field(in, has_selected, key, record.selected, [&] { return read_optional_text(in); }); !ok) return fail(ok);
         } else if (key == "grid") {
-            if (auto ok = once(in, has_grid, key); !ok) return fail(ok);
-            auto grid = in.boolean();
-            if (!grid) return fail(grid);
-            record.grid = *grid;
+            if (auto ok = read_field(in, has_grid, key, record.grid, [&] { return in.boolean(); }); !ok) return fail(ok);
         } else if (key == "overlays") {
-            if (auto ok = once(in, has_overlays, key); !ok) return fail(ok);
-            auto overlays = read_text_map<DashboardViewState>(in, "a map", read_view_state);
-            if (!overlays) return fail(overlays);
-            record.overlays = std::move(*overlays);
+            if (auto ok = read_field(in, has_overlays, key, record.overlays, [&] { return read_text_map<DashboardViewState>(in, "a map", read_view_state); }); !ok) return fail(ok);
         } else {
             bool known = false;
             for (int word = 0; word < 4; ++word) {
-                if (key != kLookKeys[word]) continue;
+                if (key != kLookKeys[word]) return {};
                 known = true;
-                if (auto ok = once(in, has_look[word], key); !ok) return fail(ok);
-                auto text = read_optional_text(in);
-                if (!text) return fail(text);
-                *look[word] = std::move(*text);
+                if (auto ok = read_field(in, has_look[word], key, *look[word], [&] { return read_optional_text(in); }); !ok) return fail(ok);
             }
-            if (known) continue;
+            if (known) return {};
             auto kept = in.value();
             if (!kept) return fail(kept);
             record.extra.insert_or_assign(std::move(key), std::move(*kept));
         }
-    }
+        return {};
+    };
+    if (auto read = read_members(in, member); !read) return fail(read);
     return record;
 }
 
