@@ -12,6 +12,7 @@
 
 #include "base/folders.hpp"
 #include "base/json/record.hpp"
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_persist/file_io.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
@@ -411,10 +412,9 @@ void write_view_state(PrettyWriter& out, const DashboardViewState& view) {
             continue;
         }
         const std::string reason = parsed ? "recursion limit exceeded" : parsed.error().text();
-        std::fprintf(stderr,
-                     "[persist] a component's personal half is not JSON (%s) -- written as a string, kept whole "
-                     "(degrade, loudly)\n",
-                     reason.c_str());
+        log::line("dashboard_persist", fmt::format("[persist] a component's personal half is not JSON ({}) -- written as a "
+                                                   "string, kept whole (degrade, loudly)",
+                                                   reason));
         verbatim.emplace_back(id, whole);
     }
     if (opened) out.end_object();

@@ -7,6 +7,7 @@
 
 #include "base/json/document.hpp"
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "dataview/velmar_dataview/lib/rest_link.hpp"
 
 namespace velmar::velmar_dashboard {
@@ -80,13 +81,11 @@ void DashboardService::record_capture(const std::vector<dashboard_persist::Store
               capture_->folder.string());
     auto job = [folder = capture_->folder, snapshot = capture_->store.snapshot()] {
         if (auto written = dashboard_persist::write_capture_store(folder, snapshot); !written)
-            std::fputs(fmt::format("[capture] dashboard store write failed ({}) -- {}\n", written.error().message(),
-                                   folder.string())
-                           .c_str(),
-                       stderr);
+            log::line("velmar_dashboard::capture", fmt::format("[capture] dashboard store write failed ({}) -- {}",
+                                                               written.error().message(), folder.string()));
     };
     if (capture_->writer->submit_job(std::move(job)) == velmar_dataview::CaptureCorpus::Submitted::kGone)
-        std::fputs("[capture] the writer is gone; capture stops here\n", stderr);
+        log::line("velmar_dashboard::capture", "[capture] the writer is gone; capture stops here");
 }
 
 std::uint64_t DashboardService::wall_millis() {

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "base/decimal.hpp"
+#include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
 
@@ -229,9 +230,8 @@ bool Explorer::animate(float dt) {
 
 bool Explorer::adopt(explorer::PreparedView prepared) {
     if (config_.fingerprint() != prepared.fingerprint) {
-        std::fputs("explorer: adopt refused -- the prepared value was derived under another config (its navigator rows "
-                   "would not match this explorer's tables)\n",
-                   stderr);
+        log::line("explorer_view", "explorer: adopt refused -- the prepared value was derived under another config (its "
+                                   "navigator rows would not match this explorer's tables)");
         return false;
     }
     canvas_.model_adopted();
@@ -275,7 +275,8 @@ void Explorer::set_status(GraphState state) {
 void Explorer::focus(const std::string& id) {
     const auto index = model_.find_node(id);
     if (!index || !model_.node_at(*index)) {
-        std::fprintf(stderr, "explorer: focus(%s) ignored \xE2\x80\x94 no such node in the current model\n", quoted(id).c_str());
+        log::line("explorer_view",
+                  fmt::format("explorer: focus({}) ignored \xE2\x80\x94 no such node in the current model", quoted(id)));
         return;
     }
     if (focus_ && *focus_ != id) {

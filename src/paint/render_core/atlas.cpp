@@ -1,10 +1,13 @@
 #include "paint/render_core/atlas.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <limits>
 #include <numeric>
+
+#include "base/log_line.hpp"
 
 namespace velmar::render_core {
 
@@ -172,8 +175,8 @@ std::optional<AtlasPlacement> GlyphAtlas::insert(std::span<const std::uint8_t> p
         storage_->grow(grown);
         allocator_.grow(grown);
         grew = true;
-        std::fprintf(stderr, "[render-core] glyph ladder: %s atlas grew to %ux%u\n", kind_ == AtlasKind::kMask ? "mask" : "color",
-                     grown, grown);
+        log::line("render_core", fmt::format("[render-core] glyph ladder: {} atlas grew to {}x{}",
+                                             kind_ == AtlasKind::kMask ? "mask" : "color", grown, grown));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 
@@ -143,8 +144,8 @@ void GlyphLadder::request(const GlyphKey& key, bool prefetch) {
             requested_.erase(found);
         }
         if (!worker_gone_)
-            std::fprintf(stderr, "[render-core] glyph ladder: the raster worker is gone -- glyphs not yet resident stay missing "
-                                 "(reported once)\n");
+            log::line("render_core", "[render-core] glyph ladder: the raster worker is gone -- glyphs not yet resident "
+                                     "stay missing (reported once)");
         worker_gone_ = true;
     }
 }

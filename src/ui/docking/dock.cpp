@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::docking {
@@ -231,7 +232,11 @@ std::unique_ptr<DockPanel> Dock::remove(PanelId id) {
 
 void Dock::keep_unhomed(std::unique_ptr<DockPanel> panel, const char* line) {
     if (!panel) return;
-    if (line) std::fputs(line, stderr);
+    if (line) {
+        std::string_view text(line);
+        if (text.ends_with('\n')) text.remove_suffix(1);
+        log::line("docking", text);
+    }
     panel->cancel_gesture();
     unhomed_.push_back(std::move(panel));
 }

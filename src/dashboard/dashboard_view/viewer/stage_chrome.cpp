@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -67,10 +68,10 @@ void Stage::paint_chrome_layers(float scale) {
 
 void Stage::set_theme(std::uint64_t index) {
     chrome_.set_theme(index);
-    std::fprintf(stderr,
-                 "[viewer] content theme -> %zu surfaces owe a repaint (far side passes the facing gate until painted; "
-                 "budget %llu per frame, %g ms)\n",
-                 kits_.size(), static_cast<unsigned long long>(viewer_.raster_k), static_cast<double>(viewer_.raster_ms));
+    log::line("dashboard_view",
+              fmt::format("[viewer] content theme -> {} surfaces owe a repaint (far side passes the facing gate until "
+                          "painted; budget {} per frame, {:g} ms)",
+                          kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
     chrome_.reset_text_caches();
     apply_look();
 }
