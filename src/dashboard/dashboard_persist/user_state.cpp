@@ -184,7 +184,7 @@ Result<SatelliteRef> read_satellite(Reader& in) {
         }
         bool known = false;
         for (int edge = 0; edge < 4; ++edge) {
-            if (key != kFrameKeys[edge]) return {};
+            if (key != kFrameKeys[edge]) continue;
             known = true;
             if (auto ok = read_field(in, seen[edge], key, *frame[edge], [&] { return read_lenient_f32(in); }); !ok) return fail(ok);
         }
@@ -323,7 +323,7 @@ Result<DashboardUserState> read_record(Reader& in) {
         } else {
             bool known = false;
             for (int word = 0; word < 4; ++word) {
-                if (key != kLookKeys[word]) return {};
+                if (key != kLookKeys[word]) continue;
                 known = true;
                 if (auto ok = read_field(in, has_look[word], key, *look[word], [&] { return read_optional_text(in); }); !ok) return fail(ok);
             }
