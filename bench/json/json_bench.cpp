@@ -6,7 +6,6 @@
 // client reads every inbound frame, through owning trees and through arena documents.
 #include <malloc.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,29 +128,26 @@ void BM_RapidJsonDom(benchmark::State& state) {
 }
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
 
-// simdjson's DOM: a parser of its own for each document (its tape and string buffers sized to
-// the text), the text given with the padding simdjson reads past the end.
+// simdjson's DOM as its documentation has it used: one parser kept for every document (its
+// tape and string buffers are sized on the first and reused), the text given with the padding
+// simdjson reads past its end. The kernel simdjson picked for this processor is reported.
 void BM_SimdJsonDom(benchmark::State& state) {
     const simdjson::padded_string text(listing());
+    simdjson::dom::parser parser;
     velmar::bench::run_cold(state, [&] {
         const std::size_t before = heap_in_use();
-        simdjson::dom::parser parser;
         simdjson::dom::element root;
-        const auto error = parser.parse(text).get(root);
+        if (parser.parse(text).get(root)) state.SkipWithError("simdjson refused the listing");
         state.counters["memory_x"] =
             static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
-        if (error) state.SkipWithError(simdjson::error_message(error));
         benchmark::DoNotOptimize(root);
     });
     for (auto _ : state) {
-        auto parser = std::make_unique<simdjson::dom::parser>();
         simdjson::dom::element root;
-        if (parser->parse(text).get(root)) state.SkipWithError("simdjson refused the listing");
+        if (parser.parse(text).get(root)) state.SkipWithError("simdjson refused the listing");
         benchmark::DoNotOptimize(root);
-        state.PauseTiming();
-        parser.reset();
-        state.ResumeTiming();
     }
+    state.SetLabel(simdjson::get_active_implementation()->name());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_SimdJsonDom)->Unit(benchmark::kMillisecond);
