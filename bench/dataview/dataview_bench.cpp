@@ -106,7 +106,7 @@ void BM_BuildTreeAnswer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_BuildTreeAnswer)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildTreeAnswer)->Arg(100'000)->Arg(200'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A rebuild with new data: the stages and the diff against the answer shown before.
 void BM_RebuildWithDiff(benchmark::State& state) {
@@ -191,7 +191,7 @@ void BM_BuildPivotAnswer(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * leaves);
 }
-BENCHMARK(BM_BuildPivotAnswer)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildPivotAnswer)->Arg(200'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SpecReadText(benchmark::State& state) {
     std::string text;

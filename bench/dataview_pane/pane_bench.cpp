@@ -72,7 +72,7 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const table::TablePalette palette = table::table_palette_for_theme(theme);
     const ui_icons::IconSet icons = ui_icons::IconSet::build();
-    double build_ms = 0.0, frame_ms = 0.0;
+    double build_ms = 0.0, frame_ms = 0.0, first_ms = -1.0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         dataview::BuildInputs inputs;
@@ -99,6 +99,8 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
 
         build_ms += std::chrono::duration<double, std::milli>(built_at - started).count();
         frame_ms += std::chrono::duration<double, std::milli>(painted_at - built_at).count();
+        // The first answer of its size in the process: the heap still grows and faults in pages.
+        if (first_ms < 0) first_ms = std::chrono::duration<double, std::milli>(painted_at - started).count();
         state.PauseTiming();  // dropping a million rows is the retirement thread's cost
         retired = {};
         held.reset();
@@ -106,6 +108,7 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     }
     state.counters["build_ms"] = build_ms / static_cast<double>(state.iterations());
     state.counters["adopt_and_frame_ms"] = frame_ms / static_cast<double>(state.iterations());
+    state.counters["first_ms"] = first_ms;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnswerToFirstFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);

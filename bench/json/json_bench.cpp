@@ -1,6 +1,7 @@
 // Reading speed of the JSON toolkit on a reply-like document of about 32 MB: a schedule listing
 // whose entries carry texts with escapes and non-ASCII letters, integers, fractions and nested
-// parameter objects. RapidJSON's DOM reads the same text in the same run, as the yardstick.
+// parameter objects. RapidJSON's and simdjson's DOMs read the same text in the same run, as the
+// yardsticks.
 // BM_FramesTree / BM_FramesDocument decode a stream of small event notifications the way the
 // client reads every inbound frame, through owning trees and through arena documents.
 #include <malloc.h>
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 #include <rapidjson/document.h>
+#include <simdjson.h>
 
 #include "base/json/json.hpp"
 #include "net/pipeline/notification_decode.hpp"
@@ -125,6 +127,30 @@ void BM_RapidJsonDom(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_RapidJsonDom)->Unit(benchmark::kMillisecond);
+
+// simdjson's DOM as its documentation has it used: one parser kept for every document (its
+// tape and string buffers are sized on the first and reused), the text given with the padding
+// simdjson reads past its end. The kernel simdjson picked for this processor is reported.
+void BM_SimdJsonDom(benchmark::State& state) {
+    const simdjson::padded_string text(listing());
+    simdjson::dom::parser parser;
+    velmar::bench::run_cold(state, [&] {
+        const std::size_t before = heap_in_use();
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("simdjson refused the listing");
+        state.counters["memory_x"] =
+            static_cast<double>(heap_in_use() - before) / static_cast<double>(text.size());
+        benchmark::DoNotOptimize(root);
+    });
+    for (auto _ : state) {
+        simdjson::dom::element root;
+        if (parser.parse(text).get(root)) state.SkipWithError("simdjson refused the listing");
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetLabel(simdjson::get_active_implementation()->name());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_SimdJsonDom)->Unit(benchmark::kMillisecond);
 
 void BM_FreeTree(benchmark::State& state) {
     const std::string& text = listing();

@@ -320,6 +320,7 @@ private:
             seen_bits |= bit;
             if (found != count) {
                 // A repeated key keeps its place and takes the new value.
+                doc_.repeated_keys_ = true;
                 stack_.pop_back();
                 const DocNode child = value();
                 if (failed(child)) return child;

@@ -122,6 +122,9 @@ public:
     Value to_value() const { return root_->to_value(); }
     // Bytes held by both arenas, for measuring.
     std::size_t arena_bytes() const noexcept;
+    // Whether some object gave a key twice (its first place and last value were kept), for
+    // readers to whom a repeated key means more than that.
+    bool repeated_keys() const noexcept { return repeated_keys_; }
 
 private:
     friend class DocumentBuilder;
@@ -152,6 +155,7 @@ private:
     Arena nodes_;
     Arena strings_;
     const DocNode* root_ = nullptr;
+    bool repeated_keys_ = false;
 };
 
 // What a node is called in an "invalid type" text, as describe(Value) names the same value.

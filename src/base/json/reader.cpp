@@ -227,7 +227,9 @@ namespace {
 // grows in a few appends rather than one a piece or escape.
 class Gather {
 public:
-    explicit Gather(std::string& out) : out_(out) {}
+    // `bound`: the most bytes `out` can hold once the string is read (its size now and the
+    // source left), so a long text grows its string once instead of doubling it step by step.
+    Gather(std::string& out, std::size_t bound) : out_(out), bound_(bound) {}
     ~Gather() { flush(); }
 
     void put(const char* bytes, std::size_t count) {
@@ -252,12 +254,21 @@ public:
     }
     void flush() {
         if (held_ == 0) return;
+        if (out_.size() + held_ > out_.capacity() && out_.capacity() >= kLongText) out_.reserve(bound_);
         out_.append(buffer_, held_);
         held_ = 0;
     }
 
+    // At the closing quote: a string that took far less than its bound gives the rest back.
+    void finish() {
+        flush();
+        if (out_.capacity() >= kLongText && out_.capacity() > 2 * out_.size()) out_.shrink_to_fit();
+    }
+
 private:
+    static constexpr std::size_t kLongText = std::size_t{1} << 16;
     std::string& out_;
+    std::size_t bound_;
     std::size_t held_ = 0;
     char buffer_[120];
 };
@@ -273,7 +284,7 @@ Result<void> Reader::read_string_into(std::string& out) {
         return {};
     }
     std::size_t at = pos_ + 1;
-    Gather gather(out);
+    Gather gather(out, out.size() + (size - at));
     for (bool first = true;; first = false) {
         const std::size_t start = at;
         at = first ? first_end : plain_run_end(text_, at);
@@ -281,6 +292,7 @@ Result<void> Reader::read_string_into(std::string& out) {
         if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
         switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
             case kQuote:
+                gather.finish();
                 pos_ = at + 1;
                 return {};
             case kControl:

@@ -9,10 +9,9 @@
 #include <variant>
 #include <vector>
 
-namespace velmar::dataview {
+#include "dataview/dataview/model/cell_map.hpp"
 
-using CellValue = std::variant<double, std::string>;  // a number or a text
-using CellMap = std::map<std::string, CellValue>;     // column id -> cell
+namespace velmar::dataview {
 
 struct RowNode {
     std::string label;

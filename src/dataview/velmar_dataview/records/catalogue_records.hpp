@@ -44,7 +44,8 @@ struct CallMcpToolResponseRest {
     std::optional<std::string> failed;
     std::optional<CallMcpToolResponse> response;
 
-    ToolMeaning meaning() const;
+    ToolMeaning meaning() const&;
+    ToolMeaning meaning() &&;  // the document's text moved out rather than copied
 };
 
 struct DataTypeDto {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/mock/cells.hpp"
 #include "tests/support/log_capture.hpp"
 
 namespace velmar::velmar_dataview {
@@ -144,6 +145,64 @@ TEST(DataReply, PivotKeysAndFan) {
     EXPECT_EQ(total->label, "Total");
     EXPECT_TRUE(total->cells.empty());
     EXPECT_EQ(total->pivot_cells.at("K"), (CellMap{{"m", 5.0}}));
+}
+
+// Rows as one text: labels, cells and children, depth first.
+std::string rows_text(const std::vector<RowNode>& rows) {
+    std::string out;
+    for (const RowNode& row : rows) {
+        out += row.label + "{";
+        for (const auto& [id, cell] : row.cells) out += id + "=" + cell_text(cell) + ";";
+        out += rows_text(row.children) + "}";
+    }
+    return out;
+}
+
+// The common shape is read straight from the parsed document; any other shape the records allow
+// (positional nodes and leaves) reads to the same rows, and what they refuse keeps their texts.
+TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
+    const std::string columns = R"("columns": [{"id": "a", "returnType": "DOUBLE"}, {"id": "b"}])";
+    const std::string plain = R"({"tree": {)" + columns + R"(, "root": {"aggregates": [3, "all"], "children": {
+        "G": {"leaves": [{"values": [1, "x"]}, {"values": [2, "y"]}], "extra": {"k": 1, "k": 2}}}}}})";
+    const std::string positional = R"({"tree": {)" + columns + R"(, "root": [[3, "all"], [], {
+        "G": [[], [[[1, "x"]], [[2, "y"]]]]}]}})";
+    const std::string expected = "G{1{a=1;b=x;}2{a=2;b=y;}}";
+    for (const std::string& text : {plain, positional}) {
+        const DataReply reply = read_data_reply(kId, text);
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(reply.form)) << text;
+        const dataview::TreeAnswer& tree = std::get<DataReply::Tree>(reply.form).answer;
+        EXPECT_EQ(rows_text(tree.rows), expected);
+        EXPECT_EQ(tree.totals, (CellMap{{"a", 3.0}, {"b", std::string("all")}}));
+    }
+
+    // A grouping value given twice is two groups, as the records read it.
+    const DataReply twice = read_data_reply(kId, R"({"tree": {"root": {"children": {"G": {}, "G": {"aggregates": [1]}}}}})");
+    EXPECT_EQ(std::get<DataReply::Tree>(twice.form).answer.rows.size(), 2u);
+
+    struct Refused {
+        const char* text;
+        const char* error;
+    };
+    const Refused kRefused[] = {
+        {R"({"tree": {"root": {"aggregates": [1], "aggregates": [2]}}})",
+         "unreadable data response: duplicate field `aggregates` at line 1 column 51"},
+        {R"({"tree": {"root": {"leaves": null}}})",
+         "unreadable data response: invalid type: null, expected a sequence at line 1 column 34"},
+        {R"({"tree": {"root": {"children": {"x": {"leaves": [{"values": 1}]}}}}})",
+         "unreadable data response: invalid type: integer `1`, expected a sequence at line 1 column 62"},
+        {R"({"tree": {"root": {"children": null}}})",
+         "unreadable data response: invalid type: null, expected a map of grouping value to node at line 1 column 36"},
+        {R"({"tree": {"columns": [{"id": "a", "id": "b"}]}})",
+         "unreadable data response: duplicate field `id` at line 1 column 39"},
+        {R"({"pivot": {"rowTree": {"leaves": [{"values": []}, 5]}}})",
+         "unreadable data response: invalid type: integer `5`, expected struct LeafDto at line 1 column 52"},
+        {R"({"tree": {"root": {}}, "tree": {"root": {}}})",
+         "unreadable data response: duplicate field `tree` at line 1 column 30"},
+    };
+    for (const Refused& refused : kRefused) {
+        EXPECT_EQ(failed_of(read_data_reply(kId, refused.text)).errors, std::vector<std::string>{refused.error})
+            << refused.text;
+    }
 }
 
 TEST(DataReply, DocumentsNeedTheirSpecificationAndData) {

@@ -106,7 +106,7 @@ ToolOutcome describe_tool_failure(std::uint16_t status, std::string_view body) {
             if (closed_early(body)) return ToolFailure{"the connection closed before the tool answered"};
             return ToolFailure{"unreadable server reply: " + envelope.error().text()};
         }
-        ToolMeaning meaning = envelope->meaning();
+        ToolMeaning meaning = std::move(*envelope).meaning();
         if (std::holds_alternative<ToolTimedOut>(meaning)) return ToolTimeout{};
         if (auto* failed = std::get_if<ToolFailed>(&meaning)) return ToolFailure{std::move(failed->message)};
         if (auto* document = std::get_if<ToolDocument>(&meaning)) return ToolText{std::move(document->text)};
