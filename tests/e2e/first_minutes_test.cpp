@@ -208,6 +208,7 @@ public:
                 continue;
             ::Window child = 0;
             XTranslateCoordinates(display_, children[index], root, 0, 0, &origin_x_, &origin_y_, &child);
+            window_ = children[index];
             found = true;
         }
         XFree(children);
@@ -218,8 +219,11 @@ public:
         XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);
         settle();
     }
+    // The test's X server runs no window manager: the click gives the window the keyboard focus
+    // as one would.
     void click(int x, int y, unsigned button = 1) {
         move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
         XTestFakeButtonEvent(display_, button, True, 0);
         settle();
         XTestFakeButtonEvent(display_, button, False, 0);
@@ -239,6 +243,7 @@ private:
         std::this_thread::sleep_for(60ms);
     }
     Display* display_ = nullptr;
+    ::Window window_ = 0;
     int origin_x_ = 0, origin_y_ = 0;
 };
 
@@ -267,9 +272,9 @@ protected:
                                    : std::string("nothing logged"));
         return shown.value_or(Shown{});
     }
-    // Lets a step's effects arrive, then takes the state as it stands.
-    Shown shown_after(Client& client) {
-        client.read_until([](const std::string&) { return false; }, 700ms);
+    // Lets a step's effects arrive (a section's slide, a zoom), then takes the state as it stands.
+    Shown shown_after(Client& client, std::chrono::milliseconds settle = 700ms) {
+        client.read_until([](const std::string&) { return false; }, settle);
         return last_shown(client.err()).value_or(Shown{});
     }
 
@@ -317,6 +322,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
         press_rail(entry);
         expect_shown(client, std::string("rail ") + entry, section_is(entry));
     }
+    shown_after(client, 1500ms);  // the Studio slides away
 
     // A right press on the empty ring opens the workspace menu; Escape closes it.
     const int stage_x = rail.at("Dashboard").first * 2 + 24, stage_y = 72;
@@ -340,6 +346,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     mark_ = client.err().size();
     press_rail("Dashboard");
     expect_shown(client, "back from the Studio", section_is("Dashboard"));
+    shown_after(client, 1500ms);
 
     // The front dashboard docks flat; a press in its first table gives that pane the keys.
     const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
@@ -347,7 +354,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     person.click(middle_x, middle_y);
     const Shown docked = expect_shown(client, "a dashboard docked", [](const Shown& shown) { return !shown.docked.empty(); });
     const int table_x = rail.at("Dashboard").first * 2 + (kWidth - rail.at("Dashboard").first * 2) / 4;
-    const int table_y = kHeight / 2;
+    const int table_y = 160;  // below the tab strip and the table's header: its first rows
     // The docking settles before the press lands in its page.
     client.read_until([](const std::string&) { return false; }, 1500ms);
     mark_ = client.err().size();
