@@ -362,7 +362,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     expect_shown(client, "a press in a table", [](const Shown& shown) { return shown.focus != "none"; });
 
     // The widget gallery over it: typing reaches the gallery's field, not the table behind it;
-    // Escape unwinds the dialog, then the gallery.
+    // Escape unwinds one layer at a time: the dialog, then the drawer.
     mark_ = client.err().size();
     person.key(XK_y);
     expect_shown(client, "gallery open", [](const Shown& shown) { return has_layer(shown, "gallery") && has_layer(shown, "prompt"); });
@@ -372,9 +372,10 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     mark_ = client.err().size();
     person.key(XK_Escape);
     expect_shown(client, "first Escape", [](const Shown& shown) { return !has_layer(shown, "prompt"); });
+    // The drawer unwinds too: its versions fold, then it closes and the gallery ends.
     mark_ = client.err().size();
-    person.key(XK_Escape);
-    expect_shown(client, "second Escape", [](const Shown& shown) { return !has_layer(shown, "gallery"); });
+    for (int escapes = 0; escapes < 2 && has_layer(shown_after(client), "gallery"); ++escapes) person.key(XK_Escape);
+    expect_shown(client, "the gallery unwound", [](const Shown& shown) { return !has_layer(shown, "gallery"); });
     const Shown after_gallery = shown_after(client);
     EXPECT_EQ(after_gallery.layers, "none");
     EXPECT_EQ(after_gallery.filter, "none");

@@ -40,7 +40,8 @@ void RootViewer::follow_deck_on_rail() {
 }
 
 std::optional<FrameRect> RootViewer::room() const {
-    if (!deck_covers()) return std::nullopt;
+    // A switch still waiting for the stage's snapshot counts: the Dashboard entry takes it back.
+    if (!deck_ || (!deck_covers() && deck_->pending().value_or(0) == 0)) return std::nullopt;
     const float rail = rail_width();
     return FrameRect{rail, 0.0f, std::max(window_size_[0] - rail, 1.0f), std::max(window_size_[1], 1.0f)};
 }

@@ -1,6 +1,7 @@
 #include "app/velmar_client/windows/root_input.hpp"
 
 #include <chrono>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -90,6 +91,8 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (event.kind == RunnerKind::kPressed && event.button == 0 && title_press_taken(app, event)) return;
+    if (event.kind == RunnerKind::kText && std::exchange(swallow_text_, false)) return;
+    swallow_text_ = false;
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
         // The settings pop-over is modal: it takes what it uses and nothing under it hears a key.
         if (viewer_.settings_popover().shown()) {
@@ -115,6 +118,9 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         };
         context.gallery_on = gallery_.on();
         stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+        // A key that opened a layer (Y the gallery, B the browser sheet) does not type its letter into it.
+        const bool opened = prompt_.open() || gallery_.on() || (browser_ && browser_->is_open() && !browser_->windowed());
+        swallow_text_ = event.kind == RunnerKind::kKey && event.flag && !layer_open && opened;
         return;
     }
     if (overlay_pointer(app, event)) {
