@@ -517,6 +517,8 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
                 return true;
             });
         taken = stage_.secondary_press(event.x, event.y, frame_scale_);
+        // The pane whose menu opened holds the keys: Escape closes the menu there.
+        if (taken) focus_pane_at(event.x, event.y);
     } else {
         const KeyTaker taker = flat_key_taker(flat);
         if (!taker.pane) return false;
@@ -535,12 +537,9 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
 
 void RootViewer::focus_pane_at(float x, float y) {
     if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return;
-    dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
+    const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     auto* docked = dynamic_cast<dashboard_view::DockSurface*>(flat.surface.get());
     if (!docked) return;
-    // The panes stand where the page shows them (their last layout may be the ring's).
-    flat.surface->set_scale(frame_scale_, 0);
-    flat.surface->set_rect(stage_.stage_rect(frame_scale_));
     for (const docking::PaneRect& at : docked->dock().panel_rects())
         if (at.rect.contains({x, y})) {
             light_spotlight(flat.id, at.id);
@@ -585,7 +584,8 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.button == kSecondary) return forward_to_flat_view(event);
         if (event.button != kPrimary) return false;
         stage_.press(event.x, event.y);
-        // A press that went into the docked page gives the keys to the pane it landed in.
+        // A press that went into the docked page (laid out where it shows) gives the keys to the
+        // pane it landed in.
         if (stage_.pointer_phase == 2) focus_pane_at(event.x, event.y);
         return true;
     case RunnerKind::kReleased:
