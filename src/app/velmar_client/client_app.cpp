@@ -357,7 +357,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (golden_ && root_) golden_tick(now);
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
-    if (root_input_) root_input_->pump(*app_);
+    if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
@@ -694,7 +694,7 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                         app_->windows.front().redraw.emplace_back("input");
                         return;
                     }
-                if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) &&
+                if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers() &&
                     stage.on_empty_stage(event.x, event.y)) {
                     if (open_workspace_menu(card_press_)) app_->windows.front().redraw.emplace_back("input");
                     return;

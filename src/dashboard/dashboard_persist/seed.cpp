@@ -1,4 +1,5 @@
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <cstdio>
 
@@ -13,6 +14,15 @@ using json::Object;
 using json::Value;
 
 constexpr std::string_view kFund = "QEN Diversified Core";
+
+// The demo dashboards' fixed save times, days of March 2026 (UTC), in milliseconds since 1970: a
+// listing shows when each was saved, never the clock's zero.
+std::uint64_t march_2026_ms(unsigned day, unsigned hour, unsigned minute) {
+    using namespace std::chrono;
+    const sys_days date = year{2026} / March / day;
+    return static_cast<std::uint64_t>(
+        duration_cast<milliseconds>(date.time_since_epoch() + hours{hour} + minutes{minute}).count());
+}
 
 Value fund_ids() { return Object{{"values", Array{Value(kFund)}}}; }
 
@@ -72,8 +82,8 @@ void seed_user(Store& store, std::string id, std::string display) {
     store.users.emplace_back(std::move(id), std::move(display));
 }
 
-DashboardDocId insert(MockStore& mock, std::string owner, std::string name, std::string description, Visibility visibility,
-                      DefinitionDoc doc) {
+DashboardDocId insert(MockStore& mock, std::uint64_t at, std::string owner, std::string name, std::string description,
+                      Visibility visibility, DefinitionDoc doc) {
     Store& store = mock.store();
     if (store.name_clash(owner, name, std::nullopt)) broken_seed("seed: duplicate name " + name + " for " + owner);
     StoredDoc stored;
@@ -82,16 +92,16 @@ DashboardDocId insert(MockStore& mock, std::string owner, std::string name, std:
     stored.name = std::move(name);
     stored.description = std::move(description);
     stored.visibility = visibility;
-    stored.created = mock.now();
-    stored.versions.push_back(StoredVersion{std::move(owner), mock.now(), std::move(doc), {}, {}});
+    stored.created = at;
+    stored.versions.push_back(StoredVersion{std::move(owner), at, std::move(doc), {}, {}});
     store.docs.push_back(std::move(stored));
     return store.docs.back().id;
 }
 
-void add_version(MockStore& mock, std::string_view id, std::string author, DefinitionDoc doc) {
+void add_version(MockStore& mock, std::uint64_t at, std::string_view id, std::string author, DefinitionDoc doc) {
     StoredDoc* stored = mock.store().find(id);
     if (!stored) broken_seed("seed_version: unknown id");
-    stored->versions.push_back(StoredVersion{std::move(author), mock.now(), std::move(doc), {}, {}});
+    stored->versions.push_back(StoredVersion{std::move(author), at, std::move(doc), {}, {}});
     mock.queue_changed(stored->id);
 }
 
@@ -103,30 +113,30 @@ MockStore seed_corpus() {
     seed_user(mock.store(), "pm", "Portfolio Manager");
     seed_user(mock.store(), "trader", "Flow Trader");
 
-    insert(mock, "desk.head", "Risk", "House risk overview", Visibility::kOrganisation,
+    insert(mock, march_2026_ms(2, 9, 30), "desk.head", "Risk", "House risk overview", Visibility::kOrganisation,
            document(split(SplitAxis::kH, 0.62f, panel({tab("Exposure", "i-1"), tab("Limits", "i-2")}),
                           panel({tab("Alerts", "i-3")})),
                     {{"i-1", position_view("Exposure by strategy")},
                      {"i-2", position_view("Limits")},
                      {"i-3", pnl_view("Alerts \u2014 P&L")}}));
-    insert(mock, "desk.head", "FX Desk", "Private scratchpad", Visibility::kPrivate,
+    insert(mock, march_2026_ms(4, 14, 5), "desk.head", "FX Desk", "Private scratchpad", Visibility::kPrivate,
            document(panel({tab("Majors", "i-1")}), {{"i-1", position_view("Majors")}}));
     const DashboardDocId overview =
-        insert(mock, "pm", "PM Overview", "Desk P&L, shared", Visibility::kOrganisation,
+        insert(mock, march_2026_ms(5, 8, 45), "pm", "PM Overview", "Desk P&L, shared", Visibility::kOrganisation,
                document(split(SplitAxis::kV, 0.5f, panel({tab("PnL", "i-1")}), panel({tab("Positions", "i-2")})),
                         {{"i-1", pnl_view("Desk P&L")}, {"i-2", position_view("Positions")}}));
-    add_version(mock, overview, "pm",
+    add_version(mock, march_2026_ms(9, 17, 20), overview, "pm",
                 document(split(SplitAxis::kV, 0.38f, panel({tab("PnL", "i-1"), tab("Attribution", "i-3")}),
                                panel({tab("Positions", "i-2")})),
                          {{"i-1", pnl_view("Desk P&L")},
                           {"i-3", pnl_view("Attribution")},
                           {"i-2", position_view("Positions")}}));
-    insert(mock, "pm", "Draft ideas", "", Visibility::kPrivate,
+    insert(mock, march_2026_ms(10, 11, 10), "pm", "Draft ideas", "", Visibility::kPrivate,
            document(panel({tab("Scratch", "i-1")}), {{"i-1", position_view("Scratch")}}));
     DefinitionDoc flows = document(panel({tab("Flows", "i-1"), TabDef{"Heat", "heatmap.v2", "i-2", {}}}),
                                    {{"i-1", pnl_view("Flows")}});
     flows.config.insert_or_assign("i-2", Object{{"palette", "inferno"}, {"rows", 40}});
-    insert(mock, "trader", "Flow Monitor", "Cross-desk flows", Visibility::kOrganisation, std::move(flows));
+    insert(mock, march_2026_ms(11, 7, 55), "trader", "Flow Monitor", "Cross-desk flows", Visibility::kOrganisation, std::move(flows));
 
     // Settle the seeding's own change notice so that the host's first pump sees nothing.
     for (std::uint64_t clock = 0; clock < 4; ++clock) {

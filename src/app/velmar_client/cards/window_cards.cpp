@@ -101,6 +101,8 @@ bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host,
                                 ui_core::Point at, const std::function<void(std::string_view)>& say) {
     if (index >= app.windows.size() || !app.windows[index].viewer) return false;
     const ViewerPort& viewer = *app.windows[index].viewer;
+    // A section of the deck stands over the dashboards: the menu would act on what it hides.
+    if (viewer.room()) return false;
     std::optional<std::size_t> subject = viewer.selected_index();
     if (subject && *subject >= viewer.panel_count()) subject.reset();
     if (!subject && index != 0) {

@@ -178,6 +178,8 @@ private:
             case Step::kMenuClosed: {
                 const DvTab* tab = testing_dvtab::tab_named(stage.panels(), seen_.card_tab);
                 if (!tab || tab->pane().actions_menu().open) return;
+                // The first Escape puts out the spotlight of the pane the presses gave the keys to.
+                offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kBack;
                 return;

@@ -15,6 +15,7 @@
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 #include "tests/support/paint/recording_sink.hpp"
+#include "ui/ui_core/section_rail.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -244,7 +245,20 @@ protected:
 TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesItsPointer) {
     ASSERT_TRUE(step());
     EXPECT_FALSE(step()->deck) << "the Dashboard shows no page";
-    click_rail(1);  // the Hub
+    // The rail stands as the section list has it; the assistant's entry leads once it is there.
+    const auto labels = [this] {
+        std::vector<std::string> out;
+        for (const dashboard_view::RailEntry& entry : viewer_.stage().chrome().rail_entries) out.push_back(entry.label);
+        return out;
+    };
+    EXPECT_EQ(labels(), (std::vector<std::string>{"", "Dashboard", "Hub", "Studio", "", "Settings"}));
+    viewer_.set_rail(true);
+    EXPECT_EQ(labels(), (std::vector<std::string>{"AI", "", "Dashboard", "Hub", "Studio", "", "Settings"}));
+    viewer_.set_rail(false);
+    const std::size_t hub = *ui_core::section_rail_position(1, false), dashboards = *ui_core::section_rail_position(0, false);
+    EXPECT_FALSE(viewer_.room()) << "the dashboards show no room";
+
+    click_rail(hub);
     std::shared_ptr<const dashboard::Scene> scene = step();
     ASSERT_TRUE(scene && scene->deck);
     ASSERT_TRUE(scene->deck->flight) << "the page slides in over the live stage";
@@ -256,7 +270,10 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
     EXPECT_EQ(card.card_id, 1u);
     EXPECT_TRUE(dashboard::record_of(card.raster)) << "the page's painting is the card's record";
     EXPECT_EQ(card.values[0], viewer_.rail_width()) << "the page stands right of the rail";
-    EXPECT_EQ(viewer_.stage().chrome().active_rail_entry, 1u) << "the rail lights the Hub";
+    EXPECT_EQ(viewer_.stage().chrome().active_rail_entry, hub) << "the rail lights the Hub";
+    const std::optional<FrameRect> room = viewer_.room();
+    ASSERT_TRUE(room) << "the Hub is a room over the dashboards: the Dashboard entry leaves it";
+    EXPECT_EQ(room->x, viewer_.rail_width());
 
     // Over the page the pointer is the page's; the ring under it never hears the press.
     hub_log_.calls.clear();
@@ -265,7 +282,7 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
     EXPECT_FALSE(viewer_.stage().pointer_down);
     EXPECT_FALSE(viewer_.stage().viewer().selected) << "no panel was picked through the page";
 
-    click_rail(0);  // back to the Dashboards
+    click_rail(dashboards);
     for (int frame = 0; frame < 40; ++frame) scene = step();
     ASSERT_TRUE(scene);
     EXPECT_FALSE(scene->deck);

@@ -148,7 +148,13 @@ private:
                  docked_ = stage.viewer().selected;
                  return true;
              }},
-            // The pointer rests on the docked page: the paste goes to the data view under it.
+            // A press in the docked page gives its pane the keys; hovering alone gives none.
+            {"a press in the first table gives its pane the keys",
+             [&stage](std::uint32_t window) {
+                 const float rail = stage.viewer().metrics.rail_width;
+                 offscreen_client::push_left_click(window, static_cast<int>(rail + (kVocabWidth - rail) / 4), 160);
+             },
+             [&stage] { return stage.is_flat() && focused_pane(stage).has_value(); }},
             {"Ctrl+V pastes the clipboard into the docked view's filter",
              [](std::uint32_t window) {
                  SDL_SetClipboardText("zq");
@@ -156,7 +162,7 @@ private:
              },
              [&stage] { return flat_filter(stage) == "zq"; }},
             {"Escape clears it", key(SDLK_ESCAPE), [&stage] { return stage.is_flat() && flat_filter(stage).empty(); }},
-            {"Right flips to the next dashboard once the pointer is off the views",
+            {"Right flips to the next dashboard: the pane has no use for it",
              [](std::uint32_t window) {
                  offscreen_client::push_motion(window, kVocabWidth / 2, 20);
                  offscreen_client::push_key_tap(window, SDLK_RIGHT);
@@ -167,6 +173,8 @@ private:
             // The host answers on standard error, which the test reads at the end.
             {"A files the adoption of the docked dashboard's dividers", key(SDLK_a),
              [&app] { return !app.pending_persist_request; }},
+            {"Escape puts the pane's spotlight out", key(SDLK_ESCAPE),
+             [&stage] { return stage.is_flat() && !focused_pane(stage).has_value(); }},
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
@@ -187,7 +195,7 @@ private:
             {"the rail's Settings button opens the pop-over",
              [&stage](std::uint32_t window) {
                  const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
-                 const dashboard_view::Rect& settings = rail.items.at(4);
+                 const dashboard_view::Rect& settings = rail.items.back();
                  offscreen_client::push_left_click(window, static_cast<int>(settings.x + settings.width / 2),
                                                    static_cast<int>(settings.y + settings.height / 2));
              },
@@ -208,7 +216,9 @@ private:
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {
                  const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
-                 const dashboard_view::Rect& hub = rail.items.at(1);
+                 const auto& entries = stage.chrome().rail_entries;
+                 const auto at = std::ranges::find(entries, std::string("Hub"), &dashboard_view::RailEntry::label);
+                 const dashboard_view::Rect& hub = rail.items.at(static_cast<std::size_t>(at - entries.begin()));
                  offscreen_client::push_left_click(window, static_cast<int>(hub.x + hub.width / 2),
                                                    static_cast<int>(hub.y + hub.height / 2));
              },
@@ -247,6 +257,11 @@ private:
         if (script_.advance(window)) done_ = true;
     }
 
+    // The docked dashboard's pane that holds the keys.
+    static std::optional<docking::PanelId> focused_pane(dashboard_view::Stage& stage) {
+        if (!stage.viewer().selected || *stage.viewer().selected >= stage.panels().size()) return std::nullopt;
+        return stage.panels()[*stage.viewer().selected].surface->focused_pane();
+    }
     // The filter text of the docked dashboard's data views (the first one set), empty for none.
     static std::string flat_filter(dashboard_view::Stage& stage) {
         std::string text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/stage_keys.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -322,6 +323,45 @@ TEST(StageKeys, TheHomeChipFilesTheWayHomeIntoAnEmptySlotOnly) {
         // The window clicked in and the main window repaint either way.
         EXPECT_FALSE(f.app.windows[c.window].redraw.empty());
         EXPECT_FALSE(f.app.windows[0].redraw.empty());
+    }
+}
+
+// A section of the deck covers the dashboards: their keys and verbs wait, the window's own act.
+TEST(StageKeys, OverASectionOnlyTheWindowsOwnKeysAct) {
+    struct Case {
+        const char* label;
+        const char* key;
+        std::uint32_t modifiers;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"B would open the browser under the page", "B", 0, false},
+        {"Ctrl+B would dock it", "B", kCtrl, false},
+        {"Y would open the gallery", "Y", 0, false},
+        {"Left would flip a dashboard", "Left", 0, false},
+        {"Escape would leave a dashboard", "Escape", 0, false},
+        {"G would rearrange the ring", "G", 0, false},
+        {"P would start the tour", "P", 0, false},
+        {"M switches the deck's motion", "M", 0, true},
+        {"F12 puts the deck away", "F12", 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        StageKeysFixture f;
+        f.with_host();
+        testing_deck::PageLog log;
+        auto deck = std::make_unique<Deck>([] { return velmar::ui_paint::Theme::light_palette(); }, false,
+                                           std::make_shared<velmar::test_support::SquareIcons>());
+        deck->add_page(std::make_unique<testing_deck::FakePage>(log));
+        deck->set_reduced_motion(true);
+        ASSERT_TRUE(deck->go_to_section(1));
+        f.app.windows.front().deck = std::move(deck);
+        f.stage.chosen = 1;
+        f.stage.is_flat = true;
+        f.send(key(c.key), c.modifiers);
+        const bool acted = !f.asked.empty() || !f.stage.calls.empty() || f.stage.state.grid || !f.lines.empty() ||
+                           !f.deck_shows.empty() || f.app.pending_persist_request.has_value();
+        EXPECT_EQ(acted, c.acts);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "platform/event_loop.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
+#include "ui/ui_core/section_rail.hpp"
 
 namespace velmar::velmar_client {
 
@@ -26,14 +28,34 @@ bool RootViewer::deck_busy() const {
 }
 
 void RootViewer::follow_deck_on_rail() {
-    // The rail's first three entries are the Dashboards and the deck's pages in order; with the
-    // deck put away (F12) the dashboards are what shows.
+    // The section the deck shows or goes to is lit; with the deck put away (F12) the dashboards
+    // are what shows.
     dashboard_view::Chrome& chrome = stage_.chrome();
     if (!deck_ && !chrome.active_rail_entry) return;
-    const std::size_t active = deck_ ? static_cast<std::size_t>(deck_->pending().value_or(deck_->current())) : 0;
-    if (active >= 3 || chrome.active_rail_entry == active) return;
+    const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
+    const std::optional<std::size_t> active = ui_core::section_rail_position(section, rail_assistant_.value_or(false));
+    if (!active || chrome.active_rail_entry == active) return;
     chrome.active_rail_entry = active;
     stage_.mark_chrome_dirty();
+}
+
+std::optional<FrameRect> RootViewer::room() const {
+    // A switch still waiting for the stage's snapshot counts: the Dashboard entry takes it back.
+    if (!deck_ || (!deck_covers() && deck_->pending().value_or(0) == 0)) return std::nullopt;
+    const float rail = rail_width();
+    return FrameRect{rail, 0.0f, std::max(window_size_[0] - rail, 1.0f), std::max(window_size_[1], 1.0f)};
+}
+
+bool RootViewer::deck_key(const ui_shell_gfx::RunnerEvent& event) {
+    using ui_shell_gfx::RunnerKind;
+    if (!deck_covers() || (event.kind != RunnerKind::kKey && event.kind != RunnerKind::kText)) return false;
+    platform::Event key;
+    key.kind = event.kind == RunnerKind::kKey ? platform::EventKind::kKey : platform::EventKind::kText;
+    key.flag = event.flag;
+    key.repeat = event.repeat;
+    key.modifiers = event.modifiers;
+    key.text = event.text;
+    return deck_->key(key, *fonts_);
 }
 
 void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height, float scale) {

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/control/label_rows.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
@@ -21,6 +22,7 @@
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
+#include "ui/ui_core/section_rail.hpp"
 
 namespace velmar::velmar_client {
 
@@ -48,14 +50,9 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     dashboard_view::StageLayers layers = stage_.layers();
     layers.overlay = settings_layer_.get();
     stage_.set_layers(layers);
-    // The rail's entries stand for the deck's sections; the pick each makes is (kind, number).
+    // The rail's entries stand for the deck's sections; the assistant's joins once it is there.
+    set_rail(false);
     dashboard_view::Chrome& chrome = stage_.chrome();
-    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0},
-                             {"Hub", "chats-circle", 2, 0},
-                             {"Studio", "cube", 2, 0},
-                             {"Assistant", "sparkle", 1, 2},
-                             {"Settings", "gear", 3, 2}},
-                            0);
     using dashboard_view::FooterButton;
     chrome.set_footer(dashboard_view::FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
                                                  FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
@@ -72,10 +69,30 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
 
 namespace {
 
-// Rail entry index to the deck's pick: Dashboards, Hub, Studio, the assistant, Settings.
-constexpr std::array<std::pair<std::uint8_t, std::uint64_t>, 5> kRailPicks{{{1, 0}, {2, 1}, {2, 2}, {4, 0}, {3, 0}}};
+// The chrome's look of a rail entry by its style: the assistant and settings buttons stand as
+// icons with a tooltip, the sections as labelled tiles, separators as dividers.
+std::uint8_t rail_look(std::uint8_t style) {
+    using Entry = ui_core::SectionRailEntry;
+    switch (style) {
+    case Entry::kButton: return 3;
+    case Entry::kSection: return 2;
+    default: return 4;
+    }
+}
 
 }  // namespace
+
+void RootViewer::set_rail(bool assistant) {
+    if (rail_assistant_ == assistant) return;
+    rail_assistant_ = assistant;
+    std::vector<dashboard_view::RailEntry> entries;
+    for (const ui_core::SectionRailEntry& entry : ui_core::section_rail(assistant))
+        entries.push_back({std::string(entry.name), std::string(entry.icon), rail_look(entry.style),
+                           entry.group});
+    const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
+    stage_.chrome().set_rail_entries(std::move(entries), ui_core::section_rail_position(section, assistant));
+    stage_.mark_chrome_dirty();
+}
 
 std::uint64_t RootViewer::set_theme(std::uint64_t index) {
     theme_ = index % 3;
@@ -175,8 +192,11 @@ bool RootViewer::serve_chrome_clicks() {
     bool changed = false;
     while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
         using Kind = dashboard_view::ChromeClick::Kind;
-        if (click->kind == Kind::kRail && click->index < kRailPicks.size()) {
-            deck_picks_.push_back(kRailPicks[click->index]);
+        if (click->kind == Kind::kRail) {
+            // The entry is looked up again by the flag the rail was built with, and acts by its kind.
+            const std::vector<ui_core::SectionRailEntry> rail = ui_core::section_rail(rail_assistant_.value_or(false));
+            if (click->index < rail.size() && rail[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
+                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail[click->index].kind), rail[click->index].number);
         } else if (click->kind == Kind::kCaption) {
             caption_press_ = click->index;
         } else if (click->kind == Kind::kBack) {
@@ -439,7 +459,8 @@ std::vector<std::string> RootViewer::record_lines() {
 namespace {
 
 // The tab pane of the docked dashboard that takes a key: the one whose tab is modal (an open
-// configure sheet takes every key), else the one under the pointer.
+// configure sheet takes every key), else the focused one (the last pressed, or the spotlight's).
+// The pointer only hovering a pane gives it no keys.
 struct KeyTaker {
     tabpane::TabPane* pane = nullptr;
     bool modal = false;
@@ -449,15 +470,16 @@ bool inside(const ui_paint::Rect& rect, float x, float y) {
     return x >= rect.x && y >= rect.y && x < rect.x + rect.width && y < rect.y + rect.height;
 }
 
-KeyTaker flat_key_taker(dashboard_view::Panel& flat, const std::optional<std::array<float, 2>>& pointer) {
-    KeyTaker hovered;
+KeyTaker flat_key_taker(dashboard_view::Panel& flat) {
+    const std::optional<docking::PanelId> focused = flat.surface->focused_pane();
+    KeyTaker taker;
     for (const docking::PanelId id : flat.surface->pane_ids()) {
         auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
         if (!pane) continue;
         if (pane->is_modal()) return {pane, true};
-        if (pointer && inside(pane->content_rect(), (*pointer)[0], (*pointer)[1])) hovered.pane = pane;
+        if (focused == id) taker.pane = pane;
     }
-    return hovered;
+    return taker;
 }
 
 // The selected data-view tab of the pane, if it is one.
@@ -495,8 +517,10 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
                 return true;
             });
         taken = stage_.secondary_press(event.x, event.y, frame_scale_);
+        // The pane whose menu opened holds the keys: Escape closes the menu there.
+        if (taken) focus_pane_at(event.x, event.y);
     } else {
-        const KeyTaker taker = flat_key_taker(flat, pointer_);
+        const KeyTaker taker = flat_key_taker(flat);
         if (!taker.pane) return false;
         if (event.kind == ui_shell_gfx::RunnerKind::kKey && !event.flag) return taker.modal;
         std::optional<docking::KeyEvent> key;
@@ -509,6 +533,38 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     }
     if (taken) flat.dirty = true;
     return taken;
+}
+
+void RootViewer::focus_pane_at(float x, float y) {
+    if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return;
+    const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
+    auto* docked = dynamic_cast<dashboard_view::DockSurface*>(flat.surface.get());
+    if (!docked) return;
+    for (const docking::PaneRect& at : docked->dock().panel_rects())
+        if (at.rect.contains({x, y})) {
+            light_spotlight(flat.id, at.id);
+            return;
+        }
+}
+
+RootViewer::Shown RootViewer::shown() const {
+    Shown shown;
+    const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
+    const bool assistant = rail_assistant_.value_or(false);
+    if (const std::optional<std::size_t> at = ui_core::section_rail_position(section, assistant))
+        shown.section = std::string(ui_core::section_rail(assistant)[*at].name);
+    if (!stage_.is_flat() || !stage_.viewer().selected) return shown;
+    const dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
+    shown.docked = flat.caption;
+    const std::optional<docking::PanelId> focused = flat.surface->focused_pane();
+    for (const docking::PanelId id : flat.surface->pane_ids()) {
+        auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+        if (!pane) continue;
+        DvTab* tab = selected_dv_tab(*pane);
+        if (focused == id) shown.focus = pane->selected_instance().value_or("pane");
+        if (tab && !tab->pane().filter().text.empty()) shown.filters.push_back(tab->pane().filter().text);
+    }
+    return shown;
 }
 
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
@@ -528,6 +584,9 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         if (event.button == kSecondary) return forward_to_flat_view(event);
         if (event.button != kPrimary) return false;
         stage_.press(event.x, event.y);
+        // A press that went into the docked page (laid out where it shows) gives the keys to the
+        // pane it landed in.
+        if (stage_.pointer_phase == 2) focus_pane_at(event.x, event.y);
         return true;
     case RunnerKind::kReleased:
         if (event.button != kPrimary || !stage_.pointer_down) return false;
@@ -605,6 +664,7 @@ std::optional<CursorShape> RootViewer::take_cursor_change() {
 
 bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     deck_elapsed_ += dt;
+    window_size_ = {logical_width, logical_height};
     follow_deck_on_rail();
     const bool fading = settings_popover_.tick(dt);
     const bool previews = advance_previews(dt);

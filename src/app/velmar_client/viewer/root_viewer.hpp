@@ -95,6 +95,8 @@ public:
     bool set_visiting(const std::optional<VisitBanner>& visit) override;
     float rail_width() const override;
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
+    // The deck's shown section, over the stage right of the rail; none on the dashboards.
+    std::optional<FrameRect> room() const override;
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
     std::optional<FrameRect> caption_button_rect(std::size_t index) const override;
     void set_caption_toggled(bool toggled) override;
@@ -215,6 +217,21 @@ public:
     Deck* deck() const { return deck_; }
     // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
     bool deck_covers() const;
+    // A key or typed text for the shown page (its text fields); true when the page took it.
+    bool deck_key(const ui_shell_gfx::RunnerEvent& event);
+    // The rail's section entries, the assistant's first when it is available; the entry of the
+    // section the deck shows is lit.
+    void set_rail(bool assistant);
+    // What the window shows, for the log: the section, the docked dashboard's caption, the pane
+    // holding the keys (its selected tab's instance id) and the docked data views' filter texts.
+    struct Shown {
+        std::string section;
+        std::string docked;
+        std::string focus;
+        std::vector<std::string> filters;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shown() const;
     // Whether the deck still moves or its page asks for frames.
     bool deck_busy() const;
 
@@ -242,6 +259,8 @@ private:
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
+    std::optional<bool> rail_assistant_;  // what the rail was built with; none before
+    std::array<float, 2> window_size_{0, 0};  // logical pixels, from the last advance
     std::optional<std::size_t> caption_press_;
     bool home_clicked_ = false;
     std::optional<std::array<float, 2>> pointer_;  // logical pixels; none outside the window
@@ -264,6 +283,8 @@ private:
 
     // An empty docked panel whose new panes (a split, a tab torn off) start with a fresh tab.
     dashboard_view::Panel new_docked_panel(std::string caption);
+    // The pane of the docked dashboard at the point becomes its focused one (the spotlight).
+    void focus_pane_at(float x, float y);
     // Steps the previews' surfaces; true while one moves.
     bool advance_previews(float dt);
     // Puts the panel on the ring, or aside for a window of its own; gives its id.

@@ -1,16 +1,22 @@
 #include "app/velmar_client/windows/root_input.hpp"
 
 #include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "base/log.hpp"
 #include "paint/ui_paint/theme.hpp"
 
 namespace velmar::velmar_client {
 
 namespace {
+
+constexpr std::string_view kLog = "velmar_client::ui";
 
 using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
@@ -85,9 +91,19 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         return;
     }
     if (event.kind == RunnerKind::kPressed && event.button == 0 && title_press_taken(app, event)) return;
+    if (event.kind == RunnerKind::kText && std::exchange(swallow_text_, false)) return;
+    swallow_text_ = false;
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
-        // The docked dashboard's data views take their keys first (a configure sheet, a menu).
-        if (viewer_.forward_to_flat_view(event)) {
+        // The settings pop-over is modal: it takes what it uses and nothing under it hears a key.
+        if (viewer_.settings_popover().shown()) {
+            if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+            return;
+        }
+        // The prompt (the gallery's too) and the browser sheet come next, through the stage's
+        // vocabulary; only with neither open do a shown section's page, then the docked
+        // dashboard's focused data view, take their keys.
+        const bool layer_open = prompt_.open() || gallery_.on() || (browser_ && browser_->is_open() && !browser_->windowed());
+        if (!layer_open && (viewer_.deck_key(event) || viewer_.forward_to_flat_view(event))) {
             app.windows.front().redraw.emplace_back("input");
             return;
         }
@@ -102,6 +118,9 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         };
         context.gallery_on = gallery_.on();
         stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+        // A key that opened a layer (Y the gallery, B the browser sheet) does not type its letter into it.
+        const bool opened = prompt_.open() || gallery_.on() || (browser_ && browser_->is_open() && !browser_->windowed());
+        swallow_text_ = event.kind == RunnerKind::kKey && event.flag && !layer_open && opened;
         return;
     }
     if (overlay_pointer(app, event)) {
@@ -110,6 +129,48 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     }
     if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
+}
+
+bool RootInput::pump(App& app, bool menu_open) {
+    const bool changed = gallery_.pump(app, browser_of(), prompt_);
+    viewer_.set_rail(app.satellites[1] && app.tool_panes[1]);
+    const RootViewer::Shown shown = viewer_.shown();
+    std::string layers;
+    const auto add = [&layers](std::string_view name) {
+        if (!layers.empty()) layers += '+';
+        layers += name;
+    };
+    if (gallery_.on()) add("gallery");
+    if (prompt_.open()) add("prompt");
+    if (browser_ && browser_->is_open()) add(browser_->windowed() ? "browser-window" : "browser");
+    if (viewer_.settings_popover().shown()) add("settings");
+    if (menu_open) add("menu");
+    std::string filters;
+    for (const std::string& text : shown.filters) filters += fmt::format("{}'{}'", filters.empty() ? "" : ",", text);
+    std::string line = fmt::format("[ui] section={} docked='{}' focus={} layers={} filter={}", shown.section,
+                                   shown.docked, shown.focus.empty() ? "none" : shown.focus,
+                                   layers.empty() ? "none" : layers, filters.empty() ? "none" : filters);
+    if (line != shown_) {
+        log::debug(kLog, "{}", line);
+        shown_ = std::move(line);
+    }
+    // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
+    if (log::enabled(log::Level::kDebug, kLog)) {
+        const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
+        const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));
+        std::string places;
+        for (std::size_t index = 0; index < rail.items.size() && index < chrome.rail_entries.size(); ++index) {
+            const dashboard_view::Rect& item = rail.items[index];
+            if (chrome.rail_entries[index].label.empty() || item.width <= 0.0f) continue;
+            places += fmt::format(" {}@{},{}", chrome.rail_entries[index].label, static_cast<int>(item.x + item.width / 2),
+                                  static_cast<int>(item.y + item.height / 2));
+        }
+        if (!places.empty() && places != rail_shown_) {
+            log::debug(kLog, "[ui] rail{}", places);
+            rail_shown_ = std::move(places);
+        }
+    }
+    return changed;
 }
 
 StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControls& stage, StageKeyState& keys,

@@ -10,6 +10,7 @@
 //   input.pump(app);                        // each pump
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "app/velmar_client/windows/gallery.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
@@ -39,8 +40,10 @@ public:
     void window_key(App& app, std::size_t index, StageControls& stage, StageKeyState& keys, PromptKeys* prompt,
                     const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
-    // The gallery's pump step; true when it changed anything.
-    bool pump(App& app) { return gallery_.pump(app, browser_of(), prompt_); }
+    // The gallery's pump step; true when it changed anything. The rail follows the assistant's
+    // coming, and a change of what the window shows is logged ("[ui] section=... layers=...");
+    // `menu_open`: a menu or room of the window's card host stands over the stage.
+    bool pump(App& app, bool menu_open = false);
     // The prompt's open and close motion; true while it runs.
     bool advance(float dt) { return prompt_.tick(dt); }
     // What is painted over the stage beside the browser; empty while nothing shows.
@@ -84,6 +87,9 @@ private:
     std::optional<WindowDrag> edge_;
     std::optional<Click> title_press_;
     std::optional<CursorShape> cursor_set_;
+    std::string shown_;       // the last "[ui]" line logged
+    std::string rail_shown_;  // the rail's places logged last
+    bool swallow_text_ = false;  // the text of the key that just opened a layer is dropped
     // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
     PromptLayer prompt_layer_{prompt_, host_};
     std::optional<BrowserLayer> browser_layer_;

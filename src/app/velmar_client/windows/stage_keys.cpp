@@ -30,13 +30,14 @@ bool deck_covers_stage(App& app) {
     return deck && (deck->current() != 0 || deck->switching());
 }
 
-// The keys the viewer answers itself; the deck's guard drops them while a section shows.
-bool is_viewer_shortcut(const KeyEvent& key) {
-    if (key.named)
-        return key.is(NamedKey::kTab) || key.is(NamedKey::kSpace) || key.is(NamedKey::kArrowLeft) ||
-               key.is(NamedKey::kArrowRight) || key.is(NamedKey::kArrowUp) || key.is(NamedKey::kArrowDown) ||
-               key.is(NamedKey::kHome) || key.is(NamedKey::kEscape);
-    return key.is_char('c') || key.is_char('g') || key.is_char('i') || key.is_char('l') || key.is_char('z');
+// While a section of the deck covers the dashboards only the window's own keys act: F12 puts
+// the deck away, M switches its motion, T the theme, V the vsync. The ring's keys (the arrows,
+// Escape, Home, C, G, Z...) and the dashboards' verbs (B, Ctrl+B, Y, A, Ctrl+S, P, U) would act
+// on what the section hides.
+bool passes_over_section(const KeyEvent& key, std::string_view name) {
+    if (name == "F12") return true;
+    if (key.named) return false;
+    return key.is_char('m') || key.is_char('t') || key.is_char('v');
 }
 
 void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool control) {
@@ -290,6 +291,16 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
         }
         return;
     }
+    // The gallery's dialog is answered and its drawer stands in a window of its own: Escape
+    // leaves the gallery, T recolours it, and nothing under it hears the rest.
+    if (context.gallery_on && context.window == 0) {
+        if (key.is(NamedKey::kEscape)) {
+            if (context.toggle_gallery) context.toggle_gallery(0);
+        } else if (key.is_char('t')) {
+            character_shortcut(context, key, modifiers);
+        }
+        return;
+    }
     bool offer_surface = true;
     if (control && !key.repeat && key.is_char('v')) {
         const auto text = context.read_clipboard ? context.read_clipboard() : std::nullopt;
@@ -297,7 +308,7 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
         offer_surface = false;  // a paste nobody took never reaches the panel as a plain key
     }
     if (offer_surface && context.stage.route_key(key)) return;
-    if (context.window == 0 && deck_covers_stage(app) && is_viewer_shortcut(key)) return;
+    if (context.window == 0 && deck_covers_stage(app) && !passes_over_section(key, event.text)) return;
     if (key.named || event.text == "F12") named_shortcut(context, key, event.text, shift, modifiers);
     else character_shortcut(context, key, modifiers);
 }

@@ -1,0 +1,406 @@
+// The first minutes of a new user, played on the real client under an X server of its own:
+// pointer and keys go in through the X server (XTEST), as a person's arrive, and what the main
+// window shows after each step is read from its "[ui]" log lines (the deck's section, the docked
+// dashboard, the pane holding the keys, the layers open over the stage, the tables' filters).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// An X server of its own: Xvfb on the first free display, ended with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& screen) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char digit = 0;
+        pollfd entry{fds[0], POLLIN, 0};
+        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
+        ::close(fds[0]);
+        if (!started) pid_ = 0;
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// The client, its standard error read as it comes; killed with the object if still running.
+class Client {
+public:
+    Client(const std::string& display, const std::filesystem::path& home) {
+        std::map<std::string, std::string> variables;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            if (const auto equals = text.find('='); equals != std::string::npos)
+                variables[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+        for (const char* name : {"WAYLAND_DISPLAY", "DASH_GOLDEN", "DASH_HUD", "CHAT_URL", "REST_URL"}) variables.erase(name);
+        variables["SDL_VIDEODRIVER"] = "x11";
+        variables["DISPLAY"] = display;
+        variables["DASH_WINDOW"] = "1280x720";
+        variables["XDG_DATA_HOME"] = home.string();
+        variables["VELMAR_LIVE"] = "0";
+        variables["TZ"] = "UTC";
+        variables["DASH_TODAY"] = "20240315";
+        variables["SPDLOG_LEVEL"] = "warn,velmar_client::ui=debug";
+        std::vector<std::string> entries;
+        for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& entry : entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addchdir_np(&actions, home.c_str());
+        std::string program = VELMAR_CLIENT_BINARY;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        reader_ = fds[0];
+    }
+    ~Client() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            for (int tries = 0; tries < 100 && ::waitpid(pid_, nullptr, WNOHANG) != pid_; ++tries) std::this_thread::sleep_for(50ms);
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (reader_ >= 0) ::close(reader_);
+    }
+    bool started() const { return pid_ > 0; }
+    const std::string& err() const { return err_; }
+
+    // Reads until `done` holds for what was read so far, or the time is up.
+    bool read_until(const std::function<bool(const std::string&)>& done, std::chrono::milliseconds limit) {
+        const auto deadline = Clock::now() + limit;
+        char buffer[4096];
+        while (!done(err_)) {
+            if (Clock::now() >= deadline || reader_ < 0) return false;
+            pollfd entry{reader_, POLLIN, 0};
+            if (::poll(&entry, 1, 100) <= 0) continue;
+            const auto got = ::read(reader_, buffer, sizeof buffer);
+            if (got <= 0) {
+                ::close(reader_);
+                reader_ = -1;
+                continue;
+            }
+            err_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int reader_ = -1;
+    std::string err_;
+};
+
+// What a "[ui]" line says.
+struct Shown {
+    std::string section, docked, focus, layers, filter;
+};
+
+std::optional<Shown> parse_shown(const std::string& line) {
+    static const std::regex pattern(R"(\[ui\] section=(\S*) docked='([^']*)' focus=(\S+) layers=(\S+) filter=(.*))");
+    std::smatch match;
+    if (!std::regex_search(line, match, pattern)) return std::nullopt;
+    return Shown{match[1], match[2], match[3], match[4], match[5]};
+}
+
+// The last "[ui]" state line of the text read so far.
+std::optional<Shown> last_shown(const std::string& err, std::size_t from = 0) {
+    std::optional<Shown> last;
+    for (std::size_t at = err.find("[ui] section=", from); at != std::string::npos; at = err.find("[ui] section=", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        if (auto shown = parse_shown(err.substr(at, end - at))) last = std::move(shown);
+    }
+    return last;
+}
+
+bool has_layer(const Shown& shown, const std::string& layer) {
+    const std::string layers = "+" + shown.layers + "+";
+    return layers.find("+" + layer + "+") != std::string::npos;
+}
+
+// The X side: the client's window found by its title; pointer and keys sent through XTEST.
+class Person {
+public:
+    explicit Person(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    ~Person() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ready() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display_ && XTestQueryExtension(display_, &event, &error, &major, &minor);
+    }
+    // The window's origin on the screen, once it is mapped.
+    bool find_window(const std::string& title) {
+        const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+        bool found = false;
+        for (unsigned index = 0; index < count && !found; ++index) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items,
+                                   &after, &data) != Success || !data)
+                continue;
+            const std::string name(reinterpret_cast<const char*>(data), items);
+            XFree(data);
+            XWindowAttributes attributes{};
+            if (name != title || !XGetWindowAttributes(display_, children[index], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, children[index], root, 0, 0, &origin_x_, &origin_y_, &child);
+            window_ = children[index];
+            found = true;
+        }
+        XFree(children);
+        return found;
+    }
+    // A point of the window, in its logical pixels (the test's X server has scale 1).
+    void move(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);
+        settle();
+    }
+    // The test's X server runs no window manager: the click gives the window the keyboard focus
+    // as one would.
+    void click(int x, int y, unsigned button = 1) {
+        move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, 0);
+        settle();
+        XTestFakeButtonEvent(display_, button, False, 0);
+        settle();
+    }
+    void key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, 0);
+        settle();
+        XTestFakeKeyEvent(display_, code, False, 0);
+        settle();
+    }
+
+private:
+    void settle() {
+        XSync(display_, False);
+        std::this_thread::sleep_for(60ms);
+    }
+    Display* display_ = nullptr;
+    ::Window window_ = 0;
+    int origin_x_ = 0, origin_y_ = 0;
+};
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+class FirstMinutes : public testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::temp_directory_path() / ("velmar-first-minutes-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home_);
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    // Waits until the last state line satisfies `wanted`; the step's name tells a failure apart.
+    Shown expect_shown(Client& client, const std::string& step, const std::function<bool(const Shown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<Shown> shown = last_shown(err, mark_);
+                return shown && wanted(*shown);
+            },
+            20s);
+        const std::optional<Shown> shown = last_shown(client.err(), mark_);
+        EXPECT_TRUE(met) << step << ": the window shows "
+                         << (shown ? "section=" + shown->section + " docked='" + shown->docked + "' focus=" + shown->focus +
+                                         " layers=" + shown->layers + " filter=" + shown->filter
+                                   : std::string("nothing logged"));
+        return shown.value_or(Shown{});
+    }
+    // Lets a step's effects arrive (a section's slide, a zoom), then takes the state as it stands.
+    Shown shown_after(Client& client, std::chrono::milliseconds settle = 700ms) {
+        client.read_until([](const std::string&) { return false; }, settle);
+        return last_shown(client.err()).value_or(Shown{});
+    }
+
+    std::filesystem::path home_;
+    std::size_t mark_ = 0;
+};
+
+std::map<std::string, std::pair<int, int>> rail_places(const std::string& err) {
+    std::map<std::string, std::pair<int, int>> places;
+    const std::size_t at = err.rfind("[ui] rail ");
+    if (at == std::string::npos) return places;
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    static const std::regex entry(R"( (\w+)@(\d+),(\d+))");
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it)
+        places[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+    return places;
+}
+
+TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 10s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard") && rail.contains("Hub") && rail.contains("Studio")) << client.err();
+    const auto press_rail = [&](const std::string& entry) { person.click(rail.at(entry).first, rail.at(entry).second); };
+    const auto section_is = [](std::string name) { return [name](const Shown& shown) { return shown.section == name; }; };
+    expect_shown(client, "start", section_is("Dashboard"));
+
+    // The rail: every section and back to the dashboards, from the Hub and from the Studio alike.
+    for (const char* entry : {"Hub", "Dashboard", "Studio", "Dashboard"}) {
+        mark_ = client.err().size();
+        press_rail(entry);
+        expect_shown(client, std::string("rail ") + entry, section_is(entry));
+    }
+    shown_after(client, 1500ms);  // the Studio slides away
+
+    // A right press on the empty ring opens the workspace menu; Escape closes it.
+    const int stage_x = rail.at("Dashboard").first * 2 + 24, stage_y = 72;
+    mark_ = client.err().size();
+    person.click(stage_x, stage_y, 3);
+    expect_shown(client, "right press on the ring", [](const Shown& shown) { return has_layer(shown, "menu"); });
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_shown(client, "Escape on the menu", [](const Shown& shown) { return !has_layer(shown, "menu"); });
+
+    // The Studio page, then B and a right press: neither reaches the dashboards under the page.
+    mark_ = client.err().size();
+    press_rail("Studio");
+    expect_shown(client, "rail Studio", section_is("Studio"));
+    person.key(XK_b);
+    person.click(stage_x, stage_y, 3);
+    const Shown over_studio = shown_after(client);
+    EXPECT_EQ(over_studio.section, "Studio");
+    EXPECT_FALSE(has_layer(over_studio, "browser") || has_layer(over_studio, "browser-window")) << over_studio.layers;
+    EXPECT_FALSE(has_layer(over_studio, "menu")) << over_studio.layers;
+    mark_ = client.err().size();
+    press_rail("Dashboard");
+    expect_shown(client, "back from the Studio", section_is("Dashboard"));
+    shown_after(client, 1500ms);
+
+    // The front dashboard docks flat; a press in its first table gives that pane the keys.
+    const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
+    mark_ = client.err().size();
+    person.click(middle_x, middle_y);
+    const Shown docked = expect_shown(client, "a dashboard docked", [](const Shown& shown) { return !shown.docked.empty(); });
+    const int table_x = rail.at("Dashboard").first * 2 + (kWidth - rail.at("Dashboard").first * 2) / 4;
+    const int table_y = 160;  // below the tab strip and the table's header: its first rows
+    // The docking settles before the press lands in its page.
+    client.read_until([](const std::string&) { return false; }, 1500ms);
+    mark_ = client.err().size();
+    person.click(table_x, table_y);
+    expect_shown(client, "a press in a table", [](const Shown& shown) { return shown.focus != "none"; });
+
+    // The widget gallery over it: typing reaches the gallery's field, not the table behind it;
+    // Escape unwinds one layer at a time: the dialog, then the drawer.
+    mark_ = client.err().size();
+    person.key(XK_y);
+    expect_shown(client, "gallery open", [](const Shown& shown) { return has_layer(shown, "gallery") && has_layer(shown, "prompt"); });
+    person.key(XK_q);
+    person.key(XK_x);
+    EXPECT_EQ(shown_after(client).filter, "none") << "typing over the gallery reached the table";
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_shown(client, "first Escape", [](const Shown& shown) { return !has_layer(shown, "prompt"); });
+    // The drawer unwinds too: its versions fold, then it closes and the gallery ends.
+    mark_ = client.err().size();
+    for (int escapes = 0; escapes < 2 && has_layer(shown_after(client), "gallery"); ++escapes) person.key(XK_Escape);
+    expect_shown(client, "the gallery unwound", [](const Shown& shown) { return !has_layer(shown, "gallery"); });
+    const Shown after_gallery = shown_after(client);
+    EXPECT_EQ(after_gallery.layers, "none");
+    EXPECT_EQ(after_gallery.filter, "none");
+    EXPECT_EQ(after_gallery.docked, docked.docked);
+
+    // With nothing over it the focused table takes typing into its filter strip, and Escape closes
+    // the strip.
+    mark_ = client.err().size();
+    person.key(XK_q);
+    expect_shown(client, "typing into the table", [](const Shown& shown) { return shown.filter == "'q'"; });
+    mark_ = client.err().size();
+    person.key(XK_BackSpace);
+    expect_shown(client, "the filter cleared", [](const Shown& shown) { return shown.filter == "none"; });
+    person.key(XK_Escape);  // the strip closes; its caret no longer wants the arrows
+    EXPECT_EQ(shown_after(client).docked, docked.docked) << "Escape closed the strip and left the dashboard docked";
+
+    // A double click in the table, then Right and Left still flip between the dashboards.
+    person.click(table_x, table_y + 20);
+    person.click(table_x, table_y + 20);
+    mark_ = client.err().size();
+    person.key(XK_Right);
+    expect_shown(client, "Right", [&](const Shown& shown) { return !shown.docked.empty() && shown.docked != docked.docked; });
+    mark_ = client.err().size();
+    person.key(XK_Left);
+    expect_shown(client, "Left", [&](const Shown& shown) { return shown.docked == docked.docked; });
+}
+
+}  // namespace
