@@ -189,7 +189,10 @@ void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::opti
                             bool from_record) {
     const dp::JobId job = arm_->load(id, pin);
     pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
-    if (from_record) pending_opens_.push_back({id, pin, satellite});
+    if (from_record) {
+        pending_opens_.push_back({id, pin, satellite});
+        if (std::find(asked_order_.begin(), asked_order_.end(), id) == asked_order_.end()) asked_order_.push_back(id);
+    }
 }
 
 void PersistHost::send_listing(ListingKind kind) {
