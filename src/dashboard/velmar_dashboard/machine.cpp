@@ -229,11 +229,7 @@ void DashboardMachine::on_listing_piece(std::string_view body) {
 
 void DashboardMachine::summarise_listing(std::string_view body) const {
     auto parsed = json::Document::parse(body);
-    if (!parsed || !parsed->root().is_array()) {
-        const std::string error = parsed ? "not an array" : parsed.error().text();
-        log::info(kLog, "[velmar-dashboard] listing body is not a JSON array: {}", error);
-        return;
-    }
+    if (!parsed || !parsed->root().is_array()) return;  // the world failed on it already
     const std::span<const json::DocNode> elements = parsed->root().elements();
     std::size_t committed = 0, uncommitted = 0, malformed = 0;
     std::map<std::string, std::size_t> others;
