@@ -200,6 +200,10 @@ void DashboardMachine::on_grants_piece(WorldPiece piece, std::string_view body) 
 }
 
 void DashboardMachine::on_listing_piece(std::string_view body) {
+    // A body that is not a listing (a proxy's error page, a truncated reply) says nothing about
+    // which dashboards exist: it fails the world rather than pass for an empty listing.
+    if (auto parsed = json::Document::parse(body); !parsed || !parsed->root().is_array())
+        return world_failed("listing", parsed ? "the listing is not a JSON array" : "the listing is not JSON: " + parsed.error().text());
     std::map<std::int64_t, protocol::DashboardAsset> before;
     if (was_ready_) before = rows_by_id(store_);
     adopt("velmar:AssetList", body);
@@ -220,11 +224,7 @@ void DashboardMachine::on_listing_piece(std::string_view body) {
 
 void DashboardMachine::summarise_listing(std::string_view body) const {
     auto parsed = json::Document::parse(body);
-    if (!parsed || !parsed->root().is_array()) {
-        const std::string error = parsed ? "not an array" : parsed.error().text();
-        log::info(kLog, "[velmar-dashboard] listing body is not a JSON array: {}", error);
-        return;
-    }
+    if (!parsed || !parsed->root().is_array()) return;  // the world failed on it already
     const std::span<const json::DocNode> elements = parsed->root().elements();
     std::size_t committed = 0, uncommitted = 0, malformed = 0;
     std::map<std::string, std::size_t> others;

@@ -206,6 +206,7 @@ void PersistHost::reset_stage() {
     scratch_records_.clear();
     walked_revisions_.clear();
     pending_opens_.clear();
+    asked_order_.clear();
     placeholders_.clear();
     placed_away_.clear();
     pending_.clear();

@@ -294,6 +294,7 @@ private:
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
+    std::optional<PanelId> record_panel_after(const StoredDocId& id) const;
     void follow_upstream(const StoredDocId& id);
     void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
     void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
@@ -314,6 +315,7 @@ private:
     dashboard_persist::DashboardUserState workspace_;
     bool record_dirty_ = false;
     std::vector<PendingOpen> pending_opens_;
+    std::vector<StoredDocId> asked_order_;  // the recorded dashboards in the order they were asked for
     std::vector<PendingJob> pending_;
     std::vector<PanelId> retired_panels_;
     DialogQueue dialogs_;

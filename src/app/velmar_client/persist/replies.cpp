@@ -138,6 +138,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     placement.doc = loaded.doc;
     if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
     placement.satellite = reload.satellite;
+    if (reload.from_record && !reload.satellite) placement.before = record_panel_after(reload.id);
     const PanelId panel = services_.stage->place_dashboard(placement);
     PanelRecord record;
     record.owner = loaded.summary.owner;
@@ -154,6 +155,27 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     if (awaited || asked) landed_selection_ = panel;
     if (copy) ask_copy_name(panel, loaded.summary.name);
     ++generation_;
+}
+
+// The panel of the recorded dashboard asked for after `id` that is on the ring already: the
+// dashboards of a record or a listing stand in the order they were asked for, whatever order their
+// loads land in.
+std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) const {
+    const auto position = [&](const StoredDocId& doc) -> std::optional<std::size_t> {
+        const auto at = std::find(asked_order_.begin(), asked_order_.end(), doc);
+        if (at == asked_order_.end()) return std::nullopt;
+        return static_cast<std::size_t>(at - asked_order_.begin());
+    };
+    const std::optional<std::size_t> mine = position(id);
+    if (!mine) return std::nullopt;
+    std::optional<std::pair<std::size_t, PanelId>> next;
+    for (const auto& [panel, record] : records_) {
+        if (!record.doc_id || placed_away_.contains(panel)) continue;
+        const std::optional<std::size_t> theirs = position(*record.doc_id);
+        if (theirs && *theirs > *mine && (!next || *theirs < next->first)) next = std::pair{*theirs, panel};
+    }
+    if (!next) return std::nullopt;
+    return next->second;
 }
 
 // An open the user asked for failed: nothing is placed; the user hears why and may ask again.

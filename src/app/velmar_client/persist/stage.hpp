@@ -56,6 +56,8 @@ struct DashboardPlacement {
     dashboard_persist::DefinitionDoc doc;
     dashboard_persist::DashboardViewState view;
     std::optional<WindowFrame> satellite;
+    // A panel on the main window's ring this one stands before; none: after the last.
+    std::optional<std::uint64_t> before;
 };
 
 // A panel of text only: the "could not load" tile, the docked browser.

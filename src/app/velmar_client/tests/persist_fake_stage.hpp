@@ -108,7 +108,13 @@ class FakeStage final : public StageBuilder {
 public:
     std::uint64_t place_dashboard(const DashboardPlacement& placement) override {
         auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, placement.doc, placement.view);
-        return add(std::move(panel), placement.satellite);
+        const std::uint64_t id = add(std::move(panel), placement.satellite);
+        if (!placement.satellite && placement.before) {
+            std::vector<StagePanel*>& ring = main_.panels;
+            const auto at = std::find_if(ring.begin(), ring.end(), [&](StagePanel* p) { return p->id() == *placement.before; });
+            if (at != ring.end()) std::rotate(at, ring.end() - 1, ring.end());
+        }
+        return id;
     }
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override {
         texts.push_back(placement.body);

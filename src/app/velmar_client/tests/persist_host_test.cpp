@@ -870,7 +870,8 @@ TEST_F(PersistHostTest, BrowserRowsAreRebuiltOnlyWhenWhatTheyShowChanged) {
     EXPECT_EQ(row_of(*rows, "d-3").version, 2u) << "the row still names the latest version";
 }
 
-// A live arm whose sign-in names the user only later.
+// A live arm whose sign-in names the user only later; its replies may land in the reverse of the
+// order they were asked in, as a backend's may.
 class LateSignIn final : public StoreArm {
 public:
     StoreArmKind kind() const override { return StoreArmKind::kLive; }
@@ -889,12 +890,17 @@ public:
     dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
     dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
     void pump(std::uint64_t now_ms) override { store.pump(now_ms); }
-    std::vector<dp::StoreReply> take_replies() override { return store.take_replies(); }
+    std::vector<dp::StoreReply> take_replies() override {
+        std::vector<dp::StoreReply> replies = store.take_replies();
+        if (reversed) std::reverse(replies.begin(), replies.end());
+        return replies;
+    }
     const dp::Store* local_store() const override { return nullptr; }
     bool switch_user(std::string_view) override { return false; }
 
     dp::MockStore store = dp::seed_corpus();
     std::optional<std::string> user;
+    bool reversed = false;
 };
 
 TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
@@ -928,6 +934,34 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     ASSERT_TRUE(host_->quit(stage_.stage()));
     EXPECT_TRUE(host_->finish_quit());
     EXPECT_FALSE(std::filesystem::exists(folder() / "unused-live-store.json"));
+}
+
+TEST_F(PersistHostTest, TheRingKeepsTheAskedOrderWhateverOrderTheLoadsLandIn) {
+    const std::vector<std::string> cases[] = {{}, {"d-3", "d-1", "d-2"}};  // a first run; a record
+    for (const std::vector<std::string>& open : cases) {
+        SCOPED_TRACE(open.empty() ? "first run" : "record");
+        host_.reset();  // its record writer is done before the record is written here
+        stage_.clear();
+        if (!open.empty()) {
+            dp::DashboardUserState record;
+            for (const std::string& id : open) record.open.push_back({id, dp::VersionRef::latest()});
+            write_workspace("desk.head", record);
+        }
+        PersistServices services;
+        services.clock = &clock_;
+        services.say = said();
+        services.stage = &stage_;
+        auto arm = std::make_unique<LateSignIn>();
+        arm->user = "desk.head";
+        arm->reversed = true;
+        host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
+                                              std::move(services), false);
+        for (int step = 0; step < 8; ++step) pump();
+        std::vector<std::string> shown;
+        for (StagePanel* panel : stage_.stage().main.panels) shown.push_back(*host_->records().at(panel->id()).doc_id);
+        const std::vector<std::string> readable{"d-1", "d-2", "d-3", "d-5"};
+        EXPECT_EQ(shown, open.empty() ? readable : open);
+    }
 }
 
 TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {

@@ -249,7 +249,14 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 }
 
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
-    return stage_or_send_away(restored_panel(placement), placement.satellite);
+    const std::uint64_t id = stage_or_send_away(restored_panel(placement), placement.satellite);
+    if (placement.satellite || !placement.before) return id;
+    // Loads land in any order; the ring keeps the order the dashboards were asked in.
+    const std::vector<dashboard_view::Panel>& panels = stage_.panels();
+    const auto at = std::find_if(panels.begin(), panels.end(),
+                                 [&](const dashboard_view::Panel& panel) { return panel.id == *placement.before; });
+    if (at != panels.end()) stage_.move_panel(panels.size() - 1, static_cast<std::size_t>(at - panels.begin()));
+    return id;
 }
 
 std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite) {

@@ -116,8 +116,9 @@ TEST(DashboardMachine, TheListingSummarySaysWhatTheBodyHeld) {
         {R"([{"id":5,"type":"TEMPLATE"},{"id":"x"},{"id":6,"type":"DASHBOARD"}])",
          "[velmar-dashboard] listing: 3 asset(s) -> 0 committed dashboard(s), 1 uncommitted, 1 malformed; "
          R"(other types: {"TEMPLATE": 1}; first entry: {"id":5,"type":"TEMPLATE"})"},
-        {R"({"id":5})", "[velmar-dashboard] listing body is not a JSON array: not an array"},
-        {"[1,]", "[velmar-dashboard] listing body is not a JSON array: trailing comma at line 1 column 4"},
+        // A body that is no listing fails the world rather than pass for an empty listing.
+        {R"({"id":5})", "[velmar-dashboard] world fetch failed at listing: the listing is not a JSON array"},
+        {"[1,]", "[velmar-dashboard] world fetch failed at listing: the listing is not JSON: trailing comma at line 1 column 4"},
     };
     for (const auto& [body, line] : kCases) {
         SCOPED_TRACE(std::string(body));
@@ -126,7 +127,7 @@ TEST(DashboardMachine, TheListingSummarySaysWhatTheBodyHeld) {
         driver.routes["GET /api/asset?filter=DASHBOARD"] = {200, std::string(body)};
         driver.machine.on_session_event(connected_event());
         driver.answer_all();
-        const auto said = log.matching("[velmar-dashboard] listing");
+        const auto said = log.matching(line.substr(0, line.find(':')));
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said.front().message, line);
     }

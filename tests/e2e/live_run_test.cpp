@@ -1,0 +1,261 @@
+// The real client on its live arm against the loopback backend: it signs in, opens the signed-in
+// user's readable dashboards on the ring and asks for their data views' rows, follows another
+// user's changes, captures what it saw and opens the same again from the capture offline, and
+// keeps running through the backend's faults.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/json/value.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+#include "tests/e2e/live_client.hpp"
+#include "tests/support/dashboard_world.hpp"
+#include "tests/support/fixtures.hpp"
+
+namespace velmar::e2e {
+namespace {
+
+namespace dp = dashboard_persist;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using test_support::DashboardBackend;
+using test_support::DashboardWorld;
+using test_support::HttpAnswer;
+using test_support::HttpSeen;
+
+constexpr std::int64_t kPm = 9, kTrader = 10;
+
+// A dashboard saved by an older client: its layout converts on load.
+constexpr std::string_view kLegacyBlotter =
+    R"({"name":"Blotter","child":{"type":"hsplit","divider":0.5,)"
+    R"("left":{"type":"component","typeId":"Data View","instanceId":"dv-1"},)"
+    R"("right":{"type":"component","typeId":"Data View","instanceId":"dv-2"}},)"
+    R"("componentProperties":{"dv-1":{"dataViewSpec":{"name":"Blotter positions","dataSpec":{"type":"Position"},)"
+    R"("rowGroupings":[{"id":"Position.strategy","name":"Strategy"}],"columns":[{"id":"Position.exposure",)"
+    R"("name":"Exposure","aggregationType":"SUM"}]}},"dv-2":{"dataViewSpec":{"name":"Blotter P&L","dataSpec":)"
+    R"({"type":"DailyPnl"},"rowGroupings":[{"id":"DailyPnl.strategy","name":"Strategy"}],)"
+    R"("columns":[{"id":"DailyPnl.totalPnl","name":"Total P&L","aggregationType":"SUM"}]}}}})";
+
+// The backend's ids of the demo dashboards.
+constexpr std::int64_t kRisk = 101, kFxDesk = 102, kOverview = 103, kDrafts = 104, kFlows = 105, kBlotter = 106;
+
+// The demo corpus as the backend holds it: the signed-in user is its desk head; the other users'
+// dashboards shared with the organisation are readable, their private ones are not.
+void seed(DashboardBackend& assets) {
+    dp::MockStore corpus = dp::seed_corpus();
+    std::int64_t id = kRisk;
+    for (const dp::StoredDoc& doc : corpus.store().docs) {
+        test_support::StoredDashboard stored{.id = id, .name = doc.name, .description = doc.description};
+        stored.owner = doc.owner == "desk.head" ? DashboardBackend::kMe : doc.owner == "pm" ? kPm : kTrader;
+        for (const dp::StoredVersion& version : doc.versions) stored.layouts.push_back(version.doc.to_json_pretty());
+        assets.add_dashboard(std::move(stored));
+        // The trader keeps the Flow Monitor to themselves here: four dashboards stand in front of
+        // the ring, where each shows its rows.
+        if (doc.visibility == dp::Visibility::kOrganisation && id != kFlows) assets.grant_public(id);
+        ++id;
+    }
+    assets.add_dashboard({.id = kBlotter, .name = "Blotter", .description = "Saved by the old client", .owner = kPm,
+                          .layouts = {std::string(kLegacyBlotter)}});
+    assets.grant_public(kBlotter);
+}
+
+std::string payload_target(std::int64_t id, std::size_t version) {
+    return "/api/asset-payload?payloadURI=uri-" + std::to_string(id) + "-" + std::to_string(version);
+}
+
+std::vector<std::string> views_asked(const DashboardWorld& world) {
+    std::vector<std::string> views;
+    for (const HttpSeen& seen : world.seen("/api/mcp"))
+        if (std::string view = test_support::requested_view(seen); !view.empty()) views.push_back(view);
+    return views;
+}
+
+bool asked(const std::vector<std::string>& views, std::string_view view) {
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
+
+class LiveRun : public testing::Test {
+protected:
+    LiveRun() { seed(world.assets); }
+
+    std::map<std::string, std::optional<std::string>> backend_env() const {
+        return {{"CHAT_URL", world.socket->url()}, {"REST_URL", world.rest->base_url()}};
+    }
+    // Waits until every readable dashboard's latest version and every data view of their shown
+    // tabs were asked for.
+    bool ring_asked() const {
+        for (const auto& [id, latest] : {std::pair{kRisk, 1}, {kFxDesk, 1}, {kOverview, 2}, {kBlotter, 1}})
+            if (world.seen(payload_target(id, latest)).empty()) return false;
+        const std::vector<std::string> views = views_asked(world);
+        for (const char* view : kShownViews)
+            if (!asked(views, view)) return false;
+        return true;
+    }
+    static constexpr const char* kShownViews[] = {"Exposure by strategy", "Alerts \u2014 P&L", "Majors", "Desk P&L",
+                                                  "Positions", "Blotter positions", "Blotter P&L"};
+
+    DashboardWorld world;
+    test_support::TempDir home;
+};
+
+TEST_F(LiveRun, TheRingOpensTheReadableDashboardsWithTheirRows) {
+    LiveClient client(home.path(), backend_env());
+    ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
+    EXPECT_TRUE(client.said("[persist] signed in as ana@example.com: restoring the workspace"));
+    EXPECT_FALSE(client.said("not built yet: the persistence host"));
+    // The latest version of each readable dashboard and the data views of their shown tabs, the
+    // converted legacy layout's among them; nothing of what the user may not read.
+    EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 60s)) << client.err();
+    EXPECT_TRUE(world.seen(payload_target(kOverview, 1)).empty());
+    for (const std::int64_t unreadable : {kDrafts, kFlows}) EXPECT_TRUE(world.seen(payload_target(unreadable, 1)).empty());
+    const std::vector<std::string> views = views_asked(world);
+    for (const char* view : {"Scratch", "Flows"}) EXPECT_FALSE(asked(views, view)) << view;
+    EXPECT_EQ(client.close(), 0) << client.err();
+    // The quit wrote the user's workspace record with the ring's dashboards in the order asked.
+    const auto record = dp::DashboardUserState::load(
+        dp::workspace_file(home.path() / "VELMAR_UAT" / dp::user_folder_name("ana@example.com")));
+    ASSERT_TRUE(record);
+    std::vector<std::string> open;
+    for (const dp::OpenRef& ref : record->open) open.push_back(ref.id);
+    EXPECT_EQ(open, (std::vector<std::string>{"101", "102", "103", "106"}));
+}
+
+TEST_F(LiveRun, AnotherUsersChangeRefreshesTheListingAndTheOpenDashboard) {
+    LiveClient client(home.path(), backend_env());
+    ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
+    ASSERT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 30s));
+    // Another user shares a new dashboard, and the owner of the open Blotter saves a second version.
+    world.assets.add_dashboard({.id = 200, .name = "Rates Watch", .owner = kTrader,
+                                .layouts = {world.assets.dashboard(kRisk)->layouts[0]}});
+    world.assets.grant_public(200);
+    test_support::StoredDashboard blotter = *world.assets.dashboard(kBlotter);
+    blotter.layouts.push_back(blotter.layouts[0]);
+    world.assets.add_dashboard(std::move(blotter));
+    world.send_event(test_support::asset_event_frame("DASHBOARD", 200));
+    world.send_event(test_support::asset_event_frame("DASHBOARD", kBlotter));
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen("/api/asset/200").empty(); }, 30s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 2)).empty(); }, 30s))
+        << "the clean dashboard follows its owner's new version\n" << client.err();
+    EXPECT_TRUE(client.said("[persist] 'Blotter' changed upstream -- following: reloading Latest"));
+    EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+TEST_F(LiveRun, ACaptureOpensOfflineAsTheSameDashboards) {
+    const fs::path capture = home.path() / "capture";
+    {
+        auto env = backend_env();
+        env["DASH_CAPTURE"] = capture.string();
+        LiveClient client(home.path(), env);
+        ASSERT_TRUE(client.wait_for("[persist] capture run for ana@example.com: opening all 4 readable dashboards"))
+            << client.err();
+        EXPECT_TRUE(client.said("[app] DASH_CAPTURE: recording the dashboards' world to " + capture.string()));
+        EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 60s)) << client.err();
+        std::this_thread::sleep_for(2s);  // the last answers reach the corpus
+        EXPECT_EQ(client.close(), 0) << client.err();
+    }
+    // Production data: only the user may open the folder.
+    struct stat info{};
+    ASSERT_EQ(::stat(capture.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+
+    // Offline, from the capture alone: the backend hears nothing.
+    const std::size_t asked_live = world.rest->request_count();
+    LiveClient replay(home.path(), {{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", capture.string()}});
+    ASSERT_TRUE(replay.wait_for("[persist] replay: 4 dashboard(s) from " + capture.string())) << replay.err();
+    ASSERT_TRUE(replay.wait_for("[app] first frame presented")) << replay.err();
+    EXPECT_TRUE(replay.said("data document(s)")) << replay.err();
+    EXPECT_FALSE(replay.said("[app] replay: 0 data document(s)")) << replay.err();
+    EXPECT_EQ(replay.close(), 0) << replay.err();
+    EXPECT_EQ(world.rest->request_count(), asked_live);
+}
+
+// A backend fault scripted on one route: the client keeps running, says what failed and shows what
+// it could load.
+struct Fault {
+    const char* name;
+    std::function<std::optional<HttpAnswer>(const HttpSeen&)> answer;
+    std::vector<std::string> lines;  // what the client says about it, in this order
+    bool asks = false;  // a question about it stands: closing waits for the user's answer
+};
+
+TEST_F(LiveRun, BackendFaultsLeaveTheClientRunning) {
+    const auto on = [](std::string target, HttpAnswer answer) {
+        return [target, answer](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (seen.target == target) return answer;
+            return std::nullopt;
+        };
+    };
+    const std::string listing = "/api/asset?filter=DASHBOARD";
+    const Fault faults[] = {
+        {"the listing answers 500", on(listing, {.status = 500, .body = R"({"message":"database down"})"}),
+         {"[velmar-dashboard] world fetch failed at listing: HTTP 500"}, true},
+        {"the listing is not JSON", on(listing, {.body = "<html>maintenance</html>"}),
+         {"[velmar-dashboard] world fetch failed at listing: the listing is not JSON"}, true},
+        {"a slow listing",
+         [listing](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+             if (seen.target == listing) std::this_thread::sleep_for(4s);
+             return std::nullopt;
+         },
+         {"[app] first frame presented", "[persist] first run for ana@example.com: opening 4 readable dashboards"}},
+        {"a dashboard that does not parse",
+         on(payload_target(kFxDesk, 1), {.body = R"({"payloadType":"DASHBOARD","layout":{"format":"new"}})"}),
+         {"[persist] first run for ana@example.com: opening 4 readable dashboards",
+          "[persist] a recorded dashboard failed to load ("}},
+        {"a reply that never comes", on(payload_target(kFxDesk, 1), {.delay = 20s}),
+         {"[persist] first run for ana@example.com: opening 4 readable dashboards"}},
+    };
+    for (const Fault& fault : faults) {
+        SCOPED_TRACE(fault.name);
+        world.set_override(fault.answer);
+        LiveClient client(home.path(), backend_env());
+        std::size_t previous = 0;
+        for (const std::string& line : fault.lines) {
+            EXPECT_TRUE(client.wait_for(line)) << line << "\n" << client.err();
+            const std::size_t at = client.err().find(line);
+            EXPECT_GE(at, previous) << "out of order: " << line;
+            previous = at;
+        }
+        ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
+        EXPECT_FALSE(client.said("not built yet: the persistence host"));
+        if (fault.asks) {
+            // The "Could not list dashboards" question stands: the client runs on, and a close
+            // waits for the user to answer it.
+            std::this_thread::sleep_for(2s);
+            EXPECT_TRUE(client.running()) << client.err();
+            client.kill();
+        } else {
+            EXPECT_EQ(client.close(), 0) << client.err();
+        }
+        fs::remove_all(home.path() / "VELMAR_UAT");
+    }
+}
+
+TEST_F(LiveRun, ASocketDroppedDuringTheFirstLoadReconnectsAndLoads) {
+    std::atomic<bool> dropped = false;
+    world.set_override([&](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+        if (seen.target.starts_with("/api/asset-payload") && !dropped.exchange(true)) world.socket->drop(1);
+        return std::nullopt;
+    });
+    LiveClient client(home.path(), backend_env());
+    ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return world.socket->accepted() >= 2; }, 60s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 30s))
+        << client.err();
+    EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+}  // namespace
+}  // namespace velmar::e2e
