@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
@@ -20,8 +22,14 @@
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
+#include "app/velmar_client/persist/directory_hosts.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
+#include "explorer/velmar_explorer/feed.hpp"
 #include "base/clock.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -75,6 +83,8 @@ WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wante
 }
 
 void AppFrame::close_requested(std::uint64_t window) { on_close_requested(*this, window); }
+
+static_assert(kServiceJobCount == kLiveJobCount, "one live job per service timer of the frame loop");
 
 FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds period) {
     FoldCandidates candidates{};
@@ -165,7 +175,37 @@ void AppFrame::drain() {
     if (!app_.persist_host) return;
     session_.deliver(*this);
     session_.refresh_chip(*this, app_.env_name);
+    follow_identity();
+    deliver_people();
     if (app_.persist_drain) app_.persist_drain();
+}
+
+void AppFrame::follow_identity() {
+    const auto* connected = std::get_if<StatusConnected>(&session_.status());
+    if (!connected || identity_ == connected->user_email) return;
+    const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
+    if (app_.live_services && app_.live_services->users && app_.users)
+        app_.live_services->users->change_identity(connected->user_email, *app_.users);
+    if (!previous) return;
+    // What was asked for the previous user is never answered to this one.
+    if (app_.asset) app_.asset->purge_on_reconnect();
+    say(fmt::format("[app] signed in as {} (was {}): the previous user's people, photos and asset requests are dropped",
+                    connected->user_email, *previous));
+}
+
+void AppFrame::deliver_people() {
+    if (!app_.live_services || !app_.live_services->users || !app_.users) return;
+    LiveUsers& users = *app_.live_services->users;
+    const std::uint64_t revision = users.revision();
+    const bool signed_in = app_.live_services->session && app_.live_services->session->is_authenticated();
+    if (!users.drain(signed_in, *app_.users)) return;
+    ui_shell::perf_mark("live.users.delivered", 1);
+    if (users.revision() != revision) hand_directory_to_hosts(app_, &app_.users->directory, users.revision());
+    // The rail asks again at its next paint for the photos it drew as initials.
+    for (DashboardWindow& window : app_.windows) {
+        if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();
+        window.redraw.emplace_back("damage");
+    }
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
@@ -201,12 +241,14 @@ bool AppFrame::deck_on_studio() {
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
 std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
-    if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
-    return app_.live_services->agent->due_time();
+    if (!app_.live_services) return std::nullopt;
+    const LiveJob& live = app_.live_services->jobs[static_cast<std::size_t>(job)];
+    return live.due ? live.due() : std::nullopt;
 }
 
 void AppFrame::schedule_job(ServiceJob job) {
-    if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+    if (!app_.live_services) return;
+    if (const LiveJob& live = app_.live_services->jobs[static_cast<std::size_t>(job)]; live.schedule) live.schedule();
 }
 
 void AppFrame::watch_agent_channels(std::string_view place) {
@@ -238,6 +280,7 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
 bool AppFrame::lane_live(DeliveryLane lane) {
     if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
     if (lane == DeliveryLane::kAgent) return app_.live_services && app_.live_services->agent;
+    if (lane == DeliveryLane::kAsset) return app_.live_services && app_.live_services->explorer;
     if (lane == DeliveryLane::kTeam) return app_.team && app_.team->arm() == FeedArm::kLive;
     if (lane == DeliveryLane::kData) return app_.data && app_.data->handle()->read("data lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kWire) return app_.wire && app_.wire->handle()->read("wire lane")->arm == FeedArm::kLive;
@@ -251,6 +294,8 @@ void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
     if (lane == DeliveryLane::kAgent && app_.live_services && app_.live_services->agent)
         app_.live_services->agent->ingest(event);
+    if (lane == DeliveryLane::kAsset && app_.live_services && app_.live_services->explorer)
+        velmar_explorer::ExplorerService::ingest(*app_.live_services->explorer, event);
     if (lane == DeliveryLane::kTeam && app_.team) app_.team->ingest(event);
     if (lane == DeliveryLane::kData && app_.data) app_.data->ingest(event);
     if (lane == DeliveryLane::kWire && app_.wire) app_.wire->ingest(event);

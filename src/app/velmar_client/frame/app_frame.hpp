@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +72,10 @@ private:
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t now_ms) override;
     void drain() override;
+    // A different user signed in: the previous user's people and requests go.
+    void follow_identity();
+    // The live user directory's answers into the App's people and the hosts that show them.
+    void deliver_people();
     bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
     void grow_hub_lane() override {}
@@ -124,6 +129,7 @@ private:
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;
+    std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
     AskQueue asks_;
     AskDrains drains_;
     WireOutcomes wire_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 
 namespace velmar::velmar_client {
 
@@ -58,5 +59,7 @@ std::uint64_t root_window_cell();
 
 // The one line of a step whose neighbour is not built yet.
 std::string not_built_line(std::string_view what);
+// The line of a fed slot whose live swap found nothing to run on: it is left on its mock.
+std::string stayed_on_mock_line(FedSlot slot);
 
 }  // namespace velmar::velmar_client

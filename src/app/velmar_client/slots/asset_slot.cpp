@@ -135,6 +135,14 @@ void AssetSlot::purge_on_reconnect() {
     record->pending.clear();
 }
 
+std::optional<explorer::ExplorerModel> AssetSlot::take_world() { return cell_->write("asset world")->backend->take_world(); }
+
+std::optional<std::string> AssetSlot::take_fetch_failure() {
+    return cell_->write("asset fetch failure")->backend->take_fetch_failure();
+}
+
+bool AssetSlot::lists(std::string_view id) { return cell_->read("asset lists")->backend->lists(id); }
+
 bool AssetSlot::tick() {
     auto record = cell_->read("asset tick");
     if (!record->pending.empty()) return true;

@@ -19,6 +19,7 @@
 
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "explorer/explorer/model.hpp"
 #include "explorer/explorer/store_mock.hpp"
 
 namespace velmar::velmar_client {
@@ -39,6 +40,11 @@ public:
     virtual std::optional<std::string> lookup(std::string_view name) const = 0;
     // The live store's own words on a failed commit, when it gave any.
     virtual std::optional<std::string> take_store_answer() { return std::nullopt; }
+    // Live only: a newly landed world, and the reason the last world fetch failed.
+    virtual std::optional<explorer::ExplorerModel> take_world() { return std::nullopt; }
+    virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
+    // Live only: the asset is listed in the current world.
+    virtual bool lists(std::string_view) const { return false; }
 };
 
 // The mock store behind `AssetArm`.
@@ -164,6 +170,11 @@ public:
     void set_editor_available(bool available);
     // Every request in flight is lost with the connection: none will be answered.
     void purge_on_reconnect();
+    // Live only: the world the server's listing derived, once per landing; a failed fetch's reason.
+    std::optional<explorer::ExplorerModel> take_world();
+    std::optional<std::string> take_fetch_failure();
+    // Listed in the live world; always false on the mock arm.
+    bool lists(std::string_view id);
 
     bool tick();
     bool pump(std::uint64_t now_ms);

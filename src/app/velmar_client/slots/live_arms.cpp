@@ -1,5 +1,8 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/service.hpp"
 #include "agentdata/data_seam/service/seam_service.hpp"
@@ -7,8 +10,12 @@
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
+#include "access/velmar_user/user_service.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "explorer/velmar_explorer/feed.hpp"
 #include "feeds/velmar_wire/wire_service.hpp"
 #include "feeds/wire_pane/slot_model.hpp"
 #include "net/session/session.hpp"
@@ -19,13 +26,20 @@ namespace {
 
 // The REST pools of the live swap, in its slot order.
 constexpr std::size_t kAgentPool = 1;
+constexpr std::size_t kAssetPool = 2;
 constexpr std::size_t kTeamPool = 3;
 constexpr std::size_t kDataPool = 4;
 constexpr std::size_t kWirePool = 5;
-static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kTeamPool].name == "team" && kLiveSlots[kDataPool].name == "data" &&
+static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kAssetPool].name == "asset" && kLiveSlots[kTeamPool].name == "team" && kLiveSlots[kDataPool].name == "data" &&
               kLiveSlots[kWirePool].name == "wire");
 
 constexpr std::string_view kDataChannelPrefix = "data/";
+
+// The frame loop's service jobs, in its order.
+constexpr std::size_t kDataJob = 0;
+constexpr std::size_t kAgentJob = 1;
+constexpr std::size_t kTeamJob = 2;
+constexpr std::size_t kAssetJob = 3;
 
 class AccessLive final : public LiveAccessArm {
 public:
@@ -179,6 +193,61 @@ private:
     std::shared_ptr<velmar_agent::AgentService> service_;
 };
 
+// The asset slot's arm over the explorer feed: loads, version listings and saves go through the
+// feed's command queue; its answers come back in the explorer store's words.
+class AssetLive final : public AssetArm {
+public:
+    explicit AssetLive(std::shared_ptr<velmar_explorer::ExplorerFeed> feed) : feed_(std::move(feed)) {}
+
+    std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
+        return feed_->open_version(id, version == 0 ? std::nullopt : std::optional<std::uint64_t>(version));
+    }
+    std::uint64_t versions(const std::string& id) override { return feed_->open_asset(id); }
+    std::uint64_t commit(const std::string& id, std::uint64_t base_version, std::string body) override {
+        return feed_->save(id, base_version, std::move(body));
+    }
+    void step(std::uint64_t) override { feed_->pump_if_dirty(); }
+    std::vector<explorer::StoreAnswer> take_answers() override {
+        std::vector<explorer::StoreAnswer> answers;
+        for (velmar_explorer::CapabilityAnswer& answer : feed_->take_outcomes())
+            answers.push_back(std::visit([](auto& item) { return store_answer(item); }, answer));
+        return answers;
+    }
+    bool ready() const override { return feed_->busy(); }
+    // The numeric handle of a listed asset, in decimal.
+    std::optional<std::string> lookup(std::string_view name) const override {
+        const auto found = feed_->resolve_id(name);
+        if (!found) return std::nullopt;
+        return std::to_string(found->second);
+    }
+    std::optional<std::string> take_store_answer() override { return feed_->take_notice(); }
+    std::optional<explorer::ExplorerModel> take_world() override { return feed_->take_graph(); }
+    std::optional<std::string> take_fetch_failure() override { return feed_->take_fetch_failure(); }
+    bool lists(std::string_view id) const override { return feed_->resolve_id(id).has_value(); }
+
+private:
+    static explorer::StoreAnswer store_answer(velmar_explorer::AssetAnswer& answer) {
+        return explorer::HistoryAnswer{answer.request, std::move(answer.result)};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::VersionAnswer& answer) {
+        if (auto* text = std::get_if<velmar_explorer::VersionText>(&answer.result))
+            return explorer::LoadedAnswer{answer.request, text->version, std::move(text->text)};
+        return explorer::LoadedAnswer{answer.request, 0, std::get<velmar_explorer::CapabilityError>(answer.result)};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::Saved& saved) {
+        const std::uint64_t at = saved.created_at > 0 ? static_cast<std::uint64_t>(saved.created_at) : 0;
+        return explorer::SavedAnswer{saved.request, explorer::VersionInfo{std::move(saved.author), saved.version, at}};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::SaveFailed& failed) {
+        return explorer::SavedAnswer{failed.request, failed.error};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::AssetChanged& changed) {
+        return explorer::ChangedAnswer{std::move(changed.asset_id)};
+    }
+
+    std::shared_ptr<velmar_explorer::ExplorerFeed> feed_;
+};
+
 // A data document of a feed's run, as the feed's fire carries it.
 std::optional<feed_service::DataDocument> feed_document(std::string_view text) {
     std::optional<velmar_dataview::DataDocument> read = velmar_dataview::read_data_document(text);
@@ -212,6 +281,8 @@ std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say) {
     auto feed = velmar_access::AccessFeed::start(
         [session = input.services.session->share()](std::string_view frame) { return session.send(frame); },
         std::move(rest), input.ctl_pool);
+    auto jobs = std::make_shared<velmar_access::AccessFeed>(feed);
+    input.services.jobs[kTeamJob] = {[jobs] { return jobs->next_deadline(); }, [jobs] { jobs->schedule_pump(); }};
     return std::make_unique<TeamSlot>(TeamSlot::go_live(std::make_shared<AccessLive>(std::move(feed)), std::move(say)));
 }
 
@@ -223,6 +294,12 @@ std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say) {
     auto seam = data_seam::SeamService::create(
         input.services.session->share(), **rest, [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
         input.wake);
+    input.services.jobs[kDataJob] = {[seam]() -> std::optional<std::int64_t> {
+                                         const std::optional<std::uint64_t> due = seam->next_due();
+                                         if (!due) return std::nullopt;
+                                         return static_cast<std::int64_t>(std::min<std::uint64_t>(*due, std::numeric_limits<std::int64_t>::max()));
+                                     },
+                                     [seam] { seam->wake(); }};
     auto live = std::make_shared<SeamLive>(std::move(seam), input.services.session->share());
     auto slot = std::make_unique<DataSlot>(
         DataSlot::go_live(std::make_unique<sql_workspace::SlotAdapter<SqlSlotTypes>>(), std::move(live), std::move(say)));
@@ -242,6 +319,35 @@ std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say) {
     return slot;
 }
 
+std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
+    std::shared_ptr<session::RestPool> rest = take_pool(input.services, kAssetPool);
+    const std::optional<PumpJob>& job = input.services.pump_jobs[kAssetPool];
+    if (!rest || !job) return nullptr;
+    // The feed's pump tasks run on the control pool and wake the frame loop when they publish.
+    velmar_explorer::PumpPoster post = [job = *job, wake = input.wake](velmar_explorer::PumpTask task) {
+        job([task = std::move(task), wake] {
+            task([wake] {
+                if (wake) wake();
+            });
+        });
+    };
+    auto feed = std::make_shared<velmar_explorer::ExplorerFeed>(
+        velmar_explorer::ExplorerFeed::start(input.services.session->share(), std::move(rest), std::move(post), input.clock));
+    input.services.explorer = feed;
+    input.services.jobs[kAssetJob] = {[feed] { return feed->next_deadline(); }, [feed] { feed->wake(); }};
+    return std::make_unique<AssetSlot>(AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed)), std::move(say)));
+}
+
+bool start_live_users(LiveServices& services, std::function<void()> wake, std::function<void(std::string_view)> say) {
+    if (!services.user_pool) return false;
+    auto pool = std::make_shared<session::RestPool>(std::move(*services.user_pool));
+    services.user_pool.reset();
+    std::unique_ptr<velmar_user::UserService> service = velmar_user::UserService::start(std::move(pool));
+    if (wake) service->install_wake_hook(std::move(wake));
+    services.users = std::make_shared<LiveUsers>(std::move(service), std::move(say));
+    return true;
+}
+
 bool start_live_agent(LiveArmInput& input) {
     LiveServices& services = input.services;
     std::optional<session::RestPool>* rest = pool_of(services, kAgentPool);
@@ -255,6 +361,8 @@ bool start_live_agent(LiveArmInput& input) {
             if (wake) wake();
         });
     rest->reset();
+    services.jobs[kAgentJob] = {[agent = services.agent] { return agent->due_time(); },
+                                [agent = services.agent] { agent->wake(); }};
     return true;
 }
 

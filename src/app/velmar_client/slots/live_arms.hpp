@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/velmar_client/slots/agent_slot.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -55,6 +56,13 @@ struct LiveArmInput {
 std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say = {});
 std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say = {});
 std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say = {});
+// The asset slot over the explorer feed, which the live services keep for the asset lane and the
+// frame loop's job timer.
+std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say = {});
+
+// The live user directory over the user pool, kept in the live services; false without the pool.
+// `wake` runs on the pool's and the resample worker's threads when answers are ready.
+bool start_live_users(LiveServices& services, std::function<void()> wake, std::function<void(std::string_view)> say);
 
 // The live agent service over the agent slot's REST pool and pump job, kept in the live services;
 // false when it cannot start (no session, pool or pump job).
