@@ -24,6 +24,7 @@
 #include "app/velmar_client/persist/browser_window.hpp"
 #include "app/velmar_client/persist/directory_hosts.hpp"
 #include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/persist/host_arms.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
@@ -440,12 +441,9 @@ void ClientApp::open_root_viewer() {
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
     viewer->set_cuts_awaited(golden_.has_value());
-    // Only the mock arm has its dashboards at hand; the live and replay arms restore through the
-    // persistence host, which hands them over as they load.
-    const bool mock_arm = !app_->live && !env::get("DASH_REPLAY");
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
-    if (mock_arm) root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
+    root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
     // The card hosts' share and audience rooms open in the App's Share room, which the root
@@ -478,7 +476,7 @@ void ClientApp::open_root_viewer() {
     root_viewer_->attach_browser(root_browser_.get());
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
-    if (mock_arm) start_persistence();
+    start_persistence();
     if (root_browser_ && !browser_in_scene()) {
         // The browser lives in a "Dashboards" window of its own, hidden until it opens.
         app_->create_window(satellite_spec(SatelliteKind::kBrowser), root_ ? root_->scale_factor() : 1.0f);
@@ -525,13 +523,19 @@ void ClientApp::start_persistence() {
     services.say = [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); };
     services.stage = root_viewer_;
     services.demo_today = app_->demo_today;
-    std::unique_ptr<PersistHost> host = PersistHost::open_mock(app_->env_name, services);
-    host->open_readable_on_first_run();
+    PersistHostStart start = open_persist_host(*app_, read_offline_switches(), services);
+    if (!start.host) return;
+    std::unique_ptr<PersistHost> host = std::move(start.host);
     persist_drive_ = std::make_unique<PersistDrive>(*host, *root_viewer_, root_browser_.get(), font_system_, services.say);
-    auto data = std::make_unique<velmar_dataview::MockService>(app_->demo_today);
-    data->set_row_multiplier(app_->mock_rows.copies);
-    persist_drive_->exchange_with(std::move(data), true);
-    persist_drive_->deliver_people(offline_user_source(app_->users.get()));
+    if (start.data) {
+        persist_drive_->exchange_with(*start.data, start.in_process);
+    } else {
+        auto data = std::make_unique<velmar_dataview::MockService>(app_->demo_today);
+        data->set_row_multiplier(app_->mock_rows.copies);
+        persist_drive_->exchange_with(std::move(data), true);
+    }
+    // The live arm's people come from the backend's user directory.
+    if (!app_->live) persist_drive_->deliver_people(offline_user_source(app_->users.get()));
     persist_drive_->set_satellites([this] {
         std::vector<std::pair<dashboard_view::Stage*, WindowFrame>> stages;
         for (std::size_t index = 1; index < app_->windows.size(); ++index) {
@@ -1042,7 +1046,10 @@ void ClientApp::golden_tick(Instant now) {
     }
     SettleSample sample;
     if (root_viewer_) {
-        sample.pending_work = root_viewer_->busy() || (persist_drive_ && persist_drive_->busy()) ? 1 : 0;
+        // A question on screen waits for the user, who never answers in a golden run: once it
+        // stands, the picture is taken with it.
+        const bool host_busy = persist_drive_ && persist_drive_->busy() && !persist_drive_->dialog_visible();
+        sample.pending_work = root_viewer_->busy() || host_busy ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
@@ -1103,7 +1110,7 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kFail: golden_fail(step.text);
         case Kind::kOpenBrowser:
         case Kind::kSelectBrowserRow:
-            if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser, which only the mock arm lists");
+            if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser");
             if (golden_browser_window() && !app_->satellites[0])
                 golden_fail(step_text(step) + " needs the browser's own window, which was not created");
             if (step.kind == Kind::kOpenBrowser) root_browser_->browser().set_open(true);
@@ -1167,6 +1174,21 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (root_viewer_->panel_count() == 0 || root_viewer_->panel_caption(root_viewer_->panel_count() - 1) != "Browser (docked)")
                 golden_fail(step_text(step) + " put no docked browser on the ring");
             root_viewer_->stage().select_panel(root_viewer_->panel_count() - 1);
+            break;
+        }
+        case Kind::kAdoptDividers:
+        case Kind::kSave: {
+            // A then Ctrl+S through the window's input, as a user types them over the selected dashboard.
+            if (!root_input_ || !input_services_ || !app_->root_driver)
+                golden_fail(step_text(step) + " needs the root window's input, which is not built");
+            if (!root_viewer_->stage().viewer().selected) golden_fail(step_text(step) + " found no selected dashboard");
+            const bool save = step.kind == Kind::kSave;
+            const std::uint32_t held = std::exchange(app_->root_driver->modifiers, save ? platform::kModControl : 0u);
+            const ui::RunnerEvent typed = save ? ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "S"}
+                                               : ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = "a"};
+            root_input_->handle(*app_, 0, typed, *input_services_);
+            app_->root_driver->modifiers = held;
+            if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
             break;
         }
         default: golden_fail(step_text(step) + " is not played by this build");

@@ -44,14 +44,15 @@ Script script_of(GoldenScene scene) {
         case GoldenScene::kDeckOff: return {{GoldenStep{Kind::kDeck, 1}, GoldenStep{Kind::kToggleDeck}}, {}};
         case GoldenScene::kBrowserDocked: return {{GoldenStep{Kind::kDockBrowser}}, {}};
         case GoldenScene::kCarry: return {{select, GoldenStep{Kind::kCarryPane}}, {}};
+        case GoldenScene::kSave: return {{select, GoldenStep{Kind::kAdoptDividers}, GoldenStep{Kind::kSave}}, {}};
     }
     return {};
 }
 
-constexpr std::array<std::string_view, 19> kStepNames = {
+constexpr std::array<std::string_view, 21> kStepNames = {
     "None",     "SelectFirst", "Deselect",        "AutoRotate",   "FlipNext",   "OpenBrowser", "SelectBrowserRow",
     "Deck",     "ShowPath",    "LatchFirstPanel", "OpenSettings", "HoverBadge", "Gallery",     "PopOutFirst",
-    "Dump",     "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane"};
+    "Dump",     "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane",   "AdoptDividers", "Save"};
 
 std::string grid_text(const GoldenRun& run) {
     const std::optional<std::uint64_t> step = run.grid_step ? run.grid_step() : std::nullopt;
@@ -152,7 +153,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
         lines << fmt::format(
             "[golden] DASH_GOLDEN={:?} is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
             "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-            "browser-docked | carry)\n",
+            "browser-docked | carry | save)\n",
             *value);
         return std::unexpected(2);
     }

@@ -23,12 +23,12 @@ namespace velmar::velmar_client {
 
 enum class GoldenScene : std::uint8_t {
     kRing, kSpin, kFlat, kSegue, kFlip, kFlatReturn, kBrowser, kBrowserRow, kHub, kStudio, kFlatPath, kModal,
-    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked, kCarry,
+    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked, kCarry, kSave,
 };
-inline constexpr std::array<std::string_view, 20> kGoldenSceneNames = {
+inline constexpr std::array<std::string_view, 21> kGoldenSceneNames = {
     "ring", "spin", "flat", "segue", "flip", "flat-return", "browser", "browser-row", "hub",
     "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off",
-    "browser-docked", "carry"};
+    "browser-docked", "carry", "save"};
 std::string_view scene_name(GoldenScene scene);
 // Trimmed, ASCII letters lower-cased; a hyphen may also be an underscore or left out.
 std::optional<GoldenScene> parse_scene(std::string_view value);
@@ -37,7 +37,7 @@ struct GoldenStep {
     enum class Kind : std::uint8_t {
         kNone, kSelectFirst, kDeselect, kAutoRotate, kFlipNext, kOpenBrowser, kSelectBrowserRow, kDeck, kShowPath,
         kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck,
-        kDockBrowser, kCarryPane,
+        kDockBrowser, kCarryPane, kAdoptDividers, kSave,
     };
     Kind kind = Kind::kNone;
     std::uint64_t section = 0;  // kDeck

@@ -10,6 +10,7 @@
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
+#include "app/velmar_client/init/repository_guard.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
@@ -151,10 +152,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                                           view(lookup("DASH_REPLAY_HTTP")),
                                                           view(lookup("DASH_CAPTURE_PASSIVE")));
     if (auto checked = check_offline_modes(offline, app.live); !checked) return std::unexpected(checked.error());
-    const bool replay_directory =
-        offline.replay && std::holds_alternative<ReplayDirectory>(parse_host_port(*offline.replay));
-    if (offline.capture || replay_directory)
-        say(not_built_line("the repository guard (the DASH_CAPTURE and DASH_REPLAY directories are not judged)"));
+    if (auto refusal = judge_offline_folders(offline)) return std::unexpected(std::move(*refusal));
 
     // 6. Live swap: before any pane, so that every pane hosts the App's one live feed.
     if (app.live) {
@@ -259,8 +257,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         app.service = std::move(*service);
     else
         return std::unexpected(service.error());
-    // On the mock arm the client starts the host over its root viewer, which restores into it.
-    if (arm != PersistArm::kMock) say(not_built_line(fmt::format("the persistence host on its {} arm", persist_arm_name(arm))));
+    // The client starts the host over its root viewer, which the host restores into.
     say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.

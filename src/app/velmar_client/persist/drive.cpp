@@ -46,6 +46,12 @@ void PersistDrive::exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm
     if (data_arm_) exchange_.emplace(*data_arm_, in_process, say_);
 }
 
+void PersistDrive::exchange_with(velmar_dataview::DataServiceArm& arm, bool in_process) {
+    exchange_.reset();
+    data_arm_.reset();
+    exchange_.emplace(arm, in_process, say_);
+}
+
 bool PersistDrive::exchange_data(PersistTurn& turn) {
     // The dashboard the user looks at is served first.
     std::vector<PanelId> shown;

@@ -68,6 +68,9 @@ public:
     // The data service the dashboards' tabs are served from at each turn; `in_process` for the
     // mock arm's, which answers on the frame thread.
     void exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm> arm, bool in_process);
+    // The same over an arm the dashboard service slot keeps (the replay's, the live service's);
+    // the slot outlives the drive.
+    void exchange_with(velmar_dataview::DataServiceArm& arm, bool in_process);
     const DataExchange* exchange() const { return exchange_ ? &*exchange_ : nullptr; }
 
     // The people the host's rows and the panes name, from this source from now on (the offline arm).

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/dialogs.hpp"
+#include "app/velmar_client/persist/host_arms.hpp"
 #include "app/velmar_client/persist/list_helpers.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
@@ -65,17 +66,22 @@ std::optional<std::string> PersistHost::signed_in_user() const { return arm_->us
 
 // --- construction -------------------------------------------------------------------------------
 
-std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {
-    const auto say = [&](std::string_view line) {
-        if (services.say) services.say(line);
-        else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
-    };
+std::filesystem::path local_store_folder(std::string_view environment) {
     std::filesystem::path folder = ".persist";
     if (const auto dashboards = dp::dashboards_dir(environment, {}); dashboards) {
         // dashboards_dir ends in "dashboards/" with an empty sub-path: its folder's parent is the store folder.
         const std::filesystem::path dir = dashboards->has_filename() ? *dashboards : dashboards->parent_path();
         if (dir.has_parent_path()) folder = dir.parent_path();
     }
+    return folder;
+}
+
+std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment, PersistServices services) {
+    const auto say = [&](std::string_view line) {
+        if (services.say) services.say(line);
+        else std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+    };
+    const std::filesystem::path folder = local_store_folder(environment);
     const std::filesystem::path file = folder / "mock-store.json";
     dp::MockStore mock("desk.head");
     const auto loaded = mock.store().load_file(file);
@@ -229,6 +235,8 @@ std::vector<PanelId> PersistHost::tick() {
             load_workspace();
             restore_workspace();
             booted_ = true;
+            // A user new to this machine starts with what they may read on the ring.
+            open_readable_on_first_run();
         }
     }
     for (dp::StoreReply& reply : arm_->take_replies()) on_reply(std::move(reply));

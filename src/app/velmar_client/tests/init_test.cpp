@@ -153,6 +153,8 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
     seeded.store().docs.resize(3);
     ASSERT_TRUE(seeded.store().save(capture.path() / "mock-store.json"));
     const std::string dir = capture.path().string();
+    std::filesystem::create_directories(capture.path() / "repo" / ".git");
+    std::filesystem::create_directories(capture.path() / "repo" / "fixtures-local");
     struct Case {
         std::map<std::string, std::string> variables;
         std::optional<std::string> refusal;  // none: starts
@@ -163,13 +165,23 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
          std::nullopt,
          {"[app] replay: 3 captured dashboard(s) duplicated to 10 (DASH_REPLAY :N)",
           "[app] replay: 0 data document(s), 0 discovery document(s) from " + dir,
-          "[app] not built yet: the persistence host on its replay arm -- left out"}},
+          "[app] viewer ready (world restoring from the service)"}},
         {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:8123"}},
          std::nullopt,
          {"[http-replay] loopback=127.0.0.1:8123 workers=100 preparation=Some(4); real REST + finish decoding; no "
           "decoded cache"}},
         {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:0"}},
          "invalid HTTP replay: DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port",
+         {}},
+        // A replay folder inside a repository is production data where it must not be; the folders
+        // set aside for captures are judged no further.
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir + "/repo/corpus"}},
+         "[app] DASH_REPLAY: " + dir + "/repo/corpus is inside the repository (" + dir + "/repo) -- a capture is "
+         "production data; use fixtures-local/ or .capture-staging/ or a directory outside the tree",
+         {}},
+        {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir + "/repo/fixtures-local:2"}},
+         "[app] DASH_REPLAY: no captured corpus at " + dir + "/repo/fixtures-local/mock-store.json -- run once with "
+         "DASH_CAPTURE=<dir> under VELMAR_LIVE=1 -- refusing to start the MOCK in its place",
          {}},
         {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir + "/absent"}},
          "[app] DASH_REPLAY: no captured corpus at " + dir + "/absent/mock-store.json -- run once with "
@@ -197,6 +209,7 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
             EXPECT_GE(at, previous) << "out of order: " << line;
             previous = at;
         }
+        for (const std::string& line : lines) EXPECT_EQ(line.find("not built yet: the persistence host"), std::string::npos);
     }
 }
 

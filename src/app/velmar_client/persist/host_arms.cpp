@@ -1,0 +1,84 @@
+#include "app/velmar_client/persist/host_arms.hpp"
+
+#include <fmt/format.h>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+void say_line(const PersistServices& services, std::string_view line) {
+    if (services.say) services.say(line);
+    else fmt::print(stderr, "{}\n", line);
+}
+
+PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServices services) {
+    auto* live = app.service ? std::get_if<ServiceSlot::Live>(&app.service->arm()) : nullptr;
+    auto* dashboards = live ? dynamic_cast<DashboardLive*>(live->service.get()) : nullptr;
+    if (!dashboards) {
+        say_line(services, "[app] the live arm has no dashboard service -- the dashboards stay closed");
+        return {};
+    }
+    PersistHostStart start;
+    // Nothing is asked until the sign-in names the user: the first tick that knows the user
+    // restores the workspace. The live arm keeps no local store: its file is named, never written.
+    const std::filesystem::path folder = local_store_folder(app.env_name);
+    start.host = std::make_unique<PersistHost>(dashboards->store_arm(), folder, folder / "unused-live-store.json",
+                                               std::move(services), false);
+    // An active capture opens every readable dashboard with a record of its own beside the
+    // corpus; a passive one records what the user opens anyway.
+    if (offline.capture && !offline.capture_passive) {
+        const std::filesystem::path state = std::filesystem::path(*offline.capture) / "capture-state";
+        start.host->set_capture_run(state, state / "unused-live-store.json");
+    }
+    start.data = app.service->data_arm();
+    start.in_process = false;
+    return start;
+}
+
+PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, PersistServices services) {
+    dashboard_persist::MockStore* store = nullptr;
+    bool in_process = true;
+    if (auto* replay = std::get_if<ServiceSlot::Replay>(&app.service->arm())) {
+        store = &replay->store;
+    } else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&app.service->arm())) {
+        store = &over_http->store;
+        in_process = false;
+    }
+    if (!store) {
+        say_line(services, "[app] the replay arm has no replay store -- the dashboards stay closed");
+        return {};
+    }
+    std::filesystem::path folder;
+    std::optional<std::size_t> count;
+    const ReplaySource source = parse_host_port(*offline.replay);
+    if (const auto* plain = std::get_if<ReplayDirectory>(&source)) {
+        folder = plain->path;
+    } else {
+        folder = std::get<HostPort>(source).host;
+        count = std::get<HostPort>(source).port;
+    }
+    PersistHostStart start;
+    // The slot keeps its copy for who is signed in; the host's copy takes the saves.
+    start.host = PersistHost::open_replay(folder, count, std::make_unique<MockArm>(StoreArmKind::kReplay, *store),
+                                          std::move(services));
+    start.data = app.service->data_arm();
+    start.in_process = in_process;
+    return start;
+}
+
+}  // namespace
+
+PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services) {
+    if (app.live) return open_live(app, offline, std::move(services));
+    if (offline.replay && app.service) return open_replayed(app, offline, std::move(services));
+    PersistHostStart start;
+    start.host = PersistHost::open_mock(app.env_name, std::move(services));
+    start.host->open_readable_on_first_run();
+    return start;
+}
+
+}  // namespace velmar::velmar_client
