@@ -27,9 +27,9 @@
 #include "app/velmar_client/persist/directory_hosts.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
-#include "explorer/velmar_explorer/feed.hpp"
 #include "base/clock.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -42,6 +42,8 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
 }
+
+AppFrame::~AppFrame() = default;
 
 std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
@@ -83,8 +85,6 @@ WakeStep AppFrame::wake(WakeSource source, std::uint64_t value, bool& pump_wante
 }
 
 void AppFrame::close_requested(std::uint64_t window) { on_close_requested(*this, window); }
-
-static_assert(kServiceJobCount == kLiveJobCount, "one live job per service timer of the frame loop");
 
 FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds period) {
     FoldCandidates candidates{};
@@ -184,8 +184,7 @@ void AppFrame::follow_identity() {
     const auto* connected = std::get_if<StatusConnected>(&session_.status());
     if (!connected || identity_ == connected->user_email) return;
     const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
-    if (app_.live_services && app_.live_services->users && app_.users)
-        app_.live_services->users->change_identity(connected->user_email, *app_.users);
+    if (live_users_ && app_.users) live_users_->change_identity(connected->user_email, *app_.users);
     if (!previous) return;
     // What was asked for the previous user is never answered to this one.
     if (app_.asset) app_.asset->purge_on_reconnect();
@@ -194,8 +193,18 @@ void AppFrame::follow_identity() {
 }
 
 void AppFrame::deliver_people() {
-    if (!app_.live_services || !app_.live_services->users || !app_.users) return;
-    LiveUsers& users = *app_.live_services->users;
+    if (!app_.users) return;
+    // The live directory takes the user pool the live swap left for it at the first drain.
+    if (!live_users_ && app_.live_services && app_.live_services->user_pool) {
+        std::function<void()> wake;
+        if (app_.waker)
+            wake = [waker = app_.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
+        live_users_ = start_live_users(app_.live_services->user_pool, std::move(wake),
+                                       [this](std::string_view line) { say(line); });
+        if (identity_) live_users_->change_identity(*identity_, *app_.users);
+    }
+    if (!live_users_) return;
+    LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = app_.live_services->session && app_.live_services->session->is_authenticated();
     if (!users.drain(signed_in, *app_.users)) return;
@@ -240,15 +249,17 @@ bool AppFrame::deck_on_studio() {
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
+// The seam and the access service never ask for a timed wake: their jobs run when work or a
+// reply arrives. The agent service and the explorer feed keep timers.
 std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
-    if (!app_.live_services) return std::nullopt;
-    const LiveJob& live = app_.live_services->jobs[static_cast<std::size_t>(job)];
-    return live.due ? live.due() : std::nullopt;
+    if (job == ServiceJob::kAsset) return app_.asset ? app_.asset->job_due() : std::nullopt;
+    if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
+    return app_.live_services->agent->due_time();
 }
 
 void AppFrame::schedule_job(ServiceJob job) {
-    if (!app_.live_services) return;
-    if (const LiveJob& live = app_.live_services->jobs[static_cast<std::size_t>(job)]; live.schedule) live.schedule();
+    if (job == ServiceJob::kAsset && app_.asset) app_.asset->schedule_job();
+    if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
 }
 
 void AppFrame::watch_agent_channels(std::string_view place) {
@@ -280,7 +291,7 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
 bool AppFrame::lane_live(DeliveryLane lane) {
     if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
     if (lane == DeliveryLane::kAgent) return app_.live_services && app_.live_services->agent;
-    if (lane == DeliveryLane::kAsset) return app_.live_services && app_.live_services->explorer;
+    if (lane == DeliveryLane::kAsset) return app_.asset && app_.asset->handle()->read("asset lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kTeam) return app_.team && app_.team->arm() == FeedArm::kLive;
     if (lane == DeliveryLane::kData) return app_.data && app_.data->handle()->read("data lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kWire) return app_.wire && app_.wire->handle()->read("wire lane")->arm == FeedArm::kLive;
@@ -294,8 +305,7 @@ void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
     if (lane == DeliveryLane::kAgent && app_.live_services && app_.live_services->agent)
         app_.live_services->agent->ingest(event);
-    if (lane == DeliveryLane::kAsset && app_.live_services && app_.live_services->explorer)
-        velmar_explorer::ExplorerService::ingest(*app_.live_services->explorer, event);
+    if (lane == DeliveryLane::kAsset && app_.asset) app_.asset->ingest(event);
     if (lane == DeliveryLane::kTeam && app_.team) app_.team->ingest(event);
     if (lane == DeliveryLane::kData && app_.data) app_.data->ingest(event);
     if (lane == DeliveryLane::kWire && app_.wire) app_.wire->ingest(event);

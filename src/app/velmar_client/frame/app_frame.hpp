@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,8 @@
 #include "app/velmar_client/frame/wake.hpp"
 
 namespace velmar::velmar_client {
+
+class LiveUsers;
 
 class App;
 class AssistantWindow;
@@ -32,6 +35,7 @@ class AppFrame final : TickPorts, PumpPorts, DeliveryPorts, WakePorts {
 public:
     // `exit_loop` queues the end of the event loop.
     AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop);
+    ~AppFrame();
 
     // One wake of the event loop: the redraw requests of every window, root first.
     std::vector<std::pair<std::uint64_t, std::string>> tick(Instant now, bool animating);
@@ -130,6 +134,7 @@ private:
     Pump pump_;
     SessionDrain session_;
     std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
+    std::unique_ptr<LiveUsers> live_users_;  // the live user directory, from the first live drain
     AskQueue asks_;
     AskDrains drains_;
     WireOutcomes wire_;

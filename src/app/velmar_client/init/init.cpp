@@ -205,11 +205,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             if (swapped) app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
             else say(stayed_on_mock_line(slot));
         }
-        // The backend's people replace the demo ones; without the user pool avatars keep their initials.
-        std::function<void()> wake_users;
-        if (app.waker)
-            wake_users = [waker = app.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
-        if (start_live_users(*app.live_services, std::move(wake_users), say_slot)) app.users = std::make_unique<DemoUsers>();
+        // The backend's people replace the demo ones (the frame loop's drain fetches them over the
+        // user pool); without the pool avatars keep their initials.
+        if (app.live_services->user_pool) app.users = std::make_unique<DemoUsers>();
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.

@@ -23,13 +23,8 @@ class WorkerPool;
 namespace velmar::velmar_agent {
 class AgentService;
 }
-namespace velmar::velmar_explorer {
-class ExplorerFeed;
-}
 
 namespace velmar::velmar_client {
-
-class LiveUsers;
 
 // A live slot's pump work, submitted to the "ctl" pool under the slot's component tag.
 class PumpJob {
@@ -63,15 +58,6 @@ inline constexpr std::array<LiveSlotPlan, 6> kLiveSlots = {{
     {"wire", 2, "", ""},
 }};
 
-// A live service's timed work as the frame loop sees it: when its next job falls due (Unix
-// milliseconds; none when it has nothing timed) and how to start one pump of it.
-struct LiveJob {
-    std::function<std::optional<std::int64_t>()> due;
-    std::function<void()> schedule;
-};
-// In the frame loop's order: data, agent, team, asset.
-inline constexpr std::size_t kLiveJobCount = 4;
-
 struct LiveServices {
     std::optional<session::AuthSession> session;
     std::optional<session::RestPool> data_pool;
@@ -85,12 +71,6 @@ struct LiveServices {
     std::shared_ptr<velmar_agent::AgentService> agent;
     // Set by the agent service's wake: outcomes wait for the Run section's next sync.
     std::shared_ptr<std::atomic<bool>> agent_woke = std::make_shared<std::atomic<bool>>(false);
-    // The live user directory over `user_pool`, once started; none while the pool is missing.
-    std::shared_ptr<LiveUsers> users;
-    // The explorer feed behind the asset slot; the asset lane's events go to it.
-    std::shared_ptr<velmar_explorer::ExplorerFeed> explorer;
-    // Filled by each slot's live swap; an empty entry is a service that is not running.
-    std::array<LiveJob, kLiveJobCount> jobs;
 };
 
 // What the swap needs from the App and its surroundings; tests point the endpoints at the

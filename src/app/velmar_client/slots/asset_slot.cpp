@@ -143,6 +143,12 @@ std::optional<std::string> AssetSlot::take_fetch_failure() {
 
 bool AssetSlot::lists(std::string_view id) { return cell_->read("asset lists")->backend->lists(id); }
 
+void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }
+
+std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job due")->backend->job_due(); }
+
+void AssetSlot::schedule_job() { cell_->write("asset job")->backend->schedule_job(); }
+
 bool AssetSlot::tick() {
     auto record = cell_->read("asset tick");
     if (!record->pending.empty()) return true;

@@ -22,6 +22,10 @@
 #include "explorer/explorer/model.hpp"
 #include "explorer/explorer/store_mock.hpp"
 
+namespace velmar::session {
+struct SessionEvent;
+}
+
 namespace velmar::velmar_client {
 
 // The asset store as the slot reaches it: the mock store, or the live explorer feed when it lands.
@@ -45,6 +49,10 @@ public:
     virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
     // Live only: the asset is listed in the current world.
     virtual bool lists(std::string_view) const { return false; }
+    // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
+    virtual void ingest(const session::SessionEvent&) {}
+    virtual std::optional<std::int64_t> job_due() const { return std::nullopt; }
+    virtual void schedule_job() {}
 };
 
 // The mock store behind `AssetArm`.
@@ -175,6 +183,11 @@ public:
     std::optional<std::string> take_fetch_failure();
     // Listed in the live world; always false on the mock arm.
     bool lists(std::string_view id);
+    // Hands an asset-lane session event to the live feed; the mock takes none.
+    void ingest(const session::SessionEvent& event);
+    // The live feed's next timed job in Unix milliseconds, and starting one pump of it.
+    std::optional<std::int64_t> job_due();
+    void schedule_job();
 
     bool tick();
     bool pump(std::uint64_t now_ms);

@@ -1,7 +1,5 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 
-#include <algorithm>
-#include <limits>
 
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/service.hpp"
@@ -34,12 +32,6 @@ static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kAssetPool].n
               kLiveSlots[kWirePool].name == "wire");
 
 constexpr std::string_view kDataChannelPrefix = "data/";
-
-// The frame loop's service jobs, in its order.
-constexpr std::size_t kDataJob = 0;
-constexpr std::size_t kAgentJob = 1;
-constexpr std::size_t kTeamJob = 2;
-constexpr std::size_t kAssetJob = 3;
 
 class AccessLive final : public LiveAccessArm {
 public:
@@ -224,6 +216,9 @@ public:
     std::optional<explorer::ExplorerModel> take_world() override { return feed_->take_graph(); }
     std::optional<std::string> take_fetch_failure() override { return feed_->take_fetch_failure(); }
     bool lists(std::string_view id) const override { return feed_->resolve_id(id).has_value(); }
+    void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
+    std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }
+    void schedule_job() override { feed_->wake(); }
 
 private:
     static explorer::StoreAnswer store_answer(velmar_explorer::AssetAnswer& answer) {
@@ -281,8 +276,6 @@ std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say) {
     auto feed = velmar_access::AccessFeed::start(
         [session = input.services.session->share()](std::string_view frame) { return session.send(frame); },
         std::move(rest), input.ctl_pool);
-    auto jobs = std::make_shared<velmar_access::AccessFeed>(feed);
-    input.services.jobs[kTeamJob] = {[jobs] { return jobs->next_deadline(); }, [jobs] { jobs->schedule_pump(); }};
     return std::make_unique<TeamSlot>(TeamSlot::go_live(std::make_shared<AccessLive>(std::move(feed)), std::move(say)));
 }
 
@@ -294,12 +287,6 @@ std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say) {
     auto seam = data_seam::SeamService::create(
         input.services.session->share(), **rest, [job = *job](std::move_only_function<void()> body) { job(std::move(body)); },
         input.wake);
-    input.services.jobs[kDataJob] = {[seam]() -> std::optional<std::int64_t> {
-                                         const std::optional<std::uint64_t> due = seam->next_due();
-                                         if (!due) return std::nullopt;
-                                         return static_cast<std::int64_t>(std::min<std::uint64_t>(*due, std::numeric_limits<std::int64_t>::max()));
-                                     },
-                                     [seam] { seam->wake(); }};
     auto live = std::make_shared<SeamLive>(std::move(seam), input.services.session->share());
     auto slot = std::make_unique<DataSlot>(
         DataSlot::go_live(std::make_unique<sql_workspace::SlotAdapter<SqlSlotTypes>>(), std::move(live), std::move(say)));
@@ -333,19 +320,17 @@ std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
     };
     auto feed = std::make_shared<velmar_explorer::ExplorerFeed>(
         velmar_explorer::ExplorerFeed::start(input.services.session->share(), std::move(rest), std::move(post), input.clock));
-    input.services.explorer = feed;
-    input.services.jobs[kAssetJob] = {[feed] { return feed->next_deadline(); }, [feed] { feed->wake(); }};
     return std::make_unique<AssetSlot>(AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed)), std::move(say)));
 }
 
-bool start_live_users(LiveServices& services, std::function<void()> wake, std::function<void(std::string_view)> say) {
-    if (!services.user_pool) return false;
-    auto pool = std::make_shared<session::RestPool>(std::move(*services.user_pool));
-    services.user_pool.reset();
-    std::unique_ptr<velmar_user::UserService> service = velmar_user::UserService::start(std::move(pool));
+std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
+                                            std::function<void(std::string_view)> say) {
+    if (!pool) return nullptr;
+    auto rest = std::make_shared<session::RestPool>(std::move(*pool));
+    pool.reset();
+    std::unique_ptr<velmar_user::UserService> service = velmar_user::UserService::start(std::move(rest));
     if (wake) service->install_wake_hook(std::move(wake));
-    services.users = std::make_shared<LiveUsers>(std::move(service), std::move(say));
-    return true;
+    return std::make_unique<LiveUsers>(std::move(service), std::move(say));
 }
 
 bool start_live_agent(LiveArmInput& input) {
@@ -361,8 +346,6 @@ bool start_live_agent(LiveArmInput& input) {
             if (wake) wake();
         });
     rest->reset();
-    services.jobs[kAgentJob] = {[agent = services.agent] { return agent->due_time(); },
-                                [agent = services.agent] { agent->wake(); }};
     return true;
 }
 
