@@ -90,8 +90,6 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
 
 }  // namespace
 
-std::string not_built_line(std::string_view what) { return fmt::format("[app] not built yet: {} -- left out", what); }
-
 std::string stayed_on_mock_line(FedSlot slot) {
     static constexpr std::array<std::string_view, 5> kNames = {"agent", "asset", "team", "data", "wire"};
     return fmt::format("[app] the {} slot stays on its MOCK arm: its live service could not start (no session, REST "
