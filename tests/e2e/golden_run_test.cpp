@@ -167,7 +167,7 @@ INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studi
                          });
 
 // The loopback backend of a live run: the sign-in of the explorer world's user, every subscription
-// accepted; the world's assets, its people with the signed-in user's photo, and no dashboards.
+// accepted; the world's assets, its people with the signed-in user's photo, and one dashboard of theirs.
 class LiveBackend {
 public:
     LiveBackend() {
@@ -183,6 +183,9 @@ public:
                                               *id->as_string() + R"(","responseType":"Accept","subscriptionId":"sub-1"})");
         });
         dashboards.set_me(R"({"id":7,"email":"ann@example.org","name":"Ann","displayName":"Ann Archer"})");
+        dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = velmar::test_support::DashboardBackend::kMe,
+                                  .layouts = {R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})"}});
+        dashboards.grant_me(42);
         rest = velmar::test_support::HttpBackend::start([this](const velmar::test_support::HttpSeen& seen) {
             const std::string& target = seen.target;
             if (target.starts_with("/api/asset?") && target != "/api/asset?filter=DASHBOARD") return answer(world::kListing);

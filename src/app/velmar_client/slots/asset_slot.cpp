@@ -149,6 +149,8 @@ std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job
 
 void AssetSlot::schedule_job() { cell_->write("asset job")->backend->schedule_job(); }
 
+bool AssetSlot::settling() { return cell_->read("asset settling")->backend->settling(); }
+
 bool AssetSlot::tick() {
     auto record = cell_->read("asset tick");
     if (!record->pending.empty()) return true;

@@ -53,6 +53,8 @@ public:
     virtual void ingest(const session::SessionEvent&) {}
     virtual std::optional<std::int64_t> job_due() const { return std::nullopt; }
     virtual void schedule_job() {}
+    // Live only: the server's world has not landed yet, or a pump of the feed runs.
+    virtual bool settling() const { return false; }
 };
 
 // The mock store behind `AssetArm`.
@@ -188,6 +190,8 @@ public:
     // The live feed's next timed job in Unix milliseconds, and starting one pump of it.
     std::optional<std::int64_t> job_due();
     void schedule_job();
+    // The live world is still on its way (a golden picture waits for it).
+    bool settling();
 
     bool tick();
     bool pump(std::uint64_t now_ms);

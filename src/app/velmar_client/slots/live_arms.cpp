@@ -219,6 +219,7 @@ public:
     void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
     std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }
     void schedule_job() override { feed_->wake(); }
+    bool settling() const override { return feed_->busy() || !feed_->snapshot()->ready; }
 
 private:
     static explorer::StoreAnswer store_answer(velmar_explorer::AssetAnswer& answer) {
