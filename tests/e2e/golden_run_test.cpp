@@ -190,6 +190,10 @@ public:
             const std::string& target = seen.target;
             if (target.starts_with("/api/asset?") && target != "/api/asset?filter=DASHBOARD") return answer(world::kListing);
             if (target == "/api/auth/user") return answer(world::kDirectory);
+            // The world's grants and the one on the dashboard.
+            if (target == "/api/auth/user/id/0/grant")
+                return answer(world::kGrants.substr(0, world::kGrants.rfind(']')) +
+                              R"(,{"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"42"}])");
             if (target.starts_with("/api/auth/user/id/7/avatar/")) return answer(photo());
             if (seen.method == "GET" && target == "/api/mcp") return answer(world::kCatalogue);
             if (target == "/api/asset-payload?payloadURI=uri-w2") return answer(world::kWriterPayload);

@@ -189,7 +189,15 @@ private:
 // feed's command queue; its answers come back in the explorer store's words.
 class AssetLive final : public AssetArm {
 public:
-    explicit AssetLive(std::shared_ptr<velmar_explorer::ExplorerFeed> feed) : feed_(std::move(feed)) {}
+    AssetLive(std::shared_ptr<velmar_explorer::ExplorerFeed> feed, std::shared_ptr<session::RestPool> pool)
+        : feed_(std::move(feed)), pool_(std::move(pool)) {}
+    // A pump job may keep the feed, and with it the pool, alive past this arm: the pool's own
+    // workers must never drop the last reference (the pool would wait for itself), so they stop
+    // calling into the feed here.
+    ~AssetLive() override {
+        pool_->set_notify({});
+        pool_->shutdown();
+    }
 
     std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
         return feed_->open_version(id, version == 0 ? std::nullopt : std::optional<std::uint64_t>(version));
@@ -242,6 +250,7 @@ private:
     }
 
     std::shared_ptr<velmar_explorer::ExplorerFeed> feed_;
+    std::shared_ptr<session::RestPool> pool_;
 };
 
 // A data document of a feed's run, as the feed's fire carries it.
@@ -320,8 +329,9 @@ std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
         });
     };
     auto feed = std::make_shared<velmar_explorer::ExplorerFeed>(
-        velmar_explorer::ExplorerFeed::start(input.services.session->share(), std::move(rest), std::move(post), input.clock));
-    return std::make_unique<AssetSlot>(AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed)), std::move(say)));
+        velmar_explorer::ExplorerFeed::start(input.services.session->share(), rest, std::move(post), input.clock));
+    return std::make_unique<AssetSlot>(
+        AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed), std::move(rest)), std::move(say)));
 }
 
 std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
