@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include <stb/stb_image.h>
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "base/json/value.hpp"
+#include "explorer/velmar_explorer/tests/world_fixture.hpp"
+#include "tests/support/dashboard_backend.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
+#include "tests/support/loopback_backend.hpp"
 
 extern char** environ;
 
@@ -37,8 +44,9 @@ struct GoldenOutcome {
     std::filesystem::path folder;
 };
 
-// Runs the client with DASH_GOLDEN set to `scene` until it ends by itself (two minutes at most).
-GoldenOutcome run_golden(const std::string& scene) {
+// Runs the client with DASH_GOLDEN set to `scene` until it ends by itself (two minutes at most);
+// `extra` is laid over the run's own environment.
+GoldenOutcome run_golden(const std::string& scene, const std::map<std::string, std::string>& extra = {}) {
     const auto folder = std::filesystem::temp_directory_path() /
                         ("velmar-golden-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(folder);
@@ -57,6 +65,7 @@ GoldenOutcome run_golden(const std::string& scene) {
     variables["TZ"] = "UTC";
     variables["DASH_GOLDEN"] = scene;
     variables["DASH_GOLDEN_DIR"] = folder.string();
+    for (const auto& [name, value] : extra) variables[name] = value;
     std::vector<std::string> entries;
     for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
     std::vector<char*> envp;
@@ -156,6 +165,91 @@ INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studi
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// The loopback backend of a live run: the sign-in of the explorer world's user, every subscription
+// accepted; the world's assets, its people with the signed-in user's photo, and one dashboard of theirs.
+class LiveBackend {
+public:
+    LiveBackend() {
+        namespace world = velmar::velmar_explorer::testing_world;
+        socket->set_on_text([](velmar::test_support::WsBackend& backend, int connection, const std::string& text) {
+            velmar::test_support::sign_in_script({.user_email = std::string(world::kLogin), .redirect_empty = false})(
+                backend, connection, text);
+            auto message = velmar::json::parse(text);
+            const velmar::json::Value* type = message ? message->find("clientOriginatingMessageTypeId") : nullptr;
+            const velmar::json::Value* id = message ? message->find("correlationId") : nullptr;
+            if (!type || !type->as_string() || *type->as_string() != "NewSubscriptionRequestDTO" || !id || !id->as_string()) return;
+            backend.send_text(connection, R"({"serverOriginatingMessageTypeId":"NewSubscriptionResponseDTO","correlationId":")" +
+                                              *id->as_string() + R"(","responseType":"Accept","subscriptionId":"sub-1"})");
+        });
+        dashboards.set_me(R"({"id":7,"email":"ann@example.org","name":"Ann","displayName":"Ann Archer"})");
+        dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = velmar::test_support::DashboardBackend::kMe,
+                                  .layouts = {R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})"}});
+        dashboards.grant_me(42);
+        rest = velmar::test_support::HttpBackend::start([this](const velmar::test_support::HttpSeen& seen) {
+            const std::string& target = seen.target;
+            if (target.starts_with("/api/asset?") && target != "/api/asset?filter=DASHBOARD") return answer(world::kListing);
+            if (target == "/api/auth/user") return answer(world::kDirectory);
+            // The world's grants and the one on the dashboard.
+            if (target == "/api/auth/user/id/0/grant")
+                return answer(world::kGrants.substr(0, world::kGrants.rfind(']')) +
+                              R"(,{"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"42"}])");
+            if (target.starts_with("/api/auth/user/id/7/avatar/")) return answer(photo());
+            if (seen.method == "GET" && target == "/api/mcp") return answer(world::kCatalogue);
+            if (target == "/api/asset-payload?payloadURI=uri-w2") return answer(world::kWriterPayload);
+            if (target == "/api/mcp/scheduled") return answer("[]");
+            return dashboards.serve(seen);
+        });
+    }
+    std::map<std::string, std::string> environment() const {
+        return {{"VELMAR_LIVE", "1"}, {"VELMAR_ENV", "LOOP"}, {"CHAT_URL", socket->url()}, {"REST_URL", rest->base_url()}};
+    }
+
+private:
+    static velmar::test_support::HttpAnswer answer(std::string body) { return {.body = std::move(body)}; }
+    // A 16 x 16 portrait: a green square on orange, as a PNG.
+    static std::string photo();
+
+    velmar::test_support::DashboardBackend dashboards;
+    std::unique_ptr<velmar::test_support::WsBackend> socket = velmar::test_support::WsBackend::start();
+    std::unique_ptr<velmar::test_support::HttpBackend> rest;
+};
+
+std::string LiveBackend::photo() {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            const bool inner = x >= 4 && x < 12 && y >= 4 && y < 12;
+            rgba.insert(rgba.end(), {std::uint8_t(inner ? 40 : 240), std::uint8_t(inner ? 170 : 140), 40, 255});
+        }
+    std::string file;
+    stbi_write_png_to_func(
+        [](void* context, void* data, int size) { static_cast<std::string*>(context)->append(static_cast<char*>(data), size); },
+        &file, 16, 16, 4, rgba.data(), 16 * 4);
+    return file;
+}
+
+class LiveGoldenScenes : public testing::TestWithParam<const char*> {};
+
+// The Hub and the Studio on the live arm: the rail names the signed-in user with their photo, and
+// the Studio's Define section shows the server's assets rather than the built-in catalogue.
+TEST_P(LiveGoldenScenes, WritesThePictureOfTheScene) {
+    LiveBackend backend;
+    const std::string scene = GetParam();
+    const GoldenOutcome run = run_golden(scene, backend.environment());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.err.find("not built yet"), std::string::npos) << run.err;
+    const std::filesystem::path png = run.folder / (scene + "@1.00.png");
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 4), stbi_image_free);
+    ASSERT_TRUE(pixels) << "no picture at " << png << "\n" << run.err;
+    velmar::gl_test::expect_matches_golden({pixels.get(), static_cast<std::size_t>(width) * height * 4}, width, height,
+                                           "client_live_" + scene + ".png");
+    std::filesystem::remove_all(run.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveDeckScenes, LiveGoldenScenes, testing::Values("hub", "studio"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {

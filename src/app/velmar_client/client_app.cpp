@@ -26,6 +26,7 @@
 #include "app/velmar_client/persist/drive.hpp"
 #include "app/velmar_client/persist/host_arms.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/settings.hpp"
 #include "app/velmar_client/startup.hpp"
@@ -1054,7 +1055,9 @@ void ClientApp::golden_tick(Instant now) {
         // A question on screen waits for the user, who never answers in a golden run: once it
         // stands, the picture is taken with it.
         const bool host_busy = persist_drive_ && persist_drive_->busy() && !persist_drive_->dialog_visible();
-        sample.pending_work = root_viewer_->busy() || host_busy ? 1 : 0;
+        // On the live arm the Studio's Define section shows the server's world once it has landed.
+        const bool world_coming = app_->asset && app_->asset->settling();
+        sample.pending_work = root_viewer_->busy() || host_busy || world_coming ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.

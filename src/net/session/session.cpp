@@ -28,9 +28,28 @@ void SessionState::push_event(SessionEvent event) {
     }
 }
 
+void SessionState::push_frame(ServerFrame frame) {
+    std::vector<std::string> answers;
+    {
+        std::lock_guard guard(subscriptions_lock);
+        answers = subscriptions.on_receive(frame.type_id, frame.text);
+    }
+    push_event({SessionEvent::Frame{std::move(frame)}});
+    push_answers(answers);
+}
+
+void SessionState::push_answers(const std::vector<std::string>& answers) {
+    for (const std::string& text : answers)
+        if (auto frame = decode_server_frame(text)) push_event({SessionEvent::Frame{std::move(*frame)}});
+}
+
 void SessionState::mark_disconnected() {
     connected.store(false);
     authenticated.store(false);
+    {
+        std::lock_guard guard(subscriptions_lock);
+        subscriptions.reset();
+    }
     std::lock_guard guard(outbound_lock);
     outbound.clear();
 }
@@ -61,6 +80,13 @@ bool SessionRef::send(std::string_view frame) const {
         log::info(kTarget, "auth: cannot send, dropping (not connected/authenticated)");
         return false;
     }
+    SharedSubscriptions::Outbound shared;
+    {
+        std::lock_guard guard(state_->subscriptions_lock);
+        shared = state_->subscriptions.on_send(frame);
+    }
+    state_->push_answers(shared.answers);
+    if (!shared.send) return true;
     std::string buffer;
     buffer.reserve(std::max<std::size_t>(128, frame.size()));
     buffer.append(frame);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/session/session.hpp"
+#include "net/session/shared_subscriptions.hpp"
 
 namespace velmar::session {
 
@@ -28,6 +29,9 @@ struct SessionState {
     std::vector<SessionEvent> inbound;
     std::mutex hook_lock;
     WakeHook hook;
+    // One subscription per channel on the connection, whichever services ask for it.
+    std::mutex subscriptions_lock;
+    SharedSubscriptions subscriptions;
 
     // Raised on every Registration and on close; the reconnect wait ends early on close.
     std::mutex sign_in_lock;
@@ -41,7 +45,12 @@ struct SessionState {
 
     // Appends the event; the hook runs once when the queue was empty before.
     void push_event(SessionEvent event);
-    // Clears connected and authenticated; frames still queued for sending are lost.
+    // A server frame: appended, followed by the answers it brings to subscriptions held back.
+    void push_frame(ServerFrame frame);
+    // Frames the session answers itself, delivered as the server's.
+    void push_answers(const std::vector<std::string>& answers);
+    // Clears connected and authenticated; frames still queued for sending are lost, and so are the
+    // connection's subscriptions.
     void mark_disconnected();
     std::optional<std::string> pop_outbound();
     void raise_signed_in();

@@ -426,7 +426,7 @@ private:
             log::info(kTarget, "auth: browser redirect received {} ms after registration; dispatching browser opener", elapsed);
             open_browser(redirect->browse_to_uri);
         }
-        state_->push_event({SessionEvent::Frame{std::move(*frame)}});
+        state_->push_frame(std::move(*frame));
         return sign_in_answer;
     }
 

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
@@ -20,6 +22,12 @@
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
+#include "app/velmar_client/persist/directory_hosts.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
 #include "agents/velmar_agent/service.hpp"
 #include "base/log_line.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
@@ -35,6 +43,8 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
 }
+
+AppFrame::~AppFrame() = default;
 
 std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
@@ -166,7 +176,46 @@ void AppFrame::drain() {
     if (!app_.persist_host) return;
     session_.deliver(*this);
     session_.refresh_chip(*this, app_.env_name);
+    follow_identity();
+    deliver_people();
     if (app_.persist_drain) app_.persist_drain();
+}
+
+void AppFrame::follow_identity() {
+    const auto* connected = std::get_if<StatusConnected>(&session_.status());
+    if (!connected || identity_ == connected->user_email) return;
+    const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
+    if (live_users_ && app_.users) live_users_->change_identity(connected->user_email, *app_.users);
+    if (!previous) return;
+    // What was asked for the previous user is never answered to this one.
+    if (app_.asset) app_.asset->purge_on_reconnect();
+    say(fmt::format("[app] signed in as {} (was {}): the previous user's people, photos and asset requests are dropped",
+                    connected->user_email, *previous));
+}
+
+void AppFrame::deliver_people() {
+    if (!app_.users) return;
+    // The live directory takes the user pool the live swap left for it at the first drain.
+    if (!live_users_ && app_.live_services && app_.live_services->user_pool) {
+        std::function<void()> wake;
+        if (app_.waker)
+            wake = [waker = app_.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
+        live_users_ = start_live_users(app_.live_services->user_pool, std::move(wake),
+                                       [this](std::string_view line) { say(line); });
+        if (identity_) live_users_->change_identity(*identity_, *app_.users);
+    }
+    if (!live_users_) return;
+    LiveUsers& users = *live_users_;
+    const std::uint64_t revision = users.revision();
+    const bool signed_in = app_.live_services->session && app_.live_services->session->is_authenticated();
+    if (!users.drain(signed_in, *app_.users)) return;
+    ui_shell::perf_mark("live.users.delivered", 1);
+    if (users.revision() != revision) hand_directory_to_hosts(app_, &app_.users->directory, users.revision());
+    // The rail asks again at its next paint for the photos it drew as initials.
+    for (DashboardWindow& window : app_.windows) {
+        if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();
+        window.redraw.emplace_back("damage");
+    }
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
@@ -201,12 +250,16 @@ bool AppFrame::deck_on_studio() {
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
+// The seam and the access service never ask for a timed wake: their jobs run when work or a
+// reply arrives. The agent service and the explorer feed keep timers.
 std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
+    if (job == ServiceJob::kAsset) return app_.asset ? app_.asset->job_due() : std::nullopt;
     if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
     return app_.live_services->agent->due_time();
 }
 
 void AppFrame::schedule_job(ServiceJob job) {
+    if (job == ServiceJob::kAsset && app_.asset) app_.asset->schedule_job();
     if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
 }
 
@@ -239,6 +292,7 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
 bool AppFrame::lane_live(DeliveryLane lane) {
     if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
     if (lane == DeliveryLane::kAgent) return app_.live_services && app_.live_services->agent;
+    if (lane == DeliveryLane::kAsset) return app_.asset && app_.asset->handle()->read("asset lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kTeam) return app_.team && app_.team->arm() == FeedArm::kLive;
     if (lane == DeliveryLane::kData) return app_.data && app_.data->handle()->read("data lane")->arm == FeedArm::kLive;
     if (lane == DeliveryLane::kWire) return app_.wire && app_.wire->handle()->read("wire lane")->arm == FeedArm::kLive;
@@ -252,6 +306,7 @@ void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
     if (lane == DeliveryLane::kAgent && app_.live_services && app_.live_services->agent)
         app_.live_services->agent->ingest(event);
+    if (lane == DeliveryLane::kAsset && app_.asset) app_.asset->ingest(event);
     if (lane == DeliveryLane::kTeam && app_.team) app_.team->ingest(event);
     if (lane == DeliveryLane::kData && app_.data) app_.data->ingest(event);
     if (lane == DeliveryLane::kWire && app_.wire) app_.wire->ingest(event);

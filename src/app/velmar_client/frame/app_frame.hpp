@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "app/velmar_client/frame/wake.hpp"
 
 namespace velmar::velmar_client {
+
+class LiveUsers;
 
 class App;
 class AssistantWindow;
@@ -31,6 +35,7 @@ class AppFrame final : TickPorts, PumpPorts, DeliveryPorts, WakePorts {
 public:
     // `exit_loop` queues the end of the event loop.
     AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std::function<void()> exit_loop);
+    ~AppFrame();
 
     // One wake of the event loop: the redraw requests of every window, root first.
     std::vector<std::pair<std::uint64_t, std::string>> tick(Instant now, bool animating);
@@ -71,6 +76,10 @@ private:
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t now_ms) override;
     void drain() override;
+    // A different user signed in: the previous user's people and requests go.
+    void follow_identity();
+    // The live user directory's answers into the App's people and the hosts that show them.
+    void deliver_people();
     bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
     void grow_hub_lane() override {}
@@ -124,6 +133,8 @@ private:
     FrameTicker ticker_;
     Pump pump_;
     SessionDrain session_;
+    std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
+    std::unique_ptr<LiveUsers> live_users_;  // the live user directory, from the first live drain
     AskQueue asks_;
     AskDrains drains_;
     WireOutcomes wire_;

@@ -448,6 +448,17 @@ std::size_t AppAccessPorts::damage_access_views() {
 // --- backend requests ----------------------------------------------------------------------
 
 bool AppRpcPorts::has_root_driver() { return app_.root_driver.has_value(); }
+
+RpcContext AppRpcPorts::answer_context() {
+    open_ = open_rpc_dashboards(app_);
+    return open_.context();
+}
+
+void AppRpcPorts::damage_dashboard(std::size_t position) { open_.damage(app_, position); }
+
+bool AppRpcPorts::root_gesture_live() { return RpcDashboards::root_gesture_live(app_); }
+
+void AppRpcPorts::select_created(std::size_t position) { open_.select(app_, position); }
 void AppRpcPorts::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
 void AppRpcPorts::say(std::string_view line) { say_app(app_, line); }
 

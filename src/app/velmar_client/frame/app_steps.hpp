@@ -1,7 +1,7 @@
 #pragma once
-// The pump's ask, wire, access and backend steps answered from the App's own fields. Neighbours
-// the App does not hold yet (the Studio, the data-view hosts, the wire, data and team slots, the
-// Share room) answer "nothing": their steps run and find no work. Frame thread only.
+// The pump's ask, wire, access and backend steps answered from the App's own fields: the Studio,
+// the windows' dashboards and their data-view hosts, the wire, data and team slots and the Share
+// room. Frame thread only.
 #include <cstdint>
 #include <string_view>
 
@@ -9,6 +9,7 @@
 #include "app/velmar_client/frame/access_step.hpp"
 #include "app/velmar_client/frame/asks.hpp"
 #include "app/velmar_client/frame/idle_wire_ports.hpp"
+#include "app/velmar_client/frame/rpc_dashboards.hpp"
 #include "app/velmar_client/frame/rpc_step.hpp"
 #include "app/velmar_client/frame/wire_outcomes.hpp"
 
@@ -143,16 +144,17 @@ class AppRpcPorts final : public RpcStepPorts {
 public:
     explicit AppRpcPorts(App& app) : app_(app) {}
     bool has_root_driver() override;
-    // No dashboard host is in the App yet, so the answers see no open dashboard.
-    RpcContext answer_context() override { return {}; }
-    void damage_dashboard(std::size_t) override {}
+    // Every window's open dashboards, held until the next batch.
+    RpcContext answer_context() override;
+    void damage_dashboard(std::size_t position) override;
     void redraw(RedrawTarget target, std::string_view reason) override;
-    bool root_gesture_live() override { return false; }
-    void select_created(std::size_t) override {}
+    bool root_gesture_live() override;
+    void select_created(std::size_t position) override;
     void say(std::string_view line) override;
 
 private:
     App& app_;
+    RpcDashboards open_;
 };
 
 }  // namespace velmar::velmar_client

@@ -12,6 +12,7 @@
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/init/repository_guard.hpp"
 #include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
@@ -89,7 +90,12 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
 
 }  // namespace
 
-std::string not_built_line(std::string_view what) { return fmt::format("[app] not built yet: {} -- left out", what); }
+std::string stayed_on_mock_line(FedSlot slot) {
+    static constexpr std::array<std::string_view, 5> kNames = {"agent", "asset", "team", "data", "wire"};
+    return fmt::format("[app] the {} slot stays on its MOCK arm: its live service could not start (no session, REST "
+                       "pool or pump job)",
+                       kNames[static_cast<std::size_t>(slot)]);
+}
 
 std::uint64_t root_window_cell() { return g_root_window.load(); }
 
@@ -184,14 +190,22 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                     swapped = true;
                 }
             }
+            if (slot == FedSlot::kAsset) {
+                if (auto live = live_asset_slot(arms, say_slot)) {
+                    app.asset = std::move(live);
+                    swapped = true;
+                }
+            }
             if (slot == FedSlot::kTeam) swapped = static_cast<bool>(app.team = live_team_slot(arms, say_slot));
             if (slot == FedSlot::kData) swapped = static_cast<bool>(app.data = live_data_slot(arms, say_slot));
             if (slot == FedSlot::kWire) swapped = static_cast<bool>(app.wire = live_wire_slot(arms, say_slot));
-            if (!swapped) say(std::string(go_live_line(slot)));
-            app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
+            // A slot whose live service did not start keeps its mock and is not reported live.
+            if (swapped) app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
+            else say(stayed_on_mock_line(slot));
         }
-        say(not_built_line("the live services behind the asset slot and the user directory (their session, REST "
-                           "pools and pump jobs wait in the App)"));
+        // The backend's people replace the demo ones (the frame loop's drain fetches them over the
+        // user pool); without the pool avatars keep their initials.
+        if (app.live_services->user_pool) app.users = std::make_unique<DemoUsers>();
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
@@ -201,12 +215,6 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (app.worker_pool) app.hub->register_listener(app.worker_pool);
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
-    say(not_built_line("the shared pane infrastructure (host context, icon set, pane kinds, root tab pane)"));
-    say(not_built_line("the root dashboard viewer"));
-    say(not_built_line("the assistant panes (Platform AI, Agent Creator)"));
-    say(not_built_line("the inspector (Event) window"));
-    say(not_built_line("the specification editor"));
-    say(not_built_line("the Teams & people window"));
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
     MainDeck main_deck =
@@ -298,7 +306,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     const bool browser_in_scene = app.driver_switches.browser_layer;
     if (browser_in_scene) say("[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer");
     if (hooks.make_tool_panes) hooks.make_tool_panes(app);
-    std::array<bool, kSatelliteCount> panes{};  // the browser and the assistants are not built yet
+    std::array<bool, kSatelliteCount> panes{};  // the browser's window is the root viewer's to open
     for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = app.tool_panes[slot] != nullptr;
     for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) app.create_window(satellite_spec(kind), hooks.scale);
     say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",

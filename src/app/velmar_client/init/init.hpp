@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/slots/slot.hpp"
 
 namespace velmar::velmar_client {
 
@@ -56,7 +57,7 @@ std::vector<SatelliteKind> satellite_plan(const std::array<bool, kSatelliteCount
 // The root window's id as init recorded it (0 before); set once per process.
 std::uint64_t root_window_cell();
 
-// The one line of a step whose neighbour is not built yet.
-std::string not_built_line(std::string_view what);
+// The line of a fed slot whose live swap found nothing to run on: it is left on its mock.
+std::string stayed_on_mock_line(FedSlot slot);
 
 }  // namespace velmar::velmar_client

@@ -135,6 +135,22 @@ void AssetSlot::purge_on_reconnect() {
     record->pending.clear();
 }
 
+std::optional<explorer::ExplorerModel> AssetSlot::take_world() { return cell_->write("asset world")->backend->take_world(); }
+
+std::optional<std::string> AssetSlot::take_fetch_failure() {
+    return cell_->write("asset fetch failure")->backend->take_fetch_failure();
+}
+
+bool AssetSlot::lists(std::string_view id) { return cell_->read("asset lists")->backend->lists(id); }
+
+void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }
+
+std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job due")->backend->job_due(); }
+
+void AssetSlot::schedule_job() { cell_->write("asset job")->backend->schedule_job(); }
+
+bool AssetSlot::settling() { return cell_->read("asset settling")->backend->settling(); }
+
 bool AssetSlot::tick() {
     auto record = cell_->read("asset tick");
     if (!record->pending.empty()) return true;

@@ -19,7 +19,12 @@
 
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "explorer/explorer/model.hpp"
 #include "explorer/explorer/store_mock.hpp"
+
+namespace velmar::session {
+struct SessionEvent;
+}
 
 namespace velmar::velmar_client {
 
@@ -39,6 +44,17 @@ public:
     virtual std::optional<std::string> lookup(std::string_view name) const = 0;
     // The live store's own words on a failed commit, when it gave any.
     virtual std::optional<std::string> take_store_answer() { return std::nullopt; }
+    // Live only: a newly landed world, and the reason the last world fetch failed.
+    virtual std::optional<explorer::ExplorerModel> take_world() { return std::nullopt; }
+    virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
+    // Live only: the asset is listed in the current world.
+    virtual bool lists(std::string_view) const { return false; }
+    // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
+    virtual void ingest(const session::SessionEvent&) {}
+    virtual std::optional<std::int64_t> job_due() const { return std::nullopt; }
+    virtual void schedule_job() {}
+    // Live only: the server's world has not landed yet, or a pump of the feed runs.
+    virtual bool settling() const { return false; }
 };
 
 // The mock store behind `AssetArm`.
@@ -164,6 +180,18 @@ public:
     void set_editor_available(bool available);
     // Every request in flight is lost with the connection: none will be answered.
     void purge_on_reconnect();
+    // Live only: the world the server's listing derived, once per landing; a failed fetch's reason.
+    std::optional<explorer::ExplorerModel> take_world();
+    std::optional<std::string> take_fetch_failure();
+    // Listed in the live world; always false on the mock arm.
+    bool lists(std::string_view id);
+    // Hands an asset-lane session event to the live feed; the mock takes none.
+    void ingest(const session::SessionEvent& event);
+    // The live feed's next timed job in Unix milliseconds, and starting one pump of it.
+    std::optional<std::int64_t> job_due();
+    void schedule_job();
+    // The live world is still on its way (a golden picture waits for it).
+    bool settling();
 
     bool tick();
     bool pump(std::uint64_t now_ms);

@@ -1,5 +1,6 @@
 #include "app/velmar_client/slots/live_arms.hpp"
 
+
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/service.hpp"
 #include "agentdata/data_seam/service/seam_service.hpp"
@@ -7,8 +8,12 @@
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/live_users.hpp"
+#include "access/velmar_user/user_service.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "explorer/velmar_explorer/feed.hpp"
 #include "feeds/velmar_wire/wire_service.hpp"
 #include "feeds/wire_pane/slot_model.hpp"
 #include "net/session/session.hpp"
@@ -19,10 +24,11 @@ namespace {
 
 // The REST pools of the live swap, in its slot order.
 constexpr std::size_t kAgentPool = 1;
+constexpr std::size_t kAssetPool = 2;
 constexpr std::size_t kTeamPool = 3;
 constexpr std::size_t kDataPool = 4;
 constexpr std::size_t kWirePool = 5;
-static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kTeamPool].name == "team" && kLiveSlots[kDataPool].name == "data" &&
+static_assert(kLiveSlots[kAgentPool].name == "agent" && kLiveSlots[kAssetPool].name == "asset" && kLiveSlots[kTeamPool].name == "team" && kLiveSlots[kDataPool].name == "data" &&
               kLiveSlots[kWirePool].name == "wire");
 
 constexpr std::string_view kDataChannelPrefix = "data/";
@@ -179,6 +185,74 @@ private:
     std::shared_ptr<velmar_agent::AgentService> service_;
 };
 
+// The asset slot's arm over the explorer feed: loads, version listings and saves go through the
+// feed's command queue; its answers come back in the explorer store's words.
+class AssetLive final : public AssetArm {
+public:
+    AssetLive(std::shared_ptr<velmar_explorer::ExplorerFeed> feed, std::shared_ptr<session::RestPool> pool)
+        : feed_(std::move(feed)), pool_(std::move(pool)) {}
+    // A pump job may keep the feed, and with it the pool, alive past this arm: the pool's own
+    // workers must never drop the last reference (the pool would wait for itself), so they stop
+    // calling into the feed here.
+    ~AssetLive() override {
+        pool_->set_notify({});
+        pool_->shutdown();
+    }
+
+    std::uint64_t load(const std::string& id, std::uint64_t version, bool) override {
+        return feed_->open_version(id, version == 0 ? std::nullopt : std::optional<std::uint64_t>(version));
+    }
+    std::uint64_t versions(const std::string& id) override { return feed_->open_asset(id); }
+    std::uint64_t commit(const std::string& id, std::uint64_t base_version, std::string body) override {
+        return feed_->save(id, base_version, std::move(body));
+    }
+    void step(std::uint64_t) override { feed_->pump_if_dirty(); }
+    std::vector<explorer::StoreAnswer> take_answers() override {
+        std::vector<explorer::StoreAnswer> answers;
+        for (velmar_explorer::CapabilityAnswer& answer : feed_->take_outcomes())
+            answers.push_back(std::visit([](auto& item) { return store_answer(item); }, answer));
+        return answers;
+    }
+    bool ready() const override { return feed_->busy(); }
+    // The numeric handle of a listed asset, in decimal.
+    std::optional<std::string> lookup(std::string_view name) const override {
+        const auto found = feed_->resolve_id(name);
+        if (!found) return std::nullopt;
+        return std::to_string(found->second);
+    }
+    std::optional<std::string> take_store_answer() override { return feed_->take_notice(); }
+    std::optional<explorer::ExplorerModel> take_world() override { return feed_->take_graph(); }
+    std::optional<std::string> take_fetch_failure() override { return feed_->take_fetch_failure(); }
+    bool lists(std::string_view id) const override { return feed_->resolve_id(id).has_value(); }
+    void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
+    std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }
+    void schedule_job() override { feed_->wake(); }
+    bool settling() const override { return feed_->busy() || !feed_->snapshot()->ready; }
+
+private:
+    static explorer::StoreAnswer store_answer(velmar_explorer::AssetAnswer& answer) {
+        return explorer::HistoryAnswer{answer.request, std::move(answer.result)};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::VersionAnswer& answer) {
+        if (auto* text = std::get_if<velmar_explorer::VersionText>(&answer.result))
+            return explorer::LoadedAnswer{answer.request, text->version, std::move(text->text)};
+        return explorer::LoadedAnswer{answer.request, 0, std::get<velmar_explorer::CapabilityError>(answer.result)};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::Saved& saved) {
+        const std::uint64_t at = saved.created_at > 0 ? static_cast<std::uint64_t>(saved.created_at) : 0;
+        return explorer::SavedAnswer{saved.request, explorer::VersionInfo{std::move(saved.author), saved.version, at}};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::SaveFailed& failed) {
+        return explorer::SavedAnswer{failed.request, failed.error};
+    }
+    static explorer::StoreAnswer store_answer(velmar_explorer::AssetChanged& changed) {
+        return explorer::ChangedAnswer{std::move(changed.asset_id)};
+    }
+
+    std::shared_ptr<velmar_explorer::ExplorerFeed> feed_;
+    std::shared_ptr<session::RestPool> pool_;
+};
+
 // A data document of a feed's run, as the feed's fire carries it.
 std::optional<feed_service::DataDocument> feed_document(std::string_view text) {
     std::optional<velmar_dataview::DataDocument> read = velmar_dataview::read_data_document(text);
@@ -240,6 +314,34 @@ std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say) {
     auto slot = std::make_unique<WireSlot>(WireSlot::go_live(std::move(model), std::make_shared<WireLive>(feed), std::move(say)));
     if (input.build_pool) slot->set_worker(input.build_pool);
     return slot;
+}
+
+std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say) {
+    std::shared_ptr<session::RestPool> rest = take_pool(input.services, kAssetPool);
+    const std::optional<PumpJob>& job = input.services.pump_jobs[kAssetPool];
+    if (!rest || !job) return nullptr;
+    // The feed's pump tasks run on the control pool and wake the frame loop when they publish.
+    velmar_explorer::PumpPoster post = [job = *job, wake = input.wake](velmar_explorer::PumpTask task) {
+        job([task = std::move(task), wake] {
+            task([wake] {
+                if (wake) wake();
+            });
+        });
+    };
+    auto feed = std::make_shared<velmar_explorer::ExplorerFeed>(
+        velmar_explorer::ExplorerFeed::start(input.services.session->share(), rest, std::move(post), input.clock));
+    return std::make_unique<AssetSlot>(
+        AssetSlot::go_live(std::make_unique<AssetLive>(std::move(feed), std::move(rest)), std::move(say)));
+}
+
+std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
+                                            std::function<void(std::string_view)> say) {
+    if (!pool) return nullptr;
+    auto rest = std::make_shared<session::RestPool>(std::move(*pool));
+    pool.reset();
+    std::unique_ptr<velmar_user::UserService> service = velmar_user::UserService::start(std::move(rest));
+    if (wake) service->install_wake_hook(std::move(wake));
+    return std::make_unique<LiveUsers>(std::move(service), std::move(say));
 }
 
 bool start_live_agent(LiveArmInput& input) {

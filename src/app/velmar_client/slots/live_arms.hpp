@@ -13,15 +13,18 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "app/velmar_client/slots/agent_slot.hpp"
+#include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
+#include "net/session/rest.hpp"
 
 namespace velmar {
 class Clock;
@@ -40,6 +43,7 @@ struct LaneChange;
 namespace velmar::velmar_client {
 
 struct LiveServices;
+class LiveUsers;
 class Router;
 
 struct LiveArmInput {
@@ -55,6 +59,14 @@ struct LiveArmInput {
 std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say = {});
 std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say = {});
 std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say = {});
+// The asset slot over the explorer feed; the asset lane's events and the frame loop's job timer
+// reach the feed through the slot.
+std::unique_ptr<AssetSlot> live_asset_slot(LiveArmInput& input, SayFn say = {});
+
+// The live user directory over the user pool, which it takes; none without the pool. `wake` runs
+// on the pool's and the resample worker's threads when answers are ready.
+std::unique_ptr<LiveUsers> start_live_users(std::optional<session::RestPool>& pool, std::function<void()> wake,
+                                            std::function<void(std::string_view)> say);
 
 // The live agent service over the agent slot's REST pool and pump job, kept in the live services;
 // false when it cannot start (no session, pool or pump job).

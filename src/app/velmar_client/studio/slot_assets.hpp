@@ -22,6 +22,8 @@ public:
     void open_viewer(const std::string& id, std::optional<std::uint64_t> version) override;
     void request_preview(const std::string& id, std::optional<std::uint64_t> version, std::uint64_t generation) override;
     std::optional<std::string> lookup(std::string_view id) const override { return slot_.lookup(id); }
+    std::optional<explorer::ExplorerModel> take_world() override { return slot_.take_world(); }
+    std::optional<std::string> take_fetch_failure() override { return slot_.take_fetch_failure(); }
     std::vector<DefineAnswer> take_answers() override;
 
 private:

@@ -66,7 +66,6 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     ASSERT_TRUE(seed.has_value()) << seed.error().text;
 
     const std::vector<std::string_view> in_order = {
-        "[app] not built yet: the root dashboard viewer",
         "[deck] switch motion: push (DASH_DECK_MOTION=fade for the alternative; [M] cycles)",
         "[viewer] DIRECT DRAW (the default since 2026-09-04; DASH_DIRECT_DRAW=0 for the picture path): records through "
         "the pose, no preview textures | cuts: pool (M3;",
@@ -83,6 +82,7 @@ TEST(InitMock, StepsInOrderWithTheirLines) {
     }
     EXPECT_EQ(lines.back(), "[app] init complete — entering event loop");
     EXPECT_EQ(line_at(lines, "[rest]"), lines.size());  // nothing of the live arm on the mock
+    EXPECT_EQ(line_at(lines, "[app] not built yet"), lines.size());  // every step here is built
 
     // After init: the root driver and the root window exist, the mock keeps no session.
     EXPECT_EQ(app.env_name, "UAT");

@@ -11,23 +11,23 @@
 namespace velmar::velmar_client {
 namespace {
 
-using velmar_dataview::RequestId;
+using DataRequestId = velmar_dataview::RequestId;
 
 // The offline service, noting the lane of every data request in the order it arrives.
 class ExchangeRecordingArm final : public velmar_dataview::DataServiceArm {
 public:
-    RequestId available_types() override { return service.available_types(); }
-    RequestId available_fields(std::string_view type) override { return service.available_fields(type); }
-    RequestId available_properties(std::string_view type) override { return service.available_properties(type); }
-    RequestId available_roles(std::string_view type) override { return service.available_roles(type); }
-    RequestId default_specs(std::string_view type, std::string_view role) override {
+    DataRequestId available_types() override { return service.available_types(); }
+    DataRequestId available_fields(std::string_view type) override { return service.available_fields(type); }
+    DataRequestId available_properties(std::string_view type) override { return service.available_properties(type); }
+    DataRequestId available_roles(std::string_view type) override { return service.available_roles(type); }
+    DataRequestId default_specs(std::string_view type, std::string_view role) override {
         return service.default_specs(type, role);
     }
-    RequestId distinct_values(const velmar_dataview::DataSpec& spec, std::string_view field) override {
+    DataRequestId distinct_values(const velmar_dataview::DataSpec& spec, std::string_view field) override {
         return service.distinct_values(spec, field);
     }
     std::vector<velmar_dataview::DataViewEvent> take_events() override { return service.take_events(); }
-    RequestId request_data(std::string_view key, const dataview::DataViewSpec& spec) override {
+    DataRequestId request_data(std::string_view key, const dataview::DataViewSpec& spec) override {
         asked.emplace_back(key);
         return service.request_data(key, spec);
     }

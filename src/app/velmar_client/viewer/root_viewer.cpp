@@ -12,6 +12,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/control/label_rows.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -246,6 +247,35 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
                       *fonts_);
     }
     return pane;
+}
+
+std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, std::string_view title,
+                                                      const dataview_pane::DvtabConfig& config) {
+    if (!pane_services_.new_tab) return std::nullopt;
+    auto& panels = stage_.panels();
+    const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
+        return held.id == panel_id && held.surface != nullptr;
+    });
+    if (panel == panels.end()) return std::nullopt;
+    const docking::DockStyle dock;
+    auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
+    tabpane::Tab tab = pane_services_.new_tab(*fonts_, pane_services_.style_source(dock));
+    DvTab* view = tab.component ? as_dv_tab(*tab.component) : nullptr;
+    if (!view) return std::nullopt;
+    view->apply_config(config);
+    tab.title = std::string(title);
+    pane->add_tab(std::move(tab), *fonts_);
+    std::optional<std::string> instance_id;
+    pane->visit_components([&](std::string_view id, tabpane::Component&) {
+        if (!instance_id) instance_id = std::string(id);
+    });
+    const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
+    const std::optional<docking::PanelId> beside =
+        existing.empty() ? std::nullopt : std::optional<docking::PanelId>(existing.back());
+    if (!panel->surface->insert(std::move(pane), beside, docking::Side::kRight)) return std::nullopt;
+    panel->dirty = true;
+    ++revision_;
+    return instance_id;
 }
 
 std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {

@@ -23,6 +23,7 @@
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
@@ -73,6 +74,11 @@ public:
         WindowFrame frame;
     };
     std::vector<WindowBound> take_window_bound() { return std::exchange(window_bound_, {}); }
+
+    // A new data-view pane beside the dashboard's others, showing `config` under `title`: the new
+    // tab's instance id, or none when no dashboard carries the id or data views cannot be made here.
+    std::optional<std::string> open_data_view(std::uint64_t panel_id, std::string_view title,
+                                              const dataview_pane::DvtabConfig& config);
 
     // ---- the browser's previews: live dashboards recorded beside the ring, keyed by the
     // browser's preview key (at most two; the oldest makes room)

@@ -1,0 +1,149 @@
+#include "app/velmar_client/frame/rpc_dashboards.hpp"
+
+#include <algorithm>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/control/control_host.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/dvtab/view_tabs.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "dashboard/dashboard_view/surface/dash_surface.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+dashboard_view::Panel* panel_of(RootViewer& viewer, std::uint64_t panel_id) {
+    for (dashboard_view::Panel& panel : viewer.stage().panels())
+        if (panel.id == panel_id && panel.surface) return &panel;
+    return nullptr;
+}
+
+// One open dashboard, found again by its panel id at every call: an answer may have changed the
+// viewer's panels in between.
+class SurfaceDashboard final : public RpcDashboardPort {
+public:
+    SurfaceDashboard(std::string id, RootViewer& viewer, std::uint64_t panel_id)
+        : id_(std::move(id)), viewer_(viewer), panel_id_(panel_id) {}
+
+    std::string_view id() const override { return id_; }
+
+    std::vector<RpcView> views() const override {
+        std::vector<RpcView> views;
+        dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
+        if (!panel) return views;
+        dashboard_view::DashSurface* surfaces[] = {panel->surface.get()};
+        for (DataViewEntry& entry : dashboard_view_entries(surfaces, 0))
+            views.push_back(RpcView{std::move(entry.instance_id), std::move(entry.title), entry.fed});
+        return views;
+    }
+
+    std::optional<dataview::DataViewSpec> spec_of(std::string_view view_id) const override {
+        dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
+        if (!panel) return std::nullopt;
+        std::optional<dataview::DataViewSpec> spec;
+        for (const docking::PanelId pane_id : panel->surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(panel->surface->content_of(pane_id));
+            if (!pane) continue;
+            bool found = false;
+            pane->visit_components([&](std::string_view instance_id, tabpane::Component& component) {
+                if (found || instance_id != view_id) return;
+                found = true;
+                const tabpane::SavedHalf half = component.config_half();
+                const dataview_pane::DvtabConfig config =
+                    dataview_pane::decode_config(half ? std::optional<std::string_view>(*half) : std::nullopt);
+                if (const dataview::DataViewSpec* own = config.spec()) spec = *own;
+            });
+            if (found) break;
+        }
+        return spec;
+    }
+
+    bool adopt_spec(std::string_view view_id, const dataview::DataViewSpec& spec) override {
+        dashboard_view::Panel* panel = panel_of(viewer_, panel_id_);
+        if (!panel) return false;
+        dashboard_view::DashSurface* surfaces[] = {panel->surface.get()};
+        const auto [found, index] =
+            find_view_tab(surfaces, view_id, [&spec](DataViewTab& tab) { adopt_spec_in_tab(spec, tab); });
+        if (found) panel->dirty = true;
+        return found;
+    }
+
+    std::optional<std::string> open_view(std::string_view title, const NewViewSource& source) override {
+        dataview_pane::DvtabConfig config;
+        if (const auto* spec = std::get_if<dataview::DataViewSpec>(&source)) config.source = *spec;
+        else config.source = dataview_pane::FeedSource{std::get<dataview::FeedAddress>(source), {}};
+        return viewer_.open_data_view(panel_id_, title, config);
+    }
+
+private:
+    std::string id_;
+    RootViewer& viewer_;
+    std::uint64_t panel_id_;
+};
+
+}  // namespace
+
+RpcDashboards open_rpc_dashboards(App& app) {
+    RpcDashboards open;
+    const ControlContext control = control_context(app);
+    const std::vector<OpenEntry> entries = ControlHost::open_entries(control);
+    const std::vector<ListingRow> rows = ControlHost::listing_rows(control);
+    for (std::size_t at = 0; at < entries.size() && at < rows.size(); ++at) {
+        const OpenEntry& entry = entries[at];
+        auto* viewer = entry.window < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[entry.window].viewer.get())
+                                                         : nullptr;
+        if (!viewer) continue;
+        open.listing.push_back(RpcListingEntry{rows[at].key, rows[at].name, rows[at].selected});
+        open.ports.push_back(std::make_unique<SurfaceDashboard>(rows[at].key, *viewer, entry.panel_id));
+        open.places.push_back(RpcDashboardPlace{entry.window, entry.panel, entry.panel_id});
+    }
+    if (app.wire)
+        for (auto& [channel, name] : app.wire->rows()) open.channels.emplace_back(channel, name);
+    return open;
+}
+
+RpcContext RpcDashboards::context() {
+    RpcContext context;
+    context.listing = listing;
+    for (const std::unique_ptr<RpcDashboardPort>& port : ports) context.dashboards.push_back(port.get());
+    context.channels = channels;
+    return context;
+}
+
+void RpcDashboards::damage(App& app, std::size_t position) const {
+    if (position >= places.size() || places[position].window >= app.windows.size()) return;
+    app.windows[places[position].window].redraw.emplace_back("damage");
+}
+
+void RpcDashboards::select(App& app, std::size_t position) const {
+    if (position >= places.size() || app.windows.empty()) return;
+    const RpcDashboardPlace& place = places[position];
+    if (place.window != 0) return damage(app, position);
+    DashboardWindow& root = app.windows.front();
+    if (!root.viewer) return;
+    // The panel's position may have moved since the listing: it is found again by its id.
+    const std::vector<ViewerPanel> panels = root.viewer->panels();
+    const auto found = std::find_if(panels.begin(), panels.end(),
+                                    [&](const ViewerPanel& panel) { return panel.id == place.panel_id; });
+    if (found == panels.end()) return;
+    root.viewer->select_panel(static_cast<std::size_t>(found - panels.begin()));
+    if (Deck* deck = root_deck(app)) deck->go_to_section(0);
+    root.redraw.emplace_back("damage");
+}
+
+bool RpcDashboards::root_gesture_live(const App& app) {
+    if (app.windows.empty()) return false;
+    auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    if (!viewer) return false;
+    return std::ranges::any_of(viewer->stage().panels(), [](const dashboard_view::Panel& panel) {
+        return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());
+    });
+}
+
+}  // namespace velmar::velmar_client
