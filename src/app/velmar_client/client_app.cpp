@@ -1192,11 +1192,11 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_viewer_->stage().viewer().selected) golden_fail(step_text(step) + " found no selected dashboard");
             const bool save = step.kind == Kind::kSave;
             const std::uint32_t held = std::exchange(app_->root_driver->modifiers, save ? platform::kModControl : 0u);
-            const ui::RunnerEvent typed = save ? ui::RunnerEvent{.kind = ui::RunnerKind::kKey, .flag = true, .text = "S"}
-                                               : ui::RunnerEvent{.kind = ui::RunnerKind::kText, .text = "a"};
+            const shell::RunnerEvent typed = save ? shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "S"}
+                                               : shell::RunnerEvent{.kind = shell::RunnerKind::kText, .text = "a"};
             root_input_->handle(*app_, 0, typed, *input_services_);
             app_->root_driver->modifiers = held;
-            if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(ui::UserWake::kPump));
+            if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             break;
         }
         default: golden_fail(step_text(step) + " is not played by this build");
