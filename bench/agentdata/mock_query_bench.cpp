@@ -4,8 +4,8 @@
 
 #include <fmt/format.h>
 
-#include "agentdata/agentdata/mock/mock_database.hpp"
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/mock_database.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "base/clock.hpp"
 
 namespace {

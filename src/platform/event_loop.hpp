@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/error.hpp"
+#include "platform/process/error.hpp"
 #include "platform/window.hpp"
 
 namespace velmar::platform {

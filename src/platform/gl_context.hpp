@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/error.hpp"
+#include "platform/process/error.hpp"
 
 namespace velmar::platform {
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/error.hpp"
+#include "platform/process/browser.hpp"
+#include "platform/process/error.hpp"
 
 namespace velmar::platform {
 
@@ -19,9 +20,6 @@ std::expected<std::filesystem::file_time_type, PlatformError> executable_write_t
 // Clipboard text; needs the video layer (EventLoop) running.
 std::optional<std::string> clipboard_text();
 bool set_clipboard_text(const std::string& text);
-
-// Opens the URL in the default browser through xdg-open, started directly, never through a shell.
-std::expected<void, PlatformError> open_in_browser(std::string_view url);
 
 // Stand-in for a 1 ms system timer period: Linux timers are already fine-grained, so this
 // only says so, once. Returns whether a period was raised (and must be given back).

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/error.hpp"
+#include "platform/process/error.hpp"
 
 namespace velmar::platform {
 

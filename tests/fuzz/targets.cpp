@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "base/json/json.hpp"
 #include "dashboard/dashboard_persist/store.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"

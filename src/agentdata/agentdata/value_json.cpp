@@ -1,9 +1,9 @@
 // Everything in the data store that reads or writes JSON, kept together.
 #include <algorithm>
 
-#include "agentdata/agentdata/mock/audit.hpp"
+#include "agentdata/agentdata/audit.hpp"
 #include "agentdata/agentdata/records.hpp"
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "base/json/json.hpp"
 
 namespace velmar::agentdata {

@@ -2,7 +2,7 @@
 // The mock database behind the DataBackend interface: the data slot's offline arm.
 #include <expected>
 
-#include "agentdata/agentdata/mock/mock_database.hpp"
+#include "agentdata/agentdata/mock_database.hpp"
 #include "agentdata/data_seam/data_backend.hpp"
 
 namespace velmar::data_seam {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "ui/table/paint/table_palette.hpp"
 

@@ -11,7 +11,7 @@
 #include "hub/hub/live_message.hpp"
 #include "hub/hub/offline.hpp"
 #include "hub/hub/seed.hpp"
-#include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_pane/live_bodies.hpp"
 #include "hub/hub_slot/feed_menu.hpp"
 #include "ui/markdown/look.hpp"
 #include "ui/markdown/style.hpp"

@@ -16,7 +16,7 @@
 #include "base/log.hpp"
 #include "net/session/text.hpp"
 #include "net/session/url.hpp"
-#include "platform/system.hpp"
+#include "platform/process/browser.hpp"
 
 namespace velmar::session {
 namespace {

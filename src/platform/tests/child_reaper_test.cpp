@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/child_reaper.hpp"
+#include "platform/process/child_reaper.hpp"
 
 extern char** environ;
 

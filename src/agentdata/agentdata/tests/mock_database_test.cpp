@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "agentdata/agentdata/mock/audit.hpp"
-#include "agentdata/agentdata/mock/mock_database.hpp"
+#include "agentdata/agentdata/audit.hpp"
+#include "agentdata/agentdata/mock_database.hpp"
 #include "base/clock.hpp"
 
 namespace velmar::agentdata {

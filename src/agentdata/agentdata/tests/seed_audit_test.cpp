@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "agentdata/agentdata/mock/audit.hpp"
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/audit.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/agentdata/row.hpp"
 
 namespace velmar::agentdata {

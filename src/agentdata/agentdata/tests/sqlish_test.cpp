@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 
 namespace velmar::agentdata {
 namespace {

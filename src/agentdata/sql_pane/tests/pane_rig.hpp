@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "agentdata/sql_pane/actions.hpp"
 #include "agentdata/sql_pane/csv_export.hpp"

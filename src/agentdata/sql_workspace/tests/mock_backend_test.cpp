@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "base/clock.hpp"

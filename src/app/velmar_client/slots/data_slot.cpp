@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "base/panic.hpp"
 #include "net/session/session.hpp"

@@ -1,6 +1,6 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/data_seam/mock_backend.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "base/clock.hpp"

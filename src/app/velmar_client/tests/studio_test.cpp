@@ -8,7 +8,7 @@
 #include <set>
 #include <thread>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agents/agent/mock.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/studio/define_section.hpp"

@@ -2,7 +2,7 @@
 // measured.
 #include <gtest/gtest.h>
 
-#include "hub/hub_pane/transcript/transcript_body.hpp"
+#include "hub/hub_pane/transcript_body.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"

@@ -1,5 +1,5 @@
 // The hub's coded glyphs by code range.
-#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 
 #include <gtest/gtest.h>
 

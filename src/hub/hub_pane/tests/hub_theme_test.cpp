@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 #include "ui/markdown/look.hpp"
 
 namespace velmar::hub_pane {

@@ -1,10 +1,10 @@
 // The live transcript kinds drawn: event cards, status lines and message rows, registered over
 // an item renderer set, measured, painted and compared with a golden image.
-#include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_pane/live_bodies.hpp"
 
-#include "hub/hub_pane/transcript/glyphs.hpp"
-#include "hub/hub_pane/transcript/chat_message.hpp"
-#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "hub/hub_pane/glyphs.hpp"
+#include "hub/hub_pane/chat_message.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "hub/hub/seed.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "hub/hub_pane/tests/hub_scene.hpp"
-#include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_pane/live_bodies.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 

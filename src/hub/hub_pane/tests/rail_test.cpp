@@ -1,6 +1,6 @@
 // The rail driven by scripted content and pointer input: the NEEDS YOU strip, the section tree,
 // clicks, toggles and drops turned into rail actions, and content held back during a press.
-#include "hub/hub_pane/rail/rail.hpp"
+#include "hub/hub_pane/rail.hpp"
 
 #include <gtest/gtest.h>
 

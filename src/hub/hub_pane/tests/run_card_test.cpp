@@ -1,10 +1,10 @@
 // Run cards: the header's texts with and without a run report, the frame and pill by outcome, the
 // collapsed and open heights, and the caret button's press and release rules.
-#include "hub/hub_pane/transcript/run_card.hpp"
+#include "hub/hub_pane/run_card.hpp"
 
 #include <gtest/gtest.h>
 
-#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"

@@ -1,4 +1,4 @@
-#include "agentdata/agentdata/mock/audit.hpp"
+#include "agentdata/agentdata/audit.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "base/decimal.hpp"
 
 namespace velmar::agentdata::mock {

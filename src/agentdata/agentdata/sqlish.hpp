@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/agentdata/records.hpp"
 #include "agentdata/agentdata/row.hpp"
 

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "agentdata/agentdata/unicode_text.hpp"
 #include "base/unicode.hpp"
 

@@ -1,15 +1,15 @@
-#include "hub/hub_pane/transcript/live_bodies.hpp"
+#include "hub/hub_pane/live_bodies.hpp"
 
 #include <algorithm>
 
 #include "access/principals/principal.hpp"
 #include "hub/hub/transcript.hpp"
-#include "hub/hub_pane/transcript/chat_message.hpp"
-#include "hub/hub_pane/transcript/glyphs.hpp"
-#include "hub/hub_pane/transcript/plain_text.hpp"
-#include "hub/hub_pane/transcript/run_card.hpp"
+#include "hub/hub_pane/chat_message.hpp"
+#include "hub/hub_pane/glyphs.hpp"
+#include "hub/hub_pane/plain_text.hpp"
+#include "hub/hub_pane/run_card.hpp"
 #include "hub/hub/offline.hpp"
-#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
 namespace velmar::hub_pane {

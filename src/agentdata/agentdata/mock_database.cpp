@@ -1,4 +1,4 @@
-#include "agentdata/agentdata/mock/mock_database.hpp"
+#include "agentdata/agentdata/mock_database.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 
 #include <fmt/format.h>
 
-#include "agentdata/agentdata/mock/audit.hpp"
+#include "agentdata/agentdata/audit.hpp"
 #include "agentdata/agentdata/page.hpp"
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "agentdata/agentdata/statement.hpp"
 #include "base/clock.hpp"
 

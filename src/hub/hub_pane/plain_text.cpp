@@ -1,4 +1,4 @@
-#include "hub/hub_pane/transcript/plain_text.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 
 #include <string>
 

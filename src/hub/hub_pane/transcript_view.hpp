@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "hub/hub/transcript.hpp"
-#include "hub/hub_pane/transcript/transcript_body.hpp"
+#include "hub/hub_pane/transcript_body.hpp"
 #include "ui/markdown/body.hpp"
 
 namespace velmar::hub_pane {

@@ -1,4 +1,4 @@
-#include "hub/hub_pane/transcript/transcript_view.hpp"
+#include "hub/hub_pane/transcript_view.hpp"
 
 #include <algorithm>
 

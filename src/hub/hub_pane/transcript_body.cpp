@@ -1,6 +1,6 @@
-#include "hub/hub_pane/transcript/transcript_body.hpp"
+#include "hub/hub_pane/transcript_body.hpp"
 
-#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 
 namespace velmar::hub_pane {
 

@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 #include "agentdata/agentdata/records.hpp"
 
 namespace velmar {

@@ -10,7 +10,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/offline.hpp"
-#include "hub/hub_pane/transcript/transcript_view.hpp"
+#include "hub/hub_pane/transcript_view.hpp"
 
 namespace velmar::hub_pane {
 

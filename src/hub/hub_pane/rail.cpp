@@ -1,4 +1,4 @@
-#include "hub/hub_pane/rail/rail.hpp"
+#include "hub/hub_pane/rail.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
-#include "hub/hub_pane/transcript/run_card.hpp"
+#include "hub/hub_pane/run_card.hpp"
 
 #include <algorithm>
 
 #include "hub/hub_pane/pane_helpers.hpp"
-#include "hub/hub_pane/transcript/glyphs.hpp"
-#include "hub/hub_pane/transcript/plain_text.hpp"
+#include "hub/hub_pane/glyphs.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 
 namespace velmar::hub_pane {
 

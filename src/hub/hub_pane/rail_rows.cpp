@@ -1,4 +1,4 @@
-#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/child_reaper.hpp"
+#include "platform/process/child_reaper.hpp"
 
 #include <poll.h>
 #include <sys/eventfd.h>

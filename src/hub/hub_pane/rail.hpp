@@ -17,7 +17,7 @@
 #include <variant>
 #include <vector>
 
-#include "hub/hub_pane/rail/rail_rows.hpp"
+#include "hub/hub_pane/rail_rows.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"

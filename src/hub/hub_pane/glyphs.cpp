@@ -1,4 +1,4 @@
-#include "hub/hub_pane/transcript/glyphs.hpp"
+#include "hub/hub_pane/glyphs.hpp"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "agentdata/agentdata/sqlish/sqlish.hpp"
+#include "agentdata/agentdata/sqlish.hpp"
 #include "agentdata/agentdata/statement.hpp"
 #include "agentdata/agentdata/unicode_text.hpp"
 #include "base/unicode.hpp"

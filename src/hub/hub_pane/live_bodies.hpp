@@ -11,7 +11,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/live_message.hpp"
-#include "hub/hub_pane/transcript/transcript_view.hpp"
+#include "hub/hub_pane/transcript_view.hpp"
 
 namespace velmar::hub_pane {
 

@@ -1,4 +1,4 @@
-#include "agentdata/agentdata/mock/mock_seed.hpp"
+#include "agentdata/agentdata/mock_seed.hpp"
 
 #include <array>
 #include <charconv>

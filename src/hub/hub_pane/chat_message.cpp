@@ -1,8 +1,8 @@
-#include "hub/hub_pane/transcript/chat_message.hpp"
+#include "hub/hub_pane/chat_message.hpp"
 
 #include <algorithm>
 
-#include "hub/hub_pane/transcript/plain_text.hpp"
+#include "hub/hub_pane/plain_text.hpp"
 
 namespace velmar::hub_pane {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "hub/hub/live_message.hpp"
-#include "hub/hub_pane/transcript/transcript_body.hpp"
+#include "hub/hub_pane/transcript_body.hpp"
 #include "ui/markdown/shaped_text.hpp"
 
 namespace velmar::hub_pane {
