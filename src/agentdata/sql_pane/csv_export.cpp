@@ -16,6 +16,10 @@ std::filesystem::path export_folder() {
 std::expected<std::filesystem::path, std::string> write_csv_export(const agentdata::ResultPage& result,
                                                                    const std::filesystem::path& folder) {
     const std::filesystem::path target = folder / kExportFileName;
+    std::error_code code;
+    if (!std::filesystem::is_directory(folder, code))
+        return std::unexpected(fmt::format("write {}: {}", target.string(),
+                                           std::make_error_code(std::errc::no_such_file_or_directory).message()));
     if (auto written = replace_file_atomically(target, result.to_csv(), kOwnerOnlyFileMode); !written)
         return std::unexpected(fmt::format("write {}", written.error().message()));
     return target;
