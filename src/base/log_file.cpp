@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 #include <fmt/core.h>
 #include <zlib.h>
 
+#include "base/files.hpp"
 #include "base/thread_name.hpp"
 
 namespace velmar {
@@ -22,38 +24,38 @@ std::string current_name(const LogFileOptions& options) {
     return options.base + "_rCURRENT." + options.suffix;
 }
 
-// Gzips `plain` into "<plain>.gz" through a temporary, then removes the plain file.
+// Gzips `plain` into "<plain>.gz" with the durable replace, then removes the plain file.
 bool compress_file(const fs::path& plain) {
-    const fs::path target = plain.string() + ".gz";
-    const fs::path temp = target.string() + ".tmp";
     std::FILE* in = std::fopen(plain.c_str(), "rb");
     if (in == nullptr) return false;
-    gzFile out = gzopen(temp.c_str(), "wb");
-    if (out == nullptr) {
-        std::fclose(in);
-        return false;
-    }
-    std::vector<char> buffer(1 << 16);
-    bool ok = true;
-    for (;;) {
-        const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
-        if (n > 0 && gzwrite(out, buffer.data(), static_cast<unsigned>(n)) != static_cast<int>(n)) {
-            ok = false;
-            break;
+    const auto written = replace_file_with(fs::path(plain.string() + ".gz"), [in](int fd) {
+        // gzclose closes the descriptor it was given: it gets its own, the replace keeps `fd` to sync.
+        const int own = ::dup(fd);
+        if (own < 0) return errno;
+        gzFile out = gzdopen(own, "wb");
+        if (out == nullptr) {
+            ::close(own);
+            return ENOMEM;
         }
-        if (n < buffer.size()) {
-            ok = std::ferror(in) == 0;
-            break;
+        std::vector<char> buffer(1 << 16);
+        int error = 0;
+        for (;;) {
+            const std::size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+            if (n > 0 && gzwrite(out, buffer.data(), static_cast<unsigned>(n)) != static_cast<int>(n)) {
+                error = EIO;
+                break;
+            }
+            if (n < buffer.size()) {
+                if (std::ferror(in) != 0) error = EIO;
+                break;
+            }
         }
-    }
+        if (gzclose(out) != Z_OK && error == 0) error = EIO;
+        return error;
+    });
     std::fclose(in);
-    ok = gzclose(out) == Z_OK && ok;
+    if (!written) return false;
     std::error_code code;
-    if (ok) fs::rename(temp, target, code);
-    if (!ok || code) {
-        fs::remove(temp, code);
-        return false;
-    }
     fs::remove(plain, code);
     return true;
 }

@@ -27,7 +27,18 @@ int g_signal_pipe[2] = {-1, -1};
 std::mutex g_signal_target_lock;
 Waker g_signal_target;
 
-extern "C" void on_quit_signal(int) {
+// While set, a quit signal ends the process at once (start-up, before the loop serves events).
+std::atomic<bool> g_quit_ends_process{false};
+
+extern "C" void on_quit_signal(int signal_number) {
+    if (g_quit_ends_process.load(std::memory_order_relaxed)) {
+        static constexpr char kLine[] = "[app] quit signal during start-up -- ending now\n";
+        [[maybe_unused]] auto said = ::write(2, kLine, sizeof kLine - 1);
+        // Ends the process as the signal's default would, so its parent sees which one it was.
+        ::signal(signal_number, SIG_DFL);
+        ::raise(signal_number);
+        return;
+    }
     const char byte = 1;
     const int saved = errno;
     [[maybe_unused]] auto written = ::write(g_signal_pipe[1], &byte, 1);
@@ -152,6 +163,8 @@ std::expected<std::unique_ptr<EventLoop>, PlatformError> EventLoop::create() {
     }
     return loop;
 }
+
+void EventLoop::end_process_on_quit_signal(bool ends) { g_quit_ends_process.store(ends); }
 
 EventLoop::~EventLoop() {
     if (signal_watcher_.joinable()) {

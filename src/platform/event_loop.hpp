@@ -91,6 +91,9 @@ public:
     void wait(std::optional<Clock::time_point> deadline, std::vector<Event>& out);
     // Appends the pending events without sleeping.
     void poll(std::vector<Event>& out);
+    // SIGINT and SIGTERM reach the loop as a quit event. While a program is still starting (its
+    // loop serves no events yet) it may ask that they end the process at once instead.
+    static void end_process_on_quit_signal(bool ends);
     // The video driver in use ("x11", "wayland", "offscreen", ...).
     std::string driver() const;
     // Wakes counted by kind, for the idle account: how often wait() returned.

@@ -9,6 +9,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,8 @@ struct ClientOutcome {
     std::string log;  // the log file's content
     int exit_code = -1;
     bool saw_frame = false;
+    std::optional<std::chrono::steady_clock::time_point> terminated_at;  // when `terminate_after` signalled
+    std::chrono::steady_clock::time_point ended_at;
 };
 
 struct RunOptions {
@@ -49,12 +53,16 @@ struct RunOptions {
     std::string close_again_on;        // a text after which the client is asked to close once more
     std::function<void()> at_first_frame;  // runs while the client is up, before it is asked to close
     std::chrono::seconds limit = 60s;
+    std::filesystem::path home;  // the client's data folder, kept after the run (else a fresh one, removed)
+    std::optional<std::chrono::milliseconds> terminate_after;  // SIGTERM this long after the start, frame or not
 };
 
 // Runs the client with extra environment entries until it presents a frame (then sends SIGTERM)
 // or ends by itself; gives up after the time limit.
 ClientOutcome run_client_with(const RunOptions& options) {
-    const auto home = std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()));
+    const auto home = options.home.empty()
+                          ? std::filesystem::temp_directory_path() / ("velmar-e2e-" + std::to_string(::getpid()))
+                          : options.home;
     std::filesystem::create_directories(home);
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -106,7 +114,8 @@ ClientOutcome run_client_with(const RunOptions& options) {
         ADD_FAILURE() << "cannot start " << program;
         return run;
     }
-    const auto deadline = std::chrono::steady_clock::now() + options.limit;
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline = started + options.limit;
     bool signalled = false, closed_again = false;
     int reader = fds[0];
     char buffer[4096];
@@ -122,10 +131,15 @@ ClientOutcome run_client_with(const RunOptions& options) {
             continue;
         }
         pollfd entry{reader, POLLIN, 0};
-        if (::poll(&entry, 1, 200) > 0) {
+        if (::poll(&entry, 1, options.terminate_after ? 5 : 200) > 0) {
             const auto got = ::read(reader, buffer, sizeof buffer);
             if (got <= 0) break;  // the client closed its end: it has ended
             run.err.append(buffer, static_cast<std::size_t>(got));
+        }
+        if (!signalled && options.terminate_after && std::chrono::steady_clock::now() >= started + *options.terminate_after) {
+            ::kill(pid, SIGTERM);
+            signalled = true;
+            run.terminated_at = std::chrono::steady_clock::now();
         }
         if (!signalled && run.err.find("[app] first frame presented") != std::string::npos) {
             run.saw_frame = true;
@@ -151,9 +165,10 @@ ClientOutcome run_client_with(const RunOptions& options) {
         ::waitpid(pid, &status, 0);
         run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
+    run.ended_at = std::chrono::steady_clock::now();
     std::ifstream log_file(home / "velmar-client" / "logs" / "application_rCURRENT.log", std::ios::binary);
     run.log.assign(std::istreambuf_iterator<char>(log_file), {});
-    std::filesystem::remove_all(home);
+    if (options.home.empty()) std::filesystem::remove_all(home);
     return run;
 }
 
@@ -379,4 +394,113 @@ TEST(ClientRun, LiveConfigFailureRefusesInsteadOfRunningTheMock) {
     EXPECT_TRUE(has(run, "ERROR [velmar_client] [app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 "
                          "runs the mock"));
     EXPECT_FALSE(has(run, "[app] init complete"));
+}
+
+namespace {
+
+std::string file_text(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every entry of `folder` whose name starts with `prefix`.
+std::vector<std::filesystem::path> named(const std::filesystem::path& folder, const std::string& prefix) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+    return found;
+}
+
+struct TempHome {
+    explicit TempHome(const std::string& name)
+        : path(std::filesystem::temp_directory_path() / ("velmar-e2e-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~TempHome() { std::filesystem::remove_all(path); }
+    std::filesystem::path path;
+};
+
+}  // namespace
+
+// The stored files the client reads at start: one cut short is never written over by a run and
+// a quit; it is set aside under a name that says so, and the line says where.
+TEST(ClientRun, AnUnreadableStoredFileIsKeptThroughARunAndAQuit) {
+    const TempHome home("stored");
+    const ClientOutcome first = run_client_with(RunOptions{.home = home.path});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    std::filesystem::path store;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
+        if (entry.path().filename() == "mock-store.json") store = entry.path();
+    ASSERT_FALSE(store.empty()) << first.err;
+    const std::filesystem::path record = store.parent_path() / "desk.head" / "workspace.json";
+    if (!std::filesystem::exists(record)) {
+        std::filesystem::create_directories(record.parent_path());
+        std::ofstream(record) << "{}";
+    }
+    const std::string corrupt = "{\"users\": [";
+    for (const std::filesystem::path& file : {store, record}) {
+        SCOPED_TRACE(file.string());
+        std::ofstream(file, std::ios::trunc | std::ios::binary) << corrupt;
+        const ClientOutcome run = run_client_with(RunOptions{.home = home.path});
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.exit_code, 0);
+        EXPECT_TRUE(run.saw_frame);
+        const auto aside = named(file.parent_path(), file.filename().string() + ".unreadable-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(file_text(aside[0]), corrupt);
+        EXPECT_TRUE(has(run, ") -- kept as " + aside[0].string() + ";"));
+        EXPECT_NE(file_text(file), corrupt);  // what the quit wrote is a fresh file beside it
+        std::filesystem::remove(aside[0]);
+    }
+}
+
+// A replay folder is outside input: a store that would block or never end is refused at once.
+TEST(ClientRun, AReplayStoreThatIsNotARegularFileIsRefused) {
+    const TempHome home("replay");
+    const auto folder = home.path / "corpus";
+    std::filesystem::create_directories(folder);
+    const std::pair<std::function<void()>, std::string> kCases[] = {
+        {[&] { ASSERT_EQ(::mkfifo((folder / "mock-store.json").c_str(), 0600), 0); }, "not a regular file"},
+        {[&] { std::filesystem::create_symlink("/dev/zero", folder / "mock-store.json"); }, "not a regular file"},
+    };
+    for (const auto& [plant, reason] : kCases) {
+        SCOPED_TRACE(reason);
+        std::filesystem::remove(folder / "mock-store.json");
+        plant();
+        const auto started = std::chrono::steady_clock::now();
+        const ClientOutcome run = run_client({{"DASH_REPLAY", folder.string()}});
+        const auto took = std::chrono::duration<double>(run.ended_at - started).count();
+        SCOPED_TRACE(run.err);
+        EXPECT_EQ(run.exit_code, 1);
+        EXPECT_FALSE(run.saw_frame);
+        EXPECT_TRUE(has(run, "the captured corpus " + (folder / "mock-store.json").string() + " is unreadable: " + reason));
+        std::printf("replay store refused (%s) in %.3f s\n", reason.c_str(), took);
+    }
+}
+
+// SIGTERM ends the client at any moment of start-up: before the loop serves events it ends the
+// process at once (status 128 + 15), after that it closes the window (status 0). A long start-up:
+// a replay of the seeded store filled to 20,000 dashboards.
+TEST(ClientRun, TerminationIsHonouredAtAnyMomentOfStartUp) {
+    const TempHome home("sigterm");
+    ASSERT_EQ(run_client_with(RunOptions{.home = home.path}).exit_code, 0);
+    std::filesystem::path store;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path))
+        if (entry.path().filename() == "mock-store.json") store = entry.path();
+    ASSERT_FALSE(store.empty());
+    const auto corpus = home.path / "corpus";
+    std::filesystem::create_directories(corpus);
+    std::filesystem::copy_file(store, corpus / "mock-store.json");
+    for (const int after_ms : {0, 30, 100, 300, 1000}) {
+        SCOPED_TRACE(after_ms);
+        const ClientOutcome run = run_client_with(RunOptions{.env = {{"DASH_REPLAY", corpus.string() + ":20000"}},
+                                                             .terminate_after = std::chrono::milliseconds(after_ms)});
+        SCOPED_TRACE(run.err);
+        ASSERT_TRUE(run.terminated_at.has_value());
+        EXPECT_TRUE(run.exit_code == 128 + SIGTERM || run.exit_code == 0) << run.exit_code;
+        std::printf("SIGTERM at %d ms: status %d, ended %.3f s after the signal%s\n", after_ms, run.exit_code,
+                    std::chrono::duration<double>(run.ended_at - *run.terminated_at).count(),
+                    run.saw_frame ? " (after the first frame)" : "");
+    }
 }

@@ -1,6 +1,7 @@
 // Runs the fuzz targets. `replay <corpus>` feeds every file of <corpus>/<target>/ to its target
 // (what CI does, in seconds); `mutate <target> <seconds> <corpus> [seed]` mutates that corpus
-// for the given time, saving an input that breaks a check or crashes as crash-<target>.
+// for the given time, saving an input that breaks a check or crashes as crash-<target>;
+// `stress [bytes...]` runs the hostile inputs of `stress_cases` at growing sizes.
 #include <unistd.h>
 
 #include <algorithm>
@@ -169,10 +170,45 @@ int mutate(std::string_view name, double seconds, const std::filesystem::path& c
     return 0;
 }
 
+// Each hostile input at 100k, 200k and 400k bytes: the median of three runs, and the ratio of
+// the largest to the smallest (about 4 when linear, about 16 when quadratic). Figures only: the
+// run fails on a crash or a broken check, never on a time.
+int stress(const std::vector<std::size_t>& sizes) {
+    for (const StressCase& test : stress_cases()) {
+        const FuzzTarget* target = nullptr;
+        for (const FuzzTarget& candidate : fuzz_targets())
+            if (candidate.name == test.target) target = &candidate;
+        if (target == nullptr) {
+            fmt::print(stderr, "fuzz: stress case {} names no target {}\n", test.name, test.target);
+            return 1;
+        }
+        std::vector<double> medians;
+        for (const std::size_t size : sizes) {
+            const std::string text = test.build(size);
+            const Input input(text.begin(), text.end());
+            std::vector<double> times;
+            for (int run = 0; run < 3; ++run) {
+                const auto start = std::chrono::steady_clock::now();
+                run_one(*target, input);
+                times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            std::sort(times.begin(), times.end());
+            medians.push_back(times[1]);
+            fmt::print("{}: {} bytes in {:.1f} ms\n", test.name, size, times[1]);
+        }
+        if (medians.size() > 1 && medians.front() > 0)
+            fmt::print("{}: {}x the input took {:.1f}x the time\n", test.name, sizes.back() / sizes.front(),
+                       medians.back() / medians.front());
+    }
+    fmt::print("{} stress cases passed\n", stress_cases().size());
+    return 0;
+}
+
 int usage() {
     fmt::print(stderr,
                "usage: fuzz_driver replay <corpus>\n"
-               "       fuzz_driver mutate <target> <seconds> <corpus> [seed]\n");
+               "       fuzz_driver mutate <target> <seconds> <corpus> [seed]\n"
+               "       fuzz_driver stress [bytes...]\n");
     return 2;
 }
 
@@ -195,6 +231,13 @@ int main(int argc, char** argv) {
     if (__sanitizer_set_death_callback != nullptr) __sanitizer_set_death_callback(save_current);
     const std::vector<std::string_view> args(argv + 1, argv + argc);
     if (args.size() == 2 && args[0] == "replay") return replay(args[1]);
+    if (!args.empty() && args[0] == "stress") {
+        std::vector<std::size_t> sizes;
+        for (std::size_t at = 1; at < args.size(); ++at)
+            sizes.push_back(std::strtoull(std::string(args[at]).c_str(), nullptr, 10));
+        if (sizes.empty()) sizes = {100'000, 200'000, 400'000};
+        return stress(sizes);
+    }
     if ((args.size() == 4 || args.size() == 5) && args[0] == "mutate") {
         const double seconds = std::strtod(std::string(args[2]).c_str(), nullptr);
         const std::uint64_t seed = args.size() == 5 ? std::strtoull(std::string(args[4]).c_str(), nullptr, 10)

@@ -4,6 +4,7 @@
 // run through fuzz_check. The driver replays a corpus through every target or mutates one.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace velmar::fuzz {
@@ -16,6 +17,17 @@ struct FuzzTarget {
 };
 
 std::span<const FuzzTarget> fuzz_targets();
+
+// A hostile input of a given size for one target (a long operator chain, a run of one
+// character): the driver's `stress` runs each at growing sizes and prints the times, so that a
+// parser that recurses per element or grows quadratically shows.
+struct StressCase {
+    std::string_view name;
+    std::string_view target;
+    std::string (*build)(std::size_t bytes);
+};
+
+std::span<const StressCase> stress_cases();
 
 // Ends the run, naming the property, when `holds` is false.
 void fuzz_check(bool holds, std::string_view property);

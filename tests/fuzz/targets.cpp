@@ -191,4 +191,29 @@ constexpr FuzzTarget kTargets[] = {
 
 std::span<const FuzzTarget> fuzz_targets() { return kTargets; }
 
+namespace {
+
+std::string repeated(std::string_view head, std::string_view unit, std::size_t bytes) {
+    std::string text(head);
+    while (text.size() < bytes) text += unit;
+    return text;
+}
+
+// "... WHERE id = 1 AND id = 1 AND ...": one chain, no parentheses.
+std::string and_chain(std::size_t bytes) { return repeated("SELECT * FROM entry WHERE id = 1", " AND id = 1", bytes); }
+std::string or_chain(std::size_t bytes) { return repeated("SELECT * FROM entry WHERE id = 1", " OR id = 2", bytes); }
+std::string ampersands(std::size_t bytes) { return std::string(bytes, '&'); }
+std::string open_entities(std::size_t bytes) { return repeated("", "&amp", bytes); }
+
+constexpr StressCase kStress[] = {
+    {"sql_and_chain", "sql_subset", and_chain},
+    {"sql_or_chain", "sql_subset", or_chain},
+    {"markdown_ampersands", "markdown", ampersands},
+    {"markdown_open_entities", "markdown", open_entities},
+};
+
+}  // namespace
+
+std::span<const StressCase> stress_cases() { return kStress; }
+
 }  // namespace velmar::fuzz

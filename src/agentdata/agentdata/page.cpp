@@ -48,18 +48,12 @@ std::string wrap(std::string_view statement, std::uint64_t offset, std::uint64_t
 
 std::string csv_field(std::string_view text) { return csv::field(text); }
 
-std::string spreadsheet_text(std::string_view text) {
-    if (text.empty() || std::string_view("=+-@").find(text.front()) == std::string_view::npos) return std::string(text);
-    std::string out = "'";
-    out += text;
-    return out;
-}
 
 std::string ResultPage::to_csv() const {
     std::string out;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         if (i) out.push_back(',');
-        out += csv_field(spreadsheet_text(columns[i].name));
+        out += csv::text_cell(columns[i].name);
     }
     out.push_back('\n');
     for (const ValueRow& row : rows) {
@@ -67,7 +61,7 @@ std::string ResultPage::to_csv() const {
             if (i) out.push_back(',');
             // Numbers stay numbers; only texts can smuggle a formula into the sheet.
             const std::string shown = row[i].to_display_text();
-            out += csv_field(row[i].as_text() ? spreadsheet_text(shown) : shown);
+            out += row[i].as_text() ? csv::text_cell(shown) : csv::field(shown);
         }
         out.push_back('\n');
     }

@@ -18,6 +18,4 @@ std::string strip_semicolon(std::string_view statement);
 namespace velmar::agentdata {
 // A CSV field: quoted (inner quotes doubled) when it holds a comma, quote, CR or LF.
 std::string csv_field(std::string_view text);
-// A text that a spreadsheet would read as a formula ("=", "+", "-" or "@" first) behind a "'".
-std::string spreadsheet_text(std::string_view text);
 }  // namespace velmar::agentdata

@@ -31,7 +31,9 @@ struct Condition {
     bool case_insensitive = false;         // Like
     std::vector<std::string> columns;      // In
     std::vector<std::vector<Value>> rows;  // In: each as long as `columns`
-    std::unique_ptr<Condition> left, right;  // And, Or
+    // And, Or: a chain of two or more terms held flat, so that no walk over a long chain (matching,
+    // describing, destroying) recurses once per term.
+    std::vector<std::unique_ptr<Condition>> terms;
 
     // Fails on the first column (left side first) that is not among `names`.
     std::expected<void, DataError> check_columns(std::span<const std::string> names) const;

@@ -93,8 +93,9 @@ std::expected<void, DataError> Condition::check_columns(std::span<const std::str
             return {};
         case Kind::kAnd:
         case Kind::kOr:
-            if (auto ok = left->check_columns(names); !ok) return ok;
-            return right->check_columns(names);
+            for (const auto& term : terms)
+                if (auto ok = term->check_columns(names); !ok) return ok;
+            return {};
     }
     return {};
 }
@@ -174,8 +175,10 @@ bool Condition::matches(const Row& row) const {
             }
             return false;
         }
-        case Kind::kAnd: return left->matches(row) && right->matches(row);
-        case Kind::kOr: return left->matches(row) || right->matches(row);
+        case Kind::kAnd:
+            return std::all_of(terms.begin(), terms.end(), [&](const auto& term) { return term->matches(row); });
+        case Kind::kOr:
+            return std::any_of(terms.begin(), terms.end(), [&](const auto& term) { return term->matches(row); });
     }
     return false;
 }
@@ -188,8 +191,19 @@ std::string Condition::describe() const {
             return fmt::format("({} {} '{}')", column, case_insensitive ? "~~*" : "~~", pattern);
         case Kind::kIn:
             return fmt::format("(({}) = ANY ({} rows))", fmt::join(columns, ", "), rows.size());
-        case Kind::kAnd: return fmt::format("({} AND {})", left->describe(), right->describe());
-        case Kind::kOr: return fmt::format("({} OR {})", left->describe(), right->describe());
+        case Kind::kAnd:
+        case Kind::kOr: {
+            // Written as the pairs a left-leaning parse makes: "((a AND b) AND c)".
+            const std::string_view word = kind == Kind::kAnd ? " AND " : " OR ";
+            std::string text(terms.size() - 1, '(');
+            text += terms.front()->describe();
+            for (std::size_t at = 1; at < terms.size(); ++at) {
+                text += word;
+                text += terms[at]->describe();
+                text += ')';
+            }
+            return text;
+        }
     }
     return {};
 }

@@ -278,34 +278,30 @@ Parsed<std::unique_ptr<Condition>> atom(TokenCursor& cursor) {
     return std::unexpected(cursor.error_at_current());
 }
 
+// A chain "a AND b AND c" becomes one node holding its terms, read in a loop: a chain of any
+// length costs no stack.
+Parsed<std::unique_ptr<Condition>> chain(TokenCursor& cursor, std::string_view keyword, Condition::Kind kind,
+                                         Parsed<std::unique_ptr<Condition>> (*term)(TokenCursor&)) {
+    auto first = term(cursor);
+    if (!first) return first;
+    if (!cursor.eat_keyword(keyword)) return first;
+    auto node = std::make_unique<Condition>();
+    node->kind = kind;
+    node->terms.push_back(std::move(*first));
+    do {
+        auto next = term(cursor);
+        if (!next) return next;
+        node->terms.push_back(std::move(*next));
+    } while (cursor.eat_keyword(keyword));
+    return node;
+}
+
 Parsed<std::unique_ptr<Condition>> and_condition(TokenCursor& cursor) {
-    auto left = atom(cursor);
-    if (!left) return left;
-    while (cursor.eat_keyword("AND")) {
-        auto right = atom(cursor);
-        if (!right) return right;
-        auto node = std::make_unique<Condition>();
-        node->kind = Condition::Kind::kAnd;
-        node->left = std::move(*left);
-        node->right = std::move(*right);
-        left = std::move(node);
-    }
-    return left;
+    return chain(cursor, "AND", Condition::Kind::kAnd, &atom);
 }
 
 Parsed<std::unique_ptr<Condition>> condition(TokenCursor& cursor) {
-    auto left = and_condition(cursor);
-    if (!left) return left;
-    while (cursor.eat_keyword("OR")) {
-        auto right = and_condition(cursor);
-        if (!right) return right;
-        auto node = std::make_unique<Condition>();
-        node->kind = Condition::Kind::kOr;
-        node->left = std::move(*left);
-        node->right = std::move(*right);
-        left = std::move(node);
-    }
-    return left;
+    return chain(cursor, "OR", Condition::Kind::kOr, &and_condition);
 }
 
 Parsed<std::uint64_t> count_literal(TokenCursor& cursor) {

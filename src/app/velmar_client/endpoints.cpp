@@ -11,6 +11,7 @@
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "net/session/url.hpp"
 
 #ifndef VELMAR_PROD_HOST
 #define VELMAR_PROD_HOST "prod.velmar.internal"
@@ -30,11 +31,6 @@ std::optional<std::string> usable_override(std::optional<std::string_view> value
 
 std::optional<std::string_view> env_view(const std::optional<std::string>& value) {
     return value ? std::optional<std::string_view>(*value) : std::nullopt;
-}
-
-bool is_loopback(std::string_view host) {
-    if (host == "localhost" || host == "::1") return true;
-    return host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos;
 }
 
 // A value quoted in a refusal is cut so that a pasted blob does not flood the log.
@@ -113,7 +109,13 @@ std::optional<std::string> insecure_override(std::string_view variable, std::str
                            parts->scheme, quoted(url));
     // With user info the host depends on the parser (some read ws://a\@127.0.0.1 as host a), so
     // such a value never counts as the loopback.
-    if (tls || (!parts->user_info && is_loopback(parts->host))) return std::nullopt;
+    if (tls) return std::nullopt;
+    // The socket reads the host with its own parser and the REST transport with libcurl's: the
+    // value counts as the loopback only when both read the same loopback address, as it stands.
+    const auto own = session::parse_url(url);
+    if (!parts->user_info && own && unicode::ascii_lower(own->host) == parts->host &&
+        session::is_loopback_host(parts->host))
+        return std::nullopt;
     return fmt::format("{} must use TLS (wss:// or https://) unless its host is the loopback: {} would carry the "
                        "sign-in and every bearer token in clear",
                        variable, quoted(url));

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "base/clock.hpp"
+#include "base/csv.hpp"
 #include "base/decimal.hpp"
 #include "base/ease.hpp"
 #include "base/env.hpp"
@@ -15,25 +20,94 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(AtomicFile, CreatesFolderReplacesContentAndLeavesNoTemporary) {
+std::string text_of(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(DurableFile, CreatesFolderReplacesContentAndLeavesNoTemporary) {
     const fs::path folder = fs::path(testing::TempDir()) / "velmar-atomic" / "dashboards";
     fs::remove_all(folder.parent_path());
     const fs::path target = folder / "workspace.json";
-    EXPECT_EQ(replace_temp_path(target), folder / "workspace.json.tmp");
     ASSERT_TRUE(replace_file_atomically(target, "{\n  \"a\": 1\n}").has_value());
     ASSERT_TRUE(replace_file_atomically(target, "{}").has_value());
-    std::ifstream in(target);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "{}");
-    EXPECT_FALSE(fs::exists(replace_temp_path(target)));
+    EXPECT_EQ(text_of(target), "{}");
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{"workspace.json"});
+    struct stat info{};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, kSharedFileMode);
+    ASSERT_TRUE(replace_file_atomically(folder / "secret", "s", kOwnerOnlyFileMode).has_value());
+    ASSERT_EQ(::stat((folder / "secret").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, kOwnerOnlyFileMode);
 
-    // A folder in the way of the target: the error names the path and the old file stands.
+    // A folder in the way of the target: the error names the path and nothing is left behind.
     fs::create_directories(folder / "blocked.json" / "inside");
     const auto failed = replace_file_atomically(folder / "blocked.json", "{}");
     ASSERT_FALSE(failed.has_value());
     EXPECT_NE(failed.error().message().find("blocked.json"), std::string::npos);
-    EXPECT_FALSE(fs::exists(folder / "blocked.json.tmp"));
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"blocked.json", "secret", "workspace.json"}));
+
+    // A fill that fails abandons the write: the old content stands.
+    const auto abandoned = replace_file_with(target, [](int fd) { return write_all(fd, "[") == 0 ? EIO : 0; });
+    ASSERT_FALSE(abandoned.has_value());
+    EXPECT_EQ(text_of(target), "{}");
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{"blocked.json", "secret", "workspace.json"}));
+}
+
+TEST(DurableFile, SetsAnUnreadableFileAsideUnderAFreshName) {
+    const fs::path folder = fs::path(testing::TempDir()) / "velmar-aside";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path file = folder / "mock-store.json";
+    std::vector<fs::path> asides;
+    for (const char* bytes : {"{\"users\": [", "\xff\xfe"}) {
+        std::ofstream(file) << bytes;
+        const auto aside = set_file_aside(file);
+        ASSERT_TRUE(aside.has_value()) << aside.error().message();
+        EXPECT_FALSE(fs::exists(file));
+        EXPECT_TRUE(aside->filename().string().starts_with("mock-store.json.unreadable-")) << *aside;
+        EXPECT_EQ(text_of(*aside), bytes);  // an earlier one set aside in the same second is kept
+        asides.push_back(*aside);
+    }
+    EXPECT_NE(asides[0], asides[1]);
+    EXPECT_FALSE(set_file_aside(folder / "missing.json").has_value());
+}
+
+TEST(Csv, TextCellsThatWouldStartAFormulaAreShownAsText) {
+    const std::pair<std::string_view, std::string_view> kCases[] = {
+        {"=HYPERLINK(\"http://x\",\"y\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\""},
+        {"+1", "'+1"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\""},
+        {"\xEF\xBC\x9D" "1+1", "'\xEF\xBC\x9D" "1+1"},  // full-width "="
+        {"\xEF\xBC\x8B" "1", "'\xEF\xBC\x8B" "1"},      // full-width "+"
+        {"\xEF\xBC\x8D" "1", "'\xEF\xBC\x8D" "1"},      // full-width "-"
+        {"\xEF\xBC\xA0" "A", "'\xEF\xBC\xA0" "A"},      // full-width "@"
+        {"\xEF\xB9\xA6" "1", "'\xEF\xB9\xA6" "1"},      // small "="
+        {"", ""},
+        {"plain", "plain"},
+        {" =1", " =1"},
+        {"a=b", "a=b"},
+        {"\xEF\xBC\xA1", "\xEF\xBC\xA1"},  // full-width "A"
+        {"'=1", "'=1"},
+        {"a,b", "\"a,b\""},
+    };
+    for (const auto& [text, written] : kCases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(csv::text_cell(text), written);
+    }
+    EXPECT_EQ(csv::field("-1"), "-1");  // a number is written as it is
 }
 
 TEST(Env, ParseUnsigned) {

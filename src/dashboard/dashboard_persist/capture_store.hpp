@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "dashboard/dashboard_persist/store.hpp"
 #include "dashboard/dashboard_persist/store_reply.hpp"
 

@@ -1,8 +1,10 @@
 #include "dashboard/dashboard_persist/store.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <functional>
 #include <span>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -275,8 +277,9 @@ std::string Store::to_json() const {
     return out.take();
 }
 
-std::expected<StoreLoadOutcome, StoreLoadError> Store::load_file(const std::filesystem::path& file) {
-    auto bytes = read_whole_file(file);
+std::expected<StoreLoadOutcome, StoreLoadError> Store::load_file(const std::filesystem::path& file,
+                                                                 const std::filesystem::path& inside) {
+    auto bytes = read_whole_file(file, inside);
     if (!bytes) return std::unexpected(StoreLoadError{StoreLoadError::Kind::kIo, bytes.error(), {}});
     if (!*bytes) return StoreLoadOutcome{StoreLoadOutcome::Kind::kMissing};
     auto decoded = from_json(**bytes);
@@ -324,12 +327,23 @@ std::vector<DashboardDocId> Store::pad_to(std::size_t target) {
     const bool any_versioned = std::any_of(snapshot.begin(), snapshot.end(),
                                            [](const StoredDoc& doc) { return !doc.versions.empty(); });
     if (!any_versioned) return added;
+    // The names taken, per owner and lower-cased, kept as copies are added: each copy's name is
+    // checked in constant time, so padding to N is linear in N (as name_clash would not be).
+    std::unordered_set<std::string> taken;
+    const auto taken_key = [](std::string_view owner, std::string_view name) {
+        std::string key(owner);
+        key += '\x1f';
+        key += unicode::to_lower(name);
+        return key;
+    };
+    for (const StoredDoc& doc : docs) taken.insert(taken_key(doc.owner, doc.name));
+    if (target > docs.size()) docs.reserve(target);
     for (std::size_t k = 0; docs.size() < target; ++k) {
         const StoredDoc& source = snapshot[k % count];
         if (source.versions.empty()) continue;
         std::size_t number = k / count + 2;
         std::string name = fmt::format("{} ({})", source.name, number);
-        while (name_clash(source.owner, name, std::nullopt)) name = fmt::format("{} ({})", source.name, ++number);
+        while (!taken.insert(taken_key(source.owner, name)).second) name = fmt::format("{} ({})", source.name, ++number);
         StoredDoc copy;
         copy.id = issue_id();
         copy.owner = source.owner;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "base/json/reader.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
 #include "dashboard/dashboard_persist/store_reply.hpp"
@@ -54,8 +54,10 @@ struct Store {
 
     // Missing leaves the store as it is; so does a read failure (Io) or a file that is not a
     // valid store (Corrupt, with the reader's message).
-    std::expected<StoreLoadOutcome, StoreLoadError> load_file(const std::filesystem::path& file);
-    // Replaces the file atomically through "<name>.json.tmp".
+    // With `inside`, a file whose links lead out of that folder is refused (a replay folder).
+    std::expected<StoreLoadOutcome, StoreLoadError> load_file(const std::filesystem::path& file,
+                                                              const std::filesystem::path& inside = {});
+    // Replaces the file with the durable replace of base/files.
     std::expected<void, FileReplaceError> save(const std::filesystem::path& file) const;
 
     static json::Result<Store> from_json(std::string_view text);

@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
 
 namespace velmar::dashboard_persist {
@@ -86,7 +86,7 @@ struct DashboardUserState {
 
     // A missing file (or folder) is the empty record.
     static std::expected<DashboardUserState, StoreLoadError> load(const std::filesystem::path& file);
-    // Replaces the file atomically through "<name>.json.tmp".
+    // Replaces the file with the durable replace of base/files.
     static std::expected<void, FileReplaceError> save(const std::filesystem::path& file,
                                                       const DashboardUserState& record);
 

@@ -7,7 +7,13 @@
 namespace velmar::dataview_pane {
 namespace {
 
-void field(std::string& out, std::string_view text) { out += csv::field(text); }
+// Labels and paths are texts; cells are texts only when the value is one (a negative number
+// stays a number). Both go through the spreadsheet rule.
+void field(std::string& out, std::string_view text) { out += csv::text_cell(text); }
+void cell(std::string& out, const table::TableValue& value) {
+    const std::string text = table::table_value_text(value);
+    out += value.kind() == table::TableValue::Kind::kText ? csv::text_cell(text) : csv::field(text);
+}
 
 std::string joined(const std::vector<std::string>& parts) {
     std::string out;
@@ -62,13 +68,13 @@ std::string view_csv(const dataview::BuiltView& built) {
         field(out, joined(path));
         for (const std::size_t column : shown) {
             out += ',';
-            field(out, table::table_value_text(data.cell(node, column)));
+            cell(out, data.cell(node, column));
         }
         if (pivot) {
             for (std::size_t at = 0; at < data.pivot_paths.size(); ++at) {
                 for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
                     out += ',';
-                    field(out, table::table_value_text(data.pivot_cell(node, at, measure)));
+                    cell(out, data.pivot_cell(node, at, measure));
                 }
             }
         }

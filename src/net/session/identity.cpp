@@ -12,6 +12,7 @@
 
 #include "base/decimal.hpp"
 #include "base/env.hpp"
+#include "base/files.hpp"
 #include "base/folders.hpp"
 #include "base/log.hpp"
 #include "net/session/text.hpp"
@@ -38,38 +39,18 @@ struct Fd {
     }
 };
 
+// A credential is short: the file is read only when it is a regular file within this size.
+constexpr std::size_t kIdentityFileLimit = std::size_t{1} << 20;
+
 std::expected<std::string, IdentityError> read_whole(const std::filesystem::path& path) {
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
-    if (file.fd < 0) {
-        const int error_number = errno;
-        IdentityError error = io_error(path, error_number);
-        if (error_number == ENOENT) error.kind = IdentityErrorKind::kNotFound;
+    auto bytes = read_regular_file(path, kIdentityFileLimit);
+    if (!bytes) return std::unexpected(io_error(path, bytes.error()));
+    if (!*bytes) {
+        IdentityError error = io_error(path, ENOENT);
+        error.kind = IdentityErrorKind::kNotFound;
         return std::unexpected(std::move(error));
     }
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(file.fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(io_error(path, errno));
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    return bytes;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(wrote));
-    }
-    return true;
+    return std::move(**bytes);
 }
 
 // A name that could add fields to the credential is refused; said once, since every REST
@@ -155,25 +136,10 @@ std::optional<std::string> identity_token(const std::filesystem::path& path) {
 
 std::expected<void, IdentityError> store_session_secret(const std::filesystem::path& path, std::string_view secure_id) {
     const std::string_view credential = secure_id.substr(0, secure_id.find(';'));
-    // A temporary that then takes the file's place: a REST worker reading at the same moment
-    // sees the old or the new credential, never part of one.
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    {
-        Fd file{::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600)};
-        if (file.fd < 0) return std::unexpected(io_error(temp, errno));
-        // An older temporary may have been left with wider permissions.
-        if (::fchmod(file.fd, 0600) != 0 || !write_all(file.fd, credential) || ::fsync(file.fd) != 0) {
-            const int error_number = errno;
-            ::unlink(temp.c_str());
-            return std::unexpected(io_error(temp, error_number));
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int error_number = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(io_error(path, error_number));
-    }
+    // The durable replace: a REST worker reading at the same moment sees the old or the new
+    // credential, never part of one, and the file is the owner's alone.
+    if (auto written = replace_file_atomically(path, credential, kOwnerOnlyFileMode); !written)
+        return std::unexpected(io_error(written.error().path, written.error().code));
     return {};
 }
 

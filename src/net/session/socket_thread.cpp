@@ -15,6 +15,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 
 #include <functional>
+#include <vector>
 #include <thread>
 #include <vector>
 #include <variant>
@@ -223,7 +224,16 @@ private:
                 handler(error);
             });
         }, [&] { resolver.cancel(); }, true);
-        if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, endpoints, handler); }, {}, true);
+        std::vector<tcp::endpoint> targets;
+        for (const auto& entry : endpoints) {
+            // Clear text goes to the loopback only, whatever a resolver answered for the name.
+            if (url.tls() || is_loopback_address(entry.endpoint().data())) targets.push_back(entry.endpoint());
+        }
+        if (!ec && targets.empty()) {
+            log::warn(kTarget, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
+            return Outcome::kFailedBefore;
+        }
+        if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, targets, handler); }, {}, true);
         if constexpr (std::is_same_v<Socket, TlsSocket>) {
             if (!ec) {
                 auto& tls = socket.next_layer();

@@ -1,5 +1,8 @@
 #include "net/session/url.hpp"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
 #include <algorithm>
 #include <charconv>
 
@@ -56,8 +59,24 @@ std::expected<Url, std::string> parse_url(std::string_view text) {
 }
 
 bool is_loopback_host(std::string_view host) {
-    if (host == "localhost" || host == "::1") return true;
-    return host.starts_with("127.") && host.find_first_not_of("0123456789.") == std::string_view::npos;
+    if (unicode::ascii_lower(host) == "localhost") return true;
+    const std::string text(host);
+    // inet_pton takes only the plain forms (four decimal parts without leading zeros, or IPv6
+    // without a zone), which every resolver reads as the same address: "127.1", "0x7f.0.0.1",
+    // "127.0.0.08" or "127.0.0.1." are names to some of them and are looked up.
+    if (in_addr v4{}; ::inet_pton(AF_INET, text.c_str(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    if (in6_addr v6{}; ::inet_pton(AF_INET6, text.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+bool is_loopback_address(const sockaddr* address) {
+    if (address == nullptr) return false;
+    if (address->sa_family == AF_INET)
+        return (ntohl(reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr) >> 24) == 127;
+    if (address->sa_family == AF_INET6)
+        return IN6_IS_ADDR_LOOPBACK(&reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr);
+    return false;
 }
 
 }  // namespace velmar::session

@@ -1,5 +1,7 @@
 #pragma once
 // The few URL pieces the transport needs: scheme, host, port and the request target.
+#include <sys/socket.h>
+
 #include <cstdint>
 #include <expected>
 #include <string>
@@ -20,7 +22,10 @@ struct Url {
 
 // Accepts ws, wss, http and https URLs with a host; the text is the reason for a refusal.
 std::expected<Url, std::string> parse_url(std::string_view text);
-// "localhost", 127.0.0.0/8 and ::1.
+// "localhost" (in any case), an address of 127.0.0.0/8 in plain dotted decimal, and ::1. Any
+// other text is a name a resolver could map anywhere. A clear-text connection to "localhost"
+// still connects only to the loopback addresses it resolves to (`is_loopback_address`).
 bool is_loopback_host(std::string_view host);
+bool is_loopback_address(const sockaddr* address);
 
 }  // namespace velmar::session

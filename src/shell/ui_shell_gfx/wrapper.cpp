@@ -427,6 +427,9 @@ std::expected<void, std::string> shell_run(platform::WindowAttributes root, Shel
     auto loop = platform::EventLoop::create();
     if (!loop) return std::unexpected("event loop: " + loop.error().message);
     const platform::Waker waker = (*loop)->waker();
+    // Start-up (reading stores and a replay folder, the first build) serves no events: a quit
+    // signal then ends the process at once, as it would before the loop existed.
+    platform::EventLoop::end_process_on_quit_signal(true);
 
     std::shared_ptr<ui_shell::WorkerPool> pipeline;
     if (hooks.start_build_pool)
@@ -441,6 +444,7 @@ std::expected<void, std::string> shell_run(platform::WindowAttributes root, Shel
     if (hooks.start_ctl_pool) ctl = hooks.start_ctl_pool([waker] { waker.post(static_cast<std::uint32_t>(UserWake::kPump)); });
 
     std::unique_ptr<ShellApp> app = hooks.make_app(AppStart{pipeline, ctl, waker});
+    platform::EventLoop::end_process_on_quit_signal(false);
     std::expected<void, std::string> result;
     {
         ShellWrapper wrapper(**loop, std::move(root), observer, std::move(app));

@@ -104,8 +104,11 @@ constexpr NamedEntity kEntities[] = {
 
 // "&...;" at the start of text: its length and the decoded characters, or 0.
 std::size_t decode_entity(std::string_view text, std::string& out) {
-    const std::size_t semi = text.find(';', 1);
-    if (semi == std::string_view::npos || semi > 33) return 0;
+    // Only the longest entity's reach is looked at: a search to the end of the text from every
+    // "&" would make a text of many "&" quadratic.
+    constexpr std::size_t kLongest = 33;
+    const std::size_t semi = text.substr(0, kLongest + 1).find(';', 1);
+    if (semi == std::string_view::npos) return 0;
     const std::string_view body = text.substr(1, semi - 1);
     if (body.size() >= 2 && body[0] == '#') {
         const bool hex = body[1] == 'x' || body[1] == 'X';

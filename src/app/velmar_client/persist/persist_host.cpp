@@ -9,6 +9,7 @@
 #include "app/velmar_client/persist/dialogs.hpp"
 #include "app/velmar_client/persist/host_arms.hpp"
 #include "app/velmar_client/persist/list_helpers.hpp"
+#include "base/files.hpp"
 #include "base/folders.hpp"
 #include "base/hash.hpp"
 #include "base/log_line.hpp"
@@ -86,10 +87,23 @@ std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment
     const std::filesystem::path file = folder / "mock-store.json";
     dp::MockStore mock("desk.head");
     const auto loaded = mock.store().load_file(file);
+    bool store_kept = false;
     if (!loaded) {
-        say(fmt::format("[persist] corpus file unreadable ({}) -- seeding in memory; the file is left untouched",
-                        loaded.error().message()));
+        // The user's file is never written over: it goes aside under a name that says so, and
+        // when even that fails this run does not write the store at all.
         mock = dp::seed_corpus();
+        if (const auto aside = set_file_aside(file); !aside) {
+            store_kept = true;
+            say(fmt::format("[persist] corpus file unreadable ({}) -- seeding in memory; the file could not be moved "
+                            "aside ({}) and is left untouched: this run does not write the store",
+                            loaded.error().message(), aside.error().message()));
+        } else if (auto saved = mock.store().save(file); !saved) {
+            say(fmt::format("[persist] corpus file unreadable ({}) -- kept as {}; corpus seeded IN MEMORY ONLY ({})",
+                            loaded.error().message(), aside->string(), saved.error().message()));
+        } else {
+            say(fmt::format("[persist] corpus file unreadable ({}) -- kept as {}; a fresh corpus is seeded to {}",
+                            loaded.error().message(), aside->string(), file.string()));
+        }
     } else if (loaded->kind == dp::StoreLoadOutcome::Kind::kLoaded) {
         say(fmt::format("[persist] corpus loaded from {}", file.string()));
     } else {
@@ -101,6 +115,7 @@ std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment
     }
     auto arm = std::make_unique<MockArm>(StoreArmKind::kMock, std::move(mock));
     auto host = std::make_unique<PersistHost>(std::move(arm), folder, file, std::move(services), true);
+    host->store_kept_ = store_kept;
     host->load_workspace();
     host->restore_workspace();
     return host;
@@ -145,9 +160,17 @@ void PersistHost::load_workspace() {
     workspace_path_ = dp::workspace_file(store_folder_ / dp::user_folder_name(current_user()));
     auto record = dp::DashboardUserState::load(workspace_path_);
     if (!record) {
-        say(fmt::format("[persist] user record UNREADABLE ({}) -- running on an empty workspace; the file stands "
-                        "until the next write",
-                        record.error().message()));
+        // Set aside before anything can write the record again; when that fails the record is
+        // not written this run (an empty path writes nothing).
+        if (const auto aside = set_file_aside(workspace_path_); aside) {
+            say(fmt::format("[persist] user record UNREADABLE ({}) -- kept as {}; running on an empty workspace",
+                            record.error().message(), aside->string()));
+        } else {
+            say(fmt::format("[persist] user record UNREADABLE ({}) -- running on an empty workspace; the file could "
+                            "not be moved aside ({}) and is left untouched: this run does not write it",
+                            record.error().message(), aside.error().message()));
+            workspace_path_.clear();
+        }
         workspace_ = {};
     } else {
         workspace_ = std::move(*record);
@@ -322,6 +345,12 @@ void PersistHost::note_look(std::string_view size, std::string_view font, std::s
 bool PersistHost::save_local_store() {
     const dp::Store* store = arm_->local_store();
     if (arm_->kind() == StoreArmKind::kLive || !store) return true;
+    if (store_kept_) {
+        say(fmt::format("[persist] STORE NOT WRITTEN ({} is unreadable and left untouched) -- the corpus lives in "
+                        "memory; a restart loses new versions",
+                        store_file_.string()));
+        return false;
+    }
     if (auto saved = store->save(store_file_); !saved) {
         say(fmt::format("[persist] STORE WRITE FAILED ({}) -- the corpus lives in memory; a restart loses new versions",
                         saved.error().message()));

@@ -321,6 +321,7 @@ private:
     DialogQueue dialogs_;
     std::optional<OpenDialog> open_dialog_;
     bool quit_write_failed_ = false;  // a quit was aborted because a local file could not be written
+    bool store_kept_ = false;         // the store file is unreadable and could not be moved aside: never written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;

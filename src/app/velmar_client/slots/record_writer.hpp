@@ -15,7 +15,7 @@
 #include <string_view>
 #include <thread>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
 
 namespace velmar::velmar_client {

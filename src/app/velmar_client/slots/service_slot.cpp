@@ -19,7 +19,7 @@ namespace {
 constexpr std::string_view kReplayUser = "replay";
 
 std::optional<std::string> read_principal(const std::filesystem::path& file) {
-    auto text = dashboard_persist::read_whole_file(file);
+    auto text = dashboard_persist::read_whole_file(file, file.parent_path());
     if (!text || !*text) return std::nullopt;
     auto parsed = json::Document::parse(**text);
     if (!parsed || !parsed->root().is_object()) return std::nullopt;
@@ -37,7 +37,7 @@ std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::pa
     store.store().users = {{store.principal(), store.principal()}};
 
     const std::filesystem::path store_file = directory / "mock-store.json";
-    auto loaded = store.store().load_file(store_file);
+    auto loaded = store.store().load_file(store_file, directory);
     if (!loaded)
         return std::unexpected(ReplayError{
             loaded.error().kind == dashboard_persist::StoreLoadError::Kind::kIo ? ReplayError::Kind::kIo

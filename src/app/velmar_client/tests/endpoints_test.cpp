@@ -33,6 +33,31 @@ TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
         {"ws://[::1]evil.example/chat", "REST_URL is not a usable URL"},
         {"localhost:8081", "REST_URL is not a usable URL"},
         {"ftp://127.0.0.1/x", "REST_URL has the unsupported scheme \"ftp\""},
+        // Only a loopback address both transports use as it stands: every other form is a name
+        // that a resolver may map to any host.
+        {"ws://127.0.0.1/", nullptr},
+        {"ws://127.255.255.254:1/", nullptr},
+        {"ws://[::1]/", nullptr},
+        {"ws://[::1]:8081/chat", nullptr},
+        {"ws://127.0.0.1.2.3/", "REST_URL must use TLS"},
+        {"ws://127.256.0.1/", "REST_URL must use TLS"},
+        {"ws://127.999999999/", "REST_URL must use TLS"},
+        {"ws://127.1/", "REST_URL must use TLS"},
+        {"ws://0x7f.0.0.1/", "REST_URL must use TLS"},
+        {"ws://0177.0.0.1/", "REST_URL must use TLS"},
+        {"ws://127.0.0.08/", "REST_URL must use TLS"},
+        {"ws://127.0.0.01/", "REST_URL must use TLS"},
+        {"ws://127.0.0.1./", "REST_URL must use TLS"},
+        {"ws://127.0.0.1../", "REST_URL must use TLS"},
+        {"ws://2130706433/", "REST_URL must use TLS"},
+        {"ws://128.0.0.1/", "REST_URL must use TLS"},
+        {"ws://localhost./", "REST_URL must use TLS"},
+        {"ws://%6c%6fcalhost/", "REST_URL must use TLS"},
+        {"ws://127.0.0.%31/", "REST_URL must use TLS"},
+        {"ws://[::2]/", "REST_URL must use TLS"},
+        {"ws://[::ffff:127.0.0.1]/", "REST_URL must use TLS"},
+        {"ws://[::1%25lo]/", "REST_URL must use TLS"},
+        {"ws://::1/", "REST_URL"},
     };
     for (auto [url, refused] : kCases) {
         SCOPED_TRACE(url);

@@ -44,16 +44,47 @@ TEST_F(PersistHostTest, WithoutALocalDataFolderTheCorpusLivesUnderTheWorkingFold
     EXPECT_TRUE(std::filesystem::exists(data_.path() / ".persist" / "mock-store.json"));
 }
 
-TEST_F(PersistHostTest, ACorruptCorpusIsLeftUntouchedAndTheSeedRunsInMemory) {
-    const auto file = folder() / "mock-store.json";
-    std::filesystem::create_directories(folder());
-    std::ofstream(file, std::ios::binary) << "{\"users\": [oops";
-    boot();
-    EXPECT_EQ(testing_persist::read_file(file), "{\"users\": [oops");
-    EXPECT_EQ(host_->arm().local_store()->docs.size(), 5u);
-    ASSERT_FALSE(lines_.empty());
-    EXPECT_THAT(lines_.front(), HasSubstr("[persist] corpus file unreadable ("));
-    EXPECT_THAT(lines_.front(), HasSubstr(") -- seeding in memory; the file is left untouched"));
+// Both stored files the host reads: an unreadable one goes aside under a name that says so, the
+// line says where, and a run and a quit write a fresh file beside it, never over it.
+TEST_F(PersistHostTest, AnUnreadableStoredFileIsSetAsideAndNeverWrittenOver) {
+    const std::string corrupt = "{\"users\": [";
+    struct Case {
+        std::filesystem::path file;
+        std::string line_start;
+    };
+    const Case cases[] = {
+        {folder() / "mock-store.json", "[persist] corpus file unreadable ("},
+        {folder() / "desk.head" / "workspace.json", "[persist] user record UNREADABLE ("},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file.filename().string());
+        std::filesystem::remove_all(folder());
+        lines_.clear();
+        std::filesystem::create_directories(test.file.parent_path());
+        std::ofstream(test.file, std::ios::binary) << corrupt;
+        boot();
+        host_->note_theme("Dark");
+        ASSERT_TRUE(host_->quit(stage_.stage()));
+        pump();
+        ASSERT_TRUE(host_->finish_quit());
+        host_.reset();
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(test.file.parent_path()))
+            if (entry.path().filename().string().starts_with(test.file.filename().string() + ".unreadable-"))
+                aside.push_back(entry.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(testing_persist::read_file(aside[0]), corrupt);
+        const auto line = std::find_if(lines_.begin(), lines_.end(),
+                                       [&](const std::string& said) { return said.starts_with(test.line_start); });
+        ASSERT_NE(line, lines_.end());
+        EXPECT_THAT(*line, HasSubstr(") -- kept as " + aside[0].string() + ";"));
+        // The fresh file beside it reads.
+        EXPECT_NE(testing_persist::read_file(test.file), corrupt);
+        EXPECT_TRUE(dp::DashboardUserState::load(folder() / "desk.head" / "workspace.json").has_value());
+        dp::Store store;
+        EXPECT_TRUE(store.load_file(folder() / "mock-store.json").has_value());
+    }
 }
 
 TEST_F(PersistHostTest, AnUnwritableFolderKeepsTheCorpusInMemoryAndStillStarts) {

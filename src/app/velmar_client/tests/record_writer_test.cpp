@@ -75,7 +75,7 @@ TEST_F(RecordWriterTest, AFailedWriteIsReportedOnceAndTheNextHandOverWritesAgain
     const auto loaded = DashboardUserState::load(target);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, record_with_theme("Dusk"));
-    EXPECT_FALSE(fs::exists(replace_temp_path(target)));
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(RecordWriterTest, OnlyTheNewestPendingRecordIsWrittenAndAPanicIsSurvived) {

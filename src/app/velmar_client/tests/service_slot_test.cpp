@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
+#include <set>
 
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/dashboard_store_arm.hpp"
@@ -86,6 +90,46 @@ TEST(ReplayDirectory, AMissingStoreRefusesWithTheCaptureHint) {
     EXPECT_EQ(load.error().kind, ReplayError::Kind::kNotFound);
     EXPECT_EQ(load.error().text, "no captured corpus at " + (empty.path() / "mock-store.json").string() +
                                      " -- run once with DASH_CAPTURE=<dir> under VELMAR_LIVE=1");
+}
+
+TEST(ReplayDirectory, AStoreThatIsNotARegularFileInTheFolderIsRefusedAtOnce) {
+    test_support::TempDir outside;
+    ASSERT_TRUE(dashboard_persist::seed_corpus().store().save(outside.path() / "mock-store.json"));
+    struct Case {
+        const char* what;
+        std::function<void(const std::filesystem::path&)> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // Opened without waiting for a writer: a start-up that waited here would never end.
+        {"a FIFO", [](const std::filesystem::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); },
+         "not a regular file"},
+        {"a link to /dev/zero", [](const std::filesystem::path& file) { std::filesystem::create_symlink("/dev/zero", file); },
+         "not a regular file"},
+        {"a link out of the folder",
+         [&](const std::filesystem::path& file) { std::filesystem::create_symlink(outside.path() / "mock-store.json", file); },
+         "leads out of its folder"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        test_support::TempDir dir;
+        const auto file = dir.path() / "mock-store.json";
+        test.plant(file);
+        auto load = load_replay_dir(dir.path(), std::nullopt, [](std::string_view) {});
+        ASSERT_FALSE(load);
+        EXPECT_EQ(load.error().kind, ReplayError::Kind::kIo);
+        EXPECT_EQ(load.error().text, "the captured corpus " + file.string() + " is unreadable: " + test.reason);
+    }
+}
+
+TEST(ReplayDirectory, TheLargestCountIsFilledWithDistinctNames) {
+    ReplayCapture capture;
+    auto load = load_replay_dir(capture.dir.path(), 65535, capture.say);
+    ASSERT_TRUE(load) << load.error().text;
+    EXPECT_EQ(load->dashboards, 65535u);
+    std::set<std::string> names;
+    for (const auto& doc : load->store.store().docs) names.insert(doc.owner + "/" + doc.name);
+    EXPECT_EQ(names.size(), 65535u);
 }
 
 TEST(HttpReplay, OnlyLoopbackWithAPortIsServed) {

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "base/atomic_file.hpp"
+#include "base/files.hpp"
 #include "base/env.hpp"
 #include "base/thread_name.hpp"
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "base/files.hpp"
 #include "dashboard/dashboard_gfx/diag/gpu_clock.hpp"
 #include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
@@ -79,7 +80,8 @@ TEST_F(TraceDir, WarmupEngagesAfter120SpinFramesAndSavesAtTheLimit) {
                         "timestamps=monotonic_us; pose=scene_ms");
     EXPECT_EQ(cells_in(lines[2]), 50u);
     EXPECT_TRUE(lines[3].starts_with("0,")) << "the first kept frame is row 0";
-    EXPECT_FALSE(std::filesystem::exists(path.string() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        EXPECT_FALSE(is_replace_temporary(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(TraceDir, ASpinThatEndsClosesTheWindow) {

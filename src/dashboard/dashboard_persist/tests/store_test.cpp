@@ -121,7 +121,7 @@ TEST_F(StoreFiles, LoadAndSave) {
     EXPECT_EQ(missing->kind, StoreLoadOutcome::Kind::kMissing);
 
     ASSERT_TRUE(store.save(file).has_value());
-    EXPECT_FALSE(fs::exists(folder_ / "deep" / "mock-store.json.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_ / "deep"), fs::directory_iterator()), 1);
     Store loaded;
     auto outcome = loaded.load_file(file);
     ASSERT_TRUE(outcome.has_value());

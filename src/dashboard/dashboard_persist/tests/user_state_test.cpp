@@ -219,7 +219,7 @@ TEST_F(RecordFiles, SaveReplacesThroughTheTemporaryAndLoadsBack) {
     record.grid = true;
     ASSERT_TRUE(DashboardUserState::save(file, record).has_value());
     EXPECT_TRUE(fs::exists(file));
-    EXPECT_FALSE(fs::exists(file.parent_path() / "workspace.json.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(file.parent_path()), fs::directory_iterator()), 1);
     auto loaded = DashboardUserState::load(file);
     ASSERT_TRUE(loaded.has_value());
     EXPECT_EQ(*loaded, record);

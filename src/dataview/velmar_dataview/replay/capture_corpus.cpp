@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/files.hpp"
 #include "base/log_line.hpp"
 #include "base/thread_name.hpp"
 
@@ -17,27 +18,10 @@ namespace fs = std::filesystem;
 // The capture's lines go to the standard error stream, beside the client's log.
 void say(const std::string& line) { log::line("velmar_dataview::capture", line); }
 
-// "x.spec.json" is written through "x.spec.tmp", "x.json" through "x.tmp".
-fs::path temp_beside(const fs::path& target) {
-    fs::path temp = target;
-    temp.replace_extension("tmp");
-    return temp;
-}
-
+// A corpus holds production answers: its files are the owner's alone.
 std::error_code write_file_replacing(const fs::path& target, std::string_view bytes) {
-    std::error_code error;
-    fs::create_directories(target.parent_path(), error);
-    if (error) return error;
-    const fs::path temp = temp_beside(target);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return std::make_error_code(std::errc::io_error);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) return std::make_error_code(std::errc::io_error);
-    }
-    fs::rename(temp, target, error);
-    return error;
+    if (auto written = replace_file_atomically(target, bytes, kOwnerOnlyFileMode); !written) return written.error().code;
+    return {};
 }
 
 }  // namespace
@@ -74,9 +58,8 @@ std::expected<std::shared_ptr<CaptureCorpus>, CaptureOpenError> CaptureCorpus::o
     }
     const fs::path ignore = root / ".gitignore";
     if (!fs::exists(fs::symlink_status(ignore, error))) {
-        std::ofstream out(ignore, std::ios::binary | std::ios::trunc);
-        out << kCorpusGitignore;
-        if (!out) return std::unexpected(CaptureOpenError{ignore, std::make_error_code(std::errc::io_error)});
+        if (auto written = replace_file_atomically(ignore, kCorpusGitignore); !written)
+            return std::unexpected(CaptureOpenError{ignore, written.error().code});
     }
     std::shared_ptr<CaptureCorpus> corpus(new CaptureCorpus(root, std::move(budget)));
     {

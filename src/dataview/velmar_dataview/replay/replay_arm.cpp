@@ -1,8 +1,6 @@
 #include "dataview/velmar_dataview/replay/replay_arm.hpp"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -89,11 +87,9 @@ std::expected<std::string, std::string> ReplayArm::discovery_text(std::string_vi
     if (found == corpus_.discovery.end())
         return std::unexpected(fmt::format("no captured {} for '{}' in {}", kind, shown_key(key),
                                            (corpus_.directory / "discovery").string()));
-    std::ifstream in(found->second, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in) return std::unexpected(fmt::format("{} unreadable: cannot be read", found->second.string()));
-    return text.str();
+    auto text = read_replay_document(found->second);
+    if (!text) return std::unexpected(fmt::format("{} unreadable: {}", found->second.string(), text.error()));
+    return std::move(*text);
 }
 
 template <class Answer>

@@ -1,12 +1,11 @@
 #include "dataview/velmar_dataview/replay/replay_corpus.hpp"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "base/files.hpp"
 #include "net/session/text.hpp"
 
 namespace velmar::velmar_dataview {
@@ -16,19 +15,42 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kSpecSuffix = ".spec.json";
 constexpr std::string_view kKeySuffix = ".key.json";
+constexpr std::string_view kMissing = "is missing";
 
 ReplayCorpusError corpus_error(const fs::path& path, std::string_view what) {
     return ReplayCorpusError{path, fmt::format("{}: {}", path.string(), what)};
 }
 
 std::expected<std::string, ReplayCorpusError> read_key_file(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::unexpected(corpus_error(file, "cannot be read"));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string bytes = text.str();
+    auto read = read_regular_file(file, kReplayKeyLimit, file.parent_path());
+    if (!read) return std::unexpected(corpus_error(file, read.error().message()));
+    if (!*read) return std::unexpected(corpus_error(file, "cannot be read"));
+    std::string bytes = std::move(**read);
     if (!session::is_valid_utf8(bytes)) return std::unexpected(corpus_error(file, "is not valid UTF-8"));
     return bytes;
+}
+
+// Why a document cannot serve ("is not a regular file", ...), or nothing when it can: a regular
+// file within the limit, in its family folder.
+std::optional<std::string> unusable_document(const fs::path& document) {
+    std::error_code error;
+    const auto status = fs::status(document, error);
+    if (status.type() == fs::file_type::not_found || error) return std::string(kMissing);
+    if (!fs::is_regular_file(status)) return "is not a regular file";
+    if (!stays_inside(document.parent_path(), document)) return "leads out of its folder";
+    if (fs::file_size(document, error) > kReplayDocumentLimit || error) return "is larger than the reader accepts";
+    return std::nullopt;
+}
+
+// A name a line can show: bytes that are not UTF-8 as \xNN.
+std::string shown_name(const fs::path& path) {
+    std::string shown;
+    for (const char c : path.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) shown.push_back(c);
+        else shown += fmt::format("\\x{:02x}", byte);
+    }
+    return shown;
 }
 
 // The entries of a family folder; an absent folder has none.
@@ -42,11 +64,6 @@ std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::pa
     return entries;
 }
 
-bool is_regular(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 }  // namespace
 
 std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path& directory, const ReplaySay& say) {
@@ -58,11 +75,18 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
     for (const fs::path& key_file : *data) {
         const std::string name = key_file.filename().string();
         if (!name.ends_with(kSpecSuffix)) continue;
+        if (!session::is_valid_utf8(name)) {
+            say(fmt::format("[replay] {} has a name that is not valid UTF-8; skipped", shown_name(key_file)));
+            continue;
+        }
         auto key = read_key_file(key_file);
         if (!key) return std::unexpected(key.error());
         const fs::path document = key_file.parent_path() / (name.substr(0, name.size() - kSpecSuffix.size()) + ".json");
-        if (!is_regular(document)) {
+        if (const auto unusable = unusable_document(document); unusable == kMissing) {
             say(fmt::format("[replay] {} has no document beside it; skipped", key_file.string()));
+            continue;
+        } else if (unusable) {
+            say(fmt::format("[replay] {} {}; skipped", document.string(), *unusable));
             continue;
         }
         auto spec = dataview::DataViewSpec::from_json(*key);
@@ -78,16 +102,33 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
     for (const fs::path& key_file : *discovery) {
         const std::string name = key_file.filename().string();
         if (!name.ends_with(kKeySuffix)) continue;
+        if (!session::is_valid_utf8(name)) {
+            say(fmt::format("[replay] {} has a name that is not valid UTF-8; skipped", shown_name(key_file)));
+            continue;
+        }
         const std::string stem = name.substr(0, name.size() - kKeySuffix.size());
         const std::size_t dash = stem.find('-');
         if (dash == std::string::npos) continue;
         auto key = read_key_file(key_file);
         if (!key) return std::unexpected(key.error());
         const fs::path document = key_file.parent_path() / (stem + ".json");
-        if (!is_regular(document)) continue;
+        if (const auto unusable = unusable_document(document); unusable == kMissing) {
+            continue;
+        } else if (unusable) {
+            say(fmt::format("[replay] {} {}; skipped", document.string(), *unusable));
+            continue;
+        }
         corpus.discovery.insert_or_assign(stem.substr(0, dash) + '\x1f' + *key, document);
     }
     return corpus;
+}
+
+std::expected<std::string, std::string> read_replay_document(const fs::path& document) {
+    auto read = read_regular_file(document, kReplayDocumentLimit, document.parent_path());
+    if (!read) return std::unexpected(read.error().message());
+    if (!*read) return std::unexpected(std::string("cannot be read"));
+    if (!session::is_valid_utf8(**read)) return std::unexpected(std::string("not valid UTF-8"));
+    return std::move(**read);
 }
 
 }  // namespace velmar::velmar_dataview

@@ -2,6 +2,7 @@
 // A captured corpus as the replay reads it back: each data sample by its key text (the exact text
 // of its ".spec.json") with the parsed specification and the document's path, and each discovery
 // sample by "<kind>\x1f<key text>". Documents are only located here; they are read when needed.
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -28,10 +29,19 @@ struct ReplayCorpusError {
     std::string text;  // "<path>: <error>"
 };
 
-// Missing "data" or "discovery" folders are empty families; a data key file without a document or
-// that is not a specification is skipped with a "[replay]" line; a folder or key file that cannot
-// be read fails the load.
+// A replay folder is outside input: only regular files within a size limit are read, never
+// through a link that leads out of the folder, and never by waiting on a FIFO.
+inline constexpr std::size_t kReplayKeyLimit = std::size_t{64} << 20;
+inline constexpr std::size_t kReplayDocumentLimit = std::size_t{1} << 30;
+
+// Missing "data" or "discovery" folders are empty families; an entry whose name is not valid
+// UTF-8, a data key file without a usable document (missing, not a regular file, too large, or
+// behind a link out of its folder) or that is not a specification is skipped with a "[replay]"
+// line; a folder or key file that cannot be read fails the load.
 std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const std::filesystem::path& directory,
                                                                    const ReplaySay& say);
+// A document of the corpus, read when an answer needs it, by the same rules; the error is the
+// reason ("not a regular file", "not valid UTF-8", ...).
+std::expected<std::string, std::string> read_replay_document(const std::filesystem::path& document);
 
 }  // namespace velmar::velmar_dataview

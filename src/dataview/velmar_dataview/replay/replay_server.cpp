@@ -1,13 +1,12 @@
 #include "dataview/velmar_dataview/replay/replay_server.hpp"
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include <httplib.h>
 
 #include "base/json/value.hpp"
 #include "base/thread_name.hpp"
+#include "dataview/velmar_dataview/replay/replay_corpus.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
@@ -29,16 +28,15 @@ struct ReplayServer::Impl {
     int port = 0;
 
     void answer(const std::string& family, const std::string& stem, httplib::Response& response) const {
-        std::ifstream in(corpus / family / (stem + ".json"), std::ios::binary);
-        if (!safe_stem(stem) || !in) {
+        const auto document = safe_stem(stem) ? read_replay_document(corpus / family / (stem + ".json"))
+                                              : std::expected<std::string, std::string>(std::unexpected(""));
+        if (!document) {
             response.status = 404;
             response.set_content(R"({"error":"nothing captured under this path"})", "application/json");
             return;
         }
-        std::stringstream document;
-        document << in.rdbuf();
         std::string body = R"({"response":{"text":)";
-        json::write_string(document.str(), body);
+        json::write_string(*document, body);
         response.set_content(body + "}}", "application/json");
     }
 };

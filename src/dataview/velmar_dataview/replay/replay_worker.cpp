@@ -2,10 +2,8 @@
 // decoded one for its life, and answers data and distinct-value jobs from them.
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -13,7 +11,7 @@
 #include "base/thread_name.hpp"
 #include "dataview/velmar_dataview/lib/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/replay_channel.hpp"
-#include "net/session/text.hpp"
+#include "dataview/velmar_dataview/replay/replay_corpus.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
@@ -44,15 +42,12 @@ std::shared_ptr<const DataReply> ReplayDocuments::decoded(const std::string& key
     auto entry = entries_->find(key);
     if (entry == entries_->end()) return nullptr;
     const std::filesystem::path& path = entry->second.second;
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    const std::string bytes = text.str();
-    if (!in || !session::is_valid_utf8(bytes)) {
-        replay_say(fmt::format("[replay] {} unreadable ({})", path.string(), in ? "not valid UTF-8" : "cannot be read"));
+    const auto bytes = read_replay_document(path);
+    if (!bytes) {
+        replay_say(fmt::format("[replay] {} unreadable ({})", path.string(), bytes.error()));
         return nullptr;
     }
-    auto document = std::make_shared<const DataReply>(read_data_reply(RequestId{0}, bytes));
+    auto document = std::make_shared<const DataReply>(read_data_reply(RequestId{0}, *bytes));
     decoded_.emplace(key, document);
     return document;
 }

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "base/files.hpp"
+
 #include <gtest/gtest.h>
 
 #include "tests/support/fixtures.hpp"
@@ -45,7 +47,7 @@ TEST(CaptureCorpus, WritesEachSampleAsThreeFilesUnderItsKeyHash) {
     EXPECT_EQ(corpus_file_text(root / "discovery" / (types + ".key.json")), "types");
     EXPECT_EQ(corpus_file_text(root / "discovery" / ("defaults-" + fnv1a_key_hash("T\x1fPM") + ".key.json")), "T\x1fPM");
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+        EXPECT_FALSE(is_replace_temporary(entry.path().filename().string())) << entry.path();
 }
 
 TEST(CaptureCorpus, KeepsAnExistingGitignoreAndRefusesSamplesOnceClosed) {

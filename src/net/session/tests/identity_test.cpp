@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/files.hpp"
 #include "net/session/identity.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
@@ -105,7 +106,8 @@ TEST_F(IdentityTest, StoreCutsAtFirstSemicolonAndWritesPrivately) {
         EXPECT_EQ(read_file(*path), stored);
         EXPECT_EQ(mode_of(*path), 0600u);
     }
-    EXPECT_FALSE(std::filesystem::exists(path->string() + ".tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(path->parent_path()))
+        EXPECT_FALSE(is_replace_temporary(entry.path().filename().string())) << entry.path();
 }
 
 TEST_F(IdentityTest, LoadKeepsTextUnchangedAndRefusesBrokenUtf8) {
