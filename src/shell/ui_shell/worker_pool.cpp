@@ -149,9 +149,13 @@ WorkerPool::~WorkerPool() {
         unrun.swap(state_->queue);
     }
     state_->work_signal.notify_all();
-    // Queued jobs never run once their pool is gone; they are dropped here, before their owner's
-    // other members go.
-    for (PoolJob& job : unrun) drop_job(state_->name, job);
+    // Queued jobs never run once their pool is gone; they are dropped on the retirement thread,
+    // like replaced ones, which is joined below.
+    if (!unrun.empty()) {
+        std::lock_guard guard(state_->retire_lock);
+        state_->batches.emplace_back(std::make_move_iterator(unrun.begin()), std::make_move_iterator(unrun.end()));
+        state_->retire_ready.notify_one();
+    }
 
     {
         std::unique_lock guard(state_->queue_lock);

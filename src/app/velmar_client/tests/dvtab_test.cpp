@@ -187,7 +187,8 @@ TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
     EXPECT_FALSE(served.tab->busy()) << "the failed build is not submitted again";
     EXPECT_EQ(served.tab->pane().current_build(), shown);
     EXPECT_EQ(served.tab->pane().row_count(), rows);
-    EXPECT_EQ(log.matching("keeps its last rows").size(), 1u);
+    // The pipeline's failure line (which now reaches the log too) and the tab's own record.
+    EXPECT_EQ(log.matching("keeps its last rows").size(), 2u);
 }
 
 TEST(DvTab, TheLookSizePicksThePaneAndTableMetrics) {
