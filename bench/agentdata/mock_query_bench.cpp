@@ -1,5 +1,6 @@
 // The mock database's query evaluation over a 100,000-row table: filter, order and page, each
 // through the full request path (paging wrapper, parse, evaluate, delivery at the next pump).
+// Also the LIKE matcher alone over a long text with many wildcards.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -65,10 +66,20 @@ void BM_FilterOrderDeepPage(benchmark::State& state) {
 }
 void BM_WholeTable(benchmark::State& state) { run_query(state, "SELECT * FROM entry", 99'900); }
 
+// A LIKE pattern with many '%' over a long text that fails only at its end: a matcher that tries
+// every split grows with the text to the power of the '%' count, a linear one with the text.
+void BM_LikeManyPercents(benchmark::State& state) {
+    const std::string text(static_cast<std::size_t>(state.range(0)), 'a');
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sqlish::like_matches(std::string_view(text), std::string_view("%a%a%a%a%a%a%a%a%a%a%a%a%b")));
+    state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterLike)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Order)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOrderDeepPage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WholeTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LikeManyPercents)->RangeMultiplier(4)->Range(1'000, 64'000)->Complexity()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

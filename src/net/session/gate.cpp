@@ -31,8 +31,10 @@ std::expected<AdmissionPermit, std::string> ResponseGate::admit(std::optional<st
             guard.unlock();
             return AdmissionPermit(shared_from_this());
         }
+        ++waiting_;
         if (deadline) changed_.wait_until(guard, *deadline);
         else changed_.wait(guard);
+        --waiting_;
     }
 }
 
@@ -55,6 +57,11 @@ void ResponseGate::close() {
 std::size_t ResponseGate::in_use() const {
     std::lock_guard guard(lock_);
     return in_use_;
+}
+
+std::size_t ResponseGate::waiting() const {
+    std::lock_guard guard(lock_);
+    return waiting_;
 }
 
 }  // namespace velmar::session

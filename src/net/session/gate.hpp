@@ -46,6 +46,7 @@ public:
     void close();  // every waiter and later caller fails with the shut-down text
 
     std::size_t in_use() const;
+    std::size_t waiting() const;  // callers held in admit() now
     std::size_t limit() const noexcept { return limit_; }
 
 private:
@@ -55,6 +56,7 @@ private:
     mutable std::mutex lock_;
     std::condition_variable changed_;
     std::size_t in_use_ = 0;
+    std::size_t waiting_ = 0;
     bool closed_ = false;
 };
 

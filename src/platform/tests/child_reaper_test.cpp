@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/process/child_reaper.hpp"
+#include "tests/support/fixtures.hpp"
 
 extern char** environ;
 
@@ -36,9 +37,7 @@ TEST(ChildReaper, CollectsChildrenThatEnd) {
     const pid_t slower = spawn("sleep", "0.2");
     reaper.adopt(quick);
     reaper.adopt(slower);
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!(collected(quick) && collected(slower)) && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(5ms);
+    velmar::test_support::wait_until([&] { return collected(quick) && collected(slower); });
     EXPECT_TRUE(collected(quick));
     EXPECT_TRUE(collected(slower));
 }

@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <chrono>
+#include <ctime>
 #include <thread>
 
 #include "platform/event_loop.hpp"
@@ -9,6 +10,13 @@
 
 using namespace velmar::platform;
 using namespace std::chrono_literals;
+
+// CPU time of the calling thread alone: other threads of the test program do not count.
+double thread_cpu_seconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // Runs under SDL's offscreen driver (set by ctest); one loop for the whole suite, as in the client.
 class EventLoopTest : public testing::Test {
@@ -31,10 +39,11 @@ TEST_F(EventLoopTest, WakeFromAnotherThreadEndsTheWait) {
         std::this_thread::sleep_for(50ms);
         waker.post(7, 42);
     });
-    const auto start = EventLoop::Clock::now();
-    loop_->wait(start + 5s, events);
+    // A deadline no run reaches: the wait ends before it only through the wake.
+    const auto deadline = EventLoop::Clock::now() + 60s;
+    loop_->wait(deadline, events);
     poster.join();
-    EXPECT_LT(EventLoop::Clock::now() - start, 2s);
+    EXPECT_LT(EventLoop::Clock::now(), deadline);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].kind, EventKind::kWake);
     EXPECT_EQ(events[0].code, 7u);
@@ -46,13 +55,13 @@ TEST_F(EventLoopTest, IdleWaitSleepsUntilTheDeadline) {
     loop_->poll(events);
     events.clear();
     const auto start = EventLoop::Clock::now();
-    const auto before = std::clock();
+    const double before = thread_cpu_seconds();
     loop_->wait(start + 200ms, events);
     const auto waited = EventLoop::Clock::now() - start;
     EXPECT_TRUE(events.empty());
     EXPECT_GE(waited, 200ms);
     // A polling wait would burn most of those 200 ms of CPU.
-    EXPECT_LT(static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC, 0.05);
+    EXPECT_LT(thread_cpu_seconds() - before, 0.05);
 }
 
 TEST_F(EventLoopTest, TerminationSignalArrivesAsAnEvent) {

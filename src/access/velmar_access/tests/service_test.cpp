@@ -40,7 +40,10 @@ protected:
             std::move(rest), std::move(pool)));
     }
     ~LiveFeed() override {
-        for (int tries = 0; tries < 200 && feed->busy(); ++tries) poll_once();
+        test_support::wait_until([&] {
+            poll_once();
+            return !feed->busy();
+        });
         // A pump job still queued holds the service and may call the sender or the wake hook, which
         // point into this fixture: it goes only once the last of them let go of the service.
         const std::weak_ptr<AccessService> service = feed->service().weak_from_this();
@@ -51,16 +54,14 @@ protected:
     void poll_once() {
         feed->take_changed();
         for (const AccessUpdate& update : feed->take_updates()) lines.push_back(describe(update));
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     // Polls like a pane until a line equal to `last` was published; the lines since the last call.
     std::vector<std::string> poll_until(std::string_view last) {
         lines.clear();
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < limit) {
+        test_support::wait_until([&] {
             poll_once();
-            if (std::find(lines.begin(), lines.end(), last) != lines.end()) break;
-        }
+            return std::find(lines.begin(), lines.end(), last) != lines.end();
+        });
         return lines;
     }
 

@@ -13,6 +13,7 @@
 #include "access/identity/avatar_feed.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_user::service_tests {
 
@@ -73,15 +74,17 @@ protected:
         routes[target] = {status, std::move(body)};
     }
     // Drains like the frame pump until `count` answers came or the time is up.
-    std::vector<std::string> pump_until(std::size_t count, std::chrono::milliseconds within = std::chrono::seconds(10)) {
+    std::vector<std::string> pump_until(std::size_t count) {
         std::vector<std::string> words;
-        const auto limit = std::chrono::steady_clock::now() + within;
-        while (words.size() < count && std::chrono::steady_clock::now() < limit) {
-            users->drain();
-            for (const auto& answer : users->take_answers()) words.push_back(service_word(answer));
-            if (words.size() < count) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        test_support::wait_until([&] {
+            drain_into(words);
+            return words.size() >= count;
+        });
         return words;
+    }
+    void drain_into(std::vector<std::string>& words) {
+        users->drain();
+        for (const auto& answer : users->take_answers()) words.push_back(service_word(answer));
     }
     std::size_t requests_to(std::string_view target) const {
         std::size_t count = 0;
@@ -126,7 +129,13 @@ TEST_F(LiveUsers, DeferredRequestsAreFetchedOnceAfterTheListingAndTiledAtEachSiz
     users->request_photo(AvatarKey::of(ada), 8);
     users->request_photo(AvatarKey::of(ada), 4);
     EXPECT_EQ(pump_until(1), std::vector<std::string>{"Tile 4 0,200,0"});
-    EXPECT_TRUE(pump_until(1, std::chrono::milliseconds(300)).empty());
+    // Whatever the service still had in hand is drained: nothing more was answered.
+    std::vector<std::string> late;
+    test_support::wait_until([&] {
+        drain_into(late);
+        return !users->busy();
+    });
+    EXPECT_TRUE(late.empty());
     EXPECT_EQ(requests_to("/api/auth/user/id/7/avatar/240x240"), 1u);
     EXPECT_FALSE(users->busy());
 }
@@ -173,9 +182,12 @@ TEST_F(LiveUsers, WithoutTheResampleThreadPeopleKeepTheirInitials) {
     EXPECT_EQ(pump_until(2), (std::vector<std::string>{"Users 1", "Me ada@x.org"}));
     users->request_photo(AvatarKey::of(ada), 8);
     users->request_photo(AvatarKey::of(ada), 16);
+    // Every answer drained until the service has nothing left in hand: none is a tile.
     std::vector<std::string> words;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (users->busy() && std::chrono::steady_clock::now() < limit) words = pump_until(1, std::chrono::milliseconds(20));
+    test_support::wait_until([&] {
+        drain_into(words);
+        return !users->busy();
+    });
     EXPECT_TRUE(words.empty());
     EXPECT_EQ(requests_to("/api/auth/user/id/7/avatar/240x240"), 1u);
     EXPECT_FALSE(users->busy());

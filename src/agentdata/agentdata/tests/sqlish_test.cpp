@@ -190,13 +190,12 @@ TEST(LikeMatches, CharactersNotBytes) {
     EXPECT_EQ(page->rows.size(), 1u);
 }
 
-TEST(LikeMatches, ManyPercentSignsStayFast) {
-    // Trying every split would take about 4000^12 steps here.
+TEST(LikeMatches, ManyPercentSignsEndWithTheRightAnswer) {
+    // Trying every split would take about 4000^12 steps here: a backtracking matcher never ends
+    // (its speed is measured in bench/agentdata).
     const std::string text(4000, 'a');
-    const std::string pattern = "%a%a%a%a%a%a%a%a%a%a%a%a%b";
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(sqlish::like_matches(std::string_view(text), std::string_view(pattern)));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_FALSE(sqlish::like_matches(std::string_view(text), std::string_view("%a%a%a%a%a%a%a%a%a%a%a%a%b")));
+    EXPECT_TRUE(sqlish::like_matches(std::string_view(text), std::string_view("%a%a%a%a%a%a%a%a%a%a%a%a%")));
 }
 
 TEST(CoerceForColumn, ConvertsWrittenTexts) {

@@ -8,6 +8,7 @@
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -146,9 +147,8 @@ TEST(SqlPaneInput, RunIsOffForAViewersWriteButOnForReads) {
 
 TEST(SqlPaneInput, CopyPutsTheSelectedRowOnTheClipboardAndExportWritesTheFile) {
     PaneRig rig;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "sql_pane_export_test";
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const test_support::TempDir export_folder;  // its own: runs side by side never share it
+    const std::filesystem::path& folder = export_folder.path();
     rig.export_folder = folder;
     // A link planted under the export's name must be replaced, never written through.
     const std::filesystem::path victim = folder / "victim.txt";
@@ -179,7 +179,6 @@ TEST(SqlPaneInput, CopyPutsTheSelectedRowOnTheClipboardAndExportWritesTheFile) {
     EXPECT_EQ(kept.str(), "keep");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2)
         << "no temporary left behind";
-    std::filesystem::remove_all(folder);
 }
 
 TEST(SqlPaneInput, TabsOpenFocusAndClose) {

@@ -14,6 +14,7 @@
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::agents_pane {
 namespace {
@@ -154,12 +155,10 @@ protected:
     }
     // Frames until the placeholder goes, as the host would on each wake; bounded.
     bool frames_until_ready() {
-        for (int attempt = 0; attempt < 500; ++attempt) {
+        return test_support::wait_until([&] {
             frame();
-            if (!pane.text_placeholder()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+            return !pane.text_placeholder();
+        });
     }
 
     static inline std::shared_ptr<ui_shell::WorkerPool> pool = ui_shell::WorkerPool::start(1, "agents-text-test", [] {});
@@ -205,12 +204,7 @@ TEST_F(AgentsPanePrepared, ARestingPaneAsksForAFrameOnlyWhenPreparedTextWaits) {
     EXPECT_FALSE(pane.needs_repaint());
 
     release.set_value();
-    bool woke = false;
-    for (int attempt = 0; attempt < 500 && !woke; ++attempt) {
-        woke = pane.needs_repaint();
-        if (!woke) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(woke);
+    EXPECT_TRUE(test_support::wait_until([&] { return pane.needs_repaint(); }));
     frame();  // adopts
     EXPECT_FALSE(pane.text_placeholder().has_value());
     for (int tick = 0; tick < 3; ++tick) pane.advance(1.0f / 30.0f);
@@ -219,13 +213,10 @@ TEST_F(AgentsPanePrepared, ARestingPaneAsksForAFrameOnlyWhenPreparedTextWaits) {
 
 TEST_F(AgentsPanePrepared, AFailedPreparationShowsUntilTheKeyChanges) {
     pane.attach_text_prep(pool, []() -> std::unique_ptr<ui_paint::FontSystem> { throw std::runtime_error("no fonts"); });
-    bool failed = false;
-    for (int attempt = 0; attempt < 500 && !failed; ++attempt) {
+    EXPECT_TRUE(test_support::wait_until([&] {
         frame();
-        failed = pane.text_placeholder() == "Text preparation failed.";
-        if (!failed) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(failed);
+        return pane.text_placeholder() == "Text preparation failed.";
+    }));
     pane.layout({0, 0, 1000, 640});  // a narrower overview is a new key
     pane.view(fonts(), 1.0f);
     EXPECT_EQ(pane.text_placeholder(), "Preparing text…");

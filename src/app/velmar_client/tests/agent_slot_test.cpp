@@ -11,6 +11,7 @@
 #include "app/velmar_client/slots/agent_slot.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -150,14 +151,12 @@ TEST(AgentSlot, APoolKeepsOnlyTheLatestResultOfEachKind) {
 namespace velmar::velmar_client {
 namespace {
 
-// Pumps until `done` holds or two seconds pass; the pool's results land between pumps.
+// Pumps until `done` holds or the wait's bound passes; the pool's results land between pumps.
 bool pump_agents_until(AgentSlot& slot, const std::function<bool()>& done) {
-    for (int turn = 0; turn < 400; ++turn) {
+    return test_support::wait_until([&] {
         slot.pump(1'000);
-        if (done()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return false;
+        return done();
+    });
 }
 
 TEST(AgentSlotOverTheMock, TheTemplateIsParsedOnThePoolAndADeadParseShowsItsError) {

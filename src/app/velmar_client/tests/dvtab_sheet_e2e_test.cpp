@@ -96,16 +96,11 @@ private:
                 offscreen_client::push_motion(window, static_cast<int>(spot.x), static_cast<int>(spot.y));
                 push_sheet_right_click(window, spot);
                 step_ = Step::kMenu;
-                menu_asked_at_ = frames_;
                 return;
             }
             case Step::kMenu:
-                if (!pane.actions_menu().open) {
-                    // A press that lands while the docked surface is still settling (its cuts come
-                    // back from the pool over the first frames) can miss the table: ask again.
-                    if (frames_ - menu_asked_at_ > 60 && ++menu_retries_ <= 3) step_ = Step::kFlat;
-                    return;
-                }
+                // Asked once: the press aims at the table where the docked page drew it.
+                if (!pane.actions_menu().open) return;
                 seen_.menu_opened = true;
                 offscreen_client::push_key_tap(window, SDLK_ESCAPE);
                 step_ = Step::kMenuClosed;
@@ -169,8 +164,6 @@ private:
 
     SheetRunSeen& seen_;
     Step step_ = Step::kRing;
-    std::uint64_t menu_asked_at_ = 0;
-    int menu_retries_ = 0;
     std::chrono::steady_clock::time_point started_;
 };
 

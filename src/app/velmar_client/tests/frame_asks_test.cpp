@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <thread>
 
@@ -141,7 +142,12 @@ TEST(CsvExport, WritesInlineWithoutAPoolAndOnThePoolWithOne) {
     asks.push_back(ExportCsv{two_row_page()});
     drains.second(asks, ports);
     EXPECT_TRUE(ports.lines.empty());  // the pool's job writes its own line
-    for (int wait = 0; wait < 500 && !fs::exists(target); ++wait) std::this_thread::sleep_for(10ms);
+    // The pool's one worker runs its jobs in turn: once a later one ran, the export is written.
+    std::promise<void> after_export;
+    ports.pool->submit({.lane = std::nullopt, .label = "", .body = [&after_export](const ui_shell::WakeHook&) {
+                            after_export.set_value();
+                        }, .on_failure = {}}, false, false);
+    ASSERT_EQ(after_export.get_future().wait_for(10s), std::future_status::ready);
     EXPECT_EQ(read_text(target), expected);
 }
 

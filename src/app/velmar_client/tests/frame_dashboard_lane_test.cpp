@@ -15,6 +15,7 @@
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/app_fakes.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -55,13 +56,11 @@ TEST(DashboardLane, TheDrainHandsTheSessionsEventsToTheLiveDashboardService) {
 
     ManualClock clock;
     AppFrame frame(app, clock, 7, [] {});
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!asked_for_dashboards(*rest) && std::chrono::steady_clock::now() < deadline) {
+    EXPECT_TRUE(test_support::wait_until([&] {
         frame.pump();
         dashboards->pump();
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(asked_for_dashboards(*rest)) << "the sign-in never reached the dashboard service";
+        return asked_for_dashboards(*rest);
+    })) << "the sign-in never reached the dashboard service";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/velmar_client/golden/golden_run.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -184,7 +185,8 @@ TEST(GoldenScripts, PlayTheirActsThenRunHoldOrDump) {
 }
 
 TEST(GoldenImage, WritesRgbaAndRefusesAShortReadBack) {
-    const auto path = (std::filesystem::temp_directory_path() / "velmar-golden-image-test.png").string();
+    const test_support::TempDir folder;  // its own: runs side by side never share the file
+    const auto path = (folder.path() / "golden-image-test.png").string();
     // Two rows of one pixel, six bytes a row (two bytes of padding).
     const std::vector<std::uint8_t> pixels = {10, 20, 30, 40, 0, 0, 1, 2, 3, 4};
     const std::pair<bool, std::array<int, 4>> kOrders[] = {{true, {30, 20, 10, 255}}, {false, {10, 20, 30, 255}}};

@@ -297,9 +297,7 @@ TEST_F(InitLive, SessionPoolsAndLanesThenSignIn) {
     }
 
     // The session really runs: it signs in against the backend.
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!live.session->is_authenticated() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(20ms);
-    EXPECT_TRUE(live.session->is_authenticated());
+    EXPECT_TRUE(wait_until([&] { return live.session->is_authenticated(); }));
     EXPECT_EQ(live.session->user_email(), "ana@example.com");
 }
 
@@ -346,10 +344,7 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
     App app{velmar::platform::Waker{}, small_pool("test-pipeline"), small_pool("test-ctl")};
     std::vector<std::string> lines;
     ASSERT_TRUE(init_app(app, hooks_for(variables(), lines)).has_value());
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!app.live_services->session->is_authenticated() && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(app.live_services->session->is_authenticated());
+    ASSERT_TRUE(wait_until([&] { return app.live_services->session->is_authenticated(); }));
     app.persist_host = std::make_unique<FakePersistHost>();
     velmar::ManualClock clock;
     AppFrame frame(app, clock, 7, [] {});
@@ -362,10 +357,10 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
                 return true;
         return false;
     };
-    while (!(answered() && log.contains("undeclared")) && std::chrono::steady_clock::now() < until) {
+    wait_until([&] {
         frame.pump();
-        std::this_thread::sleep_for(10ms);
-    }
+        return answered() && log.contains("undeclared");
+    });
     EXPECT_TRUE(answered());
     EXPECT_TRUE(log.contains("[router] 1 event(s) on undeclared channel(s)"));
 
@@ -374,9 +369,8 @@ TEST_F(InitLive, ThePumpRoutesTheSessionsFramesAndAnswersTheBackendsRequests) {
         return std::holds_alternative<velmar::velmar_hub::ConnectionState::SignedIn>(
             app.hub->shell().fed->session.connection().value);
     };
-    while (!hub_signed_in() && std::chrono::steady_clock::now() < until) {
+    EXPECT_TRUE(wait_until([&] {
         frame.pump();
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(hub_signed_in());
+        return hub_signed_in();
+    }));
 }

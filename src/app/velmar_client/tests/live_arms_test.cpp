@@ -112,13 +112,10 @@ protected:
     }
     // Pumps the App until `done` holds or ten seconds pass.
     bool pump_until(AppFrame& frame, const std::function<bool()>& done) {
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (std::chrono::steady_clock::now() < until) {
+        return wait_until([&] {
             frame.pump();
-            if (done()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+            return done();
+        });
     }
 
     bool subscribed(std::string_view channel) const {

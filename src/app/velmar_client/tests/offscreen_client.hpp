@@ -27,6 +27,7 @@
 #include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client::offscreen_client {
 
@@ -217,8 +218,9 @@ inline std::expected<void, std::string> run_offscreen_client_in(const std::files
                                                                 const MakeDriver& make_driver) {
     using namespace std::chrono_literals;
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    ::setenv("VELMAR_LIVE", "0", 1);
-    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    // For this run only: later tests of the same program read their own environment.
+    const test_support::ScopedEnv mock_arm{"VELMAR_LIVE", "0"};
+    const test_support::ScopedEnv data_home{"XDG_DATA_HOME", home.string()};
 
     ClientObserver observer;
     std::atomic<bool> running = true;

@@ -11,6 +11,7 @@
 
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "ui/table/tests/fixtures.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -42,12 +43,9 @@ private:
 
 template <class T>
 std::optional<T> await_landing(ui_shell::LatestMailbox<T>& box) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::optional<T> landed = box.take()) return landed;
-        std::this_thread::sleep_for(2ms);
-    }
-    return std::nullopt;
+    std::optional<T> landed;
+    test_support::wait_until([&] { return (landed = box.take()).has_value(); });
+    return landed;
 }
 
 table::ReprojectionRequest two_group_request(std::uint64_t revision) {
@@ -118,17 +116,17 @@ TEST(PipelineJobs, AFailedJobWritesItsLineAndAnswersAsItsHostNeeds) {
 
     const std::optional<dataview_pane::FinishedBuild> built = await_landing(*builds);
     const std::optional<ReprojectLanding> reprojected = await_landing(*reprojections);
-    // The fit posts nothing; the line it writes is the sign it has run.
-    const auto until = std::chrono::steady_clock::now() + 10s;
+    // The fit posts nothing; the line it writes is the sign it has run. What each look took is
+    // kept: the build's line may come before the fit's.
     std::string err;
-    while (std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(5ms);
-        if (fits->holds()) break;
+    const bool fit_ran = test_support::wait_until([&] {
         std::fflush(stderr);
-        err = testing::internal::GetCapturedStderr();
-        if (err.find("column fit") != std::string::npos) break;
+        err += testing::internal::GetCapturedStderr();
+        if (fits->holds() || err.find("column fit") != std::string::npos) return true;
         testing::internal::CaptureStderr();
-    }
+        return false;
+    });
+    if (!fit_ran) err += testing::internal::GetCapturedStderr();
     ASSERT_TRUE(built);
     EXPECT_EQ(built->serial, 3u);
     EXPECT_EQ(built->view, nullptr) << "the tab keeps its last rows";
@@ -178,8 +176,7 @@ TEST(PipelineJobs, ReleasedPayloadsGoOnAWorkerAndReleaseJobsNeverReplaceEachOthe
         Reprojection::boxed_if_needed(held.get(), Reprojection{});
         EXPECT_TRUE(probe.dropped().empty()) << "both wait on the pool";
     }
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (probe.dropped().size() < 2 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(2ms);
+    test_support::wait_until([&] { return probe.dropped().size() >= 2; });
     const std::vector<std::thread::id> dropped = probe.dropped();
     ASSERT_EQ(dropped.size(), 2u);
     for (const std::thread::id thread : dropped) EXPECT_NE(thread, std::this_thread::get_id());

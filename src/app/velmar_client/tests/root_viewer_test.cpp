@@ -19,6 +19,7 @@
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -157,11 +158,11 @@ TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {
     ASSERT_TRUE(viewer.build_frame(7, 1280, 720, 1.0f, true));
     EXPECT_GT(viewer.stage().cuts_in_flight(), 0u) << "the first frame hands its cuts to the pool";
     // The viewer stays busy while cuts are out, so the loop keeps drawing until they land.
-    for (int frame = 0; frame < 600 && viewer.busy(); ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    test_support::wait_until([&] {
         viewer.advance(1.0f / 60.0f, 1280.0f, 720.0f);
         (void)viewer.build_frame(7, 1280, 720, 1.0f, false);
-    }
+        return !viewer.busy();
+    });
     EXPECT_FALSE(viewer.busy());
     EXPECT_EQ(viewer.stage().cuts_in_flight(), 0u);
     EXPECT_GT(wakes.load(), 0) << "each finished cut wakes the frame thread";

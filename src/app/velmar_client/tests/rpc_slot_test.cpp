@@ -257,9 +257,7 @@ TEST(RpcReplies, OnlyOneJsonValueGoesOutOnTheSession) {
     {
         auto session = session::AuthSession::spawn(std::move(*config), 5s);
         const RpcSlot slot(session.share(), said.fn());
-        const auto until = std::chrono::steady_clock::now() + 10s;
-        while (!session.is_authenticated() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-        ASSERT_TRUE(session.is_authenticated());
+        ASSERT_TRUE(test_support::wait_until([&] { return session.is_authenticated(); }));
 
         EXPECT_FALSE(slot.send_reply({"GetDashboardViewReply", R"({"a":1} {"b":2})"}));
         EXPECT_FALSE(slot.send_reply({"GetDashboardViewReply", R"({"a":1} tail)"}));
@@ -273,8 +271,7 @@ TEST(RpcReplies, OnlyOneJsonValueGoesOutOnTheSession) {
                 if (text == body) return true;
             return false;
         };
-        while (!arrived() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
-        EXPECT_TRUE(arrived());
+        EXPECT_TRUE(test_support::wait_until(arrived));
     }
     EXPECT_EQ(said.lines.size(), 2u);
 }

@@ -12,6 +12,7 @@
 #include "app/velmar_client/windows/keys.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
+#include "tests/support/fixtures.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -118,10 +119,10 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     EXPECT_EQ(event.ask(), 2u);
     // The first result may land before the second ask or be dropped as stale; the comparison
     // lands last in either case.
-    for (int wait = 0; wait < 1000 && event.landed_ask() != 2; ++wait) {
+    test_support::wait_until([&] {
         event.pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return event.landed_ask() == 2;
+    });
     ASSERT_EQ(event.landed_ask(), 2u);
     for (int wait = 0; wait < 50; ++wait) EXPECT_FALSE(event.pump()) << "nothing lands after the latest ask";
     ASSERT_NE(event.pane(), nullptr);

@@ -21,6 +21,7 @@
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/paint/recording_sink.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -390,10 +391,10 @@ TEST(StudioDefine, LiveWorldsLoadingFailuresAndTheNewestJobWins) {
     define.prepare_step();
     assets->worlds.push_back(studio_small_world("agent/second"));
     define.prepare_step();
-    for (int wait = 0; wait < 500 && define.job_in_flight(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    test_support::wait_until([&] {
         define.prepare_step();
-    }
+        return !define.job_in_flight();
+    });
     ASSERT_FALSE(define.job_in_flight());
     EXPECT_TRUE(define.explorer().model().find_node("agent/second"));
     EXPECT_FALSE(define.explorer().model().find_node("agent/first"));

@@ -13,6 +13,7 @@
 #include "dashboard/dashboard_gfx/diag/gpu_clock.hpp"
 #include "dashboard/dashboard_gfx/diag/gpu_frame_poller.hpp"
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -43,12 +44,10 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 std::size_t cells_in(const std::string& line) { return static_cast<std::size_t>(std::count(line.begin(), line.end(), ',')) + 1; }
 
+// A folder of its own for each test: runs side by side never share one.
 struct TraceDir : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("velmar-trace-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    test_support::TempDir folder;
+    std::filesystem::path dir = folder.path();
 };
 
 TEST_F(TraceDir, ArmingReadsThePathAndAnExactPhaseTrigger) {
@@ -216,10 +215,10 @@ TEST(GpuFramePoller, ItsThreadPollsUntilTheSubmissionCompletes) {
     ASSERT_TRUE(poller.threaded());
     EXPECT_STREQ(poller.meter_name(), "Poller");
     poller.on_submit(std::chrono::steady_clock::now());
-    while (device->polls < 3) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(test_support::wait_until([&] { return device->polls >= 3; })) << "the poller's thread never polled";
     EXPECT_EQ(poller.completed(), 0u);
     device->finish();
-    for (int wait = 0; wait < 2000 && poller.completed() < 1; ++wait) std::this_thread::sleep_for(1ms);
+    EXPECT_TRUE(test_support::wait_until([&] { return poller.completed() >= 1; }));
     EXPECT_EQ(poller.completed(), 1u);
     EXPECT_EQ(poller.take_samples().size(), 1u);
 }

@@ -7,6 +7,7 @@
 #include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 #include "dashboard/dashboard_gfx/tests/fake_host.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -174,13 +175,10 @@ TEST_F(Threaded, UnknownTargetsAndAFatalRenderThreadEachLeaveALine) {
     testing::internal::CaptureStderr();
     executor->publish(TargetId{9}, sheet(1));
     executor->set_occluded(TargetId{9}, true);  // the loop stops on a window it has no target for
-    for (int poll = 0; poll < 1000; ++poll) {
-        {
-            std::lock_guard guard(executor->shared()->lock);
-            if (executor->shared()->fatal) break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    test_support::wait_until([&] {
+        std::lock_guard guard(executor->shared()->lock);
+        return static_cast<bool>(executor->shared()->fatal);
+    });
     executor->shutdown();
     executor->shutdown();  // a second shutdown does nothing
     const std::string err = testing::internal::GetCapturedStderr();

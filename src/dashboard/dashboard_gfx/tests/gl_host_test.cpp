@@ -8,6 +8,7 @@
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -55,11 +56,11 @@ void draw_and_check(RenderExecutor& executor) {
     executor.post_stage_update({kUpdateReadback, kHostRoot.value});
     executor.publish(kHostRoot, two_panels(1));
     std::optional<std::string> pixels;
-    for (int poll = 0; poll < 500 && !pixels; ++poll) {
+    test_support::wait_until([&] {
         for (RenderEvent& event : executor.take_pending_events())
             if (auto* got = std::get_if<std::string>(&event.body)) pixels = std::move(*got);
-        if (!pixels) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return pixels.has_value();
+    });
     ASSERT_TRUE(pixels);
     ASSERT_EQ(pixels->size(), static_cast<std::size_t>(kWidth * kHeight * 4));
     EXPECT_EQ(pixel(*pixels, 40, 30), (std::array<std::uint8_t, 3>{255, 0, 0}));
@@ -197,16 +198,20 @@ TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
     EXPECT_EQ(poller->meter_kind(), GpuFramePoller::MeterKind::kPoller);
     std::optional<GpuReading> reading;
     std::vector<GpuFrameSample> samples;
-    for (std::uint64_t frame = 1; frame <= 40 && (!reading || samples.empty()); ++frame) {
-        std::optional<FrameResult> result = host->frame(kHostRoot, two_panels(frame), 0.0);
-        ASSERT_TRUE(result && result->presented);
-        EXPECT_EQ(result->submission, frame);
+    // Frames until the GPU's answers are in; each is presented and numbered in turn.
+    std::uint64_t frame = 0;
+    bool presented = true;
+    test_support::wait_until([&] {
+        std::optional<FrameResult> result = host->frame(kHostRoot, two_panels(++frame), 0.0);
+        presented = result && result->presented && result->submission == frame;
+        if (!presented) return true;
         if (result->gpu) reading = result->gpu;
         poller->poll_here();
         for (const GpuFrameSample& sample : poller->take_samples()) samples.push_back(sample);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_TRUE(reading) << "no bracket reading in 40 frames";
+        return reading && !samples.empty();
+    });
+    ASSERT_TRUE(presented) << "frame " << frame;
+    ASSERT_TRUE(reading) << "no bracket reading in " << frame << " frames";
     EXPECT_GE(reading->bracket_ms, 0.0f);
     EXPECT_FALSE(reading->cylinder_ms) << "a frame without a scene draws no cylinder pass";
     ASSERT_FALSE(samples.empty());
@@ -218,15 +223,17 @@ TEST(GlHostDiagnostics, TheClockAndThePollerMeasureRealFrames) {
     auto scene = std::make_shared<dashboard::Scene>();
     scene->look.stage = {0.0f, 0.0f, static_cast<float>(kWidth), static_cast<float>(kHeight) - 48.0f};
     reading.reset();
-    for (std::uint64_t frame = 41; frame <= 80 && !(reading && reading->cylinder_ms && reading->overlay_ms); ++frame) {
-        PublishedFrame published = two_panels(frame);
+    test_support::wait_until([&] {
+        PublishedFrame published = two_panels(++frame);
         published.kind = FrameKind::kStage;
         published.scene = scene;
         std::optional<FrameResult> result = host->frame(kHostRoot, published, 0.0);
-        ASSERT_TRUE(result && result->presented);
+        presented = result && result->presented;
+        if (!presented) return true;
         if (result->gpu) reading = result->gpu;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return reading && reading->cylinder_ms && reading->overlay_ms;
+    });
+    ASSERT_TRUE(presented) << "frame " << frame;
     ASSERT_TRUE(reading) << "no bracket reading for the stage frames";
     EXPECT_GE(reading->cylinder_ms.value_or(-1.0f), 0.0f);
     EXPECT_GE(reading->overlay_ms.value_or(-1.0f), 0.0f);

@@ -8,6 +8,8 @@
 #include <set>
 #include <sys/stat.h>
 
+#include "tests/support/fixtures.hpp"
+
 namespace velmar::dashboard_persist {
 namespace {
 
@@ -256,7 +258,7 @@ TEST(UserFolderName, SafeAndDistinct) {
 }
 
 TEST(DashboardsDir, UnderTheLocalDataFolder) {
-    ::setenv("XDG_DATA_HOME", "/tmp/velmar-data", 1);
+    const test_support::ScopedEnv data_home{"XDG_DATA_HOME", "/tmp/velmar-data"};
     const auto dir = dashboards_dir("UAT", "");
     ASSERT_TRUE(dir.has_value());
     EXPECT_EQ(*dir, fs::path("/tmp/velmar-data/VELMAR_UAT/dashboards/"));

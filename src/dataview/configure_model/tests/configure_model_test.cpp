@@ -12,6 +12,7 @@
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/configure_model/preview.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::configure_model {
 namespace {
@@ -350,10 +351,7 @@ TEST(ConfigureModelPreview, TheJobRunsOnThePool) {
     PreviewRunner runner(ui_shell::WorkerPool::start(1, "preview-test", {}), "t-9");
     runner.run(std::move(*job));
     std::optional<PreviewResult> built;
-    for (int wait = 0; wait < 500 && !built; ++wait) {
-        built = runner.take();
-        if (!built) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    test_support::wait_until([&] { return (built = runner.take()).has_value(); });
     ASSERT_TRUE(built) << "the pool never answered";
     model.on_preview_built(std::move(*built));
     EXPECT_EQ(model.preview_status(), PreviewStatus::kShown);

@@ -11,6 +11,7 @@
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/log_capture.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::dataview_pane {
 namespace {
@@ -18,12 +19,9 @@ namespace {
 using namespace testing_pane;
 
 std::optional<FinishedBuild> wait_for(PaneBuilds& builds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        if (std::optional<FinishedBuild> done = builds.take()) return done;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return std::nullopt;
+    std::optional<FinishedBuild> done;
+    test_support::wait_until([&] { return (done = builds.take()).has_value(); });
+    return done;
 }
 
 BuildRequest request_for(const FeedSnapshot& snapshot) {

@@ -189,7 +189,8 @@ TEST(LiveDataService, TheArmSendsNothingUntilTheSessionIsReady) {
     service.cancel("dropped");
     const RequestId types = service.available_types();
     service.pump();
-    std::this_thread::sleep_for(50ms);
+    // The pump decides on this thread: nothing was handed to the pool, so nothing can reach the backend.
+    EXPECT_EQ(arm.link().pending(), 0u);
     EXPECT_EQ(backend->request_count(), 0u);
 
     ready = true;

@@ -8,6 +8,7 @@
 #include "explorer/explorer_canvas/tests/canvas_fixture.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/paint/recording_sink.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::explorer_canvas {
 namespace {
@@ -217,10 +218,10 @@ TEST(GraphCanvas, PoolJobsInstallOnlyTheCurrentGeneration) {
     EXPECT_TRUE(canvas.job_running());
     // A newer request makes the running job stale: its result, if it arrives, is not installed.
     canvas.request_layout(star({"f", "b", "c"}));
-    for (int round = 0; round < 500 && canvas.layout().cards.size() != 3; ++round) {
+    test_support::wait_until([&] {
         canvas.prepare(fonts(), ExplorerMetrics{});
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+        return canvas.layout().cards.size() == 3;
+    });
     ASSERT_EQ(canvas.layout().cards.size(), 3u);
     EXPECT_EQ(canvas.layout().cards[1].id, "b");
     EXPECT_FALSE(canvas.request_pending());

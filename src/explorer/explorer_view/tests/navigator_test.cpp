@@ -7,6 +7,7 @@
 #include "explorer/explorer_view/tests/explorer_fixture.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::explorer_view {
 namespace {
@@ -78,10 +79,10 @@ TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     navigator_.set_jobs(ui_shell::WorkerPool::start(1, "nav-test", [&] { ++wakes; }));
     for (char c : std::string("roles/RI")) navigator_.text_input(std::string(1, c));
     frame();
-    for (int round = 0; round < 500 && nav_labels(navigator_).size() != 3; ++round) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    test_support::wait_until([&] {
         frame();
-    }
+        return nav_labels(navigator_).size() == 3;
+    });
     EXPECT_EQ(nav_labels(navigator_), (std::vector<std::string>{"Library", "Roles", "Risk officer"}));
     EXPECT_GE(wakes.load(), 1);
     EXPECT_TRUE(navigator_.clear_filter());

@@ -7,6 +7,7 @@
 
 #include "hub/hub_slot/shell.hpp"
 #include "hub/velmar_hub/tests/frames.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -37,10 +38,10 @@ TEST(FeedIndexWorker, ShowChangesFindsTheTwoLatestPublications) {
     for (const auto& [id, time] : {std::pair{"p-1", 1000}, {"p-3", 3000}, {"p-2", 2000}}) frame(publication(id, time));
 
     const auto pair = [&] { return hub::FeedIndex::pair(*live.session(), "feeds", "prices"); };
-    for (int round = 0; round < 300 && !(live.session() && pair()); ++round) {
+    test_support::wait_until([&] {
         slot.pump(5000);
-        std::this_thread::sleep_for(10ms);
-    }
+        return live.session() && pair();
+    });
     ASSERT_NE(live.session(), nullptr);
     const auto found = pair();
     ASSERT_TRUE(found.has_value());

@@ -10,6 +10,7 @@
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/markdown/style.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -35,12 +36,7 @@ TEST(InspectorHost, OpensOnTheInspectedEventAndPreparesItOnThePool) {
     EXPECT_EQ(host.inspector().mode(), hub_pane::InspectorMode::kRendered);
     EXPECT_EQ(host.inspector().status(), "Loading payload…");
 
-    bool adopted = false;
-    for (int round = 0; round < 300 && !adopted; ++round) {
-        adopted = host.prepare_payload();
-        if (!adopted) std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_TRUE(adopted);
+    EXPECT_TRUE(test_support::wait_until([&] { return host.prepare_payload(); }));
     EXPECT_EQ(host.inspector().status(), std::nullopt);
     ASSERT_NE(host.inspector().body(), nullptr);
     EXPECT_GT(host.inspector().body()->laid_height(), 0.0f);

@@ -3,13 +3,16 @@
 // superseded listing's reply dropped.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "hub/hub_slot/shell.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -62,11 +65,10 @@ struct LiveFetches : testing::Test {
     }
     template <class Done>
     bool pump_until_true(Done done) {
-        for (int round = 0; round < 500 && !done(); ++round) {
+        return test_support::wait_until([&] {
             slot.pump(1000);
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
+            return done();
+        });
     }
     bool pump_until(std::string_view line) {
         return pump_until_true([&] { return log.contains(line); });
@@ -137,14 +139,33 @@ TEST_F(LiveFetches, FailedRepliesEndTheLaunchWithTheirText) {
 }
 
 TEST_F(LiveFetches, ARestartedLaunchDropsTheEarlierListingsReply) {
-    answers.listing.delay = 150ms;
+    // The first listing's answer is held until the restart's reply has been taken; the gate opens
+    // at the end whatever happens, so that the backend's thread never waits on a test that left.
+    auto earlier = std::make_shared<test_support::Latch>();
+    const std::unique_ptr<test_support::Latch, void (*)(test_support::Latch*)> open_at_end(earlier.get(),
+                                                                                        [](test_support::Latch* gate) { gate->release(); });
+    auto listings = std::make_shared<std::atomic<int>>(0);
+    http->set_handler([this, listings, earlier](const test_support::HttpSeen& seen) {
+        if (seen.target == kFetchListing && ++*listings == 1) earlier->wait();
+        if (seen.target == kFetchGrants) return answers.grants;
+        if (seen.target == kFetchPrompt) return answers.prompt;
+        if (seen.target == kFetchListing) return answers.listing;
+        return test_support::HttpAnswer{.status = 404};
+    });
     sign_in();
     slot.start_conversation(AssistantRole::kOrchestrator, 1000, false);
     slot.pump(1000);  // the first listing goes out
+    ASSERT_TRUE(test_support::wait_until([&] { return seen(kFetchListing) == 1; }));
     slot.start_conversation(AssistantRole::kOrchestrator, 1000, true);
     slot.pump(1000);  // the restart's listing replaces it
     ASSERT_TRUE(pump_until_true([&] { return seen(kFetchListing) == 2 && requested(AssistantRole::kOrchestrator); }));
-    std::this_thread::sleep_for(300ms);  // the earlier reply has landed too by now
+    // Everything posted so far is taken; the earlier reply is the next to post, which the pool
+    // tells as its list stops being empty.
+    auto posted = std::make_shared<std::atomic<int>>(0);
+    rest.set_notify([posted] { ++*posted; });
+    slot.pump(1000);
+    earlier->release();
+    ASSERT_TRUE(test_support::wait_until([&] { return posted->load() > 0; }));
     for (int round = 0; round < 5; ++round) slot.pump(1000);
     EXPECT_EQ(std::count(sent_types.begin(), sent_types.end(), "NewSessionRequestV2DTO"), 1);
     EXPECT_FALSE(log.contains("asset listing ignored"));

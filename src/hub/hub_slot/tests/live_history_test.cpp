@@ -10,6 +10,7 @@
 #include "hub/hub_slot/shell.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::hub_slot {
 namespace {
@@ -33,11 +34,10 @@ struct LiveHistory : testing::Test {
     FedShell& fed() { return *slot.shell().fed; }
     // Pumps until the line is logged (the REST worker answers on its own thread).
     bool pump_until(std::string_view line) {
-        for (int round = 0; round < 500 && !log.contains(line); ++round) {
+        return test_support::wait_until([&] {
             slot.pump(0);
-            std::this_thread::sleep_for(10ms);
-        }
-        return log.contains(line);
+            return log.contains(line);
+        });
     }
 };
 
@@ -61,7 +61,7 @@ TEST_F(LiveHistory, AFailedPageIsAskedAgain) {
             fmt::format("[hub] history replay failed for {}: HTTP {} -- a re-selection retries", channel, status)));
         EXPECT_TRUE(hub_find_channel(fed(), channel));
         sent += 2;
-        for (int round = 0; round < 500 && http->request_count() < sent; ++round) std::this_thread::sleep_for(10ms);
+        test_support::wait_until([&] { return http->request_count() >= sent; });
         EXPECT_EQ(http->request_count(), sent);
     }
 }

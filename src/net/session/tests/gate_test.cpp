@@ -5,6 +5,7 @@
 
 #include "base/panic.hpp"
 #include "net/session/gate.hpp"
+#include "tests/support/fixtures.hpp"
 
 namespace velmar::session {
 namespace {
@@ -46,7 +47,7 @@ TEST(ResponseGate, CloseReleasesEveryWaiterAtOnce) {
             auto permit = gate->admit(SteadyClock::now() + 30s);
             return permit ? std::string("admitted") : permit.error();
         }));
-    std::this_thread::sleep_for(30ms);
+    ASSERT_TRUE(test_support::wait_until([&] { return gate->waiting() == 3; }));
     gate->close();
     for (auto& waiter : waiters) {
         ASSERT_EQ(waiter.wait_for(5s), std::future_status::ready);

@@ -308,15 +308,14 @@ TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
         pool.submit({.path = "/kept"});
         ASSERT_TRUE(wait_until([&] { return posted->load() > 0; }));
         // The owner never takes "/kept", so this one cannot be admitted before its deadline.
-        pool.submit({.path = "/starved", .timeout = 300ms});
-        auto started = std::chrono::steady_clock::now();
-        std::vector<RestCompletion> done;
-        wait_until([&] {
-            std::this_thread::sleep_for(20ms);
-            return std::chrono::steady_clock::now() - started > 1s;
+        // Its finish step runs once its transfer ended; "/kept" holds the slot until then.
+        auto ended = std::make_shared<std::atomic<bool>>(false);
+        pool.submit_with_finish({.path = "/starved", .timeout = 300ms}, [ended](RestReply) {
+            ended->store(true);
+            return Payload{};
         });
-        // Past the deadline; on a loaded machine the refusal may still be on its way.
-        done = collect(pool, 2);
+        ASSERT_TRUE(wait_until([&] { return ended->load(); }));
+        const std::vector<RestCompletion> done = collect(pool, 2);
         ASSERT_EQ(done.size(), 2u);
         EXPECT_EQ(done[1].reply, (RestReply{RestReply::Failed{"response admission timed out"}}));
     }
@@ -377,10 +376,14 @@ TEST(RestPool, AbandonedRequestsFreeTheirWorkerAndPostNothing) {
     EXPECT_FALSE(pool.abandon(after));  // completed: nothing left to give up
     EXPECT_FALSE(pool.abandon(RestId{999}));
     server.release();
-    std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(pool.take_replies().empty());
+    // The one worker takes the next request only once the abandoned transfer has ended: nothing
+    // of it comes before this one.
+    const RestId marker = pool.submit(RestRequest{.path = "/marker"});
+    const auto later = collect(pool, 1);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].id, marker);
     const auto seen = backend->requests();
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[1].target, "/after");
 }
 

@@ -280,8 +280,8 @@ TEST_F(SessionTest, UpgradeRedirectsStayOnTheHostAndInTls) {
             EXPECT_TRUE(log.contains(test.logged));
             EXPECT_EQ(backend->accepted(), 0);
         }
-        session.close();
-        std::this_thread::sleep_for(100ms);  // lets the thread leave before the backend goes
+        // The session goes first (it was made last) and waits for its thread, so the thread has
+        // left before the backend goes.
     }
     // "endless" made four upgrade requests: the first and three redirects.
 }
@@ -349,7 +349,7 @@ TEST_F(SessionTest, ClosingSendsACloseFrameAndRefusesLaterFrames) {
     ASSERT_TRUE(wait_until([&] { return backend->closed_by_peer(1); }));
     EXPECT_TRUE(inbox.all<SessionDisconnected>().empty());
     EXPECT_FALSE(inbox.session.send(R"({"clientOriginatingMessageTypeId":"Late"})"));
-    std::this_thread::sleep_for(200ms);
+    // The drop waited for the socket thread: no reconnection can follow.
     EXPECT_EQ(backend->accepted(), 1);
 }
 
@@ -372,13 +372,15 @@ TEST_F(SessionTest, UnsafeSignInAddressesAndBadUrls) {
     backend->set_on_text(test_support::sign_in_script({.sign_in_url = "http://sign-in.test/login"}));
     auto session = AuthSession::spawn(config_for(backend->url()));
     ASSERT_TRUE(log.wait_for("auth: sign-in address refused"));
-    std::this_thread::sleep_for(50ms);
+    // The refusal returns before any opener starts.
     EXPECT_EQ(browser->count(), 0u);
+    EXPECT_FALSE(log.contains("auth: invoking browser opener"));
 
-    auto bad = AuthSession::spawn(config_for("ftp://backend.test/ws"));
+    std::optional<AuthSession> bad = AuthSession::spawn(config_for("ftp://backend.test/ws"));
+    const SessionRef bad_events = bad->share();
     ASSERT_TRUE(log.wait_for("auth: bad url ftp://backend.test/ws: unsupported scheme"));
-    std::this_thread::sleep_for(150ms);
-    EXPECT_TRUE(bad.take_inbound().empty());
+    bad.reset();  // waits for its thread: whatever it raised is in by now
+    EXPECT_TRUE(bad_events.take_inbound().empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "paint/render_core/glyph_ladder.hpp"
+#include "tests/support/fixtures.hpp"
 
 using namespace velmar::render_core;
 using namespace std::chrono_literals;
@@ -231,12 +232,11 @@ TEST(Ladder, AWorkerThatEndsIsReportedOnce) {
     ladder.begin_frame(1);
     ladder.lookup(glyph(666));
     testing::internal::CaptureStderr();
-    const auto until = std::chrono::steady_clock::now() + 5s;
     std::uint16_t next = 1;
-    while (!ladder.worker_gone() && std::chrono::steady_clock::now() < until) {
+    velmar::test_support::wait_until([&] {
         ladder.lookup(glyph(next++));
-        std::this_thread::sleep_for(1ms);
-    }
+        return ladder.worker_gone();
+    });
     for (int more = 0; more < 5; ++more) ladder.lookup(glyph(static_cast<std::uint16_t>(5000 + more)));
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(ladder.worker_gone());

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -91,7 +92,23 @@ TEST(WorkerPool, SameLaneRunsInOrderAndReplacementKeepsOnlyTheNewest) {
         running.started.get_future().wait();
         pool->submit(record(journal, "tab-1", "build", "first"), c.replace, false);
         pool->submit(record(journal, "tab-1", c.second_label, "second"), c.replace, false);
-        std::this_thread::sleep_for(20ms);  // two idle workers must not take the lane's jobs
+        // The two idle workers must not take the lane's jobs: two free jobs queued after them run
+        // at once, each waiting for the other, which needs both workers free of the lane.
+        std::latch both_free(2);
+        std::promise<void> probed[2];
+        for (std::promise<void>& done : probed)
+            pool->submit(PoolJob{.lane = std::nullopt,
+                                 .label = "probe",
+                                 .body = [&both_free, &done](const WakeHook&) {
+                                     both_free.arrive_and_wait();
+                                     done.set_value();
+                                 },
+                                 .on_failure = {}},
+                         false, false);
+        bool both_ran = true;
+        for (std::promise<void>& done : probed)
+            both_ran = done.get_future().wait_for(5s) == std::future_status::ready && both_ran;
+        EXPECT_TRUE(both_ran);
         EXPECT_EQ(journal.snapshot(), std::vector<std::string>{});
         running.release.set_value();
         drain_lane(*pool, "tab-1");
