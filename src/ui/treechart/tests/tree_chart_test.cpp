@@ -1,3 +1,4 @@
+#include "base/ease.hpp"
 #include "ui/treechart/tree_chart.hpp"
 
 #include <gtest/gtest.h>
@@ -132,7 +133,7 @@ TEST_F(ChartFixture, VanishedNodesDepartAndEarlyRelayoutsDropUnseenEdges) {
     EXPECT_TRUE(chart.old_edge_paths().empty());
     EXPECT_EQ(chart.departing().size(), 3u);  // two carried over, fading further, and A
     EXPECT_LT(chart.departing()[0].second, 1.0f);
-    const NodeVisual root = chart.node_visual(chart.nodes()[0], ease(chart.transition()));
+    const NodeVisual root = chart.node_visual(chart.nodes()[0], smoothstep(chart.transition()));
     EXPECT_EQ(root.alpha, 1.0f);  // it stays: it glides, it does not fade in
 }
 
