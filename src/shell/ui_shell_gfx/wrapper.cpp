@@ -402,8 +402,11 @@ void ShellWrapper::step(const RunnerEvent& event, Instant now) {
     for (auto& [window, millis] : out.wake_latencies) note({.tag = ShellNoteTag::kWakeLatency, .window = window, .millis = millis});
     for (AnimationSummary& summary : out.summaries)
         note({.tag = ShellNoteTag::kAnimationSummary, .window = summary.window, .summary = summary});
-    if (root_ && std::find(out.first_presents.begin(), out.first_presents.end(), *root_) != out.first_presents.end())
+    if (root_ && std::find(out.first_presents.begin(), out.first_presents.end(), *root_) != out.first_presents.end()) {
+        // From the first picture on, a quit signal closes the window through the quit flow.
+        platform::EventLoop::end_process_on_quit_signal(false);
         note({.tag = ShellNoteTag::kFirstFrame, .window = *root_});
+    }
     for (WindowId window : out.stale_notices)
         if (reported_stale_.insert(window).second) note({.tag = ShellNoteTag::kStaleNotice, .window = window});
 }
@@ -443,13 +446,15 @@ std::expected<void, std::string> shell_run(platform::WindowAttributes root, Shel
     std::shared_ptr<ui_shell::WorkerPool> ctl;
     if (hooks.start_ctl_pool) ctl = hooks.start_ctl_pool([waker] { waker.post(static_cast<std::uint32_t>(UserWake::kPump)); });
 
+    // The first turns of the loop still restore what start-up read (a long replay, say) and show
+    // nothing yet: the signal keeps ending the process until the root window's first picture.
     std::unique_ptr<ShellApp> app = hooks.make_app(AppStart{pipeline, ctl, waker});
-    platform::EventLoop::end_process_on_quit_signal(false);
     std::expected<void, std::string> result;
     {
         ShellWrapper wrapper(**loop, std::move(root), observer, std::move(app));
         result = wrapper.run();
     }
+    platform::EventLoop::end_process_on_quit_signal(false);
     return result;
 }
 
