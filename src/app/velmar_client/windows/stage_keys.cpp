@@ -24,10 +24,11 @@ void repaint(App& app, std::size_t window) {
     if (window < app.windows.size()) app.windows[window].redraw.emplace_back("input");
 }
 
-// A section of the deck covers the dashboards (or a switch is on its way).
+// A section of the deck covers the dashboards, or a switch is on its way: one still waiting for
+// its snapshot counts too, so a key pressed right after a rail click never reaches the ring.
 bool deck_covers_stage(App& app) {
     const Deck* deck = root_deck(app);
-    return deck && (deck->current() != 0 || deck->switching());
+    return deck && (deck->current() != 0 || deck->switching() || deck->pending().has_value());
 }
 
 // While a section of the deck covers the dashboards only the window's own keys act: F12 puts
