@@ -1,6 +1,6 @@
 #pragma once
 // Lines for the person at the terminal, beside the records of the log facade (base/log.hpp): a
-// line goes to standard error as it stands, whatever the level specification says, and to the
+// line goes to standard error as it stands, whatever level the log filter sets, and to the
 // log file in the file's layout, so that the file holds everything standard error showed.
 //
 //   log::line("velmar_client::persist", "[persist] world persisted for desk.head");

@@ -46,9 +46,6 @@ std::string wrap(std::string_view statement, std::uint64_t offset, std::uint64_t
 
 }  // namespace page
 
-std::string csv_field(std::string_view text) { return csv::field(text); }
-
-
 std::string ResultPage::to_csv() const {
     std::string out;
     for (std::size_t i = 0; i < columns.size(); ++i) {

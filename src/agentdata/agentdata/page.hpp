@@ -14,8 +14,3 @@ bool is_pageable(std::string_view statement);
 std::string strip_semicolon(std::string_view statement);
 
 }  // namespace velmar::agentdata::page
-
-namespace velmar::agentdata {
-// A CSV field: quoted (inner quotes doubled) when it holds a comma, quote, CR or LF.
-std::string csv_field(std::string_view text);
-}  // namespace velmar::agentdata

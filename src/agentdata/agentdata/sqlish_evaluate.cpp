@@ -416,18 +416,6 @@ bool is_integer_text(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The standard float reader: no surrounding white space, an optional sign, digits with an
-// optional fraction and exponent, or inf, infinity and nan in any case. Overflow saturates.
-std::optional<double> read_float(const std::string& text) {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
-        text.find_first_of("xX(") != std::string::npos)
-        return std::nullopt;
-    char* end = nullptr;
-    const double number = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size()) return std::nullopt;
-    return number;
-}
-
 }  // namespace
 
 Value coerce_for_column(const Value& value, const ColumnType& type) {
@@ -447,7 +435,7 @@ Value coerce_for_column(const Value& value, const ColumnType& type) {
                                                      : std::numeric_limits<std::int64_t>::max());
             }
         }
-        const std::optional<double> number = read_float(*text);
+        const std::optional<double> number = read_float_literal(*text);
         if (!number) return value;
         if (float_column) return Value::floating(*number);
         if (std::isnan(*number)) return Value::integer(0);

@@ -180,17 +180,7 @@ std::optional<double> double_of(const Value& value) {
         case Value::Kind::kInt: return static_cast<double>(*value.as_int());
         case Value::Kind::kFloat: return *value.as_float();
         case Value::Kind::kBool: return *value.as_bool() ? 1.0 : 0.0;
-        case Value::Kind::kNumeric: {
-            // Read like a float literal: out-of-range texts saturate to infinity or zero.
-            const std::string& text = *value.as_numeric();
-            if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) ||
-                text.find_first_of("xX(") != std::string::npos)
-                return std::nullopt;
-            char* end = nullptr;
-            const double number = std::strtod(text.c_str(), &end);
-            if (end != text.c_str() + text.size()) return std::nullopt;
-            return number;
-        }
+        case Value::Kind::kNumeric: return read_float_literal(*value.as_numeric());
         default: return std::nullopt;
     }
 }
@@ -307,6 +297,15 @@ DisplayClass ColumnType::display_class() const {
         case Kind::kJson: return DisplayClass::kJson;
         default: return DisplayClass::kPlain;
     }
+}
+
+std::optional<double> read_float_literal(const std::string& text) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])) || text.find_first_of("xX(") != std::string::npos)
+        return std::nullopt;
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size()) return std::nullopt;
+    return number;
 }
 
 }  // namespace velmar::agentdata

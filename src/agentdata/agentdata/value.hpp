@@ -65,6 +65,10 @@ std::weak_ordering compare(const Value& a, const Value& b);
 std::optional<std::weak_ordering> compare_decimal(std::string_view a, std::string_view b);
 // Whether `text` is a decimal number: optional "-", digits with at most one ".", optional exponent.
 bool is_decimal_text(std::string_view text);
+// A float literal as the standard reader takes it: no surrounding white space, an optional sign,
+// digits with an optional fraction and exponent, or inf, infinity and nan in any case; no hex.
+// Out-of-range texts saturate to infinity or zero.
+std::optional<double> read_float_literal(const std::string& text);
 
 // Shortest decimal text that reads back to the same double, in positional notation.
 std::string shortest_positional(double number);

@@ -88,15 +88,6 @@ PersistArm persist_arm(const OfflineSwitches& switches, bool live) {
     return switches.replay ? PersistArm::kReplay : PersistArm::kMock;
 }
 
-std::string_view persist_arm_name(PersistArm arm) {
-    switch (arm) {
-    case PersistArm::kLive: return "live";
-    case PersistArm::kReplay: return "replay";
-    case PersistArm::kMock: return "mock";
-    }
-    return "mock";
-}
-
 MockRows mock_rows_from(std::optional<std::string_view> text) {
     MockRows rows;
     if (!text || !session::is_valid_utf8(*text)) return rows;

@@ -63,7 +63,6 @@ std::expected<void, Refusal> check_offline_modes(const OfflineSwitches& switches
 
 enum class PersistArm : std::uint8_t { kLive, kReplay, kMock };
 PersistArm persist_arm(const OfflineSwitches& switches, bool live);
-std::string_view persist_arm_name(PersistArm arm);
 
 // DASH_MOCK_ROWS: how many copies of the mock's rows (0 counts as 1). A large value would
 // exhaust memory, so it is held to kMaxMockRows with a line that names the range.
