@@ -29,10 +29,6 @@ std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> 
         const dashboard::Vec3 to_eye{inputs.eye.x - panel.pose.position.x, inputs.eye.y - panel.pose.position.y,
                                      inputs.eye.z - panel.pose.position.z};
         const float distance = std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z);
-        const float inverse = 1.0f / distance;
-        dashboard::Vec3 toward{};
-        if (std::isfinite(inverse) && inverse > 0.0f)
-            toward = {to_eye.x * inverse, to_eye.y * inverse, to_eye.z * inverse};
 
         dashboard::BudgetEntry entry;
         entry.score = 1.0f / std::max(distance, 0.001f);
@@ -41,13 +37,10 @@ std::vector<dashboard::BudgetEntry> budget_entries(std::span<const BudgetPanel> 
         entry.glass = !state.ready;
         entry.retarget = state.pending;
         entry.shown = !inputs.hide_all && dashboard::scene_blend_value(state.presence, inputs.now_ms) > 0.0f;
-        if (inputs.selected == index) {
-            entry.facing = true;
-        } else {
-            const dashboard::Vec3 normal = dashboard::rotate(panel.pose.rotation, {0.0f, 0.0f, 1.0f});
-            const float dot = normal.x * toward.x + normal.y * toward.y + normal.z * toward.z;
-            entry.facing = dot >= 0.0f || state.forced;
-        }
+        // Every stale panel is served in turn, the far side of the ring too: a panel left stale
+        // because it faced away would keep the viewer asking for frames, and would show old
+        // content the moment the ring turns it round.
+        entry.facing = true;
         entries.push_back(entry);
     }
     return entries;

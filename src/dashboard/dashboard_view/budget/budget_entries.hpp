@@ -1,7 +1,7 @@
 #pragma once
 // One repaint-budget entry per panel, built from the panel's pose and its raster bookkeeping: how
 // near it is (score), what its last raster cost scaled to its next size (cost), and whether it is
-// stale, still glass, retargeting, shown and facing the eye. The budget's orderings are the
+// stale, still glass, retargeting and shown; every panel counts as facing. The budget's orderings are the
 // landed `FrameBudget`'s.
 #include <optional>
 #include <span>
@@ -23,7 +23,6 @@ struct BudgetPanel {
 struct BudgetInputs {
     dashboard::Vec3 eye;
     double now_ms = 0.0;
-    std::optional<std::size_t> selected;  // the selected panel while the viewer is in the selected mode
     float gpu_ms_per_megatexel = 0.0f;
     bool hide_all = false;  // a switch that takes every panel out of view
 };

@@ -71,18 +71,13 @@ struct Budget : ::testing::Test {
     }
 };
 
-TEST_F(Budget, APanelAtTheEyeScoresAThousandAndFaces) {
+TEST_F(Budget, APanelAtTheEyeScoresAThousandAndEveryPanelFaces) {
     const dashboard::BudgetEntry at_eye = entry({{}, {0, 0, 5}});
     EXPECT_FLOAT_EQ(at_eye.score, 1000.0f);
     EXPECT_TRUE(at_eye.facing);
     EXPECT_FLOAT_EQ(entry({{}, {0, 0, 1}}).score, 0.25f);
-    // Turned away (a half turn about y): facing only when forced or selected.
+    // Turned away (a half turn about y): still served, or the far side of the ring stays stale.
     const dashboard::Pose away{{0, 1, 0, 0}, {0, 0, 1}};
-    EXPECT_FALSE(entry(away).facing);
-    state.forced = true;
-    EXPECT_TRUE(entry(away).facing);
-    state.forced = false;
-    inputs.selected = 0;
     EXPECT_TRUE(entry(away).facing);
 }
 

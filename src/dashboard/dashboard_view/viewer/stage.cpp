@@ -102,7 +102,6 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
     const std::uint32_t mode = viewer_.view_mode(now);
     BudgetInputs budget{.eye = camera.eye,
                         .now_ms = now,
-                        .selected = mode == dashboard::kModeDocked ? viewer_.selected : std::nullopt,
                         .gpu_ms_per_megatexel = 1.0f,
                         .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
     return budget_entries(inputs, budget);
