@@ -49,12 +49,20 @@ bool PersistHost::visit_user(std::string_view user_id, std::string_view display_
 bool PersistHost::go_home(const Stage& stage) { return visit_ && begin_flow({ExitIntent::Home{}}, stage); }
 
 bool PersistHost::quit(const Stage& stage) {
-    // Closing again over the notice of a failed write: the notice has said its piece, and the
-    // quit must not wait for a dismissal the user has just answered with a close.
-    if (quit_write_failed_) {
-        if (open_dialog_ && std::holds_alternative<Notice>(open_dialog_->ask)) open_dialog_.reset();
-        std::erase_if(dialogs_, [](const Ask& ask) { return std::holds_alternative<Notice>(ask); });
+    // A close answers every notice that stands or waits: their buttons only dismiss (or retry a
+    // load the quit no longer wants), so none of them may hold the program open. The questions
+    // about the user's work stay, and the flow asks about every unsaved change after them.
+    const auto informs = [](const Ask& ask) {
+        return std::holds_alternative<Notice>(ask) || std::holds_alternative<LoadFailed>(ask) ||
+               std::holds_alternative<VisitNotice>(ask) || std::holds_alternative<CannotOpen>(ask);
+    };
+    std::size_t withdrawn = 0;
+    if (open_dialog_ && informs(open_dialog_->ask)) {
+        open_dialog_.reset();
+        ++withdrawn;
     }
+    withdrawn += std::erase_if(dialogs_, informs);
+    if (withdrawn != 0) say(fmt::format("[persist] the close withdraws {} notice(s) it need not wait for", withdrawn));
     return begin_flow({ExitIntent::Quit{}}, stage);
 }
 

@@ -365,6 +365,24 @@ TEST_F(PersistHostTest, QuitWritesBothFilesAndSaysSo) {
     EXPECT_EQ(written->open.size(), 2u);
 }
 
+// A close over a notice that stands (a dashboard that could not open) does not wait for its
+// dismissal; the questions about unsaved work still come.
+TEST_F(PersistHostTest, AQuitWithdrawsTheNoticesAndStillAsksAboutUnsavedWork) {
+    boot();
+    open({"d-1", "d-5"});
+    stage_.panel(panel_of("d-5")).retitle_first_tab("Flows (mine)");
+    open({"d-99"});
+    ASSERT_TRUE(host_->open_dialog());
+    ASSERT_TRUE(host_->quit(stage_.stage()));
+    EXPECT_TRUE(logged("[persist] the close withdraws 1 notice(s) it need not wait for"));
+    pump();
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).kind, 2);
+    EXPECT_FALSE(host_->finish_quit());
+    press(DialogAnswer::kDiscard);
+    EXPECT_TRUE(host_->finish_quit());
+}
+
 TEST_F(PersistHostTest, AFailedRecordWriteKeepsTheStageAndTellsTheUser) {
     PersistServices services;
     services.clock = &clock_;
