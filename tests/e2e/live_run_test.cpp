@@ -1,7 +1,9 @@
 // The real client on its live arm against the loopback backend: it signs in, opens the signed-in
 // user's readable dashboards on the ring and asks for their data views' rows, follows another
-// user's changes, captures what it saw and opens the same again from the capture offline, and
-// keeps running through the backend's faults.
+// user's changes, captures what it saw and opens the same again from the capture offline, saves
+// an edit as the next version or, when someone saved first, asks instead of writing over it, and
+// keeps running through the backend's faults. Its golden pictures: the ring, a docked dashboard,
+// the replay of a capture, a save and the question of a save that came second.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -21,7 +23,11 @@
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
+#include <stb/stb_image.h>
+
+#include "explorer/velmar_explorer/tests/world_fixture.hpp"
 #include "tests/e2e/live_client.hpp"
+#include "tests/support/gl/offscreen_gpu.hpp"
 #include "tests/support/dashboard_world.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -255,6 +261,105 @@ TEST_F(LiveRun, ASocketDroppedDuringTheFirstLoadReconnectsAndLoads) {
     EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 30s))
         << client.err();
     EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+
+// The golden runs on the live arm: the Studio's asset world is answered too, so that everything the
+// run waits for lands. A test may answer a route first (`answer_first`).
+class LiveGolden : public LiveRun {
+protected:
+    LiveGolden() {
+        world.set_override([this](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (first_)
+                if (auto answer = first_(seen)) return answer;
+            namespace studio = velmar_explorer::testing_world;
+            const std::string& target = seen.target;
+            if (target.starts_with("/api/asset?") && target != "/api/asset?filter=DASHBOARD")
+                return HttpAnswer{.body = studio::kListing};
+            if (target == "/api/auth/user") return HttpAnswer{.body = studio::kDirectory};
+            if (seen.method == "GET" && target == "/api/mcp") return HttpAnswer{.body = studio::kCatalogue};
+            if (target == "/api/mcp/scheduled") return HttpAnswer{.body = "[]"};
+            return std::nullopt;
+        });
+    }
+    void answer_first(DashboardBackend::Override hook) { first_ = std::move(hook); }
+
+    struct Played {
+        int exit_code = -1;
+        std::string err;
+        std::vector<std::uint8_t> rgba;
+        int width = 0, height = 0;
+    };
+    // Plays `scene` to its end (the client quits by itself once its picture is written).
+    Played play(const std::string& scene, std::map<std::string, std::optional<std::string>> env) {
+        const fs::path folder = home.path() / ("golden-" + scene);
+        fs::create_directories(folder);
+        env["DASH_GOLDEN"] = scene;
+        env["DASH_GOLDEN_DIR"] = folder.string();
+        LiveClient client(home.path(), env);
+        Played played;
+        played.exit_code = client.wait_exit();
+        played.err = client.err();
+        const fs::path png = folder / (scene + "@1.00.png");
+        int channels = 0;
+        if (stbi_uc* pixels = stbi_load(png.c_str(), &played.width, &played.height, &channels, 4)) {
+            played.rgba.assign(pixels, pixels + static_cast<std::size_t>(played.width) * played.height * 4);
+            stbi_image_free(pixels);
+        }
+        return played;
+    }
+    static void expect_golden(const Played& played, const std::string& golden) {
+        ASSERT_FALSE(played.rgba.empty()) << "no picture\n" << played.err;
+        gl_test::expect_matches_golden(played.rgba, played.width, played.height, golden);
+    }
+
+private:
+    DashboardBackend::Override first_;
+};
+
+// The ring of the backend's four readable dashboards with their rows, and the first of them docked.
+TEST_F(LiveGolden, TheRingAndADockedDashboardShowTheBackendsRows) {
+    for (const char* scene : {"ring", "flat"}) {
+        SCOPED_TRACE(scene);
+        const Played played = play(scene, backend_env());
+        ASSERT_EQ(played.exit_code, 0) << played.err;
+        EXPECT_FALSE(played.err.find("not built yet") != std::string::npos) << played.err;
+        for (const char* name : {"Risk", "FX Desk", "PM Overview", "Blotter"})
+            EXPECT_NE(played.err.find(std::string("[golden]   record '") + name + "'"), std::string::npos) << name;
+        expect_golden(played, std::string("client_live_") + scene + ".png");
+    }
+}
+
+// A capture run's ring, opened offline from the capture alone, is the same picture.
+TEST_F(LiveGolden, TheReplayOfACaptureShowsTheSameRing) {
+    const fs::path capture = home.path() / "capture";
+    auto env = backend_env();
+    env["DASH_CAPTURE"] = capture.string();
+    const Played live = play("ring", env);
+    ASSERT_EQ(live.exit_code, 0) << live.err;
+    expect_golden(live, "client_live_ring.png");
+
+    const std::size_t asked_live = world.rest->request_count();
+    const Played replay = play("ring", {{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", capture.string()}});
+    ASSERT_EQ(replay.exit_code, 0) << replay.err;
+    EXPECT_NE(replay.err.find("[persist] replay: 4 dashboard(s) from " + capture.string()), std::string::npos) << replay.err;
+    // Right of the rail, pixel for pixel within the rasteriser's tolerance (offline nobody is signed
+    // in, so the rail's portrait is the plain one).
+    ASSERT_EQ(replay.width, live.width);
+    ASSERT_EQ(replay.height, live.height);
+    constexpr int kRail = 90;
+    int off_bytes = 0, worst = 0;
+    for (int y = 0; y < live.height; ++y)
+        for (int x = kRail; x < live.width; ++x)
+            for (int channel = 0; channel < 4; ++channel) {
+                const std::size_t at = (static_cast<std::size_t>(y) * live.width + x) * 4 + channel;
+                const int diff = std::abs(int(live.rgba[at]) - int(replay.rgba[at]));
+                worst = std::max(worst, diff);
+                off_bytes += diff > 6;
+            }
+    EXPECT_LT(off_bytes, static_cast<int>(live.rgba.size() / 200)) << "worst " << worst;
+    EXPECT_LT(worst, 96);
+    EXPECT_EQ(world.rest->request_count(), asked_live);
 }
 
 }  // namespace

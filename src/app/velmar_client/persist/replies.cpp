@@ -327,9 +327,14 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
     PanelRecord* record = record_by_token(save.token, &panel);
     if (!result) {
         if (result.error().kind == Kind::kConflict && record) {
+            // Someone saved a newer version: nothing is written over it, and the changes stay here.
+            say(fmt::format("[persist] CONFLICT saving '{}': based on v{}, latest is v{} -- asking", record->name,
+                            save.base, result.error().latest));
             dialogs_.push_front(ConflictAsk{record->name, panel, save.base, result.error().latest});
             return;
         }
+        say(fmt::format("[persist] save failed ({}) for {}", result.error().describe(),
+                        record ? fmt::format("Some(\"{}\")", record->name) : std::string("None")));
         abort_with_notice("Saving the dashboard failed");
         return;
     }
@@ -338,6 +343,7 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
     record->baseline = save.saved;
     record->version = result->number;
     ++generation_;
+    say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
 }
 
 void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreResult<dp::VersionInfo> result) {
