@@ -194,7 +194,7 @@ struct Fault {
     const char* name;
     std::function<std::optional<HttpAnswer>(const HttpSeen&)> answer;
     std::vector<std::string> lines;  // what the client says about it, in this order
-    bool asks = false;  // a question about it stands: closing waits for the user's answer
+    bool asks = false;  // the "Could not list dashboards" notice stands: a close withdraws it
 };
 
 TEST_F(LiveRun, BackendFaultsLeaveTheClientRunning) {
@@ -237,11 +237,13 @@ TEST_F(LiveRun, BackendFaultsLeaveTheClientRunning) {
         ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
         EXPECT_FALSE(client.said("not built yet: the persistence host"));
         if (fault.asks) {
-            // The "Could not list dashboards" question stands: the client runs on, and a close
-            // waits for the user to answer it.
+            // The notice stands and the client runs on; closing it (SIGTERM, as the window's
+            // close button) does not wait for the notice to be dismissed.
             std::this_thread::sleep_for(2s);
             EXPECT_TRUE(client.running()) << client.err();
-            client.kill();
+            EXPECT_EQ(client.close(20s), 0) << client.err();
+            EXPECT_TRUE(client.said("[persist] the close withdraws 1 notice(s) it need not wait for")) << client.err();
+            EXPECT_TRUE(client.said("[app] close flow complete -- exiting")) << client.err();
         } else {
             EXPECT_EQ(client.close(), 0) << client.err();
         }
@@ -360,6 +362,80 @@ TEST_F(LiveGolden, TheReplayOfACaptureShowsTheSameRing) {
     EXPECT_LT(off_bytes, static_cast<int>(live.rgba.size() / 200)) << "worst " << worst;
     EXPECT_LT(worst, 96);
     EXPECT_EQ(world.rest->request_count(), asked_live);
+}
+
+
+std::optional<json::Value> save_body(const DashboardWorld& world, std::int64_t id) {
+    const std::vector<HttpSeen> saves = world.seen("/api/asset/" + std::to_string(id) + "/save-version", "POST");
+    if (saves.size() != 1) return std::nullopt;
+    auto body = json::parse(saves.front().body);
+    if (!body) return std::nullopt;
+    return std::move(*body);
+}
+
+// The user moved Risk's divider in an earlier session: a position of their own, not yet the
+// dashboard's. Risk is the one dashboard their workspace opens.
+void moved_divider(const fs::path& home) {
+    dp::DashboardUserState record;
+    record.open.push_back({std::to_string(kRisk), dp::VersionRef::latest()});
+    record.overlays[std::to_string(kRisk)].fractions[""] = 0.35f;
+    const fs::path folder = home / "VELMAR_UAT" / dp::user_folder_name("ana@example.com");
+    fs::create_directories(folder);
+    ASSERT_TRUE(dp::DashboardUserState::save(dp::workspace_file(folder), record));
+}
+
+// The user adopts their divider position into the docked dashboard (A) and saves (Ctrl+S): the
+// backend receives the edit as the next version over the one the client loaded.
+TEST_F(LiveGolden, ASavedEditReachesTheBackendAsItsNextVersion) {
+    moved_divider(home.path());
+    const Played played = play("save", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_NE(played.err.find("[persist] saving 'Risk' as a new version"), std::string::npos) << played.err;
+    EXPECT_NE(played.err.find("[persist] saved 'Risk' as v2"), std::string::npos) << played.err;
+    const std::optional<json::Value> body = save_body(world, kRisk);
+    ASSERT_TRUE(body) << "one save of Risk\n" << played.err;
+    EXPECT_EQ(body->pointer("/baseVersion") ? body->pointer("/baseVersion")->as_i64() : std::nullopt, 1);
+    const json::Value* type = body->pointer("/payload/payloadType");
+    EXPECT_TRUE(type && type->as_string() && *type->as_string() == "DASHBOARD") << json::write(*body);
+    const json::Value* layout = body->pointer("/payload/layout");
+    ASSERT_TRUE(layout && layout->is_object()) << json::write(*body);
+    EXPECT_FALSE(layout->find("format")) << "the layout is written in the form older clients read";
+    // The adopted divider position is the new version's.
+    const json::Value* divider = layout->pointer("/child/divider");
+    ASSERT_TRUE(divider && divider->as_f64()) << json::write(*layout);
+    EXPECT_NEAR(*divider->as_f64(), 0.35, 1e-6);
+    ASSERT_EQ(world.assets.dashboard(kRisk)->layouts.size(), 2u);
+    expect_golden(played, "client_live_save.png");
+}
+
+// Someone else saved the dashboard while the user edited it: the backend refuses the save (409),
+// the client asks what to do with the changes, and nothing is written over the other version.
+TEST_F(LiveGolden, ASaveOverANewerVersionAsksAndOverwritesNothing) {
+    const std::string theirs = world.assets.dashboard(kOverview)->layouts.back();
+    answer_first([&, raced = false](const HttpSeen& seen) mutable -> std::optional<HttpAnswer> {
+        if (seen.method == "POST" && seen.target == "/api/asset/" + std::to_string(kRisk) + "/save-version" &&
+            !std::exchange(raced, true)) {
+            test_support::StoredDashboard risk = *world.assets.dashboard(kRisk);
+            risk.layouts.push_back(theirs);
+            world.assets.add_dashboard(std::move(risk));
+        }
+        return std::nullopt;
+    });
+    moved_divider(home.path());
+    const Played played = play("save", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    EXPECT_NE(played.err.find("[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking"), std::string::npos)
+        << played.err;
+    EXPECT_EQ(played.err.find("[persist] saved 'Risk'"), std::string::npos) << played.err;
+    const std::optional<json::Value> body = save_body(world, kRisk);
+    ASSERT_TRUE(body) << played.err;
+    EXPECT_EQ(body->pointer("/baseVersion") ? body->pointer("/baseVersion")->as_i64() : std::nullopt, 1);
+    // The other user's version stands as the latest; the refused edit was not written anywhere.
+    const std::vector<std::string> layouts = world.assets.dashboard(kRisk)->layouts;
+    ASSERT_EQ(layouts.size(), 2u);
+    EXPECT_EQ(layouts.back(), theirs);
+    // The question stands over the docked dashboard, its changes still unsaved behind it.
+    expect_golden(played, "client_live_conflict.png");
 }
 
 }  // namespace

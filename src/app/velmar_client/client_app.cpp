@@ -1192,8 +1192,8 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_viewer_->stage().viewer().selected) golden_fail(step_text(step) + " found no selected dashboard");
             const bool save = step.kind == Kind::kSave;
             const std::uint32_t held = std::exchange(app_->root_driver->modifiers, save ? platform::kModControl : 0u);
-            const shell::RunnerEvent typed = save ? shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "S"}
-                                               : shell::RunnerEvent{.kind = shell::RunnerKind::kText, .text = "a"};
+            // The key press carries the shortcut; the text a plain press also types reaches no shortcut.
+            const shell::RunnerEvent typed{.kind = shell::RunnerKind::kKey, .flag = true, .text = save ? "S" : "A"};
             root_input_->handle(*app_, 0, typed, *input_services_);
             app_->root_driver->modifiers = held;
             if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
