@@ -1,5 +1,7 @@
 #include "dashboard/dashboard_persist/capture_store.hpp"
 
+#include <algorithm>
+
 #include "base/json/value.hpp"
 
 namespace velmar::dashboard_persist {
@@ -25,8 +27,11 @@ bool CaptureStore::record(std::span<const StoreReply> replies) {
     bool changed = false;
     for (const StoreReply& reply : replies) {
         if (const auto* listing = std::get_if<ListingReply>(&reply); listing && listing->result) {
-            for (const DashboardSummary& summary : *listing->result)
+            listed_.clear();
+            for (const DashboardSummary& summary : *listing->result) {
                 changed = add_user(summary.owner, summary.owner_name) || changed;
+                listed_.push_back(summary.id);
+            }
             continue;
         }
         const auto* loaded = std::get_if<LoadedReply>(&reply);
@@ -43,8 +48,19 @@ bool CaptureStore::record(std::span<const StoreReply> replies) {
         doc.versions.push_back(StoredVersion{summary.owner, summary.updated, loaded->result->doc,
                                              loaded->result->foreign_personal, {}});
         Store& store = writable();
-        if (StoredDoc* existing = store.find(summary.id)) *existing = std::move(doc);
-        else store.docs.push_back(std::move(doc));
+        if (StoredDoc* existing = store.find(summary.id)) {
+            *existing = std::move(doc);
+        } else {
+            // The loads land in any order; the dashboards stand in the listing's, which is the
+            // order a run opens them in, so that a replay shows the ring the capture run showed.
+            const auto rank = [&](const DashboardDocId& id) {
+                return static_cast<std::size_t>(std::find(listed_.begin(), listed_.end(), id) - listed_.begin());
+            };
+            const std::size_t place = rank(doc.id);
+            const auto after = std::find_if(store.docs.begin(), store.docs.end(),
+                                            [&](const StoredDoc& stored) { return rank(stored.id) > place; });
+            store.docs.insert(after, std::move(doc));
+        }
         changed = true;
     }
     return changed;

@@ -1,6 +1,7 @@
 #pragma once
 // What a capture run keeps of the live dashboards: the signed-in principal, the users named by
-// listings, and every dashboard loaded at its latest version (as a single version). Snapshots of it
+// listings, and every dashboard loaded at its latest version (as a single version), in the order
+// of the last listing whatever order the loads land in. Snapshots of it
 // are written as "mock-store.json" and "principal.json", so a capture folder is a replay folder.
 // The store is shared copy-on-write with the snapshots that writer jobs hold. Frame thread; a
 // snapshot may be written on any thread.
@@ -13,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/files.hpp"
 #include "dashboard/dashboard_persist/store.hpp"
@@ -45,6 +47,7 @@ private:
 
     std::optional<std::pair<std::string, std::string>> principal_;
     std::shared_ptr<Store> store_;
+    std::vector<DashboardDocId> listed_;  // the last listing's ids, in its order
 };
 
 // "mock-store.json", then "principal.json" ({"id":..,"display":..}) once the principal is known.

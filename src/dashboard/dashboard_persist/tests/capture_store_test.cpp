@@ -58,6 +58,22 @@ TEST(CaptureStore, RecordsListedOwnersOnceAndLatestLoadsAsOneVersion) {
     EXPECT_EQ(capture.principal()->first, "ana@x");
 }
 
+// A replay opens the captured dashboards in store order: the listing's, however the loads landed.
+TEST(CaptureStore, KeepsTheListingsOrderWhateverOrderTheLoadsLandIn) {
+    CaptureStore capture;
+    const std::vector<StoreReply> replies = {
+        captured_load(captured_summary("9", "cy@x", "Cy", 1), 1),
+        ListingReply{1, std::vector{captured_summary("42", "bo@x", "Bo", 1), captured_summary("43", "bo@x", "Bo", 1),
+                                    captured_summary("44", "cy@x", "Cy", 1)}},
+        captured_load(captured_summary("44", "cy@x", "Cy", 1), 1),
+        captured_load(captured_summary("42", "bo@x", "Bo", 1), 1),
+        captured_load(captured_summary("43", "bo@x", "Bo", 1), 1)};
+    EXPECT_TRUE(capture.record(replies));
+    std::vector<std::string> ids;
+    for (const StoredDoc& doc : capture.store().docs) ids.push_back(doc.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"42", "43", "44", "9"})) << "one the listing does not name goes last";
+}
+
 TEST(CaptureStore, WritesAReplayableFolder) {
     test_support::TempDir dir;
     CaptureStore capture;
