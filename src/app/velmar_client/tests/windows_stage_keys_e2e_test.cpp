@@ -200,8 +200,9 @@ private:
                                                    static_cast<int>(settings.y + settings.height / 2));
              },
              [&viewer] {
+                 // Settled: a press aimed while the pop-over still slides lands where it no longer is.
                  const Settings& settings = viewer.settings_popover().settings();
-                 return settings.is_open() && settings.teams_button().rect.width > 0;
+                 return settings.is_open() && settings.teams_button().rect.width > 0 && !viewer.settings_popover().moving();
              }},
             {"its Teams & people… shows the teams window",
              [&viewer](std::uint32_t window) {
@@ -211,7 +212,9 @@ private:
              },
              [&app, &viewer] {
                  const auto& teams = app.satellites[kTeamsWindowSlot];
-                 return !viewer.settings_popover().settings().is_open() && teams && teams->shown;
+                 // Gone for good: a press while it fades out is its outside click, not the rail's.
+                 return !viewer.settings_popover().settings().is_open() && !viewer.settings_popover().moving() && teams &&
+                        teams->shown;
              }},
             {"the rail's Hub button takes the deck to the hub",
              [&stage](std::uint32_t window) {
