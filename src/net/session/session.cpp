@@ -43,7 +43,7 @@ void SessionState::push_answers(const std::vector<std::string>& answers) {
         if (auto frame = decode_server_frame(text)) push_event({SessionEvent::Frame{std::move(*frame)}});
 }
 
-void SessionState::mark_disconnected() {
+std::size_t SessionState::mark_disconnected() {
     connected.store(false);
     authenticated.store(false);
     {
@@ -51,7 +51,9 @@ void SessionState::mark_disconnected() {
         subscriptions.reset();
     }
     std::lock_guard guard(outbound_lock);
+    const std::size_t lost = outbound.size();
     outbound.clear();
+    return lost;
 }
 
 std::optional<std::string> SessionState::pop_outbound() {

@@ -49,9 +49,9 @@ struct SessionState {
     void push_frame(ServerFrame frame);
     // Frames the session answers itself, delivered as the server's.
     void push_answers(const std::vector<std::string>& answers);
-    // Clears connected and authenticated; frames still queued for sending are lost, and so are the
-    // connection's subscriptions.
-    void mark_disconnected();
+    // Clears connected and authenticated; frames still queued for sending are lost (their number
+    // is returned), and so are the connection's subscriptions.
+    std::size_t mark_disconnected();
     std::optional<std::string> pop_outbound();
     void raise_signed_in();
     // Sleeps for `limit` or until the session is closed; true when closed.

@@ -285,7 +285,9 @@ private:
     }
 
     void give_up() {
-        state_->mark_disconnected();
+        // Their commands end without a reply; the log says why.
+        if (const std::size_t lost = state_->mark_disconnected(); lost > 0)
+            log::warn(kTarget, "auth: {} queued frame(s) not sent; lost with the connection", lost);
         state_->push_event({SessionEvent::Disconnected{}});
     }
 
