@@ -28,6 +28,7 @@ void BM_SessionSoak(benchmark::State& state) {
         state.counters["disconnects"] = figures.disconnects;
         state.counters["sent"] = figures.sent;
         state.counters["delivered"] = figures.delivered;
+        state.counters["rejected"] = figures.rejected;
         state.counters["refused"] = figures.refused;
         state.counters["no_reply"] = figures.timed_out;
         state.counters["lost"] = figures.unresolved;

@@ -1,9 +1,11 @@
 #pragma once
 // A soak of the socket session under forced disconnects: a frame loop of its own sends a command
 // every few milliseconds through the real `AuthSession` while the loopback backend drops the
-// connection after a few frames, again and again. Each command ends as the client's command layer
-// ends it: answered (delivered), refused by the transport (reported "not connected"), or without a
-// reply by its deadline (reported "no reply"). The figures compare that with the backend's record.
+// connection after a few frames, again and again, and now and then answers a sign-in slowly or not
+// at all, or refuses commands. Each command ends as the client's command layer ends it: accepted
+// (delivered), refused by the backend, refused by the transport (reported "not connected"), or
+// without a reply by its deadline (reported "no reply"). The figures compare that with the
+// backend's record.
 //
 //   SoakFigures figures = run_session_soak({.url = ..., .disconnects = 120});
 //   EXPECT_EQ(figures.twice, 0);
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -26,7 +29,8 @@ namespace velmar::test_support {
 struct SoakFigures {
     int disconnects = 0;
     int sent = 0;
-    int delivered = 0;        // answered by the backend
+    int delivered = 0;        // accepted by the backend
+    int rejected = 0;         // refused by the backend: reported
     int refused = 0;          // the transport refused it: reported at once
     int timed_out = 0;        // no answer by its deadline: reported
     int unresolved = 0;       // none of the three when the run ended: lost
@@ -70,7 +74,9 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
 
     std::map<std::string, Clock::time_point> pending;  // correlation id -> deadline
     std::map<std::string, bool> outcome;               // correlation id -> delivered
+    std::set<std::string> refused_by_backend;
     int number = 0;
+    int sign_ins = 0;
     bool ready = false;
     auto next_command = Clock::now();
     const auto give_up_at = Clock::now() + std::chrono::minutes(30);
@@ -84,6 +90,11 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
                     figures.rss_before_kb = resident_kb();
                 }
                 if (figures.disconnects < plan.disconnects) faults.drop_after_frames(frames_before_drop(random));
+                // Now and then the next sign-in is slow or never answered, or commands are refused.
+                ++sign_ins;
+                if (sign_ins % 7 == 0) faults.slow_sign_in(std::chrono::milliseconds(300));
+                if (sign_ins % 25 == 0) faults.ignore_sign_in(1);
+                if (sign_ins % 10 == 0) faults.refuse_command("SendEventRequestDTO", 2);
             } else if (std::holds_alternative<session::SessionDisconnected>(event.value)) {
                 ready = false;
                 ++figures.disconnects;
@@ -94,8 +105,11 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
                 if (!id || !id->is_string()) continue;
                 if (auto found = pending.find(*id->as_string()); found != pending.end()) {
                     pending.erase(found);
-                    outcome[*id->as_string()] = true;
-                    ++figures.delivered;
+                    const json::Value* verdict = reply->find("responseType");
+                    const bool accepted = verdict && verdict->is_string() && *verdict->as_string() == "Accept";
+                    outcome[*id->as_string()] = accepted;
+                    ++(accepted ? figures.delivered : figures.rejected);
+                    if (!accepted) refused_by_backend.insert(*id->as_string());
                 }
             }
         }
@@ -129,7 +143,8 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
     const std::map<std::string, int> held = faults.commands("SendEventRequestDTO");
     for (const auto& [id, count] : held) {
         if (count > 1) ++figures.twice;
-        if (auto found = outcome.find(id); found != outcome.end() && !found->second) ++figures.failed_but_held;
+        if (auto found = outcome.find(id); found != outcome.end() && !found->second && !refused_by_backend.contains(id))
+            ++figures.failed_but_held;
     }
     for (const auto& [id, delivered] : outcome)
         if (delivered && !held.contains(id)) ++figures.not_recorded;
