@@ -40,7 +40,6 @@ struct FaultScript::Impl {
     std::chrono::steady_clock::time_point down_until{};
     std::map<int, std::set<std::string>> subscribed;
     std::map<std::string, std::map<std::string, int>> commands;
-    int faults = 0;
     int registrations = 0;
     std::vector<std::thread> late;  // slow answers on their way
 
@@ -72,7 +71,6 @@ struct FaultScript::Impl {
                 --refused->second;
                 act = Act::kRefuseCommand;
             }
-            if (act != Act::kPass && act != Act::kSlow) ++faults;
             // A frame the connection died on was never processed: it stays out of the record.
             if (act != Act::kDrop && !type.empty() && type != "ClientHeartbeat" && type != "AuthIdRegistrationRequest")
                 ++commands[type][member_text(*message, "correlationId")];
@@ -129,19 +127,9 @@ void FaultScript::drop_after_frames(int frames) {
     impl_->drop_after = frames;
 }
 
-void FaultScript::drop_all() {
-    {
-        std::lock_guard hold(impl_->lock);
-        ++impl_->faults;
-    }
-    impl_->drop_every();
-}
+void FaultScript::drop_all() { impl_->drop_every(); }
 
 void FaultScript::close_all(std::uint16_t code, std::string reason) {
-    {
-        std::lock_guard hold(impl_->lock);
-        ++impl_->faults;
-    }
     for (int connection = 1; connection <= impl_->backend.accepted(); ++connection)
         impl_->backend.close(connection, code, reason);
 }
@@ -149,7 +137,6 @@ void FaultScript::close_all(std::uint16_t code, std::string reason) {
 void FaultScript::restart(std::chrono::milliseconds down) {
     {
         std::lock_guard hold(impl_->lock);
-        ++impl_->faults;
         impl_->down_until = std::chrono::steady_clock::now() + down;
         impl_->subscribed.clear();
     }
@@ -186,11 +173,6 @@ std::map<std::string, int> FaultScript::commands(std::string_view type) const {
     std::lock_guard hold(impl_->lock);
     const auto found = impl_->commands.find(std::string(type));
     return found == impl_->commands.end() ? std::map<std::string, int>{} : found->second;
-}
-
-int FaultScript::faults() const {
-    std::lock_guard hold(impl_->lock);
-    return impl_->faults;
 }
 
 int FaultScript::registrations() const {

@@ -51,12 +51,11 @@ public:
     // The next `times` command frames of `type` get a refusal reply instead of the inner answer.
     void refuse_command(std::string type, int times);
 
-    // The backend's record. Channels subscribed on a connection (a restart forgets them all),
-    // every command frame of `type` that arrived (by correlation id, with its count),
-    // and the faults injected so far.
+    // The backend's record: channels subscribed on a connection (a restart forgets them all),
+    // every command frame of `type` it took in (by correlation id, with its count), and the
+    // registrations it saw.
     std::set<std::string> subscriptions(int connection) const;
     std::map<std::string, int> commands(std::string_view type) const;
-    int faults() const;
     int registrations() const;
 
     struct Impl;
