@@ -42,6 +42,7 @@ public:
     bool running();
     // Ends the client at once (SIGKILL).
     void kill();
+    pid_t pid() const { return pid_; }
 
 private:
     void read_loop(int fd);

@@ -17,7 +17,8 @@ std::string server_frame(std::string_view type, std::string_view body) {
     return text + "," + std::string(body.substr(1));
 }
 
-// Signs in without a browser and accepts every subscription.
+}  // namespace
+
 void world_script(WsBackend& backend, int connection, const std::string& text) {
     sign_in_script({.redirect_empty = false})(backend, connection, text);
     auto message = json::parse(text);
@@ -26,8 +27,6 @@ void world_script(WsBackend& backend, int connection, const std::string& text) {
     json::write_string(member_text(*message, "correlationId"), reply);
     backend.send_text(connection, server_frame("NewSubscriptionResponseDTO", reply + R"(,"responseType":"Accept"})"));
 }
-
-}  // namespace
 
 std::string data_tool_answer(std::string_view request_body) {
     auto body = json::parse(request_body);

@@ -24,6 +24,8 @@
 
 namespace velmar::test_support {
 
+// The world's socket: signs in without a browser and accepts every subscription.
+void world_script(WsBackend& backend, int connection, const std::string& text);
 // The rows the data service gives a view: a tool answer holding a tree grouped by the view's first
 // row grouping, with the values "Credit", "Macro" and "Rates", each with one number per column.
 std::string data_tool_answer(std::string_view request_body);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "base/json/document.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
@@ -43,21 +44,67 @@ void SessionState::push_answers(const std::vector<std::string>& answers) {
         if (auto frame = decode_server_frame(text)) push_event({SessionEvent::Frame{std::move(*frame)}});
 }
 
-void SessionState::mark_disconnected() {
+namespace {
+
+// Follow requests belong to one connection: the services ask again on every sign-in.
+bool is_follow_request(std::string_view frame) {
+    auto parsed = json::Document::parse(frame);
+    if (!parsed) return false;
+    const json::DocNode* type = parsed->root().find("clientOriginatingMessageTypeId");
+    const auto text = type != nullptr ? type->as_string() : std::nullopt;
+    return text && (*text == "NewSubscriptionRequestDTO" || *text == "RemoveSubscriptionRequestDTO");
+}
+
+}  // namespace
+
+SessionState::Unsent SessionState::mark_disconnected(bool carry) {
     connected.store(false);
     authenticated.store(false);
     {
         std::lock_guard guard(subscriptions_lock);
         subscriptions.reset();
     }
+    Unsent unsent;
     std::lock_guard guard(outbound_lock);
+    if (!carry) {
+        carried.clear();
+        outbound.clear();
+        return unsent;
+    }
+    for (Queued& frame : outbound) {
+        if (is_follow_request(frame.text)) {
+            ++unsent.follows;
+            continue;
+        }
+        carried.push_back(std::move(frame));
+        ++unsent.carried;
+    }
     outbound.clear();
+    return unsent;
+}
+
+std::pair<std::size_t, std::size_t> SessionState::release_carried(std::chrono::steady_clock::time_point now,
+                                                                  std::chrono::milliseconds limit) {
+    std::lock_guard guard(outbound_lock);
+    std::size_t sent = 0, expired = 0;
+    // Oldest first, ahead of anything queued since the sign-in.
+    while (!carried.empty()) {
+        Queued frame = std::move(carried.back());
+        carried.pop_back();
+        if (now - frame.at > limit) {
+            ++expired;
+            continue;
+        }
+        outbound.push_front(std::move(frame));
+        ++sent;
+    }
+    return {sent, expired};
 }
 
 std::optional<std::string> SessionState::pop_outbound() {
     std::lock_guard guard(outbound_lock);
     if (outbound.empty()) return std::nullopt;
-    std::string frame = std::move(outbound.front());
+    std::string frame = std::move(outbound.front().text);
     outbound.pop_front();
     return frame;
 }
@@ -91,7 +138,7 @@ bool SessionRef::send(std::string_view frame) const {
     buffer.reserve(std::max<std::size_t>(128, frame.size()));
     buffer.append(frame);
     std::lock_guard guard(state_->outbound_lock);
-    state_->outbound.push_back(std::move(buffer));
+    state_->outbound.push_back({std::move(buffer), std::chrono::steady_clock::now()});
     return true;
 }
 

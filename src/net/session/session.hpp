@@ -30,6 +30,9 @@ using WakeHook = std::function<void()>;
 inline constexpr std::chrono::milliseconds kRegistrationWait{30'000};
 inline constexpr std::chrono::milliseconds kReadTimeout{200};
 inline constexpr std::chrono::milliseconds kWriteTimeout{5'000};
+// How long a command queued but never written before its connection broke is kept for the next
+// sign-in: below the shortest command time-out (10 s), so that its reply can still resolve it.
+inline constexpr std::chrono::milliseconds kCarryLimit{8'000};
 
 // Pushed just before the Registration's own Frame.
 struct SessionAuthenticated {
@@ -70,7 +73,8 @@ public:
     SessionRef() = default;
 
     // Queues a client frame when connected and signed in; otherwise logs and returns false
-    // (the frame is not kept). The socket thread writes it within one read time-out.
+    // (the frame is not kept). The socket thread writes it within one read time-out; when the
+    // connection breaks first, a command is written once after the next sign-in (see kCarryLimit).
     bool send(std::string_view frame) const;
     bool send(const std::string& frame) const { return send(std::string_view(frame)); }
     bool send(const char* frame) const { return send(std::string_view(frame)); }

@@ -23,8 +23,15 @@ struct SessionState {
     mutable std::mutex version_lock;
     std::optional<std::string> server_version;
 
+    struct Queued {
+        std::string text;
+        std::chrono::steady_clock::time_point at;
+    };
     std::mutex outbound_lock;
-    std::deque<std::string> outbound;
+    std::deque<Queued> outbound;
+    // Commands still queued when their connection broke, never written: sent once after the next
+    // sign-in while their commands still wait for a reply (under the outbound lock).
+    std::deque<Queued> carried;
     std::mutex inbound_lock;
     std::vector<SessionEvent> inbound;
     std::mutex hook_lock;
@@ -49,9 +56,18 @@ struct SessionState {
     void push_frame(ServerFrame frame);
     // Frames the session answers itself, delivered as the server's.
     void push_answers(const std::vector<std::string>& answers);
-    // Clears connected and authenticated; frames still queued for sending are lost, and so are the
-    // connection's subscriptions.
-    void mark_disconnected();
+    // Clears connected and authenticated, and the connection's subscriptions. The frames still
+    // queued are dropped; with `carry`, the commands among them are kept for the next sign-in
+    // (follow requests are not: every service follows again when it sees the sign-in).
+    struct Unsent {
+        std::size_t carried = 0;
+        std::size_t follows = 0;
+    };
+    Unsent mark_disconnected(bool carry);
+    // At a sign-in: the kept commands queued within `limit` go first; the number sent and the
+    // number too old to send.
+    std::pair<std::size_t, std::size_t> release_carried(std::chrono::steady_clock::time_point now,
+                                                        std::chrono::milliseconds limit);
     std::optional<std::string> pop_outbound();
     void raise_signed_in();
     // Sleeps for `limit` or until the session is closed; true when closed.

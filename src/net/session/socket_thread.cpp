@@ -285,7 +285,11 @@ private:
     }
 
     void give_up() {
-        state_->mark_disconnected();
+        const SessionState::Unsent unsent = state_->mark_disconnected(true);
+        if (unsent.carried > 0)
+            log::warn(kTarget, "auth: {} queued frame(s) not sent; kept for the next sign-in", unsent.carried);
+        if (unsent.follows > 0)
+            log::info(kTarget, "auth: {} follow request(s) not sent; the services follow again on sign-in", unsent.follows);
         state_->push_event({SessionEvent::Disconnected{}});
     }
 
@@ -329,7 +333,7 @@ private:
         for (;;) {
             if (state_->closing.load()) {
                 close_handshake(socket, read_pending, read_done);
-                state_->mark_disconnected();
+                state_->mark_disconnected(false);
                 return Outcome::kEnd;
             }
             if (waiting_for_sign_in && clock.now() - sign_in_wait_started >= state_->registration_wait) {
@@ -429,6 +433,13 @@ private:
             }
             state_->authenticated.store(true);
             log::info(kTarget, "auth: authenticated as {} (server {})", registration->user_email, registration->server_version);
+            // Commands of a lost connection go out once now, while their commands still wait for a
+            // reply; an older one is left to its time-out, which reports it failed.
+            const auto [resent, expired] = state_->release_carried(SteadyClock::now(), kCarryLimit);
+            if (resent > 0) log::info(kTarget, "auth: sending {} frame(s) kept from the lost connection", resent);
+            if (expired > 0)
+                log::warn(kTarget, "auth: {} kept frame(s) older than {} ms not sent; their commands time out", expired,
+                          kCarryLimit.count());
             state_->push_event({SessionEvent::Authenticated{registration->user_email, registration->server_version}});
             state_->raise_signed_in();
         } else if (const auto* redirect = std::get_if<Redirect>(&frame->message)) {

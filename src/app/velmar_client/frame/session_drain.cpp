@@ -69,6 +69,8 @@ void SessionDrain::refresh_chip(DeliveryPorts& ports, std::string_view env_name)
     if (shown_ == status_) return;
     shown_ = status_;
     const StatusChip chip = status_chip(status_, env_name);
+    // The log keeps what the chip said, so a drop and its reconnect can be read back afterwards.
+    if (!std::holds_alternative<StatusMock>(status_)) ports.say(fmt::format("[app] connection: {}", chip.text));
     if (ports.set_connection_status(chip.text, "globe", chip.tone)) ports.damage_root();
 }
 

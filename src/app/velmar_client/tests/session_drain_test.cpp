@@ -106,7 +106,8 @@ TEST(SessionDrain, ChipChangesOnlyWithTheStatus) {
     ports.chip_changes = false;
     drain.refresh_chip(ports, "PROD");
     const std::vector<std::string> expected = {
-        "chip globe Mock services \u00b7 local, no server session", "damage", "chip globe Connecting \u2026 PROD"};
+        "chip globe Mock services \u00b7 local, no server session", "damage",
+        "[app] connection: Connecting \u2026 PROD", "chip globe Connecting \u2026 PROD"};
     EXPECT_EQ(ports.journal, expected);
 }
 

@@ -1,0 +1,74 @@
+// The real client on its live arm while the loopback backend drops its socket again and again
+// (each drop costs the client's 5 s reconnect delay). Counts the drops the client signed in again
+// after, checks that it follows the same channels at the end as at the start, and reads its
+// resident memory (VmRSS) once it settled after the first sign-in and again after the last.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/live_client.hpp"
+#include "tests/support/dashboard_world.hpp"
+#include "tests/support/fault_script.hpp"
+#include "tests/support/fixtures.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace ts = velmar::test_support;
+
+constexpr std::string_view kSignedIn = "[app] connection: Connected \u00b7 UAT";
+
+long resident_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:")) return std::stol(line.substr(6));
+    return 0;
+}
+
+std::size_t count_of(const std::string& text, std::string_view line) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
+    return count;
+}
+
+void BM_ClientLiveSoak(benchmark::State& state) {
+    const int drops = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        ts::DashboardWorld world;
+        ts::FaultScript faults(*world.socket, ts::world_script);
+        ts::TempDir home;
+        velmar::e2e::LiveClient client(home.path(), {{"CHAT_URL", world.socket->url()}, {"REST_URL", world.rest->base_url()}});
+        if (!client.wait_for(kSignedIn)) {
+            state.SkipWithError("the client never signed in");
+            return;
+        }
+        std::this_thread::sleep_for(5s);
+        const std::set<std::string> followed = faults.subscriptions(1);
+        const long before = resident_kb(client.pid());
+        int survived = 0;
+        for (int drop = 0; drop < drops; ++drop) {
+            faults.drop_all();
+            if (!ts::wait_until([&] { return count_of(client.err(), kSignedIn) >= static_cast<std::size_t>(drop + 2); }, 60s))
+                break;
+            ++survived;
+        }
+        std::this_thread::sleep_for(5s);
+        const long after = resident_kb(client.pid());
+        const int last = world.socket->accepted();
+        state.counters["disconnects"] = drops;
+        state.counters["signed_in_again"] = survived;
+        state.counters["follows_restored"] = faults.subscriptions(last) == followed ? 1 : 0;
+        state.counters["alive"] = client.running() ? 1 : 0;
+        state.counters["rss_before_kb"] = static_cast<double>(before);
+        state.counters["rss_after_kb"] = static_cast<double>(after);
+        state.counters["exit_code"] = client.close();
+    }
+}
+BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include "tests/support/fault_script.hpp"
+
+#include <thread>
+
+#include "base/json/value.hpp"
+
+namespace velmar::test_support {
+
+namespace {
+
+std::string member_text(const json::Value& message, std::string_view key) {
+    const json::Value* value = message.find(key);
+    return value && value->is_string() ? *value->as_string() : std::string();
+}
+
+}  // namespace
+
+std::string refusal_frame(std::string_view request_text, std::string_view why) {
+    auto request = json::parse(request_text);
+    std::string type = request ? member_text(*request, "clientOriginatingMessageTypeId") : std::string();
+    if (const auto at = type.rfind("RequestDTO"); at != std::string::npos) type.replace(at, 10, "ResponseDTO");
+    return json::write(json::Object{{"serverOriginatingMessageTypeId", type},
+                                    {"correlationId", request ? member_text(*request, "correlationId") : std::string()},
+                                    {"responseType", "Reject"},
+                                    {"message", why},
+                                    {"text", why}});
+}
+
+struct FaultScript::Impl {
+    WsBackend& backend;
+    WsBackend::TextHandler inner;
+
+    mutable std::mutex lock;
+    std::map<int, int> frames_seen;
+    int drop_after = 0;  // 0: none armed
+    int refuse_sign_ins = 0;
+    int ignore_sign_ins = 0;
+    std::chrono::milliseconds sign_in_delay{0};
+    std::map<std::string, int> refusals;
+    std::chrono::steady_clock::time_point down_until{};
+    std::map<int, std::set<std::string>> subscribed;
+    std::map<std::string, std::map<std::string, int>> commands;
+    int registrations = 0;
+    std::vector<std::thread> late;  // slow answers on their way
+
+    Impl(WsBackend& owner, WsBackend::TextHandler handler) : backend(owner), inner(std::move(handler)) {}
+
+    void on_text(int connection, const std::string& text) {
+        auto message = json::parse(text);
+        const std::string type = message ? member_text(*message, "clientOriginatingMessageTypeId") : std::string();
+        enum class Act { kPass, kDrop, kRefuseSignIn, kIgnore, kSlow, kRefuseCommand } act = Act::kPass;
+        std::chrono::milliseconds delay{0};
+        {
+            std::lock_guard hold(lock);
+            const int seen = ++frames_seen[connection];
+            if (type == "AuthIdRegistrationRequest") ++registrations;
+            if (type == "NewSubscriptionRequestDTO") subscribed[connection].insert(member_text(*message, "channelId"));
+            if (drop_after > 0 && seen >= drop_after) {
+                drop_after = 0;
+                act = Act::kDrop;
+            } else if (type == "AuthIdRegistrationRequest" && refuse_sign_ins > 0) {
+                --refuse_sign_ins;
+                act = Act::kRefuseSignIn;
+            } else if (type == "AuthIdRegistrationRequest" && ignore_sign_ins > 0) {
+                --ignore_sign_ins;
+                act = Act::kIgnore;
+            } else if (type == "AuthIdRegistrationRequest" && sign_in_delay.count() > 0) {
+                delay = std::exchange(sign_in_delay, std::chrono::milliseconds{0});
+                act = Act::kSlow;
+            } else if (auto refused = refusals.find(type); refused != refusals.end() && refused->second > 0) {
+                --refused->second;
+                act = Act::kRefuseCommand;
+            }
+            // A frame the connection died on was never processed: it stays out of the record.
+            if (act != Act::kDrop && !type.empty() && type != "ClientHeartbeat" && type != "AuthIdRegistrationRequest")
+                ++commands[type][member_text(*message, "correlationId")];
+        }
+        switch (act) {
+            case Act::kPass: break;
+            case Act::kDrop: backend.drop(connection); return;
+            case Act::kRefuseSignIn: backend.close(connection, 1008, "unknown credential"); return;
+            case Act::kIgnore: return;
+            case Act::kRefuseCommand: backend.send_text(connection, refusal_frame(text, "refused by the test backend")); return;
+            case Act::kSlow: {
+                // The answer goes on a thread of its own: the backend keeps serving meanwhile.
+                std::lock_guard hold(lock);
+                late.emplace_back([this, connection, text, delay] {
+                    std::this_thread::sleep_for(delay);
+                    if (inner) inner(backend, connection, text);
+                });
+                return;
+            }
+        }
+        if (inner) inner(backend, connection, text);
+    }
+
+    void drop_every() {
+        for (int connection = 1; connection <= backend.accepted(); ++connection) backend.drop(connection);
+    }
+};
+
+FaultScript::FaultScript(WsBackend& backend, WsBackend::TextHandler inner)
+    : impl_(std::make_shared<Impl>(backend, std::move(inner))) {
+    backend.set_on_text([impl = impl_](WsBackend&, int connection, const std::string& text) { impl->on_text(connection, text); });
+    backend.set_upgrade_policy([weak = std::weak_ptr<Impl>(impl_)](const WsUpgradeSeen&) -> std::optional<HttpAnswer> {
+        auto impl = weak.lock();
+        if (!impl) return std::nullopt;
+        std::lock_guard hold(impl->lock);
+        if (std::chrono::steady_clock::now() < impl->down_until)
+            return HttpAnswer{.status = 503, .body = R"({"message":"restarting"})"};
+        return std::nullopt;
+    });
+}
+
+FaultScript::~FaultScript() {
+    std::vector<std::thread> late;
+    {
+        std::lock_guard hold(impl_->lock);
+        late.swap(impl_->late);
+    }
+    for (std::thread& thread : late) thread.join();
+    impl_->backend.set_upgrade_policy({});
+}
+
+void FaultScript::drop_after_frames(int frames) {
+    std::lock_guard hold(impl_->lock);
+    impl_->drop_after = frames;
+}
+
+void FaultScript::drop_all() { impl_->drop_every(); }
+
+void FaultScript::close_all(std::uint16_t code, std::string reason) {
+    for (int connection = 1; connection <= impl_->backend.accepted(); ++connection)
+        impl_->backend.close(connection, code, reason);
+}
+
+void FaultScript::restart(std::chrono::milliseconds down) {
+    {
+        std::lock_guard hold(impl_->lock);
+        impl_->down_until = std::chrono::steady_clock::now() + down;
+        impl_->subscribed.clear();
+    }
+    impl_->drop_every();
+}
+
+void FaultScript::refuse_sign_in(int times) {
+    std::lock_guard hold(impl_->lock);
+    impl_->refuse_sign_ins = times;
+}
+
+void FaultScript::ignore_sign_in(int times) {
+    std::lock_guard hold(impl_->lock);
+    impl_->ignore_sign_ins = times;
+}
+
+void FaultScript::slow_sign_in(std::chrono::milliseconds delay) {
+    std::lock_guard hold(impl_->lock);
+    impl_->sign_in_delay = delay;
+}
+
+void FaultScript::refuse_command(std::string type, int times) {
+    std::lock_guard hold(impl_->lock);
+    impl_->refusals[std::move(type)] = times;
+}
+
+std::set<std::string> FaultScript::subscriptions(int connection) const {
+    std::lock_guard hold(impl_->lock);
+    const auto found = impl_->subscribed.find(connection);
+    return found == impl_->subscribed.end() ? std::set<std::string>{} : found->second;
+}
+
+std::map<std::string, int> FaultScript::commands(std::string_view type) const {
+    std::lock_guard hold(impl_->lock);
+    const auto found = impl_->commands.find(std::string(type));
+    return found == impl_->commands.end() ? std::map<std::string, int>{} : found->second;
+}
+
+int FaultScript::registrations() const {
+    std::lock_guard hold(impl_->lock);
+    return impl_->registrations;
+}
+
+}  // namespace velmar::test_support

@@ -1,0 +1,67 @@
+#pragma once
+// Scripted faults of the loopback socket backend, laid over the handler that answers the client
+// (sign-in, subscriptions, commands). The script sees every client frame first, counts what it
+// saw per connection and keeps the backend's own record of subscriptions and commands, so that a
+// test can compare it with what the client believes.
+//
+//   FaultScript faults(*world.socket, inner_handler);     // installs itself as the text handler
+//   faults.drop_after_frames(3);                          // the next connection dies after 3 frames
+//   faults.close_all(1011, "internal error");             // a close frame with an error code
+//   faults.restart(2s);                                   // refuse upgrades for 2 s, then fresh state
+//   faults.refuse_sign_in(1); faults.ignore_sign_in(1); faults.slow_sign_in(800ms);
+//   faults.refuse_command("SendEventRequestDTO", 1);
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/loopback_backend.hpp"
+
+namespace velmar::test_support {
+
+// The command reply that refuses a command frame: the request's type with "RequestDTO" turned into
+// "ResponseDTO", its correlation id, the verdict "Reject" and `why` as its message and text.
+std::string refusal_frame(std::string_view request_text, std::string_view why);
+
+class FaultScript {
+public:
+    FaultScript(WsBackend& backend, WsBackend::TextHandler inner);
+    ~FaultScript();
+    FaultScript(const FaultScript&) = delete;
+    FaultScript& operator=(const FaultScript&) = delete;
+
+    // The next connection that reaches `frames` client frames (its registration counts) is dropped
+    // right after the last of them, without a close frame, before the inner handler answers it.
+    void drop_after_frames(int frames);
+    // Every open connection: dropped without a close frame, or closed with `code`.
+    void drop_all();
+    void close_all(std::uint16_t code, std::string reason);
+    // A backend restart: every connection dropped, upgrades refused with 503 for `down`, then
+    // accepted again with fresh state (the subscription record of the old process is gone).
+    void restart(std::chrono::milliseconds down);
+    // The next `times` registrations: closed with 1008 and "unknown credential" instead of a
+    // reply; left unanswered; answered after `delay`.
+    void refuse_sign_in(int times);
+    void ignore_sign_in(int times);
+    void slow_sign_in(std::chrono::milliseconds delay);
+    // The next `times` command frames of `type` get a refusal reply instead of the inner answer.
+    void refuse_command(std::string type, int times);
+
+    // The backend's record: channels subscribed on a connection (a restart forgets them all),
+    // every command frame of `type` it took in (by correlation id, with its count), and the
+    // registrations it saw.
+    std::set<std::string> subscriptions(int connection) const;
+    std::map<std::string, int> commands(std::string_view type) const;
+    int registrations() const;
+
+    struct Impl;
+
+private:
+    std::shared_ptr<Impl> impl_;
+};
+
+}  // namespace velmar::test_support
