@@ -2,10 +2,19 @@
 
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 
 namespace velmar::velmar_client {
 
 bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision) {
+    if (directory && app.team && app.team->arm() == FeedArm::kLive) {
+        app.team->adopt_directory(*directory);
+        if (app.share_room) app.share_room->set_directory(*directory);
+        if (auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app, kTeamsWindowSlot))) teams->set_directory(*directory);
+    }
     Deck* deck = root_deck(app);
     if (!deck) return false;
     bool changed = false;
