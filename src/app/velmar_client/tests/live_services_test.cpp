@@ -120,7 +120,7 @@ protected:
         throw std::runtime_error("no hub page on the deck");
     }
     // Whether the hub pane, laid out and painted, shows the text.
-    bool hub_shows(std::string_view text) {
+    bool hub_shows(std::string_view text, bool whole = false) {
         // What the page does at each frame: the hosting takes in what the shell moved.
         hub_page().core().refresh();
         auto& pane = hub_page().core().pane();
@@ -128,7 +128,9 @@ protected:
         RecordingSink sink;
         pane.paint(sink);
         const std::vector<std::string> texts = sink.texts();
-        return std::ranges::any_of(texts, [&](const std::string& shown) { return shown.find(text) != std::string::npos; });
+        return std::ranges::any_of(texts, [&](const std::string& shown) {
+            return whole ? shown == text : shown.find(text) != std::string::npos;
+        });
     }
     std::string debug_hub() {
         std::string out = "sent:";
@@ -211,9 +213,11 @@ TEST_F(LiveServices, TheHubListsTheBackendsChannelsAndCarriesMessagesBothWays) {
     ASSERT_TRUE(core.pane().selected());
     const std::uint64_t ops = *core.pane().selected();
 
-    // Another user's message published on the channel reaches the pane.
+    // Another user's message published on the channel reaches the pane, under the name the user
+    // directory gives its author.
     services.publish_input(*socket, "c-ops", "bo@example.org", "prices are in");
-    EXPECT_TRUE(pump_until([&] { return hub_shows("prices are in"); }));
+    EXPECT_TRUE(pump_until([&] { return hub_shows("prices are in") && hub_shows("Bo", true); }));
+    EXPECT_FALSE(hub_shows("bo@example.org", true));
 
     // The user's message goes out as the channel's input, and the server's echo lands.
     core.run_actions({velmar::hub::HubPaneOutput{velmar::hub::HubPaneOutput::Send{"on it", ops}}});
