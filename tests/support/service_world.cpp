@@ -47,6 +47,11 @@ void ServiceWorld::refuse_sends(std::string channel, std::string message) {
     refused_sends_[std::move(channel)] = std::move(message);
 }
 
+void ServiceWorld::answer_new_channel(std::optional<std::string> members) {
+    std::lock_guard hold(lock_);
+    new_channel_answer_ = std::move(members);
+}
+
 void ServiceWorld::add_grant(std::string grant_json) {
     std::lock_guard hold(lock_);
     grants_.push_back(std::move(grant_json));
@@ -324,7 +329,11 @@ void ServiceWorld::on_text(WsBackend& backend, int connection, const std::string
     } else if (type == "NewChannelRequestDTO") {
         const std::string name = member_text(*message, "channelName");
         const bool taken = std::ranges::any_of(channels_, [&](const WorldChannel& held) { return held.name == name; });
-        if (taken) {
+        if (new_channel_answer_) {
+            std::string frame = R"({"serverOriginatingMessageTypeId":"NewChannelResponseDTO","correlationId":)";
+            json::write_string(correlation, frame);
+            frames.push_back(frame + "," + *new_channel_answer_ + "}");
+        } else if (taken) {
             frames.push_back(server_frame("NewChannelResponseDTO", json::Object{{"correlationId", correlation},
                                                                                 {"responseType", "Reject"},
                                                                                 {"channelName", name},

@@ -76,6 +76,9 @@ public:
     void refuse_subscription(std::string channel, std::string message);
     // Sends on `channel` are answered with a refusal carrying `message`.
     void refuse_sends(std::string channel, std::string message);
+    // The members (after "correlationId") of the answer to the next channel creations, in place
+    // of the world's own; none restores it.
+    void answer_new_channel(std::optional<std::string> members);
     // Grants beyond READ on every channel, as JSON objects of the grant listing.
     void add_grant(std::string grant_json);
     void add_table(WorldTable table);
@@ -136,6 +139,7 @@ private:
     std::vector<WorldChannel> channels_;
     std::map<std::string, std::string> refused_subscriptions_;
     std::map<std::string, std::string> refused_sends_;
+    std::optional<std::string> new_channel_answer_;
     std::vector<std::string> grants_;
     std::vector<WorldTable> tables_;
     std::map<std::string, std::pair<unsigned, std::string>> seam_faults_;

@@ -227,12 +227,27 @@ TEST_F(LiveServices, TheHubListsTheBackendsChannelsAndCarriesMessagesBothWays) {
     ASSERT_TRUE(body);
     EXPECT_EQ(text_of(velmar::json::write(*body->find("event")), "text"), "on it");
 
-    // A channel whose name is taken is refused, and the refusal is the pane's notice.
-    core.run_actions({velmar::hub::HubPaneOutput{velmar::hub::HubPaneOutput::CreateChannel{"desk", std::nullopt}}});
-    EXPECT_TRUE(pump_until([&] {
-        core.refresh();
-        return core.pane().notice_text() == "Could not create channel 'desk': a channel named desk exists";
-    })) << core.pane().notice_text();
+    // A create the server refuses, or answers in a form that cannot be read, ends as the pane's
+    // notice.
+    struct Create {
+        const char* name;
+        std::optional<std::string> answer;  // none: the world's own
+        const char* notice;
+    };
+    const Create refused[] = {
+        {"desk", std::nullopt, "Could not create channel 'desk': a channel named desk exists"},
+        {"fx", R"("responseType":"Reject","channelName":"fx","text":"")", "Could not create channel 'fx': the server refused"},
+        {"fx", R"("responseType":null)", "Could not create channel 'fx': the reply could not be read"},
+    };
+    for (const Create& item : refused) {
+        services.answer_new_channel(item.answer);
+        core.run_actions({velmar::hub::HubPaneOutput{velmar::hub::HubPaneOutput::CreateChannel{item.name, std::nullopt}}});
+        EXPECT_TRUE(pump_until([&] {
+            core.refresh();
+            return core.pane().notice_text() == item.notice;
+        })) << core.pane().notice_text();
+    }
+    services.answer_new_channel(std::nullopt);
     // A new name is created, announced on the channel list and, once the user's grants name it,
     // followed.
     const auto subscribed = [&] {
