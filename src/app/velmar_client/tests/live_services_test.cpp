@@ -41,13 +41,8 @@ namespace world = velmar::velmar_explorer::testing_world;
 
 namespace live_services_test {
 
-std::string text_of(std::string_view text, std::string_view key) {
-    auto message = velmar::json::parse(text);
-    if (!message) return {};
-    const velmar::json::Value* value = message->find(key);
-    const std::string* found = value ? value->as_string() : nullptr;
-    return found ? *found : std::string();
-}
+// A text member of a frame the client sent.
+constexpr auto text_of = velmar::velmar_wire::feed_world::sent_member;
 
 std::shared_ptr<velmar::ui_shell::WorkerPool> small_pool(std::string name) {
     return velmar::ui_shell::WorkerPool::start(1, std::move(name), [] {});
