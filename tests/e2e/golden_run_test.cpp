@@ -31,6 +31,7 @@
 #include "tests/support/dashboard_backend.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 #include "tests/support/loopback_backend.hpp"
+#include "tests/support/service_world.hpp"
 
 extern char** environ;
 
@@ -172,31 +173,31 @@ class LiveBackend {
 public:
     LiveBackend() {
         namespace world = velmar::velmar_explorer::testing_world;
-        socket->set_on_text([](velmar::test_support::WsBackend& backend, int connection, const std::string& text) {
-            velmar::test_support::sign_in_script({.user_email = std::string(world::kLogin), .redirect_empty = false})(
-                backend, connection, text);
-            auto message = velmar::json::parse(text);
-            const velmar::json::Value* type = message ? message->find("clientOriginatingMessageTypeId") : nullptr;
-            const velmar::json::Value* id = message ? message->find("correlationId") : nullptr;
-            if (!type || !type->as_string() || *type->as_string() != "NewSubscriptionRequestDTO" || !id || !id->as_string()) return;
-            backend.send_text(connection, R"({"serverOriginatingMessageTypeId":"NewSubscriptionResponseDTO","correlationId":")" +
-                                              *id->as_string() + R"(","responseType":"Accept","subscriptionId":"sub-1"})");
-        });
+        services.add_channel("c-ops", "ops");
+        services.add_channel("c-desk", "desk");
+        services.add_history("c-ops", R"({"eventTypeId":"Input","routingDetails":{"sourceId":"user:bo@example.org",)"
+                                      R"("targetId":"c-ops","timestamp":1699999999000,"eventId":"ev-h1"},"text":"Morning -- the credit book is in."})");
+        services.add_history("c-ops", R"({"eventTypeId":"Input","routingDetails":{"sourceId":"user:ann@example.org",)"
+                                      R"("targetId":"c-ops","timestamp":1699999999500,"eventId":"ev-h2"},"text":"Thanks, looking now."})");
+        socket->set_on_text(services.socket_script({.user_email = std::string(world::kLogin)}));
         dashboards.set_me(R"({"id":7,"email":"ann@example.org","name":"Ann","displayName":"Ann Archer"})");
         dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = velmar::test_support::DashboardBackend::kMe,
                                   .layouts = {R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})"}});
         dashboards.grant_me(42);
+        services.add_grant(R"({"grantType":"VERSION","resourceType":"ASSET_ROLE","resourceId":"1"})");
+        services.add_grant(R"({"grantType":"READ","resourceType":"ASSET_PROMPT","resourceId":"3"})");
+        services.add_grant(R"({"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"42"})");
         rest = velmar::test_support::HttpBackend::start([this](const velmar::test_support::HttpSeen& seen) {
             const std::string& target = seen.target;
             if (target.starts_with("/api/asset?") && target != "/api/asset?filter=DASHBOARD") return answer(world::kListing);
             if (target == "/api/auth/user") return answer(world::kDirectory);
-            // The world's grants and the one on the dashboard.
-            if (target == "/api/auth/user/id/0/grant")
-                return answer(world::kGrants.substr(0, world::kGrants.rfind(']')) +
-                              R"(,{"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"42"}])");
+            // The world's grants, the channels' and the one on the dashboard.
+            if (auto served = services.serve(seen)) return std::move(*served);
             if (target.starts_with("/api/auth/user/id/7/avatar/")) return answer(photo());
             if (seen.method == "GET" && target == "/api/mcp") return answer(world::kCatalogue);
             if (target == "/api/asset-payload?payloadURI=uri-w2") return answer(world::kWriterPayload);
+            // The record of an asset the listing names: the listing never says more than its record.
+            if (auto record = listed_record(target)) return answer(std::move(*record));
             if (target == "/api/mcp/scheduled") return answer("[]");
             return dashboards.serve(seen);
         });
@@ -207,10 +208,24 @@ public:
 
 private:
     static velmar::test_support::HttpAnswer answer(std::string body) { return {.body = std::move(body)}; }
+    // The listing's entry of "/api/asset/<id>", for the world's assets; none for any other target.
+    static std::optional<std::string> listed_record(std::string_view target) {
+        constexpr std::string_view kPrefix = "/api/asset/";
+        if (!target.starts_with(kPrefix)) return std::nullopt;
+        const std::string id(target.substr(kPrefix.size()));
+        auto listing = velmar::json::parse(velmar::velmar_explorer::testing_world::kListing);
+        const velmar::json::Array* assets = listing ? listing->as_array() : nullptr;
+        for (const velmar::json::Value& asset : assets ? *assets : velmar::json::Array{}) {
+            const velmar::json::Value* number = asset.find("id");
+            if (number && number->as_i64() && std::to_string(*number->as_i64()) == id) return velmar::json::write(asset);
+        }
+        return std::nullopt;
+    }
     // A 16 x 16 portrait: a green square on orange, as a PNG.
     static std::string photo();
 
     velmar::test_support::DashboardBackend dashboards;
+    velmar::test_support::ServiceWorld services;
     std::unique_ptr<velmar::test_support::WsBackend> socket = velmar::test_support::WsBackend::start();
     std::unique_ptr<velmar::test_support::HttpBackend> rest;
 };

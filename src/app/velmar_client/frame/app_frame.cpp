@@ -250,17 +250,44 @@ bool AppFrame::deck_on_studio() {
 
 bool AppFrame::has_router() { return app_.live_services != nullptr; }
 
-// The seam and the access service never ask for a timed wake: their jobs run when work or a
-// reply arrives. The agent service and the explorer feed keep timers.
+void AppFrame::grow_hub_lane() {
+    if (!app_.live_services || !app_.hub || !app_.hub->live()) return;
+    hub_slot::FedShell* fed = app_.hub->shell().fed.get();
+    if (!fed) return;
+    Router& router = app_.live_services->router;
+    const std::size_t lane = app_.live_services->lanes.hub;
+    for (const std::string& channel : fed->session.take_new_lane_channels())
+        if (lane < router.lanes().size()) router.add_channel(lane, channel);
+}
+
+// Each live service reports its next timed pump; a slot on its mock arm reports none.
 std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
-    if (job == ServiceJob::kAsset) return app_.asset ? app_.asset->job_due() : std::nullopt;
-    if (job != ServiceJob::kAgent || !app_.live_services || !app_.live_services->agent) return std::nullopt;
-    return app_.live_services->agent->due_time();
+    switch (job) {
+    case ServiceJob::kData: return app_.data ? app_.data->job_due() : std::nullopt;
+    case ServiceJob::kTeam: return app_.team ? app_.team->job_due() : std::nullopt;
+    case ServiceJob::kAsset: return app_.asset ? app_.asset->job_due() : std::nullopt;
+    case ServiceJob::kAgent:
+        if (!app_.live_services || !app_.live_services->agent) return std::nullopt;
+        return app_.live_services->agent->due_time();
+    }
+    return std::nullopt;
 }
 
 void AppFrame::schedule_job(ServiceJob job) {
-    if (job == ServiceJob::kAsset && app_.asset) app_.asset->schedule_job();
-    if (job == ServiceJob::kAgent && app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+    switch (job) {
+    case ServiceJob::kData:
+        if (app_.data) app_.data->schedule_job();
+        return;
+    case ServiceJob::kTeam:
+        if (app_.team) app_.team->schedule_job();
+        return;
+    case ServiceJob::kAsset:
+        if (app_.asset) app_.asset->schedule_job();
+        return;
+    case ServiceJob::kAgent:
+        if (app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+        return;
+    }
 }
 
 void AppFrame::watch_agent_channels(std::string_view place) {

@@ -82,7 +82,8 @@ private:
     void deliver_people();
     bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
-    void grow_hub_lane() override {}
+    // The channels the live hub newly follows join the router's hub lane, so their events reach it.
+    void grow_hub_lane() override;
     void share_channel() override {}
     bool deck_on_studio() override;
     void set_agent_studio_visible(bool) override {}

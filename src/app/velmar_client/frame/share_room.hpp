@@ -47,6 +47,12 @@ public:
     // `directory` names the people the rows and the search show, its "me" marked "(you)".
     explicit ShareRoom(principals::Directory directory);
 
+    // The people the rows and the search name from now on (the live arm's directory).
+    void set_directory(principals::Directory directory) {
+        directory_ = std::move(directory);
+        repaint_ = true;
+    }
+
     // Opens the dialog on the item; false (the item dropped) while the dialog or the picker is open.
     bool open(access_pane::ShareItem item);
     bool is_open() const { return view_.is_open() || picker_.is_open(); }
@@ -90,6 +96,7 @@ public:
     std::optional<CursorShape> take_cursor_change();
 
     const access_pane::ShareView& view() const { return view_; }
+    const principals::Directory& directory() const { return directory_; }
     const access_pane::ShareHits& hits() const { return painter_.hits(); }
     const access_pane::AudiencePicker& picker() const { return picker_; }
     const access_pane::PickerHits& picker_hits() const { return picker_painter_.hits(); }

@@ -1,11 +1,27 @@
 #include "app/velmar_client/persist/directory_hosts.hpp"
 
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "access/principals/directory.hpp"
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 
 namespace velmar::velmar_client {
 
 bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision) {
+    if (directory && app.team && app.team->arm() == FeedArm::kLive) {
+        app.team->adopt_directory(*directory);
+        if (app.share_room) app.share_room->set_directory(*directory);
+        if (auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app, kTeamsWindowSlot))) teams->set_directory(*directory);
+    }
+    // The live hub names its authors and members, and judges which channels the user follows,
+    // by the directory's people.
+    if (directory && app.hub && app.hub->live())
+        if (hub_slot::FedShell* fed = app.hub->shell().fed.get())
+            fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end()));
     Deck* deck = root_deck(app);
     if (!deck) return false;
     bool changed = false;

@@ -1,6 +1,9 @@
 #pragma once
 // A new people directory reaches the readers beside the persistence host: the Hub page of the
-// root window's deck, whose authors and members show their photos once the directory has them.
+// root window's deck, whose authors and members show their photos once the directory has them,
+// and the live hub's session, which names them;
+// with the team slot live, also the access feed, the Share room and the Teams window, whose rows
+// and searches list the backend's people (offline they keep the access world's own).
 // Frame thread only.
 //
 //   if (turn.new_directory) redraw |= hand_directory_to_hosts(app, drive.people(), drive.people_revision());

@@ -45,6 +45,8 @@ public:
     const access_pane::TeamAdminHits& hits() const { return painter_.hits(); }
     // Reads and changes the App's team slot instead of its own offline world: the App's pump runs
     // the slot, so what the view queues asks for a pump through `wake_pump`.
+    // The people the lists and the search name, in place of the demo directory (the live arm's).
+    void set_directory(principals::Directory directory) { directory_ = std::move(directory); }
     void use_team_slot(RecordHandle<TeamSlotRecord> team, std::function<void()> wake_pump) {
         team_ = std::move(team);
         wake_pump_ = std::move(wake_pump);

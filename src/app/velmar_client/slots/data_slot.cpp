@@ -113,6 +113,16 @@ std::optional<std::chrono::steady_clock::time_point> DataSlot::next_deadline(std
     return velmar_client::next_deadline(now, period, in_flight);
 }
 
+std::optional<std::int64_t> DataSlot::job_due() {
+    auto record = cell_->read("data job due");
+    return record->arm == FeedArm::kLive ? record->live->job_due() : std::nullopt;
+}
+
+void DataSlot::schedule_job() {
+    auto record = cell_->write("data schedule job");
+    if (record->arm == FeedArm::kLive) record->live->schedule_job();
+}
+
 bool DataSlot::tick() {
     auto record = cell_->read("data tick");
     const DataWorkspace& workspace = *record->workspace;

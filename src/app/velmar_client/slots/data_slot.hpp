@@ -104,6 +104,9 @@ public:
     // Queues the drop and answers the local request id.
     virtual std::uint64_t drop_schema(std::string_view schema) = 0;
     virtual bool is_ready() const = 0;
+    // The service's next timed pump (Unix milliseconds), and that pump when it is due.
+    virtual std::optional<std::int64_t> job_due() const = 0;
+    virtual void schedule_job() = 0;
     // A session event of the data lane, for the next pump.
     virtual void ingest(const session::SessionEvent&) {}
 };
@@ -150,6 +153,9 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // The live seam's next timed pump (Unix milliseconds) and that pump; none on the mock.
+    std::optional<std::int64_t> job_due();
+    void schedule_job();
     // Hands a data-lane session event to the live seam; the mock takes none.
     void ingest(const session::SessionEvent& event);
     bool pump(std::uint64_t now_ms);

@@ -7,6 +7,7 @@
 #include "agents/velmar_agent/service.hpp"
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "base/unicode.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -67,19 +68,38 @@ public:
     std::vector<access::AccessUpdate> take_updates() override { return feed_.take_updates(); }
     bool busy() const override { return feed_.busy(); }
 
-    // The machine resolves the people it is handed by e-mail through the directory; the signed-in
-    // user is its one entry until the user directory reaches it.
+    // The machine resolves the people it is handed by e-mail through the directory: the backend's
+    // people once the user directory has them, the signed-in user alone until then.
     void open(principals::User identity) override {
+        identity_ = identity.principal.id;
+        if (people_ && signed_in_as(*people_, identity_)) {
+            feed_.open(people_);
+            return;
+        }
         auto directory = std::make_shared<principals::Directory>();
         directory->apply(principals::UsersAnswer{{identity}});
         directory->apply(principals::MeAnswer{std::move(identity)});
         feed_.open(std::move(directory));
     }
+    void adopt_directory(std::shared_ptr<const principals::Directory> directory) override {
+        people_ = std::move(directory);
+        // The people of another user's session wait for that user's sign-in.
+        if (identity_ && signed_in_as(*people_, identity_)) feed_.open(people_);
+    }
     bool ready() const override { return feed_.busy(); }
+    std::optional<std::int64_t> job_due() const override { return feed_.next_deadline(); }
+    void schedule_job() override { feed_.schedule_pump(); }
     void ingest(const session::SessionEvent& event) override { feed_.service().ingest(event); }
 
 private:
+    static bool signed_in_as(const principals::Directory& people, const std::optional<std::string>& identity) {
+        const principals::User* me = people.me();
+        return me && identity && unicode::to_lower_simple(me->principal.id) == unicode::to_lower_simple(*identity);
+    }
+
     velmar_access::AccessFeed feed_;
+    std::shared_ptr<const principals::Directory> people_;
+    std::optional<std::string> identity_;
 };
 
 // Outcomes of cancelled seam jobs, which may hold whole pages, on their way off the frame thread.
@@ -132,6 +152,12 @@ public:
     }
     std::uint64_t drop_schema(std::string_view schema) override { return seam_->drop_schema(std::string(schema)); }
     bool is_ready() const override { return session_.is_authenticated(); }
+    std::optional<std::int64_t> job_due() const override {
+        const std::optional<std::uint64_t> due = seam_->next_due();
+        if (!due) return std::nullopt;
+        return static_cast<std::int64_t>(*due);
+    }
+    void schedule_job() override { seam_->wake(); }
     void ingest(const session::SessionEvent& event) override { seam_->ingest(event); }
 
 private:

@@ -38,6 +38,21 @@ void TeamSlot::sync_identity(std::uint64_t version, const principals::User& iden
     if (record->arm == FeedArm::kLive) record->live->open(identity);
 }
 
+void TeamSlot::adopt_directory(const principals::Directory& directory) {
+    auto record = cell_->write("team adopt_directory");
+    if (record->arm == FeedArm::kLive) record->live->adopt_directory(std::make_shared<const principals::Directory>(directory));
+}
+
+std::optional<std::int64_t> TeamSlot::job_due() {
+    auto record = cell_->read("team job due");
+    return record->arm == FeedArm::kLive ? record->live->job_due() : std::nullopt;
+}
+
+void TeamSlot::schedule_job() {
+    auto record = cell_->write("team schedule job");
+    if (record->arm == FeedArm::kLive) record->live->schedule_job();
+}
+
 std::optional<std::chrono::steady_clock::time_point> TeamSlot::next_deadline(std::chrono::steady_clock::time_point now,
                                                                              std::chrono::nanoseconds period) {
     auto record = cell_->read("team next_deadline");

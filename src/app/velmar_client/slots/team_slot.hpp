@@ -14,6 +14,7 @@
 
 #include "access/access/backend.hpp"
 #include "access/access/pane.hpp"
+#include "access/principals/directory.hpp"
 #include "access/principals/principal.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -29,7 +30,13 @@ class LiveAccessArm : public access::TeamsBackend {
 public:
     // Opens the feed for the signed-in identity.
     virtual void open(principals::User identity) = 0;
+    // The people the backend knows: the feed resolves the people it is handed through them from
+    // now on, for this identity and the next.
+    virtual void adopt_directory(std::shared_ptr<const principals::Directory> directory) = 0;
     virtual bool ready() const = 0;
+    // The feed's next timed pump (Unix milliseconds), and that pump when it is due.
+    virtual std::optional<std::int64_t> job_due() const = 0;
+    virtual void schedule_job() = 0;
     // A session event of the team lane, for the next pump.
     virtual void ingest(const session::SessionEvent&) {}
 };
@@ -67,6 +74,11 @@ public:
     static TeamSlot go_live(std::shared_ptr<LiveAccessArm> live, SayFn say = {});
 
     void sync_identity(std::uint64_t version, const principals::User& identity);
+    // The backend's people for the live feed; the mock keeps its own world.
+    void adopt_directory(const principals::Directory& directory);
+    // The live feed's next timed pump (Unix milliseconds) and that pump; none on the mock.
+    std::optional<std::int64_t> job_due();
+    void schedule_job();
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();

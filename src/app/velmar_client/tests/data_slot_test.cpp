@@ -80,6 +80,8 @@ public:
     DataPayloadList take_replies() override { return {}; }
     std::uint64_t drop_schema(std::string_view) override { return 41; }
     bool is_ready() const override { return ready; }
+    std::optional<std::int64_t> job_due() const override { return std::nullopt; }
+    void schedule_job() override {}
 
     std::vector<SeamNotice> notices;
     bool ready = false;

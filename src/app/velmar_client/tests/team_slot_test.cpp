@@ -24,7 +24,10 @@ public:
     std::vector<access::AccessUpdate> take_updates() override { return {}; }
     bool busy() const override { return false; }
     void open(principals::User identity) override { opened.push_back(identity.principal.id); }
+    void adopt_directory(std::shared_ptr<const principals::Directory>) override {}
     bool ready() const override { return is_ready; }
+    std::optional<std::int64_t> job_due() const override { return std::nullopt; }
+    void schedule_job() override {}
 
     std::vector<std::string> opened;
     bool is_ready = false;
