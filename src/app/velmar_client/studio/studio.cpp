@@ -89,8 +89,23 @@ std::optional<sql_pane::Key> sql_key(const KeyEvent& key) {
         case NamedKey::kHome: return Key::kHome;
         case NamedKey::kEnd: return Key::kEnd;
         case NamedKey::kTab: return Key::kTab;
+        case NamedKey::kEscape: return Key::kEscape;
         default: return std::nullopt;
     }
+}
+
+// The Data section's shortcuts: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+X cut,
+// Shift+Tab outdent; Ctrl+Enter runs and Ctrl+Shift+Enter explains (the pane reads those two).
+std::optional<sql_pane::KeyPress> sql_press(const KeyEvent& key, bool ctrl, bool shift) {
+    using sql_pane::Key;
+    if (ctrl && key.is_char('a')) return sql_pane::KeyPress{Key::kSelectAll, true, false};
+    if (ctrl && key.is_char('c')) return sql_pane::KeyPress{Key::kCopy, true, false};
+    if (ctrl && key.is_char('x')) return sql_pane::KeyPress{Key::kCut, true, false};
+    if (ctrl && key.is_char('z')) return sql_pane::KeyPress{shift ? Key::kRedo : Key::kUndo, true, shift};
+    if (ctrl && key.is_char('y')) return sql_pane::KeyPress{Key::kRedo, true, false};
+    if (shift && key.is(NamedKey::kTab)) return sql_pane::KeyPress{Key::kOutdent, ctrl, true};
+    if (auto named = sql_key(key)) return sql_pane::KeyPress{*named, ctrl, shift};
+    return std::nullopt;
 }
 
 std::optional<wire_pane::FormKey> wire_key(const KeyEvent& key) {
@@ -663,12 +678,8 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             std::vector<sql_pane::SqlPaneAction> actions;
             if (text) {
                 actions = data_->pane.text_input(name);
-            } else if (ctrl && named.is_char('a')) {
-                actions = data_->pane.key({sql_pane::Key::kSelectAll, true, false});
-            } else if (ctrl && named.is_char('c')) {
-                actions = data_->pane.key({sql_pane::Key::kCopy, true, false});
-            } else if (auto key = sql_key(named)) {
-                actions = data_->pane.key({*key, ctrl, shift});
+            } else if (auto press = sql_press(named, ctrl, shift)) {
+                actions = data_->pane.key(*press);
                 // An Escape the pane had no use for goes on to the deck.
                 if (!data_->pane.key_used()) return false;
             } else {
