@@ -381,6 +381,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         case StudioSection::kWire: {
             WireSection& wire = *wire_;
             wire.seen_changes = show_wire(wire.slot(), wire.pane, nullptr, fonts);
+            wire.pane.set_pixel_scale(scale);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
             wire.pane.paint(sink, theme_, fonts);
@@ -692,6 +693,21 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
     return false;
 }
 
+std::optional<std::uint64_t> StudioHost::caret_owner() const {
+    if (!built() || current_ != StudioSection::kData) return std::nullopt;
+    const sql_pane::SqlPane& pane = data_->pane;
+    // The editor and the two filter fields show a caret; the result table has none.
+    if (pane.focus() == sql_pane::PaneFocus::kNone || pane.focus() == sql_pane::PaneFocus::kResultTable) return std::nullopt;
+    const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
+    return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+}
+
+void StudioHost::show_caret(bool visible) {
+    if (!built()) return;
+    data_->pane.set_caret_visible(visible);
+    dirty_ = true;
+}
+
 bool StudioHost::tick(float dt) {
     if (!built()) return false;
     const std::uint64_t now = services_.now_ms();
@@ -710,6 +726,10 @@ bool StudioHost::tick(float dt) {
     switch (current_) {
         case StudioSection::kDefine: motion = define_->explorer().animate(dt); break;
         case StudioSection::kWire:
+            if (wire_->pane.animate(dt)) {
+                wire_->dirty = true;
+                motion = true;
+            }
             if (own_wire_ && own_wire_->tick()) {
                 ui_shell::perf_mark("wire.ask", 1);
                 motion = true;
