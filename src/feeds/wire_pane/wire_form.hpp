@@ -104,7 +104,7 @@ public:
     bool hover(Point at);
     // A title-bar drag ends where it is (the pointer left the pane).
     void end_move() noexcept { move_grab_.reset(); }
-    // Steps the opening by `dt` seconds; true while the window still fades in.
+    // Steps the opening or closing by `dt` seconds; true while the window still fades.
     bool advance(float dt);
     // Device pixels a point, for the divider under the title bar.
     void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
@@ -177,7 +177,7 @@ private:
     bool create_hovered_ = false, cancel_hovered_ = false;
     bool channel_hovered_ = false, view_hovered_ = false, close_hovered_ = false;
     static constexpr float kOpenSeconds = 0.18f;
-    float open_progress_ = 1.0f;
+    float open_progress_ = 0.0f;  // 0 closed, 1 open; moves both ways
     float pixel_scale_ = 1.0f;
     Point offset_{};                   // the user's move from the centred place
     std::optional<Point> move_grab_;   // where in the window a title-bar drag holds it

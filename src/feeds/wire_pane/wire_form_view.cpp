@@ -165,9 +165,12 @@ void WireForm::shift(float dx, float dy) {
     for (auto& [row, rect] : row_rects_) move(rect);
 }
 
+// Opening fades the window in; a cancel or a submit fades it out, taking no more input meanwhile.
 bool WireForm::advance(float dt) {
-    if (!open_ || open_progress_ >= 1.0f) return false;
-    open_progress_ = std::min(1.0f, open_progress_ + dt / kOpenSeconds);
+    const float target = open_ ? 1.0f : 0.0f;
+    if (open_progress_ == target) return false;
+    const float step = dt / kOpenSeconds;
+    open_progress_ = open_ ? std::min(1.0f, open_progress_ + step) : std::max(0.0f, open_progress_ - step);
     return true;
 }
 
@@ -310,7 +313,7 @@ void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 }
 
 void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    if (!open_) return;
+    if (!kind_ || (!open_ && open_progress_ <= 0.0f)) return;
     FadeSink sink(target, opened());
     labels_.clear();
     for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) field->prepare(fonts);

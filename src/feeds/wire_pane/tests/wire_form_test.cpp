@@ -191,6 +191,13 @@ TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
     EXPECT_EQ(form.window().x, 0);
     EXPECT_EQ(form.window().y, 0);
     form.release({-5000, -5000}, fonts());
+    // A cancel fades the window out; it takes no input meanwhile.
+    form.cancel();
+    EXPECT_FALSE(form.is_open());
+    EXPECT_TRUE(form.advance(0.05f)) << "the window fades out";
+    EXPECT_FALSE(form.press({form.window().x + 40, form.window().y + 60}, fonts()));
+    while (form.advance(0.05f)) {
+    }
     // Reopened, it stands centred again.
     open_signal();
     form.layout(host, fonts());
