@@ -144,6 +144,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
     adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+    stale_ = raw_ && target_ && workspace.stale_relations().contains(*target_);
     // The field shows the tab's own filter; while the user types in it, it leads.
     if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
         filter_field_.edit.select_all(fonts_);
@@ -151,7 +152,6 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         else filter_field_.insert_text(filter_.text, fonts_);
     }
     refresh_kind();
-    rebuild_status();
 }
 
 void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
@@ -162,6 +162,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     plan_ = run ? run->plan : std::nullopt;
     affected_ = run ? run->affected : std::nullopt;
     busy_ = run && run->busy;
+    applied_ = run ? run->applied : std::nullopt;
     preparing_ = run && run->preparing;
     elapsed_ms_ = run ? run->elapsed_ms : 0;
     executed_as_ = run ? run->executed_as : std::string();
@@ -264,13 +265,30 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     }
 }
 
-void SqlPane::refresh_kind() { kind_ = agentdata::statement::classify(editor_text()); }
+void SqlPane::refresh_kind() {
+    kind_ = agentdata::statement::classify(editor_text());
+    rebuild_status();
+}
 
+// The connection first, then what the tab is doing, then a write waiting for its Run, then the
+// result's own line.
 void SqlPane::rebuild_status() {
-    if (error_) {
+    status_warning_ = false;
+    if (link_state_ == 0) {
+        status_ = "connecting…";
+    } else if (link_state_ == 2) {
+        status_ = "connection lost — the last results stand; replies resume when it returns";
+        status_warning_ = true;
+    } else if (busy_) {
+        status_ = raw_ ? "refreshing…" : "running…";
+    } else if (error_) {
+        // A failed run keeps its message until the next run: it is what the user has to act on.
         status_ = shown_server_text(error_->message);
-    } else if (busy_ && !raw_) {
-        status_ = "Running…";
+    } else if (stale_) {
+        status_ = "another writer moved this relation — Run to refresh";
+    } else if (current_tab_ && kind_ == agentdata::StatementKind::kWrite && applied_ != editor_text() &&
+               !(pending_ && pending_->tab == *current_tab_)) {
+        status_ = "Statement authored — Run to apply.";
     } else if (preparing_) {
         status_ = "Preparing the rows…";
     } else if (affected_) {
@@ -315,6 +333,9 @@ void SqlPane::layout(Rect rect) {
     more_ = {x + w - icon_side - l.space_l, toolbar_.y + (toolbar_.height - icon_side) / 2.0f, icon_side, icon_side};
     dock_toggle_ = {more_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
     open_in_define_ = {dock_toggle_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
+    // Too narrow for the icons beside Run and Explain: they go and the row says so.
+    toolbar_cramped_ = open_in_define_.x < explain_.x + explain_.width + l.space_m;
+    if (toolbar_cramped_) more_ = dock_toggle_ = open_in_define_ = Rect{};
 }
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
@@ -396,6 +417,19 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     right = more ? load_more_.x - l.space_l : right;
     const float filter_width = l.wide(180.0f);
     filter_field_.rect = raw_ ? Rect{right - filter_width, tool_top, filter_width, l.button_height} : Rect{};
+    cramped_.clear();
+    if (toolbar_cramped_) {
+        const float from = explain_.x + explain_.width + l.space_m;
+        cramped_.push_back({from, toolbar_.y, std::max(0.0f, x + w - from), toolbar_.height});
+    }
+    // The result's tools need room for a few words of the status before them; short of it they
+    // all go and the row says so.
+    const float tools_left = raw_ ? filter_field_.rect.x : right;
+    if (raw_ && tools_left < x + l.wide(120.0f)) {
+        export_ = copy_ = load_more_ = filter_field_.rect = Rect{};
+        const float from = x + l.wide(120.0f);
+        cramped_.push_back({from, status_bar_.y, std::max(0.0f, x + w - from), status_bar_.height});
+    }
     filter_field_.prepare(fonts_);
 
     // Tab chips and the "+" after them.

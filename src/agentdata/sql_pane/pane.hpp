@@ -51,7 +51,8 @@ using FontSystem = platform::FontSystem;
 enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
 
 enum class Key : std::uint8_t {
-    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy, kEscape
+    kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy, kEscape,
+    kOutdent, kCut, kUndo, kRedo, kRun, kExplain
 };
 struct KeyPress {
     Key key = Key::kEnter;
@@ -142,6 +143,10 @@ public:
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
+    bool status_warning() const { return status_warning_; }
+    const std::vector<Rect>& cramped_areas() const { return cramped_; }
+    // Where the pointer last moved, pane coordinates; typing over the result starts its filter.
+    ui_paint::Point pointer() const { return pointer_; }
     const std::vector<std::size_t>& selected_rows() const { return selected_rows_; }
     const table::Table& result_table() const { return table_; }
     table::Table& result_table() { return table_; }
@@ -233,6 +238,24 @@ private:
     std::vector<TabChip> chips_;
     std::map<TabId, std::unique_ptr<ui_edit::TextEdit>> editors_;
     std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
+    // Each tab's undo and redo: the editor's text and caret before each edit; typing in a row is
+    // one step, any other key or a click ends it.
+    struct EditorState {
+        std::string text;
+        ui_edit::Cursor cursor;
+        std::optional<ui_edit::Cursor> anchor;
+    };
+    struct EditorHistory {
+        std::vector<EditorState> undo, redo;
+        bool typing = false;
+    };
+    static constexpr std::size_t kMaxUndo = 200;
+    std::map<TabId, EditorHistory> histories_;
+    // Records the current tab's editor before an edit; `typing` joins a run of typed text.
+    void remember_edit(bool typing);
+    void end_typing();
+    bool step_history(bool undo);
+    void outdent(ui_edit::TextEdit& edit);
     std::string current_schema_;
     std::optional<agentdata::Catalog> catalog_;
     std::vector<CatalogueLine> catalogue_;
@@ -255,6 +278,9 @@ private:
     std::string executed_as_;
     bool busy_ = false;
     bool preparing_ = false;
+    bool stale_ = false;            // another writer moved the relation the result was read from
+    bool status_warning_ = false;   // the status is the connection-lost message
+    std::optional<std::string> applied_;  // the tab's last applied write
     bool write_running_ = false;
     agentdata::StatementKind kind_ = agentdata::StatementKind::kEmpty;
     std::string status_;
@@ -271,6 +297,9 @@ private:
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
+    // Rows of buttons that did not fit: each shows "Enlarge pane for actions" instead.
+    std::vector<Rect> cramped_;
+    bool toolbar_cramped_ = false;
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
     std::vector<Rect> dock_fields_;           // one a docked value, in column order
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
@@ -297,6 +326,7 @@ private:
     std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
     std::size_t pressed_index_ = 0;  // which tab or catalogue line
     Control hovered_ = Control::kNone;
+    ui_paint::Point pointer_{-10000.0f, -10000.0f};
     std::size_t hovered_index_ = 0;
     ui_core::Tooltip tooltip_;
     bool caret_visible_ = true;

@@ -17,7 +17,7 @@ using ui_paint::from_linear;
 using ui_paint::from_word;
 
 struct Colours {
-    Rgba canvas, side, surface, text, muted, divider, accent, accent_soft, hover, error, notice, on_accent;
+    Rgba canvas, side, surface, text, muted, divider, accent, accent_soft, hover, error, warning, notice, on_accent;
 
     static Colours from(const ui_paint::Theme& theme) {
         Colours c;
@@ -34,6 +34,7 @@ struct Colours {
         c.accent_soft.a *= 0.2f;
         c.hover = from_linear(theme.hover);
         c.error = Rgba{196, 43, 28, 1.0f};
+        c.warning = ui_paint::luminance(theme.background) < 0.5f ? Rgba{232, 170, 60, 1.0f} : Rgba{166, 98, 0, 1.0f};
         c.notice = Rgba{252, 243, 220, 1.0f};
         c.on_accent = Rgba{255, 255, 255, 1.0f};
         return c;
@@ -217,6 +218,7 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
                                      explain.line_height(), theme);
 
+    if (toolbar_cramped_) return;  // the icons and the link word gave way to the cramped hint
     const ui_paint::ButtonView more = button_view(Control::kMore);
     const float glyph = l.menu_icon + 2.0f;
     ui_paint::paint_icon_button(sink, more, "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
@@ -340,7 +342,13 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     const SqlPaneLook& l = look_;
     const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - l.space_l), status_bar_.height};
     const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-    sink.text(status, status_bar_.x + l.space_xl, centred_top(status_bar_, status), clip, error_ ? c.error : c.muted);
+    const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : stale_ ? c.accent : c.muted;
+    sink.text(status, status_bar_.x + l.space_xl, centred_top(status_bar_, status), clip, ink);
+    for (const Rect& area : cramped_) {
+        if (area.width <= 0.0f || area.height <= 0.0f) continue;
+        const ui_paint::TextBuffer& hint = text("Enlarge pane for actions", l.small_size);
+        sink.text(hint, area.x + l.space_s, centred_top(area, hint), area, c.muted);
+    }
 
     if (load_more_.width > 0.0f) {
         ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", l.small_size, 500), theme, 1.0f,

@@ -125,6 +125,26 @@ void WireDetail::set_item(const feed_service::FeedEntry* entry, const std::strin
     set_bounds(bounds_, fonts);
 }
 
+namespace {
+
+float contrast_of(float a, float b) { return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f); }
+
+// The faint ink, or the secondary one where the faint ink would be hard to read on the background.
+ui_paint::Rgba faint_ink(const ui_paint::Theme& theme) {
+    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    if (contrast_of(ui_paint::luminance(faint), ui_paint::luminance(theme.background)) >= 4.5f) return faint;
+    return ui_paint::from_word(theme.secondary_text_word);
+}
+
+// The divider, or the stronger border line where the divider would vanish into the background.
+ui_paint::Rgba line_ink(const ui_paint::Theme& theme) {
+    const float background = ui_paint::luminance(theme.background);
+    const bool visible = contrast_of(ui_paint::luminance(theme.divider), background) >= 1.15f;
+    return ui_paint::from_linear(visible ? theme.divider : theme.border);
+}
+
+}  // namespace
+
 void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const DetailMetrics& m = metrics_;
     bounds_ = bounds;
@@ -145,7 +165,8 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     if (request_shown_) {
         const float heading = text_height > 0 ? text_rect_.y + text_rect_.height + m.row_gap : text_rect_.y;
         request_heading_ = {x, heading, width, m.heading_row_height};
-        const float lists_top = heading + m.heading_row_height;
+        float lists_top = heading + m.heading_row_height;
+        if (pixel_scale_ > 0.0f) lists_top = std::round(lists_top * pixel_scale_) / pixel_scale_;  // on the device grid
         request_rect_ = {x, lists_top, width, std::max(top - m.row_gap - m.row_gap - lists_top, 0.0f)};
     }
     if (request_fields_) {
@@ -167,7 +188,8 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     const DetailMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
-    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const ui_paint::Rgba faint = faint_ink(theme);
+    const ui_paint::Rgba line = line_ink(theme);
     const ui_paint::Rgba error{200, 40, 40, 1.0f};
     if (!feed_id_) {
         sink.text(labels_.shaped("Select a subscription or a signal", m.caption_size, m.caption_line, 400, fonts),
@@ -207,21 +229,34 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
     if (request_shown_ && request_fields_) {
         sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x,
                   request_heading_.y + (request_heading_.height - m.hint_line) * 0.5f, request_heading_, secondary);
-        sink.fill_rect({request_rect_.x, request_rect_.y - 1, request_rect_.width, 1}, ui_paint::from_linear(theme.divider));
+        const float hair = 1.0f / std::max(pixel_scale_, 0.01f);
+        sink.fill_rect({request_rect_.x, request_rect_.y - hair, request_rect_.width, hair}, line);
         if (request_rect_.height > 0) {
             request_fields_->layout(fonts);
             request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
         }
     }
-    sink.fill_rect({header_.x, divider_y_, header_.width, 1}, ui_paint::from_linear(theme.divider));
-    const auto paint_action = [&](const Button& button, std::string_view text, ui_paint::ButtonStyle style) {
+    sink.fill_rect({header_.x, divider_y_, header_.width, 1}, line);
+    const auto paint_action = [&](const Button& button, std::string_view text, std::string_view icon,
+                                  ui_paint::ButtonStyle style) {
         ui_paint::ButtonView view{button.rect, button.hovered, button.armed, false, button.enabled};
+        const ui_paint::LookState state = button.enabled ? view.paint_state() : ui_paint::LookState::Rest;
+        const float alpha = button.enabled ? 1.0f : 0.4f;
+        ui_paint::paint_button(sink, button.rect, style, state, 1.0f, alpha, nullptr, m.caption_line, theme);
+        // The icon and the label sit together in the middle of the button; the button's width
+        // counts the label alone, so a narrow look lets the pair reach into the padding.
+        constexpr float kIcon = 16.0f, kGap = 6.0f;
         const ui_paint::TextBuffer& caption = labels_.shaped(text, m.caption_size, m.caption_line, 400, fonts);
-        ui_paint::paint_button(sink, button.rect, style, button.enabled ? view.paint_state() : ui_paint::LookState::Rest,
-                               1.0f, button.enabled ? 1.0f : 0.4f, &caption, m.caption_line, theme);
+        const float pair = kIcon + kGap + caption.first_line_width();
+        const float left = button.rect.x + std::max((button.rect.width - pair) * 0.5f, 0.0f);
+        ui_paint::Rgba ink_of = ui_paint::from_word(ui_paint::ButtonLook::for_style(theme, style, state).text);
+        ink_of.a *= alpha;
+        sink.icon(icon, {left, button.rect.y + (button.rect.height - kIcon) * 0.5f, kIcon, kIcon}, button.rect, ink_of);
+        sink.text(caption, left + kIcon + kGap, button.rect.y + (button.rect.height - m.caption_line) * 0.5f, button.rect,
+                  ink_of);
     };
-    paint_action(publish_, "Publish now", ui_paint::ButtonStyle::Plain);
-    paint_action(cancel_, "Cancel schedule", ui_paint::ButtonStyle::Danger);
+    paint_action(publish_, "Publish now", "arrow-clockwise", ui_paint::ButtonStyle::Plain);
+    paint_action(cancel_, "Cancel schedule", "trash", ui_paint::ButtonStyle::Danger);
     if (busy_)
         sink.text(labels_.shaped("working…", m.hint_size, m.hint_line, 400, fonts), cancel_.rect.x + cancel_.rect.width + m.row_gap,
                   cancel_.rect.y + (m.control_height - m.hint_line) * 0.5f, bounds_, faint);
@@ -232,7 +267,7 @@ void WireDetail::paint_facts(ui_paint::PaintSink& sink, const std::vector<Fact>&
     const DetailMetrics& m = metrics_;
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
-    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const ui_paint::Rgba faint = faint_ink(theme);
     const ui_paint::Rgba error{200, 40, 40, 1.0f};
     for (std::size_t index = 0; index < facts.size(); ++index) {
         const Fact& fact = facts[index];

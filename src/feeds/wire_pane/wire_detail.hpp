@@ -66,6 +66,9 @@ public:
                   ui_paint::FontSystem& fonts);
     void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // Device pixels a point: the request panel's top lands on the device grid and its hairline is
+    // one device pixel. A change lays the panel out again at the next set_bounds.
+    void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
     bool hover(Point at);
     bool press(Point at);
     DetailAction release(Point at);
@@ -118,6 +121,7 @@ private:
 
     Rect bounds_{}, header_{}, facts_rect_{}, text_rect_{}, request_heading_{}, request_rect_{};
     float divider_y_ = 0;
+    float pixel_scale_ = 1.0f;
     FrameLabels labels_;
 };
 

@@ -51,6 +51,10 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
                     std::span<const feed_service::FeedEntry> existing, ui_paint::FontSystem& fonts) {
     kind_ = kind;
     open_ = true;
+    open_progress_ = 0.0f;
+    offset_ = {};
+    move_grab_.reset();
+    channel_hovered_ = view_hovered_ = close_hovered_ = false;
     existing_.assign(existing.begin(), existing.end());
     channels_ = std::move(channels);
     views_ = std::move(views);

@@ -102,6 +102,12 @@ public:
     void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
     void layout(const Rect& host, ui_paint::FontSystem& fonts);
     bool hover(Point at);
+    // A title-bar drag ends where it is (the pointer left the pane).
+    void end_move() noexcept { move_grab_.reset(); }
+    // Steps the opening or closing by `dt` seconds; true while the window still fades.
+    bool advance(float dt);
+    // Device pixels a point, for the divider under the title bar.
+    void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
     bool press(Point at, ui_paint::FontSystem& fonts);
     bool release(Point at, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
@@ -135,7 +141,12 @@ private:
     std::vector<Row> rows() const;
     ui_edit::TextField* focused_field();
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
-                   std::string_view text, bool pressed, ui_paint::FontSystem& fonts);
+                   std::string_view text, bool pressed, bool hovered, ui_paint::FontSystem& fonts);
+    // The window's place: centred in the host plus the user's move, its title bar kept inside.
+    Point clamped_offset(Point offset) const;
+    void shift(float dx, float dy);
+    // The eased opening, 0 to 1.
+    float opened() const noexcept { return (3.0f - 2.0f * open_progress_) * open_progress_ * open_progress_; }
     std::vector<std::string> list_options() const;
     // Measured once a metrics or font change; layout only adds the numbers up.
     void measure_texts(ui_paint::FontSystem& fonts);
@@ -164,6 +175,12 @@ private:
     std::optional<std::size_t> list_hover_;
     Pressed pressed_ = Pressed::kNone;
     bool create_hovered_ = false, cancel_hovered_ = false;
+    bool channel_hovered_ = false, view_hovered_ = false, close_hovered_ = false;
+    static constexpr float kOpenSeconds = 0.18f;
+    float open_progress_ = 0.0f;  // 0 closed, 1 open; moves both ways
+    float pixel_scale_ = 1.0f;
+    Point offset_{};                   // the user's move from the centred place
+    std::optional<Point> move_grab_;   // where in the window a title-bar drag holds it
 
     Rect host_{}, window_{}, close_{}, create_rect_{}, cancel_rect_{}, status_{}, warning_rect_{};
     Rect view_box_{}, channel_box_{}, list_rect_{};

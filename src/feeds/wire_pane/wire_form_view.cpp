@@ -1,8 +1,10 @@
 // The create form's geometry, painting and pointer input.
 #include <algorithm>
+#include <cmath>
 
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_form.hpp"
+#include "paint/ui_paint/forwarding_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::wire_pane {
@@ -14,6 +16,26 @@ std::string_view caption_of(int row) {
     constexpr std::array<std::string_view, 7> kCaptions = {"Data view", "Channel", "Topic", "Description",
                                                            "Publish", "Schedule", ""};
     return kCaptions[static_cast<std::size_t>(row)];
+}
+
+// Everything the window draws while it opens fades by the eased progress.
+class FadeSink final : public ui_paint::ForwardingSink {
+public:
+    FadeSink(ui_paint::PaintSink& inner, float alpha) : ForwardingSink(inner), alpha_(std::clamp(alpha, 0.0f, 1.0f)) {}
+
+private:
+    ui_paint::Rgba paint(ui_paint::Rgba colour) const override {
+        colour.a *= alpha_;
+        return colour;
+    }
+    float fade(float alpha) const override { return alpha * alpha_; }
+
+    float alpha_;
+};
+
+float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
+    const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
 }  // namespace
@@ -45,6 +67,10 @@ void WireForm::layout(const Rect& host, ui_paint::FontSystem& fonts) {
     const float height = m.title_height + 2 * m.padding + content_height;
     window_ = {host.x + (host.width - width) * 0.5f, host.y + std::max((host.height - height) * 0.5f, 0.0f), width,
                height};
+    // A window the user moved keeps its place, held inside the host by its title bar.
+    offset_ = clamped_offset(offset_);
+    window_.x += offset_.x;
+    window_.y += offset_.y;
     close_ = {window_.x + width - m.padding - m.icon_size - 8, window_.y + (m.title_height - m.icon_size - 8) * 0.5f,
               m.icon_size + 8, m.icon_size + 8};
 
@@ -117,8 +143,48 @@ std::vector<std::string> WireForm::list_options() const {
     return options;
 }
 
+// The offset keeps the whole title bar inside the host, so the window can always be moved back.
+Point WireForm::clamped_offset(Point offset) const {
+    const float width = window_.width, height = window_.height;
+    const float centred_x = host_.x + (host_.width - width) * 0.5f;
+    const float centred_y = host_.y + std::max((host_.height - height) * 0.5f, 0.0f);
+    const float x = std::clamp(centred_x + offset.x, host_.x, std::max(host_.x, host_.x + host_.width - width));
+    const float y = std::clamp(centred_y + offset.y, host_.y, std::max(host_.y, host_.y + host_.height - metrics_.title_height));
+    return {x - centred_x, y - centred_y};
+}
+
+void WireForm::shift(float dx, float dy) {
+    const auto move = [&](Rect& rect) {
+        if (rect.width <= 0.0f && rect.height <= 0.0f) return;
+        rect.x += dx;
+        rect.y += dy;
+    };
+    for (Rect* rect : {&window_, &close_, &create_rect_, &cancel_rect_, &status_, &warning_rect_, &view_box_, &channel_box_,
+                       &list_rect_, &topic_.rect, &description_.rect, &cron_.rect, &publish_.rect, &presets_.rect})
+        move(*rect);
+    for (auto& [row, rect] : row_rects_) move(rect);
+}
+
+// Opening fades the window in; a cancel or a submit fades it out, taking no more input meanwhile.
+bool WireForm::advance(float dt) {
+    const float target = open_ ? 1.0f : 0.0f;
+    if (open_progress_ == target) return false;
+    const float step = dt / kOpenSeconds;
+    open_progress_ = open_ ? std::min(1.0f, open_progress_ + step) : std::max(0.0f, open_progress_ - step);
+    return true;
+}
+
 bool WireForm::hover(Point at) {
     if (!open_) return false;
+    if (move_grab_) {
+        const Point centred{window_.x - offset_.x, window_.y - offset_.y};
+        const Point wanted = clamped_offset({at.x - move_grab_->x - centred.x, at.y - move_grab_->y - centred.y});
+        const float dx = wanted.x - offset_.x, dy = wanted.y - offset_.y;
+        if (dx == 0.0f && dy == 0.0f) return false;
+        offset_ = wanted;
+        shift(dx, dy);
+        return true;
+    }
     bool changed = publish_.hover(at);
     changed |= presets_.hover(at);
     if (list_ != OpenList::kNone && inside(list_rect_, at)) {
@@ -127,9 +193,16 @@ bool WireForm::hover(Point at) {
         list_hover_ = row;
     }
     const bool over_create = inside(create_rect_, at), over_cancel = inside(cancel_rect_, at);
-    changed |= over_create != create_hovered_ || over_cancel != cancel_hovered_;
+    const bool over_channel = inside(channel_box_, at);
+    const bool over_view = kind_ == FormKind::kSubscription && !views_.empty() && inside(view_box_, at);
+    const bool over_close = inside(close_, at);
+    changed |= over_create != create_hovered_ || over_cancel != cancel_hovered_ || over_channel != channel_hovered_ ||
+               over_view != view_hovered_ || over_close != close_hovered_;
     create_hovered_ = over_create;
     cancel_hovered_ = over_cancel;
+    channel_hovered_ = over_channel;
+    view_hovered_ = over_view;
+    close_hovered_ = over_close;
     return changed;
 }
 
@@ -152,7 +225,12 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
         pressed_ = Pressed::kClose;
         return true;
     }
-    if (!inside(window_, at) || at.y < window_.y + metrics_.title_height) return true;  // the sheet is modal
+    if (!inside(window_, at)) return true;  // the sheet is modal
+    if (at.y < window_.y + metrics_.title_height) {
+        // The title bar moves the window; the focus stays where it was.
+        move_grab_ = Point{at.x - window_.x, at.y - window_.y};
+        return true;
+    }
     for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) {
         if (!inside(field->rect, at)) continue;
         focus_ = field == &topic_ ? Focus::kTopic : field == &description_ ? Focus::kDescription : Focus::kCron;
@@ -171,6 +249,7 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
 bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
     const Pressed pressed = std::exchange(pressed_, Pressed::kNone);
+    move_grab_.reset();
     if (pressed == Pressed::kClose && inside(close_, at)) {
         cancel();
         return true;
@@ -192,10 +271,10 @@ bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
 }
 
 void WireForm::paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
-                         std::string_view text, bool pressed, ui_paint::FontSystem& fonts) {
+                         std::string_view text, bool pressed, bool hovered, ui_paint::FontSystem& fonts) {
     const FormMetrics& m = metrics_;
-    ui_paint::paint_button(sink, rect, ui_paint::ButtonStyle::Plain, pressed ? ui_paint::LookState::Down : ui_paint::LookState::Rest,
-                           1.0f, 1.0f, nullptr, m.caption_line, theme);
+    ui_paint::paint_button(sink, rect, ui_paint::ButtonStyle::Plain, button_look(pressed && hovered, hovered), opened(), opened(),
+                           nullptr, m.caption_line, theme);
     const bool empty = text.empty();
     const ui_paint::TextBuffer& shown = labels_.shaped(empty ? "Pick…" : text, m.caption_size, m.caption_line, 400, fonts);
     const Rect clip{rect.x + m.button_pad, rect.y, std::max(rect.width - 2 * m.button_pad - m.icon_size, 0.0f), rect.height};
@@ -233,8 +312,9 @@ void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     }
 }
 
-void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    if (!open_) return;
+void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!kind_ || (!open_ && open_progress_ <= 0.0f)) return;
+    FadeSink sink(target, opened());
     labels_.clear();
     for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) field->prepare(fonts);
     const FormMetrics& m = metrics_;
@@ -251,8 +331,17 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     const ui_paint::TextBuffer& title = labels_.shaped(kind_ == FormKind::kSignal ? "New signal" : "New subscription",
                                               m.caption_size + 2, m.caption_line + 2, 600, fonts);
     sink.text(title, window_.x + m.padding, window_.y + (m.title_height - m.caption_line - 2) * 0.5f, window_, ink);
-    sink.icon("x", inset_rect(close_, 4, 4), window_, secondary);
-    sink.fill_rect({window_.x, window_.y + m.title_height - 1, window_.width, 1}, ui_paint::from_linear(theme.divider));
+    if (close_hovered_) sink.fill_rounded_rect_uniform(close_, theme.corner_radius, ui_paint::from_linear(theme.hover));
+    sink.icon("x", inset_rect(close_, 4, 4), window_, close_hovered_ ? ink : secondary);
+    // One device pixel under the title bar, its lower edge on the pixel grid; a divider too faint
+    // against the window's fill gives way to the stronger border line.
+    const float scale = std::max(pixel_scale_, 0.01f);
+    const float line = 1.0f / scale;
+    const float bottom = std::round((window_.y + m.title_height) * scale) / scale;
+    const ui_paint::Linear judged =
+        ui_paint::luminance(theme.surface) >= 0.5f ? ui_paint::Linear{1.0f, 1.0f, 1.0f, 1.0f} : theme.surface;
+    const ui_paint::Linear& divider = contrast(theme.divider, judged) >= 1.15f ? theme.divider : theme.border;
+    sink.fill_rect({window_.x, bottom - line, window_.width, line}, ui_paint::from_linear(divider));
 
     for (const auto& [row, rect] : row_rects_) {
         const std::string_view caption = caption_of(static_cast<int>(row));
@@ -263,11 +352,11 @@ void WireForm::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         switch (row) {
             case Row::kView:
                 paint_box(sink, theme, rect, view_ ? views_[*view_].group + " › " + views_[*view_].name : "",
-                          pressed_ == Pressed::kViewBox, fonts);
+                          pressed_ == Pressed::kViewBox, view_hovered_, fonts);
                 break;
             case Row::kChannel:
                 paint_box(sink, theme, rect, channel_ ? channels_[*channel_].name : "", pressed_ == Pressed::kChannelBox,
-                          fonts);
+                          channel_hovered_, fonts);
                 break;
             case Row::kTopic: edit_paints_[0].paint_field(sink, theme, topic_, focus_ == Focus::kTopic, fonts); break;
             case Row::kDescription:

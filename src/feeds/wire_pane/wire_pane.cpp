@@ -265,8 +265,8 @@ std::optional<std::size_t> WirePane::row_at(Point at) const {
 }
 
 bool WirePane::animate(float dt) {
-    // The form and the confirmation open at once, so the table's row motion is all that moves.
-    const bool moving = table_.animate(dt);
+    // The table's rows glide and the create form fades in; the confirmation opens at once.
+    const bool moving = table_.animate(dt) | form_.advance(dt);
     animating_ = moving || std::exchange(dirty_, false);
     return animating_;
 }

@@ -58,6 +58,11 @@ public:
         form_.paint_lists(sink, theme, fonts);
     }
 
+    // Device pixels a point, for the detail's and the form's hairlines.
+    void set_pixel_scale(float scale) noexcept {
+        detail_.set_pixel_scale(scale);
+        form_.set_pixel_scale(scale);
+    }
     bool hover(Point at);
     // The pointer left the pane: every hover and press ends; true when any was on.
     bool pointer_left();
@@ -94,6 +99,7 @@ public:
     const WireForm& form() const noexcept { return form_; }
     WireForm& form() noexcept { return form_; }
     const WireDetail& detail() const noexcept { return detail_; }
+    WireDetail& detail() noexcept { return detail_; }
     std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
     const std::string& banner() const noexcept { return banner_; }
     const Rect& list_rect() const noexcept { return list_rect_; }

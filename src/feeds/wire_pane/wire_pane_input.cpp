@@ -117,7 +117,10 @@ bool WirePane::pointer_left() {
     }
     had |= detail_.hover({-1e9f, -1e9f});
     (void)detail_.release({-1e9f, -1e9f});  // disarms without acting
-    if (form_.is_open()) form_.hover({-1e9f, -1e9f});
+    if (form_.is_open()) {
+        form_.end_move();  // the window stays where the pointer left it
+        form_.hover({-1e9f, -1e9f});
+    }
     dirty_ |= had;
     return had;
 }

@@ -213,8 +213,12 @@ void HubCore::run_actions(std::vector<Output> queued) {
             MockCore& core = *shell.mock;
             bool shell_changed = false;
             for (Output& action : kept) {
-                if (const auto* create = std::get_if<Output::CreateChannel>(&action.value))
-                    shell.outcomes.push_back(HubOutcome{std::string(unicode::trim(create->name)), std::nullopt});
+                // Offline a channel's share key is its name, as "who has access" names it below:
+                // the audience picked for the new channel is granted on that key.
+                if (const auto* create = std::get_if<Output::CreateChannel>(&action.value)) {
+                    std::string name(unicode::trim(create->name));
+                    shell.outcomes.push_back(HubOutcome{name, name});
+                }
                 if (auto* access = std::get_if<Output::ShowAccess>(&action.value)) {
                     shell.access_target = std::pair{access->name, access->name};
                     continue;

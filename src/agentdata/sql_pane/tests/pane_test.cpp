@@ -591,6 +591,96 @@ TEST(SqlPaneInput, MenusActOnlyOnTheirItems) {
                                                                  {"Drop schema… (Owners only)", false}}));
 }
 
+TEST(SqlPaneInput, EditorKeysCutOutdentUndoAndRedo) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT 1");
+    rig.press(Key::kEnter);
+    rig.press(Key::kTab);
+    rig.type("FROM t");
+    ASSERT_EQ(rig.pane.editor_text(), "SELECT 1\n    FROM t");
+    struct Step {
+        Key key;
+        bool shift;
+        const char* text;
+    };
+    const Step steps[] = {
+        {Key::kOutdent, true, "SELECT 1\nFROM t"},
+        {Key::kOutdent, true, "SELECT 1\nFROM t"},      // nothing left to take off
+        {Key::kUndo, false, "SELECT 1\n    FROM t"},
+        {Key::kUndo, false, "SELECT 1\n    "},          // the typed run goes as one step
+        {Key::kUndo, false, "SELECT 1\n"},
+        {Key::kRedo, false, "SELECT 1\n    "},
+        {Key::kRedo, false, "SELECT 1\n    FROM t"},
+        {Key::kRedo, false, "SELECT 1\nFROM t"},
+        {Key::kRedo, false, "SELECT 1\nFROM t"},        // nothing left to redo
+    };
+    for (const Step& step : steps) {
+        rig.press(step.key, step.key != Key::kOutdent, step.shift);
+        EXPECT_EQ(rig.pane.editor_text(), step.text) << static_cast<int>(step.key);
+        EXPECT_EQ(rig.workspace.find_tab(*rig.pane.current_tab()) != nullptr, true);
+    }
+    // Cut takes the selection to the clipboard; with nothing selected it leaves both alone.
+    rig.press(Key::kSelectAll);
+    rig.press(Key::kCut, true);
+    EXPECT_EQ(rig.pane.editor_text(), "");
+    ASSERT_EQ(rig.clipboard, std::vector<std::string>{"SELECT 1\nFROM t"});
+    rig.press(Key::kCut, true);
+    EXPECT_EQ(rig.clipboard.size(), 1u);
+    rig.press(Key::kUndo, true);
+    EXPECT_EQ(rig.pane.editor_text(), "SELECT 1\nFROM t");
+}
+
+TEST(SqlPaneInput, ExplainKeyAndTypingOverTheRowsStartsTheirFilter) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, team FROM person");
+    rig.press(Key::kExplain);
+    EXPECT_EQ(rig.pane.status_text(), "Plan");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown());
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + table.width / 2.0f, table.y + table.height - 4.0f);  // below the rows
+    rig.press(Key::kEscape);
+    rig.press(Key::kEscape);
+    ASSERT_EQ(rig.pane.focus(), PaneFocus::kNone);
+    rig.type("platf");
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
+    EXPECT_EQ(rig.current_run().filter.text, "platf");
+    EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
+    // Away from the rows, text typed without a focus goes nowhere.
+    rig.press(Key::kEscape);
+    rig.pane.pointer_move(table.x + 4.0f, 4.0f);
+    rig.type("x");
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
+    EXPECT_EQ(rig.current_run().filter.text, "platf");
+}
+
+TEST(SqlPaneStatus, RunningAuthoredAndCrampedTexts) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "DELETE FROM entry WHERE id = 1");
+    EXPECT_EQ(rig.pane.status_text(), "Statement authored — Run to apply.");
+    rig.click(rig.pane.control_rect(Control::kNewTab));  // a tab with no result yet
+    type_query(rig, "SELECT id FROM person");
+    EXPECT_EQ(rig.pane.status_text(), "");
+    // Between the Run and its reply the line says the tab runs, then "refreshing…" over a result.
+    for (const char* expected : {"running…", "refreshing…"}) {
+        for (SqlPaneAction& action : rig.pane.key({Key::kRun})) apply_to_workspace(rig.workspace, action);
+        rig.pane.sync(rig.workspace);
+        EXPECT_EQ(rig.pane.status_text(), expected);
+        rig.settle();
+        EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
+    }
+    // A pane too narrow for its buttons says so where they would be.
+    EXPECT_TRUE(rig.pane.cramped_areas().empty());
+    rig.pane.layout({0.0f, 0.0f, 300.0f, PaneRig::kHeight});
+    rig.pane.frame(rig.theme, 1.0f);
+    EXPECT_EQ(rig.pane.cramped_areas().size(), 2u);
+    EXPECT_EQ(rig.pane.control_rect(Control::kMore).width, 0.0f);
+    EXPECT_EQ(rig.pane.control_rect(Control::kExport).width, 0.0f);
+}
+
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");

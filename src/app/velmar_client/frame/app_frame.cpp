@@ -125,8 +125,18 @@ AssistantWindow* AppFrame::shown_assistant(CaretField field) {
     return dynamic_cast<AssistantWindow*>(app_.tool_panes[slot].get());
 }
 
+// The Studio while the deck shows it; its Data section blinks the SQL pane's caret.
+StudioHost* AppFrame::shown_studio() {
+    if (!deck_on_studio()) return nullptr;
+    return dynamic_cast<StudioHost*>(&root_deck(app_)->page(*studio_section(app_)));
+}
+
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.owner) return host.owner();
+    if (field == CaretField::kStudio) {
+        StudioHost* studio = shown_studio();
+        return studio ? studio->caret_owner() : std::nullopt;
+    }
     if (AssistantWindow* assistant = shown_assistant(field)) return assistant->caret_owner();
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
     if (field == CaretField::kEditor) {
@@ -145,6 +155,10 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
 void AppFrame::show_caret(CaretField field, bool visible) {
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.show) return host.show(visible);
     if (AssistantWindow* assistant = shown_assistant(field)) return assistant->show_caret(visible);
+    if (field == CaretField::kStudio) {
+        if (StudioHost* studio = shown_studio()) studio->show_caret(visible);
+        return;
+    }
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
     if (field == CaretField::kEditor)
         if (auto* editor =

@@ -23,6 +23,7 @@ class LiveUsers;
 
 class App;
 class AssistantWindow;
+class StudioHost;
 
 // A text field the client holds outside the App (the browser's search, the root prompts): the
 // frame loop asks who holds the caret and tells the field when to show it.
@@ -70,6 +71,7 @@ private:
     std::optional<std::uint64_t> caret_owner(CaretField field) override;
     void show_caret(CaretField field, bool visible) override;
     // The assistant window of that caret field, while it is shown.
+    StudioHost* shown_studio();
     AssistantWindow* shown_assistant(CaretField field);
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
     // PumpPorts

@@ -26,8 +26,8 @@ enum class ServiceJob : std::uint8_t { kData = 0, kAgent, kTeam, kAsset };
 inline constexpr std::size_t kServiceJobCount = 4;
 // Text fields whose caret the frame loop blinks, in the tick's order: the tool windows', the
 // Share room's search, the dashboard browser's search and the root window's prompts.
-enum class CaretField : std::uint8_t { kAssistant = 0, kAgentCreator, kEditor, kTeams, kShare, kBrowser, kPrompt };
-inline constexpr std::size_t kCaretFieldCount = 7;
+enum class CaretField : std::uint8_t { kAssistant = 0, kAgentCreator, kEditor, kTeams, kShare, kBrowser, kPrompt, kStudio };
+inline constexpr std::size_t kCaretFieldCount = 8;
 
 // Where a redraw reason goes: the root window or a satellite.
 enum class RedrawTarget : std::uint8_t { kRoot = 0, kBrowser, kAssistant, kAgentCreator, kInspector, kEditor, kTeams };

@@ -19,7 +19,7 @@ constexpr std::string_view kUnixTimerMarks[] = {"live.hub.due", "run.due", "wire
 constexpr std::string_view kJobMarks[] = {"data.due", "run.job.due", "team.job.due", "asset.job.due"};
 constexpr RedrawTarget kCaretTargets[] = {RedrawTarget::kAssistant, RedrawTarget::kAgentCreator, RedrawTarget::kEditor,
                                           RedrawTarget::kTeams,     RedrawTarget::kRoot,         RedrawTarget::kBrowser,
-                                          RedrawTarget::kRoot};
+                                          RedrawTarget::kRoot,      RedrawTarget::kRoot};
 static_assert(std::size(kCaretTargets) == kCaretFieldCount, "every caret field redraws its window");
 
 }  // namespace

@@ -89,8 +89,23 @@ std::optional<sql_pane::Key> sql_key(const KeyEvent& key) {
         case NamedKey::kHome: return Key::kHome;
         case NamedKey::kEnd: return Key::kEnd;
         case NamedKey::kTab: return Key::kTab;
+        case NamedKey::kEscape: return Key::kEscape;
         default: return std::nullopt;
     }
+}
+
+// The Data section's shortcuts: Ctrl+Z undo, Ctrl+Shift+Z or Ctrl+Y redo, Ctrl+X cut,
+// Shift+Tab outdent; Ctrl+Enter runs and Ctrl+Shift+Enter explains (the pane reads those two).
+std::optional<sql_pane::KeyPress> sql_press(const KeyEvent& key, bool ctrl, bool shift) {
+    using sql_pane::Key;
+    if (ctrl && key.is_char('a')) return sql_pane::KeyPress{Key::kSelectAll, true, false};
+    if (ctrl && key.is_char('c')) return sql_pane::KeyPress{Key::kCopy, true, false};
+    if (ctrl && key.is_char('x')) return sql_pane::KeyPress{Key::kCut, true, false};
+    if (ctrl && key.is_char('z')) return sql_pane::KeyPress{shift ? Key::kRedo : Key::kUndo, true, shift};
+    if (ctrl && key.is_char('y')) return sql_pane::KeyPress{Key::kRedo, true, false};
+    if (shift && key.is(NamedKey::kTab)) return sql_pane::KeyPress{Key::kOutdent, ctrl, true};
+    if (auto named = sql_key(key)) return sql_pane::KeyPress{*named, ctrl, shift};
+    return std::nullopt;
 }
 
 std::optional<wire_pane::FormKey> wire_key(const KeyEvent& key) {
@@ -366,6 +381,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         case StudioSection::kWire: {
             WireSection& wire = *wire_;
             wire.seen_changes = show_wire(wire.slot(), wire.pane, nullptr, fonts);
+            wire.pane.set_pixel_scale(scale);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
             wire.pane.paint(sink, theme_, fonts);
@@ -663,12 +679,8 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             std::vector<sql_pane::SqlPaneAction> actions;
             if (text) {
                 actions = data_->pane.text_input(name);
-            } else if (ctrl && named.is_char('a')) {
-                actions = data_->pane.key({sql_pane::Key::kSelectAll, true, false});
-            } else if (ctrl && named.is_char('c')) {
-                actions = data_->pane.key({sql_pane::Key::kCopy, true, false});
-            } else if (auto key = sql_key(named)) {
-                actions = data_->pane.key({*key, ctrl, shift});
+            } else if (auto press = sql_press(named, ctrl, shift)) {
+                actions = data_->pane.key(*press);
                 // An Escape the pane had no use for goes on to the deck.
                 if (!data_->pane.key_used()) return false;
             } else {
@@ -679,6 +691,21 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
         }
     }
     return false;
+}
+
+std::optional<std::uint64_t> StudioHost::caret_owner() const {
+    if (!built() || current_ != StudioSection::kData) return std::nullopt;
+    const sql_pane::SqlPane& pane = data_->pane;
+    // The editor and the two filter fields show a caret; the result table has none.
+    if (pane.focus() == sql_pane::PaneFocus::kNone || pane.focus() == sql_pane::PaneFocus::kResultTable) return std::nullopt;
+    const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
+    return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+}
+
+void StudioHost::show_caret(bool visible) {
+    if (!built()) return;
+    data_->pane.set_caret_visible(visible);
+    dirty_ = true;
 }
 
 bool StudioHost::tick(float dt) {
@@ -699,6 +726,10 @@ bool StudioHost::tick(float dt) {
     switch (current_) {
         case StudioSection::kDefine: motion = define_->explorer().animate(dt); break;
         case StudioSection::kWire:
+            if (wire_->pane.animate(dt)) {
+                wire_->dirty = true;
+                motion = true;
+            }
             if (own_wire_ && own_wire_->tick()) {
                 ui_shell::perf_mark("wire.ask", 1);
                 motion = true;

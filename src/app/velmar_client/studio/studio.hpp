@@ -84,6 +84,10 @@ public:
     bool wants_frame() const override { return animating_; }
     std::uint8_t cursor_at(ui_paint::Point at) const override;
     void restyle(FontSystem& fonts) override;
+    // The Data section's caret while its pane holds the keyboard: an owner that changes with each
+    // edit or move of the focus, so that the frame loop's blink starts over lit.
+    std::optional<std::uint64_t> caret_owner() const;
+    void show_caret(bool visible);
 
     // Makes a section current; the current one again does nothing.
     void switch_tab(StudioSection section);

@@ -262,6 +262,65 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     EXPECT_EQ(std::get<studio_request::DropSchema>(requests[2]).schema, schema);
 }
 
+// Keys as the window delivers them: the key's name with its modifiers, or typed text.
+platform::Event key_event(std::string name, std::uint32_t modifiers = 0) {
+    platform::Event event;
+    event.kind = platform::EventKind::kKey;
+    event.flag = true;
+    event.text = std::move(name);
+    event.modifiers = modifiers;
+    return event;
+}
+platform::Event typed(std::string text) {
+    platform::Event event;
+    event.kind = platform::EventKind::kText;
+    event.text = std::move(text);
+    return event;
+}
+
+TEST(StudioData, TheSectionsShortcutsAndEscapeReachThePane) {
+    StudioRig rig;
+    DataSection& data = rig.studio->data();
+    rig.studio->switch_tab(StudioSection::kData);
+    for (int frame = 0; frame < 6 && !data.workspace().catalogue(); ++frame) {
+        rig.studio->tick(0.016f);
+        rig.paint();
+    }
+    ASSERT_TRUE(data.workspace().catalogue());
+    if (!data.workspace().current_tab())
+        datasection_apply(data, *rig.studio->services().outbox,
+                          sql_pane::action::NewTab{data.workspace().catalogue()->schemas.front().name});
+    rig.paint();
+    sql_pane::SqlPane& pane = data.pane;
+    const ui_paint::Rect editor = pane.control_rect(sql_pane::Control::kEditor);
+    ASSERT_GT(editor.width, 0.0f);
+    EXPECT_FALSE(rig.studio->caret_owner()) << "nothing holds the keyboard yet";
+    rig.click({editor.x + 20, editor.y + 20});
+    ASSERT_EQ(pane.focus(), sql_pane::PaneFocus::kEditor);
+    const std::optional<std::uint64_t> owner = rig.studio->caret_owner();
+    EXPECT_TRUE(owner) << "the editor's caret blinks";
+
+    EXPECT_TRUE(rig.studio->key(key_event("A", platform::kModControl), fonts()));
+    EXPECT_TRUE(rig.studio->key(typed("SELECT 1"), fonts()));
+    EXPECT_EQ(pane.editor_text(), "SELECT 1");
+    EXPECT_NE(rig.studio->caret_owner(), owner) << "an edit starts the blink over";
+    EXPECT_TRUE(rig.studio->key(key_event("Tab", platform::kModShift), fonts()));
+    EXPECT_TRUE(rig.studio->key(key_event("Z", platform::kModControl), fonts()));
+    EXPECT_NE(pane.editor_text(), "SELECT 1") << "Ctrl+Z took the typing back";
+    EXPECT_TRUE(rig.studio->key(key_event("Z", platform::kModControl | platform::kModShift), fonts()));
+    EXPECT_EQ(pane.editor_text(), "SELECT 1");
+    EXPECT_TRUE(rig.studio->key(key_event("A", platform::kModControl), fonts()));
+    EXPECT_TRUE(rig.studio->key(key_event("X", platform::kModControl), fonts()));
+    EXPECT_EQ(rig.copied, std::vector<std::string>{"SELECT 1"});
+    EXPECT_EQ(pane.editor_text(), "");
+
+    // Escape leaves the editor; with nothing left to take back it goes on to the deck.
+    EXPECT_TRUE(rig.studio->key(key_event("Escape"), fonts()));
+    EXPECT_EQ(pane.focus(), sql_pane::PaneFocus::kNone);
+    EXPECT_FALSE(rig.studio->caret_owner());
+    EXPECT_FALSE(rig.studio->key(key_event("Escape"), fonts()));
+}
+
 TEST(StudioData, AFailedClipboardCopyIsShownAsANotice) {
     StudioRig rig;
     DataSection& data = rig.studio->data();

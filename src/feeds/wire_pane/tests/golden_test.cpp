@@ -74,6 +74,8 @@ TEST_F(FeedsPaneGolden, CreateFormMatchesTheGolden) {
     auto& fonts = ui_edit::fonts();
     WirePane& shown = pane();
     shown.open_form(FormKind::kSignal, fonts);
+    for (int tick = 0; tick < 120 && shown.animate(1.0f / 60.0f); ++tick) {
+    }  // the window has faded in
     shown.type("alerts", fonts);
     shown.key(FormKey::kTab, fonts);
     shown.type("Check the limits", fonts);
@@ -89,6 +91,8 @@ TEST_F(FeedsPaneGolden, OutOfRangeScheduleMatchesTheGolden) {
     auto& fonts = ui_edit::fonts();
     WirePane& shown = pane();
     shown.open_form(FormKind::kSubscription, fonts);
+    for (int tick = 0; tick < 120 && shown.animate(1.0f / 60.0f); ++tick) {
+    }
     WireForm& form = shown.form();
     form.choose_view(0);
     form.choose_channel(0);

@@ -163,5 +163,46 @@ TEST_F(FormFixture, ATopicTheChannelCarriesWarnsWithoutBlocking) {
     EXPECT_EQ(form.warning(), "");
 }
 
+TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
+    const Rect host{0, 0, 900, 640};
+    open_signal();
+    form.layout(host, fonts());
+    EXPECT_TRUE(form.advance(0.1f)) << "a new form fades in";
+    while (form.advance(0.05f)) {
+    }
+    EXPECT_FALSE(form.advance(0.05f));
+
+    const Rect before = form.window();
+    const Point grab{before.x + 40, before.y + 10};  // on the title bar
+    form.type("al", fonts());
+    form.press(grab, fonts());
+    EXPECT_TRUE(form.hover({grab.x - 100, grab.y + 60}));
+    form.release({grab.x - 100, grab.y + 60}, fonts());
+    EXPECT_EQ(form.window().x, before.x - 100);
+    EXPECT_EQ(form.window().y, before.y + 60);
+    form.type("erts", fonts());  // the topic kept the focus through the move
+    form.choose_channel(0);
+    EXPECT_TRUE(form.create_enabled());
+    // The new place holds through a layout; a drag far away keeps the title bar in the host.
+    form.layout(host, fonts());
+    EXPECT_EQ(form.window().x, before.x - 100);
+    form.press({form.window().x + 40, form.window().y + 10}, fonts());
+    form.hover({-5000, -5000});
+    EXPECT_EQ(form.window().x, 0);
+    EXPECT_EQ(form.window().y, 0);
+    form.release({-5000, -5000}, fonts());
+    // A cancel fades the window out; it takes no input meanwhile.
+    form.cancel();
+    EXPECT_FALSE(form.is_open());
+    EXPECT_TRUE(form.advance(0.05f)) << "the window fades out";
+    EXPECT_FALSE(form.press({form.window().x + 40, form.window().y + 60}, fonts()));
+    while (form.advance(0.05f)) {
+    }
+    // Reopened, it stands centred again.
+    open_signal();
+    form.layout(host, fonts());
+    EXPECT_EQ(form.window().x, before.x);
+}
+
 }  // namespace
 }  // namespace velmar::wire_pane

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "feeds/wire_pane/tests/feeds_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_core/menu.hpp"
@@ -86,6 +88,45 @@ TEST_F(PaneFixture, SelectingARowShowsItsDetailAndAVanishedSelectionIsCleared) {
     EXPECT_FALSE(pane.selected());
     EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
     EXPECT_FALSE(pane.detail().feed_id());
+}
+
+TEST_F(PaneFixture, TheDetailFallsBackToReadableInksAndSnapsItsRequestPanel) {
+    click(row_point(0));
+    WireDetail& detail = pane.detail();
+    ASSERT_TRUE(detail.request_rect().width > 0) << "the first row shows its request";
+    detail.set_pixel_scale(1.5f);
+    detail.set_bounds({600, 7.3f, 400, 553}, fonts());
+    const float top = detail.request_rect().y;
+    EXPECT_FLOAT_EQ(std::round(top * 1.5f), top * 1.5f) << "on the device grid";
+
+    struct Case {
+        const char* name;
+        bool faint_readable, divider_visible;
+    };
+    const Case cases[] = {{"readable", true, true}, {"faint", false, true}, {"faint divider", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui_paint::Theme theme = ui_paint::Theme::light();
+        if (!c.faint_readable) theme.muted_text_word = 0xFFF4F4F4u;  // near white on the light background
+        theme.divider = c.divider_visible ? ui_paint::Linear{0.2f, 0.2f, 0.2f, 1.0f} : theme.background;
+        test_support::RecordingSink sink;
+        detail.paint(sink, theme, fonts());
+        const auto texts = sink.of(test_support::PaintOp::Kind::kText);
+        const auto subtitle = std::ranges::find_if(texts, [&](const auto* op) { return op->text == detail.subtitle(); });
+        ASSERT_NE(subtitle, texts.end());
+        EXPECT_EQ((*subtitle)->colour, ui_paint::from_word(c.faint_readable ? theme.muted_text_word : theme.secondary_text_word));
+        const ui_paint::Rgba line = ui_paint::from_linear(c.divider_visible ? theme.divider : theme.border);
+        const auto fills = sink.of(test_support::PaintOp::Kind::kFillRect);
+        const auto hairline = std::ranges::find_if(fills, [&](const auto* op) {
+            return op->rect.y + op->rect.height == top && op->rect.width == detail.request_rect().width;
+        });
+        ASSERT_NE(hairline, fills.end());
+        EXPECT_FLOAT_EQ((*hairline)->rect.height, 1.0f / 1.5f);
+        EXPECT_EQ((*hairline)->colour, line);
+        const std::vector<std::string> icons = sink.icons();  // the request's fields come first
+        ASSERT_GE(icons.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(icons.end() - 2, icons.end()), (std::vector<std::string>{"arrow-clockwise", "trash"}));
+    }
 }
 
 TEST_F(PaneFixture, DetailActionsAreConfirmedBeforeTheyGoOut) {

@@ -128,6 +128,7 @@ TEST_F(HostingFixture, CreatingAndInspectingReachTheShell) {
     const std::vector<HubOutcome> outcomes = slot.take_outcome();
     ASSERT_EQ(outcomes.size(), 1u);
     EXPECT_EQ(outcomes[0].text, "desk");
+    EXPECT_EQ(outcomes[0].second, "desk") << "offline the name is the key the audience is granted on";
     EXPECT_TRUE(slot.take_outcome().empty());
     EXPECT_EQ(core.channels().back().name, "desk");
     ASSERT_TRUE(slot.shell().inspector_target.has_value());
