@@ -1,4 +1,4 @@
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -17,7 +17,7 @@
 namespace velmar::velmar_dataview {
 namespace {
 
-constexpr std::string_view kTarget = "velmar_dataview";
+constexpr std::string_view kDataReplyLog = "velmar_dataview";
 
 using dataview::CellMap;
 using dataview::CellValue;
@@ -115,7 +115,7 @@ RowNode convert_pivot_node(std::string name, NodeDto& node, const PivotShape& sh
     if (measures != 0) {
         const std::size_t fan = values.size() - std::min(row_columns, values.size());
         if (values.size() > row_columns && fan != measures * shape.keys.size()) {
-            log::warn(kTarget, "[velmar-dataview] pivot fan of {} cells for {} keys x {} measures on '{}'", fan,
+            log::warn(kDataReplyLog, "[velmar-dataview] pivot fan of {} cells for {} keys x {} measures on '{}'", fan,
                       shape.keys.size(), measures, name);
         }
         for (std::size_t key = 0; key < shape.keys.size(); ++key) {
@@ -353,7 +353,7 @@ bool walk_pivot_node(const json::DocNode* node, RowNode& out, const PivotShape& 
     if (measures != 0) {
         const std::size_t fan = values.size() - std::min(row_columns, values.size());
         if (values.size() > row_columns && fan != measures * shape.keys.size()) {
-            log::warn(kTarget, "[velmar-dataview] pivot fan of {} cells for {} keys x {} measures on '{}'", fan,
+            log::warn(kDataReplyLog, "[velmar-dataview] pivot fan of {} cells for {} keys x {} measures on '{}'", fan,
                       shape.keys.size(), measures, out.label);
         }
         for (std::size_t key = 0; key < shape.keys.size(); ++key) {
@@ -448,7 +448,7 @@ json::Result<ReadResponse> read_response(std::string_view text) {
 }
 
 void log_infos(std::string_view prefix, const std::vector<std::string>& messages) {
-    for (const std::string& message : messages) log::info(kTarget, "[velmar-dataview] {}{}", prefix, message);
+    for (const std::string& message : messages) log::info(kDataReplyLog, "[velmar-dataview] {}{}", prefix, message);
 }
 
 }  // namespace

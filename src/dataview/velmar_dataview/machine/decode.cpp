@@ -1,4 +1,4 @@
-#include "dataview/velmar_dataview/lib/decode.hpp"
+#include "dataview/velmar_dataview/machine/decode.hpp"
 
 #include <cstdint>
 #include <utility>
@@ -6,7 +6,7 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
