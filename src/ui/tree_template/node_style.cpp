@@ -1,4 +1,4 @@
-#include "ui/treechart/node_style.hpp"
+#include "ui/tree_template/node_style.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,9 +1,9 @@
-#include "ui/treechart/tree_template.hpp"
+#include "ui/tree_template/tree_template.hpp"
 
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
-#include "ui/treechart/yaml.hpp"
+#include "ui/tree_template/yaml.hpp"
 
 namespace velmar::treechart {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/treechart/template_error.hpp"
+#include "ui/tree_template/template_error.hpp"
 
 namespace velmar::treechart {
 

@@ -1,4 +1,4 @@
-#include "ui/treechart/yaml.hpp"
+#include "ui/tree_template/yaml.hpp"
 
 #include <optional>
 #include <string>

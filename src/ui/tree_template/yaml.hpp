@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "ui/treechart/template_error.hpp"
+#include "ui/tree_template/template_error.hpp"
 
 namespace velmar::treechart {
 

@@ -1,4 +1,4 @@
-#include "ui/treechart/tree_template.hpp"
+#include "ui/tree_template/tree_template.hpp"
 
 #include <gtest/gtest.h>
 
