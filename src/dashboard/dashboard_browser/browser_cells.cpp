@@ -8,7 +8,7 @@
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "ui/table/paint/cell_paint.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {

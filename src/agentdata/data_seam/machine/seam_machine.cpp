@@ -7,6 +7,7 @@
 #include "agentdata/data_seam/wire/frames.hpp"
 #include "agentdata/data_seam/wire/tool_calls.hpp"
 #include "base/log.hpp"
+#include "base/overloaded.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
 #include "net/session/text.hpp"
 
@@ -14,11 +15,6 @@ namespace velmar::data_seam {
 namespace {
 
 constexpr std::string_view kSeamMachineLog = "velmar_seam::machine";
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 
 JobId job_of(const SeamCommand& command) {
     return std::visit([](const auto& record) { return record.job; }, command);

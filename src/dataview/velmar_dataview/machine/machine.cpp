@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/log.hpp"
+#include "base/overloaded.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/machine/decode.hpp"
 
@@ -11,10 +12,6 @@ namespace velmar::velmar_dataview {
 namespace {
 constexpr std::string_view kMachineLog = "velmar_dataview";
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 }  // namespace
 
 session::RestRequest DataViewMachine::call(ToolKind kind, json::Object parameters,

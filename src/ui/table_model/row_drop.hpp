@@ -3,7 +3,7 @@
 // far the pointer travelled sideways since the press, and whether it must keep its parent.
 #include <cstdint>
 
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

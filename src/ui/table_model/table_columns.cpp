@@ -1,4 +1,4 @@
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/table_columns.hpp"
 
 namespace velmar::table {
 

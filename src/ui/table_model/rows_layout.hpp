@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "ui/table/rank/row_index.hpp"
-#include "ui/table/table_state.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/row_index.hpp"
+#include "ui/table_model/table_state.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

@@ -1,4 +1,4 @@
-#include "ui/table/tree/row_drop.hpp"
+#include "ui/table_model/row_drop.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "ui/table/header/header_tree.hpp"
-#include "ui/table/paths.hpp"
-#include "ui/table/table_value.hpp"
+#include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/table_value.hpp"
 
 namespace velmar::table {
 

@@ -14,9 +14,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/table/paths.hpp"
-#include "ui/table/table_value.hpp"
-#include "ui/table/tree/once_cell.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/table_value.hpp"
+#include "ui/table_model/once_cell.hpp"
 
 namespace velmar::table {
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/table/header/header_tree.hpp"
+#include "ui/table_model/header_tree.hpp"
 
 namespace velmar::table {
 

@@ -1,4 +1,4 @@
-#include "ui/table/tree/totals.hpp"
+#include "ui/table_model/totals.hpp"
 
 #include <atomic>
 #include <cmath>

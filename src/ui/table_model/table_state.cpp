@@ -1,4 +1,4 @@
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/table_state.hpp"
 
 #include <atomic>
 

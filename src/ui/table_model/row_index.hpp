@@ -16,9 +16,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "ui/table/paths.hpp"
-#include "ui/table/rank/prefix_counts.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/prefix_counts.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

@@ -1,9 +1,9 @@
-#include "ui/table/header/header_tree.hpp"
+#include "ui/table_model/header_tree.hpp"
 
 #include <algorithm>
 
-#include "ui/table/paths.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

@@ -1,4 +1,4 @@
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 
 #include <algorithm>
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/table/table_value.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/table_value.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

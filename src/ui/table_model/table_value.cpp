@@ -1,4 +1,4 @@
-#include "ui/table/table_value.hpp"
+#include "ui/table_model/table_value.hpp"
 
 #include <bit>
 #include <charconv>

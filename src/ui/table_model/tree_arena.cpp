@@ -1,4 +1,4 @@
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -9,7 +9,7 @@
 #include <mutex>
 
 #include "base/hash.hpp"
-#include "ui/table/tree/totals.hpp"
+#include "ui/table_model/totals.hpp"
 
 #if defined(__linux__)
 #include <sys/mman.h>

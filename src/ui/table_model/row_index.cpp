@@ -1,4 +1,4 @@
-#include "ui/table/rank/row_index.hpp"
+#include "ui/table_model/row_index.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/table/paths.hpp"
+#include "ui/table_model/paths.hpp"
 
 namespace velmar::table {
 

@@ -1,4 +1,4 @@
-#include "ui/table/rows_layout.hpp"
+#include "ui/table_model/rows_layout.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "ui/table/rank/prefix_counts.hpp"
+#include "ui/table_model/prefix_counts.hpp"
 
 #include <algorithm>
 
