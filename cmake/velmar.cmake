@@ -7,7 +7,7 @@ function(velmar_light_test_flags target)
   endif()
 endfunction()
 
-# Test programs, and libraries that ask for it, are compiled a few files at a time in one unit
+# Test programs and libraries are compiled a few files at a time in one unit
 # each, so the headers the files share are parsed once per batch rather than once per file.
 # File-local names of two files in one batch share a unit: give them distinct names, and call our
 # own helpers that share a name with a standard one (quoted) by their qualified name.
