@@ -23,9 +23,6 @@ void make_room(std::vector<RectVertex>& vertices, std::size_t more) {
         vertices.reserve(std::max(vertices.size() + more, vertices.capacity() * 2));
 }
 
-float max_keep(float a, float b) noexcept { return (b > a) ? b : a; }
-float min_keep(float a, float b) noexcept { return (b < a) ? b : a; }
-
 // One edge step of polygon clipping; `inside` and `cross` describe the boundary.
 template <typename Inside, typename Cross>
 void clip_edge(std::vector<Point>& polygon, std::vector<Point>& out, Inside inside, Cross cross) {
