@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/ui_paint/keep_nan.hpp"
+
 namespace velmar::ui_paint {
 
 namespace {

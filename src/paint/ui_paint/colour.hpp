@@ -50,9 +50,6 @@ inline Linear with_alpha(Linear colour, float alpha) noexcept {
 // Rectangle helpers: intersection keeps the larger top-left and smaller bottom-right (sizes at
 // least 0; a NaN comparison keeps the first operand); empty unless width and height are above 0.
 Rect intersect(const Rect& a, const Rect& b) noexcept;
-// The larger and the smaller of two values, keeping `a` when `b` is NaN.
-inline float max_keep(float a, float b) noexcept { return (b > a) ? b : a; }
-inline float min_keep(float a, float b) noexcept { return (b < a) ? b : a; }
 inline bool is_empty(const Rect& rect) noexcept { return !(rect.width > 0.0f && rect.height > 0.0f); }
 bool contains(const Rect& outer, const Rect& inner) noexcept;  // inclusive edges
 inline bool contains(const Rect& rect, Point at) noexcept {

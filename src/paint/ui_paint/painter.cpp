@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "paint/ui_paint/keep_nan.hpp"
 #include "paint/ui_paint/label.hpp"
 
 namespace velmar::ui_paint {
