@@ -7,13 +7,14 @@ function(velmar_light_test_flags target)
   endif()
 endfunction()
 
-# Test programs are compiled a few files at a time in one unit each, so the test framework's
-# headers and the component's own headers are parsed once per batch rather than once per file.
-# File-local helpers of two test files in one batch share a unit: give them distinct names.
+# Test programs and libraries are compiled a few files at a time in one unit
+# each, so the headers the files share are parsed once per batch rather than once per file.
+# File-local names of two files in one batch share a unit: give them distinct names, and call our
+# own helpers that share a name with a standard one (quoted) by their qualified name.
 # The batch files name their members relative to the checkout, so that a clone in another folder
 # compiles the same text and finds it in the compiler cache.
 set(VELMAR_TEST_BATCH 8)
-function(velmar_test_batches target out_var)
+function(velmar_batches target size out_var)
   set(batches "")
   set(content "")
   set(count 0)
@@ -22,7 +23,7 @@ function(velmar_test_batches target out_var)
     file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
     string(APPEND content "#include \"${relative}\"\n")
     math(EXPR count "${count} + 1")
-    if(count EQUAL VELMAR_TEST_BATCH)
+    if(count EQUAL size)
       set(batch ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/batch_${index}.cpp)
       file(CONFIGURE OUTPUT ${batch} CONTENT "${content}" @ONLY)
       list(APPEND batches ${batch})
@@ -38,20 +39,53 @@ function(velmar_test_batches target out_var)
   endif()
   set(${out_var} ${batches} PARENT_SCOPE)
 endfunction()
+function(velmar_test_batches target out_var)
+  velmar_batches(${target} ${VELMAR_TEST_BATCH} batches ${ARGN})
+  set(${out_var} ${batches} PARENT_SCOPE)
+endfunction()
 
-# velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>])
+# velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>]
+#                  [BATCH <n>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
+# A library of more than four files is compiled VELMAR_LIBRARY_BATCH files at a time (see
+# velmar_batches), or BATCH at a time (BATCH 1: one unit a file); a file with properties of its own
+# set before this call (definitions, extra dependencies) or generated into the build stays a unit
+# of its own.
+set(VELMAR_LIBRARY_BATCH 8)
 function(velmar_component target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${VELMAR_LIBRARY_BATCH})
+  endif()
+  list(LENGTH sources source_count)
+  set(batched_include "")
+  if(source_count GREATER 4 AND ARG_BATCH GREATER 1)
+    set(alone "")
+    set(together "")
+    foreach(source IN LISTS sources)
+      get_filename_component(source ${source} ABSOLUTE)
+      get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
+      get_source_file_property(depends ${source} OBJECT_DEPENDS)
+      string(FIND "${source}" "${PROJECT_SOURCE_DIR}/src/" in_src)
+      if(definitions OR depends OR NOT in_src EQUAL 0)
+        list(APPEND alone ${source})
+      else()
+        list(APPEND together ${source})
+      endif()
+    endforeach()
+    velmar_batches(${target} ${ARG_BATCH} batches ${together})
+    set(sources ${batches} ${alone})
+    set(batched_include ${PROJECT_SOURCE_DIR})
+  endif()
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src PRIVATE ${batched_include})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   else()
     add_library(${target} INTERFACE)

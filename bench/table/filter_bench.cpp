@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 
 namespace velmar::table {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {

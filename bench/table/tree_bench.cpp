@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "support/cold_run.hpp"
-#include "ui/table/rank/row_index.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/row_index.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace {
 

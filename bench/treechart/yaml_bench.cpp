@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "ui/treechart/yaml.hpp"
+#include "ui/tree_template/yaml.hpp"
 
 namespace {
 

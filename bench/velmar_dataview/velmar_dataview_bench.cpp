@@ -15,7 +15,7 @@
 #include <fmt/core.h>
 
 #include "base/json/value.hpp"
-#include "dataview/velmar_dataview/lib/decode.hpp"
+#include "dataview/velmar_dataview/machine/decode.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 

@@ -27,6 +27,8 @@ std::string_view trim_ascii(std::string_view text, std::string_view space = kAsc
 // Two lower-casings on purpose: keywords, units and e-mail-like handles are ASCII by definition
 // and must not change with the Unicode tables, while names people type get the full mapping.
 std::string ascii_lower(std::string_view text);
+// ASCII letters upper-cased, every other byte as it is (column captions in capitals).
+std::string ascii_upper(std::string_view text);
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept;
 // Each code point mapped on its own (U+0130 becomes "i", a capital sigma always "σ"), so that a
 // pattern and the text it is matched against lower-case alike, piece by piece.

@@ -18,7 +18,7 @@
 #include "tests/fuzz/fuzz_target.hpp"
 #include "ui/markdown/inline.hpp"
 #include "ui/markdown/tree.hpp"
-#include "ui/treechart/yaml.hpp"
+#include "ui/tree_template/yaml.hpp"
 
 namespace velmar::fuzz {
 namespace {

@@ -22,7 +22,7 @@
 #include "ui/table/paint/cell_paint.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::access_pane {
 

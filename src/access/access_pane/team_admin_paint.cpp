@@ -357,15 +357,6 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     }
 }
 
-namespace {
-
-bool hit(const Rect& rect, ui_paint::Point at) {
-    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
-           at.y < rect.y + rect.height;
-}
-
-}  // namespace
-
 TeamAdminPainter::TeamAdminPainter()
     : style_(std::make_shared<RowPainterStyle>()),
       list_table_(std::make_shared<ListRowPainter>(style_)),
@@ -412,7 +403,7 @@ bool TeamAdminPainter::drag_divider(float x) {
 }
 
 bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
-    RowWindow* window = hit(hits_.list_area, at) ? &list_ : hit(hits_.detail_area, at) ? &detail_ : nullptr;
+    RowWindow* window = admin_hit(hits_.list_area, at) ? &list_ : admin_hit(hits_.detail_area, at) ? &detail_ : nullptr;
     return window != nullptr && delta != 0.0f && window->scroll_lines(delta);
 }
 

@@ -27,6 +27,12 @@
 
 namespace velmar::access_pane {
 
+// Whether a point falls on a box that is shown: the left and top edges count, the others do not.
+inline bool admin_hit(const ui_paint::Rect& rect, ui_paint::Point at) {
+    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
+           at.y < rect.y + rect.height;
+}
+
 // The sizes the window passes by the user's text size.
 struct TeamAdminLook {
     float section_size, section_line, body_size, body_line, small_size, small_line;

@@ -5,15 +5,10 @@ namespace {
 
 using ui_paint::Rect;
 
-bool hit(const Rect& rect, ui_paint::Point at) {
-    return rect.width > 0 && rect.height > 0 && at.x >= rect.x && at.x < rect.x + rect.width && at.y >= rect.y &&
-           at.y < rect.y + rect.height;
-}
-
 template <class Rows>
 std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
     for (const auto& [rect, index] : rows)
-        if (hit(rect, at)) return index;
+        if (admin_hit(rect, at)) return index;
     return std::nullopt;
 }
 
@@ -28,7 +23,7 @@ AdminHover TeamAdminPointer::part_at(const TeamAdminHits& hits, ui_paint::Point 
                                      std::pair{&hits.delete_team, AdminPart::kDeleteTeam},
                                      std::pair{&hits.admin, AdminPart::kAdmin},
                                      std::pair{&hits.manager, AdminPart::kManager}})
-        if (hit(*rect, at)) return {part};
+        if (admin_hit(*rect, at)) return {part};
     if (const auto row = row_at(hits.list_rows, at)) return {AdminPart::kListRow, *row};
     if (const auto row = row_at(hits.removes, at)) return {AdminPart::kRemove, *row};
     if (const auto row = row_at(hits.detail_rows, at)) return {AdminPart::kDetailRow, *row};
@@ -53,37 +48,37 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     // The prompt is modal: a press goes to its buttons only, and they act on the release.
     if (view.prompt().mode != PromptMode::kNone) {
         for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index)
-            if (hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
+            if (admin_hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
         return true;
     }
     // The add-people list lies over the view: it takes the press first. A person is added on the
     // release over the row that was pressed.
     if (const auto row = row_at(hits.candidates, at)) return arm(AdminPart::kCandidate, *row);
-    if (hit(hits.add_field, at)) {
+    if (admin_hit(hits.add_field, at)) {
         view.set_focus(Focus::kAddPeople);
         return true;
     }
-    if (view.prompt().mode == PromptMode::kNone && hit(hits.divider, at)) {
+    if (view.prompt().mode == PromptMode::kNone && admin_hit(hits.divider, at)) {
         dragging_divider_ = true;
         return true;
     }
     for (std::size_t index = 0; index < hits.segments.size(); ++index)
-        if (hit(hits.segments[index], at)) return arm(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment);
-    if (hit(hits.list_search, at)) {
+        if (admin_hit(hits.segments[index], at)) return arm(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment);
+    if (admin_hit(hits.list_search, at)) {
         view.set_focus(Focus::kListSearch);
         return true;
     }
-    if (hit(hits.new_team, at)) return arm(AdminPart::kNewTeam);
+    if (admin_hit(hits.new_team, at)) return arm(AdminPart::kNewTeam);
     if (const auto row = row_at(hits.list_rows, at)) {
         view.select_list_row(*row);
         return true;
     }
-    if (hit(hits.delete_team, at)) return arm(AdminPart::kDeleteTeam);
-    if (hit(hits.admin, at)) {
+    if (admin_hit(hits.delete_team, at)) return arm(AdminPart::kDeleteTeam);
+    if (admin_hit(hits.admin, at)) {
         view.press_admin_button();
         return arm(AdminPart::kAdmin);
     }
-    if (hit(hits.manager, at)) {
+    if (admin_hit(hits.manager, at)) {
         view.press_manager_button();
         return arm(AdminPart::kManager);
     }
@@ -105,19 +100,19 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
     hover_ = part_at(hits, at);
     switch (armed) {
         case AdminPart::kTeamsSegment:
-            if (hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
+            if (admin_hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
             break;
         case AdminPart::kPeopleSegment:
-            if (hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
+            if (admin_hit(hits.segments[1], at)) view.set_mode(ListMode::kPeople);
             break;
         case AdminPart::kNewTeam:
-            if (hit(hits.new_team, at)) view.open_new_team();
+            if (admin_hit(hits.new_team, at)) view.open_new_team();
             break;
         case AdminPart::kDeleteTeam:
-            if (hit(hits.delete_team, at)) view.open_delete_team();
+            if (admin_hit(hits.delete_team, at)) view.open_delete_team();
             break;
-        case AdminPart::kAdmin: view.release_admin_button(hit(hits.admin, at)); break;
-        case AdminPart::kManager: view.release_manager_button(hit(hits.manager, at)); break;
+        case AdminPart::kAdmin: view.release_admin_button(admin_hit(hits.admin, at)); break;
+        case AdminPart::kManager: view.release_manager_button(admin_hit(hits.manager, at)); break;
         // Inside the same remove button that was pressed: the row under the release must match.
         case AdminPart::kRemove: view.release_remove(row_at(hits.removes, at) == pressed_row_); break;
         case AdminPart::kCandidate:
@@ -125,7 +120,7 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
             break;
         case AdminPart::kPromptButton: {
             const Prompt& prompt = view.prompt();
-            const bool over = pressed_row_ < hits.prompt_buttons.size() && hit(hits.prompt_buttons[pressed_row_], at);
+            const bool over = pressed_row_ < hits.prompt_buttons.size() && admin_hit(hits.prompt_buttons[pressed_row_], at);
             // A faded "Create team" answers no click.
             const bool faded = prompt.mode == PromptMode::kCreate && pressed_row_ == 1 && !prompt.confirm_enabled;
             if (prompt.mode != PromptMode::kNone && over && !faded) view.prompt_choose(static_cast<int>(pressed_row_));
@@ -154,7 +149,7 @@ bool TeamAdminPointer::pointer_left() {
 }
 
 bool TeamAdminPointer::resize_cursor_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) const {
-    return dragging_divider_ || (view.prompt().mode == PromptMode::kNone && hit(hits.divider, at));
+    return dragging_divider_ || (view.prompt().mode == PromptMode::kNone && admin_hit(hits.divider, at));
 }
 
 }  // namespace velmar::access_pane

@@ -13,7 +13,7 @@
 namespace velmar::velmar_access {
 namespace {
 
-constexpr std::string_view kLog = "velmar_access";
+constexpr std::string_view kCodecsLog = "velmar_access";
 
 // Integers only as written: "7.0" or "7e0" is no id.
 std::optional<std::int64_t> integer_of(const json::DocNode* value) {
@@ -41,7 +41,7 @@ std::expected<std::string, AccessError> check_reply(const session::RestReply& re
     }
     if (const auto* binary = std::get_if<session::RestBinaryReply>(&reply.value))
         return std::unexpected(error_for_status(binary->status, {}));
-    log::info(kLog, "[velmar-access] transport failure: {}", reply.failed()->text);
+    log::info(kCodecsLog, "[velmar-access] transport failure: {}", reply.failed()->text);
     return std::unexpected(AccessError::unavailable());
 }
 

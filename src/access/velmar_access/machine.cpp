@@ -14,7 +14,7 @@
 namespace velmar::velmar_access {
 namespace {
 
-constexpr std::string_view kLog = "velmar_access";
+constexpr std::string_view kMachineLog = "velmar_access";
 using Kind = access::RoleName::Kind;
 
 session::RestRequest get(std::string path) {
@@ -145,7 +145,7 @@ AccessMachine::FetchEnd AccessMachine::end_fetch(FetchKey key, bool failed) {
 void AccessMachine::route_rest_reply(std::uint64_t job, const session::RestReply& reply) {
     const auto found = jobs_.find(job);
     if (found == jobs_.end()) {
-        log::warn(kLog, "[velmar-access] rest reply for an unknown job #{}; dropped", job);
+        log::warn(kMachineLog, "[velmar-access] rest reply for an unknown job #{}; dropped", job);
         return;
     }
     on_reply(job, decode_job_reply(found->second, reply));
@@ -154,13 +154,13 @@ void AccessMachine::route_rest_reply(std::uint64_t job, const session::RestReply
 void AccessMachine::on_reply(std::uint64_t job, JobReply reply) {
     const auto found = jobs_.find(job);
     if (found == jobs_.end()) {
-        log::warn(kLog, "[velmar-access] reply for an unknown job #{}; dropped", job);
+        log::warn(kMachineLog, "[velmar-access] reply for an unknown job #{}; dropped", job);
         return;
     }
     const AccessJob kind = std::move(found->second);
     jobs_.erase(found);
     const auto wrong_shape = [&] {
-        log::warn(kLog, "[velmar-access] reply of the wrong shape for {}; dropped", debug_text(kind));
+        log::warn(kMachineLog, "[velmar-access] reply of the wrong shape for {}; dropped", debug_text(kind));
     };
     using namespace access::job;
     if (std::holds_alternative<Me>(kind)) {
@@ -199,7 +199,7 @@ void AccessMachine::on_identity(std::uint64_t job, JobReply::Identity reply) {
     if (reply.value)
         me_ = reply.value->id;
     else
-        log::warn(kLog, "[velmar-access] the identity fetch failed ({}); grants ride the 0-means-me route",
+        log::warn(kMachineLog, "[velmar-access] the identity fetch failed ({}); grants ride the 0-means-me route",
                   debug_text(reply.value.error()));
     ensure_fetch(FetchKey::of(FetchKind::kRoles));
     ensure_fetch(FetchKey::of(FetchKind::kMyGrants));
@@ -235,7 +235,7 @@ void AccessMachine::apply_roles(const std::vector<RoleSummary>& list, bool& chan
 void AccessMachine::on_roles(std::uint64_t job, JobReply::RoleList reply) {
     const auto [refetched, newer] = end_fetch(FetchKey::of(FetchKind::kRoles), !reply.value);
     if (!reply.value) {
-        log::warn(kLog, "[velmar-access] the role list failed ({}); the world publishes without it",
+        log::warn(kMachineLog, "[velmar-access] the role list failed ({}); the world publishes without it",
                   debug_text(reply.value.error()));
         roles_applied_ = true;
         refetch_pieces_ = false;
@@ -254,7 +254,7 @@ void AccessMachine::on_members(std::uint64_t job, RoleId role_id, JobReply::Memb
     if (reply.value)
         members = std::move(*reply.value);
     else
-        log::warn(kLog, "[velmar-access] members of role {} failed ({}); shown empty", role_id,
+        log::warn(kMachineLog, "[velmar-access] members of role {} failed ({}); shown empty", role_id,
                   debug_text(reply.value.error()));
     const auto holds_me = [&](const std::vector<RoleMember>& list) {
         return std::any_of(list.begin(), list.end(), [&](const RoleMember& member) { return member.user_id == *me_; });
@@ -280,7 +280,7 @@ void AccessMachine::on_grants(std::uint64_t job, RoleId role_id, JobReply::Grant
     if (reply.value)
         grants = std::move(*reply.value);
     else
-        log::warn(kLog, "[velmar-access] grants of role {} failed ({}); shown empty", role_id,
+        log::warn(kMachineLog, "[velmar-access] grants of role {} failed ({}); shown empty", role_id,
                   debug_text(reply.value.error()));
     const auto found = roles_.find(role_id);
     const std::vector<access::Grant> before = found != roles_.end() ? grants_on(found->second.grants, watched_)
@@ -299,7 +299,7 @@ void AccessMachine::on_my_grants(std::uint64_t job, JobReply::Grants reply) {
     if (reply.value)
         grants = std::move(*reply.value);
     else
-        log::warn(kLog, "[velmar-access] my grants failed ({}); nothing is manageable this session",
+        log::warn(kMachineLog, "[velmar-access] my grants failed ({}); nothing is manageable this session",
                   debug_text(reply.value.error()));
     const bool changed = my_grants_ != grants;
     my_grants_ = std::move(grants);
@@ -376,7 +376,7 @@ void AccessMachine::on_frame(const session::ServerFrame& frame) {
         for (const AccessRole* role : affected)
             if (needs_members(role->kind.kind)) ensure_fetch(FetchKey::of(FetchKind::kMembers, role->id));
     } else if (type != "USER_CHANGE" && type != "USER_ONLINE" && type != "USER_OFFLINE") {
-        log::info(kLog, "[velmar-access] unknown Auth event type {}; ignored", type);
+        log::info(kMachineLog, "[velmar-access] unknown Auth event type {}; ignored", type);
     }
 }
 
@@ -430,7 +430,7 @@ std::optional<access::Team> AccessMachine::team_row(
     const Kind kind = role.kind.kind;
     if (kind != Kind::kGroup && kind != Kind::kSuperuser) return std::nullopt;
     if (role.id < 0 || role.id > 4294967295) {
-        log::warn(kLog, "[velmar-access] role {} has an id no TeamId can hold; skipped", role.id);
+        log::warn(kMachineLog, "[velmar-access] role {} has an id no TeamId can hold; skipped", role.id);
         return std::nullopt;
     }
     access::Team team;

@@ -8,7 +8,7 @@
 namespace velmar::velmar_access {
 namespace {
 
-constexpr std::string_view kLog = "velmar_access";
+constexpr std::string_view kServiceLog = "velmar_access";
 
 std::int64_t epoch_millis() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -86,7 +86,7 @@ void AccessService::pump(const std::function<void()>& wake) {
         for (session::RestCompletion& completion : rest_->take_replies()) {
             const auto found = rest_jobs_.find(completion.id);
             if (found == rest_jobs_.end()) {
-                log::warn(kLog, "[velmar-access] rest reply with no mapping; dropped");
+                log::warn(kServiceLog, "[velmar-access] rest reply with no mapping; dropped");
                 continue;
             }
             const std::uint64_t job = found->second;
@@ -96,7 +96,7 @@ void AccessService::pump(const std::function<void()>& wake) {
         machine_.step(now);
         for (const protocol::OutboundFrame& frame : machine_.take_frames())
             if (!send_(frame.body))
-                log::info(kLog, "[velmar-access] transport refused the admin subscribe (guard closed); dropped -- "
+                log::info(kServiceLog, "[velmar-access] transport refused the admin subscribe (guard closed); dropped -- "
                                 "restates on Ready");
         for (auto& [job, request] : machine_.take_requests()) {
             session::RestId id;
@@ -124,15 +124,15 @@ void AccessService::pump(const std::function<void()>& wake) {
 void AccessService::handle_reply(std::uint64_t job, session::RestCompletion completion) {
     const std::string status = status_text(completion.reply);
     if (completion.queued_ms < 1000)
-        log::info(kLog, "[velmar-access] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", job, status,
+        log::info(kServiceLog, "[velmar-access] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", job, status,
                   completion.queued_ms, completion.wire_ms, completion.decode_ms);
     else
-        log::warn(kLog,
+        log::warn(kServiceLog,
                   "[velmar-access] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
                   job, status, completion.queued_ms, completion.wire_ms, completion.decode_ms);
     if (completion.payload) {
         if (JobReply* decoded = completion.payload.get<JobReply>()) return machine_.on_reply(job, std::move(*decoded));
-        log::warn(kLog, "[velmar-access] reply payload of an unexpected type; decoding inline");
+        log::warn(kServiceLog, "[velmar-access] reply payload of an unexpected type; decoding inline");
     }
     machine_.route_rest_reply(job, completion.reply);
 }

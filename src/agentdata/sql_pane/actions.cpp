@@ -1,6 +1,7 @@
 #include "agentdata/sql_pane/actions.hpp"
 
 #include "base/log.hpp"
+#include "base/overloaded.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -11,9 +12,6 @@ const agentdata::CatalogSchema* listed_schema(const sql_workspace::SqlWorkspace&
     const auto& catalogue = workspace.catalogue();
     return catalogue ? catalogue->find_schema(schema) : nullptr;
 }
-
-template <class... Ts>
-struct Overloaded : Ts... { using Ts::operator()...; };
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/table/paths.hpp"
+#include "ui/table_model/paths.hpp"
 
 namespace velmar::sql_pane {
 namespace {

@@ -7,7 +7,7 @@
 #include "agentdata/agentdata/row_texts.hpp"
 #include "agentdata/agentdata/sql_edit.hpp"
 #include "agentdata/sql_pane/pane.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::sql_pane {
 namespace {

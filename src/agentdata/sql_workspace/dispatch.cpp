@@ -3,12 +3,10 @@
 
 #include "agentdata/agentdata/statement.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "base/overloaded.hpp"
 
 namespace velmar::sql_workspace {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... { using Ts::operator()...; };
 
 constexpr std::uint8_t kMismatchKind = 0;
 constexpr std::uint8_t kPrepareFailedKind = 5;

@@ -5,7 +5,7 @@
 
 #include "agentdata/agentdata/row_texts.hpp"
 #include "base/utf8.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::sql_workspace {
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "agentdata/agentdata/records.hpp"
-#include "ui/table/header/column_filter.hpp"
-#include "ui/table/table_value.hpp"
+#include "ui/table_model/column_filter.hpp"
+#include "ui/table_model/table_value.hpp"
 
 namespace velmar::table {
 class TreeArena;

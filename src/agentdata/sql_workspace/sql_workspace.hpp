@@ -24,7 +24,7 @@
 #include "agentdata/agentdata/records.hpp"
 #include "agentdata/data_seam/data_backend.hpp"
 #include "agentdata/sql_workspace/result_page.hpp"
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 
 namespace velmar::sql_workspace {
 

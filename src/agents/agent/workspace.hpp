@@ -21,7 +21,7 @@
 #include "agents/agent/backend.hpp"
 #include "agents/agent/event_log.hpp"
 #include "agents/agent/memory.hpp"
-#include "ui/treechart/tree_template.hpp"
+#include "ui/tree_template/tree_template.hpp"
 
 namespace velmar::agent {
 

@@ -19,7 +19,7 @@
 #include "agents/agent/memory.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "ui/table/paint/cell_paint.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::agents_pane {
 

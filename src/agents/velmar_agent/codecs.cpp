@@ -14,7 +14,7 @@
 namespace velmar::velmar_agent {
 namespace {
 
-constexpr std::string_view kLog = "velmar_agent";
+constexpr std::string_view kCodecsLog = "velmar_agent";
 constexpr std::size_t kExcerptChars = 120;
 constexpr std::chrono::seconds kDeployTimeout{630};
 
@@ -33,7 +33,7 @@ std::string string_member(const json::DocNode* object, std::string_view key) {
 
 agent::AgentResult<std::string> check_reply(const session::RestReply& reply) {
     if (const auto* failed = reply.failed()) {
-        log::info(kLog, "[velmar-agent] transport failure: {}", failed->text);
+        log::info(kCodecsLog, "[velmar-agent] transport failure: {}", failed->text);
         return agent::AgentFailure{agent::AgentFailure::Unreachable{}};
     }
     if (const auto* binary = std::get_if<session::RestReply::Binary>(&reply.value))
@@ -76,7 +76,7 @@ session::RestRequest deploy_request(const agent::DeployRequest& request) {
 
 agent::AgentResult<std::string> read_deploy_reply(const session::RestReply& reply) {
     if (const auto* failed = reply.failed()) {
-        log::info(kLog, "[velmar-agent] deploy transport failure: {}", failed->text);
+        log::info(kCodecsLog, "[velmar-agent] deploy transport failure: {}", failed->text);
         return agent::AgentFailure{agent::AgentFailure::Unreachable{}};
     }
     std::uint16_t status = 0;

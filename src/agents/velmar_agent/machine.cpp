@@ -15,7 +15,7 @@
 namespace velmar::velmar_agent {
 namespace {
 
-constexpr std::string_view kLog = "velmar_agent";
+constexpr std::string_view kMachineLog = "velmar_agent";
 
 std::uint64_t store_time(std::int64_t now) { return now < 0 ? 0 : static_cast<std::uint64_t>(now); }
 

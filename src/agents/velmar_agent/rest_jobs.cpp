@@ -11,14 +11,14 @@
 namespace velmar::velmar_agent {
 namespace {
 
-constexpr std::string_view kLog = "velmar_agent";
+constexpr std::string_view kRestJobsLog = "velmar_agent";
 
 TextSet ordered(protocol::TextSet ids) { return TextSet(std::make_move_iterator(ids.begin()), std::make_move_iterator(ids.end())); }
 
 std::optional<GrantSets> decode_grants_reply(const session::RestReply& reply) {
     const auto* text = std::get_if<session::RestReply::Reply>(&reply.value);
     if (text == nullptr || text->status < 200 || text->status > 299) {
-        log::warn(kLog,
+        log::warn(kRestJobsLog,
                   "[velmar-agent] the grants fetch failed ({}); nothing is deletable or operable and the list keeps "
                   "its last word until the next refetch",
                   debug_form(reply));
@@ -29,7 +29,7 @@ std::optional<GrantSets> decode_grants_reply(const session::RestReply& reply) {
     auto write = protocol::decode_session_grants(text->body, "WRITE", "SESSION");
     const std::string* error = !read ? &read.error() : !remove ? &remove.error() : !write ? &write.error() : nullptr;
     if (error != nullptr) {
-        log::warn(kLog,
+        log::warn(kRestJobsLog,
                   "[velmar-agent] undecodable grants ({}); nothing is deletable or operable and the list keeps its "
                   "last word until the next refetch",
                   *error);
@@ -70,7 +70,7 @@ std::optional<session::FinishStep> AgentMachine::decoder_for(std::uint64_t numbe
 void AgentMachine::on_rest_reply(std::uint64_t number, const session::RestReply& reply) {
     const auto job = rest_jobs_.find(number);
     if (job == rest_jobs_.end()) {
-        log::warn(kLog, "[velmar-agent] rest reply for an unknown job #{}; dropped", number);
+        log::warn(kRestJobsLog, "[velmar-agent] rest reply for an unknown job #{}; dropped", number);
         return;
     }
     on_rest_decoded(number, decode_rest_reply(job->second.kind, job->second.job, reply));
@@ -78,7 +78,7 @@ void AgentMachine::on_rest_reply(std::uint64_t number, const session::RestReply&
 
 void AgentMachine::on_rest_decoded(std::uint64_t number, DecodedReply decoded) {
     if (rest_jobs_.erase(number) == 0) {
-        log::warn(kLog, "[velmar-agent] reply for an unknown job #{}; dropped", number);
+        log::warn(kRestJobsLog, "[velmar-agent] reply for an unknown job #{}; dropped", number);
         return;
     }
     using Outcome = agent::AgentOutcome;
@@ -86,7 +86,7 @@ void AgentMachine::on_rest_decoded(std::uint64_t number, DecodedReply decoded) {
         case RestJobKind::kIdentity: {
             const auto id = std::get<std::optional<std::int64_t>>(decoded.result);
             if (!id) {
-                log::warn(kLog,
+                log::warn(kRestJobsLog,
                           "[velmar-agent] the identity reply named no user id; nothing is deletable this session (the "
                           "list stays as it was)");
                 apply_grants(std::nullopt);

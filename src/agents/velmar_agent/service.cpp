@@ -12,7 +12,7 @@
 namespace velmar::velmar_agent {
 namespace {
 
-constexpr std::string_view kLog = "velmar_agent";
+constexpr std::string_view kServiceLog = "velmar_agent";
 constexpr std::uint32_t kSlowReplyMs = 1000;
 
 std::int64_t clock_now_ms() {
@@ -183,7 +183,7 @@ void AgentService::run_pump() {
         for (; routed < replies.size(); ++routed) {
             const auto mapped = rest_map_.find(replies[routed].id.value);
             if (mapped == rest_map_.end()) {
-                log::warn(kLog, "[velmar-agent] rest reply with no mapping; dropped");
+                log::warn(kServiceLog, "[velmar-agent] rest reply with no mapping; dropped");
                 continue;
             }
             routing = mapped->second;
@@ -227,11 +227,11 @@ void AgentService::run_pump() {
     for (protocol::OutboundFrame& frame : machine_.take_frames_out()) {
         auto value = json::Document::parse(frame.body);
         if (!value) {
-            log::warn(kLog, "[velmar-agent] unserialisable outbound {}: {}", frame.request_type, value.error().text());
+            log::warn(kServiceLog, "[velmar-agent] unserialisable outbound {}: {}", frame.request_type, value.error().text());
             continue;
         }
         if (!session_.send(json::write(value->root())))
-            log::info(kLog, "[velmar-agent] transport refused {} (guard closed); dropped -- reissues on Ready",
+            log::info(kServiceLog, "[velmar-agent] transport refused {} (guard closed); dropped -- reissues on Ready",
                       frame.request_type);
     }
 
@@ -259,10 +259,10 @@ void AgentService::run_pump() {
 void AgentService::route_rest_reply(std::uint64_t number, session::RestCompletion completion) {
     const std::string description = describe(completion.reply);
     if (completion.queued_ms < kSlowReplyMs)
-        log::info(kLog, "[velmar-agent] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", number, description,
+        log::info(kServiceLog, "[velmar-agent] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", number, description,
                   completion.queued_ms, completion.wire_ms, completion.decode_ms);
     else
-        log::warn(kLog,
+        log::warn(kServiceLog,
                   "[velmar-agent] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
                   number, description, completion.queued_ms, completion.wire_ms, completion.decode_ms);
     if (completion.payload) {
@@ -270,7 +270,7 @@ void AgentService::route_rest_reply(std::uint64_t number, session::RestCompletio
             machine_.on_rest_decoded(number, std::move(*decoded));
             return;
         }
-        log::warn(kLog, "[velmar-agent] reply payload of an unexpected type; decoding inline");
+        log::warn(kServiceLog, "[velmar-agent] reply payload of an unexpected type; decoding inline");
     }
     machine_.on_rest_reply(number, completion.reply);
 }

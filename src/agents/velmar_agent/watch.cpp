@@ -10,7 +10,7 @@
 namespace velmar::velmar_agent {
 namespace {
 
-constexpr std::string_view kLog = "velmar_agent";
+constexpr std::string_view kWatchLog = "velmar_agent";
 
 std::string outcome_debug(const protocol::ReplyOutcome& outcome) {
     if (std::holds_alternative<protocol::TimedOut>(outcome)) return "TimedOut";
@@ -78,20 +78,20 @@ void AgentMachine::on_socket_outcome(const SocketJob& job, const protocol::Reply
         case SocketJobKind::kWatchSubscribe: {
             const auto reply = protocol::parse_subscribe_reply(outcome);
             if (!reply) {
-                log::warn(kLog, "[velmar-agent] the watch subscription did not answer: {}", outcome_debug(outcome));
+                log::warn(kWatchLog, "[velmar-agent] the watch subscription did not answer: {}", outcome_debug(outcome));
             } else if (!reply->accepted) {
-                log::warn(kLog, "[velmar-agent] the watch subscription was refused: {}", reply->message);
+                log::warn(kWatchLog, "[velmar-agent] the watch subscription was refused: {}", reply->message);
             } else if (job.extra == watch_generation_) {
                 subscription_id_ = reply->subscription_id;
             } else {
-                log::info(kLog, "[velmar-agent] a stale watch subscription arrived; releasing it");
+                log::info(kWatchLog, "[velmar-agent] a stale watch subscription arrived; releasing it");
                 release(reply->subscription_id);
             }
             return;
         }
         case SocketJobKind::kWatchRelease: {
             const auto reply = protocol::parse_unsubscribe_reply(outcome);
-            if (reply && !reply->accepted) log::info(kLog, "[velmar-agent] the hang-up was refused: {}", reply->text);
+            if (reply && !reply->accepted) log::info(kWatchLog, "[velmar-agent] the hang-up was refused: {}", reply->text);
             return;
         }
         case SocketJobKind::kRemoveSession: {

@@ -14,9 +14,6 @@ namespace velmar::velmar_client {
 namespace {
 
 std::optional<std::string> var(const char* name) { return env::get(name); }
-std::optional<std::string_view> view(const std::optional<std::string>& value) {
-    return value ? std::optional<std::string_view>(*value) : std::nullopt;
-}
 
 }  // namespace
 
@@ -64,7 +61,7 @@ RendererSettings read_renderer_settings() {
     const auto lod_g = var("DASH_LOD_G");
     const auto perf = var("DASH_PERF");
     const auto bracket = var("DASH_GPU_BRACKET");
-    return renderer_settings_from(view(tex_max), view(lod_k), view(lod_ms), view(lod_g), view(perf), view(bracket));
+    return renderer_settings_from(setting_view(tex_max), setting_view(lod_k), setting_view(lod_ms), setting_view(lod_g), setting_view(perf), setting_view(bracket));
 }
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
@@ -106,10 +103,10 @@ bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool) {
     return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "inline");
 }
 
-bool read_fill_legacy() { return fill_legacy_from(view(var("DASH_FILL"))); }
-float read_cut_slow_ms() { return cut_slow_ms_from(view(var("DASH_CUT_SLOW_MS"))); }
-bool read_direct_draw() { return direct_draw_from(view(var("DASH_DIRECT_DRAW"))); }
-bool read_cuts_inline(bool has_pool) { return cuts_inline_from(view(var("DASH_CUTS")), has_pool); }
+bool read_fill_legacy() { return fill_legacy_from(setting_view(var("DASH_FILL"))); }
+float read_cut_slow_ms() { return cut_slow_ms_from(setting_view(var("DASH_CUT_SLOW_MS"))); }
+bool read_direct_draw() { return direct_draw_from(setting_view(var("DASH_DIRECT_DRAW"))); }
+bool read_cuts_inline(bool has_pool) { return cuts_inline_from(setting_view(var("DASH_CUTS")), has_pool); }
 
 std::array<ViewMenuItem, 5> view_menu_items() {
     return {{{"Cylinder", "rows"}, {"Grid", "grid-four"}, {"Auto-rotate", "arrows-clockwise"}, {"Curve", "wave-sine"},

@@ -28,6 +28,10 @@ struct RendererSettings {
 
 // The pure rules, over a variable's text (absent when unset), for the readers below and tests.
 // Unsigned: optional "+", then decimal digits that fit the width; trimmed or not as named.
+// A setting that may be absent, as a view of its text.
+inline std::optional<std::string_view> setting_view(const std::optional<std::string>& value) {
+    return value ? std::optional<std::string_view>(*value) : std::nullopt;
+}
 std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bits);
 std::optional<float> parse_f32(std::string_view text);
 RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,

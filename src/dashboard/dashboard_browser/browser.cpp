@@ -8,7 +8,7 @@
 
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_browser/browser_cells.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dashboard_browser {
 

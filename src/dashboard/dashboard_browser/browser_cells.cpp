@@ -8,7 +8,7 @@
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "ui/table/paint/cell_paint.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dashboard_browser {
 namespace {
@@ -22,7 +22,7 @@ const BrowserRow* row_of(const table::CellPaint& cell) {
     return &tree->row(cell.node);
 }
 
-bool inside(const table::Rect& rect, float x, float y) {
+bool in_cell(const table::Rect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
@@ -98,7 +98,7 @@ public:
     }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
         const BrowserRow* row = row_of(cell);
-        if (row == nullptr || row->mine || visit_active_ || !inside(rect, x, y)) return {};
+        if (row == nullptr || row->mine || visit_active_ || !in_cell(rect, x, y)) return {};
         return {kOwnerAction, 0};
     }
 
@@ -144,7 +144,7 @@ public:
         // Digits and "v" are about 0.6 em wide: the text's extent without shaping it here.
         table::Rect box = box_of(rect);
         box.width = std::min(box.width, 0.62f * text_size_ * static_cast<float>(text.size()));
-        return inside(box, x, y) ? table::CellHitCode{kVersionLinkAction, 0} : table::CellHitCode{};
+        return in_cell(box, x, y) ? table::CellHitCode{kVersionLinkAction, 0} : table::CellHitCode{};
     }
 
 private:

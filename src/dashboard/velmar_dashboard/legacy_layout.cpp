@@ -19,7 +19,7 @@ using dashboard_persist::Split;
 using dashboard_persist::SplitAxis;
 using dashboard_persist::TabDef;
 
-constexpr std::string_view kLog = "velmar_dashboard::legacy_layout";
+constexpr std::string_view kLegacyLayoutLog = "velmar_dashboard::legacy_layout";
 constexpr std::string_view kDataViewType = "dataview.v1";
 constexpr std::string_view kDataViewLegacy = "Data View";
 constexpr std::string_view kSharedKeys[] = {"feed", "source", "dataViewSpec", "presentation"};
@@ -99,7 +99,7 @@ private:
             if (divider->is_number()) {
                 fraction = static_cast<float>(*divider->as_f64());
             } else {
-                log::warn(kLog, "[velmar-dashboard] legacy layout {}: non-numeric divider {} -- 0.5", path,
+                log::warn(kLegacyLayoutLog, "[velmar-dashboard] legacy layout {}: non-numeric divider {} -- 0.5", path,
                           json::write(*divider));
             }
         }
@@ -117,14 +117,14 @@ private:
         if (!child) return format_error(path + ": card without child");
         const std::string* child_type = text_member(*child, "type");
         if (!child_type || *child_type != "component")
-            log::warn(kLog, "[velmar-dashboard] legacy layout {}: a card around a layout loses its title {} (v1 has no card)",
+            log::warn(kLegacyLayoutLog, "[velmar-dashboard] legacy layout {}: a card around a layout loses its title {} (v1 has no card)",
                       path, shown_title(title));
         return node(*child, path + "/card", title ? title : inherited);
     }
 
     std::expected<Node, LegacyLayoutError> tabs(const json::Value& value, const std::string& path) const {
         if (const std::string* orientation = text_member(value, "orientation"); orientation && *orientation != "HORIZONTAL")
-            log::warn(kLog,
+            log::warn(kLegacyLayoutLog,
                       "[velmar-dashboard] legacy layout {}: tab orientation {} is not held by v1 -- reads (and writes "
                       "back) as HORIZONTAL",
                       path, json::write(*value.find("orientation")));
@@ -215,7 +215,7 @@ std::size_t extra_field_count(const Node& node) {
 json::Value write_component(const TabDef& tab) {
     std::string legacy = legacy_type_of(tab.type_id);
     if (legacy == tab.type_id && tab.type_id.find(".v") != std::string::npos)
-        log::warn(kLog,
+        log::warn(kLegacyLayoutLog,
                   "[velmar-dashboard] legacy layout: tab '{}' holds a component that exists only in this client ({}) "
                   "-- the older client cannot open this dashboard",
                   tab.title, tab.type_id);
@@ -272,7 +272,7 @@ std::expected<LegacyRead, LegacyLayoutError> legacy_read_layout(const json::Valu
     for (const json::Member& entry : properties) {
         const auto type = types.find(entry.key);
         if (type == types.end()) {
-            log::warn(kLog, "[velmar-dashboard] legacy layout: componentProperties for '{}', which the tree does not name -- dropped",
+            log::warn(kLegacyLayoutLog, "[velmar-dashboard] legacy layout: componentProperties for '{}', which the tree does not name -- dropped",
                       entry.key);
             continue;
         }
@@ -296,7 +296,7 @@ std::expected<LegacyRead, LegacyLayoutError> legacy_read_layout(const json::Valu
 json::Value legacy_write_layout(const DefinitionDoc& doc, std::string_view name) {
     const std::size_t extra = doc.extra.size() + (doc.root ? extra_field_count(*doc.root) : 0);
     if (extra != 0)
-        log::warn(kLog, "legacy layout '{}': {} extra field(s) of the v1 document have no place in the legacy layout -- dropped",
+        log::warn(kLegacyLayoutLog, "legacy layout '{}': {} extra field(s) of the v1 document have no place in the legacy layout -- dropped",
                   name, extra);
     json::Object out{{"name", name}};
     if (doc.root) out.insert("child", write_node(*doc.root, doc.config));

@@ -26,7 +26,7 @@ namespace {
 using dashboard_persist::ChangedReply;
 using dashboard_persist::DashboardSummary;
 
-constexpr std::string_view kLog = "velmar_dashboard::machine";
+constexpr std::string_view kMachineLog = "velmar_dashboard::machine";
 constexpr std::size_t kBodyExcerpt = 160;
 
 std::string_view piece_log_name(WorldPiece piece) {
@@ -105,14 +105,14 @@ void DashboardMachine::enqueue(Op op) {
 void DashboardMachine::finish(RestJob job, session::RestReply reply) {
     auto found = routes_.find(job);
     if (found == routes_.end()) {
-        log::warn(kLog, "[velmar-dashboard] reply for unknown local id {}; dropped", job);
+        log::warn(kMachineLog, "[velmar-dashboard] reply for unknown local id {}; dropped", job);
         return;
     }
     RestRoute route = std::move(found->second);
     routes_.erase(found);
     if (const auto* world = std::get_if<World>(&route)) {
         if (world->generation != generation_) {
-            log::info(kLog, "[velmar-dashboard] stale world piece {} (gen {}); dropped", piece_debug_name(world->piece),
+            log::info(kMachineLog, "[velmar-dashboard] stale world piece {} (gen {}); dropped", piece_debug_name(world->piece),
                       world->generation);
             return;
         }
@@ -178,7 +178,7 @@ void DashboardMachine::on_world_piece(const World& route, const session::RestRep
                 ++outstanding_;
                 submit(World{generation_, WorldPiece::kPublicGrants}, {.path = protocol::role_grants_path(**role)});
             } else {
-                log::warn(kLog, "[velmar-dashboard] no PUBLIC ACCESS role on this server; visibility is Private-only");
+                log::warn(kMachineLog, "[velmar-dashboard] no PUBLIC ACCESS role on this server; visibility is Private-only");
             }
             return piece_done();
         }
@@ -218,7 +218,7 @@ void DashboardMachine::on_listing_piece(std::string_view body) {
             if (!before.contains(id)) ids.insert(id);
         for (std::int64_t id : ids) changed(id);
     }
-    if (log::enabled(log::Level::kInfo, kLog)) summarise_listing(body);
+    if (log::enabled(log::Level::kInfo, kMachineLog)) summarise_listing(body);
     piece_done();
 }
 
@@ -247,7 +247,7 @@ void DashboardMachine::summarise_listing(std::string_view body) const {
         elements.size(), committed, uncommitted, malformed, types);
     if (committed == 0)
         line += "; first entry: " + (elements.empty() ? std::string("(none)") : first_chars(json::write(elements.front()), 160));
-    log::info(kLog, "{}", line);
+    log::info(kMachineLog, "{}", line);
 }
 
 void DashboardMachine::piece_done() {
@@ -255,13 +255,13 @@ void DashboardMachine::piece_done() {
     outstanding_ = before == 0 ? 0 : before - 1;
     if (before > 1 || world_ != WorldState::kFetching) return;
     world_ = WorldState::kReady;
-    log::info(kLog, "[velmar-dashboard] world ready ({} dashboards)", store_.dashboard.size());
+    log::info(kMachineLog, "[velmar-dashboard] world ready ({} dashboards)", store_.dashboard.size());
     drain();
     if (std::exchange(refetch_wanted_, false)) start_fetch();
 }
 
 void DashboardMachine::world_failed(std::string_view piece, std::string_view reason) {
-    log::warn(kLog, "[velmar-dashboard] world fetch failed at {}: {}", piece, reason);
+    log::warn(kMachineLog, "[velmar-dashboard] world fetch failed at {}: {}", piece, reason);
     world_ = WorldState::kIdle;
     refetch_wanted_ = false;
     for (const Op& op : std::exchange(ops_, {})) answer_unavailable(op);
@@ -334,7 +334,7 @@ void DashboardMachine::tick(std::uint64_t now_ms) {
     for (protocol::OutboundFrame& frame : std::exchange(kernel_outbox_, {})) frames_.push_back(std::move(frame));
     for (const event_store::CommandOutcome& outcome : pending_.take_outcomes()) {
         if (std::holds_alternative<protocol::ReplyOk>(outcome.reply)) continue;
-        log::warn(kLog, "[velmar-dashboard] command '{}' outcome {}", outcome.operation,
+        log::warn(kMachineLog, "[velmar-dashboard] command '{}' outcome {}", outcome.operation,
                   std::holds_alternative<protocol::TimedOut>(outcome.reply) ? "TimedOut" : "Unavailable");
     }
     if (world_ == WorldState::kReady) drain();
@@ -358,7 +358,7 @@ void DashboardMachine::on_refresh(const AssetRefresh& route, const session::Rest
         if (adopt("velmar:AssetGone", fmt::format("{{\"id\":{}}}", route.asset), route.asset)) changed(route.asset);
         return;
     }
-    log::warn(kLog, "[velmar-dashboard] event refetch for {} failed: {}", route.asset, failure_text(reply));
+    log::warn(kMachineLog, "[velmar-dashboard] event refetch for {} failed: {}", route.asset, failure_text(reply));
 }
 
 void DashboardMachine::refresh_grants() {
@@ -421,7 +421,7 @@ DashboardSummary DashboardMachine::summary(const protocol::DashboardAsset& row) 
     const bool is_public = public_grants_.contains(row.id);
     out.visibility = is_public ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;
     if (!own && !is_public && my_grants_.contains(row.id) && noted_shared_.insert(row.id).second)
-        log::debug(kLog, "[velmar-dashboard] dashboard {} ('{}') is shared with this principal directly -- listed Private",
+        log::debug(kMachineLog, "[velmar-dashboard] dashboard {} ('{}') is shared with this principal directly -- listed Private",
                    row.id, row.name);
     return out;
 }

@@ -28,7 +28,7 @@ using dashboard_persist::VersionInfo;
 using dashboard_persist::kind_name;
 using Kind = DashboardError::Kind;
 
-constexpr std::string_view kLog = "velmar_dashboard::machine";
+constexpr std::string_view kMachineOpsLog = "velmar_dashboard::machine";
 
 std::unexpected<DashboardError> error_of(Kind kind) { return std::unexpected(DashboardError::of(kind)); }
 
@@ -42,12 +42,12 @@ DashboardError rest_error(const session::RestReply& reply, std::string_view stag
     if (const auto* text = std::get_if<session::RestTextReply>(&reply.value)) {
         if (text->status == 401 || text->status == 403) return DashboardError::of(Kind::kPermissionDenied);
         if (text->status == 404) return DashboardError::of(Kind::kNotFound);
-        log::warn(kLog, "[velmar-dashboard] {}: HTTP {} -- {}", stage, text->status, first_chars(text->body, 160));
+        log::warn(kMachineOpsLog, "[velmar-dashboard] {}: HTTP {} -- {}", stage, text->status, first_chars(text->body, 160));
     } else if (const auto* binary = std::get_if<session::RestBinaryReply>(&reply.value)) {
-        log::warn(kLog, "[velmar-dashboard] {}: unexpected binary reply, HTTP {}, {} bytes", stage, binary->status,
+        log::warn(kMachineOpsLog, "[velmar-dashboard] {}: unexpected binary reply, HTTP {}, {} bytes", stage, binary->status,
                   binary->bytes.size());
     } else {
-        log::warn(kLog, "[velmar-dashboard] {}: transport failure -- {}", stage, reply.failed()->text);
+        log::warn(kMachineOpsLog, "[velmar-dashboard] {}: transport failure -- {}", stage, reply.failed()->text);
     }
     return DashboardError::of(Kind::kUnavailable);
 }
@@ -229,7 +229,7 @@ void DashboardMachine::run(Op op) {
                 .body = protocol::asset_details_body(std::nullopt, describe_op->text)});
     } else if (const auto* visibility_op = std::get_if<VisibilityOp>(&op)) {
         if (!public_role_) {
-            log::warn(kLog, "[velmar-dashboard] set_visibility: no PUBLIC ACCESS role known; cannot map");
+            log::warn(kMachineOpsLog, "[velmar-dashboard] set_visibility: no PUBLIC ACCESS role known; cannot map");
             push(DoneReply{visibility_op->job, error_of(Kind::kUnavailable)});
             return;
         }
@@ -262,7 +262,7 @@ void DashboardMachine::on_route(RestRoute route, session::RestReply reply) {
             else if constexpr (std::is_same_v<K, DeleteRoute>) on_delete(kind, reply);
             else if constexpr (std::is_same_v<K, OrphanCleanup>) {
                 if (!success(reply))
-                    log::warn(kLog, "[velmar-dashboard] orphan cleanup for asset {} failed ({}) -- the orphan sweep owns it",
+                    log::warn(kMachineOpsLog, "[velmar-dashboard] orphan cleanup for asset {} failed ({}) -- the orphan sweep owns it",
                               kind.asset, failure_text(reply));
             } else if constexpr (std::is_same_v<K, SaveRefetch> || std::is_same_v<K, MetadataRefetch>) {
                 // Background re-reads: a failure leaves the row as the last listing had it.
@@ -306,7 +306,7 @@ void DashboardMachine::on_load_payload(const LoadPayload& route, const session::
     const session::RestTextReply* ok = success(reply);
     if (!ok) return push(LoadedReply{route.job, std::unexpected(rest_error(reply, "load: payload fetch"))});
     const auto refuse = [&](Kind kind, std::string_view why) {
-        log::warn(kLog, "[velmar-dashboard] load {} v{}: {} -- {}", route.asset, route.version, why, kind_name(kind));
+        log::warn(kMachineOpsLog, "[velmar-dashboard] load {} v{}: {} -- {}", route.asset, route.version, why, kind_name(kind));
         push(LoadedReply{route.job, error_of(kind)});
     };
     auto payload = json::parse(ok->body);
@@ -364,7 +364,7 @@ void DashboardMachine::on_create_asset(const CreateAsset& route, const session::
     if (!ok || !body) return push(CreatedReply{route.job, std::unexpected(rest_error(reply, "create"))});
     const std::optional<std::int64_t> asset = integer_at(body->root(), "asset", "id");
     if (!asset) {
-        log::warn(kLog, "[velmar-dashboard] create '{}': reply without asset id", route.name);
+        log::warn(kMachineOpsLog, "[velmar-dashboard] create '{}': reply without asset id", route.name);
         return push(CreatedReply{route.job, error_of(Kind::kUnavailable)});
     }
     submit(CreateCommit{route.job, *asset}, {.method = session::RestMethod::kPost,
@@ -375,7 +375,7 @@ void DashboardMachine::on_create_asset(const CreateAsset& route, const session::
 void DashboardMachine::on_create_commit(const CreateCommit& route, const session::RestReply& reply) {
     if (success(reply)) return submit(CreateRefetch{route.job, route.asset}, {.path = protocol::asset_path(route.asset)});
     const DashboardError error = rest_error(reply, "create: v1 commit");
-    log::warn(kLog, "[velmar-dashboard] create: commit failed for asset {}; attempting orphan cleanup", route.asset);
+    log::warn(kMachineOpsLog, "[velmar-dashboard] create: commit failed for asset {}; attempting orphan cleanup", route.asset);
     submit(OrphanCleanup{route.asset}, {.method = session::RestMethod::kDelete, .path = protocol::asset_path(route.asset)});
     push(CreatedReply{route.job, std::unexpected(error)});
 }
@@ -388,7 +388,7 @@ void DashboardMachine::on_create_refetch(const CreateRefetch& route, const sessi
         push(CreatedReply{route.job, summary(*stored)});
         return changed(route.asset);
     }
-    log::warn(kLog, "[velmar-dashboard] create: post-commit refetch failed; the create itself committed");
+    log::warn(kMachineOpsLog, "[velmar-dashboard] create: post-commit refetch failed; the create itself committed");
     const protocol::DashboardAsset* stored = row(route.asset);
     if (stored) push(CreatedReply{route.job, summary(*stored)});
     else push(CreatedReply{route.job, error_of(Kind::kUnavailable)});
@@ -404,7 +404,7 @@ void DashboardMachine::on_save_commit(const SaveCommit& route, const session::Re
         if (!number || *number <= 0 || *number > std::numeric_limits<std::uint32_t>::max()) {
             // The version was taken, but a number 0 would become the next save's base and be
             // refused; the asset's own version list tells the real one.
-            log::warn(kLog, "[velmar-dashboard] save {}: the reply does not name the new version; re-reading the asset",
+            log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the reply does not name the new version; re-reading the asset",
                       route.asset);
             return submit(SaveVersionProbe{route.job, route.asset}, {.path = protocol::asset_path(route.asset)});
         }
@@ -424,7 +424,7 @@ void DashboardMachine::on_save_probe(const SaveVersionProbe& route, const sessio
     if (ok) adopt("velmar:Asset", ok->body, route.asset);
     const protocol::DashboardAsset* stored = ok ? row(route.asset) : nullptr;
     if (!stored || stored->versions.empty()) {
-        log::warn(kLog, "[velmar-dashboard] save {}: the new version number could not be read back -- Unavailable",
+        log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the new version number could not be read back -- Unavailable",
                   route.asset);
         push(SavedReply{route.job, error_of(Kind::kUnavailable)});
         return changed(route.asset);

@@ -13,7 +13,7 @@
 namespace velmar::velmar_dashboard {
 namespace {
 
-constexpr std::string_view kLog = "velmar_dashboard::lib";
+constexpr std::string_view kServiceLog = "velmar_dashboard::lib";
 
 void shut_down(std::shared_ptr<session::RestPool>& pool) {
     if (pool) pool->shutdown();
@@ -77,7 +77,7 @@ void DashboardService::record_capture(const std::vector<dashboard_persist::Store
     }
     changed = capture_->store.record(replies) || changed;
     if (!changed) return;
-    log::info(kLog, "[velmar-dashboard] capture: {} definition(s) -> {}", capture_->store.store().docs.size(),
+    log::info(kServiceLog, "[velmar-dashboard] capture: {} definition(s) -> {}", capture_->store.store().docs.size(),
               capture_->folder.string());
     auto job = [folder = capture_->folder, snapshot = capture_->store.snapshot()] {
         if (auto written = dashboard_persist::write_capture_store(folder, snapshot); !written)
@@ -93,7 +93,7 @@ std::uint64_t DashboardService::wall_millis() {
     if (since.count() < 0) {
         // A clock set before 1970 is a broken machine setting, not a reason to stop the client.
         if (!std::exchange(clock_noted_, true))
-            log::warn(kLog, "[velmar-dashboard] clock before 1970; the time is taken as the epoch");
+            log::warn(kServiceLog, "[velmar-dashboard] clock before 1970; the time is taken as the epoch");
         return 0;
     }
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
@@ -114,7 +114,7 @@ void DashboardService::pump() {
         for (session::RestCompletion& done : rest_->take_replies()) {
             auto found = routes_.find(done.id.value);
             if (found == routes_.end()) {
-                log::warn(kLog, "[velmar-dashboard] rest reply with no mapping; dropped");
+                log::warn(kServiceLog, "[velmar-dashboard] rest reply with no mapping; dropped");
                 continue;
             }
             const Route route = found->second;
@@ -127,7 +127,7 @@ void DashboardService::pump() {
         for (session::RestCompletion& done : data_rest_->take_replies()) {
             auto found = data_routes_.find(done.id.value);
             if (found == data_routes_.end()) {
-                log::warn(kLog, "[velmar-dashboard] data rest reply with no mapping; dropped");
+                log::warn(kServiceLog, "[velmar-dashboard] data rest reply with no mapping; dropped");
                 continue;
             }
             const velmar_dataview::LocalId local = found->second;
@@ -147,11 +147,11 @@ void DashboardService::pump() {
 void DashboardService::send_frames() {
     for (const protocol::OutboundFrame& frame : machine_.take_frames()) {
         if (auto read = json::Document::parse(frame.body); !read) {
-            log::warn(kLog, "[velmar-dashboard] unserialisable outbound {}: {}", frame.request_type, read.error().text());
+            log::warn(kServiceLog, "[velmar-dashboard] unserialisable outbound {}: {}", frame.request_type, read.error().text());
             continue;
         }
         if (!session_.send(frame.body))
-            log::info(kLog, "[velmar-dashboard] transport refused {} (guard closed); dropped -- reissues on Ready",
+            log::info(kServiceLog, "[velmar-dashboard] transport refused {} (guard closed); dropped -- reissues on Ready",
                       frame.request_type);
     }
 }

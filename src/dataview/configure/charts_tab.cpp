@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "dataview/configure/paint_helpers.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
 
 namespace velmar::configure {
@@ -20,10 +21,6 @@ constexpr float kColumnStep = 280.0f;  // the column and its 20 px gutter
 constexpr float kFirstRow = 72.0f;
 constexpr float kRowGap = 28.0f;       // caption line and the gaps around it
 constexpr float kPreviewTop = 120.0f;
-
-bool within(const Rect& r, Point at) {
-    return at.x >= r.x && at.y >= r.y && at.x <= r.x + r.width && at.y <= r.y + r.height;
-}
 
 dataview::ChartSource source_of(chart::ChartSource source) {
     switch (source) {

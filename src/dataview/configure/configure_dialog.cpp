@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ease.hpp"
+#include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
 
@@ -12,11 +13,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kTabNames{"Data", "Fields", "Charts", "Table"};
 constexpr std::array<std::string_view, 3> kFooterNames{"Cancel", "Revert", "Submit"};
-
-// Edges included, as the dialog's buttons count a release on their last pixel.
-bool holds(const Rect& rect, Point at) {
-    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
-}
 
 }  // namespace
 
@@ -478,7 +474,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
 
     for (std::size_t tab = 0; tab < tab_buttons_.size(); ++tab) {
         ui_core::Button& button = tab_buttons_[tab];
-        const bool clicked = button.pressed && button.enabled && holds(button.rect, at);
+        const bool clicked = button.pressed && button.enabled && within(button.rect, at);
         button.pressed = false;
         if (clicked) {
             model_.set_active_tab(static_cast<Tab>(tab));
@@ -487,7 +483,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     }
     const auto clicked = [&](std::size_t which) {
         ui_core::Button& button = footer_[which];
-        const bool hit = button.pressed && button.enabled && holds(button.rect, at);
+        const bool hit = button.pressed && button.enabled && within(button.rect, at);
         button.pressed = false;
         return hit;
     };
@@ -541,7 +537,7 @@ bool ConfigureDialog::pointer_move(Point at) {
     }
     bool changed = false;
     if (roles_menu_.open) changed |= roles_menu_.hover(at, roles_metrics(), host_);
-    const bool over_close = holds(rects_.close, at);
+    const bool over_close = within(rects_.close, at);
     changed |= over_close != sheet_.close_button.hovered;
     sheet_.close_button.hovered = over_close;
     const auto track = [&](ui_core::Button& button) {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "dataview/configure/option_list.hpp"
 #include "dataview/configure/paint_helpers.hpp"
 
@@ -23,17 +24,7 @@ constexpr float kTypeWidth = 220.0f;
 
 
 
-bool within(const Rect& rect, Point at) {
-    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
-}
-
 std::size_t kind_of(const dataview::PropertyRow& row) { return row.editor.form.index(); }
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 }  // namespace
 
@@ -231,7 +222,7 @@ void DataTab::layout(FontSystem& fonts) {
             type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
         const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
         section_titles_.clear();
-        const std::string first = pinned == 1 ? upper(editors_.front().row.name) : std::string("PRIMARY");
+        const std::string first = pinned == 1 ? unicode::ascii_upper(editors_.front().row.name) : std::string("PRIMARY");
         for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
             section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
         for (Editor& editor : editors_) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dataview/configure/paint_helpers.hpp"
 #include "paint/ui_paint/text.hpp"
 
 namespace velmar::configure {
@@ -20,10 +21,6 @@ constexpr std::string_view kDefaultNote =
     "the subscription \xE2\x80\x94 every reader of the feed sees the change. Or switch Source to \"This card\" to "
     "take a private copy you can edit here.";
 constexpr float kHeader = 98.0f;
-
-bool within(const Rect& r, Point at) {
-    return at.x >= r.x && at.y >= r.y && at.x <= r.x + r.width && at.y <= r.y + r.height;
-}
 
 bool digits_only(char32_t c) { return c >= U'0' && c <= U'9'; }
 

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.hpp"
 #include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
@@ -26,12 +27,6 @@ ui_edit::FieldStyle search_style(std::uint64_t density) {
     field.height = style.control_height;
     field.padding = 8.0f;
     return field;
-}
-
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The glyph a field row shows for the list it is placed in.
@@ -166,7 +161,7 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
         heading.list = section.list;
-        heading.heading = fitted_label(upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
         heading.key = heading_key(heading.heading->text());
         RowDecoration decoration;
         decoration.label_x = heading.heading->shown_width();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "dataview/configure/option_list.hpp"
+#include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
 
@@ -16,10 +17,6 @@ using configure_model::TermRow;
 constexpr float kCaption = 14.0f;  // caption line
 constexpr float kControl = 30.0f;  // control height at the normal density
 constexpr std::string_view kMarks = "!$&^|";
-
-bool within(const Rect& r, Point at) {
-    return at.x >= r.x && at.y >= r.y && at.x <= r.x + r.width && at.y <= r.y + r.height;
-}
 
 void set_segment_widths(ui_splits::Segmented& control, const std::vector<Label>& words) {
     std::vector<float> widths;

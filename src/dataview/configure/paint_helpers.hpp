@@ -18,6 +18,11 @@ namespace velmar::configure {
 
 using ui_paint::Rect;
 
+// Whether a point lies in a box, its edges included.
+inline bool within(const Rect& rect, ui_paint::Point at) {
+    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
+}
+
 // A 1 px border, or a 2 px accent border just outside the box while active.
 void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ConfigColours& colours,
                      float opacity);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/ease.hpp"
+#include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
 
@@ -19,10 +20,6 @@ constexpr float kChipTop = 5.0f, kChipHeight = 26.0f, kChipPad = 7.0f, kChipGap 
 constexpr float kArrow = 18.0f, kArrowGap = 2.0f;
 constexpr float kListGap = 16.0f, kListMargin = 4.0f;
 constexpr float kStageSeconds = 0.18f;
-
-bool within(const Rect& r, Point at) {
-    return at.x >= r.x && at.y >= r.y && at.x <= r.x + r.width && at.y <= r.y + r.height;
-}
 
 std::string_view kind_word(std::uint8_t kind) {
     constexpr std::array<std::string_view, 3> kWords{"FILTER", "LIMIT", "HIDDEN"};

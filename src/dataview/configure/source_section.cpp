@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ease.hpp"
+#include "dataview/configure/paint_helpers.hpp"
 
 namespace velmar::configure {
 
@@ -13,10 +14,6 @@ namespace {
 constexpr Point kNowhere{-1'000'000.0f, -1'000'000.0f};
 
 // Edges included: a release on the last pixel row of a button still counts.
-bool holds(const Rect& rect, Point at) {
-    return at.x >= rect.x && at.y >= rect.y && at.x <= rect.x + rect.width && at.y <= rect.y + rect.height;
-}
-
 bool has_size(const Rect& rect) { return rect.width > 0.0f && rect.height > 0.0f; }
 
 ui_edit::FieldStyle channel_field_style() {
@@ -149,23 +146,23 @@ bool SourceSection::pointer_down(Point at, FontSystem& fonts) {
         return true;
     }
     if (segments_.press(at)) return true;
-    if (keep_button_.enabled && keep_button_.rect.height > 0.0f && holds(keep_button_.rect, at)) {
+    if (keep_button_.enabled && keep_button_.rect.height > 0.0f && within(keep_button_.rect, at)) {
         keep_button_.pressed = true;
         return true;
     }
     if (mode_ == SourceMode::kAFeed) {
-        if (!catalogue_.channels.empty() && holds(channel_box_.anchor, at)) {
+        if (!catalogue_.channels.empty() && within(channel_box_.anchor, at)) {
             channel_box_.open_list(fonts, dialog_bounds);
             return true;
         }
         for (TopicRow& row : rows_) {
-            if (row.button.enabled && has_size(row.button.rect) && holds(row.button.rect, at)) {
+            if (row.button.enabled && has_size(row.button.rect) && within(row.button.rect, at)) {
                 row.button.pressed = true;
                 return true;
             }
         }
         for (ui_core::Button* button : {&publish_button_, &open_link_}) {
-            if (button->enabled && has_size(button->rect) && holds(button->rect, at)) {
+            if (button->enabled && has_size(button->rect) && within(button->rect, at)) {
                 button->pressed = true;
                 return true;
             }
@@ -196,7 +193,7 @@ std::optional<SourceAction> SourceSection::release(Point at) {
         }
     }
     const auto clicked = [&](ui_core::Button& button) {
-        const bool hit = button.pressed && button.enabled && holds(button.rect, at);
+        const bool hit = button.pressed && button.enabled && within(button.rect, at);
         button.pressed = false;
         return hit;
     };
@@ -215,7 +212,7 @@ bool SourceSection::pointer_move(Point at, FontSystem& fonts) {
     }
     bool changed = segments_.hover(at);
     const auto track = [&](ui_core::Button& button, bool needs_height) {
-        const bool now = (!needs_height || button.rect.height > 0.0f) && button.enabled && holds(button.rect, at);
+        const bool now = (!needs_height || button.rect.height > 0.0f) && button.enabled && within(button.rect, at);
         changed |= now != button.hovered;
         button.hovered = now;
     };
@@ -236,7 +233,7 @@ bool SourceSection::pointer_left() {
     for (TopicRow& row : rows_) clear(row.button);
     clear(publish_button_);
     clear(keep_button_);
-    const bool link_hover = open_link_.enabled && holds(open_link_.rect, kNowhere);
+    const bool link_hover = open_link_.enabled && within(open_link_.rect, kNowhere);
     changed |= link_hover != open_link_.hovered;
     open_link_.hovered = link_hover;
     open_link_.pressed = false;

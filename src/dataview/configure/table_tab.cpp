@@ -1,6 +1,7 @@
 // The Table tab's lists, check boxes, layout, painting and input.
 #include "dataview/configure/table_tab.hpp"
 
+#include "dataview/configure/paint_helpers.hpp"
 #include <algorithm>
 
 #include <fmt/format.h>
@@ -18,10 +19,6 @@ constexpr std::string_view kNone = "None";
 constexpr std::string_view kAsDelivered = "As delivered";
 constexpr float kListWidth = 260.0f;
 constexpr float kBoxRow = 18.0f;
-
-bool within(const Rect& r, Point at) {
-    return at.x >= r.x && at.y >= r.y && at.x <= r.x + r.width && at.y <= r.y + r.height;
-}
 
 std::string columns_text(std::uint64_t count) { return fmt::format("{} columns", count); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/overloaded.hpp"
 #include "dataview/dataview/spec/equivalence.hpp"
 
 namespace velmar::configure_model {
@@ -12,11 +13,6 @@ namespace {
 bool blank(std::string_view text) {
     return std::ranges::all_of(text, [](unsigned char c) { return std::isspace(c) != 0; });
 }
-
-template <class... Fs>
-struct Overload : Fs... {
-    using Fs::operator()...;
-};
 
 }  // namespace
 
@@ -120,7 +116,7 @@ bool ConfigureModel::feeds_changed(FeedCatalogue catalogue) {
 }
 
 void ConfigureModel::apply_data_action(DataAction action) {
-    std::visit(Overload{
+    std::visit(Overloaded{
                    [&](DataAction::Rename& rename) {
                        user_edit();
                        draft_ = draft_.with_name(std::move(rename.name));
@@ -170,7 +166,7 @@ void ConfigureModel::apply_data_action(DataAction action) {
 
 Outcome ConfigureModel::apply_source_action(const SourceAction& action) {
     Outcome outcome;
-    std::visit(Overload{
+    std::visit(Overloaded{
                    [&](const SourceAction::SetMode& set) {
                        if (set.mode == SourceMode::kThisCard) {
                            choice_ = ThisCard{};

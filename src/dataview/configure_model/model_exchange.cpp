@@ -2,22 +2,14 @@
 #include <utility>
 
 #include "dataview/configure_model/configure_model.hpp"
+#include "base/overloaded.hpp"
 #include "dataview/dataview/spec/equivalence.hpp"
 
 namespace velmar::configure_model {
 
-namespace {
-
-template <class... Fs>
-struct Overload : Fs... {
-    using Fs::operator()...;
-};
-
-}  // namespace
-
 void ConfigureModel::on_reply(DialogReply reply) {
     if (!open_) return;
-    std::visit(Overload{
+    std::visit(Overloaded{
                    [&](DialogReply::Types& types) {
                        types_ = std::move(types.types);
                        ++generation_;

@@ -3,16 +3,12 @@
 #include <fmt/format.h>
 
 #include "dataview/dataview/model/distinct_values.hpp"
+#include "base/overloaded.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 
 namespace velmar::dataview_feed {
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 const std::vector<dataview::FieldSpec>* cached_fields(
     const std::vector<std::pair<std::string, std::vector<dataview::FieldSpec>>>& cache, std::string_view type) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/log.hpp"
+#include "base/overloaded.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 
 namespace velmar::dataview_feed {
@@ -12,11 +13,6 @@ namespace velmar::dataview_feed {
 namespace {
 
 constexpr std::string_view kTarget = "dataview_pane::hub";
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 std::uint32_t capped(std::size_t count) {
     return static_cast<std::uint32_t>(std::min<std::size_t>(count, std::numeric_limits<std::uint32_t>::max()));

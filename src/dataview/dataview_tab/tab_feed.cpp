@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/overloaded.hpp"
 #include "dataview/dataview/model/labels.hpp"
 
 namespace velmar::dataview_tab {
@@ -13,11 +14,6 @@ namespace velmar::dataview_tab {
 using dataview::FeedAddress;
 
 namespace {
-
-template <class... Fs>
-struct Overloaded : Fs... {
-    using Fs::operator()...;
-};
 
 std::atomic<std::uint64_t> tabs_opened{0};
 

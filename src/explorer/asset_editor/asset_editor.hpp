@@ -24,7 +24,7 @@
 #include "ui/editor_panes/editor_paint.hpp"
 #include "ui/editor_panes/markdown_pane.hpp"
 #include "ui/text/editor.hpp"
-#include "ui/treechart/node_style.hpp"
+#include "ui/tree_template/node_style.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_frames/edit_preview.hpp"
 #include "ui/ui_frames/float_window.hpp"

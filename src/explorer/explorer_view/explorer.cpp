@@ -11,12 +11,11 @@
 #include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 
 namespace velmar::explorer_view {
 
 namespace {
-
-constexpr std::string_view kMiddleDot = " \xC2\xB7 ";
 
 // Span colours of YAML and JSON previews: keyword, string, number, literal, comment,
 // punctuation, special, invalid.
@@ -24,11 +23,6 @@ constexpr highlight::SyntaxPalette kLightSyntax{0xFF7C3AED, 0xFF047857, 0xFFB453
                                                 0xFF6B7280, 0xFF4B5563, 0xFFDB2777, 0xFFDC2626};
 constexpr highlight::SyntaxPalette kDarkSyntax{0xFFC4B5FD, 0xFF6EE7B7, 0xFFFCD34D, 0xFF93C5FD,
                                                0xFF9CA3AF, 0xFFD1D5DB, 0xFFF9A8D4, 0xFFF87171};
-
-void fit_label(ui_paint::Label& label, float width, ui_paint::FontSystem& fonts) {
-    label.max_width = width;
-    label.fit(fonts);
-}
 
 }  // namespace
 

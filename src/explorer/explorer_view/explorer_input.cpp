@@ -5,14 +5,11 @@
 
 #include "base/utf8.hpp"
 #include "explorer/explorer_view/explorer.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 
 namespace velmar::explorer_view {
 
 namespace {
-
-bool inside(const Rect& rect, float x, float y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "explorer/explorer_view/explorer.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::explorer_view {
@@ -16,11 +17,6 @@ Rgba rgba_of(const ui_paint::Linear& colour, float alpha) {
 }
 
 Rgba word_of(std::uint32_t word) { return ui_paint::from_word(word); }
-
-Rgba scaled(Rgba colour, float factor) {
-    colour.a *= factor;
-    return colour;
-}
 
 float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
     const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);

@@ -6,18 +6,13 @@
 #include "base/ease.hpp"
 #include "base/panic.hpp"
 #include "base/unicode.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 #include "ui/highlight/json_highlighter.hpp"
 #include "ui/highlight/yaml_highlighter.hpp"
 
 namespace velmar::explorer_view {
 
 namespace {
-
-constexpr std::string_view kMiddleDot = " \xC2\xB7 ";
-
-bool inside(const Rect& rect, float x, float y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
 
 std::optional<Rect> clipped_button(const Rect& button, const Rect& area) {
     const Rect cut = ui_paint::intersect(button, area);
@@ -28,11 +23,6 @@ std::optional<Rect> clipped_button(const Rect& button, const Rect& area) {
 Rgba with_alpha(Rgba colour, float alpha) {
     colour.a = alpha;
     return colour;
-}
-
-void fit_label(ui_paint::Label& label, float width, ui_paint::FontSystem& fonts) {
-    label.max_width = width;
-    label.fit(fonts);
 }
 
 // Wrapped by words at `width`; the buffer keeps one line a line feed.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "explorer/explorer_view/view_helpers.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::explorer_view {
@@ -11,16 +12,7 @@ namespace {
 
 constexpr std::string_view kPlaceholder = "Filter\xE2\x80\xA6";
 
-bool inside(const Rect& rect, float x, float y) {
-    return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-}
-
 Rgba paint_rgba(const explorer::Rgba& colour) { return Rgba{colour.r, colour.g, colour.b, colour.a}; }
-
-Rgba scaled(Rgba colour, float factor) {
-    colour.a *= factor;
-    return colour;
-}
 
 bool blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });

@@ -7,7 +7,7 @@
 namespace velmar::velmar_explorer {
 namespace {
 
-constexpr std::string_view kLog = "velmar_explorer";
+constexpr std::string_view kFeedLog = "velmar_explorer";
 
 void post_pump(const std::shared_ptr<ExplorerShared>& shared) {
     shared->post([held = shared](const WakeHandle& wake) { ExplorerService::pump(held, wake); });
@@ -162,7 +162,7 @@ void pump(const std::shared_ptr<ExplorerShared>& shared, const WakeHandle& wake)
         for (session::RestCompletion& done : s.pool->take_replies()) {
             auto mapped = s.rest.find(done.id.value);
             if (mapped == s.rest.end()) {
-                log::warn(kLog, "[velmar-explorer] rest reply with no mapping; dropped");
+                log::warn(kFeedLog, "[velmar-explorer] rest reply with no mapping; dropped");
                 continue;
             }
             const std::uint64_t local = mapped->second;
@@ -173,11 +173,11 @@ void pump(const std::shared_ptr<ExplorerShared>& shared, const WakeHandle& wake)
         for (protocol::OutboundFrame& frame : world.take_frames()) {
             auto value = json::Document::parse(frame.body);
             if (!value) {
-                log::warn(kLog, "[velmar-explorer] unserialisable outbound {}: {}", frame.request_type, value.error().text());
+                log::warn(kFeedLog, "[velmar-explorer] unserialisable outbound {}: {}", frame.request_type, value.error().text());
                 continue;
             }
             if (!s.session.send(json::write(value->root())))
-                log::info(kLog, "[velmar-explorer] transport refused {} (guard closed); dropped -- reissues on Ready",
+                log::info(kFeedLog, "[velmar-explorer] transport refused {} (guard closed); dropped -- reissues on Ready",
                           frame.request_type);
         }
         for (auto& [local, request] : world.take_requests()) {

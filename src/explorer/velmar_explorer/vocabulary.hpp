@@ -9,7 +9,7 @@
 
 #include "explorer/catalogue/catalogue.hpp"
 #include "explorer/explorer/config.hpp"
-#include "ui/treechart/node_style.hpp"
+#include "ui/tree_template/node_style.hpp"
 
 namespace velmar::velmar_explorer {
 

@@ -16,7 +16,7 @@
 namespace velmar::velmar_explorer {
 namespace {
 
-constexpr std::string_view kLog = "velmar_explorer::machine";
+constexpr std::string_view kWorldLog = "velmar_explorer::machine";
 constexpr std::string_view kKinds[] = {"AGENT",    "SPECIALIST",  "ROLE",        "SKILL",
                                        "PROMPT",   "SESSION_CONFIGURATION", "TEMPLATE",
                                        "RECORD_SPEC", "DATA_SCHEMA"};
@@ -118,7 +118,7 @@ void CapabilityWorld::piece_done(std::uint32_t generation) {
 
 void CapabilityWorld::fetch_failed(std::uint32_t generation, const std::string& reason) {
     if (generation != generation_ || state_ != FetchState::kFetching) return;
-    log::warn(kLog, "[velmar-explorer] the world fetch failed ({}); parked calls answer Unavailable", reason);
+    log::warn(kWorldLog, "[velmar-explorer] the world fetch failed ({}); parked calls answer Unavailable", reason);
     state_ = FetchState::kIdle;
     pieces_ = 0;
     ++revision_;
@@ -140,7 +140,7 @@ void CapabilityWorld::fetch_failed(std::uint32_t generation, const std::string& 
 void CapabilityWorld::on_listing(const Listing& job, const session::RestReply& reply) {
     if (!reply_succeeded(reply)) {
         if (job.all_kinds && !reply.failed() && reply.status() == 400) {
-            log::warn(kLog,
+            log::warn(kWorldLog,
                       "[velmar-explorer] the listing refused the {}-type filter ({}); a server that predates a type "
                       "we speak -- asking for the established {} for this session, the newer kinds degrade",
                       9, exchange_failure_text(reply), 8);
@@ -156,7 +156,7 @@ void CapabilityWorld::on_listing(const Listing& job, const session::RestReply& r
         fetch_failed(job.generation, list.error());
         return;
     }
-    for (const std::string& dropped : list->errors) log::warn(kLog, "[velmar-explorer] listing row dropped: {}", dropped);
+    for (const std::string& dropped : list->errors) log::warn(kWorldLog, "[velmar-explorer] listing row dropped: {}", dropped);
     const std::vector<protocol::CapabilityAsset> before = sorted_listing();
     std::unordered_map<std::int64_t, std::uint32_t> heads;
     for (const auto& asset : before) heads.insert_or_assign(asset.id, head_of(asset));
@@ -169,7 +169,7 @@ void CapabilityWorld::on_listing(const Listing& job, const session::RestReply& r
         if (auto id = id_of_key(static_cast<std::uint64_t>(asset.id))) push_answer(AssetChanged{*id});
     }
     if (after.empty() || summaries(after) != summaries(before)) raise_graph();
-    log::info(kLog, "[velmar-explorer] world: {} assets mapped", id_index_.size());
+    log::info(kWorldLog, "[velmar-explorer] world: {} assets mapped", id_index_.size());
     piece_done(job.generation);
 }
 
@@ -196,10 +196,10 @@ void CapabilityWorld::on_directory(const Directory& job, const session::RestRepl
                 }
             }
         } else {
-            log::warn(kLog, "[velmar-explorer] directory did not parse ({}); authors degrade", rows.error());
+            log::warn(kWorldLog, "[velmar-explorer] directory did not parse ({}); authors degrade", rows.error());
         }
     } else {
-        log::warn(kLog, "[velmar-explorer] directory fetch failed ({}); authors degrade", exchange_failure_text(reply));
+        log::warn(kWorldLog, "[velmar-explorer] directory fetch failed ({}); authors degrade", exchange_failure_text(reply));
     }
     piece_done(job.generation);
 }
@@ -208,11 +208,11 @@ void CapabilityWorld::on_catalogue(const Catalogue& job, const session::RestRepl
     if (reply_succeeded(reply)) {
         auto parsed = parse_tool_catalogue(body_of(reply));
         if (!parsed) {
-            log::warn(kLog, "[velmar-explorer] catalogue did not parse ({}); tool nodes degrade", parsed.error());
+            log::warn(kWorldLog, "[velmar-explorer] catalogue did not parse ({}); tool nodes degrade", parsed.error());
         } else {
             for (const std::string& row : parsed->dropped_rows)
-                log::warn(kLog, "[velmar-explorer] catalogue row dropped: {}", row);
-            log::info(kLog, "[velmar-explorer] world: {} tools catalogued", parsed->entries.size());
+                log::warn(kWorldLog, "[velmar-explorer] catalogue row dropped: {}", row);
+            log::info(kWorldLog, "[velmar-explorer] world: {} tools catalogued", parsed->entries.size());
             if (parsed->entries != catalogue_) {
                 catalogue_ = std::move(parsed->entries);
                 ++revision_;
@@ -220,14 +220,14 @@ void CapabilityWorld::on_catalogue(const Catalogue& job, const session::RestRepl
             }
         }
     } else {
-        log::warn(kLog, "[velmar-explorer] catalogue fetch failed ({}); tool nodes degrade", exchange_failure_text(reply));
+        log::warn(kWorldLog, "[velmar-explorer] catalogue fetch failed ({}); tool nodes degrade", exchange_failure_text(reply));
     }
     piece_done(job.generation);
 }
 
 void CapabilityWorld::on_grants(const Grants& job, const session::RestReply& reply) {
     if (!reply_succeeded(reply)) {
-        log::warn(kLog, "[velmar-explorer] grants fetch failed ({}); nothing writable", exchange_failure_text(reply));
+        log::warn(kWorldLog, "[velmar-explorer] grants fetch failed ({}); nothing writable", exchange_failure_text(reply));
     } else {
         std::unordered_set<std::int64_t> writable, readable;
         auto rows = protocol::decode_grants(body_of(reply));
@@ -238,10 +238,10 @@ void CapabilityWorld::on_grants(const Grants& job, const session::RestReply& rep
                 for (std::int64_t id : protocol::granted_ids(*rows, "READ", resource)) readable.insert(id);
             }
         } else {
-            log::warn(kLog, "[velmar-explorer] grants did not parse ({}); nothing writable, the READ word as it was",
+            log::warn(kWorldLog, "[velmar-explorer] grants did not parse ({}); nothing writable, the READ word as it was",
                       rows.error());
         }
-        log::info(kLog, "[velmar-explorer] world: {} assets writable, {} readable", writable.size(), readable.size());
+        log::info(kWorldLog, "[velmar-explorer] world: {} assets writable, {} readable", writable.size(), readable.size());
         if (writable != writable_) {
             writable_ = std::move(writable);
             raise_graph();
@@ -261,7 +261,7 @@ void CapabilityWorld::rebuild_index() {
         auto id = asset_id_path(asset.type, asset.name);
         if (!id) continue;
         if (id_index_.contains(*id)) {
-            log::warn(kLog, "[velmar-explorer] node id collision on {}; keeping the first", *id);
+            log::warn(kWorldLog, "[velmar-explorer] node id collision on {}; keeping the first", *id);
             continue;
         }
         const auto key = static_cast<std::uint64_t>(asset.id);

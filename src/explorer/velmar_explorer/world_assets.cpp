@@ -12,7 +12,7 @@
 namespace velmar::velmar_explorer {
 namespace {
 
-constexpr std::string_view kLog = "velmar_explorer::machine";
+constexpr std::string_view kWorldAssetsLog = "velmar_explorer::machine";
 constexpr std::size_t kPreviewChars = 240;
 
 // The body as UTF-8 code points, invalid bytes as U+FFFD, line breaks as spaces.
@@ -69,7 +69,7 @@ std::string exchange_failure_text(const session::RestReply& reply) {
 
 CapabilityError classify_failure(const session::RestReply& reply) {
     if (!reply.failed() && reply.status() == 404) return NotFound{};
-    log::warn(kLog, "[velmar-explorer] exchange failed: {}", exchange_failure_text(reply));
+    log::warn(kWorldAssetsLog, "[velmar-explorer] exchange failed: {}", exchange_failure_text(reply));
     return Unavailable{};
 }
 
@@ -80,7 +80,7 @@ std::variant<protocol::CapabilityAsset, CapabilityError> parse_asset_reply(const
     if (!value) return classify_failure(reply);
     auto asset = protocol::decode_capability_asset(value->root());
     if (!asset) {
-        log::warn(kLog, "[velmar-explorer] asset reply did not parse: {}", asset.error());
+        log::warn(kWorldAssetsLog, "[velmar-explorer] asset reply did not parse: {}", asset.error());
         return Unavailable{};
     }
     return std::move(*asset);
@@ -177,7 +177,7 @@ void CapabilityWorld::on_version_payload(const VersionPayload& job, const sessio
         return;
     }
     if (auto complaint = payload_type_check(*payload, job.kind)) {
-        log::warn(kLog, "[velmar-explorer] body {} v{}: {}", job.asset_id, job.version, *complaint);
+        log::warn(kWorldAssetsLog, "[velmar-explorer] body {} v{}: {}", job.asset_id, job.version, *complaint);
         push_answer(VersionAnswer{job.request, Unavailable{}});
         return;
     }
@@ -225,7 +225,7 @@ void CapabilityWorld::on_graph_payload(const GraphPayload& job, const session::R
     graph_payloads_.erase(job.key);
     std::optional<json::Value> payload = json_body(reply);
     if (!payload) {
-        log::warn(kLog,
+        log::warn(kWorldAssetsLog,
                   "[velmar-explorer] graph payload for asset {} failed ({}); struck out until its head moves -- its "
                   "edges wait",
                   job.key, exchange_failure_text(reply));
@@ -251,7 +251,7 @@ void CapabilityWorld::feed_payload(std::uint64_t key, std::uint32_t version, con
 void CapabilityWorld::mark_gone(const std::string& asset_id) {
     auto found = id_index_.find(asset_id);
     if (found == id_index_.end()) return;
-    log::info(kLog, "[velmar-explorer] {} answered 404; gone from the store until a listing re-names it", asset_id);
+    log::info(kWorldAssetsLog, "[velmar-explorer] {} answered 404; gone from the store until a listing re-names it", asset_id);
     inject_frame("velmar:CapabilityGone", fmt::format("{{\"id\":{}}}", found->second.key));
     rebuild_index();
     raise_graph();

@@ -11,7 +11,7 @@
 namespace velmar::velmar_explorer {
 namespace {
 
-constexpr std::string_view kLog = "velmar_explorer::machine";
+constexpr std::string_view kWorldSavesLog = "velmar_explorer::machine";
 constexpr std::uint64_t kWireVersionLimit = 4'294'967'296;
 
 bool text_kind(std::string_view kind) { return kind == "ROLE" || kind == "SKILL" || kind == "PROMPT"; }
@@ -31,14 +31,14 @@ void CapabilityWorld::start_save(SaveCall call) {
     }
     const IndexEntry entry = found->second;
     if (!text_kind(entry.kind)) {
-        log::warn(kLog, "[velmar-explorer] save refused for {}: {} is a structured kind (read-only v1)", call.asset_id,
+        log::warn(kWorldSavesLog, "[velmar-explorer] save refused for {}: {} is a structured kind (read-only v1)", call.asset_id,
                   entry.kind);
         notice_ = fmt::format("{} is a structured kind -- read-only in this slice", entry.kind);
         push_answer(SaveFailed{call.request, Unavailable{}});
         return;
     }
     if (call.base_version >= kWireVersionLimit) {
-        log::warn(kLog, "[velmar-explorer] save refused for {}: base {} exceeds the wire's u32", call.asset_id,
+        log::warn(kWorldSavesLog, "[velmar-explorer] save refused for {}: base {} exceeds the wire's u32", call.asset_id,
                   call.base_version);
         notice_ = fmt::format("base {} exceeds the wire's version range", call.base_version);
         push_answer(SaveFailed{call.request, Unavailable{}});
@@ -84,7 +84,7 @@ void CapabilityWorld::on_save_base_payload(const SaveBasePayload& job, const ses
         return;
     }
     if (auto complaint = payload_type_check(*payload, job.kind)) {
-        log::warn(kLog, "[velmar-explorer] save {}: base payload {}", job.asset_id, *complaint);
+        log::warn(kWorldSavesLog, "[velmar-explorer] save {}: base payload {}", job.asset_id, *complaint);
         notice_ = fmt::format("the base payload: {}", *complaint);
         push_answer(SaveFailed{job.request, Unavailable{}});
         return;
@@ -133,7 +133,7 @@ void CapabilityWorld::on_save_commit(const SaveCommit& job, const session::RestR
     const json::DocNode* number = body ? body->root().find("version") : nullptr;
     const std::optional<std::uint64_t> version = number ? number->as_u64() : std::nullopt;
     if (!version || *version == 0) {
-        log::warn(kLog, "[velmar-explorer] save {}: thin 2xx reply; numbering the head from a refetch", job.asset_id);
+        log::warn(kWorldSavesLog, "[velmar-explorer] save {}: thin 2xx reply; numbering the head from a refetch", job.asset_id);
         issue(SaveNumbering{job}, asset_get(job.key));
         return;
     }
@@ -156,7 +156,7 @@ void CapabilityWorld::on_save_numbering(const SaveNumbering& job, const session:
     } else {
         // The commit stood: the server numbered it one past the base it accepted, so the save is
         // answered as saved rather than inviting a retry that would write it twice.
-        log::warn(kLog, "[velmar-explorer] save {}: committed, but the numbering refetch failed -- answering with the "
+        log::warn(kWorldSavesLog, "[velmar-explorer] save {}: committed, but the numbering refetch failed -- answering with the "
                   "base's successor", job.asset_id);
         notice_ = "the commit STOOD, but its number could not be read back -- refresh to see it";
         push_answer(Saved{job.request, author_name(), std::uint64_t{job.base} + 1, now_ > 0 ? now_ : 0});
@@ -179,7 +179,7 @@ void CapabilityWorld::on_save_probe(const SaveProbe& job, const session::RestRep
         push_answer(SaveFailed{job.request, Conflict{head}});
         return;
     }
-    log::warn(kLog, "[velmar-explorer] save {}: conflict probe found no committed head", job.asset_id);
+    log::warn(kWorldSavesLog, "[velmar-explorer] save {}: conflict probe found no committed head", job.asset_id);
     push_answer(SaveFailed{job.request, Unavailable{}});
 }
 

@@ -16,7 +16,7 @@
 namespace velmar::velmar_explorer {
 namespace {
 
-constexpr std::string_view kLog = "velmar_explorer::machine";
+constexpr std::string_view kWorldTickLog = "velmar_explorer::machine";
 
 bool capability_kind(std::string_view kind) {
     constexpr std::string_view kKinds[] = {"ROLE",     "AGENT",       "SKILL",       "PROMPT",
@@ -80,7 +80,7 @@ void CapabilityWorld::on_frame(const session::ServerFrame& frame) {
                     if (auto id = id_of_key(key)) {
                         push_answer(AssetChanged{*id});
                     } else {
-                        log::debug(kLog, "[velmar-explorer] asset event for unmapped id {} ({}); the refetch introduces it",
+                        log::debug(kWorldTickLog, "[velmar-explorer] asset event for unmapped id {} ({}); the refetch introduces it",
                                    key, asset->asset_type);
                     }
                 }
@@ -112,7 +112,7 @@ void CapabilityWorld::raise_graph() {
 void CapabilityWorld::on_rest_reply(std::uint64_t local_id, session::RestReply reply) {
     auto found = jobs_.find(local_id);
     if (found == jobs_.end()) {
-        log::warn(kLog, "[velmar-explorer] reply for unknown local id {}; dropped", local_id);
+        log::warn(kWorldTickLog, "[velmar-explorer] reply for unknown local id {}; dropped", local_id);
         return;
     }
     Job job = std::move(found->second);
@@ -165,7 +165,7 @@ void CapabilityWorld::settle_commands() {
             continue;
         }
         const bool timed_out = std::holds_alternative<protocol::TimedOut>(outcome.reply);
-        log::warn(kLog, "[velmar-explorer] command '{}' outcome {}", outcome.operation,
+        log::warn(kWorldTickLog, "[velmar-explorer] command '{}' outcome {}", outcome.operation,
                   timed_out ? "TimedOut" : "Unavailable");
         if (!channel) continue;
         // Without the subscription the world stops following asset events; try again, backing off.
@@ -227,7 +227,7 @@ void CapabilityWorld::rebuild_graph() {
     std::vector<protocol::CapabilityAsset> assets = sorted_listing();
     if (readable_) std::erase_if(assets, [&](const auto& asset) { return !readable(asset); });
     explorer::ExplorerModel model = build_capability_graph(assets, catalogue_, writable_);
-    log::info(kLog, "[velmar-explorer] model: {} nodes, {} edges", model.nodes().size(), model.edges().size());
+    log::info(kWorldTickLog, "[velmar-explorer] model: {} nodes, {} edges", model.nodes().size(), model.edges().size());
     pending_graph_ = std::move(model);
 }
 

@@ -9,7 +9,7 @@
 namespace velmar::velmar_wire {
 namespace {
 
-constexpr std::string_view kLog = "velmar_wire";
+constexpr std::string_view kDecodeLaneLog = "velmar_wire";
 
 bool mentions_any(std::string_view head, const std::vector<std::string>& channels) {
     for (const std::string& channel : channels)
@@ -42,7 +42,7 @@ void DecodeLane::enqueue(std::string frame) {
     if (lane_.size() >= kCapacity) {
         lane_.pop_front();
         ++dropped_;
-        log::warn(kLog,
+        log::warn(kDecodeLaneLog,
                   "[velmar-wire] a burst on a followed channel outran the decode lane: the oldest queued frame was "
                   "dropped ({} so far; {} in flight, {} queued)",
                   dropped_, in_flight(), lane_.size());
@@ -64,7 +64,7 @@ std::vector<DecodeWork> DecodeLane::take_work(std::int64_t now_ms) {
 void DecodeLane::land(std::uint64_t sequence, DecodedFrame frame, const IsFollowed& followed,
                       std::vector<FeedEvent>& out) {
     if (sequence < next_delivery_) {
-        log::warn(kLog, "[velmar-wire] a decoded frame landed twice (seq {}); dropped", sequence);
+        log::warn(kDecodeLaneLog, "[velmar-wire] a decoded frame landed twice (seq {}); dropped", sequence);
         return;
     }
     handed_out_.erase(sequence);
@@ -90,16 +90,16 @@ void DecodeLane::expire(std::int64_t now_ms, const IsFollowed& followed, std::ve
 void DecodeLane::deliver(DecodedFrame frame, const IsFollowed& followed, std::vector<FeedEvent>& out) {
     if (auto* fire = std::get_if<DecodedFrame::Fire>(&frame.value)) {
         if (!followed(fire->address)) {
-            log::info(kLog, "[velmar-wire] a decoded event ({}) landed for an unfollowed feed {}; dropped",
+            log::info(kDecodeLaneLog, "[velmar-wire] a decoded event ({}) landed for an unfollowed feed {}; dropped",
                       fire->event_id, debug_text(fire->address));
             return;
         }
         out.push_back(FeedEvent{FeedEvent::Fire{std::move(*fire->fire), std::move(fire->address)}});
     } else if (auto* failed = std::get_if<DecodedFrame::Failed>(&frame.value)) {
-        log::warn(kLog, "[velmar-wire] feed event {} of {} kept the last one up: {}", failed->event_id,
+        log::warn(kDecodeLaneLog, "[velmar-wire] feed event {} of {} kept the last one up: {}", failed->event_id,
                   debug_text(failed->address), failed->reason);
     } else {
-        log::debug(kLog, "[velmar-wire] a frame on a followed channel was not a feed's fire ({}); dropped",
+        log::debug(kDecodeLaneLog, "[velmar-wire] a frame on a followed channel was not a feed's fire ({}); dropped",
                    std::get<DecodedFrame::NotAFire>(frame.value).reason);
     }
 }

@@ -11,7 +11,7 @@
 namespace velmar::velmar_wire {
 namespace {
 
-constexpr std::string_view kLog = "velmar_wire::machine";
+constexpr std::string_view kFeedMachineLog = "velmar_wire::machine";
 constexpr std::string_view kSchedulerChannel = "schedulerEvents";
 constexpr std::string_view kCompleteEvent = "ScheduledMcpComplete";
 
@@ -237,7 +237,7 @@ void FeedMachine::on_completed(std::uint64_t command, const protocol::ReplyOutco
     purposes_.erase(found);
     if (std::holds_alternative<HangUpPurpose>(purpose)) {
         const std::optional<protocol::RemoveReply> reply = protocol::parse_unsubscribe_reply(outcome);
-        if (reply && !reply->accepted) log::info(kLog, "[velmar-wire] the hang-up was refused: {}", reply->text);
+        if (reply && !reply->accepted) log::info(kFeedMachineLog, "[velmar-wire] the hang-up was refused: {}", reply->text);
         return;
     }
     const auto& subscribe = std::get<SubscribePurpose>(purpose);
@@ -249,19 +249,19 @@ void FeedMachine::on_completed(std::uint64_t command, const protocol::ReplyOutco
             if (current) channel->second.needs_subscribe = true;
             return;
         }
-        log::warn(kLog, "[velmar-wire] the feed subscription on {} did not answer: {}", subscribe.channel,
+        log::warn(kFeedMachineLog, "[velmar-wire] the feed subscription on {} did not answer: {}", subscribe.channel,
                   outcome_debug_text(outcome));
         return;
     }
     if (!reply->accepted) {
-        log::warn(kLog, "[velmar-wire] the feed subscription on {} was refused: {}", subscribe.channel, reply->message);
+        log::warn(kFeedMachineLog, "[velmar-wire] the feed subscription on {} was refused: {}", subscribe.channel, reply->message);
         return;
     }
     if (current) {
         channel->second.subscription = reply->subscription_id;
         return;
     }
-    log::info(kLog, "[velmar-wire] a stale feed subscription arrived; releasing it");
+    log::info(kFeedMachineLog, "[velmar-wire] a stale feed subscription arrived; releasing it");
     hang_up(reply->subscription_id);
 }
 

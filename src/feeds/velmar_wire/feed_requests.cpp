@@ -9,7 +9,7 @@
 namespace velmar::velmar_wire {
 namespace {
 
-constexpr std::string_view kLog = "velmar_wire::machine";
+constexpr std::string_view kFeedRequestsLog = "velmar_wire::machine";
 
 }  // namespace
 
@@ -111,7 +111,7 @@ const FeedJob* FeedMachine::job(std::uint64_t number) const {
 void FeedMachine::apply_result(std::uint64_t job, FeedJobResult result) {
     const auto found = jobs_.find(job);
     if (found == jobs_.end()) {
-        log::warn(kLog, "[velmar-wire] reply for an unknown job #{}; dropped", job);
+        log::warn(kFeedRequestsLog, "[velmar-wire] reply for an unknown job #{}; dropped", job);
         return;
     }
     const FeedJob kind = std::move(found->second);
@@ -134,7 +134,7 @@ void FeedMachine::apply_result(std::uint64_t job, FeedJobResult result) {
 void FeedMachine::apply_reply_inline(std::uint64_t job, const session::RestReply& reply) {
     const FeedJob* kind = this->job(job);
     if (kind == nullptr) {
-        log::warn(kLog, "[velmar-wire] rest reply for an unknown job #{}; dropped", job);
+        log::warn(kFeedRequestsLog, "[velmar-wire] rest reply for an unknown job #{}; dropped", job);
         return;
     }
     apply_result(job, decode_job_reply(FeedJob{*kind}, reply, decode_document_));
@@ -142,7 +142,7 @@ void FeedMachine::apply_reply_inline(std::uint64_t job, const session::RestReply
 
 void FeedMachine::apply_listing(FeedJobResult::Listing listing) {
     if (!listing.entries) {
-        log::warn(kLog, "[velmar-wire] the schedule listing could not be read ({}); the last list stands until the next "
+        log::warn(kFeedRequestsLog, "[velmar-wire] the schedule listing could not be read ({}); the last list stands until the next "
                         "trigger",
                   listing.entries.error());
         collected_.push_back({FeedUpdate::ListingFailed{FeedError::rejected(std::move(listing.entries.error())),

@@ -12,7 +12,7 @@
 namespace velmar::velmar_wire {
 namespace {
 
-constexpr std::string_view kLog = "velmar_wire";
+constexpr std::string_view kHistoryPageLog = "velmar_wire";
 
 using feed_service::FeedError;
 using feed_service::FireParts;
@@ -54,7 +54,7 @@ HistoryPage decode_history_page(const session::RestReply& reply, const FeedAddre
 
 void apply_history_page(HistoryPage page, const FeedAddress& address, bool followed, std::vector<FeedEvent>& out) {
     if (!followed) {
-        log::info(kLog, "[velmar-wire] a history page landed for an unfollowed feed; dropped");
+        log::info(kHistoryPageLog, "[velmar-wire] a history page landed for an unfollowed feed; dropped");
         return;
     }
     if (auto* failure = std::get_if<HistoryPage::Failure>(&page.value)) {
@@ -64,7 +64,7 @@ void apply_history_page(HistoryPage page, const FeedAddress& address, bool follo
     }
     for (HistoryPage::Item& item : std::get<std::vector<HistoryPage::Item>>(page.value)) {
         if (item) out.push_back({FeedEvent::Fire{std::move(*item), address}});
-        else log::warn(kLog, "[velmar-wire] a history event of {} did not decode: {}", debug_text(address), item.error());
+        else log::warn(kHistoryPageLog, "[velmar-wire] a history event of {} did not decode: {}", debug_text(address), item.error());
     }
 }
 

@@ -7,7 +7,7 @@
 namespace velmar::velmar_wire {
 namespace {
 
-constexpr std::string_view kLog = "velmar_wire";
+constexpr std::string_view kWireServiceLog = "velmar_wire";
 
 std::string reply_label(const session::RestReply& reply) {
     if (const auto* text = std::get_if<session::RestTextReply>(&reply.value)) return fmt::format("{}", text->status);
@@ -29,7 +29,7 @@ std::optional<std::int64_t> WireService::pump(std::int64_t) {
     for (session::RestCompletion& completion : rest_->take_replies()) {
         const auto found = jobs_.find(completion.id);
         if (found == jobs_.end()) {
-            log::warn(kLog, "[velmar-wire] rest reply with no mapping; dropped");
+            log::warn(kWireServiceLog, "[velmar-wire] rest reply with no mapping; dropped");
             continue;
         }
         const std::uint64_t job = found->second;
@@ -45,10 +45,10 @@ std::optional<std::int64_t> WireService::pump(std::int64_t) {
 void log_reply_timing(std::uint64_t job, const session::RestCompletion& completion) {
     const std::string label = reply_label(completion.reply);
     if (completion.queued_ms < 1000)
-        log::info(kLog, "[velmar-wire] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", job, label,
+        log::info(kWireServiceLog, "[velmar-wire] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", job, label,
                   completion.queued_ms, completion.wire_ms, completion.decode_ms);
     else
-        log::warn(kLog, "[velmar-wire] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
+        log::warn(kWireServiceLog, "[velmar-wire] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
                   job, label, completion.queued_ms, completion.wire_ms, completion.decode_ms);
 }
 
@@ -57,7 +57,7 @@ void WireService::handle_reply(std::uint64_t job, session::RestCompletion comple
     if (completion.payload) {
         if (FeedJobResult* decoded = completion.payload.get<FeedJobResult>())
             return machine_.apply_result(job, std::move(*decoded));
-        log::warn(kLog, "[velmar-wire] reply payload of an unexpected type; decoding inline");
+        log::warn(kWireServiceLog, "[velmar-wire] reply payload of an unexpected type; decoding inline");
     }
     machine_.apply_reply_inline(job, completion.reply);
 }
@@ -66,11 +66,11 @@ void WireService::send_outbound() {
     for (const protocol::OutboundFrame& frame : machine_.take_outbound()) {
         auto value = json::Document::parse(frame.body);
         if (!value) {
-            log::warn(kLog, "[velmar-wire] unserialisable outbound {}: {}", frame.request_type, value.error().text());
+            log::warn(kWireServiceLog, "[velmar-wire] unserialisable outbound {}: {}", frame.request_type, value.error().text());
             continue;
         }
         if (!session_.send(json::write(value->root())))
-            log::info(kLog, "[velmar-wire] transport refused {} (guard closed); dropped -- the follow re-issues on Ready",
+            log::info(kWireServiceLog, "[velmar-wire] transport refused {} (guard closed); dropped -- the follow re-issues on Ready",
                       frame.request_type);
     }
 }

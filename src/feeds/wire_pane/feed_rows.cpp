@@ -8,7 +8,7 @@
 #include "feeds/feed_service/feed_summary.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "ui/table/paint/cell_paint.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::wire_pane {
 namespace {

@@ -7,7 +7,7 @@
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::wire_pane {
 namespace {

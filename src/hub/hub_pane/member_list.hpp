@@ -16,7 +16,7 @@
 #include "paint/ui_paint/theme.hpp"
 #include "ui/table/paint/cell_paint.hpp"
 #include "ui/table/table.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::hub_pane {
 

@@ -19,7 +19,7 @@
 #include "hub/hub/model.hpp"
 #include "hub/hub/state.hpp"
 #include "ui/table/paint/cell_paint.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::hub_pane {
 

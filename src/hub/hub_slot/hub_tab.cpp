@@ -5,9 +5,9 @@
 namespace velmar::hub_slot {
 namespace {
 
-constexpr float kOffscreen = -10000.0f;
+constexpr float kTabOffscreen = -10000.0f;
 constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127;
-constexpr float kScrollStep = 40.0f;  // a wheel notch, in pixels
+constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 
 }  // namespace
 
@@ -38,8 +38,8 @@ bool HubTab::release() {
 }
 
 bool HubTab::drag_move(tabpane::Point at) {
-    const bool left = at.x <= kOffscreen && at.y <= kOffscreen;
-    const ui_paint::Point point = left ? ui_paint::Point{kOffscreen, kOffscreen} : local(at);
+    const bool left = at.x <= kTabOffscreen && at.y <= kTabOffscreen;
+    const ui_paint::Point point = left ? ui_paint::Point{kTabOffscreen, kTabOffscreen} : local(at);
     if (pressed_ || !inputs_.empty()) {
         inputs_.push_back({HubInput::Kind::kMove, point, 0.0f, {}});
         return true;
@@ -86,7 +86,7 @@ void HubTab::replay() {
                 pane.pointer_released();
                 pressed_ = false;
                 break;
-            case HubInput::Kind::kWheel: pane.scroll(input.at, input.delta * -3.0f * kScrollStep / 3.0f); break;
+            case HubInput::Kind::kWheel: pane.scroll(input.at, input.delta * -3.0f * kWheelNotch / 3.0f); break;
             case HubInput::Kind::kKey: apply_key(input.key); break;
         }
         core_.run_actions();

@@ -10,7 +10,7 @@
 namespace velmar::velmar_hub {
 namespace {
 
-constexpr std::string_view kLog = "velmar_hub";
+constexpr std::string_view kLauncherSlotsLog = "velmar_hub";
 
 }  // namespace
 
@@ -43,7 +43,7 @@ std::optional<std::size_t> HubLive::open_launcher(AssistantRole role, const Assi
         if (launchers_[index].role != role) continue;
         const AssistantProfile& own = launchers_[index].launcher.profile();
         if (own == profile) return index;
-        log::warn(kLog,
+        log::warn(kLauncherSlotsLog,
                   "[velmar-hub] assistant {} already launches '{}'; an open under '{}' was refused (one launcher per "
                   "kind)",
                   role_name(role), own.asset_path, profile.asset_path);
@@ -137,7 +137,7 @@ bool HubLive::drive_launcher(std::size_t index, std::int64_t now) {
 
     for (FetchRequest& fetch : launcher.take_fetches()) launcher_fetches_.push_back(LauncherFetch{slot.role, std::move(fetch)});
     for (const std::string& note : launcher.take_notes())
-        log::warn(kLog, "[velmar-hub] assistant {}: {}", role_name(slot.role), note);
+        log::warn(kLauncherSlotsLog, "[velmar-hub] assistant {}: {}", role_name(slot.role), note);
 
     std::vector<MachineInput> answered;
     for (std::vector<LauncherEffect> effects = launcher.take_effects(); !effects.empty(); effects = launcher.take_effects()) {
@@ -167,7 +167,7 @@ bool HubLive::drive_launcher(std::size_t index, std::int64_t now) {
                 effect.value);
         }
         for (const std::string& note : launcher.take_notes())
-            log::warn(kLog, "[velmar-hub] assistant {}: {}", role_name(slot.role), note);
+            log::warn(kLauncherSlotsLog, "[velmar-hub] assistant {}: {}", role_name(slot.role), note);
     }
     if (!answered.empty()) {
         machine_->ingest(std::move(answered), now);

@@ -12,7 +12,7 @@
 namespace velmar::velmar_hub {
 namespace {
 
-constexpr std::string_view kLog = "velmar_hub";
+constexpr std::string_view kLiveLog = "velmar_hub";
 constexpr std::string_view kBaseChannels[] = {"agent", "sessionEvents", "channel", "admin", "schedulerEvents"};
 
 bool connection_moved(const ConnectionState& before, const ConnectionState& after) { return !(before == after); }
@@ -32,7 +32,7 @@ void HubLive::sign_in(const std::string& user) {
     if (session_ && session_->user_id() != user) {
         // Another user signed in on this client: nothing of the previous user's hub may show in
         // the new one, so the session, what it followed and the store it read go.
-        log::info(kLog, "[velmar-hub] signed in as another user; the previous user's hub is dropped");
+        log::info(kLiveLog, "[velmar-hub] signed in as another user; the previous user's hub is dropped");
         session_.reset();
         followed_.clear();
         history_channels_.clear();
@@ -195,7 +195,7 @@ void HubLive::lapse_questions(std::int64_t now, bool& changed) {
     std::sort(lapsed.begin(), lapsed.end());
     std::vector<MachineInput> frames;
     for (const auto& [session, question] : lapsed) {
-        log::info(kLog, "[velmar-hub] question {} lapsed; cancelling (the Java auto-cancel)", question);
+        log::info(kLiveLog, "[velmar-hub] question {} lapsed; cancelling (the Java auto-cancel)", question);
         if (auto frame = answer_question(question, std::nullopt, std::nullopt)) frames.push_back(std::move(*frame));
     }
     if (frames.empty()) return;
@@ -226,11 +226,11 @@ std::optional<MachineInput> HubLive::answer_question(std::string_view question, 
                                                      std::optional<std::string_view> text) {
     auto answer = session_ ? session_->answer_command(question, choice, text) : std::nullopt;
     if (!answer) {
-        log::warn(kLog, "[velmar-hub] answer for unknown question {}; dropped", question);
+        log::warn(kLiveLog, "[velmar-hub] answer for unknown question {}; dropped", question);
         return std::nullopt;
     }
     if (!machine_->ready()) {
-        log::warn(kLog, "[velmar-hub] answer {} refused (not ready); the question stands", question);
+        log::warn(kLiveLog, "[velmar-hub] answer {} refused (not ready); the question stands", question);
         return std::nullopt;
     }
     machine_->push_outbox(std::move(answer->message));

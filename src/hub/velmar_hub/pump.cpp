@@ -13,7 +13,7 @@
 namespace velmar::velmar_hub {
 namespace {
 
-constexpr std::string_view kLog = "velmar_hub";
+constexpr std::string_view kPumpLog = "velmar_hub";
 constexpr std::string_view kAnswerType = "UserChoiceResponse";
 constexpr std::string_view kSendType = "SendEventRequestDTO";
 
@@ -39,18 +39,18 @@ void HubLive::flush_outbox() {
     for (protocol::OutboundFrame& frame : machine_->take_outbox()) {
         auto message = json::parse(frame.body);
         if (!message) {
-            log::warn(kLog, "[velmar-hub] unserialisable outbound {}: {}", frame.request_type, message.error().text());
+            log::warn(kPumpLog, "[velmar-hub] unserialisable outbound {}: {}", frame.request_type, message.error().text());
             continue;
         }
         if (sender_(*message)) continue;
         if (frame.request_type == kAnswerType || frame.request_type == kSendType) {
             // What the user wrote must not vanish with a dropped connection; it goes again once
             // the session is signed in again.
-            log::warn(kLog, "[velmar-hub] transport refused {} (guard closed); kept until the session is ready again",
+            log::warn(kPumpLog, "[velmar-hub] transport refused {} (guard closed); kept until the session is ready again",
                       frame.request_type);
             held_frames_.push_back(std::move(frame));
         } else {
-            log::info(kLog, "[velmar-hub] transport refused {} (guard closed); dropped -- reissues on Ready",
+            log::info(kPumpLog, "[velmar-hub] transport refused {} (guard closed); dropped -- reissues on Ready",
                       frame.request_type);
         }
     }
@@ -68,7 +68,7 @@ bool HubLive::pump() {
             if (!reply) {
                 notices_.push_back(create_failure(pending.name, outcome.reply));
             } else if (reply->accepted) {
-                log::info(kLog, "[velmar-hub] channel '{}' created", pending.name);
+                log::info(kPumpLog, "[velmar-hub] channel '{}' created", pending.name);
                 grants_stale_ = true;
                 created_.push_back(ChannelCreated{pending.name, reply->channel_id});
                 if (pending.section && reply->channel_id && session_) {
@@ -87,7 +87,7 @@ bool HubLive::pump() {
             if (!reply) {
                 notices_.push_back(delete_failure(name, outcome.reply));
             } else if (reply->accepted) {
-                log::info(kLog, "[velmar-hub] channel '{}' deleted", name);
+                log::info(kPumpLog, "[velmar-hub] channel '{}' deleted", name);
                 grants_stale_ = true;
             } else {
                 std::string reason = reply->text.empty() ? "the server refused" : reply->text;
@@ -97,11 +97,11 @@ bool HubLive::pump() {
             }
         }
         if (const auto send = protocol::parse_send_reply(outcome.reply); send && !send->accepted)
-            log::warn(kLog, "[velmar-hub] send rejected: {}", send->message);
+            log::warn(kPumpLog, "[velmar-hub] send rejected: {}", send->message);
         if (std::holds_alternative<protocol::TimedOut>(outcome.reply))
-            log::warn(kLog, "[velmar-hub] command '{}' timed out", outcome.operation);
+            log::warn(kPumpLog, "[velmar-hub] command '{}' timed out", outcome.operation);
         if (std::holds_alternative<protocol::Unavailable>(outcome.reply))
-            log::warn(kLog, "[velmar-hub] command '{}' issued while not ready; dropped", outcome.operation);
+            log::warn(kPumpLog, "[velmar-hub] command '{}' issued while not ready; dropped", outcome.operation);
         for (LauncherSlot& slot : launchers_) {
             const bool requested = slot.launcher.state().is<LauncherState::Requested>();
             slot.launcher.on_session_reply(outcome.reply, outcome.job);
@@ -121,7 +121,7 @@ bool HubLive::pump() {
         std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [sequence, row] : rows) {
             if (sequence < diagnostics_cursor_) continue;
-            log::info(kLog, "[velmar-hub] [diag] {}", row.text);
+            log::info(kPumpLog, "[velmar-hub] [diag] {}", row.text);
             diagnostics_cursor_ = sequence + 1;
         }
     }
@@ -137,9 +137,9 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                 if constexpr (std::is_same_v<R, hub::HubPaneOutput::Send>) {
                     auto command = session_ ? session_->send_input_command(record.channel, record.text, now) : std::nullopt;
                     if (!command) {
-                        log::warn(kLog, "[velmar-hub] send to unknown channel {}; dropped", record.channel);
+                        log::warn(kPumpLog, "[velmar-hub] send to unknown channel {}; dropped", record.channel);
                     } else if (!machine_->ready()) {
-                        log::warn(kLog, "[velmar-hub] send to channel {} while not connected; kept until ready",
+                        log::warn(kPumpLog, "[velmar-hub] send to channel {} while not connected; kept until ready",
                                   record.channel);
                         held_sends_.push_back(std::move(*command));
                     } else {
@@ -150,7 +150,7 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     if (inspected)
                         inspection_ = std::move(inspected);
                     else
-                        log::warn(kLog, "[velmar-hub] inspect asked for unknown event #{}; dropped", record.entry);
+                        log::warn(kPumpLog, "[velmar-hub] inspect asked for unknown event #{}; dropped", record.entry);
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::ViewStateChanged>) {
                     changed = true;
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Answer>) {
@@ -182,7 +182,7 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     const std::string label = fmt::format("new-channel-{}", ++channel_command_counter_);
                     const std::string name(unicode::trim(record.name));
                     if (!session_) {
-                        log::warn(kLog, "[velmar-hub] create channel '{}' before sign-in; dropped", name);
+                        log::warn(kPumpLog, "[velmar-hub] create channel '{}' before sign-in; dropped", name);
                         return;
                     }
                     const std::uint64_t job = machine_->submit(protocol::new_channel(record.name, label), now);
@@ -192,7 +192,7 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     const auto key = session_ ? session_->channel_name(record.channel) : std::nullopt;
                     auto command = key ? session_->remove_channel_command(record.channel, label) : std::nullopt;
                     if (!command) {
-                        log::warn(kLog, "[velmar-hub] delete of unknown channel {}; dropped", record.channel);
+                        log::warn(kPumpLog, "[velmar-hub] delete of unknown channel {}; dropped", record.channel);
                         return;
                     }
                     std::string name(*key);
@@ -205,9 +205,9 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     if (key)
                         access_request_ = AccessRequest{std::string(*key), record.name};
                     else
-                        log::warn(kLog, "[velmar-hub] who-has-access on unknown channel {}; dropped", record.channel);
+                        log::warn(kPumpLog, "[velmar-hub] who-has-access on unknown channel {}; dropped", record.channel);
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::MenuCommand>) {
-                    log::warn(kLog,
+                    log::warn(kPumpLog,
                               "[velmar-hub] host row {} on channel {} reached the shell -- the host's lane should "
                               "have taken it (dropped)",
                               record.id, record.channel);

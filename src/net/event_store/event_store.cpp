@@ -1,16 +1,12 @@
 #include "net/event_store/event_store.hpp"
 
+#include "base/overloaded.hpp"
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
 namespace velmar::event_store {
 namespace {
-
-template <class... Fs>
-struct Overload : Fs... {
-    using Fs::operator()...;
-};
 
 // The transcript tables keep one row per (channel, event).
 void put_event_row(StoreTable<TranscriptKey, NotificationWire, TextPairHash>& table, std::string channel_id,
@@ -56,7 +52,7 @@ std::string_view table_of(const StoreWrite& write) {
 
 void EventStore::apply(StoreWrite write, std::uint64_t now) {
     std::visit(
-        Overload{
+        Overloaded{
             [&](ChannelPut& w) {
                 std::string key = w.row.channel_id;
                 channel.upsert(std::move(key), std::move(w.row));

@@ -15,7 +15,7 @@ namespace {
 using event_store::StoreWrite;
 using Writes = std::vector<StoreWrite>;
 
-Writes diagnostic(std::string text) {
+Writes asset_diagnostic(std::string text) {
     Writes writes;
     writes.push_back(event_store::Diagnostic{std::move(text)});
     return writes;
@@ -58,7 +58,7 @@ template <class Gone>
 Writes gone_frame(std::string_view type_name, std::string_view text) {
     const auto body = parse(text);
     const auto id = body ? integer_member(body->root(), "id") : std::nullopt;
-    if (!id) return diagnostic(std::string(type_name) + " without id; dropped");
+    if (!id) return asset_diagnostic(std::string(type_name) + " without id; dropped");
     Writes writes;
     writes.push_back(Gone{*id});
     return writes;
@@ -73,27 +73,27 @@ struct PayloadFrame {
 std::variant<PayloadFrame, Writes> read_payload_frame(std::string_view type_name, std::string_view text) {
     const std::string type(type_name);
     const auto body = parse(text);
-    if (!body) return diagnostic(type + " body is not JSON; dropped");
+    if (!body) return asset_diagnostic(type + " body is not JSON; dropped");
     const json::DocNode& root = body->root();
     const auto id = integer_member(root, "assetId");
     const json::DocNode* version_value = root.find("version");
     const auto version = version_value == nullptr ? std::nullopt : version_value->as_u64();
-    if (!id || !version) return diagnostic(type + " without assetId/version; dropped");
+    if (!id || !version) return asset_diagnostic(type + " without assetId/version; dropped");
     const std::string asset = type + " for asset " + std::to_string(*id);
     const json::DocNode* payload = root.find("payload");
-    if (payload == nullptr) return diagnostic(asset + " without payload; dropped");
+    if (payload == nullptr) return asset_diagnostic(asset + " without payload; dropped");
     // Rows keep 32-bit versions; a wider one is refused rather than stored cut short.
     if (*version > std::numeric_limits<std::uint32_t>::max())
-        return diagnostic(asset + ": version " + std::to_string(*version) + " does not fit 32 bits; dropped");
+        return asset_diagnostic(asset + ": version " + std::to_string(*version) + " does not fit 32 bits; dropped");
     return PayloadFrame{*id, static_cast<std::uint32_t>(*version), payload->to_value()};
 }
 
 Writes asset_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
-    if (!body) return diagnostic("velmar:Asset body is not JSON; dropped");
+    if (!body) return asset_diagnostic("velmar:Asset body is not JSON; dropped");
     protocol::AssetDecode decoded = protocol::decode_asset(body->root());
     if (auto* failed = std::get_if<protocol::AssetFailed>(&decoded))
-        return diagnostic("velmar:Asset dropped: " + failed->error);
+        return asset_diagnostic("velmar:Asset dropped: " + failed->error);
     if (auto* other = std::get_if<protocol::NotDashboard>(&decoded)) return dashboard_gone_if_known(other->id, store);
     if (auto* bare = std::get_if<protocol::NoVersions>(&decoded)) return dashboard_gone_if_known(bare->id, store);
     auto& asset = std::get<protocol::DashboardAsset>(decoded);
@@ -104,7 +104,7 @@ Writes asset_frame(std::string_view text, const event_store::EventStore& store) 
 
 Writes asset_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
-    if (!body || !body->root().is_array()) return diagnostic("velmar:AssetList body is not a JSON array; dropped");
+    if (!body || !body->root().is_array()) return asset_diagnostic("velmar:AssetList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
     for (const json::DocNode& element : body->root().elements()) {
@@ -127,9 +127,9 @@ Writes asset_payload_frame(std::string_view text, const event_store::EventStore&
     auto& payload = std::get<PayloadFrame>(frame);
     const std::string asset = "velmar:AssetPayload for asset " + std::to_string(payload.id);
     auto layout = protocol::dashboard_payload_check(payload.payload);
-    if (!layout) return diagnostic(asset + ": " + layout.error() + "; dropped");
+    if (!layout) return asset_diagnostic(asset + ": " + layout.error() + "; dropped");
     if (store.dashboard.find(payload.id) == nullptr)
-        return diagnostic("velmar:AssetPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
+        return asset_diagnostic("velmar:AssetPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
     Writes writes;
     writes.push_back(event_store::DashboardPayload{payload.id, payload.version, std::move(*layout)});
     return writes;
@@ -137,9 +137,9 @@ Writes asset_payload_frame(std::string_view text, const event_store::EventStore&
 
 Writes capability_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
-    if (!body) return diagnostic("velmar:CapabilityAsset body is not JSON; dropped");
+    if (!body) return asset_diagnostic("velmar:CapabilityAsset body is not JSON; dropped");
     auto asset = protocol::decode_capability_asset(body->root());
-    if (!asset) return diagnostic("velmar:CapabilityAsset dropped: " + asset.error());
+    if (!asset) return asset_diagnostic("velmar:CapabilityAsset dropped: " + asset.error());
     Writes writes;
     if (!protocol::is_capability_kind(asset->type)) {
         if (store.capability_asset.find(asset->id) != nullptr) writes.push_back(event_store::CapabilityGone{asset->id});
@@ -152,7 +152,7 @@ Writes capability_frame(std::string_view text, const event_store::EventStore& st
 Writes capability_list_frame(std::string_view text, const event_store::EventStore& store) {
     const auto body = parse(text);
     if (!body || !body->root().is_array())
-        return diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
+        return asset_diagnostic("velmar:CapabilityList body is not a JSON array; dropped");
     Writes writes;
     std::unordered_set<std::int64_t> listed;
     for (const json::DocNode& element : body->root().elements()) {
@@ -174,7 +174,7 @@ Writes capability_payload_frame(std::string_view text, const event_store::EventS
     if (auto* refused = std::get_if<Writes>(&frame)) return std::move(*refused);
     auto& payload = std::get<PayloadFrame>(frame);
     if (store.capability_asset.find(payload.id) == nullptr)
-        return diagnostic("velmar:CapabilityPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
+        return asset_diagnostic("velmar:CapabilityPayload for unknown asset " + std::to_string(payload.id) + "; dropped");
     Writes writes;
     writes.push_back(event_store::CapabilityPayload{payload.id, payload.version, std::move(payload.payload)});
     return writes;

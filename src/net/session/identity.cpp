@@ -21,7 +21,7 @@
 
 namespace velmar::session {
 namespace {
-constexpr std::string_view kTarget = "auth";
+constexpr std::string_view kIdentityLog = "auth";
 
 IdentityError io_error(const std::filesystem::path& path, int error_number) {
     return {IdentityErrorKind::kIo, fmt::format("{}: {}", path.string(), std::strerror(error_number))};
@@ -61,7 +61,7 @@ std::optional<std::string> impersonation_request() {
     if (name->find_first_of(";=") != std::string::npos) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true))
-            log::warn(kTarget, "auth: IMPERSONATE refused: a user name may not hold ';' or '='; signing in as the stored identity");
+            log::warn(kIdentityLog, "auth: IMPERSONATE refused: a user name may not hold ';' or '='; signing in as the stored identity");
         return std::nullopt;
     }
     return name;
@@ -145,7 +145,7 @@ std::expected<void, IdentityError> store_session_secret(const std::filesystem::p
 
 void default_browser_opener(const std::string& address) {
     auto opened = platform::open_in_browser(address);
-    if (!opened) log::warn(kTarget, "auth: failed to open browser -- sign in manually at {}: {}", address, opened.error().message);
+    if (!opened) log::warn(kIdentityLog, "auth: failed to open browser -- sign in manually at {}: {}", address, opened.error().message);
 }
 
 bool sign_in_address_allowed(std::string_view address) {

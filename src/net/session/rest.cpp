@@ -22,7 +22,7 @@
 
 namespace velmar::session {
 namespace {
-constexpr std::string_view kTarget = "auth::rest";
+constexpr std::string_view kRestLog = "auth::rest";
 constexpr std::string_view kShutDown = "client shut down";
 
 using SteadyClock = std::chrono::steady_clock;
@@ -336,7 +336,7 @@ private:
             completion.payload = step(std::move(reply));
         } catch (...) {
             report_caught_panic(std::current_exception());
-            log::error(kTarget, "[auth/rest] the finish step for {} panicked; the reply drains without its payload", completion.id);
+            log::error(kRestLog, "[auth/rest] the finish step for {} panicked; the reply drains without its payload", completion.id);
             completion.payload = Payload{};
         }
         completion.decode_ms = saturating_ms(SteadyClock::now() - began);

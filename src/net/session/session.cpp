@@ -13,7 +13,7 @@
 
 namespace velmar::session {
 namespace {
-constexpr std::string_view kTarget = "auth";
+constexpr std::string_view kSessionLog = "auth";
 }  // namespace
 
 void SessionState::push_event(SessionEvent event) {
@@ -124,7 +124,7 @@ bool SessionState::wait_closed_for(std::chrono::milliseconds limit) {
 
 bool SessionRef::send(std::string_view frame) const {
     if (!state_ || !state_->connected.load() || !state_->authenticated.load()) {
-        log::info(kTarget, "auth: cannot send, dropping (not connected/authenticated)");
+        log::info(kSessionLog, "auth: cannot send, dropping (not connected/authenticated)");
         return false;
     }
     SharedSubscriptions::Outbound shared;
@@ -144,7 +144,7 @@ bool SessionRef::send(std::string_view frame) const {
 
 bool SessionRef::send(const json::Value& frame) const {
     if (!state_ || !state_->connected.load() || !state_->authenticated.load()) {
-        log::info(kTarget, "auth: cannot send, dropping (not connected/authenticated)");
+        log::info(kSessionLog, "auth: cannot send, dropping (not connected/authenticated)");
         return false;
     }
     return send(json::write(frame));

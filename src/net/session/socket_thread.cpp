@@ -38,7 +38,7 @@ namespace ssl = asio::ssl;
 using tcp = asio::ip::tcp;
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::string_view kTarget = "auth";
+constexpr std::string_view kSocketLog = "auth";
 // Nothing in the protocol bounds connect, TLS and upgrade; a silent host must not hold the
 // thread (and a close) forever.
 constexpr std::chrono::seconds kConnectLimit{30};
@@ -87,12 +87,12 @@ public:
         const AuthConfig& config = state_->config;
         for (;;) {
             if (state_->closing.load()) return;
-            log::info(kTarget, "auth: connecting to {}...", config.endpoint);
+            log::info(kSocketLog, "auth: connecting to {}...", config.endpoint);
             auto url = parse_url(config.endpoint);
             if (url && url->scheme != "ws" && url->scheme != "wss")
                 url = std::unexpected("unsupported scheme \"" + url->scheme + "\"");
             if (!url) {
-                log::warn(kTarget, "auth: bad url {}: {}", config.endpoint, url.error());
+                log::warn(kSocketLog, "auth: bad url {}: {}", config.endpoint, url.error());
                 if (state_->wait_closed_for(config.reconnect_delay)) return;
                 continue;
             }
@@ -100,7 +100,7 @@ public:
             if (outcome == Outcome::kEnd || state_->closing.load()) return;
             ++attempt_;
             state_->push_event({SessionEvent::Reconnecting{attempt_}});
-            log::info(kTarget, "auth: reconnecting, attempt {}", attempt_);
+            log::info(kSocketLog, "auth: reconnecting, attempt {}", attempt_);
             // A close ends the wait: the owner's drop waits for this thread.
             if (state_->wait_closed_for(config.reconnect_delay)) return;
         }
@@ -120,7 +120,7 @@ private:
             }
             auto next = resolve_location(url, redirect.location);
             if (!next) {
-                log::warn(kTarget, "auth: connect failed: {}", next.error());
+                log::warn(kSocketLog, "auth: connect failed: {}", next.error());
                 return Outcome::kFailedBefore;
             }
             url = std::move(*next);
@@ -148,7 +148,7 @@ private:
 
     static void refused(unsigned status, std::string_view reason, std::string_view body) {
         const std::string readable = utf8_lossy(body);
-        log::warn(kTarget, "auth: connect refused: HTTP {} {} -- {}", status, reason, first_chars(readable, 300));
+        log::warn(kSocketLog, "auth: connect refused: HTTP {} {} -- {}", status, reason, first_chars(readable, 300));
     }
 
     // Drives one started operation to its end or to the limit; at the limit the socket is
@@ -230,7 +230,7 @@ private:
             if (url.tls() || is_loopback_address(entry.endpoint().data())) targets.push_back(entry.endpoint());
         }
         if (!ec && targets.empty()) {
-            log::warn(kTarget, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
+            log::warn(kSocketLog, "auth: connect refused: {} resolves to no loopback address and the URL is not TLS", url.host);
             return Outcome::kFailedBefore;
         }
         if (!ec) ec = run_op(raw, left(), [&](auto handler) { asio::async_connect(raw, targets, handler); }, {}, true);
@@ -248,7 +248,7 @@ private:
         }
         if (ec && state_->closing.load()) return Outcome::kEnd;
         if (ec) {
-            log::warn(kTarget, "auth: connect failed: {}", ec.message());
+            log::warn(kSocketLog, "auth: connect failed: {}", ec.message());
             return Outcome::kFailedBefore;
         }
         socket.set_option(websocket::stream_base::decorator(
@@ -267,7 +267,7 @@ private:
             return Outcome::kFailedBefore;
         }
         if (ec) {
-            log::warn(kTarget, "auth: connect failed: {}", ec.message());
+            log::warn(kSocketLog, "auth: connect failed: {}", ec.message());
             return Outcome::kFailedBefore;
         }
         attempt_ = 0;
@@ -275,21 +275,21 @@ private:
         raw.set_option(tcp::no_delay(true), ec);
         if (!ec) raw.set_option(asio::socket_base::keep_alive(true), ec);
         if (ec) {
-            log::warn(kTarget, "auth: could not install session timeouts: {}; reconnecting", ec.message());
+            log::warn(kSocketLog, "auth: could not install session timeouts: {}; reconnecting", ec.message());
             give_up();
             return Outcome::kGaveUp;
         }
         state_->connected.store(true);
-        log::info(kTarget, "auth: connected in {} ms; loading stored credential", ms_since(started));
+        log::info(kSocketLog, "auth: connected in {} ms; loading stored credential", ms_since(started));
         return Outcome::kConnected;
     }
 
     void give_up() {
         const SessionState::Unsent unsent = state_->mark_disconnected(true);
         if (unsent.carried > 0)
-            log::warn(kTarget, "auth: {} queued frame(s) not sent; kept for the next sign-in", unsent.carried);
+            log::warn(kSocketLog, "auth: {} queued frame(s) not sent; kept for the next sign-in", unsent.carried);
         if (unsent.follows > 0)
-            log::info(kTarget, "auth: {} follow request(s) not sent; the services follow again on sign-in", unsent.follows);
+            log::info(kSocketLog, "auth: {} follow request(s) not sent; the services follow again on sign-in", unsent.follows);
         state_->push_event({SessionEvent::Disconnected{}});
     }
 
@@ -305,12 +305,12 @@ private:
         const auto load_started = SteadyClock::now();
         std::string credential;
         if (auto loaded = load_session_secret(state_->config.identity_file)) credential = std::move(*loaded);
-        else log::warn(kTarget, "auth: secret load failed ({}); registering empty", loaded.error());
-        log::info(kTarget, "auth: credential loaded in {} ms; sending registration", ms_since(load_started));
+        else log::warn(kSocketLog, "auth: secret load failed ({}); registering empty", loaded.error());
+        log::info(kSocketLog, "auth: credential loaded in {} ms; sending registration", ms_since(load_started));
 
         const auto send_started = SteadyClock::now();
         if (const beast::error_code ec = write_text(socket, write_registration_request(credential))) {
-            log::warn(kTarget, "auth: registration send failed after {} ms: {}; reconnecting", ms_since(send_started), ec.message());
+            log::warn(kSocketLog, "auth: registration send failed after {} ms: {}; reconnecting", ms_since(send_started), ec.message());
             give_up();
             return Outcome::kGaveUp;
         }
@@ -318,7 +318,7 @@ private:
         const auto registration_sent_at = SteadyClock::now();
         const Clock& clock = *state_->config.clock;
         const auto sign_in_wait_started = clock.now();
-        log::info(kTarget, "auth: registration sent in {} ms; waiting up to {} ms for authentication response",
+        log::info(kSocketLog, "auth: registration sent in {} ms; waiting up to {} ms for authentication response",
                   ms_since(send_started), state_->registration_wait.count());
         auto last_heartbeat_at = registration_sent_at;
         bool waiting_for_sign_in = true;
@@ -337,7 +337,7 @@ private:
                 return Outcome::kEnd;
             }
             if (waiting_for_sign_in && clock.now() - sign_in_wait_started >= state_->registration_wait) {
-                log::warn(kTarget, "auth: no registration response or browser redirect after {} ms; reconnecting",
+                log::warn(kSocketLog, "auth: no registration response or browser redirect after {} ms; reconnecting",
                           ms_since(registration_sent_at));
                 give_up();
                 return Outcome::kGaveUp;
@@ -361,12 +361,12 @@ private:
                 read_pending = false;
                 read_done = false;
                 if (read_error == websocket::error::closed) {
-                    log::info(kTarget, "auth: connection closed ({})", describe_close(socket.reason()));
+                    log::info(kSocketLog, "auth: connection closed ({})", describe_close(socket.reason()));
                     give_up();
                     return Outcome::kGaveUp;
                 }
                 if (read_error) {
-                    log::warn(kTarget, "auth: read failed: {}", read_error.message());
+                    log::warn(kSocketLog, "auth: read failed: {}", read_error.message());
                     give_up();
                     return Outcome::kGaveUp;
                 }
@@ -378,7 +378,7 @@ private:
 
             while (std::optional<std::string> frame = state_->pop_outbound()) {
                 if (const beast::error_code ec = write_text(socket, *frame)) {
-                    log::warn(kTarget, "auth: send failed: {}", ec.message());
+                    log::warn(kSocketLog, "auth: send failed: {}", ec.message());
                     give_up();
                     return Outcome::kGaveUp;
                 }
@@ -388,7 +388,7 @@ private:
                 last_heartbeat_at = SteadyClock::now();
                 const auto millis = static_cast<std::int64_t>(epoch_millis(std::chrono::system_clock::now()));
                 if (const beast::error_code ec = write_text(socket, write_client_heartbeat(millis))) {
-                    log::warn(kTarget, "auth: heartbeat failed: {}", ec.message());
+                    log::warn(kSocketLog, "auth: heartbeat failed: {}", ec.message());
                     give_up();
                     return Outcome::kGaveUp;
                 }
@@ -414,15 +414,15 @@ private:
         const std::int64_t elapsed = ms_since(registration_sent_at);
         auto frame = decode_server_frame(text);
         if (!frame) {
-            log::warn(kTarget, "auth: undecodable message: {}", describe_undecodable(text));
+            log::warn(kSocketLog, "auth: undecodable message: {}", describe_undecodable(text));
             return false;
         }
         bool sign_in_answer = false;
         if (const auto* registration = std::get_if<Registration>(&frame->message)) {
             sign_in_answer = true;
-            log::info(kTarget, "auth: registration response received {} ms after registration; persisting credential", elapsed);
+            log::info(kSocketLog, "auth: registration response received {} ms after registration; persisting credential", elapsed);
             if (auto stored = store_session_secret(state_->config.identity_file, registration->secure_id); !stored)
-                log::warn(kTarget, "auth: could not persist secure id: {}", stored.error());
+                log::warn(kSocketLog, "auth: could not persist secure id: {}", stored.error());
             {
                 std::lock_guard guard(state_->email_lock);
                 state_->user_email = registration->user_email;
@@ -432,19 +432,19 @@ private:
                 state_->server_version = registration->server_version;
             }
             state_->authenticated.store(true);
-            log::info(kTarget, "auth: authenticated as {} (server {})", registration->user_email, registration->server_version);
+            log::info(kSocketLog, "auth: authenticated as {} (server {})", registration->user_email, registration->server_version);
             // Commands of a lost connection go out once now, while their commands still wait for a
             // reply; an older one is left to its time-out, which reports it failed.
             const auto [resent, expired] = state_->release_carried(SteadyClock::now(), kCarryLimit);
-            if (resent > 0) log::info(kTarget, "auth: sending {} frame(s) kept from the lost connection", resent);
+            if (resent > 0) log::info(kSocketLog, "auth: sending {} frame(s) kept from the lost connection", resent);
             if (expired > 0)
-                log::warn(kTarget, "auth: {} kept frame(s) older than {} ms not sent; their commands time out", expired,
+                log::warn(kSocketLog, "auth: {} kept frame(s) older than {} ms not sent; their commands time out", expired,
                           kCarryLimit.count());
             state_->push_event({SessionEvent::Authenticated{registration->user_email, registration->server_version}});
             state_->raise_signed_in();
         } else if (const auto* redirect = std::get_if<Redirect>(&frame->message)) {
             sign_in_answer = true;
-            log::info(kTarget, "auth: browser redirect received {} ms after registration; dispatching browser opener", elapsed);
+            log::info(kSocketLog, "auth: browser redirect received {} ms after registration; dispatching browser opener", elapsed);
             open_browser(redirect->browse_to_uri);
         }
         state_->push_frame(std::move(*frame));
@@ -456,16 +456,16 @@ private:
     // the user's sign-in to a page in clear or start a local program.
     void open_browser(std::string address) {
         if (!sign_in_address_allowed(address)) {
-            log::warn(kTarget, "auth: sign-in address refused: it must be https (http only on loopback)");
+            log::warn(kSocketLog, "auth: sign-in address refused: it must be https (http only on loopback)");
             return;
         }
         try {
             openers_.emplace_back([state = state_, address = std::move(address)] {
                 set_current_thread_name("auth-browser");
                 const auto started = SteadyClock::now();
-                log::info(kTarget, "auth: invoking browser opener");
+                log::info(kSocketLog, "auth: invoking browser opener");
                 if (state->config.browser_opener) state->config.browser_opener(address);
-                log::info(kTarget, "auth: browser opener returned after {} ms", ms_since(started));
+                log::info(kSocketLog, "auth: browser opener returned after {} ms", ms_since(started));
             });
         } catch (const std::system_error&) {
             panic("spawn auth-browser");

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "paint/ui_paint/keep_nan.hpp"
+
 namespace velmar::ui_paint {
 
 namespace {
 std::uint8_t byte_of(float value) noexcept {
     return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
 }
-float max_keep(float a, float b) noexcept { return (b > a) ? b : a; }  // NaN in b keeps a
-float min_keep(float a, float b) noexcept { return (b < a) ? b : a; }
 }  // namespace
 
 std::uint32_t Rgba::to_u32(Rgba colour) noexcept {

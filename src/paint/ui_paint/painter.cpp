@@ -4,6 +4,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "paint/ui_paint/keep_nan.hpp"
 #include "paint/ui_paint/label.hpp"
 
 namespace velmar::ui_paint {
@@ -22,9 +23,6 @@ void make_room(std::vector<RectVertex>& vertices, std::size_t more) {
     if (vertices.capacity() - vertices.size() < more)
         vertices.reserve(std::max(vertices.size() + more, vertices.capacity() * 2));
 }
-
-float max_keep(float a, float b) noexcept { return (b > a) ? b : a; }
-float min_keep(float a, float b) noexcept { return (b < a) ? b : a; }
 
 // One edge step of polygon clipping; `inside` and `cross` describe the boundary.
 template <typename Inside, typename Cross>

@@ -13,7 +13,7 @@
 
 #include "ui/highlight/highlighter.hpp"
 #include "ui/text/editor.hpp"
-#include "ui/treechart/template_error.hpp"
+#include "ui/tree_template/template_error.hpp"
 #include "ui/treechart/text_measure.hpp"
 #include "ui/treechart/tree_chart.hpp"
 #include "ui/ui_frames/edit_preview.hpp"

@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "ui/table/paths.hpp"
-#include "ui/table/rank/row_index.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/row_index.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

@@ -27,14 +27,14 @@
 #include "paint/ui_paint/colour.hpp"
 #include "ui/table/drag/sweeps.hpp"
 #include "ui/table/header/fit_request.hpp"
-#include "ui/table/header/header_tree.hpp"
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/table_columns.hpp"
 #include "ui/table/header/table_event.hpp"
 #include "ui/table/paint/paint_state.hpp"
 #include "ui/table/paint/visible_window.hpp"
 #include "ui/table/reprojection.hpp"
-#include "ui/table/rows_layout.hpp"
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/rows_layout.hpp"
+#include "ui/table_model/table_state.hpp"
 #include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::ui_paint {

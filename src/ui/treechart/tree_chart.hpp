@@ -21,9 +21,9 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/diagram/layout.hpp"
-#include "ui/treechart/node_style.hpp"
+#include "ui/tree_template/node_style.hpp"
 #include "ui/treechart/text_measure.hpp"
-#include "ui/treechart/tree_template.hpp"
+#include "ui/tree_template/tree_template.hpp"
 
 namespace velmar::treechart {
 

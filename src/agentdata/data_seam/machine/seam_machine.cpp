@@ -7,18 +7,14 @@
 #include "agentdata/data_seam/wire/frames.hpp"
 #include "agentdata/data_seam/wire/tool_calls.hpp"
 #include "base/log.hpp"
+#include "base/overloaded.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
 #include "net/session/text.hpp"
 
 namespace velmar::data_seam {
 namespace {
 
-constexpr std::string_view kTarget = "velmar_seam::machine";
-
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
+constexpr std::string_view kSeamMachineLog = "velmar_seam::machine";
 
 JobId job_of(const SeamCommand& command) {
     return std::visit([](const auto& record) { return record.job; }, command);
@@ -30,7 +26,7 @@ std::string_view without_query(std::string_view address) {
 }
 
 void log_dropped_reply(std::uint64_t request_number) {
-    log::info(kTarget, "[velmar-seam] reply #{} for a cancelled or unknown job; dropped", request_number);
+    log::info(kSeamMachineLog, "[velmar-seam] reply #{} for a cancelled or unknown job; dropped", request_number);
 }
 
 template <class T>
@@ -80,16 +76,16 @@ void SeamMachine::on_frame(const session::ServerFrame& frame) {
         return;
     }
     if (wire::is_data_event(frame)) {
-        log::warn(kTarget, "[velmar-seam] an event on a data channel decoded to nothing; ignored: {}",
+        log::warn(kSeamMachineLog, "[velmar-seam] an event on a data channel decoded to nothing; ignored: {}",
                   session::first_chars(frame.text, 200));
         return;
     }
     if (auto answer = wire::read_subscribe_answer(frame)) {
         if (!answer->refusal) {
-            log::info(kTarget, "[velmar-seam] subscribed to {}", answer->channel);
+            log::info(kSeamMachineLog, "[velmar-seam] subscribed to {}", answer->channel);
             return;
         }
-        log::warn(kTarget,
+        log::warn(kSeamMachineLog,
                   "[velmar-seam] the server REFUSED the subscribe to {}: {} -- no Changed will arrive on it "
                   "this session",
                   answer->channel, *answer->refusal);
@@ -105,7 +101,7 @@ void SeamMachine::subscribe() {
         const std::string channel = fmt::format("{}{}", wire::kDataChannelPrefix, schema);
         const protocol::ServiceCommand command =
             protocol::subscribe_channel(channel, static_cast<std::int64_t>(now_ms));
-        log::info(kTarget, "[velmar-seam] subscribing {} (DM3)", channel);
+        log::info(kSeamMachineLog, "[velmar-seam] subscribing {} (DM3)", channel);
         outbound.push_back(command.body);
         subscribed_.insert(schema);
     }
@@ -229,18 +225,18 @@ void SeamMachine::on_drop(JobId job, const pending::DropSchema& kind, reply::Dro
                                       : nullptr;
     auto refuse = [&] {
         const std::string message = !decoded.execute ? decoded.execute.error().message : decoded.drop.error().message;
-        log::warn(kTarget, "[velmar-seam] seamDropSchema {} refused: {}", kind.schema, message);
+        log::warn(kSeamMachineLog, "[velmar-seam] seamDropSchema {} refused: {}", kind.schema, message);
         drop_results.push_back(DropResult{kind.schema, job, message});
     };
     auto happened = [&] {
         const wire::SeamDropReply& done = *decoded.drop;
-        log::warn(kTarget, "[velmar-seam] seamDropSchema {}: dropped; export {} ({} audit rows)", done.schema,
+        log::warn(kSeamMachineLog, "[velmar-seam] seamDropSchema {}: dropped; export {} ({} audit rows)", done.schema,
                   without_query(done.file_url), done.audit_rows);
         drop_results.push_back(DropResult{kind.schema, job, done});
     };
     if (!kind.confirmed) {
         if (ask) {
-            log::info(kTarget,
+            log::info(kSeamMachineLog,
                       "[velmar-seam] seamDropSchema {}: the server asks to confirm (estimate {}); the section's "
                       "confirm stands -- re-submitting with the token",
                       kind.schema, ask->estimate);
@@ -256,7 +252,7 @@ void SeamMachine::on_drop(JobId job, const pending::DropSchema& kind, reply::Dro
     if (decoded.drop) {
         happened();
     } else if (ask) {
-        log::warn(kTarget, "[velmar-seam] seamDropSchema {}: the server asked to confirm AGAIN -- the token expired; "
+        log::warn(kSeamMachineLog, "[velmar-seam] seamDropSchema {}: the server asked to confirm AGAIN -- the token expired; "
                            "not dropped",
                   kind.schema);
         drop_results.push_back(DropResult{

@@ -10,7 +10,7 @@
 namespace velmar::data_seam {
 namespace {
 
-constexpr std::string_view kTarget = "velmar_seam";
+constexpr std::string_view kSeamServiceLog = "velmar_seam";
 
 std::uint64_t wall_ms() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
@@ -160,7 +160,7 @@ void SeamService::run_pump() {
         for (session::RestCompletion& completion : rest_.take_replies()) {
             const auto mapped = rest_ids_.find(completion.id.value);
             if (mapped == rest_ids_.end()) {
-                log::warn(kTarget, "[velmar-seam] rest reply with no mapping; dropped");
+                log::warn(kSeamServiceLog, "[velmar-seam] rest reply with no mapping; dropped");
                 continue;
             }
             const std::uint64_t number = mapped->second;
@@ -174,11 +174,11 @@ void SeamService::run_pump() {
         for (std::string& frame : std::exchange(machine_.outbound, {})) {
             auto value = json::Document::parse(frame);
             if (!value) {
-                log::warn(kTarget, "[velmar-seam] unserialisable outbound frame: {}", value.error().text());
+                log::warn(kSeamServiceLog, "[velmar-seam] unserialisable outbound frame: {}", value.error().text());
                 continue;
             }
             if (!session_.send(json::write(value->root()))) {
-                log::info(kTarget, "[velmar-seam] transport refused a frame (guard closed); dropped -- reissues on Ready");
+                log::info(kSeamServiceLog, "[velmar-seam] transport refused a frame (guard closed); dropped -- reissues on Ready");
             }
         }
         for (auto& [number, request] : std::exchange(machine_.rest_calls, {})) {
@@ -215,10 +215,10 @@ void SeamService::run_pump() {
 void SeamService::handle_completion(session::RestCompletion completion, std::uint64_t number) {
     const std::string kind = kind_text(completion.reply);
     if (completion.queued_ms >= 1000) {
-        log::warn(kTarget, "[velmar-seam] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
+        log::warn(kSeamServiceLog, "[velmar-seam] SLOW reply #{} ({}): queued {} ms | wire {} ms | decode {} ms -- the pool is the wait",
                   number, kind, completion.queued_ms, completion.wire_ms, completion.decode_ms);
     } else {
-        log::info(kTarget, "[velmar-seam] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", number, kind,
+        log::info(kSeamServiceLog, "[velmar-seam] reply #{} ({}): queued {} ms | wire {} ms | decode {} ms", number, kind,
                   completion.queued_ms, completion.wire_ms, completion.decode_ms);
     }
     if (completion.payload) {
@@ -226,7 +226,7 @@ void SeamService::handle_completion(session::RestCompletion completion, std::uin
             machine_.on_reply(number, std::move(*decoded));
             return;
         }
-        log::warn(kTarget, "[velmar-seam] reply payload of an unexpected type; decoding inline");
+        log::warn(kSeamServiceLog, "[velmar-seam] reply payload of an unexpected type; decoding inline");
     }
     machine_.decode_inline(number, completion.reply);
 }

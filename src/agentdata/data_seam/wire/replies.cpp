@@ -15,7 +15,7 @@ namespace {
 using agentdata::DataErrorKind;
 using agentdata::Value;
 
-constexpr std::string_view kTarget = "velmar_seam::wire";
+constexpr std::string_view kRepliesLog = "velmar_seam::wire";
 constexpr std::size_t kQuotedChars = 120;
 
 Read<json::Value> parse_reply(std::string_view text, std::string_view prefix) {
@@ -88,7 +88,7 @@ std::optional<agentdata::CatalogSchema> read_catalog_schema(const json::Value& e
         // A wrapped version could compare as older than the one the workspace holds and undo a
         // refresh; an out-of-range one is left unknown instead.
         if (*version > UINT32_MAX) {
-            log::warn(kTarget, "[velmar-seam] schema {} reports version {}, beyond 32 bits -- ignored",
+            log::warn(kRepliesLog, "[velmar-seam] schema {} reports version {}, beyond 32 bits -- ignored",
                       schema.name, *version);
         } else {
             schema.version = static_cast<std::uint32_t>(*version);
@@ -210,7 +210,7 @@ Read<agentdata::QueryPage> read_query(std::string_view text) {
         }
     }
     if (bool_member(*tree, "truncated") == true) {
-        log::warn(kTarget,
+        log::warn(kRepliesLog,
                   "[velmar-seam] the statement's own LIMIT was capped by the server at its hard cap "
                   "(truncated) -- fewer rows than asked; the port carries no word for it yet (S2R-Q3)");
     }
@@ -226,7 +226,7 @@ Read<SeamExecuteReply> read_execute(std::string_view text) {
     const json::Value* ask = tree->find("needsConfirm");
     if (ask && ask->is_object()) {
         if (const json::Value* dropping = ask->find("dropping")) {
-            log::warn(kTarget, "[velmar-seam] the drop's ask: {} table(s), {} view(s), {} audit row(s)",
+            log::warn(kRepliesLog, "[velmar-seam] the drop's ask: {} table(s), {} view(s), {} audit row(s)",
                       whole_member(*dropping, "tables").value_or(0),
                       whole_member(*dropping, "views").value_or(0),
                       whole_member(*dropping, "auditRows").value_or(0));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_workspace/tests/workspace_fixture.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::sql_workspace {
 namespace {

@@ -43,26 +43,26 @@ std::string debug_form(const RequestId& id, bool hex) {
     return hex ? fmt::format("RequestId({:x})", id.value) : fmt::format("RequestId({})", id.value);
 }
 
-std::string debug_form(const PanePath& path) { return "PanePath(" + quoted(path.path) + ")"; }
+std::string debug_form(const PanePath& path) { return "PanePath(" + velmar_client::quoted(path.path) + ")"; }
 
-std::string debug_form(const DashboardDocId& id) { return "DashboardDocId(" + quoted(id.id) + ")"; }
+std::string debug_form(const DashboardDocId& id) { return "DashboardDocId(" + velmar_client::quoted(id.id) + ")"; }
 
 std::string debug_form(const DashboardRef& reference) {
     if (const auto* doc = std::get_if<DashboardRef::Doc>(&reference.value)) return "Doc(" + debug_form(doc->id) + ")";
-    return "Name(" + quoted(std::get<DashboardRef::Name>(reference.value).name) + ")";
+    return "Name(" + velmar_client::quoted(std::get<DashboardRef::Name>(reference.value).name) + ")";
 }
 
 std::string debug_form(const DashboardInfo& info, bool alternate) {
     const std::string doc_id = info.doc_id ? "Some(" + debug_form(*info.doc_id) + ")" : "None";
     if (!alternate)
-        return fmt::format("DashboardInfo {{ doc_id: {}, name: {}, selected: {} }}", doc_id, quoted(info.name),
+        return fmt::format("DashboardInfo {{ doc_id: {}, name: {}, selected: {} }}", doc_id, velmar_client::quoted(info.name),
                            info.selected);
     const std::string nested = info.doc_id
                                    ? fmt::format("Some(\n        DashboardDocId(\n            {},\n        ),\n    )",
-                                                 quoted(info.doc_id->id))
+                                                 velmar_client::quoted(info.doc_id->id))
                                    : "None";
     return fmt::format("DashboardInfo {{\n    doc_id: {},\n    name: {},\n    selected: {},\n}}", nested,
-                       quoted(info.name), info.selected);
+                       velmar_client::quoted(info.name), info.selected);
 }
 
 }  // namespace velmar::velmar_client

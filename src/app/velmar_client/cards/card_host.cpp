@@ -15,7 +15,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-constexpr std::string_view kLog = "velmar_client::dvhost";
+constexpr std::string_view kCardHostLog = "velmar_client::dvhost";
 
 using Purpose = MenuPurpose::Kind;
 
@@ -219,7 +219,7 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
                 list = ListAsk{panel.id, pane_id, {}};
                 for (const auto& item : pane->strip().items) list->tabs.emplace_back(item.id, item.label.text());
             } else {
-                log::info(kLog, "[dvhost] verb {} on '{}' has no route (kept inert)", verb->command_id,
+                log::info(kCardHostLog, "[dvhost] verb {} on '{}' has no route (kept inert)", verb->command_id,
                           verb->instance_id);
             }
         }
@@ -324,7 +324,7 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
         if (open_verb_tab(panels, verb)) {
             changed = true;
         } else {
-            log::info(kLog, "[dvhost] verb for '{}' in dashboard {}: no data view tab there (kept inert)", verb.tab_id,
+            log::info(kCardHostLog, "[dvhost] verb for '{}' in dashboard {}: no data view tab there (kept inert)", verb.tab_id,
                       verb.panel_id);
             notices_.push_back(fmt::format("The card you picked is gone from dashboard {}; nothing was opened.",
                                            verb.panel_id));

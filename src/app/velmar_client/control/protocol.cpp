@@ -13,7 +13,7 @@ std::string option_form(const std::optional<T>& value, Form form) {
 }
 
 std::string text_option(const std::optional<std::string>& text) {
-    return option_form(text, [](const std::string& inner) { return quoted(inner); });
+    return option_form(text, [](const std::string& inner) { return velmar_client::quoted(inner); });
 }
 
 template <class T>
@@ -64,7 +64,7 @@ std::string debug_form(const ControlCommand& command) {
 
 std::string debug_form(const ComponentInfo& component) {
     return fmt::format("ComponentInfo {{ title: {}, type_id: {}, instance_id: {}, fronted: {} }}",
-                       quoted(component.title), text_option(component.type_id), text_option(component.instance_id),
+                       velmar_client::quoted(component.title), text_option(component.type_id), text_option(component.instance_id),
                        component.fronted);
 }
 

@@ -17,7 +17,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kLog = "velmar_client::dvtab";
+constexpr std::string_view kDvTabLog = "velmar_client::dvtab";
 
 }  // namespace
 
@@ -198,7 +198,7 @@ bool DvTab::land_jobs() {
     dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
     if (!adopted) {
-        log::info(kLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
+        log::info(kDvTabLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
                   done->serial, in_flight_serial_ ? "queued" : "NOT queued -- resubmitting");
         if (!in_flight_serial_) requested_.reset();
     }

@@ -10,7 +10,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kLog = "velmar_client::dvtab";
+constexpr std::string_view kPaneSheetLog = "velmar_client::dvtab";
 
 std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
     switch (key) {
@@ -156,7 +156,7 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
 void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::DataViewPane& pane,
                       dataview_feed::FeedAdapter& adapter, ui_paint::FontSystem& fonts, Outcome& out) {
     using Kind = dataview_pane::PaneAction::Kind;
-    log::debug(kLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
+    log::debug(kPaneSheetLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
     switch (action.kind) {
         case Kind::kConfigure:
             if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);

@@ -11,7 +11,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kLog = "velmar_client::dvhost";
+constexpr std::string_view kTabSwapsLog = "velmar_client::dvhost";
 
 dashboard_view::Panel* panel_with_id(std::span<dashboard_view::Panel> panels, std::uint64_t id) {
     for (dashboard_view::Panel& panel : panels)
@@ -74,7 +74,7 @@ bool TabKindSwaps::swap(std::span<dashboard_view::Panel> panels, const TabSwap& 
         });
     }
     if (!replaced) {
-        log::info(kLog, "[dvhost] swap target '{}' vanished before the pick landed; dropped", swap.tab_id);
+        log::info(kTabSwapsLog, "[dvhost] swap target '{}' vanished before the pick landed; dropped", swap.tab_id);
         return true;
     }
     panel->dirty = true;

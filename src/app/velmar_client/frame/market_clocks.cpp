@@ -18,7 +18,7 @@ constexpr MarketClock kClocks[kMarketClockCount] = {
     {"New York", "NYC", "America/New_York", "NYSE", kNewYorkSessions},
 };
 
-constexpr std::string_view kTarget = "velmar_client::clocks";
+constexpr std::string_view kClocksLog = "velmar_client::clocks";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ const date::time_zone* find_clock_zone(std::string_view name) {
         return date::locate_zone(name);
     } catch (const std::exception& error) {
         // A desk reads these clocks as the exchange's time: a clock that falls back must say so.
-        log::warn(kTarget, "[clocks] time zone {} not found ({}); its clock shows UTC", name, error.what());
+        log::warn(kClocksLog, "[clocks] time zone {} not found ({}); its clock shows UTC", name, error.what());
         return nullptr;
     }
 }
@@ -55,7 +55,7 @@ std::optional<std::string> system_zone_name() {
     try {
         return std::string(date::current_zone()->name());
     } catch (const std::exception& error) {
-        log::warn(kTarget, "[clocks] the system's time zone cannot be read ({}); London's clock is selected", error.what());
+        log::warn(kClocksLog, "[clocks] the system's time zone cannot be read ({}); London's clock is selected", error.what());
         return std::nullopt;
     }
 }
@@ -65,7 +65,7 @@ MarketClockBoard::MarketClockBoard() {
     try {
         system_zone_ = date::current_zone();
     } catch (const std::exception& error) {
-        log::warn(kTarget, "[clocks] the system's time zone cannot be read ({}); dates follow UTC", error.what());
+        log::warn(kClocksLog, "[clocks] the system's time zone cannot be read ({}); dates follow UTC", error.what());
         system_zone_ = nullptr;
     }
 }

@@ -16,10 +16,6 @@ namespace velmar::velmar_client {
 
 namespace {
 
-std::optional<std::string_view> view(const std::optional<std::string>& value) {
-    return value ? std::optional<std::string_view>(*value) : std::nullopt;
-}
-
 }  // namespace
 
 Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
@@ -67,7 +63,7 @@ OfflineSwitches read_offline_switches() {
     const auto capture = env::get("DASH_CAPTURE");
     const auto replay_http = env::get("DASH_REPLAY_HTTP");
     const auto passive = env::get("DASH_CAPTURE_PASSIVE");
-    return offline_switches_from(view(replay), view(capture), view(replay_http), view(passive));
+    return offline_switches_from(setting_view(replay), setting_view(capture), setting_view(replay_http), setting_view(passive));
 }
 
 std::expected<void, Refusal> check_offline_modes(const OfflineSwitches& switches, bool live) {

@@ -39,10 +39,6 @@ std::optional<std::string> unicode(const Lookup& lookup, const char* name) {
     return value;
 }
 
-std::optional<std::string_view> view(const std::optional<std::string>& value) {
-    return value ? std::optional<std::string_view>(*value) : std::nullopt;
-}
-
 std::string_view arm_word(FeedArm arm) { return arm == FeedArm::kLive ? "live" : "mock"; }
 
 // The dashboard service slot of an offline arm; the live arm's comes with the live dashboard
@@ -81,7 +77,7 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     const auto limit = read_prep_limit(prep && session::is_valid_utf8(*prep) ? std::optional<std::string_view>(*prep)
                                                                              : std::nullopt);
     if (!limit) return std::unexpected(Refusal{limit.error()});
-    auto http = start_http_replay(*offline.replay_http, data_workers_from(view(workers)),
+    auto http = start_http_replay(*offline.replay_http, data_workers_from(setting_view(workers)),
                                   limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say);
     if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
     slot->http_replay(std::move(*http));
@@ -124,8 +120,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
 
     // 2. Renderer settings, then the three switches read here.
     RendererSettings settings =
-        renderer_settings_from(view(lookup("DASH_TEX_MAX")), view(lookup("DASH_LOD_K")), view(lookup("DASH_LOD_MS")),
-                               view(lookup("DASH_LOD_G")), view(lookup("DASH_PERF")), view(lookup("DASH_GPU_BRACKET")));
+        renderer_settings_from(setting_view(lookup("DASH_TEX_MAX")), setting_view(lookup("DASH_LOD_K")), setting_view(lookup("DASH_LOD_MS")),
+                               setting_view(lookup("DASH_LOD_G")), setting_view(lookup("DASH_PERF")), setting_view(lookup("DASH_GPU_BRACKET")));
     adjust_renderer_settings(settings, lookup, lines);
     say_all(lines);
 
@@ -141,14 +137,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 4. Service selection.
     const auto env_value = unicode(lookup, "VELMAR_ENV");
     const auto live_value = unicode(lookup, "VELMAR_LIVE");
-    const Environment environment = choose_environment(kDefaultEnvironment, view(env_value), view(live_value));
+    const Environment environment = choose_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
     app.env_name = environment.name;
     app.live = environment.live;
 
     // 5. Offline modes, refused before anything starts.
-    const OfflineSwitches offline = offline_switches_from(view(lookup("DASH_REPLAY")), view(lookup("DASH_CAPTURE")),
-                                                          view(lookup("DASH_REPLAY_HTTP")),
-                                                          view(lookup("DASH_CAPTURE_PASSIVE")));
+    const OfflineSwitches offline = offline_switches_from(setting_view(lookup("DASH_REPLAY")), setting_view(lookup("DASH_CAPTURE")),
+                                                          setting_view(lookup("DASH_REPLAY_HTTP")),
+                                                          setting_view(lookup("DASH_CAPTURE_PASSIVE")));
     if (auto checked = check_offline_modes(offline, app.live); !checked) return std::unexpected(checked.error());
     if (auto refusal = judge_offline_folders(offline)) return std::unexpected(std::move(*refusal));
 
@@ -156,8 +152,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     if (app.live) {
         LiveSwapInput input;
         input.env_name = app.env_name;
-        input.session_endpoint = session_endpoint_from(app.env_name, view(unicode(lookup, "CHAT_URL")));
-        input.rest_endpoint = rest_endpoint_from(app.env_name, view(unicode(lookup, "REST_URL")));
+        input.session_endpoint = session_endpoint_from(app.env_name, setting_view(unicode(lookup, "CHAT_URL")));
+        input.rest_endpoint = rest_endpoint_from(app.env_name, setting_view(unicode(lookup, "REST_URL")));
         input.data_workers = lookup("DASH_DATA_WORKERS");
         input.prep_limit = lookup("DASH_DATA_PREP_LIMIT");
         input.ctl_pool = app.ctl_pool;
@@ -242,10 +238,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // the demo date.
     const PersistArm arm = persist_arm(offline, app.live);
     if (arm == PersistArm::kMock) {
-        app.mock_rows = mock_rows_from(view(unicode(lookup, "DASH_MOCK_ROWS")));
+        app.mock_rows = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
         if (!app.mock_rows.line.empty()) say(app.mock_rows.line);
     }
-    const DemoToday today = demo_today_from(view(lookup("DASH_TODAY")), clock_date_digits());
+    const DemoToday today = demo_today_from(setting_view(lookup("DASH_TODAY")), clock_date_digits());
     app.demo_today = today.digits;
     if (!today.line.empty()) say(today.line);
     const SayFn say_view = [&](std::string_view line) { say(std::string(line)); };

@@ -7,6 +7,7 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
+#include "app/velmar_client/settings.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
 #include "base/unicode.hpp"
@@ -25,11 +26,6 @@ std::optional<std::uint64_t> unsigned_switch(const std::optional<std::string>& t
 std::optional<float> float_switch(const std::optional<std::string>& text) {
     if (!text) return std::nullopt;
     return parse_f32(unicode::trim(*text));
-}
-
-
-std::optional<std::string_view> view(const std::optional<std::string>& value) {
-    return value ? std::optional<std::string_view>(*value) : std::nullopt;
 }
 
 }  // namespace
@@ -72,7 +68,7 @@ void adjust_renderer_settings(RendererSettings& settings, const Lookup& lookup, 
             if (settings.ab_skips[index]) skips.push_back(kAbSkipNames[index]);
         const auto listed = [](const auto& names) {
             std::string out = "[";
-            for (const auto& name : names) out += (out.size() > 1 ? ", " : "") + quoted(name);
+            for (const auto& name : names) out += (out.size() > 1 ? ", " : "") + velmar::quoted(name);
             return out + "]";
         };
         if (!unknown.empty())
@@ -112,9 +108,9 @@ ViewerSwitches read_viewer_switches(const Lookup& lookup, bool has_worker_pool, 
         switches.preview_breath = true;
         lines.emplace_back("[viewer] preview breath ON: 3D previews pulse and re-raster (DASH_PREVIEW_BREATH=1)");
     }
-    switches.cuts_inline = cuts_inline_from(view(lookup("DASH_CUTS")), has_worker_pool);
-    switches.cut_slow_ms = cut_slow_ms_from(view(lookup("DASH_CUT_SLOW_MS")));
-    switches.direct_draw = direct_draw_from(view(lookup("DASH_DIRECT_DRAW")));
+    switches.cuts_inline = cuts_inline_from(setting_view(lookup("DASH_CUTS")), has_worker_pool);
+    switches.cut_slow_ms = cut_slow_ms_from(setting_view(lookup("DASH_CUT_SLOW_MS")));
+    switches.direct_draw = direct_draw_from(setting_view(lookup("DASH_DIRECT_DRAW")));
     const std::string_view cuts = switches.cuts_inline ? "inline" : "pool";
     if (switches.direct_draw) {
         lines.push_back(fmt::format(
@@ -122,7 +118,7 @@ ViewerSwitches read_viewer_switches(const Lookup& lookup, bool has_worker_pool, 
             "through the pose, no preview textures | cuts: {} (M3; DASH_CUTS=inline|pool, the default pool; the SLOW "
             "cut line's threshold {} ms, DASH_CUT_SLOW_MS)",
             cuts, switches.cut_slow_ms));
-        switches.fill_legacy = fill_legacy_from(view(lookup("DASH_FILL")));
+        switches.fill_legacy = fill_legacy_from(setting_view(lookup("DASH_FILL")));
         if (switches.fill_legacy)
             lines.emplace_back("[viewer] FILL LEGACY requested (DASH_FILL=legacy): the pre-cut record and depth ladder -- "
                                "the A/B's baseline");

@@ -12,7 +12,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kTarget = "velmar_client";
+constexpr std::string_view kLiveServicesLog = "velmar_client";
 
 std::uint32_t wake_code(ui_shell_gfx::UserWake wake) { return static_cast<std::uint32_t>(wake); }
 
@@ -37,8 +37,8 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
     auto auth = session::AuthConfig::from_env(input.session_endpoint, input.env_name);
     auto rest = session::RestConfig::create(input.rest_endpoint, input.env_name);
     if (!auth || !rest) {
-        if (!auth) log::error(kTarget, "[app] LIVE but the auth config failed: {}", auth.error());
-        if (!rest) log::error(kTarget, "[app] LIVE but the REST config failed: {}", rest.error());
+        if (!auth) log::error(kLiveServicesLog, "[app] LIVE but the auth config failed: {}", auth.error());
+        if (!rest) log::error(kLiveServicesLog, "[app] LIVE but the REST config failed: {}", rest.error());
         return std::unexpected(Refusal{"[app] refusing to start the MOCK when LIVE was asked for -- VELMAR_LIVE=0 runs the mock"});
     }
     auth->extra_ca_file = input.extra_ca_file;

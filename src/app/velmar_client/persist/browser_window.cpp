@@ -3,13 +3,10 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 
 namespace velmar::velmar_client {
-
-namespace {
-constexpr std::size_t kBrowserSlot = 0;
-}
 
 std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;

@@ -38,9 +38,9 @@ dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface&
     return dp::LiveNode{std::move(pane)};
 }
 
-class ViewerPanel final : public StagePanel {
+class LiveStagePanel final : public StagePanel {
 public:
-    ViewerPanel(dashboard_view::Panel& panel, platform::FontSystem& fonts) : panel_(panel), fonts_(fonts) {}
+    LiveStagePanel(dashboard_view::Panel& panel, platform::FontSystem& fonts) : panel_(panel), fonts_(fonts) {}
 
     std::uint64_t id() const override { return panel_.id; }
     std::string caption() const override { return panel_.caption; }
@@ -89,7 +89,7 @@ const Stage& LiveStage::stage(bool grid) {
     view_ = {};
     view_.main.grid = grid;
     for (dashboard_view::Panel& panel : stage_.panels()) {
-        panels_.push_back(std::make_unique<ViewerPanel>(panel, fonts_));
+        panels_.push_back(std::make_unique<LiveStagePanel>(panel, fonts_));
         view_.main.panels.push_back(panels_.back().get());
     }
     const dashboard::Viewer& viewer = stage_.viewer();
@@ -101,7 +101,7 @@ const Stage& LiveStage::stage(bool grid) {
             StageWindow& window = view_.satellites.emplace_back();
             window.frame = frame;
             for (dashboard_view::Panel& panel : stage->panels()) {
-                panels_.push_back(std::make_unique<ViewerPanel>(panel, fonts_));
+                panels_.push_back(std::make_unique<LiveStagePanel>(panel, fonts_));
                 window.panels.push_back(panels_.back().get());
             }
         }

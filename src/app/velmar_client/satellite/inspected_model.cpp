@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 
 namespace velmar::velmar_client {
 

@@ -17,7 +17,7 @@ namespace velmar::velmar_client {
 
 class SatelliteContent;
 
-inline constexpr std::size_t kEventSlot = 3, kEditorSlot = 4, kTeamsWindowSlot = 5;
+inline constexpr std::size_t kBrowserSlot = 0, kEventSlot = 3, kEditorSlot = 4, kTeamsWindowSlot = 5;
 
 // Fills the tool-pane slots of the contents this build has; the inspector only with a hub.
 void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,

@@ -13,7 +13,7 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_users.hpp"
 #include "access/velmar_user/user_service.hpp"
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "explorer/velmar_explorer/feed.hpp"
 #include "feeds/velmar_wire/wire_service.hpp"
 #include "feeds/wire_pane/slot_model.hpp"

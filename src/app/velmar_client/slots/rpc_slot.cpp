@@ -20,7 +20,7 @@ namespace {
 
 using namespace pipeline;
 
-constexpr std::string_view kTarget = "velmar_client::rpc_slot";
+constexpr std::string_view kRpcSlotLog = "velmar_client::rpc_slot";
 
 constexpr std::string_view kNoDashboard =
     "No dashboard with that id was found. List the views again to get a current dashboardId.";
@@ -110,7 +110,7 @@ void RpcSlot::intake(const session::SessionEvent& event) {
     }
     ++dropped_in_session_;
     if (dropped_in_storm_++ == 0)
-        log::warn(kTarget,
+        log::warn(kRpcSlotLog,
                   "[rpc] {} {} dropped: {} asks already queued (the server's call will time out); further drops in "
                   "this storm are counted, not said",
                   kRequestTypes[request->index()], correlation_id(*request), kQueueLimit);
@@ -122,7 +122,7 @@ std::vector<DashboardRpcRequest> RpcSlot::pump() {
                                            std::make_move_iterator(queue_.begin() + static_cast<std::ptrdiff_t>(count)));
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(count));
     if (queue_.empty() && dropped_in_storm_ > 0) {
-        log::warn(kTarget, "[rpc] the storm passed: {} ask(s) were dropped while the queue was full ({} in all this session)",
+        log::warn(kRpcSlotLog, "[rpc] the storm passed: {} ask(s) were dropped while the queue was full ({} in all this session)",
                   dropped_in_storm_, dropped_in_session_);
         dropped_in_storm_ = 0;
     }

@@ -184,7 +184,7 @@ void DefineSection::serve_request(explorer_view::ExplorerRequest request) {
     const auto no_body = [&](std::string_view verb, std::string_view target, std::string_view id) {
         say_(fmt::format("[studio] action {} -> {}({}) -- the store holds no body for it (a tool, or an id the world "
                          "never listed)",
-                         quoted(verb), target, quoted(id)));
+                         velmar::quoted(verb), target, velmar::quoted(id)));
     };
     if (const auto* note = std::get_if<explorer_view::VersionChosen>(&request)) {
         say_(fmt::format("[studio] version v{} on {}", note->version, note->id));
@@ -208,7 +208,7 @@ void DefineSection::share(const std::string& id) {
     const KindRow* row = kind && *kind < kinds_.size() ? &kinds_[*kind] : nullptr;
     const std::optional<std::string> handle = assets_ ? assets_->lookup(id) : std::nullopt;
     if (row == nullptr || !handle) {
-        say_(fmt::format("[studio] share on {}: not a shareable asset (a tool, or the world has not landed)", quoted(id)));
+        say_(fmt::format("[studio] share on {}: not a shareable asset (a tool, or the world has not landed)", velmar::quoted(id)));
         return;
     }
     std::string title = id;

@@ -9,17 +9,6 @@ namespace velmar::velmar_client {
 
 namespace {
 
-std::size_t slot_of(WindowRole role) {
-    switch (role) {
-    case WindowRole::kBrowser: return 0;
-    case WindowRole::kAssistant0: return 1;
-    case WindowRole::kAssistant1: return 2;
-    case WindowRole::kInspector: return 3;
-    case WindowRole::kEditor: return 4;
-    default: return 5;
-    }
-}
-
 // Batches a pool had to retire on the caller's thread since the last frame.
 void report_retirements(const std::shared_ptr<ui_shell::WorkerPool>& pool, const FrameServices& services) {
     if (!pool) return;
@@ -39,7 +28,7 @@ void report_retirements(const std::shared_ptr<ui_shell::WorkerPool>& pool, const
 FrameOutcome frame_window(App& app, std::uint64_t window, float dt, const FrameServices& services) {
     const auto found = viewer_for_window(app, window);
     if (!found) return {};
-    if (found->role != WindowRole::kDashboard) return frame_tool_window(app, slot_of(found->role), dt, services.tool);
+    if (found->role != WindowRole::kDashboard) return frame_tool_window(app, tool_slot(found->role), dt, services.tool);
     if (!app.root_driver || !app.windows[found->index].viewer) return {};
     FrameOutcome outcome;
     if (found->index > 0) {

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/carry.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/clock.hpp"
@@ -14,19 +15,6 @@ namespace {
 
 using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
-
-constexpr std::size_t kBrowserSlot = 0, kInspectorSlot = 3, kEditorSlot = 4, kTeamsSlot = 5;
-
-std::size_t slot_of(WindowRole role) {
-    switch (role) {
-    case WindowRole::kBrowser: return kBrowserSlot;
-    case WindowRole::kAssistant0: return 1;
-    case WindowRole::kAssistant1: return 2;
-    case WindowRole::kInspector: return kInspectorSlot;
-    case WindowRole::kEditor: return kEditorSlot;
-    default: return kTeamsSlot;
-    }
-}
 
 void redraw(App& app, std::size_t slot) {
     auto& record = app.satellites[slot];
@@ -253,7 +241,7 @@ void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPa
 // The inspector, the editor and the teams window share their shape; the differences are named.
 void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort& pane, const RunnerEvent& event,
                 const InputServices& services) {
-    const std::size_t slot = slot_of(role);
+    const std::size_t slot = tool_slot(role);
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
     const bool driver = app.root_driver.has_value();
     const Flags flags = flags_of(app);
@@ -325,13 +313,24 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
 
 }  // namespace
 
+std::size_t tool_slot(WindowRole role) {
+    switch (role) {
+    case WindowRole::kBrowser: return kBrowserSlot;
+    case WindowRole::kAssistant0: return 1;
+    case WindowRole::kAssistant1: return 2;
+    case WindowRole::kInspector: return kEventSlot;
+    case WindowRole::kEditor: return kEditorSlot;
+    default: return kTeamsWindowSlot;
+    }
+}
+
 std::optional<WindowRef> viewer_for_window(const App& app, std::uint64_t window) {
     for (std::size_t index = 0; index < app.windows.size(); ++index)
         if (app.windows[index].window_id == window) return WindowRef{WindowRole::kDashboard, index};
     constexpr WindowRole kRoles[] = {WindowRole::kBrowser,   WindowRole::kAssistant0, WindowRole::kAssistant1,
                                      WindowRole::kInspector, WindowRole::kEditor,     WindowRole::kTeams};
     for (WindowRole role : kRoles) {
-        const auto& record = app.satellites[slot_of(role)];
+        const auto& record = app.satellites[tool_slot(role)];
         if (record && record->window_id == window) return WindowRef{role, 0};
     }
     return std::nullopt;
@@ -380,7 +379,7 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
         if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, found->index);
         return;
     }
-    const std::size_t slot = slot_of(found->role);
+    const std::size_t slot = tool_slot(found->role);
     SatelliteWindow& record = *app.satellites[slot];
     ToolPanePort* pane = app.tool_panes[slot].get();
     const bool browser = found->role == WindowRole::kBrowser;

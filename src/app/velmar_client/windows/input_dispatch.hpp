@@ -25,6 +25,8 @@ struct WindowRef {
     std::size_t index = 0;  // dashboard windows only
     friend bool operator==(const WindowRef&, const WindowRef&) = default;
 };
+// The tool-pane slot of a tool window (the teams window's for a role of no other).
+std::size_t tool_slot(WindowRole role);
 // Dashboard windows first, then the tool windows in their slot order.
 std::optional<WindowRef> viewer_for_window(const App& app, std::uint64_t window);
 

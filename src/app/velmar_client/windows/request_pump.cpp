@@ -19,8 +19,6 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::size_t kTeamsSlot = 5;
-
 std::size_t pane_count(const ViewerPort& viewer) {
     std::size_t panes = 0;
     for (std::size_t index = 0; index < viewer.panel_count(); ++index) panes += viewer.panel_pane_count(index);
@@ -106,15 +104,15 @@ void serve_choices(App& app, std::size_t window, const RequestPumpActions& actio
         app.apply_look(choices.size.value_or(app.look->ui_size), choices.font.value_or(app.look->font),
                        choices.reduced_motion.value_or(app.look->reduced_motion), "input");
     if (!choices.teams) return;
-    auto& record = app.satellites[kTeamsSlot];
+    auto& record = app.satellites[kTeamsWindowSlot];
     if (!record) {
         say_line(app, "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is owed)");
         return;
     }
-    if (!app.tool_panes[kTeamsSlot]) return;
+    if (!app.tool_panes[kTeamsWindowSlot]) return;
     const bool already_open = record->shown;
-    if (actions.show_teams_window) actions.show_teams_window(kTeamsSlot, already_open);
-    else show_tool_window(app, kTeamsSlot);
+    if (actions.show_teams_window) actions.show_teams_window(kTeamsWindowSlot, already_open);
+    else show_tool_window(app, kTeamsWindowSlot);
     if (record->shown) record->redraw.emplace_back("input");
 }
 

@@ -16,7 +16,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-constexpr std::string_view kLog = "velmar_client::ui";
+constexpr std::string_view kRootInputLog = "velmar_client::ui";
 
 using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
@@ -151,11 +151,11 @@ bool RootInput::pump(App& app, bool menu_open) {
                                    shown.docked, shown.focus.empty() ? "none" : shown.focus,
                                    layers.empty() ? "none" : layers, filters.empty() ? "none" : filters);
     if (line != shown_) {
-        log::debug(kLog, "{}", line);
+        log::debug(kRootInputLog, "{}", line);
         shown_ = std::move(line);
     }
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
-    if (log::enabled(log::Level::kDebug, kLog)) {
+    if (log::enabled(log::Level::kDebug, kRootInputLog)) {
         const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
         const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));
         std::string places;
@@ -166,7 +166,7 @@ bool RootInput::pump(App& app, bool menu_open) {
                                   static_cast<int>(item.y + item.height / 2));
         }
         if (!places.empty() && places != rail_shown_) {
-            log::debug(kLog, "[ui] rail{}", places);
+            log::debug(kRootInputLog, "[ui] rail{}", places);
             rail_shown_ = std::move(places);
         }
     }

@@ -24,7 +24,7 @@ std::uint32_t physical(float logical, float scale) {
 
 std::string_view assistant_name(std::uint8_t slot) { return slot == 0 ? "assistant" : "agent creator"; }
 
-std::size_t slot_of(SatelliteRequestKind kind, std::uint8_t assistant_slot) {
+std::size_t request_slot(SatelliteRequestKind kind, std::uint8_t assistant_slot) {
     switch (kind) {
     case SatelliteRequestKind::kBrowser: return 0;
     case SatelliteRequestKind::kAssistant: return 1u + assistant_slot;
@@ -56,7 +56,7 @@ void add_dashboard_window(App& app, DashboardWindow window, const std::shared_pt
 }
 
 void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_ptr<WindowHandle>& window) {
-    const std::size_t slot = slot_of(request.kind, request.assistant_slot);
+    const std::size_t slot = request_slot(request.kind, request.assistant_slot);
     if (auto& pane = app.tool_panes[slot]) pane->set_windowed();
     record_tool_window(app, slot, window);
     switch (request.kind) {

@@ -1,15 +1,11 @@
 #include "dashboard/dashboard/scene/perf_ledger.hpp"
 
+#include "base/overloaded.hpp"
 #include <algorithm>
 #include <cmath>
 
 namespace velmar::dashboard {
 namespace {
-
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
 
 void merge_items(std::vector<PerfItem>& into, const std::vector<PerfItem>& newer) {
     for (const PerfItem& item : newer) {

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dashboard_view {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dashboard_view {
 

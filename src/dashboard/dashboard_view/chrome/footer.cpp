@@ -11,11 +11,11 @@ namespace {
 
 float snap_to(float value, float scale) { return scale > 0.0f ? std::round(value * scale) / scale : value; }
 
-bool inside(const Rect& rect, float x, float y) {
+bool footer_hit(const Rect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }
 
-ui_paint::Radii corners(float radius) { return {radius, radius, radius, radius}; }
+ui_paint::Radii footer_corners(float radius) { return {radius, radius, radius, radius}; }
 
 }  // namespace
 
@@ -47,7 +47,7 @@ std::vector<Rect> FooterBar::item_rects(const Rect& band) const {
 FooterHit FooterBar::hit(const Rect& band, float x, float y) const {
     const std::vector<Rect> rects = item_rects(band);
     for (std::size_t index = 0; index < rects.size(); ++index)
-        if (inside(rects[index], x, y)) return {items[index].enabled, index};
+        if (footer_hit(rects[index], x, y)) return {items[index].enabled, index};
     return {false, items.size()};
 }
 
@@ -141,7 +141,7 @@ void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, c
         if (last > first) {
             const Rect& a = rects[first];
             const Rect& b = rects[last];
-            shapes.rounded_rect(Rect{a.x, a.y, b.x + b.width - a.x, a.height}, corners(r), fill);
+            shapes.rounded_rect(Rect{a.x, a.y, b.x + b.width - a.x, a.height}, footer_corners(r), fill);
             for (std::size_t member = first; member <= last; ++member) backed[member] = true;
         }
         first = last + 1;
@@ -151,12 +151,12 @@ void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, c
         const Rect& rect = rects[index];
         const float e = item.enabled ? opacity : 0.4f * opacity;
         if (item.selected) {
-            shapes.rounded_rect(rect, corners(r), ui_paint::with_alpha(colours.accent_fill, colours.accent_fill[3] * e));
+            shapes.rounded_rect(rect, footer_corners(r), ui_paint::with_alpha(colours.accent_fill, colours.accent_fill[3] * e));
         } else if (!backed[index]) {
-            shapes.rounded_rect(rect, corners(r), ui_paint::with_alpha(fill, fill[3] * e));
+            shapes.rounded_rect(rect, footer_corners(r), ui_paint::with_alpha(fill, fill[3] * e));
         }
         if (item.hovered && item.enabled)
-            shapes.rounded_rect(rect, corners(r), ui_paint::with_alpha(colours.hover_fill, colours.hover_fill[3] * e));
+            shapes.rounded_rect(rect, footer_corners(r), ui_paint::with_alpha(colours.hover_fill, colours.hover_fill[3] * e));
         const std::uint32_t content = item.selected ? colours.text_on_accent : colours.text;
         if (!item.icon.empty()) {
             const Linear colour = gamma_linear(content);
@@ -179,9 +179,9 @@ void FooterBar::paint(ui_paint::Painter& shapes, ui_paint::TextPainter& texts, c
                                std::max(band.x, band.x + band.width - width));
     float y = tooltip_anchor.y - 8.0f - 27.0f;
     if (y < band.y - 54.0f) y = tooltip_anchor.y + tooltip_anchor.height + 8.0f;
-    shapes.rounded_rect(Rect{x, y, width, 27.0f}, corners(r), ui_paint::with_alpha(colours.border, colours.border[3] * opacity));
+    shapes.rounded_rect(Rect{x, y, width, 27.0f}, footer_corners(r), ui_paint::with_alpha(colours.border, colours.border[3] * opacity));
     const float inner = std::max(r - 1.0f, 0.0f);
-    shapes.rounded_rect(Rect{x + 1.0f, y + 1.0f, width - 2.0f, 25.0f}, corners(inner),
+    shapes.rounded_rect(Rect{x + 1.0f, y + 1.0f, width - 2.0f, 25.0f}, footer_corners(inner),
                         ui_paint::with_alpha(colours.panel_alt, colours.panel_alt[3] * opacity));
     texts.text(tooltip, 12.0f, 17.0f, false, x + 8.0f, y + 5.0f, scale_alpha(colours.text, opacity),
                Rect{x, y, width, 27.0f});

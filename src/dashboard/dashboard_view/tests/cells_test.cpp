@@ -2,7 +2,7 @@
 
 #include "dashboard/dashboard_view/browser/cells.hpp"
 #include "dashboard/dashboard_view/browser/versions.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dashboard_view {
 namespace {

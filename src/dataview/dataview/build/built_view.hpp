@@ -19,8 +19,8 @@
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
 #include "ui/chart/model.hpp"
-#include "ui/table/header/column_filter.hpp"
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/column_filter.hpp"
+#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dataview {
 

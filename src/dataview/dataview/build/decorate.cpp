@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/table_columns.hpp"
 
 namespace velmar::dataview {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "dataview/dataview/build/pivot_build.hpp"
-#include "ui/table/tree/totals.hpp"
+#include "ui/table_model/totals.hpp"
 
 namespace velmar::dataview {
 namespace {

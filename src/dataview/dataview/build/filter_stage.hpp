@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dataview/dataview/build/tree_build.hpp"
-#include "ui/table/table_value.hpp"
+#include "ui/table_model/table_value.hpp"
 
 namespace velmar::dataview {
 

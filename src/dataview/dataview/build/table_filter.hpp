@@ -4,9 +4,9 @@
 // as the filter stage's RowFilter.
 #include "dataview/dataview/build/filter_stage.hpp"
 #include "dataview/dataview/build/tree_build.hpp"
-#include "ui/table/header/column_filter.hpp"
-#include "ui/table/header/header_tree.hpp"
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/column_filter.hpp"
+#include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/table_columns.hpp"
 
 namespace velmar::dataview {
 

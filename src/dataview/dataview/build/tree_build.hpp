@@ -10,7 +10,7 @@
 
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dataview {
 

@@ -88,7 +88,7 @@ template <class W>
 void put_word(json::Object& object, std::string_view key, const std::optional<W>& word) {
     if (word) object.insert(std::string(key), json::Value(word->word()));
 }
-void put_text(json::Object& object, std::string_view key, const std::optional<std::string>& text) {
+void put_chart_text(json::Object& object, std::string_view key, const std::optional<std::string>& text) {
     if (text) object.insert(std::string(key), json::Value(*text));
 }
 void put_flag(json::Object& object, std::string_view key, std::optional<bool> flag) {
@@ -132,7 +132,7 @@ json::Result<ChartSpec> ChartSpec::from_value(const json::Value& value) {
 json::Value ChartSpec::to_json() const {
     json::Object object;
     object.insert("chartType", json::Value(word_of(chart_type)));
-    put_text(object, "title", title);
+    put_chart_text(object, "title", title);
     put_word(object, "categories", categories);
     put_word(object, "series", series);
     put_word(object, "style", style);
@@ -143,9 +143,9 @@ json::Value ChartSpec::to_json() const {
         object.insert("colorOverrides", json::Value(std::move(overrides)));
     }
     put_flag(object, "showChart", show_chart);
-    put_text(object, "rowGroupingFieldId", row_grouping_field_id);
-    put_text(object, "columnGroupingFieldId", column_grouping_field_id);
-    put_text(object, "valueFieldId", value_field_id);
+    put_chart_text(object, "rowGroupingFieldId", row_grouping_field_id);
+    put_chart_text(object, "columnGroupingFieldId", column_grouping_field_id);
+    put_chart_text(object, "valueFieldId", value_field_id);
     put_word(object, "categoryLabelStyle", category_label_style);
     put_word(object, "orientation", orientation);
     put_word(object, "valueLabelOrientation", value_label_orientation);

@@ -2,7 +2,7 @@
 // The bridge between a table's persisted record and the table widget's live state. Carried keys,
 // the cell range, revisions and the toggle log never cross it.
 #include "dataview/dataview/spec/view_state.hpp"
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/table_state.hpp"
 
 namespace velmar::dataview {
 

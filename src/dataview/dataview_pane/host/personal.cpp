@@ -10,7 +10,7 @@
 namespace velmar::dataview_pane {
 namespace {
 
-constexpr std::string_view kLog = "dataview_pane::dvtab";
+constexpr std::string_view kPersonalLog = "dataview_pane::dvtab";
 constexpr char kKeyPartSeparator = '\x1f';
 
 // Folded the way the tab pane folds its tabs' signatures into its own.
@@ -50,7 +50,7 @@ std::size_t take_widths(const json::Value& widths, const dataview::DataViewSpec*
         if (const std::size_t cut = id.find(kKeyPartSeparator); cut != std::string_view::npos) {
             const std::string_view delim = id.substr(cut + 1);
             if (!delim.empty()) {
-                log::info(kLog, "[dvtab] foreign width for '{}' with delimIdx '{}' has no home here -- skipped",
+                log::info(kPersonalLog, "[dvtab] foreign width for '{}' with delimIdx '{}' has no home here -- skipped",
                           id.substr(0, cut), delim);
                 continue;
             }
@@ -58,7 +58,7 @@ std::size_t take_widths(const json::Value& widths, const dataview::DataViewSpec*
         }
         const std::optional<std::string> home = width_home(spec, id);
         if (!home) {
-            log::info(kLog, "[dvtab] foreign width for '{}', which the spec's columns do not name -- skipped", id);
+            log::info(kPersonalLog, "[dvtab] foreign width for '{}', which the spec's columns do not name -- skipped", id);
             continue;
         }
         const std::optional<float> width = member.value.as_f32();
@@ -74,11 +74,11 @@ std::size_t take_widths(const json::Value& widths, const dataview::DataViewSpec*
 std::optional<RestoredPersonal> read_personal(std::string_view text) {
     auto state = dataview::DataViewViewState::from_text(text);
     if (!state) {
-        log::warn(kLog, "[dvtab] undecodable personal value ignored (kept inert): {}: {}", state.error().text(), text);
+        log::warn(kPersonalLog, "[dvtab] undecodable personal value ignored (kept inert): {}: {}", state.error().text(), text);
         return std::nullopt;
     }
     if (const std::optional<float> zoom = state->migrate_legacy_zoom())
-        log::info(kLog, "[dvtab] legacy table.v1 zoom {} migrated onto the pane's scale", dataview::format_f32(*zoom));
+        log::info(kPersonalLog, "[dvtab] legacy table.v1 zoom {} migrated onto the pane's scale", dataview::format_f32(*zoom));
     RestoredPersonal restored{std::move(*state), {}};
     restored.carry = dataview::PersonalCarry::take(restored.state);
     return restored;
@@ -89,7 +89,7 @@ std::optional<dataview::DataViewViewState> translate_foreign_personal(std::strin
                                                                       std::string_view instance_id) {
     auto value = json::parse(text);
     if (!value) {
-        log::warn(kLog, "[dvtab] undecodable foreign personal value ignored: {}", value.error().text());
+        log::warn(kPersonalLog, "[dvtab] undecodable foreign personal value ignored: {}", value.error().text());
         return std::nullopt;
     }
     dataview::DataViewViewState state;
@@ -98,7 +98,7 @@ std::optional<dataview::DataViewViewState> translate_foreign_personal(std::strin
         if (const json::Value* columns = display->find("columnWidths")) widths = take_widths(*columns, spec, state);
         const json::Value* paths = display->find("expandedNodePaths");
         if (paths != nullptr && paths->as_array() != nullptr && !paths->as_array()->empty())
-            log::info(kLog,
+            log::info(kPersonalLog,
                       "[dvtab] foreign expandedNodePaths are not translated (the Java grammar has no faithful "
                       "mapping) -- dropped");
     }
@@ -120,7 +120,7 @@ std::optional<dataview::DataViewViewState> translate_foreign_personal(std::strin
         }
     }
     if (state.is_default()) return std::nullopt;
-    log::info(kLog, "[dvtab] '{}': foreign personal state translated once (widths {}, scale {}, mode {})",
+    log::info(kPersonalLog, "[dvtab] '{}': foreign personal state translated once (widths {}, scale {}, mode {})",
               instance_id, widths, optional_text(state.scale), optional_text(state.mode));
     return state;
 }

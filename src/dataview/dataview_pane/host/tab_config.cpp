@@ -6,7 +6,7 @@
 namespace velmar::dataview_pane {
 namespace {
 
-constexpr std::string_view kLog = "dataview_pane::dvtab";
+constexpr std::string_view kTabConfigLog = "dataview_pane::dvtab";
 
 // `quiet` reads without a word: a probe of the clipboard must not log whatever the user copied.
 DvtabConfig decode_feed(const json::Value& config, bool quiet) {
@@ -15,7 +15,7 @@ DvtabConfig decode_feed(const json::Value& config, bool quiet) {
     const json::Value* channel = feed->find("channel");
     const json::Value* topic = feed->find("topic");
     if (channel == nullptr || topic == nullptr || !channel->is_string() || !topic->is_string()) {
-        if (!quiet) log::warn(kLog, "[dvtab] config's feed carries no channel + topic -- the tab opens with no source");
+        if (!quiet) log::warn(kTabConfigLog, "[dvtab] config's feed carries no channel + topic -- the tab opens with no source");
         return {};
     }
     FeedSource source{dataview::FeedAddress::make(*channel->as_string(), *topic->as_string()), {}};
@@ -24,7 +24,7 @@ DvtabConfig decode_feed(const json::Value& config, bool quiet) {
         if (read) {
             source.presentation = std::move(*read);
         } else if (!quiet) {
-            log::warn(kLog,
+            log::warn(kTabConfigLog,
                       "[dvtab] config's presentation did not decode ({}) -- the feed opens with the feed's own "
                       "presentation",
                       read.error().text());
@@ -39,7 +39,7 @@ std::optional<dataview::DataViewSpec> read_spec(const json::Value& config, bool 
     auto spec = dataview::DataViewSpec::from_value(*value);
     if (!spec) {
         if (!quiet)
-            log::warn(kLog, "[dvtab] config's dataViewSpec did not decode ({}) -- the tab opens with no spec",
+            log::warn(kTabConfigLog, "[dvtab] config's dataViewSpec did not decode ({}) -- the tab opens with no spec",
                       spec.error().text());
         return std::nullopt;
     }
@@ -50,7 +50,7 @@ DvtabConfig read_config(std::string_view text, bool quiet) {
     auto config = json::parse(text);
     if (!config) {
         if (!quiet)
-            log::warn(kLog, "[dvtab] config is not JSON ({}) -- the tab opens with no source: {}",
+            log::warn(kTabConfigLog, "[dvtab] config is not JSON ({}) -- the tab opens with no source: {}",
                       config.error().text(), text);
         return {};
     }
@@ -62,7 +62,7 @@ DvtabConfig read_config(std::string_view text, bool quiet) {
         if (quiet) return {};
         std::string quoted;
         json::write_string(*name, quoted);
-        log::warn(kLog, "[dvtab] config names a source this build does not know ({}) -- the tab opens with no source",
+        log::warn(kTabConfigLog, "[dvtab] config names a source this build does not know ({}) -- the tab opens with no source",
                   quoted);
         return {};
     }

@@ -8,7 +8,7 @@
 
 namespace velmar::velmar_dataview {
 namespace {
-constexpr std::string_view kTarget = "velmar_dataview";
+constexpr std::string_view kRestLinkLog = "velmar_dataview";
 }  // namespace
 
 std::string status_text(const session::RestReply& reply) {
@@ -33,7 +33,7 @@ std::vector<std::pair<session::RestId, LocalId>> flush_outbox(DataViewMachine& m
 void deliver_reply(DataViewMachine& machine, LocalId local_id, session::RestCompletion completion) {
     // The warning is keyed to the queue wait alone: a slow wire is the server's, a long queue ours.
     const bool slow = completion.queued_ms >= 1000;
-    log::emit(slow ? log::Level::kWarn : log::Level::kInfo, kTarget,
+    log::emit(slow ? log::Level::kWarn : log::Level::kInfo, kRestLinkLog,
               "[velmar-dataview/{}] {}reply #{} ({}): queued {} ms | admission {} ms | wire {} ms | decode {} ms",
               family_name(machine.family()), slow ? "SLOW " : "", local_id, status_text(completion.reply),
               completion.queued_ms, completion.admission_ms, completion.wire_ms, completion.decode_ms);
@@ -44,7 +44,7 @@ void deliver_reply(DataViewMachine& machine, LocalId local_id, session::RestComp
         if (DataViewEvent* event = completion.payload.get<DataViewEvent>()) {
             return machine.on_decoded_values(local_id, std::move(*event));
         }
-        log::warn(kTarget, "[velmar-dataview] reply payload of an unexpected type; decoding inline");
+        log::warn(kRestLinkLog, "[velmar-dataview] reply payload of an unexpected type; decoding inline");
         completion.payload = session::Payload{};
     }
     machine.on_reply(local_id, std::move(completion.reply));

@@ -8,7 +8,7 @@
 
 namespace velmar::velmar_dataview {
 namespace {
-constexpr std::string_view kTarget = "velmar_dataview";
+constexpr std::string_view kCatalogueLog = "velmar_dataview";
 constexpr auto kCatalogueClass = session::RestPriority::kHigh;  // dialogs overtake queued evaluations
 
 json::Value text_object(std::initializer_list<std::pair<std::string_view, std::string_view>> members) {
@@ -111,7 +111,7 @@ void DataViewMachine::decode_catalogue(Job& job, std::string_view text) {
         if (!read) return fail(job, read.error());
         if (family_ == ToolFamily::kBrix) types_cache_ = *read;
         if (types->waiters.empty()) {
-            log::info(kTarget, "[velmar-dataview] the catalogue warm-up landed: {} type(s)", read->size());
+            log::info(kCatalogueLog, "[velmar-dataview] the catalogue warm-up landed: {} type(s)", read->size());
         }
         for (const RequestId waiter : types->waiters) events_.push_back({DataViewEvent::Types{*read}, waiter});
     } else if (auto* fields = std::get_if<Job::Fields>(&job.form)) {

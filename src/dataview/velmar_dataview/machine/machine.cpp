@@ -4,17 +4,14 @@
 #include <utility>
 
 #include "base/log.hpp"
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
-#include "dataview/velmar_dataview/lib/decode.hpp"
+#include "base/overloaded.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/decode.hpp"
 
 namespace velmar::velmar_dataview {
 namespace {
-constexpr std::string_view kTarget = "velmar_dataview";
+constexpr std::string_view kMachineLog = "velmar_dataview";
 
-template <class... F>
-struct Overloaded : F... {
-    using F::operator()...;
-};
 }  // namespace
 
 session::RestRequest DataViewMachine::call(ToolKind kind, json::Object parameters,
@@ -61,7 +58,7 @@ RequestId DataViewMachine::request_data(std::string_view key, const DataViewSpec
     const CancelCount dropped = cancel(key);
     if (dropped.queued + dropped.in_flight != 0) {
         // A call already sent is abandoned by the driver (take_superseded), so it holds no worker.
-        log::warn(kTarget,
+        log::warn(kMachineLog,
                   "[velmar-dataview] '{}' resubmitted ({}) with {} in flight and {} queued: the older reply is "
                   "dropped on arrival",
                   key, debug_text(id), dropped.in_flight, dropped.queued);
@@ -116,7 +113,7 @@ CancelCount DataViewMachine::cancel(std::string_view key) {
 void DataViewMachine::fail(Job& job, const std::string& message) {
     const auto fail_waiters = [&](const std::vector<RequestId>& waiters) {
         if (waiters.empty()) {
-            log::warn(kTarget, "[velmar-dataview] the catalogue warm-up failed ({}); the next dialog asks for itself",
+            log::warn(kMachineLog, "[velmar-dataview] the catalogue warm-up failed ({}); the next dialog asks for itself",
                       message);
         }
         for (const RequestId waiter : waiters) events_.push_back({DataViewEvent::Failed{message}, waiter});
@@ -165,7 +162,7 @@ void DataViewMachine::decode_text(Job& job, std::string text) {
 std::optional<Job> DataViewMachine::take_job(LocalId local_id, std::string_view what) {
     const auto found = jobs_.find(local_id);
     if (found == jobs_.end()) {
-        log::debug(kTarget, "[velmar-dataview] {} for local id {} has no job (cancelled); dropped", what, local_id);
+        log::debug(kMachineLog, "[velmar-dataview] {} for local id {} has no job (cancelled); dropped", what, local_id);
         return std::nullopt;
     }
     Job job = std::move(found->second);

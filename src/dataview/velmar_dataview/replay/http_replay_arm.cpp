@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/lib/rest_link.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "base/json/value.hpp"
 #include "base/log_line.hpp"
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 #include "dataview/velmar_dataview/replay/replay_channel.hpp"

@@ -9,7 +9,7 @@
 
 #include "base/log_line.hpp"
 #include "base/thread_name.hpp"
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/replay_channel.hpp"
 #include "dataview/velmar_dataview/replay/replay_corpus.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "tests/support/log_capture.hpp"
 

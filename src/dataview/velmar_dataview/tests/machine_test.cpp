@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json/value.hpp"
-#include "dataview/velmar_dataview/lib/decode.hpp"
+#include "dataview/velmar_dataview/machine/decode.hpp"
 #include "dataview/velmar_dataview/machine/machine.hpp"
 #include "dataview/velmar_dataview/tests/answers.hpp"
 #include "tests/support/log_capture.hpp"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "dataview/velmar_dataview/lib/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 #include "dataview/velmar_dataview/tests/answers.hpp"
 #include "tests/support/fixtures.hpp"

@@ -14,7 +14,7 @@
 namespace velmar::velmar_dataview {
 namespace {
 
-constexpr std::string_view kTarget = "velmar_dataview";
+constexpr std::string_view kToolCallLog = "velmar_dataview";
 
 struct ToolNames {
     std::string_view kind;
@@ -77,7 +77,7 @@ session::RestRequest build_tool_call(ToolFamily family, ToolKind kind, json::Obj
     std::string_view tool = names.brix;
     if (family == ToolFamily::kSeam) {
         if (names.seam.empty()) {
-            log::error(kTarget,
+            log::error(kToolCallLog,
                        "[velmar-dataview] {} has no Seam tool -- the machine answers it locally; "
                        "falling back to the Brix name",
                        names.kind);

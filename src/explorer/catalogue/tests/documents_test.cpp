@@ -7,7 +7,7 @@
 #include "base/json/json.hpp"
 #include "explorer/catalogue/catalogue.hpp"
 #include "explorer/catalogue/documents.hpp"
-#include "ui/treechart/tree_template.hpp"
+#include "ui/tree_template/tree_template.hpp"
 
 namespace velmar::catalogue {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "base/json/value.hpp"
 #include "ui/markdown/body.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::hub_pane {
 

@@ -26,7 +26,7 @@ Rect half_on(Rect rect, Side side) {
     return rect;
 }
 
-ui_paint::Rect paint_rect(Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }
+ui_paint::Rect minimap_rect(Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }
 
 }  // namespace
 
@@ -45,16 +45,16 @@ void paint_layout_minimap(float fade, ui_paint::Painter& painter, const std::arr
     const auto mapped = [&](Rect rect) {
         return Rect{thumb.x + (rect.x - area.x) * sx, thumb.y + (rect.y - area.y) * sy, rect.width * sx, rect.height * sy};
     };
-    painter.rounded_rect(paint_rect(thumb), {6, 6, 6, 6}, faded(palette[1], 0.92f * e));
+    painter.rounded_rect(minimap_rect(thumb), {6, 6, 6, 6}, faded(palette[1], 0.92f * e));
     for (const PaneRect& pane : panes) {
         const Rect m = mapped(pane.rect);
-        painter.rounded_rect(paint_rect({m.x + 1, m.y + 1, std::max(m.width - 2, 0.0f), std::max(m.height - 2, 0.0f)}),
+        painter.rounded_rect(minimap_rect({m.x + 1, m.y + 1, std::max(m.width - 2, 0.0f), std::max(m.height - 2, 0.0f)}),
                              {3, 3, 3, 3}, faded(palette[2], 0.9f * e));
     }
     for (const MinimapTarget& target : targets) {
         const Rect m = mapped(target.rect);
-        painter.rounded_rect(paint_rect(m), {3, 3, 3, 3}, faded(palette[3], e * target.opacity));
-        painter.rounded_rect(paint_rect(half_on(m, target.side)), {3, 3, 3, 3}, faded(palette[3], 2.2f * e * target.opacity));
+        painter.rounded_rect(minimap_rect(m), {3, 3, 3, 3}, faded(palette[3], e * target.opacity));
+        painter.rounded_rect(minimap_rect(half_on(m, target.side)), {3, 3, 3, 3}, faded(palette[3], 2.2f * e * target.opacity));
     }
 }
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/table/tree/row_drop.hpp"
+#include "ui/table_model/row_drop.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

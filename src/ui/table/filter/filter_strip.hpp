@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "paint/ui_paint/label.hpp"
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
 

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "ui/table/header/header_tree.hpp"
-#include "ui/table/rank/row_index.hpp"
+#include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/row_index.hpp"
 
 namespace velmar::table {
 

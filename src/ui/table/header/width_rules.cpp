@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

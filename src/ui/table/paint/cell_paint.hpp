@@ -12,12 +12,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/table_columns.hpp"
 #include "ui/table/paint/paint_ops.hpp"
 #include "ui/table/paint/table_palette.hpp"
-#include "ui/table/paths.hpp"
-#include "ui/table/table_value.hpp"
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/table_value.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

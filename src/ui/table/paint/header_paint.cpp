@@ -12,7 +12,7 @@ namespace velmar::table {
 namespace {
 
 constexpr float kLabelInset = 8.0f;
-constexpr float kCaretSize = 9.0f;
+constexpr float kHeaderCaretSize = 9.0f;
 constexpr float kCaretRoom = 14.0f;
 constexpr float kMinThumb = 18.0f;
 
@@ -134,7 +134,7 @@ void Table::FramePaint::paint_header() {
             if (!ui_paint::is_empty(line)) ops.push_back(FillRecord{line, p_.header_rule});
         }
         if (sorted) {
-            const Rect caret{x + width + 5.0f, cell.y + (cell.height - kCaretSize) / 2.0f, kCaretSize, kCaretSize};
+            const Rect caret{x + width + 5.0f, cell.y + (cell.height - kHeaderCaretSize) / 2.0f, kHeaderCaretSize, kHeaderCaretSize};
             ops.push_back(IconRecord{caret, clip, p_.group_text, t_.sort_descending_ ? "caret-down" : "caret-up"});
         }
         if (divider > 0.0f) {

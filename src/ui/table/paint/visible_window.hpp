@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/table/tree/tree_arena.hpp"
+#include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
 

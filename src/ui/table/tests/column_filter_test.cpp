@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/header_fixtures.hpp"
-#include "ui/table/header/column_filter.hpp"
+#include "ui/table_model/column_filter.hpp"
 
 namespace velmar::table {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "ui/table/table_value.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/table_value.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::table {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/header_fixtures.hpp"
-#include "ui/table/header/header_tree.hpp"
+#include "ui/table_model/header_tree.hpp"
 
 namespace velmar::table {
 namespace {

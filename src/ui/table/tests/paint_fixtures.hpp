@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ui/table/table.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::table::testing_paint {
 

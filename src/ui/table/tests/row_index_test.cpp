@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/fixtures.hpp"
-#include "ui/table/rank/row_index.hpp"
+#include "ui/table_model/row_index.hpp"
 
 namespace velmar::table {
 namespace {

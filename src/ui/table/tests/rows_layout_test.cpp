@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/fixtures.hpp"
-#include "ui/table/rows_layout.hpp"
+#include "ui/table_model/rows_layout.hpp"
 
 namespace velmar::table {
 namespace {

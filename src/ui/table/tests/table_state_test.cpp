@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/table/table_state.hpp"
+#include "ui/table_model/table_state.hpp"
 
 namespace velmar::table {
 namespace {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/fixtures.hpp"
-#include "ui/table/table_value.hpp"
+#include "ui/table_model/table_value.hpp"
 #include "tests/support/numbers.hpp"
 
 namespace velmar::table {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "src/ui/table/tests/fixtures.hpp"
-#include "ui/table/tree/totals.hpp"
-#include "ui/table/tree/tree_rows.hpp"
+#include "ui/table_model/totals.hpp"
+#include "ui/table_model/tree_rows.hpp"
 #include "tests/support/numbers.hpp"
 
 namespace velmar::table {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/table/header/table_columns.hpp"
+#include "ui/table_model/table_columns.hpp"
 #include "ui/table/header/width_rules.hpp"
 
 namespace velmar::table {

@@ -18,7 +18,7 @@ ui_paint::Rgba rgba_of(const docking::Colour& colour, float opacity) {
     return converted;
 }
 
-ui_paint::Rgba faded(ui_paint::Rgba colour, float opacity) {
+ui_paint::Rgba strip_faded(ui_paint::Rgba colour, float opacity) {
     colour.a *= opacity;
     return colour;
 }
@@ -150,8 +150,8 @@ void SecondaryStrip::paint_button(ui_paint::PaintSink& sink, const ui_paint::Rec
                                   float opacity, std::string_view icon, float icon_size) const {
     const bool hovered = within(rect, pointer);
     const ui_paint::Rgba background = hovered ? style_.button_hover : style_.button_idle;
-    if (background.a > 0.0f) sink.fill_rounded_rect_uniform(rect, style_.button_corner_radius, faded(background, opacity));
-    sink.icon(icon, centred_square(rect, icon_size), rect, faded(hovered ? style_.icon_hover : style_.icon_idle, opacity));
+    if (background.a > 0.0f) sink.fill_rounded_rect_uniform(rect, style_.button_corner_radius, strip_faded(background, opacity));
+    sink.icon(icon, centred_square(rect, icon_size), rect, strip_faded(hovered ? style_.icon_hover : style_.icon_idle, opacity));
 }
 
 void SecondaryStrip::paint(const SecondaryStripStyle& style, ui_paint::PaintSink& sink, ui_paint::Point pointer,

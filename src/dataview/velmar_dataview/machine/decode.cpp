@@ -1,0 +1,76 @@
+#include "dataview/velmar_dataview/machine/decode.hpp"
+
+#include <cstdint>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "base/log.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
+
+namespace velmar::velmar_dataview {
+namespace {
+constexpr std::string_view kMemoryTarget = "velmar_dataview::memory";
+}  // namespace
+
+std::string fnv1a_key_hash(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const char byte : text) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 0x100000001b3ull;
+    }
+    return fmt::format("{:016x}", hash);
+}
+
+ToolOutcome read_tool_reply(session::RestReply& reply) {
+    if (auto* text = std::get_if<session::RestReply::Reply>(&reply.value)) {
+        return describe_tool_failure(text->status, text->body);
+    }
+    if (auto* binary = std::get_if<session::RestReply::Binary>(&reply.value)) {
+        return ToolFailure{fmt::format("unexpected binary reply (HTTP {})", binary->status)};
+    }
+    return ToolFailure{"transport: " + std::get<session::RestReply::Failed>(reply.value).text};
+}
+
+DataReply decode_data(RequestId id, session::RestReply reply, const CapturePair* capture) {
+    ToolOutcome outcome = read_tool_reply(reply);
+    if (auto* failure = std::get_if<ToolFailure>(&outcome)) return failed_reply(id, std::move(failure->message));
+    if (std::holds_alternative<ToolTimeout>(outcome)) return failed_reply(id, std::string(kTimedOutText));
+    const std::string& text = std::get<ToolText>(outcome).text;
+    if (capture != nullptr) {
+        const CaptureSink::Queued queued = capture->sink->capture_data(*capture->key, text);
+        if (log::enabled(log::Level::kInfo, kMemoryTarget)) {
+            const auto* envelope = std::get_if<session::RestReply::Reply>(&reply.value);
+            log::info(kMemoryTarget,
+                      "[data-memory] request={} spec={} envelope_utf8_bytes={} document_utf8_bytes={} "
+                      "capture_queued={} capture_sample={}",
+                      id.value, fnv1a_key_hash(*capture->key), envelope ? envelope->body.size() : 0, text.size(),
+                      queued.queued, queued.queued ? queued.sample : 0);
+        }
+    }
+    return read_data_reply(id, text);
+}
+
+DataViewEvent values_event(std::string field, DataReply reply) {
+    const RequestId id = reply.id;
+    if (auto* tree = std::get_if<DataReply::Tree>(&reply.form)) {
+        std::vector<std::string> values = distinct_values_from_tree(tree->answer, field);
+        return DataViewEvent{.form = DataViewEvent::Values{std::move(field), std::move(values)}, .id = id};
+    }
+    if (std::holds_alternative<DataReply::Pivot>(reply.form)) {
+        return DataViewEvent{.form = DataViewEvent::Failed{"the values request answered a pivot"}, .id = id};
+    }
+    const auto& failed = std::get<DataReply::Failed>(reply.form);
+    std::string message;
+    bool first = true;
+    for (const auto* list : {&failed.errors, &failed.error_messages}) {
+        for (const std::string& text : *list) {
+            if (!first) message += "; ";
+            message += text;
+            first = false;
+        }
+    }
+    return DataViewEvent{.form = DataViewEvent::Failed{std::move(message)}, .id = id};
+}
+
+}  // namespace velmar::velmar_dataview

@@ -1,0 +1,125 @@
+#include "ui/table_model/column_filter.hpp"
+
+#include <algorithm>
+
+#include "base/unicode.hpp"
+
+namespace velmar::table {
+namespace {
+
+bool is_ascii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool term_hits(const FilterTerm& term, std::string_view value) {
+    if (term.anchor_start && term.anchor_end) return value == term.text;
+    if (term.anchor_start) return value.starts_with(term.text);
+    if (term.anchor_end) return value.ends_with(term.text);
+    return value.find(term.text) != std::string_view::npos;
+}
+
+// The value's two lowered forms, each made at most once for all the terms.
+class LoweredValue {
+public:
+    explicit LoweredValue(std::string_view value) : value_(value) {}
+    std::string_view for_term(const FilterTerm& term) {
+        if (term.ascii) {
+            if (!ascii_) ascii_ = unicode::ascii_lower(value_);
+            return *ascii_;
+        }
+        if (!unicode_) unicode_ = unicode::to_lower_simple(value_);
+        return *unicode_;
+    }
+
+private:
+    std::string_view value_;
+    std::optional<std::string> ascii_;
+    std::optional<std::string> unicode_;
+};
+
+}  // namespace
+
+std::optional<FilterTerm> parse_filter_term(std::string_view piece) {
+    FilterTerm term;
+    piece = unicode::trim(piece);
+    if (piece.starts_with('!')) {
+        term.negate = true;
+        piece.remove_prefix(1);
+    }
+    if (piece.starts_with('^')) {
+        term.anchor_start = true;
+        piece.remove_prefix(1);
+    }
+    if (piece.ends_with('$')) {
+        term.anchor_end = true;
+        piece.remove_suffix(1);
+    }
+    piece = unicode::trim(piece);
+    if (piece.empty()) return std::nullopt;
+    term.text = std::string{piece};
+    return term;
+}
+
+FilterQuery parse_filter_query(std::string_view text) {
+    FilterQuery query;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t bar = std::min(text.find('|', start), text.size());
+        const std::string_view alternative = text.substr(start, bar - start);
+        std::vector<FilterTerm> terms;
+        std::size_t from = 0;
+        while (from <= alternative.size()) {
+            const std::size_t amp = std::min(alternative.find('&', from), alternative.size());
+            if (auto term = parse_filter_term(alternative.substr(from, amp - from))) terms.push_back(std::move(*term));
+            from = amp + 1;
+        }
+        if (!terms.empty()) query.alternatives.push_back(std::move(terms));
+        start = bar + 1;
+    }
+    return query;
+}
+
+FilterQuery FilterQuery::prepare() const {
+    FilterQuery prepared = *this;
+    for (auto& alternative : prepared.alternatives) {
+        for (FilterTerm& term : alternative) {
+            term.text = unicode::to_lower_simple(term.text);
+            term.ascii = is_ascii(term.text);
+        }
+    }
+    return prepared;
+}
+
+bool FilterQuery::matches(std::string_view value) const {
+    if (alternatives.empty()) return true;
+    LoweredValue lowered(value);
+    return std::any_of(alternatives.begin(), alternatives.end(), [&](const std::vector<FilterTerm>& terms) {
+        return std::all_of(terms.begin(), terms.end(), [&](const FilterTerm& term) {
+            return term_hits(term, lowered.for_term(term)) != term.negate;
+        });
+    });
+}
+
+bool FilterSpec::is_empty() const {
+    if (!parse_filter_query(text).empty()) return false;
+    return std::all_of(columns.begin(), columns.end(),
+                       [](const auto& entry) { return parse_filter_query(entry.second).empty(); });
+}
+
+CompiledFilter compile_filter(const FilterSpec& spec, const HeaderTree& tree) {
+    CompiledFilter compiled;
+    if (FilterQuery global = parse_filter_query(spec.text); !global.empty()) compiled.global = global.prepare();
+    for (const HeaderNodeId leaf : tree.leaves()) {
+        const ColumnRef column = tree.node(leaf).column;
+        if (column.kind == ColumnRef::Kind::kGroup) continue;
+        const auto stored = spec.columns.find(tree.path_key(leaf));
+        if (stored == spec.columns.end()) continue;
+        if (FilterQuery query = parse_filter_query(stored->second); !query.empty()) {
+            compiled.columns.emplace_back(column, query.prepare());
+        }
+    }
+    compiled.level = spec.level;
+    return compiled;
+}
+
+}  // namespace velmar::table

@@ -1,0 +1,49 @@
+#include "ui/table_model/table_columns.hpp"
+
+namespace velmar::table {
+
+std::string tree_column_label(std::span<const std::string> groupings) {
+    std::string label;
+    for (const std::string& key : groupings) {
+        if (!label.empty()) label += " / ";
+        label += key;
+    }
+    return label;
+}
+
+HeaderTree build_flat_header(const TableColumns& view) {
+    HeaderTree tree;
+    tree.add_node(kHeaderRoot, tree_column_label(view.groupings), ColumnRef::group());
+    for (std::size_t index = 0; index < view.columns.size(); ++index) {
+        const ColumnInfo& column = view.columns[index];
+        if (!column.hidden) tree.add_node(kHeaderRoot, column.key, ColumnRef::column(static_cast<std::uint32_t>(index)));
+    }
+    return tree;
+}
+
+HeaderTree pivot_column_tree(const TableColumns& view) {
+    HeaderTree tree = build_flat_header(view);
+    constexpr HeaderNodeId kTreeColumn = 1;  // the flat header's first node
+    for (std::size_t path = 0; path < view.pivot_paths.size(); ++path) {
+        HeaderNodeId parent = kHeaderRoot;
+        for (const std::string& value : view.pivot_paths[path]) {
+            HeaderNodeId next = kHeaderRoot;
+            for (const HeaderNodeId child : tree.node(parent).children) {
+                const HeaderNode& node = tree.node(child);
+                if (node.column.kind == ColumnRef::Kind::kGroup && child != kTreeColumn && node.key == value) {
+                    next = child;
+                    break;
+                }
+            }
+            parent = next != kHeaderRoot ? next : tree.add_node(parent, value, ColumnRef::group());
+        }
+        for (std::size_t measure = 0; measure < view.measures.size(); ++measure) {
+            if (view.measures[measure].hidden) continue;
+            tree.add_node(parent, view.measures[measure].key,
+                          ColumnRef::pivot(static_cast<std::uint32_t>(path), static_cast<std::uint32_t>(measure)));
+        }
+    }
+    return tree;
+}
+
+}  // namespace velmar::table

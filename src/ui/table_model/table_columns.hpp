@@ -1,0 +1,83 @@
+#pragma once
+// What the header reads of a table's view: its columns (hidden ones included, so indices stay
+// those of the view), the keys of its row groupings, and for a pivot view its measures and pivot
+// paths. The two header builders turn it into a HeaderTree.
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/table_model/header_tree.hpp"
+#include "ui/table_model/paths.hpp"
+#include "ui/table_model/table_value.hpp"
+
+namespace velmar::table {
+
+inline constexpr float kDefaultColumnWidth = 110.0f;  // no stored and no declared width
+inline constexpr float kMinColumnWidth = 40.0f;       // no column is laid out narrower
+
+// A column's cell type as the cell renderers read it: the bar renderers pick their colour
+// family by `colour` ("Amber", "Red", else blue).
+struct ColumnStyle {
+    std::string kind;  // the cell-type word, "Bar" for instance
+    std::string colour;
+    std::string background;
+    std::string text_colour;
+    TextMap<std::string> value_colours;  // value colour aliases
+    static ColumnStyle of_kind(std::string kind) {
+        ColumnStyle style;
+        style.kind = std::move(kind);
+        return style;
+    }
+    friend bool operator==(const ColumnStyle&, const ColumnStyle&) = default;
+};
+
+struct ColumnInfo {
+    std::string key;  // the field id: header label and lookup key
+    float width = kDefaultColumnWidth;  // declared width
+    bool hidden = false;                // hidden columns get no header leaf
+    std::uint16_t cell_kind = 0;        // selects the column's cell renderer
+    NumberFormat format{};
+    ColumnStyle style{};
+    std::uint8_t align = 0;  // 0: by value (numbers right); 1 left, 2 right, 3 centre
+    std::string label;       // the name a pane shows for the column; the key until set
+    std::string extra_text;  // a pane's own text about the column (the field's description)
+
+    // A column under `key` with the default width, an empty style and the key as its label.
+    static ColumnInfo keyed(std::string key) {
+        ColumnInfo column;
+        column.label = key;
+        column.key = std::move(key);
+        return column;
+    }
+    ColumnInfo with_label(std::string text) && {
+        label = std::move(text);
+        return std::move(*this);
+    }
+    ColumnInfo with_extra_text(std::string text) && {
+        extra_text = std::move(text);
+        return std::move(*this);
+    }
+    ColumnInfo with_style(ColumnStyle replacement) && {
+        style = std::move(replacement);
+        return std::move(*this);
+    }
+};
+
+struct TableColumns {
+    std::vector<ColumnInfo> columns;
+    std::vector<std::string> groupings;  // row groupings' keys, outermost first
+    std::vector<ColumnInfo> measures;    // pivot views: the value fields under every pivot path
+    std::vector<std::vector<std::string>> pivot_paths;  // pivot views: values, outermost first
+};
+
+// The tree column's key: the groupings' keys joined with " / " (empty without groupings).
+std::string tree_column_label(std::span<const std::string> groupings);
+
+// One level: the tree column, then every visible column.
+HeaderTree build_flat_header(const TableColumns& view);
+// The flat header, then a group a pivot value per path level (shared by paths with the same
+// prefix) with one measure leaf a visible measure under each path's deepest group.
+HeaderTree pivot_column_tree(const TableColumns& view);
+
+}  // namespace velmar::table

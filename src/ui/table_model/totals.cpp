@@ -1,0 +1,98 @@
+#include "ui/table_model/totals.hpp"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "base/log.hpp"
+
+namespace velmar::table {
+namespace {
+
+// An integer sum past the 64-bit range is shown as a float sum: a saturated integer would pass
+// for an exact total. Builds total off the frame thread, hence the atomic; one note a run.
+TableValue integer_sum(__int128 sum) {
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    if (sum >= kMin && sum <= kMax) return TableValue::integer(static_cast<std::int64_t>(sum));
+    static std::atomic<bool> noted{false};
+    if (!noted.exchange(true))
+        log::warn("table::totals", "an integer sum left the 64-bit range; it is shown as a float sum");
+    return TableValue::real(static_cast<double>(sum));
+}
+
+}  // namespace
+
+Totaler::Totaler(TotalKind kind) : kind_(kind) {
+    if (static_cast<unsigned>(kind) > static_cast<unsigned>(TotalKind::kDistinct)) {
+        broken_rule("a column's total kind is one of the seven codes");
+    }
+}
+
+TableValue Totaler::finish() const {
+    switch (kind_) {
+        case TotalKind::kNone: return TableValue::empty();
+        case TotalKind::kCount: return TableValue::integer(static_cast<std::int64_t>(count_));
+        case TotalKind::kDistinct: return TableValue::text(distinct_ == 1 ? first_text_ : std::string{});
+        default: break;
+    }
+    if (numbers_ == 0) return TableValue::empty();
+    switch (kind_) {
+        case TotalKind::kMean:
+            return TableValue::real(static_cast<double>(all_integers_ ? static_cast<long double>(int_sum_)
+                                                                      : static_cast<long double>(sum_)) /
+                                    static_cast<double>(numbers_));
+        case TotalKind::kSum:
+            return all_integers_ ? integer_sum(int_sum_) : TableValue::real(sum_);
+        case TotalKind::kMin: return all_integers_ ? TableValue::integer(int_min_) : TableValue::real(min_);
+        case TotalKind::kMax: return all_integers_ ? TableValue::integer(int_max_) : TableValue::real(max_);
+        default: return TableValue::empty();
+    }
+}
+
+void Totaler::add_distinct(const TableValue& value) {
+    if (distinct_ > 1) return;
+    std::string text = table_value_text(value);
+    if (text.empty()) return;
+    if (distinct_ == 0) {
+        first_text_ = std::move(text);
+        distinct_ = 1;
+    } else if (text != first_text_) {
+        distinct_ = 2;
+    }
+}
+
+TableValue total_over_rows(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column) {
+    Totaler totaler(kind);
+    for (const NodeId node : nodes) {
+        if (tree.is_group(node)) continue;
+        if (kind == TotalKind::kCount || kind == TotalKind::kNone) {
+            totaler.add(TableValue{});
+            continue;
+        }
+        // A row without a value counts for Count only; the walk goes on past it.
+        if (auto value = tree.leaf_value(node, column)) {
+            totaler.add(*value);
+        } else {
+            totaler.add(TableValue{});
+        }
+    }
+    return totaler.finish();
+}
+
+TableValue total_over_nodes(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column) {
+    Totaler totaler(kind);
+    for (const NodeId node : nodes) {
+        totaler.add(kind == TotalKind::kCount ? TableValue{} : tree.node_cell_value(node, column));
+    }
+    return totaler.finish();
+}
+
+TableValue total_over_values(TotalKind kind, std::span<const TableValue> values) {
+    Totaler totaler(kind);
+    for (const TableValue& value : values) totaler.add(value);
+    return totaler.finish();
+}
+
+}  // namespace velmar::table

@@ -1,0 +1,102 @@
+#pragma once
+// A pane's rows as a tree: each pane instantiates TreeRows with its own row record, the
+// groupings that form the groups (outermost first) and the value getters of its columns.
+//
+//   TreeRows<Trade> tree({{"Desk", [](const Trade& t) { return TableValue::text(t.desk); }}},
+//                        {{"id", [](const Trade& t) { return TableValue::integer(t.id); }},
+//                         {"pnl", [](const Trade& t) { return TableValue::real(t.pnl); }, TotalKind::kSum}});
+//   tree.insert_rows(trades);
+//   tree.recompute_totals();
+#include <functional>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/table_model/tree_arena.hpp"
+
+namespace velmar::table {
+
+template <class Row>
+struct TableColumn {
+    std::string key;
+    std::function<std::optional<TableValue>(const Row&)> value;  // nothing: the row has no value
+    TotalKind total = TotalKind::kNone;
+    bool keeps_group_cells = false;  // re-aggregation after filtering leaves this column's group cells
+};
+
+template <class Row>
+struct Grouping {
+    std::string name;
+    std::function<TableValue(const Row&)> key;
+};
+
+template <class Row>
+class TreeRows final : public TreeArena {
+public:
+    TreeRows() = default;
+    TreeRows(std::vector<Grouping<Row>> groupings, std::vector<TableColumn<Row>> columns)
+        : groupings_(std::move(groupings)), columns_(std::move(columns)) {}
+    TreeRows(TreeRows&&) noexcept = default;
+    TreeRows& operator=(TreeRows&&) noexcept = default;
+
+    // Appends the row as the parent's last child; false (row dropped) when the parent is a leaf.
+    bool push_row(NodeId parent, Row row) {
+        if (!is_group(parent)) return false;
+        rows_.push_back(std::move(row));
+        append_leaf(parent, static_cast<std::uint32_t>(rows_.size() - 1));
+        return true;
+    }
+    // Files the row under the groups of its grouping values, creating them as needed.
+    NodeId insert_row(Row row) {
+        NodeId node = kRootNode;
+        for (const Grouping<Row>& grouping : groupings_) node = find_or_create_group(node, grouping.key(row));
+        rows_.push_back(std::move(row));
+        return *append_leaf(node, static_cast<std::uint32_t>(rows_.size() - 1));
+    }
+    template <std::ranges::input_range Range>
+    void insert_rows(Range&& rows) {
+        if constexpr (std::ranges::sized_range<Range>) {
+            const auto count = static_cast<std::size_t>(std::ranges::size(rows));
+            rows_.reserve(rows_.size() + count);
+            // Room for the groups too: growing past the rows would copy every node once more.
+            // What stays unused is address space only, never touched.
+            reserve_nodes(count + count / 2);
+        }
+        for (auto&& row : rows) insert_row(std::forward<decltype(row)>(row));
+    }
+
+    const Row& row(NodeId leaf) const {
+        if (is_group(leaf)) broken_rule("only leaves hold rows");
+        return rows_[row_slot(leaf)];
+    }
+    std::span<const Grouping<Row>> groupings() const { return groupings_; }
+    // The groupings' names, outermost first, joined with " / ".
+    std::string groupings_label() const {
+        std::string label;
+        for (const Grouping<Row>& grouping : groupings_) {
+            if (!label.empty()) label += " / ";
+            label += grouping.name;
+        }
+        return label;
+    }
+    std::span<const TableColumn<Row>> columns() const { return columns_; }
+    const TableColumn<Row>& column(std::size_t index) const { return columns_.at(index); }
+
+    std::size_t column_count() const override { return columns_.size(); }
+    TotalKind column_total(std::size_t column) const override { return columns_[column].total; }
+    std::optional<TableValue> leaf_value(NodeId leaf, std::size_t column) const override {
+        const TableColumn<Row>& definition = columns_[column];
+        if (!definition.value) return std::nullopt;
+        return definition.value(rows_[row_slot(leaf)]);
+    }
+
+private:
+    std::vector<Grouping<Row>> groupings_;
+    std::vector<TableColumn<Row>> columns_;
+    std::vector<Row> rows_;
+};
+
+}  // namespace velmar::table
