@@ -71,11 +71,12 @@ public:
     const CardParagraph* title() const { return title_ ? &*title_ : nullptr; }
     bool has_footer() const { return footer_.has_value(); }
     std::optional<std::string> prepared_id() const { return prepared_id_; }
+    // The fonts or sizes changed: the title, detail and labels are built again at the next prepare.
+    void drop_prepared();
 
 private:
     enum class CloseState : std::uint8_t { kNormal, kHover, kPressed };
     CloseState close_state() const;
-    void drop_prepared();
 
     ui_lists::RowList list_;
     std::optional<std::size_t> highlight_;
