@@ -106,6 +106,8 @@ public:
     void set_selected(std::optional<std::uint64_t> channel);
     // A notice over the transcript's foot until dismissed; none fades the current one out.
     void set_notice(std::optional<std::string> text);
+    // Outputs wait for the host to take them.
+    std::size_t pending_outputs() const noexcept { return outputs_.size(); }
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);

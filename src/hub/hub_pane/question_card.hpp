@@ -38,6 +38,11 @@ struct CloseStyle {
     ui_paint::Rgba glyph;
 };
 
+// Which of the three choice row styles a row takes: the current (keyboard) row is style 1, or 2
+// while it is also pressed; any other row is 1 when hovered, else 0.
+std::size_t choice_row_style(std::size_t row, std::optional<std::size_t> current, std::optional<std::size_t> pressed,
+                             std::optional<std::size_t> hovered);
+
 class QuestionCard {
 public:
     static constexpr float kNoPointer = -10000.0f;

@@ -189,6 +189,16 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     hub_find_channel(fed, std::string(*key));
 }
 
+bool HubCore::tick(float dt) {
+    const std::size_t waiting = pane_.pending_outputs();
+    const bool moving = pane_.tick(dt);
+    if (pane_.pending_outputs() > waiting) {
+        run_actions();
+        dirty_ = true;
+    }
+    return moving;
+}
+
 void HubCore::run_actions(std::vector<Output> queued) {
     for (int pass = 0; pass < 6; ++pass) {
         std::vector<Output> actions = std::exchange(queued, {});

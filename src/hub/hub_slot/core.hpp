@@ -51,6 +51,9 @@ public:
     // Drains the pane's actions, after `queued` ones (the host's own), against the slot's arm: at
     // most six passes, since a rebuild can queue more.
     void run_actions(std::vector<hub::HubPaneOutput> queued = {});
+    // The pane's tick; a draft it saved for the channel left is carried out at once. True while
+    // the pane moves.
+    bool tick(float dt);
 
     hub_pane::HubPane& pane() { return pane_; }
     const hub_pane::HubPane& pane() const { return pane_; }

@@ -630,3 +630,30 @@ TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
 
 }  // namespace
 }  // namespace velmar::hub_pane
+
+namespace velmar::hub_pane {
+namespace {
+
+// The keyboard's current row wins; a press shows only on it, and hover only on other rows.
+TEST(QuestionCardRows, StyleFollowsTheCurrentRowThenTheHover) {
+    constexpr std::optional<std::size_t> none;
+    struct Case {
+        std::optional<std::size_t> current, pressed, hovered;
+        std::size_t row0, row1;
+    };
+    const Case cases[] = {
+        {none, none, none, 0, 0},
+        {none, none, 1, 0, 1},
+        {none, 1, 1, 0, 1},  // pressed without a current row: as hovered
+        {0, none, 1, 1, 1},  // hover still shows beside the current row
+        {0, 0, 1, 2, 1},
+        {0, 1, none, 1, 0},  // a press elsewhere does not show
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choice_row_style(0, c.current, c.pressed, c.hovered), c.row0);
+        EXPECT_EQ(choice_row_style(1, c.current, c.pressed, c.hovered), c.row1);
+    }
+}
+
+}  // namespace
+}  // namespace velmar::hub_pane
