@@ -160,6 +160,7 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
     host_.inspector().set_tree_palette(table::table_palette_for_theme(satellite_theme()));
+    moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();

@@ -187,6 +187,7 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         const Rect body = body_rect();
         tree_table_.rect = body;
         tree_table_.settings.row_height = 32.0f;
+        tree_table_.settings.header_row_height = 0.0f;  // no header row
         tree_table_.settings.text_size = 13.0f;
         tree_table_.settings.line_height = 18.0f;
         tree_table_.settings.tree_column_width = body.width;
@@ -204,6 +205,8 @@ void Inspector::scroll(float delta) {
     tree_table_.scroll_by(delta);
     tree_table_.layout();
 }
+
+bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(dt); }
 
 void Inspector::paint(ui_paint::PaintSink& sink) const {
     const float header = std::min(kHeaderHeight, rect_.height);

@@ -81,6 +81,8 @@ public:
     const table::Table& tree_table() const { return tree_table_; }
     // The wheel over the body: scrolls the tree in Tree mode.
     void scroll(float delta);
+    // Moves the tree's fold and scroll animations on; true while they need frames.
+    bool advance(float dt);
     std::uint64_t generation() const noexcept { return generation_; }
     const std::optional<hub::InspectTarget>& target() const noexcept { return target_; }
 
