@@ -20,6 +20,10 @@ class ChatMessageBody final : public TranscriptBody {
 public:
     ChatMessageBody(const hub::TranscriptEntry& entry, StyleHandle style);
     void append_text(std::string_view text) override { text_.append_text(text); }
+    void release_caches() override {
+        text_.release_caches();
+        footer_.reset();
+    }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
 

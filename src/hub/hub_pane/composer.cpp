@@ -21,6 +21,13 @@ void Composer::set_metrics(float font_size, float line_height, float padding) {
     if (edit_) edit_->set_layout_metrics(font_size, line_height, padding, *fonts_);
 }
 
+void Composer::reshape(ui_paint::FontSystem& fonts) {
+    fonts_ = &fonts;
+    if (!edit_) return;
+    edit_->editor().fonts_changed();
+    edit_->set_layout_metrics(font_size_, line_height_, padding_, fonts);
+}
+
 bool Composer::blank() const { return unicode::trim(text()).empty(); }
 
 void Composer::set_text(std::string_view text) {

@@ -24,6 +24,8 @@ public:
     void attach(ui_paint::FontSystem& fonts);
     // New sizes keep the text; it is shaped again at the next layout.
     void set_metrics(float font_size, float line_height, float padding);
+    // The fonts changed: the text is shaped again with them.
+    void reshape(ui_paint::FontSystem& fonts);
     bool attached() const { return edit_.has_value(); }
 
     std::string text() const { return edit_ ? edit_->text() : pending_; }

@@ -263,6 +263,30 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     confirming_ = channel;
 }
 
+namespace {
+
+ui_paint::TextBuffer reshaped(const ui_paint::TextBuffer& label, ui_paint::FontSystem& fonts) {
+    // A fresh buffer: the same text in the same metrics would not be shaped again.
+    ui_paint::TextBuffer fresh(label.font_size(), label.line_height());
+    fresh.set_text(label.text(), label.attrs());
+    fresh.shape(fonts);
+    return fresh;
+}
+
+}  // namespace
+
+void HubDialogs::invalidate(ui_paint::FontSystem& fonts) {
+    if (popup_)
+        for (PopupRow& row : *popup_) row.label = reshaped(row.label, fonts);
+    for (ui_paint::TextBuffer& label : menu_labels_) label = reshaped(label, fonts);
+    if (input_) {
+        ui_edit::TextEdit& edit = input_->input.edit;
+        edit.editor().fonts_changed();
+        edit.set_layout_metrics(edit.font_size(), edit.line_height(), edit.padding(), fonts);
+    }
+    if (prompt_.is_open() && prompt_.spec()) prompt_texts_ = ui_frames::PromptTexts::shape(*prompt_.spec(), fonts);
+}
+
 bool HubDialogs::tick(float dt) {
     const float before = more_fade_;
     more_fade_ = reveal_ ? std::min(more_fade_ + dt / 0.24f, 1.0f) : std::max(more_fade_ - dt / 0.6f, 0.0f);

@@ -88,6 +88,8 @@ public:
     bool open_channel_menu(ui_paint::Point at, std::uint64_t channel, std::string name, bool administrable,
                            std::span<const hub::MenuExtra> extras, const ui_paint::Rect& host, ui_paint::FontSystem& fonts);
     void close_all();
+    // The fonts changed: what an open dialog shows is shaped again; it stays open.
+    void invalidate(ui_paint::FontSystem& fonts);
 
     DialogAction pointer_pressed(ui_paint::Point at, const ui_paint::Rect& more, const ui_paint::Rect& host,
                                  std::span<const RemovableSection> removable, ui_paint::FontSystem& fonts);

@@ -56,6 +56,13 @@ StripColours StripColours::from(const HubTheme& look) {
                         {p.avatar_1, p.avatar_2, p.avatar_3, p.avatar_4, p.avatar_5, p.avatar_6}};
 }
 
+void HeaderStrip::drop_labels() {
+    rail_title_.reset();
+    side_title_.reset();
+    title_dirty_ = title_dirty_ || title_text_.has_value();
+    chips_dirty_ = true;
+}
+
 void HeaderStrip::layout(ui_paint::FontSystem& fonts, const StripColours& colours, const hub::HubMetrics& metrics,
                          float rail_width, float middle_width, float side_width) {
     const hub::TextPair pair = metrics.text[4];

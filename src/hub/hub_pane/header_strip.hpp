@@ -40,6 +40,8 @@ public:
 
     void set_title(std::optional<std::pair<hub::ChannelKind, std::string>> selection);
     void set_members(const std::vector<hub::MemberRow>& rows);
+    // The fonts changed: the titles and chips are built again at the next layout.
+    void drop_labels();
     void layout(ui_paint::FontSystem& fonts, const StripColours& colours, const hub::HubMetrics& metrics,
                 float rail_width, float middle_width, float side_width);
     // `rail` is empty (0.5 wide or less) while the rail is collapsed.

@@ -29,6 +29,12 @@ public:
         return static_cast<Outcome>(pointer(static_cast<hub::PointerKind>(kind), x, y));
     }
 
+    void release_caches() override {
+        title_.reset();
+        time_.reset();
+        id_.reset();
+        body_.reset();
+    }
     const hub::EventCardText& content() const { return content_; }
     bool id_hovered() const { return pointer_.id_hovered(); }
     float scale() const { return style_->body_size / 14.0f; }
@@ -48,6 +54,10 @@ class StatusLineBody final : public TranscriptBody {
 public:
     StatusLineBody(std::string_view text, std::int64_t time, const hub::EventPayload* payload, StyleHandle style);
     void append_text(std::string_view) override {}
+    void release_caches() override {
+        line_shaped_.reset();
+        time_shaped_.reset();
+    }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     const std::string& line() const { return line_; }
@@ -66,6 +76,12 @@ public:
     void append_text(std::string_view text) override {
         text_.append_text(text);
         has_text_ = has_text_ || !text.empty();
+    }
+    void release_caches() override {
+        text_.release_caches();
+        name_.reset();
+        meta_.reset();
+        initials_.reset();
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;

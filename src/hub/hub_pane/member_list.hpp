@@ -37,6 +37,8 @@ public:
 
     void set_metrics(const hub::HubTableSizes& sizes, float text_size, float line_height);
     void set_rows(const std::vector<hub::MemberRow>& rows);
+    // The fonts changed: the names are shaped again at the next prepare.
+    void drop_labels() { table_.clear_text_cache(); }
     void layout(const ui_paint::Rect& rect);
     void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);
     void paint(ui_paint::PaintSink& sink) const { table_.replay_ops(sink); }

@@ -100,7 +100,20 @@ void HubPane::set_metrics(const hub::HubMetrics& metrics) {
     composer_.set_metrics(metrics.composer_font, metrics.composer_line, metrics.composer_pad);
     rail_.set_metrics(rail_metrics(metrics_.table_style), metrics_.small_font, metrics_.small_line);
     member_list_.set_metrics(metrics_.table_style, metrics_.small_font, metrics_.small_line);
-    dialogs_.close_all();  // their geometry was made for the old sizes
+    // Open dialogs stay open: they take the new row height and are placed again by the layout.
+    dialogs_.set_row_height(metrics_.mention_row);
+    card_.drop_prepared();
+    if (fonts_ != nullptr) layout(rect_, *fonts_);
+}
+
+void HubPane::invalidate_layout(ui_paint::FontSystem& fonts) {
+    composer_.reshape(fonts);
+    card_.drop_prepared();
+    header_.drop_labels();
+    rail_.drop_labels();
+    member_list_.drop_labels();
+    dialogs_.invalidate(fonts);
+    for (auto& [channel, view] : views_) view.reset_measurements();
     if (fonts_ != nullptr) layout(rect_, *fonts_);
 }
 
@@ -146,7 +159,8 @@ void HubPane::update(const hub::HubModel& model) {
 
     const std::optional<std::uint64_t> selection =
         model.has_selection ? std::optional<std::uint64_t>(model.selected) : std::nullopt;
-    if (selection != selected_) composer_.set_text(model.draft ? *model.draft : std::string_view());
+    // The composer follows the selection at the next tick, which saves the text left behind.
+    draft_in_ = model.draft;
     selected_ = selection;
     rail_.select_channel(selected_);
     // Questions are answered and activity shown only where there is a composer.
@@ -185,6 +199,10 @@ void HubPane::select(PinKind kind, std::uint64_t channel) {
     pin_ = kind;
     pin_channel_ = channel;
     view_.selected = kind == PinKind::kChannel ? std::optional<std::uint64_t>(channel) : std::nullopt;
+    // A pin does not save the text of the channel it leaves.
+    draft_owner_ = selected_ = view_.selected;
+    draft_in_.reset();
+    selection_changed_ = true;
     agent_status_ = 0;
     dots_clock_ = 0.0f;
     card_.set_request(std::nullopt);
@@ -270,9 +288,21 @@ void HubPane::refresh_mentions() {
     mentions_.update(composer_.has_selection() ? std::string() : composer_.text_before_cursor(), members_);
 }
 
-void HubPane::draft_changed() {
+void HubPane::draft_changed() { refresh_mentions(); }
+
+void HubPane::follow_drafts() {
+    if (std::exchange(selection_changed_, false)) {
+        composer_.set_text(draft_in_ ? *draft_in_ : std::string_view());
+        refresh_mentions();
+    }
+    if (draft_owner_ && draft_owner_ != selected_) {
+        push_change(hub::change::SetDraft{composer_.text(), *draft_owner_});
+    } else if (draft_owner_ || !selected_) {
+        return;
+    }
+    draft_owner_ = selected_;
+    composer_.set_text(draft_in_ ? *draft_in_ : std::string_view());
     refresh_mentions();
-    if (selected_) push_change(hub::change::SetDraft{composer_.text(), *selected_});
 }
 
 void HubPane::accept_mention(const std::string& handle) {

@@ -90,6 +90,9 @@ public:
     // The pane's colours, its rail's and its question card's come from the widget theme.
     void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
     void set_metrics(const hub::HubMetrics& metrics);
+    // After a change of fonts or look: the composer, the cards, the strip, the lists and the
+    // dialogs shape their texts again and every transcript item is measured again.
+    void invalidate_layout(ui_paint::FontSystem& fonts);
     ItemRenderers& renderers() { return renderers_; }
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
@@ -103,6 +106,8 @@ public:
     void set_selected(std::optional<std::uint64_t> channel);
     // A notice over the transcript's foot until dismissed; none fades the current one out.
     void set_notice(std::optional<std::string> text);
+    // Outputs wait for the host to take them.
+    std::size_t pending_outputs() const noexcept { return outputs_.size(); }
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);
@@ -214,6 +219,8 @@ private:
     void push_change(hub::HubChange change);
     void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
     void draft_changed();
+    // At the head of every tick: saves the text of the channel left and shows the new one's draft.
+    void follow_drafts();
     void refresh_mentions();
     Rect inner_box() const;
     void accept_mention(const std::string& handle);
@@ -263,6 +270,11 @@ private:
     mutable HubDialogs dialogs_;
     std::unordered_map<std::uint64_t, std::vector<hub::MenuExtra>> menu_extras_;
     std::optional<std::string> section_path_;  // of the shown channel, when not its kind's own
+    // Drafts follow the channel at the next tick: the composer's text is saved for the channel
+    // it was typed in (`draft_owner_`) and the new channel's draft (`draft_in_`) is shown.
+    std::optional<std::uint64_t> draft_owner_;
+    std::optional<std::string> draft_in_;
+    bool selection_changed_ = false;
     Composer composer_;
     bool window_focused_ = true, composer_focused_ = false;
     bool caret_lit_ = true;  // the host's blink phase

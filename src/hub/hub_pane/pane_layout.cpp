@@ -154,6 +154,7 @@ Rect HubPane::mention_rect() const {
 }
 
 bool HubPane::tick(float dt) {
+    follow_drafts();
     bool moved = false;
     const float rail_width = rail_split_.first_size();
     const bool rail_moving = rail_split_.tick(dt);

@@ -39,6 +39,12 @@ void CardParagraph::wrap(float wrap_width, ui_paint::FontSystem& fonts) {
     }
 }
 
+std::size_t choice_row_style(std::size_t row, std::optional<std::size_t> current, std::optional<std::size_t> pressed,
+                             std::optional<std::size_t> hovered) {
+    if (current == row) return pressed == row ? 2 : 1;
+    return hovered == row ? 1 : 0;
+}
+
 void QuestionCard::drop_prepared() { prepared_id_.reset(); }
 
 void QuestionCard::set_request(const std::optional<hub::PendingQuestion>& request) {
@@ -164,15 +170,7 @@ void QuestionCard::paint(ui_paint::PaintSink& sink) const {
         if (row >= choice_labels_.size()) break;
         const ui_paint::Rect box{list.x, list.y + static_cast<float>(row) * row_height_ - list_.offset() + 1.0f, list.width,
                                  row_height_ - 2.0f};
-        int style = 0;
-        if (highlight_) {
-            if (*highlight_ == row) style = list_.pressed() == row ? 2 : 1;
-        } else if (list_.pressed() == row) {
-            style = 2;
-        } else if (list_.hovered() == row) {
-            style = 1;
-        }
-        const ui_paint::ButtonLook& look = choice_styles_[style];
+        const ui_paint::ButtonLook& look = choice_styles_[choice_row_style(row, highlight_, list_.pressed(), list_.hovered())];
         sink.fill_rounded_rect_uniform(box, 5.0f, ui_paint::from_linear(look.fill));
         if (look.has_border) sink.fill_framed_rect(box, 1.0f, {5, 5, 5, 5}, ui_paint::from_linear(look.border), {0, 0, 0, 0.0f});
         if (look.has_overlay) sink.fill_rounded_rect_uniform(box, 5.0f, ui_paint::from_linear(look.overlay));

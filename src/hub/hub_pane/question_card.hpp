@@ -38,6 +38,11 @@ struct CloseStyle {
     ui_paint::Rgba glyph;
 };
 
+// Which of the three choice row styles a row takes: the current (keyboard) row is style 1, or 2
+// while it is also pressed; any other row is 1 when hovered, else 0.
+std::size_t choice_row_style(std::size_t row, std::optional<std::size_t> current, std::optional<std::size_t> pressed,
+                             std::optional<std::size_t> hovered);
+
 class QuestionCard {
 public:
     static constexpr float kNoPointer = -10000.0f;
@@ -71,11 +76,12 @@ public:
     const CardParagraph* title() const { return title_ ? &*title_ : nullptr; }
     bool has_footer() const { return footer_.has_value(); }
     std::optional<std::string> prepared_id() const { return prepared_id_; }
+    // The fonts or sizes changed: the title, detail and labels are built again at the next prepare.
+    void drop_prepared();
 
 private:
     enum class CloseState : std::uint8_t { kNormal, kHover, kPressed };
     CloseState close_state() const;
-    void drop_prepared();
 
     ui_lists::RowList list_;
     std::optional<std::size_t> highlight_;

@@ -60,6 +60,13 @@ void HubRail::set_metrics(const RailMetrics& metrics, float text_size, float lin
     labels_dirty_ = true;
 }
 
+void HubRail::drop_labels() {
+    needs_header_.reset();
+    more_label_.reset();
+    labels_dirty_ = true;
+    table_.clear_text_cache();
+}
+
 void HubRail::sync_expansion(const RailContent& content) {
     for (const std::string& path : content.section_order) {
         table_.state().set_expanded(section_key(path), !content.collapsed.contains(path));

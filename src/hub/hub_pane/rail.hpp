@@ -70,6 +70,8 @@ public:
 
     void set_metrics(const RailMetrics& metrics, float text_size, float line_height);
     void set_content(RailContent content);
+    // The fonts changed: the strip's and the table's texts are shaped again at the next prepare.
+    void drop_labels();
     void layout(const ui_paint::Rect& rect);
     // Colours by palette entry: text, accent (the strip, pills), text on accent, border.
     void prepare(ui_paint::FontSystem& fonts, const table::TablePalette& palette);

@@ -24,6 +24,13 @@ public:
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     void set_expanded(bool open) override { expansion_ = open ? 1.0f : 0.0f; }
     void set_theme(StyleHandle style);
+    void release_caches() override {
+        body_.drop_shaped_runs();
+        title_text_.reset();
+        badge_text_.reset();
+        detail_text_.reset();
+        code_text_.reset();
+    }
 
     // 0 is closed, 1 open; a view that animates the height sets the steps between.
     void set_expansion(float fraction) { expansion_ = fraction; }

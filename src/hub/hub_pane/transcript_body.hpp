@@ -25,6 +25,8 @@ public:
     // kNone, kRedraw, or kToggle to flip the item open or closed.
     enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
     virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
+    // The fonts changed: whatever the body shaped is shaped again at its next layout.
+    virtual void release_caches() {}
 };
 
 class MarkdownItemBody final : public TranscriptBody {
@@ -35,6 +37,7 @@ public:
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override {
         body_.paint(x, y, clip, sink);
     }
+    void release_caches() override { body_.drop_shaped_runs(); }
     const markdown::MarkdownBody& markdown() const { return body_; }
 
 private:
@@ -50,6 +53,7 @@ public:
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     void set_theme(markdown::StyleHandle style);
+    void release_caches() override { shaped_.reset(); }
 
     float scale() const { return style_->body_size / 14.0f; }
     std::optional<ui_paint::Rect> pill(const ui_paint::Rect& item) const;

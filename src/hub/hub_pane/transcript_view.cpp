@@ -102,6 +102,14 @@ float TranscriptView::layout(float width, const markdown::FontSystem& fonts) {
     return content_height_;
 }
 
+void TranscriptView::reset_measurements() {
+    width_ = -1.0f;
+    for (Item& item : items_) {
+        item.height = NAN;
+        item.body->release_caches();
+    }
+}
+
 void TranscriptView::clamp_scroll(float view_height) {
     const float max_scroll = std::max(0.0f, content_height_ - view_height);
     if (follow_tail_) scroll_ = max_scroll;

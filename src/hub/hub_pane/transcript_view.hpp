@@ -63,6 +63,9 @@ public:
     float scroll() const noexcept { return scroll_; }
     bool follows_tail() const noexcept { return follow_tail_; }
     void clamp_scroll(float view_height);
+    // After a change of fonts: every item is shaped and measured again at the next layout; the
+    // items, their states and the scroll stay.
+    void reset_measurements();
 
     const std::vector<Item>& items() const noexcept { return items_; }
     // The item painted under a point of `rect` at the current scroll; none in a gap.

@@ -126,7 +126,7 @@ void Assistant::update(ui_paint::FontSystem& fonts) {
 
 bool Assistant::animate(float dt) {
     const bool moving = window_.tick(dt);
-    const bool pane_moving = core_.pane().tick(dt);
+    const bool pane_moving = core_.tick(dt);
     return moving || pane_moving;
 }
 

@@ -1,5 +1,6 @@
 #include "hub/hub_slot/core.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <span>
@@ -66,11 +67,17 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
     rebuild();
 }
 
-void HubCore::set_look(const ui_paint::Theme& theme) {
+void HubCore::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     const bool dark = !theme.is_light();
-    // The hosts have no text-size setting yet: the medium set, whose sizes are the defaults.
-    const std::span<const float> sizes = markdown::text_metrics(1).entries;
+    text_size = std::min<std::uint8_t>(text_size, 2);
+    pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size)));
+    const std::span<const float> sizes = markdown::text_metrics(text_size).entries;
     pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(hub_pane::hub_markdown_style(theme, dark, sizes)));
+    dirty_ = true;
+}
+
+void HubCore::invalidate_layout(ui_paint::FontSystem& fonts) {
+    pane_.invalidate_layout(fonts);
     dirty_ = true;
 }
 
@@ -180,6 +187,16 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     if (!key) return;
     fed.followed = selection;
     hub_find_channel(fed, std::string(*key));
+}
+
+bool HubCore::tick(float dt) {
+    const std::size_t waiting = pane_.pending_outputs();
+    const bool moving = pane_.tick(dt);
+    if (pane_.pending_outputs() > waiting) {
+        run_actions();
+        dirty_ = true;
+    }
+    return moving;
 }
 
 void HubCore::run_actions(std::vector<Output> queued) {

@@ -36,8 +36,11 @@ public:
 
     HubCore(HubSlot slot, CoreOptions options = {});
 
-    // The look of the pane and of its markdown; a new look rebuilds the pane.
-    void set_look(const ui_paint::Theme& theme);
+    // The look of the pane and of its markdown at a text size (0 small, 1 medium, 2 large); a new
+    // look rebuilds the pane.
+    void set_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1);
+    // After a change of fonts: the pane shapes and measures its texts again.
+    void invalidate_layout(ui_paint::FontSystem& fonts);
     // The user directory decides whose avatar is ready; a new revision re-issues the headers
     // whose avatar state changed.
     void set_directory(const principals::Directory* directory, std::uint64_t revision);
@@ -48,6 +51,9 @@ public:
     // Drains the pane's actions, after `queued` ones (the host's own), against the slot's arm: at
     // most six passes, since a rebuild can queue more.
     void run_actions(std::vector<hub::HubPaneOutput> queued = {});
+    // The pane's tick; a draft it saved for the channel left is carried out at once. True while
+    // the pane moves.
+    bool tick(float dt);
 
     hub_pane::HubPane& pane() { return pane_; }
     const hub_pane::HubPane& pane() const { return pane_; }

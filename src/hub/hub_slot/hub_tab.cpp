@@ -110,7 +110,7 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
 bool HubTab::tick(double dt) {
     const bool refreshed = core_.stale();
     if (refreshed) core_.rebuild();
-    animating_ = core_.pane().tick(static_cast<float>(dt));
+    animating_ = core_.tick(static_cast<float>(dt));
     return animating_ || !inputs_.empty() || refreshed;
 }
 

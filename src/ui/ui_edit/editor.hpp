@@ -110,6 +110,11 @@ public:
     std::vector<Segment> segments(const VisualLine& row, std::size_t from, std::size_t to) const;
     float x_of(const VisualLine& row, std::size_t index) const noexcept;
     Cursor hit(float x, float y) const noexcept;
+    // The fonts changed: every line is shaped and wrapped again at the next shape.
+    void fonts_changed() noexcept {
+        mark_all_dirty();
+        lines_changed();
+    }
 
 private:
     void touch_line(std::size_t line);

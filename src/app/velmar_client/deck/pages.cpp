@@ -58,8 +58,8 @@ hub_pane::HubPaneConfig HubPage::hub_config() {
     return config;
 }
 
-HubPage::HubPage(LookSource look, hub_slot::HubSlot slot)
-    : look_(std::move(look)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
+HubPage::HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
+    : look_(std::move(look)), text_size_(std::move(text_size)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
 }
 
@@ -75,9 +75,11 @@ bool HubPage::needs_paint() const {
 void HubPage::follow_theme() {
     theme_ = ui_paint::Theme::derive(look_());
     const ui_paint::Linear& bg = theme_.background;
-    if (styled_for_ == bg) return;
+    const auto size = static_cast<std::uint8_t>(text_size_ ? std::min<std::uint64_t>(text_size_(), 2) : 1);
+    if (styled_for_ == bg && styled_size_ == size) return;
     styled_for_ = bg;
-    core_.set_look(theme_);
+    styled_size_ = size;
+    core_.set_look(theme_, size);
     core_.rebuild();
     changed_ = true;
 }
@@ -193,7 +195,7 @@ std::uint8_t HubPage::cursor_at(Point at) const {
 }
 
 bool HubPage::tick(float dt) {
-    const bool moving = core_.pane().tick(dt);
+    const bool moving = core_.tick(dt);
     changed_ = changed_ || moving;
     return moving;
 }
@@ -223,8 +225,9 @@ bool HubPage::key(const platform::Event& event, FontSystem&) {
     return true;
 }
 
-void HubPage::restyle(FontSystem&) {
-    styled_for_.reset();  // labels and markdown are shaped again with the new fonts
+void HubPage::restyle(FontSystem& fonts) {
+    core_.invalidate_layout(fonts);
+    styled_for_.reset();  // the markdown is built again with the new fonts
     follow_theme();
 }
 

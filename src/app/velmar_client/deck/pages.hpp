@@ -40,7 +40,8 @@ private:
 
 class HubPage final : public DeckPage {
 public:
-    HubPage(LookSource look, hub_slot::HubSlot slot);
+    // The text size (0 small, 1 medium, 2 large) comes from `text_size`; medium without one.
+    HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size = {});
 
     const hub_pane::HubPane& pane() const noexcept { return core_.pane(); }
     hub_slot::HubCore& core() noexcept { return core_; }
@@ -79,8 +80,10 @@ private:
     void acted();
 
     LookSource look_;
+    std::function<std::uint64_t()> text_size_;
     ui_paint::Theme theme_;
     std::optional<ui_paint::Linear> styled_for_;  // the background the pane's look was made for
+    std::uint8_t styled_size_ = 1;                // and the text size
     PageFrame frame_{"Hub"};
     hub_slot::HubCore core_;
     bool held_ = false;  // a press is under way: moves drag

@@ -159,6 +159,8 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
+    host_.inspector().set_tree_palette(table::table_palette_for_theme(satellite_theme()));
+    moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
@@ -237,6 +239,11 @@ void EventWindow::release(float x, float y, std::uint64_t) {
 }
 
 bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
+    if (host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kTree &&
+        ui_paint::contains(pane_area(), ui_paint::Point{x, y})) {
+        host_.inspector().scroll(-delta * 40.0f);
+        return true;
+    }
     if (!data_shown() || !ui_paint::contains(pane_area(), ui_paint::Point{x, y})) return false;
     if (control) return pane_->zoom_by(delta);
     return pane_->on_wheel(-delta * 40.0f, shift);

@@ -17,6 +17,7 @@
 #include "base/log_line.hpp"
 #include "base/utf8.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/fonts.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/markdown/style.hpp"
@@ -142,6 +143,18 @@ explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size) {
                                      v[11], v[12], v[13], v[14], v[15], v[16], v[17], v[18], v[19], v[20], v[21]};
 }
 
+void JobFontFamilies::follow(const ui_paint::FontSystem& fonts) {
+    const std::lock_guard held(lock_);
+    sans_ = fonts.generic_family(platform::Generic::kSansSerif);
+    mono_ = fonts.generic_family(platform::Generic::kMonospace);
+}
+
+void JobFontFamilies::install(ui_paint::FontSystem& fonts) const {
+    const std::lock_guard held(lock_);
+    fonts.set_generic_family(platform::Generic::kSansSerif, sans_);
+    fonts.set_generic_family(platform::Generic::kMonospace, mono_);
+}
+
 StudioHost::StudioHost(LookSource look, StudioServices services)
     : look_(std::move(look)), services_(std::move(services)), theme_(ui_paint::Theme::derive(look_())) {
     if (!services_.outbox) services_.outbox = std::make_shared<StudioOut>();
@@ -172,6 +185,18 @@ void StudioHost::build(FontSystem& fonts) {
     run_->slot().set_run_tab_current(current_ == StudioSection::kRun);
     // The host's one entry in the agent menu; the Run apply step turns it into the Share room.
     run_->pane.set_host_entries({{"share", "Share\xE2\x80\xA6"}});
+    // With a pool the overview and memory texts are shaped there, by a font system holding the
+    // same embedded faces as the frame's; without one the pane lays them out inline.
+    if (services_.pool) {
+        run_fonts_ = std::make_shared<JobFontFamilies>();
+        run_fonts_->follow(fonts);
+        run_->pane.attach_text_prep(services_.pool, [families = run_fonts_] {
+            auto made = std::make_unique<ui_paint::FontSystem>();
+            platform::install_embedded_fonts(*made);
+            families->install(*made);
+            return made;
+        });
+    }
     data_ = std::make_unique<DataSection>(services_.data, fonts, services_.clipboard);
     wire_ = std::make_unique<WireSection>(services_.wire, fonts);
     studio_tabs(kStudioSections, static_cast<std::size_t>(current_), 13.0f, 18.0f, fonts, tabs_);
@@ -392,6 +417,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         case StudioSection::kRun: {
             RunSection& run = *run_;
             const agent::AgentWorkspace& workspace = run.workspace();
+            run.pane.set_memory_palette(theme_.words);  // memory JSON is coloured in the look's words
             run.pane.sync(workspace, fonts);
             run.seen_generation = workspace.counters().generation;
             run.pane.layout(rect);
@@ -775,7 +801,9 @@ bool StudioHost::needs_paint() const {
             const wire::WireModel* feeds = slot_feeds(wire_->slot());
             return wire_->dirty || wire_->pane.dirty() || (feeds && feeds->changed != wire_->seen_changes);
         }
-        case StudioSection::kRun: return run_->dirty || run_->workspace().counters().generation != run_->seen_generation;
+        case StudioSection::kRun:
+            return run_->dirty || run_->pane.needs_repaint() ||
+                   run_->workspace().counters().generation != run_->seen_generation;
         case StudioSection::kData:
             return data_->dirty || data_->pane.dirty() ||
                    data_->workspace().generations().generation != data_->seen_generation;
@@ -788,7 +816,7 @@ std::uint8_t StudioHost::cursor_at(Point at) const {
     switch (current_) {
         case StudioSection::kDefine: return static_cast<std::uint8_t>(define_->explorer().cursor(at.x, at.y));
         case StudioSection::kWire: return wire_->pane.cursor_kind(at);
-        case StudioSection::kRun: return kCursorArrow;
+        case StudioSection::kRun: return run_->pane.cursor_kind_at(at);
         case StudioSection::kData: return data_->pane.cursor_kind_at(at.x, at.y);
     }
     return kCursorArrow;
@@ -806,6 +834,9 @@ void StudioHost::restyle(FontSystem& fonts) {
     tabs_ = std::move(tabs);
     define_->explorer().drop_label_caches();
     wire_->pane.reshape_text(fonts);
+    // The agents pane's text jobs make their font system again, with the frame's families.
+    if (run_fonts_) run_fonts_->follow(fonts);
+    run_->pane.restyle(fonts);
     run_->dirty = data_->dirty = wire_->dirty = true;
     layout_header(fonts);
     dirty_ = true;

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -54,6 +55,17 @@ struct StudioServices {
     std::function<std::uint64_t()> now_ms;                          // wall clock by default
     std::function<void(std::string_view)> say;                      // standard error by default
     std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
+};
+
+// The frame's generic families, for font systems that pool jobs make: kept in step at every
+// restyle, read by a job when it makes its font system.
+struct JobFontFamilies {
+    void follow(const ui_paint::FontSystem& fonts);
+    void install(ui_paint::FontSystem& fonts) const;
+
+private:
+    mutable std::mutex lock_;
+    std::string sans_, mono_;
 };
 
 // The explorer's layout metrics for a text size (0 S, 1 M, 2 L).
@@ -144,6 +156,7 @@ private:
     std::unique_ptr<RunSection> run_;
     std::unique_ptr<DataSection> data_;
     std::unique_ptr<WireSection> wire_;
+    std::shared_ptr<JobFontFamilies> run_fonts_;  // for the agents pane's text jobs, with a pool
     // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
     std::unique_ptr<explorer_view::InspectorDoc> doc_;
     std::optional<ui_paint::Linear> doc_background_;

@@ -1,6 +1,6 @@
 // The Hub page's pointer: a double click (a second press close in time and place) opens the rail
 // channel's menu headed by its feeds' entries, in the order the App carries them out; the resize
-// cursor over the dividers.
+// cursor over the dividers; the composer's drafts across rail clicks; the look's text size.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "app/velmar_client/deck/pages.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "platform/event_loop.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::velmar_client {
@@ -106,6 +107,56 @@ TEST_F(HubPageMenu, TheResizeCursorShowsNearADividerUnlessAMenuIsOpen) {
     click(row, 1100);
     ASSERT_TRUE(pane.dialogs().menu_open());
     EXPECT_EQ(page.cursor_at(near), kCursorArrow);
+}
+
+// Text typed in one channel is kept as that channel's draft when a rail click shows another, and
+// comes back with it; the other channel shows its own (empty) draft meanwhile.
+TEST_F(HubPageMenu, EachChannelKeepsItsDraftAcrossRailClicks) {
+    const hub_pane::HubPane& pane = page.pane();
+    std::vector<std::pair<ui_paint::Point, std::uint64_t>> rows;
+    for (float y = 0; y < 560 && rows.size() < 2; y += 4)
+        if (const auto row = page.core().pane().rail_row_at({60, y});
+            row && (rows.empty() || rows.back().second != row->channel))
+            rows.emplace_back(ui_paint::Point{60, y}, row->channel);
+    ASSERT_EQ(rows.size(), 2u);
+    const auto frame = [&] {
+        page.tick(0.016f);
+        test_support::RecordingSink sink;
+        page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+        page.tick(0.016f);
+    };
+    const auto type = [&](std::string text) {
+        page.key(platform::Event{.kind = platform::EventKind::kText, .text = std::move(text)}, fonts());
+    };
+
+    click(rows[0].first, 1000);
+    frame();
+    ASSERT_EQ(pane.selected(), rows[0].second);
+    type("for the first");
+    click(rows[1].first, 3000);
+    frame();
+    ASSERT_EQ(pane.selected(), rows[1].second);
+    EXPECT_EQ(pane.composer_text(), "");
+    type("second");
+    click(rows[0].first, 5000);
+    frame();
+    EXPECT_EQ(pane.composer_text(), "for the first");
+    click(rows[1].first, 7000);
+    frame();
+    EXPECT_EQ(pane.composer_text(), "second");
+}
+
+TEST(HubPageLook, TheLooksTextSizePicksTheHubsSizes) {
+    std::uint64_t size = 2;
+    HubPage page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock(), [&] { return size; });
+    page.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
+    test_support::RecordingSink sink;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    EXPECT_EQ(page.pane().metrics().table_style.row_height(), 38.0f);
+    size = 0;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    EXPECT_EQ(page.pane().metrics().table_style.row_height(), 28.0f);
+    EXPECT_EQ(page.pane().metrics().header_height, 38.0f);
 }
 
 }  // namespace

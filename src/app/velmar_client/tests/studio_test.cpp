@@ -202,6 +202,43 @@ TEST(StudioRun, ReviewAndShareReachTheOutboxOnlyWithAnAgent) {
     EXPECT_TRUE(run.dirty);
 }
 
+// With the App's pool the Run section's overview is shaped there: "Preparing text…" until the
+// result is adopted at a later frame, then the text.
+TEST(StudioRun, WithAPoolTheOverviewIsPreparedOnThePool) {
+    auto pool = ui_shell::WorkerPool::start(1, "studio-run-test", [] {});
+    StudioServices services;
+    services.pool = pool;
+    services.now_ms = [] { return std::uint64_t{1'765'000'000'000}; };
+    services.say = [](std::string_view) {};
+    StudioHost studio([] { return ui_paint::Theme::light_palette(); }, std::move(services));
+    studio.layout(1200.0f, 700.0f, kStudioHeader, fonts());
+    studio.switch_tab(StudioSection::kRun);
+    const auto frame = [&] {
+        studio.tick(0.016f);
+        test_support::RecordingSink sink;
+        studio.paint(sink, {0, 0, 1200, 700}, 1.0f, fonts());
+    };
+    frame();
+    const agents_pane::AgentsPane& pane = studio.run().pane;
+    EXPECT_EQ(pane.text_placeholder(), std::optional<std::string_view>("Preparing text\xE2\x80\xA6"));
+    test_support::wait_until([&] {
+        frame();
+        return !pane.text_placeholder();
+    });
+    EXPECT_FALSE(pane.text_placeholder()) << "the prepared overview was never adopted";
+}
+
+// Over the Run section the pane's dividers ask for the resize cursor; the rest keeps the arrow.
+TEST(StudioRun, TheDividersAskForTheResizeCursor) {
+    StudioRig rig;
+    rig.studio->switch_tab(StudioSection::kRun);
+    rig.paint();
+    std::set<std::uint8_t> kinds;
+    for (float x = 0.0f; x < 1200.0f; x += 1.0f) kinds.insert(rig.studio->cursor_at({x, 400.0f}));
+    EXPECT_TRUE(kinds.contains(0)) << "no divider across the section";
+    EXPECT_TRUE(kinds.contains(kCursorArrow));
+}
+
 TEST(StudioRun, TheAgentMenuOffersShareAndReportsTheAgentUnderThePointer) {
     StudioRig rig;
     rig.studio->switch_tab(StudioSection::kRun);

@@ -179,7 +179,34 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
     if (tab_labels_.empty())
         for (std::string_view text : kTabLabels) tab_labels_.push_back(shaped_label(text, 13.0f, 18.0f, fonts, 600));
     if (const auto text = status()) status_label_ = shaped_label(*text, 13.0f, 18.0f, fonts);
+    if (tree_ready()) {
+        if (tree_shown_ != tree_.get()) {
+            tree_shown_ = tree_.get();
+            tree_table_.set_view(table::TableView{tree_, {}});
+        }
+        const Rect body = body_rect();
+        tree_table_.rect = body;
+        tree_table_.settings.row_height = 32.0f;
+        tree_table_.settings.header_row_height = 0.0f;  // no header row
+        tree_table_.settings.text_size = 13.0f;
+        tree_table_.settings.line_height = 18.0f;
+        tree_table_.settings.tree_column_width = body.width;
+        tree_table_.layout();
+        tree_table_.paint(fonts, tree_palette_, 1.0f);
+    }
 }
+
+bool Inspector::tree_ready() const {
+    return mode_ == InspectorMode::kTree && tree_ != nullptr && payload_ != nullptr && content_ready();
+}
+
+void Inspector::scroll(float delta) {
+    if (!tree_ready()) return;
+    tree_table_.scroll_by(delta);
+    tree_table_.layout();
+}
+
+bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(dt); }
 
 void Inspector::paint(ui_paint::PaintSink& sink) const {
     const float header = std::min(kHeaderHeight, rect_.height);
@@ -205,9 +232,16 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
         return;
     }
     if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y, body, sink);
+    if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.replay_ops(sink);
 }
 
 void Inspector::pointer_pressed(ui_paint::Point at) {
+    // A press in the tree opens or closes the node under it.
+    if (tree_ready() && within(tree_table_.rect, at)) {
+        (void)tree_table_.press(at.x, at.y, 0, false);
+        (void)tree_table_.release();
+        return;
+    }
     for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
         if (!within(tab_rect(index), at)) continue;
         const auto mode = static_cast<InspectorMode>(index);

@@ -22,6 +22,8 @@
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
+#include "ui/table/paint/table_palette.hpp"
+#include "ui/table/table.hpp"
 
 namespace velmar::hub_pane {
 
@@ -49,6 +51,8 @@ public:
     void set_off_thread(bool off_thread);
     void set_theme(markdown::StyleHandle style);
     void set_rect(const ui_paint::Rect& rect) { rect_ = rect; }
+    // The tree's colours; the light theme's until the host gives its own.
+    void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
 
     std::optional<inspect::PrepareRequest> take_request();
     // None when adopted; else the result itself, stale, for the host to drop.
@@ -74,6 +78,11 @@ public:
     std::optional<std::string_view> status() const;
     const markdown::MarkdownBody* body() const { return body_.get(); }
     const inspect::JsonTree* tree() const { return tree_.get(); }
+    const table::Table& tree_table() const { return tree_table_; }
+    // The wheel over the body: scrolls the tree in Tree mode.
+    void scroll(float delta);
+    // Moves the tree's fold and scroll animations on; true while they need frames.
+    bool advance(float dt);
     std::uint64_t generation() const noexcept { return generation_; }
     const std::optional<hub::InspectTarget>& target() const noexcept { return target_; }
 
@@ -104,6 +113,11 @@ private:
     HubPaneLook look_{};
     std::optional<ui_paint::TextBuffer> header_label_, status_label_;
     std::vector<ui_paint::TextBuffer> tab_labels_;
+    // Tree mode: the table over the JSON tree, rows 32 high and no header row.
+    table::Table tree_table_;
+    const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
+    table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
+    bool tree_ready() const;
 };
 
 }  // namespace velmar::hub_pane

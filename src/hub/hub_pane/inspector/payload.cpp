@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/unicode.hpp"
+#include "hub/hub/helpers.hpp"
 
 namespace velmar::hub_pane::inspect {
 namespace {
@@ -37,22 +37,7 @@ PreparedPayload prepare_payload(std::string_view text) {
     return prepared;
 }
 
-std::string raw_markdown(std::string_view text) {
-    std::size_t longest = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        std::string_view line = text.substr(start, end - start);
-        if (line.ends_with('\r')) line.remove_suffix(1);
-        // Trimming the end as well changes no count: the backticks lead.
-        const std::string_view content = unicode::trim(line);
-        const auto run = std::find_if(content.begin(), content.end(), [](char c) { return c != '`'; }) - content.begin();
-        longest = std::max(longest, static_cast<std::size_t>(run));
-        start = end + 1;
-    }
-    const std::string fence(std::max<std::size_t>(longest + 1, 3), '`');
-    return fence + "\n" + std::string(text) + "\n" + fence;
-}
+std::string raw_markdown(std::string_view text) { return hub::fenced_block(text); }
 
 std::shared_ptr<JsonTree> build_tree(const PayloadDocument& document) {
     auto tree = std::make_shared<JsonTree>(

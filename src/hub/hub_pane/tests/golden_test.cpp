@@ -50,6 +50,7 @@ protected:
             }
         }
         pane.update(hub.model(1));
+        pane.tick(0.0f);  // the composer takes the channel's draft
         pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
         if (open) {
             open(pane);

@@ -3,11 +3,13 @@
 // stale results handed back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 
 #include "hub/hub_pane/inspector/inspector.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/markdown/style.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
@@ -90,6 +92,37 @@ TEST(Inspector, ModesFollowThePayloadAndTheDataView) {
     EXPECT_EQ(inspector.mode(), InspectorMode::kRendered);
     inspector.set_data_available(false);  // not in Data: nothing changes
     EXPECT_EQ(inspector.mode(), InspectorMode::kRendered);
+}
+
+// The Tree tab shows the JSON value as rows in the body; a press on a group row folds it.
+TEST(Inspector, TreeModePaintsTheValueAndAPressFoldsAGroup) {
+    Inspector inspector(inspector_style());
+    const markdown::ShapingFonts shaping(ui_edit::fonts());
+    inspector.set_target({std::nullopt, "tool-call", "#7", 42, 0});
+    inspector.set_payload(prepare_payload(R"({"order": {"side": "buy", "qty": 5}})"), false);
+    inspector.set_rect({0, 0, 600, 400});
+    const ui_paint::Rect tree_tab = inspector.tab_rect(1);
+    inspector.pointer_pressed({tree_tab.x + 5, tree_tab.y + 5});
+    ASSERT_EQ(inspector.mode(), InspectorMode::kTree);
+    const auto painted = [&] {
+        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        test_support::RecordingSink sink;
+        inspector.paint(sink);
+        return sink.texts();
+    };
+    const std::vector<std::string> open = painted();
+    const auto shows = [](const std::vector<std::string>& texts, std::string_view part) {
+        return std::ranges::any_of(texts, [&](const std::string& text) { return text.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(shows(open, "side")) << "the tree's rows are not painted";
+    EXPECT_TRUE(shows(open, "qty"));
+
+    // The second row is the "order" group under the root: a press there folds its members away.
+    const ui_paint::Rect body = inspector.body_rect();
+    inspector.pointer_pressed({body.x + 40, body.y + 32 + 16});
+    for (int frame = 0; frame < 120 && inspector.advance(1.0f / 60.0f); ++frame) painted();
+    const std::vector<std::string> folded = painted();
+    EXPECT_FALSE(shows(folded, "qty"));
 }
 
 TEST(Inspector, NarrowAndShortWindowsKeepABody) {

@@ -22,8 +22,9 @@ struct PaneFixture : ::testing::Test {
                       std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
     }
     void refresh(std::optional<std::uint64_t> selection) {
-        // The host's loop: build, fold in, apply the pane's changes.
+        // The host's loop: build, fold in, tick, apply the pane's changes.
         pane.update(hub.model(selection));
+        pane.tick(0.0f);
         apply_changes();
         pane.layout({0, 0, 900, 520}, fonts());
     }
@@ -100,7 +101,8 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     pane.insert_text("hi bo");
     pane.backspace();
     apply_changes();
-    EXPECT_EQ(hub.state.drafts.at(2), "hi b");
+    // Typing keeps the text in the composer; it becomes a draft only when the channel is left.
+    EXPECT_FALSE(hub.state.drafts.contains(2));
     pane.key_enter();
     outputs = apply_changes();
     ASSERT_EQ(outputs.size(), 1u);
@@ -488,6 +490,45 @@ TEST_F(PaneFixture, LargerMetricsReachTheRailHeaderAndComposer) {
 // Trading(6) Rates(7) rates-desk(8).
 Point rail_row_point(const HubPane& pane, int row) { return {60, pane.rail().table().rect.y + 32.0f * row + 16}; }
 
+// The composer's text is saved for the channel it was typed in when the user leaves that channel,
+// at the tick after the fold, and the channel switched to shows its own draft; a pin saves nothing.
+TEST_F(PaneFixture, DraftsFollowTheChannelAtTheNextTick) {
+    refresh(1);
+    pane.insert_text("hi");
+    apply_changes();
+    EXPECT_FALSE(hub.state.drafts.contains(1));  // typing saves nothing
+
+    hub.state.drafts[2] = "for two";
+    pane.update(hub.model(2));
+    EXPECT_EQ(pane.composer_text(), "hi");  // until the tick
+    pane.tick(0.0f);
+    apply_changes();
+    EXPECT_EQ(hub.state.drafts.at(1), "hi");
+    EXPECT_EQ(pane.composer_text(), "for two");
+
+    pane.insert_text("!");
+    pane.select(PinKind::kChannel, 3);
+    pane.update(hub.model(3));
+    pane.tick(0.0f);
+    apply_changes();
+    EXPECT_EQ(hub.state.drafts.at(2), "for two");
+    EXPECT_TRUE(pane.composer_text().empty());
+}
+
+// New sizes or fonts leave an open menu open; it takes the new row height.
+TEST_F(PaneFixture, NewMetricsAndFontsKeepAnOpenMenu) {
+    refresh(1);
+    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+    ASSERT_TRUE(pane.dialogs().menu_open());
+    pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
+    EXPECT_TRUE(pane.dialogs().menu_open());
+    EXPECT_EQ(pane.dialogs().menu_metrics().row_height, 30.0f);
+    pane.invalidate_layout(fonts());
+    EXPECT_TRUE(pane.dialogs().menu_open());
+    refresh(1);
+    pane.paint(sink);
+}
+
 TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     refresh(1);
     EXPECT_TRUE(pane.open_context_menu(rail_row_point(pane, 1)));  // general: no menu to open
@@ -585,6 +626,33 @@ TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
     pick_row(4);  // Hide channels, after the removals of Trading and Ops
     EXPECT_EQ(count_view_changes(apply_changes()), 1u);
     EXPECT_FALSE(pane.view_state().rail_open);
+}
+
+}  // namespace
+}  // namespace velmar::hub_pane
+
+namespace velmar::hub_pane {
+namespace {
+
+// The keyboard's current row wins; a press shows only on it, and hover only on other rows.
+TEST(QuestionCardRows, StyleFollowsTheCurrentRowThenTheHover) {
+    constexpr std::optional<std::size_t> none;
+    struct Case {
+        std::optional<std::size_t> current, pressed, hovered;
+        std::size_t row0, row1;
+    };
+    const Case cases[] = {
+        {none, none, none, 0, 0},
+        {none, none, 1, 0, 1},
+        {none, 1, 1, 0, 1},  // pressed without a current row: as hovered
+        {0, none, 1, 1, 1},  // hover still shows beside the current row
+        {0, 0, 1, 2, 1},
+        {0, 1, none, 1, 0},  // a press elsewhere does not show
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(choice_row_style(0, c.current, c.pressed, c.hovered), c.row0);
+        EXPECT_EQ(choice_row_style(1, c.current, c.pressed, c.hovered), c.row1);
+    }
 }
 
 }  // namespace
