@@ -119,6 +119,9 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("[golden] done: " + png.string()), std::string::npos) << run.err;
+    // The report names each extent the root window drew, as "DashboardId(n): WxH @ density d".
+    if (scene != "browser-win" && scene != "pop-out")
+        EXPECT_NE(run.err.find("[golden]   extent DashboardId("), std::string::npos) << run.err;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 4), stbi_image_free);
     ASSERT_TRUE(pixels) << "no picture at " << png;
@@ -127,7 +130,9 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     std::filesystem::remove_all(run.folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes, testing::Values("ring", "flat", "segue", "spin", "flat-path", "rail-tip"),
+INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes,
+                         testing::Values("ring", "flat", "segue", "spin", "flat-path", "rail-tip", "flip", "flat-return",
+                                         "flat-focus"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::replace(name.begin(), name.end(), '-', '_');  // test names take no hyphen
@@ -266,21 +271,28 @@ TEST_P(LiveGoldenScenes, WritesThePictureOfTheScene) {
 INSTANTIATE_TEST_SUITE_P(LiveDeckScenes, LiveGoldenScenes, testing::Values("hub", "studio"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A bad scene name ends with status 2 before the client starts; a run that cannot finish its scene
+// logs why as an error and ends with status 3, without its "done" line.
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;
+        std::map<std::string, std::string> extra;
         int exit_code;
         const char* line;
     };
     const Case cases[] = {
-        {"flat path", 2,
+        // The folder for the picture does not exist (the run starts in its own folder).
+        {"ring", {{"DASH_GOLDEN_DIR", "missing/deeper"}}, 3,
+         "ERROR [velmar_client] [golden] FAILED to write missing/deeper/ring@1.00.png: the PNG encoder or the file "
+         "system refused it"},
+        {"flat path", {}, 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
          "browser-docked | carry | save)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
-        const GoldenOutcome run = run_golden(c.scene);
+        const GoldenOutcome run = run_golden(c.scene, c.extra);
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;

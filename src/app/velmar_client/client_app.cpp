@@ -1096,7 +1096,9 @@ void ClientApp::golden_tick(Instant now) {
 
 void ClientApp::golden_apply(const GoldenStep& step) {
     using Kind = GoldenStep::Kind;
-    if (!root_viewer_) golden_fail("the golden run found no root viewer");
+    // Before init there is nothing to play on; after it the root window is always the first.
+    if (!app_->root_driver || !root_viewer_) return;
+    VELMAR_ASSERT(!app_->windows.empty(), "the root window is the first of the windows after init");
     dashboard::Viewer& viewer = root_viewer_->stage().viewer();
     switch (step.kind) {
         case Kind::kNone: return;
@@ -1113,6 +1115,8 @@ void ClientApp::golden_apply(const GoldenStep& step) {
         case Kind::kShowPath: root_viewer_->set_path_overlay(true); break;
         case Kind::kDump:
             for (const std::string& line : root_viewer_->record_lines()) say(line);
+            app_->root_driver_for("the golden runs");
+            for (const dashboard_gfx::RecordSummary& extent : renderer_->target_records(root_->id())) say(golden_extent_line(extent));
             golden_capture_ = true;
             break;
         case Kind::kFail: golden_fail(step.text);
@@ -1121,8 +1125,13 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser");
             if (golden_browser_window() && !app_->satellites[0])
                 golden_fail(step_text(step) + " needs the browser's own window, which was not created");
-            if (step.kind == Kind::kOpenBrowser) root_browser_->browser().set_open(true);
-            else root_browser_->browser().move_selection(1);
+            if (step.kind == Kind::kOpenBrowser) {
+                root_browser_->browser().set_open(true);
+                break;
+            }
+            root_browser_->browser().move_selection(1);
+            if (!root_browser_->browser().selected())
+                golden_fail("browser-row found no row to select (the listing never landed)");
             break;
         case Kind::kDeck:
             if (!root_viewer_->deck() || !root_viewer_->deck()->go_to_section(step.section))

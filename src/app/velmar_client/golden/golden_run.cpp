@@ -217,6 +217,12 @@ std::string golden_path(const GoldenRun& run, float scale) {
     return fmt::format("{}/{}@{:.2f}.png", run.folder, scene_name(run.scene), scale);
 }
 
+std::string golden_extent_line(const dashboard_gfx::RecordSummary& extent) {
+    const char* drawn_from = extent.picture ? ", picture" : extent.glass ? ", GLASS" : "";
+    return fmt::format("[golden]   extent DashboardId({}): {}x{} @ density {:.2f}{}{}", extent.panel_id, extent.width,
+                       extent.height, extent.density, drawn_from, extent.retarget_pending ? ", retarget pending" : "");
+}
+
 std::expected<void, std::string> golden_write_image(const std::string& path, std::uint32_t width, std::uint32_t height,
                                                     std::size_t stride, bool blue_first,
                                                     std::span<const std::uint8_t> pixels) {

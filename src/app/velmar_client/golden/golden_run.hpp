@@ -19,6 +19,8 @@
 #include <string>
 #include <string_view>
 
+#include "dashboard/dashboard_gfx/host/render_host.hpp"
+
 namespace velmar::velmar_client {
 
 enum class GoldenScene : std::uint8_t {
@@ -96,6 +98,10 @@ GoldenStep golden_frame_step(GoldenRun& run, std::ostream& lines);
 
 // "<folder>/<scene>@<scale with two decimals>.png".
 std::string golden_path(const GoldenRun& run, float scale);
+
+// The report's line for one extent the renderer recorded for the root window: its dashboard, size,
+// density, whether a picture or the glass stood for it, and a retarget still pending.
+std::string golden_extent_line(const dashboard_gfx::RecordSummary& extent);
 
 // Writes the read-back as an RGBA PNG (alpha 255). `pixels` must hold (height - 1) x stride +
 // 4 x width bytes and the stride at least 4 x width: a shorter read-back is an error, never read

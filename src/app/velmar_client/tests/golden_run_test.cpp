@@ -208,5 +208,22 @@ TEST(GoldenImage, WritesRgbaAndRefusesAShortReadBack) {
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+TEST(GoldenReport, AnExtentLineNamesWhatStoodForTheDashboard) {
+    struct Case {
+        dashboard_gfx::RecordSummary extent;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{.panel_id = 3, .width = 1516, .height = 852, .density = 1.0f}, "[golden]   extent DashboardId(3): 1516x852 @ density 1.00"},
+        {{.panel_id = 4, .width = 768, .height = 512, .density = 0.37f, .glass = false, .picture = true},
+         "[golden]   extent DashboardId(4): 768x512 @ density 0.37, picture"},
+        {{.panel_id = 5, .width = 256, .height = 256, .density = 2.0f, .glass = true, .retarget_pending = true},
+         "[golden]   extent DashboardId(5): 256x256 @ density 2.00, GLASS, retarget pending"},
+        {{.panel_id = 6, .width = 512, .height = 256, .density = 0.5f, .picture = true, .retarget_pending = true},
+         "[golden]   extent DashboardId(6): 512x256 @ density 0.50, picture, retarget pending"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(golden_extent_line(c.extent), c.line);
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

@@ -240,3 +240,40 @@ TEST(WindowsSatellites, ArrivalBeforeInitIsABrokenInvariant) {
     const std::uint64_t number = ask_tool(app, SatelliteKind::kTeams);
     EXPECT_THROW(on_window_created(app, number, std::make_shared<FakeWindow>(9)), velmar::Panic);
 }
+
+// Closing a dashboard window hands its dashboards back to the main window's ring, except one that
+// holds nothing now; the main window and a window holding a deck are not closed this way.
+TEST(WindowsSatellites, ClosingADashboardWindowHandsItsDashboardsBack) {
+    WindowsFixture f;
+    FakeViewer& popped = f.add_window(2, {40, 41});
+    static_cast<FakeContent&>(*popped.held[1].content).lent = true;
+    f.root->hold({7});
+
+    close_dashboard_window(f.app, 0, true, "input");
+    ASSERT_EQ(f.app.windows.size(), 2u);
+    EXPECT_TRUE(f.app.windows.front().redraw.empty());
+    f.app.windows[1].deck = std::make_unique<FakeDeck>();
+    close_dashboard_window(f.app, 1, true, "input");
+    ASSERT_EQ(f.app.windows.size(), 2u);
+    f.app.windows[1].deck.reset();
+
+    close_dashboard_window(f.app, 1, true, "input");
+    ASSERT_EQ(f.app.windows.size(), 1u);
+    EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{7, 40}));
+    EXPECT_EQ(f.app.windows.front().redraw, std::vector<std::string>{"input"});
+    ASSERT_EQ(f.app.window_requests.size(), 1u);
+    EXPECT_EQ(f.app.window_requests[0].op, WindowOp::kRelease);
+    EXPECT_EQ(f.app.window_requests[0].window, 2u);
+}
+
+TEST(WindowsSatellites, HandingBackBeforeInitIsABrokenInvariant) {
+    WindowsFixture f;
+    f.add_window(2, {40});
+    f.app.root_driver.reset();
+    try {
+        close_dashboard_window(f.app, 1, true, "input");
+        ADD_FAILURE() << "no panic";
+    } catch (const velmar::Panic& panic) {
+        EXPECT_STREQ(panic.what(), "close after init");
+    }
+}

@@ -230,17 +230,20 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
 }
 
 void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason) {
-    VELMAR_ASSERT(index > 0 && index < app.windows.size(), "only a dashboard window other than the root closes");
+    VELMAR_ASSERT(index < app.windows.size(), "the window to close is one of the dashboard windows");
+    // The main window closes through the quit flow, and a window that holds a deck stays.
+    if (index == 0 || app.windows[index].deck) return;
     // A pane carried from or over the window goes back first, so that it leaves with the window's own.
     if (carry_concerns(app, index)) cancel_carry(app);
     DashboardWindow closing = std::move(app.windows[index]);
     app.windows.erase(app.windows.begin() + static_cast<std::ptrdiff_t>(index));
     if (closing.viewer && hand_back && app.windows.front().viewer) {
         ViewerPort& root = *app.windows.front().viewer;
-        const Fonts fonts = app.root_driver ? app.root_driver->fonts : nullptr;
         while (closing.viewer->panel_count() > 0) {
+            const Fonts fonts = app.root_driver_for("close").fonts;
             auto panel = closing.viewer->take_panel(0);
             if (!panel) break;
+            if (panel->empty()) continue;  // nothing left in it to hand back
             panel->leave_window();
             root.add_panel(fonts, std::move(panel));
         }

@@ -22,10 +22,17 @@ class Window;
 
 namespace velmar::dashboard_gfx {
 
-// What the target last drew of a panel, for the viewer's hit tests and previews.
+// What the target last drew of a panel, for the viewer's hit tests and previews, and the extent it
+// was drawn at: its size in pixels and density, and whether it came from a picture, from a texture
+// that holds no picture yet (the glass), or straight from the record (neither).
 struct RecordSummary {
     std::uint64_t panel_id = 0;
     std::uint64_t generation = 0;
+    std::uint32_t width = 0, height = 0;
+    float density = 0.0f;
+    bool glass = false;
+    bool picture = false;
+    bool retarget_pending = false;
     bool operator==(const RecordSummary&) const = default;
 };
 

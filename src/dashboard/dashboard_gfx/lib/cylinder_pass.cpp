@@ -29,6 +29,15 @@
 namespace velmar::dashboard_gfx {
 namespace {
 
+// A record drawn straight from its ops: its content at the density it was encoded at.
+RecordSummary direct_extent(std::uint64_t panel_id, std::uint64_t generation, const Retained& record, float density) {
+    return {.panel_id = panel_id,
+            .generation = generation,
+            .width = static_cast<std::uint32_t>(std::lround(record.content_width * density)),
+            .height = static_cast<std::uint32_t>(std::lround(record.content_height * density)),
+            .density = density};
+}
+
 float presence_at(const dashboard::Blend& blend, double t_ms) {
     return blend.present() ? std::clamp(dashboard::scene_blend_value(blend, t_ms), 0.0f, 1.0f) : 1.0f;
 }
@@ -161,7 +170,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             draw_highlights(scene, stage, target, scale);
             glDisable(GL_SCISSOR_TEST);
             report.drawn = 1;
-            report.records.push_back({scene.flat_panel_id, page->generation});
+            report.records.push_back(direct_extent(scene.flat_panel_id, page->generation, *page, scale));
             if (overlay_begins) overlay_begins();
             report.pending = draw_deck(scene, stage, target, scale, t_ms, colours.stage) || report.pending;
             report.pending = draw_layers(scene, stage, target, scale, true) || report.pending;
@@ -288,7 +297,17 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
 
         if (gpu->record && picture) {
             ++report.drawn;
-            report.records.push_back({panel.id, gpu->record->generation});
+            RecordSummary drawn_at = direct_extent(panel.id, gpu->record->generation, *gpu->record, scale);
+            if (gpu->picture) {
+                const PanelTextures& set = *gpu->picture;
+                drawn_at.width = set.width();
+                drawn_at.height = set.height();
+                drawn_at.density = set.content_scale();
+                drawn_at.glass = !set.holds_picture();
+                drawn_at.picture = set.holds_picture();
+                drawn_at.retarget_pending = set.has_pending();
+            }
+            report.records.push_back(drawn_at);
         } else if (gpu->record) {
             // At most `rebuild_cap` records are encoded again a frame; the rest keep their last
             // encoding and try again next frame.
@@ -305,7 +324,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             if (outcome == PrepareOutcome::kDeferred || gpu->layer.pending()) report.pending = true;
             ++report.drawn;
             // A deferred panel still shows the record it drew last.
-            report.records.push_back({panel.id, gpu->layer.generation()});
+            report.records.push_back(direct_extent(panel.id, gpu->layer.generation(), *gpu->record, params.scale));
         }
         // A panel turned away shows no title: it would read mirrored.
         gpu->caption_record = panel.band_rasters && gpu->facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
