@@ -209,10 +209,6 @@ private:
     std::set<WindowId> reported_stale_;
     std::map<WindowId, WindowEntry> windows_;
     std::vector<WindowId> redraw_queue_;
-    // Windows born hidden wait for the root's first picture: each costs a surface and a context,
-    // which would otherwise all be made before the user sees anything.
-    std::vector<WindowCommand> held_opens_;
-    bool root_presented_ = false;
     std::optional<Instant> wait_until_;  // the loop's control flow: a deadline or none
     bool exit_ = false;
     float cursor_x_ = 0.0f, cursor_y_ = 0.0f;
@@ -344,18 +340,7 @@ void ShellWrapper::about_to_wait() {
 
 void ShellWrapper::apply_window_commands() {
     if (!runner_ || !app_) return;
-    std::vector<WindowCommand> commands = app_->take_window_commands();
-    if (root_presented_ && !held_opens_.empty()) {
-        // The held windows first, in the order they were asked for.
-        commands.insert(commands.begin(), std::make_move_iterator(held_opens_.begin()),
-                        std::make_move_iterator(held_opens_.end()));
-        held_opens_.clear();
-    }
-    for (WindowCommand& command : commands) {
-        if (auto* open = std::get_if<OpenWindow>(&command); open && open->params.hidden_birth && !root_presented_) {
-            held_opens_.push_back(std::move(command));
-            continue;
-        }
+    for (WindowCommand& command : app_->take_window_commands()) {
         if (auto* open = std::get_if<OpenWindow>(&command)) {
             platform::WindowAttributes attributes = open->attributes;
             if (open->params.hidden_birth) attributes.visible = false;
@@ -421,7 +406,6 @@ void ShellWrapper::step(const RunnerEvent& event, Instant now) {
         // From the first picture on, a quit signal closes the window through the quit flow.
         platform::EventLoop::end_process_on_quit_signal(false);
         note({.tag = ShellNoteTag::kFirstFrame, .window = *root_});
-        root_presented_ = true;
     }
     for (WindowId window : out.stale_notices)
         if (reported_stale_.insert(window).second) note({.tag = ShellNoteTag::kStaleNotice, .window = window});
