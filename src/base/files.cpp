@@ -6,11 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+
+#include "base/log.hpp"
 
 namespace velmar {
 namespace {
@@ -20,6 +25,13 @@ constexpr std::string_view kTempMark = ".tmp-";
 std::unexpected<FileReplaceError> fail(const std::filesystem::path& path, int error) {
     return std::unexpected(FileReplaceError{path, std::error_code(error, std::generic_category())});
 }
+
+// Taken when the library is loaded, which is as the process starts.
+std::chrono::system_clock::time_point process_start() {
+    static const std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
+    return started;
+}
+const auto g_process_start_taken = process_start();
 
 // The rename is only durable once the folder's entry list is on disk.
 int sync_folder(const std::filesystem::path& folder) {
@@ -37,7 +49,45 @@ std::string FileReplaceError::message() const { return path.string() + ": " + co
 
 bool is_replace_temporary(std::string_view name) {
     const std::size_t mark = name.rfind(kTempMark);
-    return mark != std::string_view::npos && name.size() == mark + kTempMark.size() + 6;
+    if (mark == std::string_view::npos || mark == 0 || name.size() != mark + kTempMark.size() + 6) return false;
+    // mkostemp's suffix: letters and digits only.
+    const std::string_view suffix = name.substr(mark + kTempMark.size());
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+std::vector<std::filesystem::path> sweep_replace_temporaries(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> removed;
+    std::error_code code;
+    const std::filesystem::path key = std::filesystem::absolute(folder.empty() ? "." : folder, code).lexically_normal();
+    {
+        static std::mutex lock;
+        static std::set<std::filesystem::path> swept;
+        std::lock_guard guard(lock);
+        if (!swept.insert(key).second) return removed;
+    }
+    std::filesystem::directory_iterator entries(key, code);
+    if (code) return removed;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::filesystem::path& path = entry.path();
+        if (!is_replace_temporary(path.filename().string())) continue;
+        // No link is followed and nothing blocks: a FIFO under our pattern is left alone.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat seen {};
+        const bool ours = ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() &&
+                          std::chrono::system_clock::from_time_t(seen.st_mtim.tv_sec) +
+                                  std::chrono::nanoseconds(seen.st_mtim.tv_nsec) <
+                              process_start();
+        // A writer holds its temporary locked until the rename; a killed one has let go.
+        if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) {
+            log::warn("velmar::files", "[files] removed {}, a temporary left by a write that was interrupted", path.string());
+            removed.push_back(path);
+        }
+        ::close(fd);
+    }
+    return removed;
 }
 
 int write_all(int fd, std::string_view bytes) {
@@ -63,8 +113,11 @@ std::expected<void, FileReplaceError> replace_file_with(const std::filesystem::p
     std::string pattern = target.string();
     pattern += kTempMark;
     pattern += "XXXXXX";
+    sweep_replace_temporaries(folder);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return fail(target, errno);
+    // Held until the close: a sweep in another client leaves a temporary that is being written.
+    (void)::flock(fd, LOCK_EX);
     const std::filesystem::path temp(pattern);
     int error = mode == 0600 ? 0 : (::fchmod(fd, static_cast<mode_t>(mode)) != 0 ? errno : 0);
     if (error == 0) error = fill(fd);

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace velmar {
 
@@ -48,6 +49,12 @@ std::expected<void, FileReplaceError> replace_file_with(const std::filesystem::p
                                                         unsigned mode = kSharedFileMode);
 // Whether `name` is a temporary such a replace writes (a crash can leave one behind).
 bool is_replace_temporary(std::string_view name);
+// Removes the temporaries a replace left in `folder` when its process was killed: only names of
+// our own pattern, regular files of this user, last written before this process started and not
+// locked by a writer (a replace holds a lock on its temporary until the rename, so another
+// client's write in progress is never touched). Each removal is logged. Runs once per folder and
+// process (the first replace into a folder runs it); gives the files removed.
+std::vector<std::filesystem::path> sweep_replace_temporaries(const std::filesystem::path& folder);
 // Writes all of `bytes` to `fd`; 0 or the errno value of the failing write.
 int write_all(int fd, std::string_view bytes);
 

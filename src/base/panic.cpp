@@ -1,7 +1,12 @@
 #include "base/panic.hpp"
 
+#include <cxxabi.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
+#include <typeinfo>
 
 #include "base/thread_name.hpp"
 
@@ -32,6 +37,28 @@ std::terminate_handler g_previous_terminate = nullptr;
     if (std::exception_ptr failure = std::current_exception()) report_caught_panic(failure);
     if (g_previous_terminate) g_previous_terminate();
     std::abort();
+}
+
+// The caught payload's type as the compiler spells it; called inside a catch block.
+std::string current_payload_type() {
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    if (!type) return "unknown";
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && readable ? std::string(readable.get()) : std::string(type->name());
+}
+
+// A failure that did not pass the hook when it was raised (anything but a Panic).
+void report_unraised(std::exception_ptr failure) noexcept {
+    try {
+        const std::optional<std::string> text = panic_payload_text(failure);
+        PanicInfo info{"<unknown>", 0, std::nullopt};
+        if (text) info.message = *text;
+        run_panic_hook(info);
+    } catch (...) {
+        // Most likely out of memory while copying the text: say so without the reporter.
+        std::fputs("a caught panic could not be reported\n", stderr);
+    }
 }
 
 }  // namespace
@@ -73,6 +100,9 @@ std::optional<std::string> panic_payload_text(std::exception_ptr failure) {
     } catch (const char* text) {
         return text ? std::optional<std::string>(text) : std::nullopt;
     } catch (...) {
+        // Straight to standard error: the reporter may be the caller, so it is not asked again.
+        const std::string type = current_payload_type();
+        std::fprintf(stderr, "a failure of type '%s' carries no text\n", type.c_str());
         return std::nullopt;
     }
 }
@@ -84,14 +114,7 @@ void report_caught_panic(std::exception_ptr failure) noexcept {
     } catch (const Panic&) {
         return;  // reported when it was raised
     } catch (...) {
-    }
-    try {
-        const std::optional<std::string> text = panic_payload_text(failure);
-        PanicInfo info{"<unknown>", 0, std::nullopt};
-        if (text) info.message = *text;
-        run_panic_hook(info);
-    } catch (...) {
-        std::fputs("a caught panic could not be reported\n", stderr);
+        report_unraised(failure);
     }
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
+
+#include <fmt/format.h>
 
 #include "base/files.hpp"
 #include "base/clock.hpp"
@@ -61,6 +66,52 @@ TEST(DurableFile, CreatesFolderReplacesContentAndLeavesNoTemporary) {
     ASSERT_FALSE(abandoned.has_value());
     EXPECT_EQ(text_of(target), "{}");
     EXPECT_EQ(names_in(folder), (std::vector<std::string>{"blocked.json", "secret", "workspace.json"}));
+}
+
+// A kill between the temporary's creation and the rename leaves the temporary: the next replace
+// into the folder removes ours from before this process, and nothing a live writer holds.
+TEST(DurableFile, TheNextWriteIntoAFolderRemovesStrayTemporariesOfEarlierRuns) {
+    const fs::path folder = fs::path(testing::TempDir()) / fmt::format("velmar-strays-{}", ::getpid());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto make = [&](std::string_view name, bool old) {
+        const fs::path path = folder / name;
+        std::ofstream(path) << "{\"half";
+        if (old) {
+            const struct timespec times[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
+        return path;
+    };
+    const fs::path stray = make("store.json.tmp-a1B2c3", true);
+    const fs::path other_stray = make("workspace.json.tmp-ZZ9zz9", true);
+    const fs::path live = make("store.json.tmp-L1ve00", true);  // another client is writing it
+    const fs::path fresh = make("store.json.tmp-n0w000", false);  // made after this process started
+    make("store.json.tmp-abc", true);
+    make("store.json.tmp-ab.c12", true);
+    make(".tmp-abc123", true);
+    const int held = ::open(live.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(replace_file_atomically(folder / "store.json", "{}").has_value());
+    ASSERT_TRUE(replace_file_atomically(folder / "store.json", "{}").has_value());
+    const std::string err = testing::internal::GetCapturedStderr();
+    ::close(held);
+
+    EXPECT_FALSE(fs::exists(stray));
+    EXPECT_FALSE(fs::exists(other_stray));
+    EXPECT_EQ(names_in(folder), (std::vector<std::string>{".tmp-abc123", "store.json", "store.json.tmp-L1ve00",
+                                                          "store.json.tmp-ab.c12", "store.json.tmp-abc",
+                                                          "store.json.tmp-n0w000"}));
+    for (const fs::path& gone : {stray, other_stray})
+        EXPECT_NE(err.find("[files] removed " + gone.string() + ", a temporary left by a write that was interrupted"),
+                  std::string::npos)
+            << err;
+    // Once per folder and process: a later sweep finds nothing to do, even with the lock gone.
+    EXPECT_TRUE(sweep_replace_temporaries(folder).empty());
+    EXPECT_TRUE(fs::exists(live));
 }
 
 TEST(DurableFile, SetsAnUnreadableFileAsideUnderAFreshName) {

@@ -165,6 +165,8 @@ TEST(Logging, PanicLineComesFromThePanickingThread) {
     EXPECT_NE(text.find("PANIC at <unknown>:0: lost connection\n"), std::string::npos) << text;
     // The previous hook (the default report) still ran.
     EXPECT_NE(err.find("arithmetic holds"), std::string::npos) << err;
+    // A payload without text is named by its type on a line of its own.
+    EXPECT_NE(err.find("a failure of type 'int' carries no text\n"), std::string::npos) << err;
     // With logging switched off the hook only forwards.
     const fs::path quiet = fresh_folder("velmar-logging-", "panic-off");
     auto off = start_logging(LoggingConfig{quiet, "off", false, 10'485'760});

@@ -502,6 +502,10 @@ void RestPool::shutdown() {
     if (state_->gate) state_->gate->close();
 }
 
+std::size_t RestPool::waiting_for_admission() const {
+    return state_ && state_->gate ? state_->gate->waiting() : 0;
+}
+
 void lower_thread_priority() {
     // A Linux thread's nice value is its own; 5 sits below the frame thread's 0.
     const auto tid = static_cast<id_t>(::syscall(SYS_gettid));

@@ -180,6 +180,8 @@ public:
     void set_notify(WakeHook hook);
     // Idle workers end; one mid-request finishes and posts it; queued requests are dropped unsent.
     void shutdown();
+    // Replies past their headers and held at the response gate for a free slot now (0 ungated).
+    std::size_t waiting_for_admission() const;
 
     struct State;
 

@@ -93,12 +93,17 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
     if (const auto minute = ports.clocks_minute()) {
         const auto boundary = static_cast<std::int64_t>((*minute + 1) * 60'000);
         now_ms = wall_millis(clock_);
-        if (now_ms >= boundary) {
-            ui_shell::perf_mark("clocks.due", 1);
-            ports.redraw(RedrawTarget::kRoot, "deadline");
-            owe_pump(now, wake);
-        } else {
+        if (now_ms < boundary) {
             fold_into(wake, clock_.now() + std::chrono::milliseconds(boundary - now_ms));
+        } else {
+            // The pump rebuilds the rows and asks for the frame that shows them ("damage"): a
+            // frame asked for here would only draw the old minute once more.
+            if (clocks_memo_ != boundary) {
+                clocks_memo_ = boundary;
+                ui_shell::perf_mark("clocks.due", 1);
+            }
+            // Owed until the pump has moved the minute.
+            owe_pump(now, wake);
         }
     }
 
@@ -123,10 +128,17 @@ void FrameTicker::fire_unix_timer(UnixTimer timer, Instant now, std::int64_t now
     const auto due = ports.unix_due(timer);
     if (!due) return;
     if (*due - now_ms <= 0) {
-        ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);
-        ports.redraw(RedrawTarget::kRoot, "deadline");
-        // The offline feed publishes when the pump steps it, not when a window draws.
-        if (timer == UnixTimer::kWire) owe_pump(now, wake);
+        // The offline feed publishes when the pump steps it, not when a window draws: its due
+        // time asks for one frame and keeps the pump owed until the publication moved it.
+        const bool asked = timer == UnixTimer::kWire && wire_memo_ == *due;
+        if (!asked) {
+            ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);
+            ports.redraw(RedrawTarget::kRoot, "deadline");
+        }
+        if (timer == UnixTimer::kWire) {
+            wire_memo_ = *due;
+            owe_pump(now, wake);
+        }
     } else if (!animating_) {
         fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
     }

@@ -66,6 +66,10 @@ private:
     bool animating_ = false;
     OptionalInstant next_wake_, pump_due_, preview_due_, pulse_due_;
     std::array<std::optional<std::int64_t>, kServiceJobCount> job_memo_{};
+    // The clocks' boundary already marked, and the publication whose frame was asked for: the
+    // ticks until the pump moves them ask for nothing more (each frame brings another tick).
+    std::optional<std::int64_t> clocks_memo_;
+    std::optional<std::int64_t> wire_memo_;
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
     // A due timer whose work only the pump does (the clocks' minute, the offline feed's
     // publication) counts as a source until the pump did it: a redraw alone would be asked for

@@ -85,6 +85,8 @@ std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment
     };
     const std::filesystem::path folder = local_store_folder(environment);
     const std::filesystem::path file = folder / "mock-store.json";
+    // A write killed in an earlier run may have left its temporary beside the store.
+    sweep_replace_temporaries(folder);
     dp::MockStore mock("desk.head");
     const auto loaded = mock.store().load_file(file);
     bool store_kept = false;
@@ -92,7 +94,7 @@ std::unique_ptr<PersistHost> PersistHost::open_mock(std::string_view environment
         // The user's file is never written over: it goes aside under a name that says so, and
         // when even that fails this run does not write the store at all.
         mock = dp::seed_corpus();
-        if (const auto aside = set_file_aside(file); !aside) {
+        if (const auto aside = services.set_aside ? services.set_aside(file) : set_file_aside(file); !aside) {
             store_kept = true;
             say(fmt::format("[persist] corpus file unreadable ({}) -- seeding in memory; the file could not be moved "
                             "aside ({}) and is left untouched: this run does not write the store",
@@ -158,17 +160,20 @@ void PersistHost::set_capture_run(std::filesystem::path store_folder, std::files
 void PersistHost::load_workspace() {
     // The id becomes a folder name only through the escaping: no id can climb out of the store.
     workspace_path_ = dp::workspace_file(store_folder_ / dp::user_folder_name(current_user()));
+    sweep_replace_temporaries(workspace_path_.parent_path());
     auto record = dp::DashboardUserState::load(workspace_path_);
     if (!record) {
         // Set aside before anything can write the record again; when that fails the record is
         // not written this run (an empty path writes nothing).
-        if (const auto aside = set_file_aside(workspace_path_); aside) {
+        const auto aside = services_.set_aside ? services_.set_aside(workspace_path_) : set_file_aside(workspace_path_);
+        if (aside) {
             say(fmt::format("[persist] user record UNREADABLE ({}) -- kept as {}; running on an empty workspace",
                             record.error().message(), aside->string()));
         } else {
             say(fmt::format("[persist] user record UNREADABLE ({}) -- running on an empty workspace; the file could "
                             "not be moved aside ({}) and is left untouched: this run does not write it",
                             record.error().message(), aside.error().message()));
+            record_kept_ = workspace_path_;
             workspace_path_.clear();
         }
         workspace_ = {};
@@ -370,6 +375,10 @@ bool PersistHost::flush_before_leaving() {
     } else if (!save_local_store()) {
         failure = "Saving the local dashboard store failed";
     }
+    if (!record_kept_.empty())
+        say(fmt::format("[persist] RECORD NOT WRITTEN ({} is unreadable and left untouched) -- the open dashboards "
+                        "are not remembered for the next start",
+                        record_kept_.string()));
     if (!failure) return true;
     abort_with_notice(*failure);
     return false;

@@ -35,6 +35,7 @@
 #include "app/velmar_client/persist/store_arm.hpp"
 #include "app/velmar_client/slots/record_writer.hpp"
 #include "base/clock.hpp"
+#include "base/files.hpp"
 
 namespace velmar::velmar_client {
 
@@ -46,6 +47,8 @@ struct PersistServices {
     std::function<void(std::string_view)> say;    // one line, standard error when empty
     StageBuilder* stage = nullptr;                // required before anything lands
     RecordWriter::WriteFn write_record;           // the atomic replace when empty (tests inject failures)
+    // Moves an unreadable stored file aside; `set_file_aside` when empty (tests inject failures).
+    std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside;
     std::string demo_today;                       // eight digits
     ClipboardPut put_clipboard;                   // the system clipboard when empty
 };
@@ -322,6 +325,7 @@ private:
     std::optional<OpenDialog> open_dialog_;
     bool quit_write_failed_ = false;  // a quit was aborted because a local file could not be written
     bool store_kept_ = false;         // the store file is unreadable and could not be moved aside: never written
+    std::filesystem::path record_kept_;  // the same for the workspace record: its path, never written
     bool dialog_changed_ = false;
     std::vector<dashboard_persist::DashboardSummary> listing_rows_;
     bool rows_stale_ = false;

@@ -160,13 +160,14 @@ TEST_F(TickFixture, ServiceJobStartsOncePerDueTime) {
     EXPECT_EQ(started, 3);
 }
 
-TEST_F(TickFixture, ClocksRedrawAtTheMinuteBoundary) {
+// The frame of a new minute is the pump's, once it has rebuilt the rows; the boundary itself
+// draws nothing (it would show the old minute once more).
+TEST_F(TickFixture, ClocksAtTheMinuteBoundaryOweThePump) {
     ports.minute = kWallMs / 60'000;
     EXPECT_EQ(tick(), clock.now() + 60s);  // kWall starts a minute
     clock.advance(60s);
-    tick();
-    ASSERT_EQ(ports.redraws.size(), 1u);
-    EXPECT_EQ(ports.redraws[0].second, "deadline");
+    EXPECT_EQ(tick(), clock.now() + kDefaultFramePeriod);
+    EXPECT_TRUE(ports.redraws.empty());
 }
 
 // The minute's deadline arms the pump that rebuilds the clocks; a redraw alone left the minute
@@ -188,9 +189,46 @@ TEST_F(TickFixture, APassedMinuteRunsThePumpOnceAndTheLoopSleepsAgain) {
     }
     EXPECT_EQ(ports.pumps, 1);
     EXPECT_LE(wakes, 2);
-    EXPECT_EQ(ports.redraws.size(), 1u) << "one deadline frame for the new minute";
+    EXPECT_TRUE(ports.redraws.empty()) << "the frame for the new minute is the pump's";
     ASSERT_TRUE(ticker.next_wake());
     EXPECT_GT(*ticker.next_wake() - clock.now(), 59s) << "asleep until the next minute";
+}
+
+// Every frame brings a tick: the ticks between a passed minute (or a due publication) and the
+// pump that moves it ask for no further frame, or an idle client spins until the pump runs.
+TEST(PumpOwedTimers, TicksBeforeThePumpAskForNoMoreFrames) {
+    struct Case {
+        const char* name;
+        bool clocks;
+        std::size_t frames;  // asked for by the tick; the clocks' frame is the pump's
+    };
+    for (const Case& one : {Case{"clocks", true, 0}, Case{"wire", false, 1}}) {
+        SCOPED_TRACE(one.name);
+        ManualClock clock{kWall};
+        FrameTicker ticker{clock};
+        FakeTickPorts ports;
+        if (one.clocks) {
+            ports.minute = kWallMs / 60'000;
+            ports.minute_after_pump = kWallMs / 60'000 + 1;
+        } else {
+            ports.unix_dues[static_cast<std::size_t>(UnixTimer::kWire)] = kWallMs + 60'000;
+            ports.wire_due_after_pump = kWallMs + 120'000;
+        }
+        ticker.tick(clock.now(), false, ports);
+        clock.advance(60s);
+        OptionalInstant wake = ticker.tick(clock.now(), false, ports);
+        for (int frame = 0; frame < 20; ++frame) wake = ticker.tick(clock.now(), false, ports);
+        EXPECT_EQ(ports.redraws.size(), one.frames);
+        EXPECT_EQ(ports.pumps, 0);
+        for (int wakes = 0; wake && *wake - clock.now() < 1s && wakes < 10; ++wakes) {
+            clock.advance(*wake - clock.now());
+            wake = ticker.tick(clock.now(), false, ports);
+        }
+        EXPECT_EQ(ports.pumps, 1) << "the pump still runs once";
+        EXPECT_EQ(ports.redraws.size(), one.frames);
+        ASSERT_TRUE(wake);
+        EXPECT_GT(*wake - clock.now(), 59s) << "asleep until the next one";
+    }
 }
 
 // The offline feed publishes when the pump steps it: its due time arms the pump, which runs once,

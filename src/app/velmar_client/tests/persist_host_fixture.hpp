@@ -34,6 +34,7 @@ protected:
         services.clock = &clock_;
         services.say = said();
         services.stage = &stage_;
+        services.set_aside = set_aside_;
         host_ = PersistHost::open_mock("TEST", std::move(services));
         pump();
         return *host_;
@@ -88,6 +89,8 @@ protected:
     mutable std::mutex lines_lock_;
     std::vector<std::string> lines_;
     std::unique_ptr<PersistHost> host_;
+    // Replaces the move aside of an unreadable stored file at the next boot when set.
+    std::function<std::expected<std::filesystem::path, FileReplaceError>(const std::filesystem::path&)> set_aside_;
 };
 
 }  // namespace velmar::velmar_client

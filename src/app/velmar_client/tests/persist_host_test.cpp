@@ -87,6 +87,58 @@ TEST_F(PersistHostTest, AnUnreadableStoredFileIsSetAsideAndNeverWrittenOver) {
     }
 }
 
+// When even the move aside fails, the unreadable file stays where it is, as it is, through a run
+// and a quit (a second close after the refused write), and the lines say it is not written.
+TEST_F(PersistHostTest, AStoredFileThatCannotBeSetAsideIsNeverWrittenOver) {
+    const std::string corrupt = "{\"users\": [";
+    struct Case {
+        std::filesystem::path file;
+        std::string line_start;
+        std::string quit_line;
+    };
+    const Case cases[] = {
+        {folder() / "mock-store.json", "[persist] corpus file unreadable (", "[persist] STORE NOT WRITTEN ("},
+        {folder() / "desk.head" / "workspace.json", "[persist] user record UNREADABLE (", "[persist] RECORD NOT WRITTEN ("},
+    };
+    std::vector<std::filesystem::path> asked;
+    set_aside_ = [&asked](const std::filesystem::path& file) -> std::expected<std::filesystem::path, FileReplaceError> {
+        asked.push_back(file);
+        return std::unexpected(FileReplaceError{file, std::make_error_code(std::errc::permission_denied)});
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file.filename().string());
+        std::filesystem::remove_all(folder());
+        lines_.clear();
+        asked.clear();
+        std::filesystem::create_directories(test.file.parent_path());
+        std::ofstream(test.file, std::ios::binary) << corrupt;
+        boot();
+        EXPECT_EQ(asked, std::vector<std::filesystem::path>{test.file});
+        host_->note_theme("Dark");
+        ASSERT_TRUE(host_->quit(stage_.stage()));
+        pump();
+        if (!host_->finish_quit()) {
+            // The refused store write held the quit with its notice; the user closes again.
+            ASSERT_TRUE(host_->quit(stage_.stage()));
+            pump();
+            ASSERT_TRUE(host_->finish_quit());
+        }
+        host_.reset();
+
+        EXPECT_EQ(testing_persist::read_file(test.file), corrupt);
+        for (const auto& entry : std::filesystem::directory_iterator(test.file.parent_path()))
+            EXPECT_FALSE(entry.path().filename().string().starts_with(test.file.filename().string() + ".unreadable-"));
+        const auto line = std::find_if(lines_.begin(), lines_.end(),
+                                       [&](const std::string& said) { return said.starts_with(test.line_start); });
+        ASSERT_NE(line, lines_.end());
+        EXPECT_THAT(*line, HasSubstr("could not be moved aside (" + test.file.string() + ": Permission denied) and is left "
+                                     "untouched: this run does not write"));
+        EXPECT_TRUE(std::any_of(lines_.begin(), lines_.end(), [&](const std::string& said) {
+            return said.starts_with(test.quit_line + test.file.string() + " is unreadable and left untouched)");
+        })) << testing::PrintToString(lines_);
+    }
+}
+
 TEST_F(PersistHostTest, AnUnwritableFolderKeepsTheCorpusInMemoryAndStillStarts) {
     // A file where the folder should be: nothing can be created under it.
     std::ofstream(folder()) << "in the way";

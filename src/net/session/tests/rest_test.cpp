@@ -288,15 +288,14 @@ TEST(RestPool, GateHoldsBodiesUntilTheOwnerTakesThem) {
     pool.set_notify([posted] { ++*posted; });
     pool.submit({.path = "/first"});
     pool.submit({.path = "/second"});
-    ASSERT_TRUE(wait_until([&] { return backend->request_count() == 2 && posted->load() > 0; }));
-    // One answer is posted and holds the only slot; the other must stay out while nothing is taken.
-    std::this_thread::sleep_for(200ms);
+    // One answer is posted and holds the only slot; the other waits at the gate while nothing is taken.
+    ASSERT_TRUE(wait_until([&] { return posted->load() > 0 && pool.waiting_for_admission() == 1; }));
     const std::vector<RestCompletion> first = pool.take_replies();
     EXPECT_EQ(first.size(), 1u);
     auto second = collect(pool, 1);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_FALSE(second[0].reply.failed());
-    EXPECT_GT(second[0].admission_ms, 0u);
+    EXPECT_EQ(pool.waiting_for_admission(), 0u) << "the taken reply let the waiting one in";
 }
 
 TEST(RestPool, GateRefusalsAtTheDeadlineAndAtShutdown) {
