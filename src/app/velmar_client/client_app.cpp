@@ -293,7 +293,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                 if (app.waker) app.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             });
         install_assistant_windows(app, font_system_, icons);
-        const DataViewKindServices data_views{.tab = {.theme = [] { return ui_paint::Theme::light(); },
+        const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
                                                       .look = app.look,
                                                       .clipboard_has_config = clipboard_holds_config},

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/velmar_client/shared/off_thread_fonts.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
@@ -78,8 +79,12 @@ std::string current_build_age_line() {
 std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake) {
     const ui_shell::ThreadCount count = ui_shell::read_build_thread_count();
     log::line("velmar_client", count.start_line);
-    return ui_shell::WorkerPool::start(count.count, "dataview-pipeline", std::move(wake),
-                                       ui_shell::build_worker_start_hook());
+    auto pool = ui_shell::WorkerPool::start(count.count, "dataview-pipeline", std::move(wake),
+                                            ui_shell::build_worker_start_hook());
+    // The first job: builds the off-thread font system before a column fit needs it.
+    pool->submit({.lane = std::nullopt, .label = "", .body = [](const ui_shell::WakeHook&) { warm_off_thread_fonts(); },
+                  .on_failure = {}});
+    return pool;
 }
 
 std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake) {

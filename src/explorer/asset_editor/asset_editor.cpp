@@ -99,7 +99,8 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
     // A new document invalidates the answer of any commit still in flight.
     ++token_;
 
-    ui_frames::FloatWindow window = ui_frames::FloatWindow::new_centered("", 0, 0);
+    ui_frames::FloatWindow window = windowed_ ? ui_frames::FloatWindow::new_fill_closable("")
+                                              : ui_frames::FloatWindow::new_centered("", 0, 0);
     window.has_close = false;
     window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
     window.title_height = metrics.title_row_height + metrics.padding + 2 + metrics.small_line_height;
@@ -185,6 +186,24 @@ const ui_frames::EditPreview* AssetEditor::switcher() const noexcept {
     return switch_ ? &*switch_ : nullptr;
 }
 
+void AssetEditor::set_windowed(bool windowed) {
+    windowed_ = windowed;
+    // An open editor takes the new placement at once; its title and edges keep their reach.
+    const float title_height = window_.title_height;
+    ui_frames::FloatWindow window = windowed ? ui_frames::FloatWindow::new_fill_closable("")
+                                             : ui_frames::FloatWindow::new_centered("", 0, 0);
+    window.has_close = false;
+    window.min_size = ui_frames::Size{kMinWidth, kMinHeight};
+    window.title_height = title_height;
+    window.carry_motion(window_);
+    window_ = std::move(window);
+}
+
+ui_frames::WindowHit AssetEditor::hit_test(const Rect& host, const ExplorerMetrics& m, float x, float y) const {
+    if (!open_) return {};
+    return window_.hit_test(frame(host, m).window, {x, y});
+}
+
 void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
     document.base_version = 0;
     load(std::move(document), metrics, fonts);
@@ -258,8 +277,8 @@ std::optional<std::string> AssetEditor::copy() const {
     return active().copy();
 }
 
-void AssetEditor::scroll_horizontal(float dx) {
-    if (open_) active().hscroll().scroll_by(dx);
+void AssetEditor::scroll_text(float dy) {
+    if (open_) active().scroll_by(dy);
 }
 
 void AssetEditor::select_all() {

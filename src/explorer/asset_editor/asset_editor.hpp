@@ -113,8 +113,9 @@ public:
     void select_all();
     void move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts);
 
-    // The wheel sideways (Shift held): `dx` pixels, positive towards the line ends.
-    void scroll_horizontal(float dx);
+    // The wheel with Shift held: the text scrolls by `dy` pixels (positive towards the end)
+    // wherever the pointer is, a shown preview included.
+    void scroll_text(float dy);
     // After a change of fonts or look: labels are shaped again and the text and chart laid out anew.
     void restyle(ui_edit::FontSystem& fonts);
 
@@ -125,6 +126,13 @@ public:
     void keep_editing();     // the prompt's Keep editing
 
     EditorFrame frame(const Rect& host, const ExplorerMetrics& metrics) const;
+    // Windowed, the editor fills the host (its own OS window) instead of standing centred in it;
+    // its title row and edges still answer `hit_test`, so the host can move and resize the window.
+    void set_windowed(bool windowed);
+    bool windowed() const noexcept { return windowed_; }
+    // Where the point falls on the window's chrome: title row, an edge with its direction, the
+    // body or outside; outside while closed.
+    ui_frames::WindowHit hit_test(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     // The edit / preview switch at the right of the title row; none for plain bodies, in a
     // read-only view and while a commit runs.
     std::optional<Rect> switch_rect(const Rect& host, const ExplorerMetrics& metrics) const;
@@ -251,6 +259,7 @@ private:
     float caret_phase_ = 0;
     float hover_fade_ = 0;  // how much the scrollbars show
     bool editor_hovered_ = false;
+    bool windowed_ = false;
     float pending_dt_ = 0;  // time the body has not yet been advanced by
     ui_paint::Point preview_origin_{};  // of the chart when the press in it began
     bool body_animating_ = false;

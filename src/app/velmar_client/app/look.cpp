@@ -4,6 +4,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "base/panic.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "platform/fonts.hpp"
 
 namespace velmar::velmar_client {
@@ -125,6 +126,13 @@ void App::set_theme(std::uint64_t index, std::string_view reason) {
     if (persist_host) persist_host->record_theme(kThemeNames[theme]);
     for (auto& satellite : satellites)
         if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
+}
+
+std::function<ui_paint::Theme()> palette_source(const App& app) {
+    return [&app] {
+        const bool viewer = !app.windows.empty() && app.windows.front().viewer;
+        return dashboard_view::theme_palette(viewer ? app.windows.front().viewer->theme() : 0);
+    };
 }
 
 }  // namespace velmar::velmar_client

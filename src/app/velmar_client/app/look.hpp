@@ -3,10 +3,12 @@
 // only by App::apply_look; the theme lives in each viewer and follows the root viewer's.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "paint/ui_paint/theme.hpp"
 #include "ui/tabpane/tab_style.hpp"
 
 namespace velmar::platform {
@@ -35,6 +37,11 @@ inline constexpr std::array<std::string_view, 3> kThemeNames = {"Light", "Dark",
 inline constexpr std::array<std::string_view, 3> kSizeWords = {"S", "M", "L"};
 
 void install_font_choice(platform::FontSystem& fonts, std::uint64_t font);
+
+class App;
+// The colours of the App's current theme (the root viewer's; the first before there is one), read
+// at every call: what the data-view tabs paint with. The App must outlive the source.
+std::function<ui_paint::Theme()> palette_source(const App& app);
 
 // The viewer's 24 text-scale values for a UI size (held to 2).
 std::array<float, 24> text_scale(std::uint64_t ui_size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "app/velmar_client/shared/perf_timed.hpp"
 #include "base/log.hpp"
 #include "dataview/dataview_feed/hub.hpp"
 #include "dataview/dataview_pane/host/feed_notice.hpp"
@@ -415,7 +416,9 @@ void DvTab::take_outcome(PaneSheet::Outcome outcome) {
 // --- Saved halves ----------------------------------------------------------------------------
 
 tabpane::SavedHalf DvTab::config_half() const {
-    return config_text_.encode(adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); });
+    return perf_timed("dvtab.config.encode", [this] {
+        return config_text_.encode(adapter_.generation(), [this] { return dataview_tab::config_snapshot(adapter_); });
+    });
 }
 
 std::optional<std::uint64_t> DvTab::signature() const {

@@ -215,7 +215,8 @@ std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     for (DashboardWindow& window : app_.windows)
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<PendingPublish> publish = cards->take_publish())
-                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
+                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec),
+                                 std::move(publish->tab_id)});
     return picks;
 }
 
@@ -227,14 +228,15 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
     return picks;
 }
 
-bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card, const dataview::FeedAddress& address) {
+bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view tab_id,
+                                const dataview::FeedAddress& address) {
     bool found = false;
     for (DashboardWindow& window : app_.windows) {
         auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
             if (panel.id != dashboard_id || !panel.surface) continue;
-            if (!follow_feed_in_titled_tabs(*panel.surface, card, address)) continue;
+            if (!follow_feed_in_tab(*panel.surface, tab_id, address)) continue;
             panel.dirty = true;
             found = true;
         }

@@ -1,6 +1,6 @@
 #pragma once
-// Re-pointing a promoted card: every data-view tab titled as the card on a dashboard's surface
-// stops computing its own view and follows the subscription it was published as.
+// Re-pointing a promoted card: the data-view tab the card was published from stops computing its
+// own view and follows the subscription it was published as.
 #include <string_view>
 
 namespace velmar::dashboard_view {
@@ -12,8 +12,9 @@ struct FeedAddress;
 
 namespace velmar::velmar_client {
 
-// True when a tab titled exactly `card` was found and pointed at the feed.
-bool follow_feed_in_titled_tabs(dashboard_view::DashSurface& surface, std::string_view card,
-                                const dataview::FeedAddress& address);
+// True when the data-view tab with instance id `tab_id` stands on the surface and now follows the
+// feed; a tab of another kind under that id is left alone.
+bool follow_feed_in_tab(dashboard_view::DashSurface& surface, std::string_view tab_id,
+                        const dataview::FeedAddress& address);
 
 }  // namespace velmar::velmar_client

@@ -55,7 +55,7 @@ void WireOutcomes::complete_promotions(WireOutcomePorts& ports) {
         if (pending_.empty()) continue;
         const PendingPromotion promotion = std::move(pending_.front());
         pending_.pop_front();
-        if (ports.repoint_card(promotion.dashboard_id, promotion.card_title, address)) {
+        if (ports.repoint_card(promotion.dashboard_id, promotion.tab_id, address)) {
             ports.say(fmt::format("[wire] promotion: '{}' now follows {} · {} -- the subscription it published",
                                   promotion.card_title, address.channel, address.topic));
             ports.redraw(RedrawTarget::kRoot, "damage");
@@ -112,7 +112,7 @@ void WireOutcomes::hand_off_picks(WireOutcomePorts& ports) {
                               pick.card_title, dashboard));
         commands.emplace_back(SubscriptionSeed{dashboard, std::move(name), std::move(pick.spec), false});
         // Each seed gets its own form in the Studio, so each card waits for its own subscription.
-        pending_.push_back(PendingPromotion{pick.dashboard_id, std::move(pick.card_title)});
+        pending_.push_back(PendingPromotion{pick.dashboard_id, std::move(pick.card_title), std::move(pick.tab_id)});
     }
     for (dataview::FeedAddress& address : ports.take_open_picks()) {
         ports.say(fmt::format("[wire] open in Studio › Wire: {} · {}", address.channel, address.topic));

@@ -28,6 +28,7 @@ struct PublishPick {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
     dataview::DataViewSpec spec;
+    std::string tab_id;  // the card's tab, which follows the subscription once it is created
 };
 // What seeds the Studio's New Subscription form; also a publishable view of the feeds pane.
 struct SubscriptionSeed {
@@ -44,6 +45,7 @@ using StudioCommand = std::variant<SubscriptionSeed, dataview::FeedAddress>;
 struct PendingPromotion {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
+    std::string tab_id;
     friend bool operator==(const PendingPromotion&, const PendingPromotion&) = default;
 };
 
@@ -58,9 +60,9 @@ public:
     virtual bool wire_results_waiting() = 0;
     virtual bool take_seeded_form_closed() = 0;
     virtual std::vector<dataview::FeedAddress> take_created_subscriptions() = 0;
-    // Points every data-view tab titled `card` on the dashboard's panels, in every window, at the
-    // feed and marks those panels dirty; true when one was found.
-    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view card, const dataview::FeedAddress& address) = 0;
+    // Points the data-view tab `tab_id` on the dashboard's panels, in every window, at the feed and
+    // marks its panel dirty; true when it was found.
+    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) = 0;
     virtual bool has_router() = 0;
     // The live feed's newly followed channels, taken; none on the mock arm.
     virtual std::optional<std::vector<std::string>> take_followed_channels() = 0;

@@ -6,7 +6,7 @@
 
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/persist/browser_rows.hpp"
-#include "shell/ui_shell/perf.hpp"
+#include "app/velmar_client/shared/perf_timed.hpp"
 
 namespace velmar::velmar_client {
 namespace dp = dashboard_persist;
@@ -27,9 +27,7 @@ std::optional<json::Value> parse_config(const std::string& text) {
 std::optional<json::Value> cached_config(const LiveCache::Key& key, const docking::SavedHalf& text, LiveCache& cache) {
     const auto found = cache.parsed_configs.find(key);
     if (found != cache.parsed_configs.end() && found->second.first == text) return found->second.second;
-    const ui_shell::PerfSpan span = ui_shell::perf_span_start("live_view.parse_config");
-    std::optional<json::Value> parsed = parse_config(*text);
-    ui_shell::perf_span_end(span);
+    std::optional<json::Value> parsed = perf_timed("live_view.parse_config", [&] { return parse_config(*text); });
     if (parsed) cache.parsed_configs.insert_or_assign(key, std::pair{text, *parsed});
     return parsed;
 }

@@ -1,6 +1,7 @@
 #include "app/velmar_client/persist/live_stage.hpp"
 
 #include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/shared/perf_timed.hpp"
 #include "base/json/value.hpp"
 #include "platform/fonts.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -27,15 +28,18 @@ dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface&
         split.b = std::make_unique<dp::LiveNode>(node_of(*node.b, surface));
         return dp::LiveNode{std::move(split)};
     }
-    dp::LivePane pane;
-    if (const docking::DockPanel* content = surface.content_of(node.id)) {
-        docking::TabsInfo info = content->tabs_info();
-        pane.selected = info.selected;
-        for (docking::TabRecord& tab : info.tabs)
-            pane.tabs.push_back(dp::LiveTab{std::move(tab.title), std::move(tab.type_id), std::move(tab.instance_id),
-                                            config_of(tab.config), std::move(tab.personal)});
-    }
-    return dp::LiveNode{std::move(pane)};
+    return dp::LiveNode{perf_timed("live_view.describe", [&] {
+        dp::LivePane pane;
+        if (const docking::DockPanel* content = surface.content_of(node.id)) {
+            docking::TabsInfo info = content->tabs_info();
+            pane.selected = info.selected;
+            for (docking::TabRecord& tab : info.tabs)
+                pane.tabs.push_back(dp::LiveTab{std::move(tab.title), std::move(tab.type_id),
+                                                std::move(tab.instance_id), config_of(tab.config),
+                                                std::move(tab.personal)});
+        }
+        return pane;
+    })};
 }
 
 class LiveStagePanel final : public StagePanel {

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/shared/perf_timed.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
@@ -117,7 +118,7 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
         }
         walked.insert(id);
         if (force) panel->refresh_personal();
-        const std::optional<dp::LiveView> live = panel->live_view();
+        const std::optional<dp::LiveView> live = perf_timed("reconcile.live_view", [&] { return panel->live_view(); });
         const dp::LiveView* view = live ? &*live : nullptr;
         if (auto record_at = records_.find(id); record_at != records_.end()) {
             PanelRecord& record = record_at->second;

@@ -6,6 +6,12 @@
 #include "ui/markdown/look.hpp"
 
 namespace velmar::velmar_client {
+namespace {
+
+// Where no button of the editor can be: a release or hover there touches nothing.
+constexpr float kNowhere = -10000.0f;
+
+}  // namespace
 
 ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
@@ -74,21 +80,44 @@ std::optional<std::uint8_t> ViewEditorWindow::cursor_kind(float x, float y) {
     return static_cast<std::uint8_t>(*cursor);
 }
 
+void ViewEditorWindow::pointer_left() {
+    if (std::exchange(press_pending_, false)) {
+        editor_.pointer_up(kNowhere, kNowhere);
+        collect_outcome();
+    }
+    if (editor_.is_open()) editor_.pointer_move(host_, metrics_, kNowhere, kNowhere, fonts());
+}
+
 void ViewEditorWindow::press(float x, float y, bool shift) {
+    if (!editor_.is_open()) return;
+    if (editor_.windowed()) {
+        const ui_frames::WindowHit hit = editor_.hit_test(host_, metrics_, x, y);
+        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+            drag_ = WindowDrag{};
+            return;
+        }
+        if (hit.kind == ui_frames::WindowHit::Kind::Edge) {
+            drag_ = WindowDrag{true, static_cast<std::int8_t>(hit.horizontal), static_cast<std::int8_t>(hit.vertical)};
+            return;
+        }
+    }
+    press_pending_ = true;
     editor_.press(host_, metrics_, x, y, fonts(), shift);
     collect_outcome();
 }
 
 void ViewEditorWindow::release(float x, float y, std::uint64_t) {
+    if (!std::exchange(press_pending_, false) && !editor_.is_open()) return;
     editor_.pointer_up(x, y);
     collect_outcome();
 }
 
-bool ViewEditorWindow::wheel(float x, float y, float delta, bool, bool shift) {
-    // Three lines a notch; up the wheel is up the text.
-    const float pixels = -delta * metrics_.line_height * 3.0f;
-    if (shift) editor_.scroll_horizontal(pixels);
-    else editor_.scroll(host_, metrics_, x, y, pixels);
+bool ViewEditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
+    if (!editor_.is_open()) return false;
+    // 40 pixels a line; up the wheel is up the text. Shift scrolls the text wherever the pointer is.
+    const float amount = lines * -40.0f;
+    if (shift) editor_.scroll_text(amount);
+    else editor_.scroll(host_, metrics_, x, y, amount);
     return true;
 }
 

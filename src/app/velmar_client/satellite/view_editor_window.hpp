@@ -46,11 +46,18 @@ public:
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
     std::optional<std::uint8_t> cursor_kind(float x, float y) override;
+    // Releases a press still held where no button can be (so none fires) and clears the hover.
+    void pointer_left() override;
+    // In its own window a press on the title row or an edge moves or resizes that window (taken
+    // through `take_drag`) and reaches the editor no further.
     void press(float x, float y, bool shift) override;
     void release(float x, float y, std::uint64_t now_ms) override;
     bool wheel(float x, float y, float delta, bool control_only, bool shift) override;
     void editor_key(const EditorKey& key) override;
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_, std::nullopt); }
+    std::optional<WindowDrag> take_drag() override { return std::exchange(drag_, std::nullopt); }
+    // The editor fills its own OS window from now on.
+    void set_windowed() override { editor_.set_windowed(true); }
     bool take_show_request() override { return std::exchange(show_requested_, false); }
     bool close_window() override;
     bool take_hide_request() override;
@@ -65,6 +72,8 @@ private:
     asset_editor::EditorOutcome outcome_ = asset_editor::NoOutcome{};
     ui_paint::Rect host_{0.0f, 0.0f, asset_editor::AssetEditor::kMaxWidth, asset_editor::AssetEditor::kMaxHeight};
     std::optional<std::string> clipboard_;
+    std::optional<WindowDrag> drag_;  // a move or resize of the OS window, asked by the last press
+    bool press_pending_ = false;      // a press reached the editor and its release is still owed
     std::string commit_asset_;  // the commit the slot's next answer is for
     std::uint64_t commit_token_ = 0;
     bool shown_ = false, show_requested_ = false;

@@ -143,7 +143,7 @@ TEST_F(TabAsks, PublishAndOpenFeedAreFiledForTheAppAndAViewSwitchIsSaidToHaveNoR
     ASSERT_TRUE(publish);
     EXPECT_EQ(publish->tab_id, "t-pos");
     EXPECT_EQ(publish->panel_id, panel());
-    EXPECT_EQ(publish->card_title, "Positions") << "the promotion finds the card again by its title";
+    EXPECT_EQ(publish->card_title, "Positions") << "the promotion names the card in its lines";
     EXPECT_EQ(publish->spec, spec);
     EXPECT_FALSE(host.take_publish()) << "taken once";
 

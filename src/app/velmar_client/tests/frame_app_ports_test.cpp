@@ -67,14 +67,14 @@ TEST(AppPorts, TheCardHostsPicksReachTheStudioHandOff) {
     WireOutcomes outcomes;
     outcomes.run(ports);
 
-    EXPECT_EQ(outcomes.pending(), (std::deque<PendingPromotion>{{7, "Positions"}}));
+    EXPECT_EQ(outcomes.pending(), (std::deque<PendingPromotion>{{7, "Positions", "t-pos"}}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[wire] publish as feed: 'Positions' on Dashboard -> the Wire section's New Subscription, seeded"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "[wire] open in Studio \u203a Wire: desk \u00b7 fills"), lines.end());
     EXPECT_FALSE(host.take_publish()) << "taken by the step";
     EXPECT_FALSE(host.take_open_in_wire());
-    EXPECT_FALSE(ports.repoint_card(7, "Positions", feed)) << "no viewer shows dashboard 7";
+    EXPECT_FALSE(ports.repoint_card(7, "t-pos", feed)) << "no viewer shows dashboard 7";
 }
 
 }  // namespace

@@ -54,8 +54,8 @@ struct MockArmApp final : IdleWirePorts {
     std::uint64_t now_ms() override { return static_cast<std::uint64_t>(now); }
     void say(std::string_view line) override { lines.emplace_back(line); }
     std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
-    bool repoint_card(std::uint64_t id, std::string_view card, const FeedAddress& address) override {
-        return id == kDashboard && follow_feed_in_titled_tabs(dashboard.surface, card, address);
+    bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
+        return id == kDashboard && follow_feed_in_tab(dashboard.surface, tab_id, address);
     }
     std::vector<PublishPick> take_publish_picks() override { return std::exchange(picks, {}); }
     std::optional<std::string> dashboard_title(std::uint64_t id) override {
@@ -105,7 +105,7 @@ TEST(PromotionOnTheMockArm, APublishedCardFollowsTheSubscriptionItWasPublishedAs
     ASSERT_GT(own_rows, 0u);
 
     // The card's Publish, as its host hands it over.
-    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own});
+    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own, "t-1"});
     for (int step = 0; step < 12 && !(card.fed() && card.pane().row_count() > 0 && !card.adapter().has_pending()); ++step)
         frame();
 

@@ -19,7 +19,7 @@ struct WireJournal final : IdleWirePorts {
     std::map<std::string, int> calls;
     bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true;
     std::vector<FeedAddress> created;
-    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> card titles
+    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> tab ids
     std::map<std::uint64_t, std::string> titles;
     std::optional<std::vector<std::string>> followed;
     std::uint64_t hub_rev = 1;
@@ -41,10 +41,10 @@ struct WireJournal final : IdleWirePorts {
     bool wire_results_waiting() override { return false; }
     bool take_seeded_form_closed() override { return std::exchange(form_closed, false); }
     std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
-    bool repoint_card(std::uint64_t id, std::string_view card, const FeedAddress& address) override {
+    bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
         const auto found = cards.find(id);
-        if (found == cards.end() || std::ranges::find(found->second, card) == found->second.end()) return false;
-        journal.push_back(fmt::format("repoint {} {} {}/{}", id, card, address.channel, address.topic));
+        if (found == cards.end() || std::ranges::find(found->second, tab_id) == found->second.end()) return false;
+        journal.push_back(fmt::format("repoint {} {} {}/{}", id, tab_id, address.channel, address.topic));
         return true;
     }
     bool has_router() override { return router; }
@@ -94,8 +94,8 @@ TEST(WirePromotion, TwoSubscriptionsLandingInOnePumpBothPromoteTheirCards) {
     WireOutcomes outcomes;
     WireJournal ports;
     ports.titles = {{7, "Risk"}, {9, "Desk"}};
-    ports.cards = {{7, {"Exposure"}}, {9, {"Orders"}}};
-    ports.publish = {{7, "Exposure", named("  ")}, {9, "Orders", named(" orders feed ")}};
+    ports.cards = {{7, {"t-exp"}}, {9, {"t-ord"}}};
+    ports.publish = {{7, "Exposure", named("  "), "t-exp"}, {9, "Orders", named(" orders feed "), "t-ord"}};
     outcomes.run(ports);
     ASSERT_EQ(ports.studio.size(), 2u);  // both seeds, in window order
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[0]), (SubscriptionSeed{"Risk", "Exposure", named("  "), false}));
@@ -107,8 +107,8 @@ TEST(WirePromotion, TwoSubscriptionsLandingInOnePumpBothPromoteTheirCards) {
     ports.lines.clear();
     ports.created = {FeedAddress::make("risk", "exposure"), FeedAddress::make("desk", "orders")};
     outcomes.run(ports);
-    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 7 Exposure risk/exposure", "0 damage",
-                                                       "repoint 9 Orders desk/orders", "0 damage"}));
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 7 t-exp risk/exposure", "0 damage",
+                                                       "repoint 9 t-ord desk/orders", "0 damage"}));
     EXPECT_EQ(ports.lines, (std::vector<std::string>{
                                "[wire] promotion: 'Exposure' now follows risk · exposure -- the subscription it published",
                                "[wire] promotion: 'Orders' now follows desk · orders -- the subscription it published"}));

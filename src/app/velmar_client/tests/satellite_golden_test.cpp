@@ -100,6 +100,16 @@ TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
     expect_satellite_golden(editor, 720, 560, "satellite_editor.png");
 }
 
+// In its own OS window the editor fills it edge to edge: no dimmed surround, no floating frame.
+TEST(SatelliteGolden, ViewEditorFillsItsOwnWindow) {
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    editor.set_windowed();
+    editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
+                          "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"]\n}\n", 2,
+                          asset_editor::DocumentKind::kJson});
+    expect_satellite_golden(editor, 900, 620, "satellite_editor_windowed.png");
+}
+
 // A template's body is tree data: beside its text the window draws the tree it describes.
 TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
     ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());

@@ -229,6 +229,15 @@ TEST(SatelliteWindows, TheTeamsViewFollowsTheClientsSizeAndOpensATeamAskedFor) {
     EXPECT_EQ(teams.view().selection(), access_pane::Selection(quant));
 }
 
+TEST(SatelliteWindows, DataViewTabsPaintWithTheAppsTheme) {
+    SatelliteFixture f;
+    const std::function<ui_paint::Theme()> tabs_paint_with = palette_source(f.app);
+    EXPECT_EQ(tabs_paint_with().clear, dashboard_view::theme_palette(0).clear);
+    f.app.set_theme(4, "input");  // the root viewer keeps it within 0..2
+    EXPECT_EQ(tabs_paint_with().clear, dashboard_view::theme_palette(1).clear);
+    EXPECT_NE(dashboard_view::theme_palette(0).clear, dashboard_view::theme_palette(1).clear);
+}
+
 TEST(SatelliteWindows, TheEditorFollowsTheAppsLook) {
     SatelliteFixture f;
     auto& editor = f.install(kEditorSlot, std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
