@@ -54,6 +54,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kNone:
     case Control::kTab:
     case Control::kTabClose:
+    case Control::kDockField:
     case Control::kRelation: return {};
     }
     return {};
