@@ -402,8 +402,10 @@ double DataViewPane::now_seconds() const {
 }
 
 bool DataViewPane::tick(float dt) {
-    bool running = false;
-    // The tables' own motions advance in their paint step; the chart's here.
+    // The tables' slides, fades and drag autoscroll, the chart's motions, the filter strip's
+    // reveal and the mode change move here, before the frame paints them.
+    bool running = tree_table_.animate(dt);
+    running |= pivot_table_.animate(dt);
     running |= chart_.tick(dt);
     running |= strip_->advance(dt);
     const bool mode_was_running = !motion_.settled();

@@ -93,15 +93,15 @@ void TableState::set_selection(std::optional<std::string> selected) {
     cell_range_.reset();
 }
 
-void TableState::start_range(std::string_view row_path, std::string_view column_key) {
+void TableState::select_cell(std::string_view row_path, std::string_view column_key) {
     ++revision_;
     selected_.reset();
     cell_range_ = CellRange{std::string{row_path}, std::string{column_key}, std::string{row_path},
                             std::string{column_key}};
 }
 
-void TableState::extend_range(std::string_view row_path, std::string_view column_key) {
-    if (!cell_range_) return start_range(row_path, column_key);
+void TableState::extend_cell_selection(std::string_view row_path, std::string_view column_key) {
+    if (!cell_range_) return select_cell(row_path, column_key);
     if (cell_range_->focus_row == row_path && cell_range_->focus_column == column_key) return;
     cell_range_->focus_row = row_path;
     cell_range_->focus_column = column_key;

@@ -58,8 +58,10 @@ public:
     const std::optional<std::string>& selected() const { return selected_; }
     void set_selection(std::optional<std::string> selected);  // clears the cell range
     const std::optional<CellRange>& cell_range() const { return cell_range_; }
-    void start_range(std::string_view row_path, std::string_view column_key);  // clears the selection
-    void extend_range(std::string_view row_path, std::string_view column_key);
+    // The cell becomes the anchor and the end of the cell range; the selected row is cleared.
+    void select_cell(std::string_view row_path, std::string_view column_key);
+    // Moves the range's end to the cell; with no range, selects the cell.
+    void extend_cell_selection(std::string_view row_path, std::string_view column_key);
 
     // --- Columns -------------------------------------------------------------------------
     std::optional<float> column_width(std::string_view key) const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "dataview/dataview_pane/pane.hpp"
@@ -277,6 +278,43 @@ TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
     frame();
     EXPECT_TRUE(pane.on_wheel(40.0f, false));
     EXPECT_FALSE(pane.on_wheel(-1000.0f, true));  // already at the left end
+}
+
+// The tables' motions advance in the pane's tick: while one runs the pane is not quiet and asks
+// for frames; once they settle it is quiet again.
+TEST_F(PaneInput, TheTablesMotionsKeepThePaneAwakeUntilTheySettle) {
+    const auto frames_until_quiet = [&] {
+        int frames = 0;
+        while (pane.tick(0.016f) && frames < 200) {
+            frame();
+            ++frames;
+        }
+        return frames;
+    };
+    pane.tick(1.0f);
+    frame();
+    EXPECT_FALSE(pane.tick(0.016f)) << "nothing moves";
+
+    const Rect table = pane.table_rect();
+    const table::Table& shown = *pane.shown_table();
+    const float first_row = table.y + shown.header_height() + shown.settings.row_height / 2.0f;
+    struct Case {
+        const char* gesture;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"the pointer comes over the table: its scrollbars fade in", [&] { pane.pointer_move(table.x + 60.0f, first_row); }},
+        {"a click on a group's caret: its rows sweep", [&] { click(ui_paint::Point{table.x + 16.0f, first_row}); }},
+        {"the pointer leaves: the scrollbars fade out", [&] { pane.pointer_move(table.x + 60.0f, -50.0f); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gesture);
+        c.act();
+        const int frames = frames_until_quiet();
+        EXPECT_GE(frames, 5) << "the motion was not counted by the tick";
+        EXPECT_LT(frames, 200) << "the motion never settled";
+        EXPECT_FALSE(pane.tick(0.016f));
+    }
 }
 
 TEST_F(PaneInput, TypingFiltersTheRowsAndEscapeClearsTheFilter) {

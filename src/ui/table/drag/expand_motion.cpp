@@ -72,20 +72,41 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
 void Table::advance_sweeps(float dt) {
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
-    std::vector<NodeId> ended;
+    const float h = settings.row_height;
+    // What an ended sweep still had to move, and the first row it displaced: the rows take it
+    // over as slide offsets, so a band cut short by a change under it glides instead of jumping.
+    struct Ended {
+        NodeId node = kRootNode;
+        std::optional<std::uint64_t> shift_row;
+        float residual = 0.0f;
+    };
+    std::vector<Ended> ended;
     std::erase_if(sweeps_, [&](Sweep& sweep) {
-        bool alive = tree && index && index->row_of(*tree, sweep.node).has_value();
-        if (alive && sweep.closing) alive = std::fabs(static_cast<float>(tree->size(sweep.node)) - sweep.size) <= 0.5f;
-        if (alive && !sweep.closing) {
-            const float whole = static_cast<float>(visible_descendants(sweep.node)) * settings.row_height;
-            alive = std::fabs(whole - sweep.size) <= 0.5f;  // the subtree changed under it
+        const auto row = tree && index ? index->row_of(*tree, sweep.node) : std::nullopt;
+        if (!row) {
+            ended.push_back({sweep.node, std::nullopt, 0.0f});
+            return true;
         }
-        if (alive) alive = advance_sweep(sweep, dt);
-        if (!alive) ended.push_back(sweep.node);
-        return !alive;
+        const float whole = static_cast<float>(visible_descendants(sweep.node)) * h;
+        const bool changed = sweep.closing ? std::fabs(static_cast<float>(tree->size(sweep.node)) - sweep.size) > 0.5f
+                                           : std::fabs(whole - sweep.size) > 0.5f;
+        if (!changed && advance_sweep(sweep, dt)) return false;
+        const float residual = sweep.closing ? sweep.remaining : -std::min(sweep.remaining, whole);
+        ended.push_back({sweep.node, *row + 1, residual});
+        return true;
     });
-    for (const NodeId node : ended) {
-        std::erase_if(ghosts_, [node](const Ghost& ghost) { return ghost.parent == node; });
+    std::vector<RowAt> moved;
+    for (const Ended& end : ended) {
+        std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.parent == end.node; });
+        if (!end.shift_row || !(std::fabs(end.residual) > kSettled) || !(h > 0.0f)) continue;
+        const float s = vertical.offset, v = vertical.view;
+        const auto first = std::max(*end.shift_row,
+                                    static_cast<std::uint64_t>(std::floor(std::max(s - v - end.residual, 0.0f) / h)));
+        const auto last = static_cast<std::uint64_t>(std::ceil(std::max(s + 2.0f * v - end.residual, 0.0f) / h));
+        const std::uint64_t count = last < first ? 1 : last - first + 1;
+        moved.clear();
+        index->window(*tree, first, static_cast<std::size_t>(count), moved);
+        for (const RowAt& at : moved) row_offsets_[at.node] += end.residual;
     }
 }
 

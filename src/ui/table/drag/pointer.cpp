@@ -127,7 +127,7 @@ bool Table::pointer_move(double x, double y) {
         const auto at = row_index()->node_at(*rows(), *row);
         if (!at) return hover_repaint;
         const std::uint64_t revision = state_.revision();
-        state_.extend_range(rows()->path_of(at->node), leaf->second);
+        state_.extend_cell_selection(rows()->path_of(at->node), leaf->second);
         return hover_repaint || state_.revision() != revision;
     }
     if (drag_row_) {

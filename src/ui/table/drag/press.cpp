@@ -151,7 +151,7 @@ std::optional<TableEvent> Table::press(double x, double y, std::uint64_t time_ms
     if (claim.code == 2) {
         if (settings.cell_selection) {
             if (const auto leaf = header_leaf_at(fx)) {
-                state_.start_range(path, leaf->second);
+                state_.select_cell(path, leaf->second);
                 cell_drag_select_ = true;
                 return CellSelected{path, leaf->second};
             }

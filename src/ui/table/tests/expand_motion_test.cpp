@@ -115,6 +115,25 @@ TEST_F(ExpandMotion, ReversalStartsFromWhatWasReached) {
     EXPECT_NEAR(table_.sweeps().front().remaining, revealed, 0.01f);
 }
 
+TEST_F(ExpandMotion, ABandCutShortByAChangeUnderItHandsItsRestToTheRows) {
+    table_.state().set_expanded("A", false);
+    table_.layout();
+    table_.apply_toggle("A");
+    table_.animate(0.05f);
+    const float before = drawn_y(node("B")).value();
+    ASSERT_GT(before, 28.0f + 26.0f);
+    ASSERT_LT(before, 28.0f + 26.0f * 11);
+
+    // A row arrives in A while its band opens: the sweep ends, and B goes on from where it was
+    // drawn (one row lower, for the new row) rather than jumping to its resting place.
+    rows_->insert_row(Row{"A", "", "A10", {}});
+    table_.animate(0.0f);
+    EXPECT_TRUE(table_.sweeps().empty());
+    EXPECT_NEAR(drawn_y(node("B")).value(), before + 26.0f, 1.0f);
+    settle();
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f * 12);
+}
+
 TEST_F(ExpandMotion, WithoutSweepsRowsFadeIn) {
     table_.settings.expand_animation = ExpandAnimation::kOff;
     table_.state().set_expanded("A", false);

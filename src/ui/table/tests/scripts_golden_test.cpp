@@ -34,8 +34,7 @@ std::shared_ptr<TreeRows<ScriptRow>> script_rows() {
 class ScriptsTableScene : public ui_edit::GoldenScene {};
 
 TEST_F(ScriptsTableScene, ScriptsMatchTheGolden) {
-    if (const char* missing = ui_edit::script_without_font())
-        GTEST_SKIP() << "no installed font has " << missing << " text; scripts/setup installs the font packages";
+    ASSERT_TRUE(ui_edit::script_fonts_installed());
     const ui_paint::Theme theme = ui_paint::Theme::light();
     TableColumns columns;
     columns.columns = {ColumnInfo{"name", 220.0f}, ColumnInfo{"city", 200.0f}, ColumnInfo{"amount", 120.0f}};

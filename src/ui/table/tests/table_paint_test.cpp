@@ -268,8 +268,8 @@ TEST(TablePaint, CellRangeAndHoveredCell) {
     table.layout();
     const TreeArena& tree = *table.rows();
     const auto path_at = [&](std::uint64_t row) { return tree.path_of(table.row_index()->node_at(tree, row)->node); };
-    table.state().start_range(path_at(5), "notional");
-    table.state().extend_range(path_at(3), "pnl");
+    table.state().select_cell(path_at(5), "notional");
+    table.state().extend_cell_selection(path_at(3), "pnl");
     table.pointer = ui_paint::Point{0.0f, 28.0f + 26.0f * 8 + 5};  // row 8, over the tree column
     const std::vector<LeafSpan> spans = table.leaf_spans();
     table.pointer->x = spans[1].x + 5.0f;                         // over "book"

@@ -53,19 +53,19 @@ TEST(TableState, CollapsedSetIsCopiedOnWrite) {
 
 TEST(TableState, SelectionAndRangeExcludeEachOther) {
     TableState state = TableState::empty();
-    state.start_range("r1", "c1");
+    state.select_cell("r1", "c1");
     ASSERT_TRUE(state.cell_range().has_value());
     const std::uint64_t before = state.revision();
-    state.extend_range("r1", "c1");  // already the focus
+    state.extend_cell_selection("r1", "c1");  // already the focus
     EXPECT_EQ(state.revision(), before);
-    state.extend_range("r2", "c3");
+    state.extend_cell_selection("r2", "c3");
     EXPECT_EQ(*state.cell_range(), (CellRange{"r1", "c1", "r2", "c3"}));
     state.set_selection("r1");
     EXPECT_FALSE(state.cell_range().has_value());
     const std::uint64_t selected_at = state.revision();
     state.set_selection("r1");  // the same selection still counts as a change
     EXPECT_EQ(state.revision(), selected_at + 1);
-    state.extend_range("r5", "c5");  // no range: starts one, clearing the selection
+    state.extend_cell_selection("r5", "c5");  // no range: starts one, clearing the selection
     EXPECT_FALSE(state.selected().has_value());
     EXPECT_EQ(*state.cell_range(), (CellRange{"r5", "c5", "r5", "c5"}));
 }
@@ -93,7 +93,7 @@ TEST(TableState, ColumnWidthsAndOrders) {
 
 TEST(TableState, RenameRewritesPathsAndDisarmsTheLog) {
     TableState state({"A", "A" + kSep + "x", "AB", "B"}, std::nullopt, {}, {}, std::nullopt);
-    state.start_range("A" + kSep + "x" + kSep + "1", "c");
+    state.select_cell("A" + kSep + "x" + kSep + "1", "c");
     state.toggle("C");
     const auto snapshot = state.collapsed();
     const std::uint64_t before = state.collapse_revision();

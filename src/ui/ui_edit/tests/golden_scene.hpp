@@ -21,21 +21,36 @@ inline platform::FontSystem& fonts() {
     return system;
 }
 
-// Text in the scripts the embedded fonts lack, one sample each, for the goldens that show them.
+// Text in the scripts the embedded fonts lack, one sample each, with the font package of
+// scripts/setup that covers it, for the goldens that show them.
 struct ScriptSample {
     const char* script;
     char32_t probe;
+    const char* package;
 };
-inline constexpr ScriptSample kFallbackScripts[] = {
-    {"Hebrew", U'\u05E9'}, {"Arabic", U'\u0645'}, {"Devanagari", U'\u0928'}, {"Chinese", U'\u4E2D'}, {"emoji", U'\U0001F600'}};
-// The first script no installed font covers, or nothing; goldens of those scripts skip then.
-inline const char* script_without_font() {
+inline constexpr ScriptSample kFallbackScripts[] = {{"Hebrew", U'\u05E9', "fonts-liberation2"},
+                                                    {"Arabic", U'\u0645', "fonts-dejavu-core"},
+                                                    {"Devanagari", U'\u0928', "fonts-lohit-deva"},
+                                                    {"Chinese", U'\u4E2D', "fonts-wqy-microhei"},
+                                                    {"emoji", U'\U0001F600', "fonts-symbola"}};
+// The first script no installed font covers, or nothing. scripts/setup installs a font for each,
+// so a script without one is a broken set-up: the goldens of those scripts fail on it.
+inline const ScriptSample* script_without_font() {
     for (const ScriptSample& sample : kFallbackScripts) {
         const platform::FontFace* primary = fonts().query(platform::Generic::kSansSerif, 400, false);
         if (primary && fonts().covers(*primary, sample.probe)) continue;
-        if (!fonts().fallback_for(sample.probe, 0)) return sample.script;
+        if (!fonts().fallback_for(sample.probe, 0)) return &sample;
     }
     return nullptr;
+}
+
+// Success when every script of the goldens has an installed font; else names the script and
+// the package that brings its font.
+inline testing::AssertionResult script_fonts_installed() {
+    const ScriptSample* missing = script_without_font();
+    if (!missing) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "no installed font has " << missing->script << " text; scripts/setup installs "
+                                       << missing->package << " for it";
 }
 
 class GoldenScene : public testing::Test {

@@ -52,8 +52,7 @@ TEST_F(FieldsScene, FieldsMatchTheGolden) {
 // Fields holding right-to-left text, scripts from fallback faces and emoji beside Latin: a
 // focused field with a selection across the two directions, and a wrapping input.
 TEST_F(FieldsScene, ScriptsMatchTheGolden) {
-    if (const char* missing = script_without_font())
-        GTEST_SKIP() << "no installed font has " << missing << " text; scripts/setup installs the font packages";
+    ASSERT_TRUE(script_fonts_installed());
     const ui_paint::Theme theme = ui_paint::Theme::light();
     EditPaint look_a, look_b, look_c, look_d;
     const FieldStyle style{"sans-serif", 13.0f, 18.0f, 30.0f, 8.0f, {}};
