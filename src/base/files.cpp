@@ -32,6 +32,9 @@ std::chrono::system_clock::time_point process_start() {
     return started;
 }
 const auto g_process_start_taken = process_start();
+// File times come from a coarser clock than ours and may read a little early: a temporary made
+// just after this process started must not pass for one left from before it.
+constexpr std::chrono::seconds kStartMargin{2};
 
 // The rename is only durable once the folder's entry list is on disk.
 int sync_folder(const std::filesystem::path& folder) {
@@ -79,7 +82,7 @@ std::vector<std::filesystem::path> sweep_replace_temporaries(const std::filesyst
         const bool ours = ::fstat(fd, &seen) == 0 && S_ISREG(seen.st_mode) && seen.st_uid == ::geteuid() &&
                           std::chrono::system_clock::from_time_t(seen.st_mtim.tv_sec) +
                                   std::chrono::nanoseconds(seen.st_mtim.tv_nsec) <
-                              process_start();
+                              process_start() - kStartMargin;
         // A writer holds its temporary locked until the rename; a killed one has let go.
         if (ours && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0) {
             log::warn("velmar::files", "[files] removed {}, a temporary left by a write that was interrupted", path.string());
