@@ -70,6 +70,12 @@ void expect_matches_golden(std::span<const std::uint8_t> rgba, int width, int he
     // Rasterisers differ in edge pixels only: a few off bytes, none far off.
     EXPECT_LT(off_bytes, static_cast<int>(rgba.size() / 200)) << "worst " << worst;
     EXPECT_LT(worst, 96);
+    if (off_bytes >= static_cast<int>(rgba.size() / 200) || worst >= 96) {
+        // The picture that differs, for a look beside the golden.
+        const std::filesystem::path actual = std::filesystem::path(testing::TempDir()) / ("actual-" + std::string(png));
+        if (stbi_write_png(actual.c_str(), width, height, 4, rgba.data(), width * 4))
+            ADD_FAILURE() << "the picture drawn is at " << actual;
+    }
 }
 
 }  // namespace velmar::gl_test
