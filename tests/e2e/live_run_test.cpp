@@ -44,14 +44,15 @@ using test_support::HttpSeen;
 
 constexpr std::int64_t kPm = 9, kTrader = 10;
 
-// A dashboard saved by an older client: its layout converts on load.
+// A dashboard saved by an older client: its layout converts on load; its first view's display
+// state is the personal value that client kept, adopted by the view that restores it.
 constexpr std::string_view kLegacyBlotter =
     R"({"name":"Blotter","child":{"type":"hsplit","divider":0.5,)"
     R"("left":{"type":"component","typeId":"Data View","instanceId":"dv-1"},)"
     R"("right":{"type":"component","typeId":"Data View","instanceId":"dv-2"}},)"
     R"("componentProperties":{"dv-1":{"dataViewSpec":{"name":"Blotter positions","dataSpec":{"type":"Position"},)"
     R"("rowGroupings":[{"id":"Position.strategy","name":"Strategy"}],"columns":[{"id":"Position.exposure",)"
-    R"("name":"Exposure","aggregationType":"SUM"}]}},"dv-2":{"dataViewSpec":{"name":"Blotter P&L","dataSpec":)"
+    R"("name":"Exposure","aggregationType":"SUM"}]},"tableDisplayState":{"columnWidths":{"Position.retired":140}}},"dv-2":{"dataViewSpec":{"name":"Blotter P&L","dataSpec":)"
     R"({"type":"DailyPnl"},"rowGroupings":[{"id":"DailyPnl.strategy","name":"Strategy"}],)"
     R"("columns":[{"id":"DailyPnl.totalPnl","name":"Total P&L","aggregationType":"SUM"}]}}}})";
 
@@ -118,10 +119,14 @@ protected:
 };
 
 TEST_F(LiveRun, TheRingOpensTheReadableDashboardsWithTheirRows) {
-    LiveClient client(home.path(), backend_env());
+    std::map<std::string, std::optional<std::string>> env = backend_env();
+    env["SPDLOG_LEVEL"] = "warn,dataview_pane::dvtab=info";  // the views' lines about adopted values
+    LiveClient client(home.path(), env);
     ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
     EXPECT_TRUE(client.said("[persist] signed in as ana@example.com: restoring the workspace"));
     EXPECT_FALSE(client.said("not built yet: the persistence host"));
+    EXPECT_TRUE(client.wait_for("[dvtab] foreign width for 'Position.retired', which the spec's columns do not name -- skipped"))
+        << client.err();
     // The latest version of each readable dashboard and the data views of their shown tabs, the
     // converted legacy layout's among them; nothing of what the user may not read.
     EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 60s)) << client.err();

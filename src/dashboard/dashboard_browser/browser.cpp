@@ -8,6 +8,7 @@
 
 #include "base/unicode.hpp"
 #include "dashboard/dashboard_browser/browser_cells.hpp"
+#include "dashboard/dashboard_view/browser/cells.hpp"
 #include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::dashboard_browser {
@@ -106,6 +107,14 @@ Browser::Browser(const BrowserStyle& style, ui_paint::FontSystem& fonts)
     versions_pane_.set_collapsed(true);
     list_.settings.expand_animation = table::ExpandAnimation::kOff;
     list_.settings.tree_column_width = 320.0f;
+    // The version number is the tree column; the declared widths are the columns' shares of the
+    // pane (at those widths alone a save time is cut short).
+    versions_list_.settings.expand_animation = table::ExpandAnimation::kOff;
+    versions_list_.settings.tree_column_width = dashboard_view::kVersionColumns[0].width;
+    versions_list_.settings.fits_off = true;
+    versions_list_.settings.horizontal_scroll = true;
+    versions_list_.settings.stretch_columns = true;
+    install_version_renderers(versions_list_, versions_);
     apply_metrics(style);
 }
 
@@ -160,16 +169,20 @@ void Browser::set_rows(std::vector<BrowserRow> rows) {
 }
 
 void Browser::deliver_versions(std::string_view id, std::span<const dashboard_persist::VersionInfo> versions) {
-    const BrowserRow* row = row_by_id(id);
-    if (!selected_ || *selected_ != id || !row) return;
     std::vector<dashboard_view::VersionRow> list;
     list.reserve(versions.size());
     for (const dashboard_persist::VersionInfo& info : versions)
         list.push_back({.number = info.number, .author = info.created_by, .saved_at = {}});
     for (std::size_t slot = 0; slot < versions.size(); ++slot)
         if (versions[slot].created != 0) list[slot].saved_at = utc_minute_text(versions[slot].created);
+    deliver_history(id, std::move(list));
+}
+
+void Browser::deliver_history(std::string_view id, std::vector<dashboard_view::VersionRow> rows) {
+    const BrowserRow* row = row_by_id(id);
+    if (!selected_ || *selected_ != id || !row) return;
     versions_mine_ = row->mine;
-    versions_.deliver_versions(id, std::move(list), 0);
+    versions_.deliver_versions(id, std::move(rows), 0);
 }
 
 std::optional<BrowserCommand> Browser::take_command() {
@@ -221,7 +234,27 @@ void Browser::insert_text(std::string_view text) {
     search_focused_ = true;
 }
 
-void Browser::pick_version(std::uint32_t version) { versions_.choose_version(std::to_string(version)); }
+void Browser::pick_version(std::uint32_t version) {
+    sync_versions_list();
+    const std::string key = std::to_string(version);
+    versions_.choose_version(key);
+    versions_list_.state().set_selection(key);
+}
+
+void Browser::sync_versions_list() {
+    if (versions_shown_ == versions_.generation()) return;
+    versions_shown_ = versions_.generation();
+    versions_list_.set_state(versions_.state());
+    versions_list_.set_view(dashboard_view::version_view(versions_.rows()));
+    versions_list_.install_header(dashboard_view::version_header());
+    versions_list_.reset_view_caches();
+    versions_list_.vertical = {};
+}
+
+// A row activation picks its version (a key that is no version number picks none).
+void Browser::on_versions_event(const table::TableEvent& event) {
+    if (const auto* picked = std::get_if<table::RowSelected>(&event)) versions_.choose_version(picked->row);
+}
 
 std::pair<std::optional<std::string>, std::optional<std::uint32_t>> Browser::wanted_preview() const {
     if (!selected_) return {std::nullopt, std::nullopt};

@@ -123,6 +123,8 @@ public:
     void set_rows(std::vector<BrowserRow> rows);
     // A history for the selected, listed dashboard; any other is dropped.
     void deliver_versions(std::string_view id, std::span<const dashboard_persist::VersionInfo> versions);
+    // The history as its rows: the authors already named and their avatars keyed.
+    void deliver_history(std::string_view id, std::vector<dashboard_view::VersionRow> rows);
     std::optional<BrowserCommand> take_command();
     // True when the value changed (the owner cells stop or start answering).
     bool set_visit_active(bool active);
@@ -197,6 +199,7 @@ public:
     void show_caret(bool visible) { phase_ = visible ? 0.0f : kBlinkOn; }
     const table::Table& list() const { return list_; }
     table::Table& list() { return list_; }
+    const table::Table& versions_list() const { return versions_list_; }
     std::string search_text() const { return search_.text(); }
     const BrowserRow* selected_row() const;
     // The version picked in the versions list (pending across deliveries), when any.
@@ -233,7 +236,9 @@ private:
     float label_width(std::size_t slot) const { return widths_[slot]; }
     void close_browser();
     void clear_presses();
-    std::optional<std::uint32_t> version_row_at(float x, float y) const;
+    // The versions list's widget follows the version table: a fresh view after each change.
+    void sync_versions_list();
+    void on_versions_event(const table::TableEvent& event);
 
     // Painting helpers; shaped texts live until the next paint.
     const ui_paint::TextBuffer& shaped(std::string_view text, float size, float line, std::uint16_t weight);
@@ -241,7 +246,6 @@ private:
     void paint_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect, std::string_view label,
                       ui_paint::ButtonStyle style, bool hovered, bool pressed, bool enabled);
     void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& panel);
-    void paint_versions(ui_paint::PaintSink& sink, const table::TablePalette& palette);
 
     ui_paint::FontSystem& fonts_;
     BrowserStyle style_;
@@ -270,7 +274,8 @@ private:
     table::Table list_;
     dashboard_view::VersionTable versions_;
     bool versions_mine_ = false;
-    float versions_scroll_ = 0.0f;
+    table::Table versions_list_;
+    std::optional<std::uint64_t> versions_shown_;  // the version table's generation the widget shows
     ui_splits::SplitPane versions_pane_;
     ui_frames::FloatWindow sheet_;
 

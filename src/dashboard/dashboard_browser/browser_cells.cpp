@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_view/browser/cells.hpp"
+#include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "ui/table/paint/cell_paint.hpp"
 #include "ui/table_model/tree_rows.hpp"
@@ -65,36 +67,52 @@ private:
     std::shared_ptr<const table::CellRenderer> tree_;
 };
 
+// The principal painter: an avatar tile (a tint of six by the principal's key, the photo over it
+// when one is loaded, else the initials; a plain user mark without a key) and the name beside it.
+struct Principal {
+    std::optional<std::uint64_t> key;
+    bool photo = false;
+    std::string_view initials_of;  // the name the initials come from
+    std::string name;               // the text beside the tile
+};
+
+void paint_principal(const table::CellPaint& cell, const table::Rect& rect, float diameter, const Principal& who,
+                     table::PaintOps& ops) {
+    const table::Rect tile{rect.x + kInset, rect.y + (rect.height - diameter) * 0.5f, diameter, diameter};
+    const float radius = diameter / 3.0f;
+    const table::Radii radii{radius, radius, radius, radius};
+    if (who.key) {
+        const std::array tints = {cell.palette.avatar_1, cell.palette.avatar_2, cell.palette.avatar_3,
+                                  cell.palette.avatar_4, cell.palette.avatar_5, cell.palette.avatar_6};
+        ops.push_rounded_rect(tile, radii, tints[*who.key % 6]);
+        if (who.photo) {
+            ops.push_icon(*who.key, tile, radius);
+        } else {
+            const float size = std::max(std::round(0.42f * diameter), 8.0f);
+            ops.push_text_box(1, render_core::initials(who.initials_of), tile, 3, cell.palette.avatar_ink, size,
+                              1.2f * size);
+        }
+    } else {
+        ops.push_rounded_rect(tile, radii, cell.palette.text_wash);
+        const float inset = 0.15f * diameter;
+        ops.push_static_text("user", {tile.x + inset, tile.y + inset, tile.width - 2 * inset, tile.height - 2 * inset},
+                             cell.palette.muted);
+    }
+    const float left = rect.x + kInset + diameter + 6.0f;
+    ops.push_text_high_flags(0, who.name, {left, rect.y, std::max(rect.x + rect.width - kInset - left, 0.0f), rect.height},
+                             1, cell.palette.text);
+}
+
 class AvatarCell final : public table::CellRenderer {
 public:
     AvatarCell(float diameter, bool visit_active) : diameter_(diameter), visit_active_(visit_active) {}
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
         const BrowserRow* row = row_of(cell);
         if (row == nullptr) return;
-        const table::Rect tile = tile_of(rect);
-        const float radius = diameter_ / 3.0f;
-        const table::Radii radii{radius, radius, radius, radius};
-        if (row->owner_avatar) {
-            const std::array tints = {cell.palette.avatar_1, cell.palette.avatar_2, cell.palette.avatar_3,
-                                      cell.palette.avatar_4, cell.palette.avatar_5, cell.palette.avatar_6};
-            ops.push_rounded_rect(tile, radii, tints[*row->owner_avatar % 6]);
-            if (row->owner_photo) {
-                ops.push_icon(*row->owner_avatar, tile, radius);
-            } else {
-                const float size = std::max(std::round(0.42f * diameter_), 8.0f);
-                ops.push_text_box(1, render_core::initials(row->owner_label), tile, 3, cell.palette.avatar_ink, size,
-                                  1.2f * size);
-            }
-        } else {
-            ops.push_rounded_rect(tile, radii, cell.palette.text_wash);
-            const float inset = 0.15f * diameter_;
-            ops.push_static_text("user", {tile.x + inset, tile.y + inset, tile.width - 2 * inset, tile.height - 2 * inset},
-                                 cell.palette.muted);
-        }
-        const float left = rect.x + kInset + diameter_ + 6.0f;
-        ops.push_text_high_flags(0, row->mine ? std::string("you") : row->owner_label,
-                                 {left, rect.y, std::max(rect.x + rect.width - kInset - left, 0.0f), rect.height}, 1,
-                                 cell.palette.text);
+        paint_principal(cell, rect, diameter_,
+                        {row->owner_avatar, row->owner_photo, row->owner_label,
+                         row->mine ? std::string("you") : row->owner_label},
+                        ops);
     }
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override {
         const BrowserRow* row = row_of(cell);
@@ -103,11 +121,25 @@ public:
     }
 
 private:
-    table::Rect tile_of(const table::Rect& rect) const {
-        return {rect.x + kInset, rect.y + (rect.height - diameter_) * 0.5f, diameter_, diameter_};
-    }
     float diameter_;
     bool visit_active_;
+};
+
+// The version table's "By": the author's avatar, as large as the table's rows, and name.
+class VersionAuthorCell final : public table::CellRenderer {
+public:
+    explicit VersionAuthorCell(const dashboard_view::VersionTable& versions) : versions_(versions) {}
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const dashboard_view::VersionRow* row = dashboard_view::version_row_of(cell);
+        if (row == nullptr || row->author.empty()) return;
+        paint_principal(cell, rect, versions_.row_height(),
+                        {row->avatar.value_or(dashboard_view::user_avatar_hash(row->author)), row->photo, row->author,
+                         row->author},
+                        ops);
+    }
+
+private:
+    const dashboard_view::VersionTable& versions_;
 };
 
 class SharingCell final : public table::CellRenderer {
@@ -155,6 +187,13 @@ private:
 };
 
 }  // namespace
+
+void install_version_renderers(table::Table& versions_list, const dashboard_view::VersionTable& versions) {
+    table::CellRenderers renderers;
+    dashboard_view::add_version_renderers(renderers, versions);
+    for (auto& [kind, renderer] : renderers) versions_list.set_cell_renderer(kind, std::move(renderer));
+    versions_list.set_cell_renderer(dashboard_view::kVersionAuthorKind, std::make_shared<VersionAuthorCell>(versions));
+}
 
 void install_list_renderers(table::Table& list, const BrowserMetrics& metrics, bool visit_active) {
     const float diameter = std::max(metrics.body_size * 1.6f, std::min(metrics.row_height - 6.0f, 24.0f));

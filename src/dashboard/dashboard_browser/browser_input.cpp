@@ -16,14 +16,6 @@ Point box_centre(const Rect& box) { return {box.x + box.width * 0.5f, box.y + bo
 
 }  // namespace
 
-std::optional<std::uint32_t> Browser::version_row_at(float x, float y) const {
-    const float body_top = versions_area_.y + metrics_.header_height;
-    if (!inside(versions_area_, x, y) || y < body_top) return std::nullopt;
-    const auto slot = static_cast<std::size_t>((y - body_top + versions_scroll_) / metrics_.version_row);
-    if (slot >= versions_.rows().size()) return std::nullopt;
-    return versions_.rows()[slot].number;
-}
-
 void Browser::close_browser() {
     open_ = false;
     sheet_.close();
@@ -76,7 +68,9 @@ bool Browser::press(const Rect& host, float x, float y) {
         return true;
     }
     if (!versions_pane_.collapsed() && inside(versions_area_, x, y)) {
-        if (const std::optional<std::uint32_t> version = version_row_at(x, y)) pick_version(*version);
+        sync_versions_list();
+        versions_list_.rect = versions_area_;
+        if (std::optional<table::TableEvent> event = versions_list_.press(x, y, 0, false)) on_versions_event(*event);
         return true;
     }
     if (versions_pane_.press(at, 0.0)) return true;
@@ -114,6 +108,8 @@ void Browser::release(const Rect& host, float x, float y) {
     search_drag_ = false;
     list_.rect = list_rect_;
     if (std::optional<table::TableEvent> event = list_.release()) on_table_event(*event);
+    versions_list_.rect = versions_area_;
+    if (std::optional<table::TableEvent> event = versions_list_.release()) on_versions_event(*event);
     const bool on_check = inside(placed.check_row, x, y);
     if (just_mine_.click(on_check ? box_centre(placed.check_box) : at)) rebuild();
 
@@ -165,6 +161,11 @@ bool Browser::pointer_move(const Rect& host, float x, float y) {
     bool changed = false;
     list_.rect = list_rect_;
     changed |= list_.pointer_move(x, y);
+    if (!versions_pane_.collapsed()) {
+        sync_versions_list();
+        versions_list_.rect = versions_area_;
+        changed |= versions_list_.pointer_move(x, y);
+    }
     const bool close_hover = inside(placed.close, x, y);
     changed |= std::exchange(sheet_.close_button.hovered, close_hover) != close_hover;
     const ui_core::ToggleHover toggle =
@@ -189,9 +190,9 @@ bool Browser::wheel(const Rect& host, float x, float y, float lines) {
     place_sheet(host);
     if (!inside(layout(host).frame, x, y)) return false;
     if (!versions_pane_.collapsed() && inside(versions_area_, x, y)) {
-        const float content = static_cast<float>(versions_.rows().size()) * metrics_.version_row;
-        const float room = std::max(versions_area_.height - metrics_.header_height, 0.0f);
-        versions_scroll_ = std::clamp(versions_scroll_ - 40.0f * lines, 0.0f, std::max(content - room, 0.0f));
+        sync_versions_list();
+        versions_list_.rect = versions_area_;
+        versions_list_.scroll_by(-40.0f * lines);
     } else {
         list_.rect = list_rect_;
         list_.scroll_by(-40.0f * lines);

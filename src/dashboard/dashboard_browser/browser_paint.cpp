@@ -252,35 +252,15 @@ void Browser::paint_tables(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     list_.paint(fonts_, palette, scale_);
     list_.replay_ops(sink);
     if (versions_pane_.collapsed() || versions_area_.width <= 0.0f || versions_.rows().empty()) return;
-    paint_versions(sink, palette);
-}
-
-void Browser::paint_versions(ui_paint::PaintSink& sink, const table::TablePalette& palette) {
-    const BrowserMetrics& m = metrics_;
-    const Rect& area = versions_area_;
-    constexpr std::array<std::string_view, 3> kTitles = {"v", "Saved", "By"};
-    const std::array<float, 3> lefts = {area.x + 8.0f, area.x + 110.0f, area.x + 110.0f + 150.0f};
-    for (std::size_t column = 0; column < kTitles.size(); ++column)
-        sink.text(shaped(kTitles[column], m.small_size, m.header_height, 600), lefts[column], area.y, area,
-                  palette.group_text);
-    sink.fill_rect({area.x, area.y + m.header_height - 1.0f, area.width, 1.0f}, palette.header_rule);
-    const float body_top = area.y + m.header_height;
-    const std::optional<std::uint32_t> picked = versions_.pending();
-    const auto& rows = versions_.rows();
-    for (std::size_t slot = 0; slot < rows.size(); ++slot) {
-        const float y = body_top + static_cast<float>(slot) * m.version_row - versions_scroll_;
-        if (y + m.version_row <= body_top) continue;
-        if (y >= area.y + area.height) break;
-        const Rect row_rect{area.x, y, area.width, m.version_row};
-        const Rect clip = ui_paint::intersect(row_rect, {area.x, body_top, area.width, area.y + area.height - body_top});
-        const dashboard_view::VersionRow& row = rows[slot];
-        if (picked && *picked == row.number) sink.fill_rect(clip, palette.tone_3);
-        const float text_y = y + (m.version_row - m.body_line) * 0.5f;
-        sink.text(shaped(fmt::format("v{}", row.number), m.body_size, m.body_line, row.latest ? 600 : 400), lefts[0],
-                  text_y, clip, row.latest ? palette.accent : palette.text);
-        sink.text(shaped(row.saved_at, m.body_size, m.body_line, 400), lefts[1], text_y, clip, palette.muted);
-        sink.text(shaped(row.author, m.body_size, m.body_line, 400), lefts[2], text_y, clip, palette.text);
-    }
+    sync_versions_list();
+    versions_list_.rect = versions_area_;
+    versions_list_.settings.pixel_scale = scale_;
+    versions_list_.settings.row_height = versions_.row_pitch;
+    versions_list_.settings.header_row_height = versions_.header_pitch;
+    versions_list_.settings.text_size = versions_.text_size;
+    versions_list_.settings.line_height = metrics_.body_line;
+    versions_list_.paint(fonts_, palette, scale_);
+    versions_list_.replay_ops(sink);
 }
 
 void Browser::record_layer(ui_paint::PainterSink& sink, const ui_paint::Theme& theme, const Rect& host, float scale) {

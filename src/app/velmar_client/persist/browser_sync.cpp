@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "access/principals/directory.hpp"
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
+#include "dashboard/dashboard_view/browser/versions.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::velmar_client {
@@ -39,6 +42,17 @@ bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<co
     });
 }
 
+std::vector<dashboard_view::VersionRow> history_dialog_rows(std::vector<dp::VersionInfo> versions,
+                                                            const principals::Directory* directory) {
+    // Without a directory yet the authors show by id, with the avatars their ids key.
+    static const principals::Directory kNobody;
+    std::vector<dashboard_view::VersionRow> rows;
+    for (HistoryRow& row : history_rows(std::move(versions), directory ? *directory : kNobody))
+        rows.push_back({.number = row.version, .author = std::move(row.label), .saved_at = std::move(row.time),
+                        .avatar = row.avatar_key_hash, .photo = row.has_photo});
+    return rows;
+}
+
 BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browser& browser,
                                     const principals::Directory* directory) {
     BrowserSyncResult out;
@@ -54,7 +68,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     if (host.history_generation() != delivered_history_) {
         delivered_history_ = host.history_generation();
         if (const auto& history = host.history()) {
-            browser.deliver_versions(history->first, history->second);
+            browser.deliver_history(history->first, history_dialog_rows(history->second, directory));
             out.rows = true;
         }
     }

@@ -21,6 +21,7 @@ class Browser;
 }
 namespace velmar::dashboard_view {
 struct GhostPanel;
+struct VersionRow;
 }
 
 namespace velmar::velmar_client {
@@ -39,6 +40,11 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 // The open browser's selected row shows a built preview whose live dashboard still waits in the
 // viewer's preview slots for its record: the root window owes a frame for it.
 bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews);
+
+// The browser's history dialog rows: each version's author by display name with the avatar
+// and photo the user directory knows; by id while there is no directory.
+std::vector<dashboard_view::VersionRow> history_dialog_rows(std::vector<dashboard_persist::VersionInfo> versions,
+                                                            const principals::Directory* directory);
 
 class BrowserSync {
 public:

@@ -139,7 +139,14 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     if (const dp::DashboardViewState* view = workspace_.view_of(reload.id)) placement.view = *view;
     placement.satellite = reload.satellite;
     if (reload.from_record && !reload.satellite) placement.before = record_panel_after(reload.id);
-    const PanelId panel = services_.stage->place_dashboard(placement);
+    placement.foreign = std::move(loaded.foreign_personal);
+    PlacedDashboard placed = services_.stage->place_dashboard(placement);
+    const PanelId panel = placed.panel;
+    // What the restored tabs encode stands for their stored configs, so the record starts as the
+    // panel shows it; configs of components the definition does not hold are left out.
+    for (auto& [instance, config] : placed.configs)
+        if (const auto entry = loaded.doc.config.find(instance); entry != loaded.doc.config.end())
+            entry->second = std::move(config);
     PanelRecord record;
     record.owner = loaded.summary.owner;
     record.owner_name = loaded.summary.owner_name;

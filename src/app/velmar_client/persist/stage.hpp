@@ -58,6 +58,16 @@ struct DashboardPlacement {
     std::optional<WindowFrame> satellite;
     // A panel on the main window's ring this one stands before; none: after the last.
     std::optional<std::uint64_t> before;
+    // Personal values another client kept with the stored version, by instance id; the user's
+    // own personal half wins over them.
+    dashboard_persist::JsonMap foreign;
+};
+
+// The panel a restored dashboard got, and the configuration each restored tab encodes, by
+// instance id (what the components made of the stored configs).
+struct PlacedDashboard {
+    std::uint64_t panel = 0;
+    dashboard_persist::JsonMap configs;
 };
 
 // A panel of text only: the "could not load" tile, the docked browser.
@@ -75,7 +85,7 @@ class StageBuilder {
 public:
     virtual ~StageBuilder() = default;
     // Restores the document with the personal view; refused content leaves the panel empty.
-    virtual std::uint64_t place_dashboard(const DashboardPlacement& placement) = 0;
+    virtual PlacedDashboard place_dashboard(const DashboardPlacement& placement) = 0;
     // The panel id, and whether the surface took the content.
     virtual std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) = 0;
     // Whether a tab of this component type with this configuration holds content worth keeping.

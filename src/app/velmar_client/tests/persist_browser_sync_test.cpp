@@ -3,6 +3,7 @@
 // histories reach its versions list.
 #include <gtest/gtest.h>
 
+#include "access/principals/directory.hpp"
 #include "app/velmar_client/persist/browser_sync.hpp"
 #include "app/velmar_client/tests/persist_host_fixture.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
@@ -66,14 +67,26 @@ TEST_F(BrowserSyncTest, CommandsBecomeHostRequestsAndHistoriesComeBack) {
     browser_.open_selected();
     EXPECT_EQ(sync_.step(*host_, browser_, nullptr).focus, (std::vector<PanelId>{panel_of("d-2")}));
 
-    // The versions pane asks for the history; it lands in the browser's versions list.
+    // The versions pane asks for the history; it lands in the browser's versions list, each
+    // version's author by the name and photo the user directory knows.
+    principals::Directory directory;
+    directory.apply(principals::UsersAnswer{{{principals::PrincipalId::user("pm"), "pm", std::nullopt,
+                                              "Pat Morgan", principals::PhotoState::kPresent}}});
     browser_.select_id("d-3");
     browser_.set_versions_open(true);
-    EXPECT_TRUE(sync_.step(*host_, browser_, nullptr).requests);
-    sync_pump();
+    EXPECT_TRUE(sync_.step(*host_, browser_, &directory).requests);
+    sync_.step(*host_, browser_, &directory);
+    pump();
+    sync_.step(*host_, browser_, &directory);
     EXPECT_TRUE(browser_.versions().loaded());
     EXPECT_EQ(browser_.versions().latest(), 2u);
     EXPECT_FALSE(browser_.versions_mine());
+    ASSERT_FALSE(browser_.versions().rows().empty());
+    const dashboard_view::VersionRow& newest = browser_.versions().rows().front();
+    EXPECT_EQ(newest.author, "Pat Morgan");
+    EXPECT_EQ(newest.avatar, principals::AvatarKey::hash(principals::PrincipalKind::kUser, "pm"));
+    EXPECT_TRUE(newest.photo);
+    EXPECT_EQ(newest.saved_at, "2026-03-09 17:20");
 
     const struct {
         Command::Kind from;

@@ -106,15 +106,20 @@ private:
 // as a real window comes some pumps later).
 class FakeStage final : public StageBuilder {
 public:
-    std::uint64_t place_dashboard(const DashboardPlacement& placement) override {
-        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, placement.doc, placement.view);
+    PlacedDashboard place_dashboard(const DashboardPlacement& placement) override {
+        placements.push_back(placement);
+        // The tabs show what they encode of their configs, as restored components do.
+        dp::DefinitionDoc shown = placement.doc;
+        for (const auto& [instance, config] : restored_configs)
+            if (const auto entry = shown.config.find(instance); entry != shown.config.end()) entry->second = config;
+        auto panel = std::make_unique<FakePanel>(next_id_++, placement.caption, std::move(shown), placement.view);
         const std::uint64_t id = add(std::move(panel), placement.satellite);
         if (!placement.satellite && placement.before) {
             std::vector<StagePanel*>& ring = main_.panels;
             const auto at = std::find_if(ring.begin(), ring.end(), [&](StagePanel* p) { return p->id() == *placement.before; });
             if (at != ring.end()) std::rotate(at, ring.end() - 1, ring.end());
         }
-        return id;
+        return {id, restored_configs};
     }
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override {
         texts.push_back(placement.body);
@@ -123,6 +128,10 @@ public:
         return {add(std::move(panel), placement.satellite), !refuse_text};
     }
     bool worth_keeping(std::string_view, std::string_view config) const override { return config != "{}"; }
+
+    std::vector<DashboardPlacement> placements;
+    // What every restore reports its tabs encode.
+    dp::JsonMap restored_configs;
 
     FakePanel& panel(std::uint64_t id) { return *panels_.at(id); }
     void close(std::uint64_t id) {

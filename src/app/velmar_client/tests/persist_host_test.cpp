@@ -547,6 +547,34 @@ TEST_F(PersistHostTest, ADashboardOpenedFromTheBrowserIsSelectedWhenItLands) {
     EXPECT_FALSE(host_->take_landed_selection()) << "taken once";
 }
 
+// A load hands the viewer the version's foreign personal values, and the record starts from what
+// the restored tabs encode: the panel is clean, and a config of no component is left out.
+TEST_F(PersistHostTest, ALoadedDashboardsRecordHoldsTheConfigsItsTabsEncode) {
+    dp::Store store = dp::seed_corpus().store();
+    dp::StoredDoc* doc = nullptr;
+    for (dp::StoredDoc& stored : store.docs)
+        if (stored.id == "d-2") doc = &stored;
+    ASSERT_TRUE(doc);
+    dp::DefinitionDoc& stored = doc->versions.back().doc;
+    ASSERT_FALSE(stored.config.empty());
+    const std::string instance = stored.config.begin()->first;
+    doc->versions.back().foreign_personal.insert_or_assign(instance, json::parse(R"({"sort":"desc"})").value());
+    ASSERT_TRUE(store.save(folder() / "mock-store.json"));
+    stage_.restored_configs = {{instance, json::parse(R"({"encoded":true})").value()},
+                               {"no-such-component", json::parse("{}").value()}};
+    boot();
+    open({"d-2"});
+    pump();
+    ASSERT_FALSE(stage_.placements.empty());
+    const DashboardPlacement& placed = stage_.placements.back();
+    ASSERT_TRUE(placed.foreign.contains(instance));
+    EXPECT_EQ(json::write(placed.foreign.at(instance)), R"({"sort":"desc"})");
+    const PanelRecord& record = host_->records().at(panel_of("d-2"));
+    EXPECT_EQ(json::write(record.baseline.config.at(instance)), R"({"encoded":true})");
+    EXPECT_FALSE(record.baseline.config.contains("no-such-component"));
+    EXPECT_FALSE(record.dirty());
+}
+
 TEST_F(PersistHostTest, AVisitToSomeoneWithNothingVisibleSaysSo) {
     boot();
     ASSERT_TRUE(host_->visit_user("nobody", "No Body", stage_.stage()));
@@ -634,7 +662,7 @@ TEST_F(PersistHostTest, SaveWhileTheCreateIsInFlightSavesOnceTheCreateLandsAndQu
     boot();
     // A layout never stored, saved under a name.
     dp::DefinitionDoc doc = host_->arm().local_store()->find("d-2")->versions[0].doc;
-    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt});
+    const PanelId scratch = stage_.place_dashboard({"Scratch", doc, {}, std::nullopt}).panel;
     pump(true);
     ASSERT_TRUE(host_->scratch_records().contains(scratch));
     host_->ask_copy_name(scratch, "Scratch");
@@ -779,7 +807,7 @@ TEST_F(PersistHostTest, TheSaveGateSavesOwnWorkAndAsksANameForEverythingElse) {
     boot();
     open({"d-3"});
     const PanelId own = panel_of("d-1"), foreign = panel_of("d-3"), tile = host_->placeholders().begin()->first;
-    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}, std::nullopt});
+    const PanelId scratch = stage_.place_dashboard({"Sketch", dp::DefinitionDoc{}, {}, std::nullopt}).panel;
     host_->save_gate(own, "Risk");
     EXPECT_TRUE(logged("[persist] 'Risk' is clean -- nothing to save (the dirty gate)"));
     host_->save_gate(tile, "Unavailable");

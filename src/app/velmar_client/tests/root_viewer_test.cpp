@@ -87,7 +87,7 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
 TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
     DashboardPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();
     placement.satellite = WindowFrame{40, 60, 900, 560};
-    const std::uint64_t id = viewer_.place_dashboard(placement);
+    const std::uint64_t id = viewer_.place_dashboard(placement).panel;
     TextPlacement tile{.caption = "Unavailable", .tab_title = "Unavailable", .body = "could not load\n\nid: d-9"};
     tile.satellite = WindowFrame{5, 5, 400, 300};
     const auto [tile_id, taken] = viewer_.place_text(tile);

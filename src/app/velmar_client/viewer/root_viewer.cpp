@@ -278,15 +278,17 @@ std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, st
     return instance_id;
 }
 
-std::uint64_t RootViewer::place_dashboard(const DashboardPlacement& placement) {
-    const std::uint64_t id = stage_or_send_away(restored_panel(placement), placement.satellite);
-    if (placement.satellite || !placement.before) return id;
+PlacedDashboard RootViewer::place_dashboard(const DashboardPlacement& placement) {
+    PlacedDashboard placed;
+    dashboard_view::Panel panel = restored_panel(placement, &placed.configs);
+    placed.panel = stage_or_send_away(std::move(panel), placement.satellite);
+    if (placement.satellite || !placement.before) return placed;
     // Loads land in any order; the ring keeps the order the dashboards were asked in.
     const std::vector<dashboard_view::Panel>& panels = stage_.panels();
     const auto at = std::find_if(panels.begin(), panels.end(),
                                  [&](const dashboard_view::Panel& panel) { return panel.id == *placement.before; });
     if (at != panels.end()) stage_.move_panel(panels.size() - 1, static_cast<std::size_t>(at - panels.begin()));
-    return id;
+    return placed;
 }
 
 std::uint64_t RootViewer::stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite) {
@@ -313,14 +315,16 @@ void RootViewer::install_preview(const DashboardPlacement& placement, std::uint6
     stage_.install_ghost(dashboard_view::GhostRecord{.dashboard = key, .surface = std::move(panel.surface)});
 }
 
-dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& placement) {
+dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs) {
     if (!kinds_.kinds) use_pane_kinds({});
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
                                                        const dashboard_persist::JsonMap& config) {
         return make_tab_pane(node, config);
     };
-    dashboard_view::restore_panel(panel, placement.doc, placement.view, {}, make_pane, lines_);
+    dashboard_persist::JsonMap restored =
+        dashboard_view::restore_panel(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
+    if (configs) *configs = std::move(restored);
     return panel;
 }
 

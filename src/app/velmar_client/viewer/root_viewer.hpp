@@ -60,7 +60,7 @@ public:
     void use_pane_kinds(PaneKinds kinds);
 
     // ---- StageBuilder
-    std::uint64_t place_dashboard(const DashboardPlacement& placement) override;
+    PlacedDashboard place_dashboard(const DashboardPlacement& placement) override;
     std::pair<std::uint64_t, bool> place_text(const TextPlacement& placement) override;
     bool worth_keeping(std::string_view type_id, std::string_view config) const override;
     std::uint32_t text_colour() const override;
@@ -296,7 +296,7 @@ private:
     // Puts the panel on the ring, or aside for a window of its own; gives its id.
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
-    dashboard_view::Panel restored_panel(const DashboardPlacement& placement);
+    dashboard_view::Panel restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
     // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::JsonMap& config);

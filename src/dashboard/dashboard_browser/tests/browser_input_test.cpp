@@ -211,6 +211,7 @@ TEST(BrowserInput, WheelOverTheVersionsScrollsOnlyThem) {
     const float list_scroll = f.browser.list().vertical.offset;
     EXPECT_TRUE(f.browser.wheel(kHost, versions.x + 10, versions.y + 60, -2.0f));
     EXPECT_EQ(f.browser.list().vertical.offset, list_scroll);
+    EXPECT_GT(f.browser.versions_list().vertical.offset, 0.0f);
     EXPECT_TRUE(f.browser.wheel(kHost, versions.x + 10, f.placed().list.y + 80, -2.0f));
     EXPECT_GT(f.browser.list().vertical.offset, list_scroll);
     EXPECT_FALSE(f.browser.wheel(kHost, 5, 5, -2.0f));  // outside the sheet

@@ -23,6 +23,7 @@ void VersionTable::set_previewed(std::string_view id) {
         latest_ = 0;
         rows_.clear();
         state_ = table::TableState::empty();
+        ++generation_;
     }
     previewed_ = std::string(id);
     loading_ = true;
@@ -36,6 +37,7 @@ void VersionTable::clear() {
     rows_.clear();
     state_ = table::TableState::empty();
     loading_ = loaded_ = false;
+    ++generation_;
 }
 
 void VersionTable::deliver_versions(std::string_view id, std::vector<VersionRow> versions, std::uint8_t carried) {
@@ -49,7 +51,9 @@ void VersionTable::deliver_versions(std::string_view id, std::vector<VersionRow>
     for (VersionRow& row : versions) row.latest = row.number == latest_;
     rows_ = std::move(versions);
     row_height_ = std::max(text_size * 1.6f, std::min(row_pitch - 6.0f, 24.0f));
+    state_ = table::TableState::empty();
     if (pending_) state_.set_selection(std::to_string(*pending_));
+    ++generation_;
 }
 
 void VersionTable::choose_version(std::string_view row_key) { pending_ = parse_version_key(row_key); }

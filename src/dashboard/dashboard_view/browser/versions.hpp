@@ -18,10 +18,12 @@ namespace velmar::dashboard_view {
 
 struct VersionRow {
     std::uint32_t number = 0;
-    std::string author;
+    std::string author;    // the author's display name, else the author id
     std::string saved_at;
     std::uint8_t carried = 0;
     bool latest = false;
+    std::optional<std::uint64_t> avatar;  // the author's avatar key; none: derived from `author`
+    bool photo = false;                   // the author's photo is loaded under the avatar key
 };
 
 struct VersionColumn {
@@ -50,6 +52,9 @@ public:
     const std::vector<VersionRow>& rows() const { return rows_; }
     const table::TableState& state() const { return state_; }
     float row_height() const { return row_height_; }
+    // Moves whenever the rows or the previewed dashboard change: the widget showing the table
+    // takes a fresh view then.
+    std::uint64_t generation() const { return generation_; }
 
     float row_pitch = 26.0f;
     float header_pitch = 28.0f;
@@ -65,6 +70,7 @@ private:
     std::vector<VersionRow> rows_;
     table::TableState state_ = table::TableState::empty();
     float row_height_ = 20.8f;
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace velmar::dashboard_view

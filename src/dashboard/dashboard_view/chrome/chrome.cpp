@@ -194,6 +194,11 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> Chrome::take_content_reques
 
 // ---- geometry
 
+std::uint8_t Chrome::entry_state(const ChromeView& view, std::size_t index) const {
+    if (!rail_entry_enabled(view, index) || hovered_rail_item != index) return 0;
+    return pressed_chrome == index ? 2 : 1;
+}
+
 bool Chrome::rail_entry_enabled(const ChromeView& view, std::size_t index) const {
     const RailEntry& entry = rail_entries.at(index);
     const bool selected = view.selected.has_value();

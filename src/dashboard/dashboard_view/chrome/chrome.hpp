@@ -164,6 +164,8 @@ public:
     RailLayout rail_layout(const ChromeView& view) const;
     Rect footer_band(const ChromeView& view) const;
     bool rail_entry_enabled(const ChromeView& view, std::size_t index) const;
+    // A rail entry's interaction state: 0 at rest or disabled, 1 hovered, 2 hovered and pressed.
+    std::uint8_t entry_state(const ChromeView& view, std::size_t index) const;
     bool clocks_shown(const ChromeView& view) const;
     // The stage band of the top bar or the rail's top corner, where a press moves the window.
     bool window_drag_area_at(const ChromeView& view, float x, float y) const;
@@ -200,6 +202,8 @@ public:
     // State the pointer and painting share; read by tests and the viewer.
     std::vector<RailEntry> rail_entries;
     std::optional<std::size_t> active_rail_entry;
+    // Numbers kept against rail entries by their text; the application keeps none yet.
+    std::map<std::string, std::uint32_t, std::less<>> rail_numbers;
     std::vector<MarketClockEntry> market_clocks;
     std::optional<StatusLine> status_line;
     std::optional<std::string> user_id;

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -203,12 +204,14 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
     }
 
     const ButtonTones tones = button_tones(relative_luminance(colours_.rail), colours_.ink);
-    for (std::size_t index = 0; index < rail_entries.size(); ++index) {
-        const RailEntry& entry = rail_entries[index];
-        const Rect& item = layout.items[index];
+    std::vector<StripRow> strip;
+    strip_rows(*this, view, layout, 0, rail_entries.size(), strip);
+    for (std::size_t index = 0; index < strip.size(); ++index) {
+        const StripRow& row = strip[index];
+        const RailEntry& entry = *row.entry;
+        const Rect& item = row.rect;
         const bool enabled = rail_entry_enabled(view, index);
-        const bool hovered = hovered_rail_item == index;
-        const int state = !enabled ? 0 : hovered && pressed_chrome == index ? 2 : hovered ? 1 : 0;
+        const int state = row.state;
         const float e = enabled ? 1.0f : 0.4f;
         const std::uint32_t text = enabled ? colours_.ink : scale_alpha(colours_.ink, 0.4f);
         const bool tile = entry.kind == 2 || (entry.kind == 1 && !entry.icon.empty());
@@ -235,7 +238,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
             }
         } else if (tile) {
             const Rect icon_box{item.x + (item.width - m.tile_box_width) / 2.0f, item.y, m.tile_box_width, m.tile_box_height};
-            const bool selected = entry.kind == 2 && active_rail_entry == index;
+            const bool selected = entry.kind == 2 && row.active;
             Linear icon_colour;
             if (selected) {
                 shapes.rounded_rect(icon_box, corners(colours_.radius), colours_.accent_fill);

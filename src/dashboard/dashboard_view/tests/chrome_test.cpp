@@ -1,10 +1,12 @@
 // The chrome around the stage: rail and top bar layout, availability of the rail's entries,
 // hover and tooltips, the setters' change tests and the footer's pointer.
 #include <algorithm>
+#include <array>
 
 #include <gtest/gtest.h>
 
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::dashboard_view {
@@ -65,6 +67,49 @@ TEST(ChromeRail, EntriesAreAvailableByKindAndState) {
     EXPECT_EQ(available(), (std::vector<bool>{false, true, false, false, false}));
     chrome.active_rail_entry = 1;  // another entry stands for the place shown: the tile leads there
     EXPECT_EQ(available(), (std::vector<bool>{false, true, true, false, false}));
+}
+
+// The rail paints from the strip's rows: each entry with its rectangle, its number by text, its
+// state (hover and press count only on an enabled entry) and the active mark.
+TEST(ChromeRail, StripRowsCarryStateNumberAndTheActiveEntry) {
+    ChromeFixture f;
+    f.view.selected = 0;
+    f.view.flat = true;
+    Chrome chrome;
+    chrome.set_rail_entries({{"Dashboards", "squares-four", 2, 0}, {"Hub", "chats", 2, 0}, {"b", "", 0, 0},
+                             {"", "", 4, 0}},
+                            1);
+    chrome.rail_numbers = {{"Hub", 3}};
+    const RailLayout layout = chrome.rail_layout(f.view);
+    struct Case {
+        std::optional<std::size_t> hovered, pressed;
+        std::array<std::uint8_t, 4> states;
+    };
+    const Case kCases[] = {
+        {std::nullopt, std::nullopt, {0, 0, 0, 0}},
+        {1, std::nullopt, {0, 1, 0, 0}},
+        {1, 1, {0, 2, 0, 0}},
+        {3, 3, {0, 0, 0, 0}},  // a divider is never enabled
+    };
+    for (const Case& one : kCases) {
+        chrome.hovered_rail_item = one.hovered;
+        chrome.pressed_chrome = one.pressed;
+        std::vector<StripRow> rows;
+        strip_rows(chrome, f.view, layout, 0, 99, rows);
+        ASSERT_EQ(rows.size(), 4u);
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            SCOPED_TRACE(testing::Message() << "hovered " << one.hovered.value_or(99) << " entry " << index);
+            EXPECT_EQ(rows[index].text, chrome.rail_entries[index].label);
+            EXPECT_EQ(rows[index].rect.y, layout.items[index].y);
+            EXPECT_EQ(rows[index].state, one.states[index]);
+            EXPECT_EQ(rows[index].active, index == 1);
+            EXPECT_EQ(rows[index].number, index == 1 ? 3u : 0u);
+        }
+    }
+    std::vector<StripRow> tail;
+    strip_rows(chrome, f.view, layout, 2, 3, tail);
+    ASSERT_EQ(tail.size(), 1u);
+    EXPECT_EQ(tail[0].text, "b");
 }
 
 TEST(ChromeTopBar, ContentLimitAndClockVariants) {
