@@ -15,6 +15,7 @@
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "base/json/value.hpp"
+#include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/windows/root_layers.hpp"
 #include "base/panic.hpp"
@@ -403,24 +404,12 @@ std::optional<std::size_t> RootViewer::selected_index() const {
     return viewer.docked ? viewer.selected : std::nullopt;
 }
 
-namespace {
-
-void walk_leaves(const docking::DockNode& node, std::string path, std::vector<LeafPath>& out) {
-    if (node.is_leaf()) {
-        out.push_back({node.id, std::move(path)});
-        return;
-    }
-    if (node.a) walk_leaves(*node.a, path + "a", out);
-    if (node.b) walk_leaves(*node.b, path + "b", out);
-}
-
-}  // namespace
-
 std::vector<LeafPath> RootViewer::leaf_paths(std::size_t panel) const {
     auto& panels = stage_.panels();
     std::vector<LeafPath> out;
     if (panel >= panels.size()) return out;
-    if (const std::optional<docking::DockNode> tree = panels[panel].surface->layout_tree()) walk_leaves(*tree, "", out);
+    for (auto& [path, leaf] : dashboard_view::pane_paths(panels[panel].surface->layout_tree()))
+        out.push_back({leaf, std::move(path)});
     return out;
 }
 
