@@ -278,6 +278,7 @@ void Browser::invalidate_text() {
     widths_valid_ = false;
     preview_texts_ = {};
     list_.reset_view_caches();
+    versions_list_.clear_text_cache();
 }
 
 // --- filter, sort and the table -----------------------------------------------------------------

@@ -65,6 +65,8 @@ public:
     virtual void set_windowed(bool windowed) { (void)windowed; }
     // Its window's frame: advance by `dt` (true while animating), then paint into `out`.
     virtual bool advance(float dt) { (void)dt; return false; }
+    // The font changed: shaped texts and measured widths are stale.
+    virtual void invalidate_text() {}
     virtual void paint(FrameRect area, float scale, std::vector<PaintedItem>& out) { (void)area, (void)scale, (void)out; }
 };
 

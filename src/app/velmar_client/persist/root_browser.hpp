@@ -56,6 +56,7 @@ public:
     CursorShape cursor(float x, float y) override;
     void clear_hover() override { browser_.leave(); }
     void end_press() override { browser_.blur(); }
+    void invalidate_text() override { browser_.invalidate_text(); }
     void press(float x, float y) override { browser_.press(host_, x, y); }
     void release(float x, float y) override { browser_.release(host_, x, y); }
     bool wheel(float x, float y, float delta) override { return browser_.wheel(host_, x, y, delta); }

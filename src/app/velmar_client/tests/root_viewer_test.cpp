@@ -83,6 +83,19 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
     EXPECT_FALSE(viewer_.first_escape_target());
 }
 
+// A dashboard closed from its label leaves once its fade has ended, reported to the request
+// pump once.
+TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {
+    ASSERT_GE(viewer_.panel_count(), 2u);
+    const std::uint64_t closing = viewer_.panel_id(1);
+    EXPECT_TRUE(viewer_.take_close_requests().empty());
+    viewer_.stage().close_panel(1, 0.0);
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_EQ(viewer_.take_close_requests(), (std::vector<std::uint64_t>{closing}));
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_TRUE(viewer_.take_close_requests().empty());
+}
+
 // A dashboard restored for a window of its own stays off the ring; the App opens the window.
 TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
     DashboardPlacement placement = readable_dashboards(dashboard_persist::seed_corpus()).front();

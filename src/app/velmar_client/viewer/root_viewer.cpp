@@ -366,7 +366,10 @@ void RootViewer::set_metrics(const ViewerMetrics& metrics) {
     stage_.set_metrics(next);
 }
 
-void RootViewer::relayout_text(const Fonts&) { stage_.restyle_text(); }
+void RootViewer::relayout_text(const Fonts&) {
+    stage_.restyle_text();
+    if (browser_) browser_->invalidate_text();
+}
 
 bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&) {
     // The persistence host's mark in the words the viewer's labels use; a clean panel says nothing.

@@ -135,6 +135,8 @@ public:
     // A panel built around a pane carried in gives back that pane alone, bound for where it came
     // from, while it holds nothing else; any other panel leaves whole.
     std::unique_ptr<DashboardPayload> take_panel(std::size_t index) override;
+    // Panels whose closing fade (a label's close cell) has ended, for the request pump to remove.
+    std::vector<std::uint64_t> take_close_requests() override;
     // A panel comes on stage as it was; a pane goes back into the dashboard it came from when that
     // one is here and takes it, else it becomes a panel of its own. Content of another kind is
     // refused with a line (the index is then past the last panel).

@@ -35,6 +35,12 @@ std::size_t RootViewer::panel_pane_count(std::size_t index) const {
 
 void RootViewer::escape_selected(const Fonts&) { stage_.escape_selected(); }
 
+std::vector<std::uint64_t> RootViewer::take_close_requests() {
+    std::vector<std::uint64_t> closed;
+    while (const std::optional<std::uint64_t> id = stage_.take_closed_panel()) closed.push_back(*id);
+    return closed;
+}
+
 std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
     auto& panels = stage_.panels();
     if (index >= panels.size()) return nullptr;
