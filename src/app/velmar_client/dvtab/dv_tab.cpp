@@ -128,6 +128,11 @@ void DvTab::queue_build() {
         pane_.compose_status(nullptr, snapshot, {});
         return;
     }
+    if (!labelled_spec_ || !(*labelled_spec_ == *snapshot.answer_spec)) {
+        if (labelled_spec_ && dataview_tab::carry_renamed_labels(pane_, *labelled_spec_, *snapshot.answer_spec))
+            log::debug(kDvTabLog, "[dvtab] '{}': column state moved to the renamed labels", instance_id_);
+        labelled_spec_ = *snapshot.answer_spec;
+    }
     if (!pool_) {
         pane_.adopt_spec(snapshot, {});
         return;
