@@ -253,7 +253,11 @@ SubmitClass DvTab::apply_spec(dataview::DataViewSpec spec) {
 std::uint8_t DvTab::cursor_at(tabpane::Point at) {
     if (sheet_.open()) return docking::kDefaultCursor;
     const ui_paint::Point local = to_pane(at);
-    return static_cast<std::uint8_t>(docking::kDefaultCursor - pane_.hover_cursor(local.x, local.y));
+    // The messages drawer's divider resizes rows; column grips and the table/chart divider take
+    // the hand.
+    if (pane_.hover_cursor(local.x, local.y) == 1) return docking::kDefaultCursor - 1;
+    if (pane_.pointer_over_clickable(local.x, local.y)) return docking::kPointerCursor;
+    return docking::kDefaultCursor;
 }
 
 bool DvTab::open_configure() {
