@@ -23,11 +23,6 @@ std::string team_secondary(const access::Team& team) {
 
 }  // namespace
 
-access::AccessLevel lowest_level(std::span<const access::AccessLevel> offered) {
-    if (offered.empty()) return access::AccessLevel::kNoLevel;
-    return *std::ranges::min_element(offered);
-}
-
 std::string ShareView::level_word(access::AccessLevel level) const {
     switch (level) {
         case access::AccessLevel::kViewer: return "Viewer";
@@ -185,9 +180,8 @@ ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<ac
 }
 
 void ShareView::add_principal(const access::Principal& principal) {
-    // The lowest level offered: a stray pick must never hand out more than viewing.
     if (item_) {
-        const access::AccessLevel level = lowest_level(item_->levels);
+        const access::AccessLevel level = access::default_grant_level(item_->levels);
         if (level != access::AccessLevel::kNoLevel)
             outbox_.push_back(access::action::SetLevel{item_->key, principal, level});
     }

@@ -71,9 +71,6 @@ struct ShareResult {
 
 enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace };
 
-// The level a picked principal gets: the lowest the item offers, none when it offers nothing.
-access::AccessLevel lowest_level(std::span<const access::AccessLevel> offered);
-
 class ShareView {
 public:
     void set_item(ShareItem item);

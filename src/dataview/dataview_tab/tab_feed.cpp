@@ -8,6 +8,7 @@
 
 #include "base/overloaded.hpp"
 #include "dataview/dataview/model/labels.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 
 namespace velmar::dataview_tab {
 
@@ -127,6 +128,16 @@ void apply_config(FeedAdapter& adapter, const dataview_pane::DvtabConfig& config
     } else {
         adapter.set_spec(*spec);
     }
+}
+
+bool carry_renamed_labels(dataview_pane::DataViewPane& pane, const dataview::DataViewSpec& before,
+                          const dataview::DataViewSpec& after) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (dataview::LabelRename& rename : dataview::label_renames(before, after))
+        pairs.emplace_back(std::move(rename.old_label), std::move(rename.new_label));
+    if (pairs.empty()) return false;
+    pane.rename_keys(pairs);
+    return true;
 }
 
 }  // namespace velmar::dataview_tab

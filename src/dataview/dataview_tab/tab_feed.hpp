@@ -11,10 +11,15 @@
 #include <string>
 #include <string_view>
 
+#include "dataview/dataview/spec/view_spec.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
 #include "dataview/dataview_pane/host/feed_notice.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/status.hpp"
+
+namespace velmar::dataview_pane {
+class DataViewPane;
+}
 
 namespace velmar::dataview_tab {
 
@@ -34,5 +39,11 @@ void apply_config(FeedAdapter& adapter, const dataview_pane::DvtabConfig& config
 
 // The end or failure of the followed feed; nothing for a view of its own or a healthy feed.
 dataview_pane::FeedFollow feed_follow(const FeedAdapter& adapter);
+
+// The pane's per-view state names columns by their header labels: when the shown specification
+// is replaced by one that relabels fields, the widths and pivot orders kept under the old labels
+// move to the new ones. Returns whether anything was renamed.
+bool carry_renamed_labels(dataview_pane::DataViewPane& pane, const dataview::DataViewSpec& before,
+                          const dataview::DataViewSpec& after);
 
 }  // namespace velmar::dataview_tab

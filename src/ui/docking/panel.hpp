@@ -90,6 +90,8 @@ enum class PressResult : std::uint8_t {
 };
 
 constexpr std::uint8_t kDefaultCursor = 2;
+// The pointing hand, over something a press acts on (a table's column grip, a divider).
+constexpr std::uint8_t kPointerCursor = 3;
 
 class DockPanel;
 

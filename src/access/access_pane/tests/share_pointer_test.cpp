@@ -125,7 +125,7 @@ TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
     host_passes(1);
     const auto granted = sent<access::action::SetLevel>();
     ASSERT_EQ(granted.size(), 1u);
-    EXPECT_EQ(granted[0].level, AccessLevel::kViewer);
+    EXPECT_EQ(granted[0].level, AccessLevel::kEditor);
     EXPECT_TRUE(view.search_text().empty());
 }
 

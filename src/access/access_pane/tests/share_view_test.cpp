@@ -48,14 +48,7 @@ protected:
     ShareView view;
 };
 
-TEST(LowestLevel, GivesTheLeastAccessOffered) {
-    using L = AccessLevel;
-    EXPECT_EQ(lowest_level(std::vector<L>{L::kViewer, L::kEditor, L::kOwner}), L::kViewer);
-    EXPECT_EQ(lowest_level(std::vector<L>{L::kOwner}), L::kOwner);
-    EXPECT_EQ(lowest_level(std::vector<L>{}), L::kNoLevel);
-}
-
-TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAsViewer) {
+TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel) {
     view.set_item(board);
     host_passes();
     ASSERT_TRUE(view.search_shown());
@@ -88,12 +81,12 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAsViewer) {
     const auto outbox = view.take_outbox();
     ASSERT_EQ(outbox.size(), 1u);
     const auto& grant = std::get<access::action::SetLevel>(outbox[0]);
-    EXPECT_EQ(grant.level, AccessLevel::kViewer);
+    EXPECT_EQ(grant.level, AccessLevel::kEditor) << "the second level the item offers";
     pane.submit(outbox[0]);
     host_passes();
     const auto added = std::ranges::find_if(view.rows(), [&](const ShareRow& row) { return row.name == picked && !row.member; });
     ASSERT_NE(added, view.rows().end());
-    EXPECT_EQ(added->level_text, "Viewer");
+    EXPECT_EQ(added->level_text, "Editor");
 }
 
 TEST_F(ShareDialog, AResultAddsOnReleaseOverThePressedRowAndMemberAccessIsExplained) {

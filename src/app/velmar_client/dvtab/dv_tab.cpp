@@ -128,6 +128,11 @@ void DvTab::queue_build() {
         pane_.compose_status(nullptr, snapshot, {});
         return;
     }
+    if (!labelled_spec_ || !(*labelled_spec_ == *snapshot.answer_spec)) {
+        if (labelled_spec_ && dataview_tab::carry_renamed_labels(pane_, *labelled_spec_, *snapshot.answer_spec))
+            log::debug(kDvTabLog, "[dvtab] '{}': column state moved to the renamed labels", instance_id_);
+        labelled_spec_ = *snapshot.answer_spec;
+    }
     if (!pool_) {
         pane_.adopt_spec(snapshot, {});
         return;
@@ -248,7 +253,11 @@ SubmitClass DvTab::apply_spec(dataview::DataViewSpec spec) {
 std::uint8_t DvTab::cursor_at(tabpane::Point at) {
     if (sheet_.open()) return docking::kDefaultCursor;
     const ui_paint::Point local = to_pane(at);
-    return static_cast<std::uint8_t>(docking::kDefaultCursor - pane_.hover_cursor(local.x, local.y));
+    // The messages drawer's divider resizes rows; column grips and the table/chart divider take
+    // the hand.
+    if (pane_.hover_cursor(local.x, local.y) == 1) return docking::kDefaultCursor - 1;
+    if (pane_.pointer_over_clickable(local.x, local.y)) return docking::kPointerCursor;
+    return docking::kDefaultCursor;
 }
 
 bool DvTab::open_configure() {

@@ -217,6 +217,8 @@ private:
     // after it landed, so a landed build does not ask for itself again.
     std::optional<BuildInputs> requested_;
     std::optional<std::uint64_t> in_flight_serial_;
+    // The specification whose labels the pane's per-view state is keyed by.
+    std::optional<dataview::DataViewSpec> labelled_spec_;
     std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
     std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
     // With a pool the personal text is written by a "capture" job; a save meanwhile gets what the

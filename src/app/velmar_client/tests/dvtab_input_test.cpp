@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 
@@ -219,6 +220,18 @@ TEST_F(DvTabInput, TheWheelScrollsTheTableAndZoomsWithTheModifier) {
     EXPECT_FLOAT_EQ(table->vertical.offset, 6.0f * table->settings.row_height);
     EXPECT_TRUE(tab.wheel(over_table, 1.0f, true));
     EXPECT_NEAR(tab.pane().zoom(), 1.1f, 1e-4f);
+}
+
+TEST_F(DvTabInput, ColumnGripsTakeTheHandAndTheRowsTheArrow) {
+    DvTab& tab = *served_.tab;
+    const ui_paint::Rect table = tab.pane().table_rect();
+    std::set<std::uint8_t> header_kinds;
+    for (float y = table.y; y < table.y + 60.0f; y += 4.0f)
+        for (float x = table.x; x < table.x + table.width; x += 1.0f)
+            header_kinds.insert(tab.cursor_at({kInputTabArea.x + x, kInputTabArea.y + y}));
+    EXPECT_TRUE(header_kinds.contains(docking::kPointerCursor)) << "a column grip shows the hand";
+    EXPECT_TRUE(header_kinds.contains(docking::kDefaultCursor));
+    EXPECT_EQ(tab.cursor_at(window_point(table)), docking::kDefaultCursor) << "a row is no grip";
 }
 
 }  // namespace

@@ -11,7 +11,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/slots/dataview_visitors.hpp"
+#include "dataview/dataview/model/labels.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "dataview/dataview_feed/commands.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -98,6 +101,25 @@ TEST(DvTab, APersonalHalfComesBackWithTheKeysThisClientDoesNotKnow) {
     EXPECT_NE(saved->find(R"("mode":"chart")"), std::string::npos) << *saved;
     EXPECT_NE(saved->find(R"("later":{"x":1})"), std::string::npos) << *saved;
     EXPECT_EQ(served.tab->personal_half(), saved) << "captured once a state";
+}
+
+TEST(DvTab, AFieldRelabelledByANewSpecificationKeepsItsSavedWidth) {
+    const dataview::DataViewSpec shown = testing_dvtab::positions_view();
+    ASSERT_FALSE(shown.columns.empty());
+    const std::string before{dataview::field_label(shown.columns.front())};
+    ServedTab served(positions_config());
+    served.serve();
+    served.tab->restore_personal(
+        std::make_shared<const std::string>(fmt::format(R"({{"tree":{{"widths":{{"{}":141}}}}}})", before)));
+
+    dataview::DataViewSpec relabelled = shown;
+    relabelled.columns.front().name = "Relabelled";
+    served.tab->adopt_spec(relabelled);
+    served.serve();
+    const tabpane::SavedHalf saved = served.tab->personal_half();
+    ASSERT_TRUE(saved);
+    EXPECT_NE(saved->find(R"("Relabelled":141)"), std::string::npos) << *saved;
+    EXPECT_EQ(saved->find(fmt::format(R"("{}":141)", before)), std::string::npos) << *saved;
 }
 
 TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {

@@ -1,4 +1,5 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "ui/docking/panel.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -660,11 +661,13 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
 namespace {
 
 // The docked dashboard's cursor kinds: its split handles by axis, and its tables' column and row
-// edges alike; 2 and anything unknown is the arrow.
+// edges alike, and the hand over what a press in a pane acts on; 2 and anything unknown is the
+// arrow.
 std::optional<CursorShape> dock_cursor(std::optional<std::uint8_t> kind) {
     if (!kind) return std::nullopt;
     if (*kind == 0) return CursorShape::kColResize;
     if (*kind == 1) return CursorShape::kRowResize;
+    if (*kind == docking::kPointerCursor) return CursorShape::kPointer;
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "dataview/dataview_pane/pane.hpp"
 #include "dataview/dataview_tab/tab_feed.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::dataview_tab {
 namespace {
@@ -108,6 +110,29 @@ TEST(TabFeed, ConfigurationOutAndIn) {
     EXPECT_EQ(adapter.current_spec()->name, "Other");
     apply_config(adapter, dataview_pane::DvtabConfig{});
     EXPECT_EQ(adapter.current_spec()->name, "Other");
+}
+
+TEST(TabFeed, ARelabelledFieldKeepsItsColumnStateUnderItsNewLabel) {
+    auto state = dataview::DataViewViewState::from_text(
+        R"({"tree":{"widths":{"P&L":120,"qty":60}},"pivot":{"pivot_order":["P&L\u001fEMEA"]}})");
+    ASSERT_TRUE(state) << state.error().text();
+    dataview_pane::DataViewPane pane(ui_paint::testing_fonts::fonts());
+    pane.apply_view_state(*state);
+
+    dataview::DataViewSpec renamed = tab_spec();
+    renamed.columns[1].name = "Profit";
+    renamed.name = "Desks, renamed";  // the view's own name keys nothing
+    EXPECT_FALSE(carry_renamed_labels(pane, tab_spec(), tab_spec()));
+    EXPECT_TRUE(carry_renamed_labels(pane, tab_spec(), renamed));
+    const dataview::DataViewViewState carried = pane.view_state();
+    EXPECT_EQ(carried.tree.widths, (std::map<std::string, float>{{"Profit", 120.0f}, {"qty", 60.0f}}));
+    EXPECT_EQ(carried.pivot.pivot_order, std::vector<std::string>{"Profit\x1f" "EMEA"});
+
+    // A field replaced by another id is not followed: its state stays where it was.
+    dataview::DataViewSpec replaced = renamed;
+    replaced.columns[1] = dataview::FieldSpec::from_id("pnl_usd");
+    EXPECT_FALSE(carry_renamed_labels(pane, renamed, replaced));
+    EXPECT_EQ(pane.view_state().tree.widths.count("Profit"), 1u);
 }
 
 }  // namespace
