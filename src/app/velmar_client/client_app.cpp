@@ -70,6 +70,15 @@ namespace {
 
 void say(const std::string& line) { log::line("velmar_client", line); }
 
+// The GPU clock's reading as the frame report takes it: the bracket's time, then the ring pass,
+// the overlay pass and the lead; a reading more than two frames old stays with this frame.
+std::optional<shell::GpuTimes> gpu_times(const std::optional<dashboard_gfx::GpuReading>& reading) {
+    if (!reading) return std::nullopt;
+    return shell::GpuTimes{.gpu_ms = reading->bracket_ms,
+                           .extra = {reading->cylinder_ms, reading->overlay_ms, reading->lead_ms},
+                           .frames_back = static_cast<std::uint8_t>(reading->frames_behind <= 2 ? reading->frames_behind : 0)};
+}
+
 // The exact sRGB curve, the inverse of what an sRGB framebuffer applies on write; the 2.2 power
 // stand-in darkens dark tones by several steps.
 double linear(std::uint8_t channel) {
@@ -994,6 +1003,7 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         record.interval = frame_interval_ms_;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
+        record.gpu = gpu_times(renderer_->take_gpu_reading());
         app_->hud->end_frame(record, true, 0);
     }
     last_frame_end_ = ended;
