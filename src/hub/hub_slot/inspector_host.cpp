@@ -27,6 +27,8 @@ void InspectorHost::open(const InspectorTarget& target) {
 
 void InspectorHost::show_text(std::string_view text) {
     drop(inspector_.set_payload(hub_pane::inspect::prepare_payload(text), false));
+    // The shell's record of the inspected event follows what shows, without counting as an ask.
+    if (std::optional<InspectorTarget>& target = slot_.shell().inspector_target) target->payload = std::string(text);
 }
 
 void InspectorHost::close() {

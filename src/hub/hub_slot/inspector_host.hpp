@@ -33,7 +33,8 @@ public:
     // asked again counts); true then.
     bool follow_shell();
     void open(const InspectorTarget& target);
-    // The event stays; what it shows becomes `text` (a comparison's summary), in the same generation.
+    // The event stays; what it shows becomes `text` (a comparison's summary), in the same
+    // generation, and the shell's target carries it.
     void show_text(std::string_view text);
     void close();
     // Adopts a prepared result and submits the next request; true when something was adopted.
