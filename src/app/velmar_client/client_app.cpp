@@ -32,6 +32,7 @@
 #include "app/velmar_client/startup.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
@@ -69,6 +70,15 @@ namespace shell = ui_shell_gfx;
 namespace {
 
 void say(const std::string& line) { log::line("velmar_client", line); }
+
+// The GPU clock's reading as the frame report takes it: the bracket's time, then the ring pass,
+// the overlay pass and the lead; a reading more than two frames old stays with this frame.
+std::optional<shell::GpuTimes> gpu_times(const std::optional<dashboard_gfx::GpuReading>& reading) {
+    if (!reading) return std::nullopt;
+    return shell::GpuTimes{.gpu_ms = reading->bracket_ms,
+                           .extra = {reading->cylinder_ms, reading->overlay_ms, reading->lead_ms},
+                           .frames_back = static_cast<std::uint8_t>(reading->frames_behind <= 2 ? reading->frames_behind : 0)};
+}
 
 // The exact sRGB curve, the inverse of what an sRGB framebuffer applies on write; the 2.2 power
 // stand-in darkens dark tones by several steps.
@@ -856,6 +866,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
+    if (app_->driver_switches.hud && !app_->windows.empty()) {
+        sample_fps(app_->windows.front().state.frame, started);
+        root_viewer_->set_hud_text(hud_text(root_hud_facts()));
+    }
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
@@ -875,6 +889,28 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;
+}
+
+HudFacts ClientApp::root_hud_facts() {
+    HudFacts facts;
+    const DeckFrameState& frame = app_->windows.front().state.frame;
+    facts.fps = frame.fps;
+    facts.ms_per_frame = frame.ms_per_frame;
+    if (const Deck* deck = root_viewer_->deck()) {
+        facts.switching = deck->switching();
+        const std::uint64_t section = deck->pending().value_or(deck->current());
+        if (section > 0) facts.card = static_cast<std::size_t>(section);
+        facts.motion = deck->slide_fade() ? "slide-fade" : "push";
+    }
+    facts.section_name = root_viewer_->shown().section;
+    const dashboard_view::Stage& stage = root_viewer_->stage();
+    facts.one_dashboard_open = stage.is_flat() && stage.viewer().selected.has_value();
+    facts.panels = root_viewer_->panel_count();
+    facts.popped_out = app_->windows.size() - 1;
+    facts.vsync = !root_input_ || root_input_->keys().vsync;
+    if (adapter_line_.empty()) adapter_line_ = renderer_->adapter_name();
+    facts.adapter_line = adapter_line_;
+    return facts;
 }
 
 shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
@@ -994,6 +1030,7 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         record.interval = frame_interval_ms_;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
+        record.gpu = gpu_times(renderer_->take_gpu_reading());
         app_->hud->end_frame(record, true, 0);
     }
     last_frame_end_ = ended;

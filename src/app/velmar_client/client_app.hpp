@@ -17,6 +17,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/golden/golden_run.hpp"
+#include "app/velmar_client/windows/deck_update.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "base/clock.hpp"
@@ -145,6 +146,8 @@ private:
     bool golden_elsewhere() const;
     // The browser shows over the ring rather than in a window of its own.
     bool browser_in_scene() const;
+    // DASH_HUD: what the root window's HUD strip says this frame.
+    HudFacts root_hud_facts();
     // A dashboard window other than the root: its own viewer's frame.
     ui_shell_gfx::FrameAnswer frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
                                                      std::uint32_t height, float scale, float dt);
@@ -170,6 +173,7 @@ private:
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;
+    std::string adapter_line_;  // the renderer's, asked once for the HUD
     float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;
     std::shared_ptr<platform::FontSystem> font_system_;
     std::unique_ptr<StageRender> renderer_;

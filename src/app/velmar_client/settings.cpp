@@ -6,16 +6,9 @@
 #include <limits>
 
 #include "base/decimal.hpp"
-#include "base/env.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::velmar_client {
-
-namespace {
-
-std::optional<std::string> var(const char* name) { return env::get(name); }
-
-}  // namespace
 
 std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bits) {
     const std::optional<std::uint64_t> value = parse_decimal<std::uint64_t>(text);
@@ -52,16 +45,6 @@ RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max,
     settings.gpu_bracket_scratch = gpu_bracket && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*gpu_bracket), "scratch");
     settings.perf = perf && *perf == "1";
     return settings;
-}
-
-RendererSettings read_renderer_settings() {
-    const auto tex_max = var("DASH_TEX_MAX");
-    const auto lod_k = var("DASH_LOD_K");
-    const auto lod_ms = var("DASH_LOD_MS");
-    const auto lod_g = var("DASH_LOD_G");
-    const auto perf = var("DASH_PERF");
-    const auto bracket = var("DASH_GPU_BRACKET");
-    return renderer_settings_from(setting_view(tex_max), setting_view(lod_k), setting_view(lod_ms), setting_view(lod_g), setting_view(perf), setting_view(bracket));
 }
 
 std::expected<PrepLimit, std::string> read_prep_limit(std::optional<std::string_view> text) {
@@ -102,11 +85,6 @@ bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool) {
     if (!has_pool) return true;
     return text && unicode::equals_ascii_ignoring_case(unicode::trim_ascii(*text), "inline");
 }
-
-bool read_fill_legacy() { return fill_legacy_from(setting_view(var("DASH_FILL"))); }
-float read_cut_slow_ms() { return cut_slow_ms_from(setting_view(var("DASH_CUT_SLOW_MS"))); }
-bool read_direct_draw() { return direct_draw_from(setting_view(var("DASH_DIRECT_DRAW"))); }
-bool read_cuts_inline(bool has_pool) { return cuts_inline_from(setting_view(var("DASH_CUTS")), has_pool); }
 
 std::array<ViewMenuItem, 5> view_menu_items() {
     return {{{"Cylinder", "rows"}, {"Grid", "grid-four"}, {"Auto-rotate", "arrows-clockwise"}, {"Curve", "wave-sine"},

@@ -37,7 +37,6 @@ std::optional<float> parse_f32(std::string_view text);
 RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
                                         std::optional<std::string_view> lod_ms, std::optional<std::string_view> lod_g,
                                         std::optional<std::string_view> perf, std::optional<std::string_view> gpu_bracket);
-RendererSettings read_renderer_settings();
 
 // DASH_DATA_PREP_LIMIT: unset or blank 4; -1 no limit (nothing); 1..128 that limit; else the
 // error text.
@@ -52,10 +51,6 @@ bool fill_legacy_from(std::optional<std::string_view> text);      // DASH_FILL
 float cut_slow_ms_from(std::optional<std::string_view> text);     // DASH_CUT_SLOW_MS
 bool direct_draw_from(std::optional<std::string_view> text);      // DASH_DIRECT_DRAW
 bool cuts_inline_from(std::optional<std::string_view> text, bool has_pool);  // DASH_CUTS
-bool read_fill_legacy();
-float read_cut_slow_ms();
-bool read_direct_draw();
-bool read_cuts_inline(bool has_pool);
 
 struct ViewMenuItem {
     std::string_view label;

@@ -101,6 +101,4 @@ void refuse_start_str(int code, std::string_view message) {
 
 void refuse_start(int code, std::string message) { refuse_start_str(code, message); }
 
-void stop_invalid_replay(std::string_view error) { refuse_start(1, fmt::format("invalid HTTP replay: {}", error)); }
-
 }  // namespace velmar::velmar_client

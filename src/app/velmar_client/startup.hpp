@@ -47,6 +47,5 @@ std::shared_ptr<ui_shell::WorkerPool> start_ctl_pool(ui_shell::WakeHook wake);
 // Log the message at error level (target velmar_client) and end the process with the code.
 [[noreturn]] void refuse_start(int code, std::string message);
 [[noreturn]] void refuse_start_str(int code, std::string_view message);
-[[noreturn]] void stop_invalid_replay(std::string_view error);
 
 }  // namespace velmar::velmar_client

@@ -7,28 +7,46 @@ InspectorHost::InspectorHost(HubSlot slot, markdown::StyleHandle style, std::sha
 
 void InspectorHost::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     pool_ = std::move(pool);
-    inspector_.set_off_thread(true);
+    inspector_.set_off_thread(pool_ != nullptr);
 }
 
 bool InspectorHost::follow_shell() {
-    const std::optional<InspectorTarget>& target = slot_.shell().inspector_target;
-    if (!target || shown_ == target->target.entry) return false;
-    open(*target);
+    const HubShell& shell = slot_.shell();
+    if (!shell.inspector_target || followed_asks_ == shell.inspector_asks) return false;
+    followed_asks_ = shell.inspector_asks;
+    open(*shell.inspector_target);
     return true;
 }
 
 void InspectorHost::open(const InspectorTarget& target) {
     ++generation_;
-    shown_ = target.target.entry;
     inspector_.set_target(target.target);
-    auto replaced = inspector_.set_payload(hub_pane::inspect::prepare_payload(target.payload), false);
-    if (pool_) pool_->retire_payload(std::move(replaced));
+    drop(inspector_.set_payload(hub_pane::inspect::prepare_payload(target.payload), false));
     open_ = true;
+}
+
+void InspectorHost::show_text(std::string_view text) {
+    drop(inspector_.set_payload(hub_pane::inspect::prepare_payload(text), false));
+    // The shell's record of the inspected event follows what shows, without counting as an ask.
+    if (std::optional<InspectorTarget>& target = slot_.shell().inspector_target) target->payload = std::string(text);
 }
 
 void InspectorHost::close() {
     ++generation_;
     open_ = false;
+    body_pressed_ = false;
+}
+
+bool InspectorHost::pointer_left() {
+    if (body_pressed_) return false;
+    return inspector_.hover({-10000.0f, -10000.0f});
+}
+
+void InspectorHost::apply_look(markdown::StyleHandle style, std::shared_ptr<const markdown::FontSystem> fonts) {
+    inspector_.set_theme(std::move(style));
+    inspector_.drop_labels();
+    // A job still running holds its own handle; the old context goes when the last one lets go.
+    drop(std::exchange(fonts_, std::move(fonts)));
 }
 
 bool InspectorHost::prepare_payload() {

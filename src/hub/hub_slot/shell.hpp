@@ -96,6 +96,7 @@ struct HubShell {
     std::unique_ptr<FedShell> fed;
     std::optional<FeedIndexWorker> feed_index;
     std::optional<InspectorTarget> inspector_target;
+    std::uint64_t inspector_asks = 0;  // raised by every inspect, the same event again included
     std::optional<LandedView> landed;
     std::vector<std::string> row_picks;  // commands for the application's wire promotion
     std::vector<HubOutcome> outcomes;
@@ -110,6 +111,7 @@ struct HubShell {
     void set_inspector_target(InspectorTarget target) {
         landed.reset();
         inspector_target = std::move(target);
+        ++inspector_asks;
     }
 };
 

@@ -12,10 +12,6 @@ using ui_shell_gfx::RenderNotice;
 
 NoticeTag tag_of(const RenderNotice& notice) { return static_cast<NoticeTag>(notice.tag); }
 
-bool is_report(NoticeTag tag) {
-    return tag == NoticeTag::kReport || tag == NoticeTag::kTimedReport || tag == NoticeTag::kReportThird;
-}
-
 void answer_presented(const RenderNotice& notice, NoticeEffects& effects) {
     effects.reply.presented = notice.presented ? 1 : 0;
     effects.reply.presented_value = notice.serial;

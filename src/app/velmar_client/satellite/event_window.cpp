@@ -40,6 +40,7 @@ EventWindow::~EventWindow() = default;
 
 void EventWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     pool_ = pool;
+    if (pane_) pane_->set_off_thread(pool_ != nullptr);
     host_.attach_pool(std::move(pool));
 }
 
@@ -51,10 +52,10 @@ void EventWindow::follow() {
     const bool chart_shown = !pane_ || pane_->chart_visible();
     std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
     run_ask(
-        [payload, chart_shown, ask = ask_ + 1] {
+        [payload, chart_shown, ask = host_.generation()] {
             return InspectResult{.data = model_of(ask, *payload, chart_shown), .text = std::nullopt, .ask = ask};
         },
-        [ask = ask_ + 1] {
+        [ask = host_.generation()] {
             log::line("velmar_client::inspector",
                       fmt::format("[inspector] the data half of ask {} panicked; the body lands as text", ask));
             return InspectResult{.ask = ask};
@@ -68,17 +69,16 @@ void EventWindow::show_changes(const hub::InspectTarget& target, PublicationPair
     host_.follow_shell();
     show_requested_ = true;
     run_ask(
-        [pair = std::make_shared<const PublicationPair>(std::move(pair)), ask = ask_ + 1] {
+        [pair = std::make_shared<const PublicationPair>(std::move(pair)), ask = host_.generation()] {
             return compute_changes(ask, *pair);
         },
-        [ask = ask_ + 1] {
+        [ask = host_.generation()] {
             return InspectResult{
                 .text = "Changes could not be computed: the comparison job failed. Try Show changes again.", .ask = ask};
         });
 }
 
 void EventWindow::run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback) {
-    ++ask_;
     if (!pool_) {
         adopt(work());
         return;
@@ -101,21 +101,21 @@ void EventWindow::run_ask(std::function<InspectResult()> work, std::function<Ins
 }
 
 void EventWindow::adopt(InspectResult result) {
-    if (result.ask != ask_) {
-        // A newer ask came since; what this one built goes away off the frame thread.
+    if (result.ask != host_.generation() || !host_.is_open()) {
+        // A newer ask or a close came since; what this one built goes away off the frame thread.
         if (pool_ && result.data) pool_->retire_payload(std::move(result.data->view));
         return;
     }
     landed_ask_ = result.ask;
-    if (result.text && changes_target_) {
-        hub_.shell().set_inspector_target({*changes_target_, *result.text});
-        host_.open({*changes_target_, *result.text});
-    }
+    if (result.text && changes_target_) host_.show_text(*result.text);
     if (!result.data) {
         host_.inspector().set_data_available(false);
         return;
     }
-    if (!pane_) pane_ = std::make_unique<dataview_pane::DataViewPane>(fonts());
+    if (!pane_) {
+        pane_ = std::make_unique<dataview_pane::DataViewPane>(fonts());
+        pane_->set_off_thread(pool_ != nullptr);
+    }
     pane_->set_shown(true);
     const InspectedModel& model = result.data->model;
     dataview_pane::FeedSnapshot snapshot;
@@ -136,7 +136,29 @@ bool EventWindow::pump() {
     if (!taken) return false;
     const std::uint64_t ask = taken->ask;
     adopt(std::move(*taken));
-    return ask == ask_;
+    return ask == host_.generation() && host_.is_open();
+}
+
+bool EventWindow::run_table_jobs() {
+    if (!pool_ || !pane_) return false;
+    if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_->pending_fit()) {
+        const std::uint64_t font = look_ ? look_->font : 0;
+        const platform::FontPair pair =
+            font < kFontChoices.size()
+                ? platform::FontPair{std::string(kFontChoices[font].proportional), std::string(kFontChoices[font].monospaced)}
+                : platform::FontPair::plex();
+        submit_fit_job(*pool_, "inspector", FitJob{fit->table, std::move(fit->request), pair}, fits_);
+    }
+    if (std::optional<table::ReprojectionRequest> request = pane_->pending_reprojection())
+        submit_reproject_job(*pool_, "inspector", std::move(*request), reprojections_);
+    bool changed = false;
+    if (std::optional<FitLanding> fitted = fits_->take()) changed |= pane_->apply_fit(fitted->table, fitted->widths);
+    if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
+        // A failed job leaves the tree table to resolve the toggle on the frame thread.
+        if (landed->result) changed |= pane_->apply_reprojection(std::move(*landed->result));
+        else pane_->release_if_current(landed->request);
+    }
+    return changed;
 }
 
 bool EventWindow::take_show_request() {
@@ -155,7 +177,8 @@ ui_paint::Rect EventWindow::pane_area() { return host_.inspector().body_rect(); 
 bool EventWindow::step(FrameRect area, float dt, float scale) {
     follow();
     bool moving = pump();
-    host_.prepare_payload();
+    moving = host_.prepare_payload() || moving;
+    moving = run_table_jobs() || moving;
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
@@ -216,6 +239,7 @@ void EventWindow::press(float x, float y, bool) {
         return;
     }
     host_.inspector().pointer_pressed({x, y});
+    host_.set_body_pressed(true);
     // The tab strip belongs to the inspector; the content rectangle to the pane as well.
     const ui_paint::Rect body = pane_area();
     if (data_shown() && ui_paint::contains(body, ui_paint::Point{x, y})) {
@@ -225,17 +249,48 @@ void EventWindow::press(float x, float y, bool) {
 }
 
 void EventWindow::release(float x, float y, std::uint64_t) {
+    host_.set_body_pressed(false);
     if (std::exchange(pane_pressed_, false) && data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->on_release(x - body.x, y - body.y);
         return;
     }
-    // The close square hides the window; the event stays for the next time it is shown.
     if (frame_.drag.kind != ui_frames::DragState::Kind::ClosePressed) return;
-    if (frame_.release({x, y})) {
-        frame_.open();
-        hide_requested_ = true;
-    }
+    if (frame_.release({x, y})) close();
+}
+
+void EventWindow::close() {
+    // The event and its pane stay for the next time the window is shown.
+    host_.close();
+    frame_.end_drag();
+    frame_.open();
+    if (std::exchange(pane_pressed_, false) && pane_) pane_->cancel_gesture();
+    hide_requested_ = true;
+}
+
+bool EventWindow::close_window() {
+    close();
+    hide_requested_ = false;  // the App hides it now
+    return true;
+}
+
+void EventWindow::pointer_left() {
+    frame_.close_button.hovered = false;
+    frame_.close_button.pressed = false;
+    if (frame_.drag.kind == ui_frames::DragState::Kind::ClosePressed) frame_.end_drag();
+    host_.pointer_left();
+    if (pane_) pane_->cancel_gesture();
+    pane_pressed_ = false;
+}
+
+void EventWindow::relayout_fonts(const Fonts&) {
+    // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
+    markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
+    host_.apply_look(
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
+        markdown_fonts_);
+    title_ = ui_paint::TextBuffer{15.0f, 20.0f};
+    if (pane_) pane_->refit_text(fonts());
 }
 
 bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
@@ -252,7 +307,7 @@ bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift)
 void EventWindow::pane_key(const PaneKey& key) {
     if (key.kind != PaneKey::Kind::kEscape) return;
     if (data_shown() && pane_->on_escape()) return;
-    hide_requested_ = true;
+    close();
 }
 
 }  // namespace velmar::velmar_client

@@ -2,16 +2,19 @@
 // The inspector ("Event") window's content: the payload inspector of the event the hub last asked
 // to inspect, with its tabs Raw, Tree, Rendered and Data. It follows the hub shell's inspector
 // target and asks for its window when a new event is inspected. Each inspected payload, and each
-// "Show changes" comparison, is an ask with its own number: its decoding and view build run on the
-// attached pool (inline without one) and land only while the ask is still the latest, so a slow
-// first answer never covers a second. A result with data fills the Data tab's data-view pane.
+// "Show changes" comparison, is an ask numbered by the host's generation: its decoding and view
+// build run on the attached control pool (inline without one) and land only while the ask is still
+// the latest, so a slow first answer never covers a second, and nothing lands after a close. A
+// result with data fills the Data tab's data-view pane, whose table work runs on the same pool.
 // Frame thread only.
 #include <array>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/inspected_model.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "hub/hub_slot/inspector_host.hpp"
 
@@ -32,12 +35,14 @@ public:
 
     hub_slot::InspectorHost& host() { return host_; }
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // The look's font choice, which the table's column fits measure with off the frame thread.
+    void set_look_source(std::shared_ptr<const LookCell> look) { look_ = std::move(look); }
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
     // Takes the results of finished asks; true when one landed.
     bool pump();
-    std::uint64_t ask() const noexcept { return ask_; }
+    std::uint64_t ask() const noexcept { return host_.generation(); }
     // The ask whose result is shown; 0 before the first.
     std::uint64_t landed_ask() const noexcept { return landed_ask_; }
     // The pane of the Data tab; none before the first result with data.
@@ -46,7 +51,7 @@ public:
     std::optional<std::array<float, 2>> take_size_request() { return std::exchange(size_request_, std::nullopt); }
 
     // ---- SatelliteContent
-    void relayout_fonts(const Fonts&) override {}
+    void relayout_fonts(const Fonts&) override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
@@ -55,6 +60,9 @@ public:
     bool wheel(float x, float y, float delta, bool control, bool shift) override;
     // Escape closes the Data tab's open pop-over, else its menu, and only then the window.
     void pane_key(const PaneKey& key) override;
+    void pointer_left() override;
+    // The system's close: the window goes without asking.
+    bool close_window() override;
     bool take_show_request() override;
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
 
@@ -65,6 +73,10 @@ private:
     void follow();
     void run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback);
     void adopt(InspectResult result);
+    // The close square, Escape and the system's close: every ask under way becomes stale.
+    void close();
+    // The pane's column fits and re-projections on the pool; true when one landed.
+    bool run_table_jobs();
     bool data_shown();
     ui_paint::Rect pane_area();
 
@@ -76,9 +88,12 @@ private:
     ui_paint::Rect area_{};
     std::unique_ptr<dataview_pane::DataViewPane> pane_;
     std::shared_ptr<Results> results_ = std::make_shared<Results>();
+    std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
+    std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
+    std::shared_ptr<const LookCell> look_;
     std::optional<hub::InspectTarget> changes_target_;
     std::optional<std::array<float, 2>> size_request_;
-    std::uint64_t ask_ = 0, landed_ask_ = 0;
+    std::uint64_t landed_ask_ = 0;
     bool pane_pressed_ = false;
     bool show_requested_ = false, hide_requested_ = false;
     std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold the mailbox

@@ -2,7 +2,9 @@
 // two publications of a feed compare into a changes view, and only the latest ask lands.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 #include "app/velmar_client/satellite/event_window.hpp"
@@ -99,10 +101,11 @@ TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
     event.pane_key(PaneKey{PaneKey::Kind::kEscape});
     EXPECT_TRUE(event.take_hide_request());
 
-    // A payload without data gives the Data tab up; the pane stays for later.
+    // A payload without data gives the Data tab up; the pane stays for later. The close counted
+    // as a step of the generation too.
     hub.shell().set_inspector_target({inspect_target_at(5002), R"({"text": "hello"})"});
     ASSERT_TRUE(event.take_show_request());
-    EXPECT_EQ(event.ask(), 2u);
+    EXPECT_EQ(event.ask(), 3u);
     EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kRaw);
     EXPECT_FALSE(event.host().inspector().tab_enabled(hub_pane::InspectorMode::kData));
     EXPECT_NE(event.pane(), nullptr);
@@ -129,4 +132,51 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     EXPECT_EQ(event.host().inspector().target()->entry, 6002u);
     EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
     EXPECT_EQ(event.pane()->mode(), dataview_pane::PaneMode::kTable);
+}
+
+TEST(InspectorAsks, AResultStillUnderWayWhenTheWindowClosesNeverLands) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    auto pool = ui_shell::WorkerPool::start(1, "inspect-close-test", {});
+    event.attach_pool(pool);
+    // The pool's one worker is held, so the ask's job runs only after the close.
+    std::promise<void> release;
+    std::shared_future<void> held = release.get_future().share();
+    pool->submit(ui_shell::PoolJob{.lane = std::string("blocker"), .label = "hold", .body = [held](const ui_shell::WakeHook&) { held.wait(); }});
+    hub.shell().set_inspector_target({inspect_target_at(7001), desk_answer(1, 2)});
+    ASSERT_TRUE(event.take_show_request());
+    event.pane_key(PaneKey{PaneKey::Kind::kEscape});
+    EXPECT_TRUE(event.take_hide_request());
+    EXPECT_FALSE(event.host().is_open());
+    auto ran = std::make_shared<std::atomic<bool>>(false);
+    pool->submit(ui_shell::PoolJob{.lane = std::string("inspector"), .label = "after", .body = [ran](const ui_shell::WakeHook&) { *ran = true; }});
+    release.set_value();
+    ASSERT_TRUE(test_support::wait_until([&] { return ran->load(); }));
+    EXPECT_FALSE(event.pump());
+    EXPECT_EQ(event.landed_ask(), 0u);
+    EXPECT_EQ(event.pane(), nullptr) << "the closed window's data never made its pane";
+
+    // The same event asked again opens the window again and its answer lands.
+    hub.shell().set_inspector_target({inspect_target_at(7001), desk_answer(1, 2)});
+    ASSERT_TRUE(event.take_show_request());
+    EXPECT_TRUE(event.host().is_open());
+    ASSERT_TRUE(test_support::wait_until([&] { return event.pump(); }));
+    EXPECT_EQ(event.landed_ask(), event.ask());
+    EXPECT_NE(event.pane(), nullptr);
+}
+
+TEST(InspectorAsks, TheSystemCloseAndTheLookReachTheHost) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hub.shell().set_inspector_target({inspect_target_at(7101), R"({"text": "hello"})"});
+    ASSERT_TRUE(event.take_show_request());
+    const std::uint64_t opened = event.ask();
+    // A font change gives the payload jobs a new shaping context; the old one caches old advances.
+    const markdown::FontSystem* before = event.host().text_context().get();
+    event.relayout_fonts(satellite_fixtures::fonts());
+    EXPECT_NE(event.host().text_context().get(), before);
+    EXPECT_TRUE(event.close_window());
+    EXPECT_FALSE(event.host().is_open());
+    EXPECT_EQ(event.ask(), opened + 1);
+    EXPECT_FALSE(event.take_hide_request()) << "the App hides the window itself after a system close";
 }

@@ -6,9 +6,13 @@
 
 #include <chrono>
 
+#include <fmt/format.h>
+
+#include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
+#include "hub/hub_slot/core.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -116,4 +120,106 @@ TEST(SatelliteWindowsEndToEnd, TheTeamsWindowSendsFramesOnlyWhenItChanges) {
     EXPECT_GE(seen.frames_while_settled, 10);
     EXPECT_EQ(seen.sent_while_settled, 0);
     EXPECT_EQ(seen.sent_after_hover, 1);
+}
+
+namespace {
+
+// The "Event" window in the real client: an inspected event shows it; the system's close and the
+// close square each close the inspector (its asks go stale) and hide the window, and the same
+// event inspected again brings it back.
+struct EventSeen {
+    bool created_hidden = false, shown_first = false;
+    bool closed_by_system = false, shown_again = false, closed_by_square = false;
+    std::string title;
+    std::string stuck;
+};
+
+class EventCloseDriver final : public offscreen_client::ForwardingClient {
+public:
+    EventCloseDriver(std::unique_ptr<ClientApp> client, EventSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitInit, kWaitShown, kWaitHidden, kWaitShownAgain, kWaitSquareHidden, kDone };
+
+    void inspect(App& app) { hub_slot::HubCore(*app.hub).run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}}); }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 40s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " " + probe_;
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        if (!event) return;
+        switch (step_) {
+        case Step::kWaitInit:
+            if (!record || record->window_id == 0 || !app.hub) return;
+            seen_.created_hidden = !record->shown;
+            inspect(app);
+            step_ = Step::kWaitShown;
+            return;
+        case Step::kWaitShown:
+            if (!record->shown) return;
+            seen_.shown_first = event->host().is_open();
+            seen_.title = event->host().inspector().title();
+            client_->close_window(static_cast<shell::WindowId>(record->window_id));
+            step_ = Step::kWaitHidden;
+            return;
+        case Step::kWaitHidden:
+            if (record->shown) return;
+            seen_.closed_by_system = !event->host().is_open();
+            inspect(app);
+            step_ = Step::kWaitShownAgain;
+            return;
+        case Step::kWaitShownAgain: {
+            // The close square is where the window's last frame laid it out.
+            if (!record->shown || !record->window || event->frame_cache().generation() == 0) return;
+            seen_.shown_again = event->host().is_open();
+            // The close square is the title bar's square at the frame's top-right corner.
+            const float scale = record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
+            const float width = static_cast<float>(record->window->inner_size().first) / scale;
+            const auto window = static_cast<shell::WindowId>(record->window_id);
+            for (const shell::RunnerKind kind :
+                 {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased})
+                client_->input(window, shell::RunnerEvent{.kind = kind, .x = width - 17.0f, .y = 17.0f});
+            probe_ = fmt::format("width {} scale {} pointer {},{} open {}", width, scale, record->frame.pointer_x,
+                                 record->frame.pointer_y, event->host().is_open());
+            step_ = Step::kWaitSquareHidden;
+            return;
+        }
+        case Step::kWaitSquareHidden:
+            if (record->shown) return;
+            seen_.closed_by_square = !event->host().is_open();
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    EventSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitInit;
+    std::string probe_;
+};
+
+}  // namespace
+
+TEST(SatelliteWindowsEndToEnd, TheEventWindowClosesAndOpensAgainOnTheSameEvent) {
+    EventSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "event e2e", 800, 500, "velmar-event-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EventCloseDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_TRUE(seen.created_hidden);
+    EXPECT_TRUE(seen.shown_first);
+    EXPECT_EQ(seen.title, "Event #106 \u2014 larkspur-commentary");
+    EXPECT_TRUE(seen.closed_by_system);
+    EXPECT_TRUE(seen.shown_again);
+    EXPECT_TRUE(seen.closed_by_square);
 }

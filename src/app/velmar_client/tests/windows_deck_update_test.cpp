@@ -4,13 +4,16 @@
 
 #include <cmath>
 
+#include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/viewer/hud_strip.hpp"
 #include "app/velmar_client/windows/deck_update.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;
 using namespace std::chrono_literals;
+namespace ui_paint = velmar::ui_paint;
 
 namespace {
 
@@ -223,4 +226,33 @@ TEST(WindowsDeckUpdate, FrameWindowRoutes) {
     EXPECT_FALSE(frame_window(f.app, 103, 0.016f, services).frame);  // hidden tool window
     f.app.root_driver.reset();
     EXPECT_FALSE(frame_window(f.app, 1, 0.016f, services).frame);
+}
+
+// The HUD strip sits above the footer and records again only when its text or the window changed.
+TEST(WindowsDeckUpdate, HudStripRecordsItsTextOverTheFooter) {
+    const ui_paint::Rect strip = HudStrip::strip_rect(1600, 900, 40);
+    EXPECT_EQ(strip.y, 900 - 64 - 40);
+    EXPECT_EQ(strip.height, 104);
+    EXPECT_EQ(strip.width, 1600);
+
+    HudStrip hud;
+    ui_paint::FontSystem& fonts = *satellite_fixtures::fonts();
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    EXPECT_EQ(hud.record(theme, 800, 600, 40, 1, fonts), nullptr) << "no text, no strip";
+    HudFacts facts;
+    facts.fps = 60.0f;
+    hud.set_text(hud_text(facts));
+    const auto first = hud.record(theme, 800, 600, 40, 1, fonts);
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->glyphs.empty());
+    EXPECT_EQ(hud.record(theme, 800, 600, 40, 1, fonts), first);
+    hud.set_text(hud_text(facts));
+    EXPECT_EQ(hud.record(theme, 800, 600, 40, 1, fonts), first) << "the same text again";
+    EXPECT_NE(hud.record(theme, 800, 620, 40, 1, fonts), first) << "a taller window";
+    facts.fps = 30.0f;
+    hud.set_text(hud_text(facts));
+    const auto second = hud.record(theme, 800, 620, 40, 1, fonts);
+    EXPECT_GT(second->generation, first->generation);
+    hud.set_text(std::nullopt);
+    EXPECT_EQ(hud.record(theme, 800, 620, 40, 1, fonts), nullptr);
 }

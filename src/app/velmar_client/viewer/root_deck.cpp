@@ -112,6 +112,8 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
         if (over_rail) return std::nullopt;
         return deck_->wheel(at[0], at[1], event.y, event.modifiers, fonts);
     case RunnerKind::kPointerLeft: deck_->pointer_left(fonts); return std::nullopt;
+    // A press the page still holds ends with the focus; the stage lets go of its own after.
+    case RunnerKind::kFocusLost: deck_->pointer_reset(fonts); return std::nullopt;
     default: return std::nullopt;
     }
 }

@@ -766,6 +766,10 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
             settings_popover_.record(stage_.chrome().palette(), settings_host_, area.width, area.height, s, *fonts_))
         for (dashboard::LayerRaster& layer : scene->label_rasters)
             if (layer.key == kSettingsLayer) layer.raster = settings_handle_.of(record);
+    if (const auto hud = hud_.record(stage_.chrome().palette(), area.width, area.height,
+                                     stage_.chrome().footer.band_height(), s, *fonts_))
+        for (dashboard::LayerRaster& layer : scene->label_rasters)
+            if (layer.key == HudStrip::kLayer) layer.raster = hud_handle_.of(hud);
     if (!gate_.should_publish(*scene, force)) return std::nullopt;
     dashboard_gfx::PublishedFrame frame;
     frame.identity = ++identity_;

@@ -22,6 +22,7 @@
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
+#include "app/velmar_client/viewer/hud_strip.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
@@ -245,6 +246,9 @@ public:
 
     // The settings pop-over, over the stage right of the rail and below the top bar.
     RootSettings& settings_popover() { return settings_popover_; }
+    // DASH_HUD: the text of the HUD strip over the foot of the stage; none takes it away.
+    void set_hud_text(std::optional<std::string> text) { hud_.set_text(std::move(text)); }
+    const HudStrip& hud() const { return hud_; }
     // Takes the rail's waiting pick of the given kind, if any.
     bool take_pick(std::uint8_t kind);
     // Takes a completed click on the top bar's home chip ("Back to my dashboards", shown while
@@ -279,6 +283,8 @@ private:
     Deck* deck_ = nullptr;
     BrowserPort* browser_ = nullptr;
     RootSettings settings_popover_;
+    HudStrip hud_;
+    dashboard::RecordHandle hud_handle_;
     ui_paint::Rect settings_host_{};
     std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
     dashboard::RecordHandle settings_handle_;

@@ -96,6 +96,8 @@ std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId wind
 
 dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }
 
+std::optional<dashboard_gfx::GpuReading> StageRender::take_gpu_reading() { return handle_->take_gpu_reading(); }
+
 bool StageRender::work_pending(shell::WindowId window) const {
     auto found = pending_.find(window);
     return found != pending_.end() && found->second;

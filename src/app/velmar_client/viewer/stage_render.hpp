@@ -67,6 +67,8 @@ public:
     float last_draw_ms() const noexcept { return last_draw_ms_; }
     // The renderer's figures since the last take, for the viewer's periodic "direct" line.
     dashboard::RenderFigures take_figures();
+    // The root window's newest GPU clock reading (DASH_PERF=1), for the frame report.
+    std::optional<dashboard_gfx::GpuReading> take_gpu_reading();
     // An image the stage's frames draw by `id` (an avatar's hash), at the image's own side.
     void add_image(std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image);
     // Every target's swap interval: on waits for the display, off presents at once.

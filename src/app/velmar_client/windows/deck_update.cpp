@@ -82,6 +82,17 @@ std::string hud_text(const HudFacts& facts) {
                        deck, facts.vsync ? "ON" : "OFF", facts.adapter_line, kKeyLine);
 }
 
+void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now) {
+    ++frame.fps_frames;
+    if (!frame.fps_start) frame.fps_start = now;
+    const double elapsed = std::chrono::duration<double>(now - *frame.fps_start).count();
+    if (elapsed < 0.25) return;
+    frame.fps = static_cast<float>(frame.fps_frames / elapsed);
+    frame.ms_per_frame = static_cast<float>(elapsed * 1000.0 / frame.fps_frames);
+    frame.fps_frames = 0;
+    frame.fps_start = now;
+}
+
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
     RootDriver& driver = app.root_driver_for("frame");
     DashboardWindow& state = app.windows[window];
@@ -97,17 +108,7 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
     const auto clock_ms = [&] { return services.clock_ms ? services.clock_ms() : 0.0; };
 
     frame.last_update = now;
-    if (deck) {
-        ++frame.fps_frames;
-        if (!frame.fps_start) frame.fps_start = now;
-        const double elapsed = std::chrono::duration<double>(now - *frame.fps_start).count();
-        if (elapsed >= 0.25) {
-            frame.fps = static_cast<float>(frame.fps_frames / elapsed);
-            frame.ms_per_frame = static_cast<float>(elapsed * 1000.0 / frame.fps_frames);
-            frame.fps_frames = 0;
-            frame.fps_start = now;
-        }
-    }
+    if (deck) sample_fps(frame, now);
 
     const float scale = state.window && state.window->scale() > 0.0f ? state.window->scale() : 1.0f;
     const auto [pixels_w, pixels_h] =

@@ -46,6 +46,10 @@ struct HudFacts {
 };
 std::string hud_text(const HudFacts& facts);
 
+struct DeckFrameState;
+// Counts a frame of the root window into its frames-per-second sample, which closes after 0.25 s.
+void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now);
+
 // Fills `outcome` for dashboard window `window`.
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services);
 

@@ -37,6 +37,7 @@ std::uint64_t RenderHandle::superseded_frames() { return call([&](RenderExecutor
 RecycleCounts RenderHandle::recycle_counts() { return call([&](RenderExecutor& e) { return e.recycle_counts(); }); }
 bool RenderHandle::work_pending(TargetId window) { return call([&](RenderExecutor& e) { return e.work_pending(window); }); }
 RenderFigures RenderHandle::take_figures() { return call([](RenderExecutor& e) { return e.take_figures(); }); }
+std::optional<GpuReading> RenderHandle::take_gpu_reading() { return call([](RenderExecutor& e) { return e.take_gpu_reading(); }); }
 // clang-format on
 
 bool env_flag(const char* name) {

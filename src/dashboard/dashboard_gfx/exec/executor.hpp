@@ -48,6 +48,8 @@ public:
     // answers false.
     virtual bool work_pending(TargetId) { return false; }
     virtual RenderFigures take_figures() { return {}; }
+    // The primary window's newest GPU clock reading since the last take (DASH_PERF=1 only).
+    virtual std::optional<GpuReading> take_gpu_reading() { return std::nullopt; }
 };
 
 // Cloned to every frame-thread component that drives the renderer; each call locks.
@@ -79,6 +81,7 @@ public:
     RecycleCounts recycle_counts();
     bool work_pending(TargetId window);
     RenderFigures take_figures();
+    std::optional<GpuReading> take_gpu_reading();
 
 private:
     struct Shared {

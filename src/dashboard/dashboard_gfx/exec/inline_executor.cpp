@@ -106,6 +106,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     const bool changed = current == frames_.frames.end() || current->second.identity != identity;
 
     std::optional<FrameResult> result = h.frame(window, frame, dashboard::clock_now_ms());
+    if (result && result->gpu) gpu_reading_ = result->gpu;  // only the primary window is timed
     if (summary_ && result) {
         const std::vector<TargetId> order = h.targets();
         if (!order.empty() && order.front() == window)

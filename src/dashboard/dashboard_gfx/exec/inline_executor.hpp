@@ -4,6 +4,7 @@
 // reads `target_retry_at` to retry a target that could not draw.
 #include <memory>
 #include <set>
+#include <utility>
 #include <unordered_map>
 
 #include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
@@ -46,6 +47,7 @@ public:
     // Whether the window's last drawn frame left work for another (glyphs still on their way).
     bool work_pending(TargetId window) override { return pending_.contains(window); }
     RenderFigures take_figures() override { return host_ ? host_->take_figures() : RenderFigures{}; }
+    std::optional<GpuReading> take_gpu_reading() override { return std::exchange(gpu_reading_, std::nullopt); }
 
 private:
     RenderHost& host();  // stops once shut down
@@ -58,6 +60,7 @@ private:
     CurrentFrames frames_;
     std::unordered_map<TargetId, std::shared_ptr<platform::Window>, TargetIdHash> windows_;
     std::unique_ptr<FrameSummary> summary_;
+    std::optional<GpuReading> gpu_reading_;
 };
 
 }  // namespace velmar::dashboard_gfx

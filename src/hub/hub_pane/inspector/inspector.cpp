@@ -107,6 +107,12 @@ void Inspector::set_theme(markdown::StyleHandle style) {
     rebuild();
 }
 
+void Inspector::drop_labels() {
+    header_label_.reset();
+    status_label_.reset();
+    tab_labels_.clear();
+}
+
 void Inspector::rebuild() {
     if (off_thread_) {
         ++generation_;

@@ -50,6 +50,8 @@ public:
     void set_data_available(bool available);
     void set_off_thread(bool off_thread);
     void set_theme(markdown::StyleHandle style);
+    // The look's fonts changed: the labels are shaped again at the next layout.
+    void drop_labels();
     void set_rect(const ui_paint::Rect& rect) { rect_ = rect; }
     // The tree's colours; the light theme's until the host gives its own.
     void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
