@@ -864,8 +864,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     if (deliver_avatar_photos(root_viewer_->stage(), *app_->avatars, *app_->users,
                               [this](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                   renderer_->add_image(id, std::move(image));
-                              }) > 0)
+                              }) > 0) {
         moving = true;
+        if (frame_loop_) frame_loop_->log_live_states();
+    }
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) hand_to_renderer(answer, std::move(*built), serial_);

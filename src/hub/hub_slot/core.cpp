@@ -46,13 +46,15 @@ std::string shown_line(const hub::HubModel& model) {
     const auto shown = std::ranges::find(model.rows, model.selected, &hub::RailRow::channel);
     line += fmt::format("; {} {} entries", shown != model.rows.end() ? shown->name : std::string("?"), model.entries.size());
     if (!model.entries.empty()) {
-        const hub::TranscriptEntry& last = *model.entries.back();
+        const hub::TranscriptEntry last = hub::live_message_entry(*model.entries.back());
         const hub::HubItem* item = last.payload_as<hub::HubItem>();
         line += fmt::format(", last by {}{}: {:?}", item ? item->name : std::string("?"),
                             item && item->has_photo ? " (photo)" : "", last.text.substr(0, 80));
     }
     line += "; members";
-    for (const hub::MemberRow& member : model.members) line += fmt::format(" {}{}", member.name, member.photo ? " (photo)" : "");
+    for (std::size_t index = 0; index < model.members.size(); ++index)
+        line += fmt::format("{}{}{}", index == 0 ? " " : ", ", model.members[index].name,
+                            model.members[index].photo ? " (photo)" : "");
     return line;
 }
 
