@@ -182,13 +182,15 @@ struct SlotCase {
     std::function<std::size_t(const ServicesBackend&)> asked;  // the slot's request count
     std::function<void(ServicesBackend&)> publish;    // the backend's event
     std::vector<std::string_view> after;              // shown once the event landed
+    bool asks_again = false;                          // the event makes the slot ask once more
 };
 
 std::vector<SlotCase> slot_cases() {
     return {
         {"agents", "[live] agents:",
          {"s-1 desk/pricer"},
-         [](const ServicesBackend& b) { return b.sent("NewSubscriptionRequestDTO").empty() ? 0u : 1u; },
+         // The list is the agent channel's replay: following it is the request.
+         [](const ServicesBackend& b) { return static_cast<std::size_t>(b.subscriptions()["agent"]); },
          [](ServicesBackend& b) { b.services.publish_session(*b.socket, {"s-2", "desk/hedger", 9, "c-s2"}); },
          {"s-1 desk/pricer", "s-2 desk/hedger"}},
         {"data", "[live] data:",
@@ -203,7 +205,8 @@ std::vector<SlotCase> slot_cases() {
              b.services.add_schedule("s2", listed_schedule("s2", "curves"));
              b.services.publish_scheduler_info(*b.socket, "s2", "add");
          },
-         {"s1, s2;"}},
+         {"s1, s2;"},
+         true},
         {"access", "[live] access:",
          {"desk"},
          [](const ServicesBackend& b) { return b.asked("GET", "/api/auth/role"); },
@@ -211,7 +214,8 @@ std::vector<SlotCase> slot_cases() {
              b.services.add_role({6, "group/risk", {{7, "ann@example.org"}}, {}});
              b.services.publish_auth_event(*b.socket, "ROLE_ADDED", {6});
          },
-         {"desk", "risk"}},
+         {"desk", "risk"},
+         true},
     };
 }
 
@@ -235,6 +239,7 @@ TEST_F(LiveSlotsClient, EachSlotShowsTheBackendsAnswersAndWhatItPublishes) {
         slot.publish(backend);
         EXPECT_TRUE(shows(slot.line, slot.after))
             << "after the event: " << last_line(client->err(), slot.line);
+        if (slot.asks_again) EXPECT_GT(slot.asked(backend), before) << "the event did not make the slot ask again";
     }
     // Every channel was asked for once, however many slots follow it and however many events came.
     const std::map<std::string, int> subscribed = backend.subscriptions();
