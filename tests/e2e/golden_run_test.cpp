@@ -178,7 +178,7 @@ class LiveBackend {
 public:
     LiveBackend() {
         namespace world = velmar::velmar_explorer::testing_world;
-        services.add_channel("c-ops", "ops");
+        services.add_channel("c-ops", "ops", {"ann@example.org", "bo@example.org"});
         services.add_channel("c-desk", "desk");
         services.add_history("c-ops", R"({"eventTypeId":"Input","routingDetails":{"sourceId":"user:bo@example.org",)"
                                       R"("targetId":"c-ops","timestamp":1699999999000,"eventId":"ev-h1"},"text":"Morning -- the credit book is in."})");

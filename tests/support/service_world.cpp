@@ -26,9 +26,9 @@ std::string tool_envelope(std::string_view text) {
 
 }  // namespace
 
-void ServiceWorld::add_channel(std::string id, std::string name) {
+void ServiceWorld::add_channel(std::string id, std::string name, std::vector<std::string> members) {
     std::lock_guard hold(lock_);
-    channels_.push_back({std::move(id), std::move(name), {}});
+    channels_.push_back({std::move(id), std::move(name), {}, std::move(members)});
 }
 
 void ServiceWorld::add_history(std::string_view channel, std::string event) {
@@ -245,6 +245,17 @@ std::string ServiceWorld::channel_event(const WorldChannel& channel, std::string
                                     {"verb", verb}});
 }
 
+std::string ServiceWorld::member_event(const WorldChannel& channel, std::string_view member, std::string_view verb) {
+    const std::string subscription = "cs-" + channel.id + "-" + std::string(member);
+    return json::write(json::Object{
+        {"eventTypeId", "ChannelSubscription"},
+        {"routingDetails", json::Object{{"sourceId", "system"}, {"timestamp", 1}, {"eventId", subscription}}},
+        {"subscriptionId", subscription},
+        {"verb", verb},
+        {"channelSubscriptionDetails",
+         json::Object{{"sourceChannelId", channel.id}, {"destination", member}, {"destinationType", "WEBSOCKET"}}}});
+}
+
 std::string ServiceWorld::input_event(std::string_view channel, std::string_view user, std::string_view text) {
     const std::int64_t number = next_event_++;
     return json::write(json::Object{{"eventTypeId", "Input"},
@@ -299,7 +310,11 @@ void ServiceWorld::on_text(WsBackend& backend, int connection, const std::string
                                                                                      {"subscriptionId", "sub-" + channel}}));
             // A follower of the channel list hears of every channel there is.
             if (channel == "channel")
-                for (const WorldChannel& held : channels_) frames.push_back(notification("channel", channel_event(held, "add")));
+                for (const WorldChannel& held : channels_) {
+                    frames.push_back(notification("channel", channel_event(held, "add")));
+                    for (const std::string& member : held.members)
+                        frames.push_back(notification("channel", member_event(held, member, "add")));
+                }
             // A follower of the agent channel hears of every session there is.
             if (channel == "agent")
                 for (const WorldSession& held : sessions_) frames.push_back(notification("agent", session_event(held, "add")));

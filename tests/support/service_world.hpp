@@ -39,6 +39,7 @@ struct WorldChannel {
     std::string id;
     std::string name;
     std::vector<std::string> history;  // event objects, oldest first
+    std::vector<std::string> members;  // e-mails of the users whose sockets subscribe to it
 };
 
 // An agent session on the server, as its "Agent" event describes it.
@@ -69,7 +70,8 @@ struct WorldTable {
 
 class ServiceWorld {
 public:
-    void add_channel(std::string id, std::string name);
+    // A follower of the "channel" channel hears of each channel and of its members' subscriptions.
+    void add_channel(std::string id, std::string name, std::vector<std::string> members = {});
     // An event object (with "eventTypeId" and "routingDetails") in the channel's history page.
     void add_history(std::string_view channel, std::string event);
     // The server refuses the subscription of `channel` with `message`.
@@ -125,6 +127,8 @@ public:
     // A full "EventNotificationDTO" frame of `event` on `channel`.
     static std::string notification(std::string_view channel, std::string_view event);
     static std::string channel_event(const WorldChannel& channel, std::string_view verb);
+    // A user's socket subscribed to the channel ("ChannelSubscription" with a WEBSOCKET destination).
+    static std::string member_event(const WorldChannel& channel, std::string_view member, std::string_view verb);
     static std::string session_event(const WorldSession& session, std::string_view verb);
 
 private:

@@ -12,6 +12,7 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
@@ -878,8 +879,12 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     if (deliver_avatar_photos(root_viewer_->stage(), *app_->avatars, *app_->users,
                               [this](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                   renderer_->add_image(id, std::move(image));
-                              }) > 0)
+                              }) > 0) {
         moving = true;
+        if (frame_loop_) frame_loop_->log_live_states();
+    }
+    // And the people's photos the Hub page painted (authors, members, header chips).
+    if (deliver_hub_photos()) moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
@@ -911,6 +916,21 @@ HudFacts ClientApp::root_hud_facts() {
     if (adapter_line_.empty()) adapter_line_ = renderer_->adapter_name();
     facts.adapter_line = adapter_line_;
     return facts;
+}
+
+bool ClientApp::deliver_hub_photos() {
+    Deck* deck = root_deck(*app_);
+    if (!deck || !app_->avatars || !app_->users) return false;
+    std::size_t delivered = 0;
+    // Pages are numbered from 1; 0 is the dashboards.
+    for (std::uint64_t index = 1; index <= deck->page_count(); ++index)
+        if (auto* hub = dynamic_cast<HubPage*>(&deck->page(index)))
+            delivered += deliver_page_photos(hub->take_photo_asks(), *app_->avatars, *app_->users,
+                                             [this](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                                 renderer_->add_image(id, std::move(image));
+                                             },
+                                             hub_photos_);
+    return delivered > 0;
 }
 
 shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,

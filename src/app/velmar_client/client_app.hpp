@@ -10,6 +10,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -149,6 +150,8 @@ private:
     // DASH_HUD: what the root window's HUD strip says this frame.
     HudFacts root_hud_facts();
     // A dashboard window other than the root: its own viewer's frame.
+    // Hands the renderer the photos the Hub page painted that it does not hold yet.
+    bool deliver_hub_photos();
     ui_shell_gfx::FrameAnswer frame_dashboard_window(WindowId window, RootViewer& viewer, std::uint32_t width,
                                                      std::uint32_t height, float scale, float dt);
     // An event of a dashboard window other than the root: its docked dashboard's views first,
@@ -171,6 +174,7 @@ private:
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
     std::unique_ptr<Clock> golden_clock_;   // a golden run's calendar stands still
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
+    std::set<std::pair<std::uint64_t, std::uint32_t>> hub_photos_;  // handed to the renderer (hash, side)
     std::optional<Instant> last_frame_start_, last_frame_end_;
     float last_prepare_ms_ = 0.0f;
     std::string adapter_line_;  // the renderer's, asked once for the HUD

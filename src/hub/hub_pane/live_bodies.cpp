@@ -127,8 +127,13 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
         const std::uint32_t tint = item_.author ? static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item_.author, 6))
                                                 : name_tint(item_.name) - 80;
         sink.glyph(kTintDot + tint, tile, style_->text);
-        const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
-        markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
+        // A person whose photo the directory holds shows it over the tint, as the member list does.
+        if (item_.has_photo && item_.author && item_.author->kind == principals::PrincipalKind::kUser) {
+            sink.image(principals::AvatarKey::hash(*item_.author), tile, clip, tile.width / 3.0f, 1.0f);
+        } else {
+            const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
+            markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
+        }
     }
     const float name_x = x + (kTile + 10.0f) * a;
     const float header_y = y + (kTile - kHeader) * 0.5f * a;

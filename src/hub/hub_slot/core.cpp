@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log.hpp"
 #include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "hub/hub/live_message.hpp"
@@ -31,6 +32,30 @@ bool photo_ready(const principals::Directory* directory, const principals::Princ
     if (directory == nullptr) return false;
     const principals::User* entry = directory->get(key);
     return entry != nullptr && entry->photo == principals::PhotoState::kPresent;
+}
+
+// What the rail hosting shows, for the debug log: the rail's rows with their sections, the
+// shown channel's entries and last message, and its members; a photo shown is marked.
+std::string shown_line(const hub::HubModel& model) {
+    std::string line = "[hub] shown: rail";
+    for (const hub::RailRow& row : model.rows) {
+        line += fmt::format(" {}@{}", row.name, row.path);
+        if (row.unread > 0) line += fmt::format("({} unread)", row.unread);
+    }
+    if (!model.has_selection) return line + "; nothing selected";
+    const auto shown = std::ranges::find(model.rows, model.selected, &hub::RailRow::channel);
+    line += fmt::format("; {} {} entries", shown != model.rows.end() ? shown->name : std::string("?"), model.entries.size());
+    if (!model.entries.empty()) {
+        const hub::TranscriptEntry last = hub::live_message_entry(*model.entries.back());
+        const hub::HubItem* item = last.payload_as<hub::HubItem>();
+        line += fmt::format(", last by {}{}: {:?}", item ? item->name : std::string("?"),
+                            item && item->has_photo ? " (photo)" : "", last.text.substr(0, 80));
+    }
+    line += "; members";
+    for (std::size_t index = 0; index < model.members.size(); ++index)
+        line += fmt::format("{}{}{}", index == 0 ? " " : ", ", model.members[index].name,
+                            model.members[index].photo ? " (photo)" : "");
+    return line;
 }
 
 InspectorTarget target_of(const hub::TranscriptEntry& entry, std::string channel_label) {
@@ -155,9 +180,10 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
     if (!std::holds_alternative<velmar_hub::ConnectionState::SignedIn>(fed.session.connection().value)) return;
     const hub::HubMember me{session->me().principal, session->me().display, std::nullopt, true, false};
     const std::vector<hub::ChannelActivity> activity = session->channel_activity();
+    // The user's sections, read marks and drafts are the live client's, shared by every hosting.
     const auto build = [&](std::optional<std::uint64_t> shown) {
-        return hub::HubModel::build(
-            {session->transcript(), session->channels(), session->members(), me, state_, shown, kinds_, activity});
+        return hub::HubModel::build({session->transcript(), session->channels(), session->members(), me,
+                                     fed.session.state(), shown, kinds_, activity});
     };
     hub::HubModel model = build(selection);
     // A rail with nothing chosen opens on its first channel.
@@ -167,6 +193,12 @@ void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {
         model = build(selection);
     }
     pane_.update(model);
+    if (pane_.pin_kind() == hub_pane::PinKind::kRail && log::enabled(log::Level::kDebug, kLogTarget)) {
+        if (std::string line = shown_line(model); line != shown_line_) {
+            log::debug(kLogTarget, "{}", line);
+            shown_line_ = std::move(line);
+        }
+    }
     // A channel's menu offers "Show changes" for each feed the live index knows on it.
     for (const hub::HubChannel& channel : session->channels()) {
         const std::optional<std::string_view> key = session->channel_name(channel.id);

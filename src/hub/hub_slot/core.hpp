@@ -90,6 +90,7 @@ private:
     std::int64_t mock_clock_ = kMockClockStart;
     std::uint64_t seen_revision_ = 0;
     std::uint64_t seen_note_ = 0;
+    std::string shown_line_;  // the last "[hub] shown" debug line of this hosting
     bool dirty_ = true;
 };
 

@@ -34,6 +34,7 @@ void HubLive::sign_in(const std::string& user) {
         // the new one, so the session, what it followed and the store it read go.
         log::info(kLiveLog, "[velmar-hub] signed in as another user; the previous user's hub is dropped");
         session_.reset();
+        state_ = hub::HubState{};
         followed_.clear();
         history_channels_.clear();
         held_sends_.clear();

@@ -24,6 +24,7 @@
 #include "hub/hub/live_records.hpp"
 #include "hub/hub/pane_output.hpp"
 #include "hub/hub/session.hpp"
+#include "hub/hub/state.hpp"
 #include "hub/velmar_hub/launcher.hpp"
 #include "hub/velmar_hub/machine.hpp"
 
@@ -96,12 +97,6 @@ struct AccessRequest {
     std::string name;
 };
 
-// A created channel the user asked to file under a section of the rail.
-struct SectionFiling {
-    std::string section;
-    std::uint64_t channel = 0;
-};
-
 class HubLive {
 public:
     explicit HubLive(HubSender sender);
@@ -141,7 +136,6 @@ public:
     std::vector<std::string> take_history_channels() { return std::exchange(history_channels_, {}); }
     std::vector<std::string> take_new_lane_channels() { return std::exchange(new_lane_channels_, {}); }
     std::vector<LauncherFetch> take_launcher_fetches() { return std::exchange(launcher_fetches_, {}); }
-    std::vector<SectionFiling> take_section_filings() { return std::exchange(filings_, {}); }
     std::optional<std::pair<hub::InspectTarget, std::string>> take_inspection() { return std::exchange(inspection_, {}); }
     std::optional<AccessRequest> take_access_request() { return std::exchange(access_request_, {}); }
     bool take_grants_stale() { return std::exchange(grants_stale_, false); }
@@ -149,6 +143,8 @@ public:
     const ConnectionState& connection() const noexcept { return connection_; }
     const std::optional<std::string>& sign_in_address() const noexcept { return sign_in_address_; }
     const hub::HubSession* session() const noexcept { return session_.get(); }
+    // The user's organisation of the hub (read marks, sections, drafts), which every hosting shows.
+    const hub::HubState& state() const noexcept { return state_; }
     const HubMachine& machine() const noexcept { return *machine_; }
     const hub::KindTable& kinds() const noexcept { return kinds_; }
     bool follows(std::string_view channel) const { return followed_.contains(std::string(channel)); }
@@ -179,6 +175,7 @@ private:
     HubSender sender_;
     std::unique_ptr<HubMachine> machine_;
     std::unique_ptr<hub::HubSession> session_;
+    hub::HubState state_;
     hub::KindTable kinds_;
     std::vector<LauncherSlot> launchers_;
     ConnectionState connection_{ConnectionState::Idle{}};
@@ -190,7 +187,6 @@ private:
     std::vector<std::string> history_channels_;
     std::vector<LauncherFetch> launcher_fetches_;
     std::vector<ChannelCreated> created_;
-    std::vector<SectionFiling> filings_;
     std::vector<std::string> notices_;
     std::optional<std::pair<hub::InspectTarget, std::string>> inspection_;
     std::optional<AccessRequest> access_request_;

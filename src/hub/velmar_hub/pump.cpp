@@ -71,11 +71,9 @@ bool HubLive::pump() {
                 log::info(kPumpLog, "[velmar-hub] channel '{}' created", pending.name);
                 grants_stale_ = true;
                 created_.push_back(ChannelCreated{pending.name, reply->channel_id});
-                if (pending.section && reply->channel_id && session_) {
-                    filings_.push_back(
-                        SectionFiling{*pending.section, session_->channel_names().intern(*reply->channel_id)});
-                    changed = true;
-                }
+                if (pending.section && reply->channel_id && session_)
+                    changed |= state_.apply_change(hub::change::SetChannelSection{
+                        *pending.section, session_->channel_names().intern(*reply->channel_id)});
             } else {
                 notices_.push_back(fmt::format("Could not create channel '{}': {}", pending.name,
                                                reply->text.empty() ? "the server refused" : reply->text));
@@ -151,6 +149,8 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                         inspection_ = std::move(inspected);
                     else
                         log::warn(kPumpLog, "[velmar-hub] inspect asked for unknown event #{}; dropped", record.entry);
+                } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Change>) {
+                    changed |= state_.apply_change(std::move(record.change));
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::ViewStateChanged>) {
                     changed = true;
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Answer>) {

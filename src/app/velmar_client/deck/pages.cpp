@@ -6,6 +6,8 @@
 
 #include "platform/event_loop.hpp"
 #include "hub/hub/feed_index.hpp"
+#include "paint/render_core/layout_helpers.hpp"
+#include "paint/ui_paint/forwarding_sink.hpp"
 #include "ui/markdown/style.hpp"
 
 namespace velmar::velmar_client {
@@ -98,7 +100,28 @@ bool HubPage::layout(float width, float height, const HeaderMetrics& header, Fon
     return true;
 }
 
-void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
+namespace {
+
+// Notes every photo the hub paints (its texture is the person's avatar hash) with the size it
+// takes in device pixels: the renderer holds a picture only once it was handed one at that size.
+class PhotoAskSink final : public ui_paint::ForwardingSink {
+public:
+    PhotoAskSink(ui_paint::PaintSink& inner, float scale, std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks)
+        : ForwardingSink(inner), scale_(scale), asks_(asks) {}
+    void image(std::uint64_t texture, const Rect& rect, const Rect& clip, float radius, float alpha) override {
+        const std::pair<std::uint64_t, std::uint32_t> ask{texture, render_core::scale_px(rect.width, scale_)};
+        if (std::find(asks_.begin(), asks_.end(), ask) == asks_.end()) asks_.push_back(ask);
+        ForwardingSink::image(texture, rect, clip, radius, alpha);
+    }
+
+private:
+    float scale_;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks_;
+};
+
+}  // namespace
+
+void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
     follow_theme();
     core_.refresh();
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
@@ -109,7 +132,8 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& f
     auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
     ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;
     if (painter != nullptr) painter->glyph_delegate = &core_.pane().glyphs();
-    core_.pane().paint(sink);
+    PhotoAskSink photos(sink, scale, photo_asks_);
+    core_.pane().paint(photos);
     if (painter != nullptr) painter->glyph_delegate = before;
     changed_ = false;
     core_.clear_dirty();

@@ -71,6 +71,9 @@ public:
     bool key(const platform::Event& event, FontSystem& fonts) override;
     bool needs_paint() const override;
     void restyle(FontSystem& fonts) override;
+    // The people's photos the last paints drew (the avatar's hash and its size in device pixels),
+    // for the client to hand the renderer; the list empties as it is taken.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_photo_asks() { return std::exchange(photo_asks_, {}); }
 
 private:
     void follow_theme();
@@ -91,6 +94,7 @@ private:
     FeedLookup feed_lookup_;
     std::function<double()> clock_ms_;
     std::optional<std::pair<double, ui_paint::Point>> last_press_;  // when and where, for double clicks
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> photo_asks_;
 
     static hub_pane::HubPaneConfig hub_config();
     static constexpr double kDoubleClickMs = 500.0;

@@ -58,7 +58,10 @@ std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, b
     return redraws;
 }
 
-void AppFrame::pump() { pump_.run(*this); }
+void AppFrame::pump() {
+    pump_.run(*this);
+    live_states_.log_changes(app_);
+}
 
 void AppFrame::drain_asks(AskDrain which) {
     if (which == AskDrain::kFirst) {

@@ -16,6 +16,7 @@
 #include "app/velmar_client/frame/session_drain.hpp"
 #include "app/velmar_client/frame/tick.hpp"
 #include "app/velmar_client/frame/wake.hpp"
+#include "app/velmar_client/slots/live_state.hpp"
 
 namespace velmar::velmar_client {
 
@@ -43,6 +44,8 @@ public:
     OptionalInstant next_wake() const { return ticker_.next_wake(); }
     // Runs the pump now (the tick's and the runner's call).
     void pump() override;
+    // Writes the slots' state lines that changed since the last pump (a frame can change the rail).
+    void log_live_states() { live_states_.log_changes(app_); }
     // `pump_wanted` is set when the wake asks the runner to run the pump.
     WakeStep wake(WakeSource source, std::uint64_t value, bool& pump_wanted);
     void close_requested(std::uint64_t window);
@@ -138,6 +141,7 @@ private:
     SessionDrain session_;
     std::optional<std::string> identity_;  // the signed-in user's e-mail as the session last reported it
     std::unique_ptr<LiveUsers> live_users_;  // the live user directory, from the first live drain
+    LiveStateLog live_states_;
     AskQueue asks_;
     AskDrains drains_;
     WireOutcomes wire_;

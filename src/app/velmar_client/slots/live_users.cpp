@@ -26,14 +26,19 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people) {
             if (say_) say_(fmt::format("[avatars] the user service refused a request: {}", identity::describe(failed->error)));
             continue;
         }
+        // A photo that arrives or goes changes the directory's people too: the hub's authors and
+        // members, the hosts and the sharing rows read whether a person has one.
         if (auto* tile = std::get_if<principals::TileAnswer>(&answer)) {
-            people.directory.apply(answer);
+            if (people.directory.apply(answer)) ++revision_;
             people.avatars.insert_or_assign(tile->key.value, std::move(tile->image));
             changed = true;
             continue;
         }
         if (auto* none = std::get_if<principals::NoPhotoAnswer>(&answer)) {
-            people.directory.apply(answer);
+            if (people.directory.apply(answer)) {
+                ++revision_;
+                changed = true;
+            }
             changed |= people.avatars.erase(none->key.value) > 0;
             continue;
         }

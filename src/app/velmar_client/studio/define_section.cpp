@@ -14,7 +14,7 @@ namespace velmar::velmar_client {
 
 namespace {
 
-void say_to_stderr(std::string_view line) { log::line("velmar_client::studio", line); }
+void say_to_studio_log(std::string_view line) { log::line("velmar_client::studio", line); }
 
 std::unordered_map<std::string, std::uint64_t> index_kinds(const explorer::ExplorerModel& model) {
     std::unordered_map<std::string, std::uint64_t> index;
@@ -59,7 +59,7 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
       kinds_(define_kinds(config_.kinds)),
       outbox_(std::move(outbox)),
       assets_(std::move(assets)),
-      say_(say ? std::move(say) : Say(say_to_stderr)),
+      say_(say ? std::move(say) : Say(say_to_studio_log)),
       wake_(std::move(wake)),
       pool_(std::move(pool)) {
     for (const explorer::KindSpec& kind : config_.kinds) kind_formats_.push_back(kind.payload);

@@ -59,4 +59,28 @@ std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cac
     return delivered;
 }
 
+std::size_t deliver_page_photos(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks, AvatarCache& cache,
+                                const DemoUsers& users, const ImagePost& post,
+                                std::set<std::pair<std::uint64_t, std::uint32_t>>& handed) {
+    const AvatarCache::FetchFn fetch = [&users](principals::AvatarKey key, std::uint32_t side) {
+        return users.avatar(key, side);
+    };
+    std::size_t delivered = 0;
+    for (const auto& [hash, pixels] : asks) {
+        const std::uint32_t side = renderer_image_side(pixels);
+        if (handed.contains({hash, side}) || !users.avatars.contains(hash)) continue;
+        const principals::AvatarKey key{hash};
+        cache.request_missing(fetch, {AvatarRequest{key, side}});
+        const principals::AvatarImage* image = cache.find(key, side);
+        if (!image || image->side != side) continue;
+        auto blob = std::make_shared<dashboard_gfx::ImageBlob>();
+        blob->pixels = image->rgba;
+        blob->side = image->side;
+        post(hash, std::move(blob));
+        handed.emplace(hash, side);
+        ++delivered;
+    }
+    return delivered;
+}
+
 }  // namespace velmar::velmar_client

@@ -12,7 +12,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace velmar::dashboard_view {
 class Stage;
@@ -44,5 +47,12 @@ std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uin
 // to the renderer. The stage's chrome is marked dirty when any was.
 std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
                                   const ImagePost& post);
+
+// The photos a deck page painted (avatar hash, device pixels), each handed to the renderer once
+// at its size while the directory holds a picture for it; `handed` remembers what was. Returns
+// how many were handed: the page shows them at its next frame.
+std::size_t deliver_page_photos(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks, AvatarCache& cache,
+                                const DemoUsers& users, const ImagePost& post,
+                                std::set<std::pair<std::uint64_t, std::uint32_t>>& handed);
 
 }  // namespace velmar::velmar_client

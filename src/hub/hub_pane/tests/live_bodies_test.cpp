@@ -150,6 +150,39 @@ TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {
                                                static_cast<std::uint32_t>(principals::AvatarKey::tint_index(bo, 6))}));
 }
 
+// A person whose photo is ready shows it in the tile instead of the initials; without one, or
+// for an agent, the initials (or the agent's tile) stay.
+TEST(LiveBodies, AMessageShowsItsAuthorsPhotoWhenTheDirectoryHoldsIt) {
+    const markdown::StyleHandle style =
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    const auto ann = principals::PrincipalId::user("ann@desk.io");
+    struct Case {
+        principals::PrincipalId author;
+        bool has_photo;
+        bool photo_drawn;
+    };
+    for (const Case& shown : {Case{ann, true, true}, Case{ann, false, false},
+                              Case{principals::PrincipalId::agent("router"), true, false}}) {
+        hub::HubItem item;
+        item.author = shown.author;
+        item.name = "Ann Archer";
+        item.has_photo = shown.has_photo;
+        item.from_assistant = shown.author.kind == principals::PrincipalKind::kAgent;
+        MessageBody body(TranscriptEntry::make(1, 1, 0, "msg", "Morning").with_payload(std::make_shared<const hub::HubItem>(item)),
+                         style);
+        body.layout(500, fonts);
+        test_support::RecordingSink sink;
+        body.paint(0, 0, {0, 0, 500, 1000}, sink);
+        const auto images = sink.of(test_support::PaintOp::Kind::kImage);
+        const std::vector<std::string> texts = sink.texts();
+        const bool initials = std::find(texts.begin(), texts.end(), "AA") != texts.end();
+        ASSERT_EQ(images.size(), shown.photo_drawn ? 1u : 0u) << shown.author.id;
+        if (shown.photo_drawn) EXPECT_EQ(images[0]->texture, principals::AvatarKey::hash(ann));
+        EXPECT_EQ(initials, !shown.photo_drawn && !item.from_assistant) << shown.author.id;
+    }
+}
+
 TEST(LiveBodies, ChatStyleIndentsAndPadsOnlyTheUsersOwnMessages) {
     const markdown::StyleHandle style =
         std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false));

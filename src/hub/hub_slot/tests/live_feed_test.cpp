@@ -20,7 +20,8 @@ struct LiveFeed : testing::Test {
             // lands before the hosting opens or after.
             if (seen.target.find("/grant") != std::string::npos)
                 return test_support::HttpAnswer{.body = R"([{"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-ops"},)"
-                                                        R"({"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-desk"}])"};
+                                                        R"({"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-desk"},)"
+                                                        R"({"grantType":"READ","resourceType":"CHANNEL","resourceId":"c-plans"}])"};
             return test_support::HttpAnswer{.body = "[]"};
         });
     session::RestPool rest = [this] {
@@ -59,6 +60,26 @@ TEST_F(LiveFeed, ARailWithNothingChosenOpensOnItsFirstChannel) {
     EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
         return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
     }));  // the choice is the user's view state from now on
+}
+
+// A channel the user creates under a section of the rail is filed there once the server accepts
+// it, in the one state every hosting shows, the ones opened later included.
+TEST_F(LiveFeed, AChannelCreatedUnderASectionIsFiledThere) {
+    push({SessionEvent::Registered{"ann@example.org", "9.4.1"}});
+    channel("c-ops", "ops");
+    HubCore core(slot);
+    core.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::CreateChannel{"plans", "Desk/Plans"}}});
+    push({SessionEvent::Frame{"NewChannelResponseDTO",
+                              R"({"correlationId":"new-channel-1","responseType":"Accept","channelId":"c-plans","channelName":"plans","text":""})",
+                              SessionEvent::Plain{}}});
+    channel("c-plans", "plans");
+    const hub::HubState& state = slot.shell().fed->session.state();
+    ASSERT_EQ(state.layout.channel_sections.size(), 1u);
+    EXPECT_EQ(state.layout.channel_sections.begin()->second, "Desk/Plans");
+    core.refresh();
+    EXPECT_TRUE(shows(core, "Plans"));
+    HubCore later(slot);
+    EXPECT_TRUE(shows(later, "Plans"));
 }
 
 }  // namespace

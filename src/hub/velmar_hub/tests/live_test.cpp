@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "hub/hub/model.hpp"
 #include "hub/velmar_hub/tests/frames.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -272,10 +273,10 @@ TEST_F(LiveTest, ChannelCommandsCarryLabelsAndEndInNotices) {
     const auto created = live.take_created_channels();
     ASSERT_EQ(created.size(), 1u);
     EXPECT_EQ(created[0].channel, "c-plans");
-    const auto filings = live.take_section_filings();
+    // The created channel is filed under the section the user asked for.
+    const auto& filings = live.state().layout.channel_sections;
     ASSERT_EQ(filings.size(), 1u);
-    EXPECT_EQ(filings[0].section, "work");
-    EXPECT_EQ(filings[0].channel, channel_id("c-plans"));
+    EXPECT_EQ(filings.at(channel_id("c-plans")), "work");
     EXPECT_TRUE(live.take_grants_stale());
 }
 
@@ -285,6 +286,8 @@ TEST_F(LiveTest, AnotherUserSigningInStartsFromAnEmptyHub) {
     event_frame(frames::input("c-ops", "ann@example.org", "ann's note", "ev-1", now));
     step(now);
     ASSERT_EQ(live.session()->transcript().size(), 1u);
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Change{hub::change::AddSection{"Desk"}}}}, now);
+    ASSERT_FALSE(live.state().layout.sections.empty());
     live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
     step(now);
     sent.clear();
@@ -292,9 +295,36 @@ TEST_F(LiveTest, AnotherUserSigningInStartsFromAnEmptyHub) {
     sign_in("bob@example.org");
     EXPECT_EQ(live.session()->user_id(), "bob@example.org");
     EXPECT_EQ(live.session()->transcript().size(), 0u);
+    EXPECT_TRUE(live.state().layout.sections.empty()) << "ann's sections showed in bob's hub";
     EXPECT_FALSE(live.follows("c-ops"));
     EXPECT_TRUE(live.take_history_channels().empty());
     EXPECT_EQ(subscribed(), (std::vector<std::string>{"agent", "sessionEvents", "channel", "admin", "schedulerEvents"}));
+}
+
+// The pane's changes (sections, filings, read marks) land in the live client's state, which
+// every hosting builds its model from; a change that moves nothing reports no change.
+TEST_F(LiveTest, PaneChangesShapeTheSharedState) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    event_frame(frames::input("c-ops", "bo@example.org", "morning", "ev-1", now));
+    step(now);
+    const std::uint64_t ops = channel_id("c-ops");
+    const auto change = [&](hub::HubChange record) {
+        return live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Change{std::move(record)}}}, now);
+    };
+    EXPECT_TRUE(change(hub::change::AddSection{"Desk"}));
+    EXPECT_TRUE(change(hub::change::SetChannelSection{" /Desk/ ", ops}));
+    EXPECT_FALSE(change(hub::change::SetChannelSection{"Desk", ops}));
+    EXPECT_TRUE(change(hub::change::MarkRead{ops, now, 7}));
+    EXPECT_EQ(live.state().layout.channel_sections.at(ops), "Desk");
+    EXPECT_EQ(live.state().read_markers.at(ops).entry, 7u);
+    const hub::HubSession& session = *live.session();
+    const hub::HubMember me{session.me().principal, session.me().display, std::nullopt, true, false};
+    const std::vector<hub::ChannelActivity> activity = session.channel_activity();
+    const hub::HubModel model = hub::HubModel::build({session.transcript(), session.channels(), session.members(), me,
+                                                      live.state(), ops, live.kinds(), activity});
+    ASSERT_FALSE(model.rows.empty());
+    EXPECT_EQ(model.rows.front().path, "Desk");
 }
 
 TEST_F(LiveTest, LauncherSlotsNeedASignInAndKeepTheirProfile) {
