@@ -14,6 +14,7 @@
 #include "app/velmar_client/slots/dataview_visitors.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "dataview/dataview_feed/commands.hpp"
+#include "feeds/velmar_wire/feed_event.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/fixtures.hpp"
 #include "tests/support/log_capture.hpp"
