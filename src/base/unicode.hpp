@@ -27,6 +27,7 @@ std::string_view trim_ascii(std::string_view text, std::string_view space = kAsc
 // Two lower-casings on purpose: keywords, units and e-mail-like handles are ASCII by definition
 // and must not change with the Unicode tables, while names people type get the full mapping.
 std::string ascii_lower(std::string_view text);
+constexpr char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 // ASCII letters upper-cased, every other byte as it is (column captions in capitals).
 std::string ascii_upper(std::string_view text);
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept;
