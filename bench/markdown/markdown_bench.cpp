@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/markdown/body.hpp"
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 
 namespace {
 

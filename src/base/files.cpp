@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar {
 namespace {
@@ -55,9 +56,7 @@ bool is_replace_temporary(std::string_view name) {
     if (mark == std::string_view::npos || mark == 0 || name.size() != mark + kTempMark.size() + 6) return false;
     // mkostemp's suffix: letters and digits only.
     const std::string_view suffix = name.substr(mark + kTempMark.size());
-    return std::all_of(suffix.begin(), suffix.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-    });
+    return std::all_of(suffix.begin(), suffix.end(), [](char c) { return unicode::is_ascii_alnum(c); });
 }
 
 std::vector<std::filesystem::path> sweep_replace_temporaries(const std::filesystem::path& folder) {

@@ -89,8 +89,6 @@ bool is_ascii(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-char ascii_lower_char(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool is_white_space(char32_t code_point) noexcept {
@@ -136,7 +134,7 @@ std::string_view trim_ascii(std::string_view text, std::string_view space) noexc
 
 std::string ascii_lower(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = ascii_lower_char(c);
+    for (char& c : out) c = ascii_lower(c);
     return out;
 }
 
@@ -149,7 +147,7 @@ std::string ascii_upper(std::string_view text) {
 
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept {
     return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower_char(x) == ascii_lower_char(y); });
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 std::string to_lower(std::string_view text) {

@@ -26,7 +26,13 @@ std::string_view trim_ascii(std::string_view text, std::string_view space = kAsc
 
 // Two lower-casings on purpose: keywords, units and e-mail-like handles are ASCII by definition
 // and must not change with the Unicode tables, while names people type get the full mapping.
+// Letters a-z, A-Z and digits 0-9 only: the characters of names and tokens that formats define
+// in ASCII.
+constexpr bool is_ascii_alnum(char c) noexcept {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
 std::string ascii_lower(std::string_view text);
+constexpr char ascii_lower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 // ASCII letters upper-cased, every other byte as it is (column captions in capitals).
 std::string ascii_upper(std::string_view text);
 bool equals_ascii_ignoring_case(std::string_view a, std::string_view b) noexcept;

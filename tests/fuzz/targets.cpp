@@ -17,7 +17,7 @@
 #include "lang/sql_lexer/sql_lexer.hpp"
 #include "tests/fuzz/fuzz_target.hpp"
 #include "ui/markdown/inline.hpp"
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 #include "ui/tree_template/yaml.hpp"
 
 namespace velmar::fuzz {

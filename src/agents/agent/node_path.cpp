@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "base/decimal.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::agent {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 bool is_name(std::string_view text) {
     if (text.empty()) return false;
     for (const char c : text) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok = unicode::is_ascii_alnum(c) || c == '_';
         if (!ok) return false;
     }
     return true;

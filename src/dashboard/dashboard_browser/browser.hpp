@@ -30,7 +30,7 @@
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/table/paint/table_palette.hpp"
-#include "ui/table/header/table_event.hpp"
+#include "ui/table/table_event.hpp"
 #include "ui/table/table.hpp"
 #include "ui/ui_core/toggle.hpp"
 #include "ui/ui_edit/edit_paint.hpp"

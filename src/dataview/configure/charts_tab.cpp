@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
 
 namespace velmar::configure {

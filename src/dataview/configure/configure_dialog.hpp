@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "dataview/configure/charts_tab.hpp"
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 #include "dataview/configure/data_tab.hpp"
 #include "dataview/configure/field_inspector.hpp"
-#include "dataview/configure/fields_panel.hpp"
+#include "dataview/field_lists/fields_panel.hpp"
 #include "dataview/configure/shaping_strip.hpp"
 #include "dataview/configure/source_section.hpp"
 #include "dataview/configure/table_tab.hpp"

@@ -9,7 +9,7 @@
 
 #include "base/unicode.hpp"
 #include "dataview/configure/option_list.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

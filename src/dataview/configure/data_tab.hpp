@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
 #include "paint/ui_paint/label.hpp"

@@ -1,7 +1,7 @@
 // The Data tab page painted from what its layout placed.
 #include <algorithm>
 
-#include "dataview/configure/clip_sink.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
 #include "dataview/configure/data_tab.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_lists/list_paint.hpp"

@@ -2,9 +2,9 @@
 // its area, and the footer; the pop-overs above everything in a second pass.
 #include <algorithm>
 
-#include "dataview/configure/clip_sink.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
 #include "dataview/configure/configure_dialog.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::configure {

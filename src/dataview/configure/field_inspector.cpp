@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "paint/ui_paint/text.hpp"
 
 namespace velmar::configure {

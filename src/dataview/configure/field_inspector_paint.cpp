@@ -2,7 +2,7 @@
 // the custom code; the pop-over and open lists in the overlay pass.
 #include <algorithm>
 
-#include "dataview/configure/clip_sink.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
 #include "dataview/configure/field_inspector.hpp"
 
 namespace velmar::configure {

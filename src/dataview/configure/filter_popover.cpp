@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "dataview/configure/option_list.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

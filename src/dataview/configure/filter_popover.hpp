@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure_model/filter_draft.hpp"
 #include "ui/ui_core/button.hpp"
 #include "ui/ui_edit/text_field.hpp"

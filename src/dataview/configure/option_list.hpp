@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 #include "dataview/configure/data_tab.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "ui/ui_lists/combo_box.hpp"
 
 namespace velmar::configure {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/ease.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

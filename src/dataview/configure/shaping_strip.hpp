@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "base/ease.hpp"
-#include "dataview/configure/config_look.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure_model/footer.hpp"
 #include "ui/ui_core/pager.hpp"
 

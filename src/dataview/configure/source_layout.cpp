@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure/source_section.hpp"
 
 namespace velmar::configure {

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure/source_section.hpp"
 #include "paint/ui_paint/widgets.hpp"
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"

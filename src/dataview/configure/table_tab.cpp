@@ -1,7 +1,7 @@
 // The Table tab's lists, check boxes, layout, painting and input.
 #include "dataview/configure/table_tab.hpp"
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 #include <algorithm>
 
 #include <fmt/format.h>

@@ -17,7 +17,7 @@
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
-#include "ui/chart/model.hpp"
+#include "ui/chart_model/chart_input.hpp"
 
 namespace velmar::ui_shell {
 class WorkerPool;

@@ -9,8 +9,8 @@
 #include <variant>
 #include <vector>
 
+#include "dataview/dataview/model/feed_records.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
-#include "feeds/velmar_wire/feed_event.hpp"
 
 namespace velmar::dataview_feed {
 
@@ -19,7 +19,7 @@ using dataview::DataViewSpec;
 using dataview::FeedAddress;
 
 // One output of the live feed for a followed address: a fire, the feed's end, or a failure.
-using FeedUpdate = velmar_wire::FeedEvent;
+using FeedUpdate = dataview::FeedEvent;
 
 // An adapter's own number for a command that expects an answer; answers come back with it.
 using AdapterRequestId = std::uint64_t;

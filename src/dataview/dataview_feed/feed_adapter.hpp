@@ -32,7 +32,7 @@ namespace velmar::dataview_feed {
 using dataview::Presentation;
 using dataview::SharedViewData;
 using dataview::SortOverride;
-using velmar_wire::FeedEndReason;
+using dataview::FeedEndReason;
 using velmar_dataview::DataReply;
 using velmar_dataview::DataViewEvent;
 

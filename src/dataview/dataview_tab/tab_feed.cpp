@@ -18,8 +18,8 @@ namespace {
 
 std::atomic<std::uint64_t> tabs_opened{0};
 
-dataview_pane::FeedEnd pane_end(const velmar_wire::FeedEndReason& reason) {
-    using Reason = velmar_wire::FeedEndReason;
+dataview_pane::FeedEnd pane_end(const dataview::FeedEndReason& reason) {
+    using Reason = dataview::FeedEndReason;
     return std::visit(Overloaded{
                           [](const Reason::ScheduleCancelled&) {
                               return dataview_pane::FeedEnd{dataview_pane::FeedEndReason::kScheduleCancelled, {}};

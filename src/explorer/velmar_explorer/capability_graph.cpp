@@ -23,11 +23,7 @@ using protocol::CapabilityAsset;
 
 constexpr std::string_view kDefaultConfiguration = "System/Default/Multi Action";
 
-bool is_ascii_alnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-bool is_path_char(char c) { return is_ascii_alnum(c) || c == '-' || c == '_' || c == '/'; }
+bool is_path_char(char c) { return unicode::is_ascii_alnum(c) || c == '-' || c == '_' || c == '/'; }
 
 std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
     return text.starts_with(prefix) ? text.substr(prefix.size()) : text;
@@ -446,7 +442,7 @@ std::vector<std::string> find_skill_loads(std::string_view text) {
         }
         if (occurrence == std::string_view::npos) return result;
         const std::size_t after = occurrence + prefix.size();
-        if (after >= text.size() || !is_ascii_alnum(text[after])) {
+        if (after >= text.size() || !unicode::is_ascii_alnum(text[after])) {
             position = occurrence + 1;
             continue;
         }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dataview/dataview/diff/view_diff.hpp"
+#include "dataview/dataview/model/feed_records.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "net/protocol/records/notification.hpp"
@@ -25,21 +26,10 @@ namespace velmar::feed_service {
 
 using dataview::DataViewSpec;
 using dataview::FeedAddress;
+using dataview::FeedFire;
 
 // The services whose scheduled runs publish data documents (exact, case-sensitive).
 bool is_data_request_service(std::string_view service_name) noexcept;
-
-// One published run. The shape is shared read-only (atomic counts) so that hosts on any thread
-// can hold it without copying; its form says tree or pivot.
-struct FeedFire {
-    dataview::SharedViewData shape;  // never null
-    std::string event_id;
-    DataViewSpec spec;  // the specification the run evaluated
-    std::vector<std::string> warnings;
-    std::int64_t time = 0;  // the event's routing time stamp in ms; 0 when it has none
-
-    bool is_pivot() const { return shape->is_pivot(); }
-};
 
 // A completed run before its result is decoded.
 struct FireParts {

@@ -4,10 +4,6 @@
 
 namespace velmar::velmar_wire {
 
-const FeedAddress& FeedEvent::address() const {
-    return std::visit([](const auto& arm) -> const FeedAddress& { return arm.address; }, value);
-}
-
 bool address_less(const FeedAddress& a, const FeedAddress& b) noexcept {
     if (a.channel != b.channel) return a.channel < b.channel;
     return a.topic < b.topic;

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "access/principals/principal.hpp"
-#include "dataview/configure/fields_panel.hpp"
+#include "dataview/field_lists/fields_panel.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/frame_labels.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -104,7 +104,7 @@ private:
     std::string title_, subtitle_, text_heading_, text_;
     std::vector<Fact> facts_;
     std::vector<Fact> request_;
-    // A subscription's request in the configure dialog's field lists, in the feed form's mode.
+    // A subscription's request in the data view's field lists, in the feed form's mode.
     std::optional<configure::FieldsPanel> request_fields_;
     std::optional<std::pair<std::string, dataview::DataViewSpec>> cached_request_;
     bool request_shown_ = false;

@@ -2,12 +2,13 @@
 
 #include <utf8proc.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::hub {
 
 bool is_letter_or_number(char32_t code_point) noexcept {
     if (code_point < 0x80) {
-        const char c = static_cast<char>(code_point);
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        return unicode::is_ascii_alnum(static_cast<char>(code_point));
     }
     switch (utf8proc_category(static_cast<utf8proc_int32_t>(code_point))) {
         case UTF8PROC_CATEGORY_LU: case UTF8PROC_CATEGORY_LL: case UTF8PROC_CATEGORY_LT:

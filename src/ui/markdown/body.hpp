@@ -23,7 +23,7 @@
 #include "ui/markdown/shaped_text.hpp"
 #include "ui/markdown/style.hpp"
 #include "ui/markdown/transcript_body.hpp"
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 
 namespace velmar::markdown {
 

@@ -1,55 +1,17 @@
 #pragma once
-// Inline runs: a block's text turned into styled pieces (plain, emphasis, strong, strike-through,
-// code spans, links, images), and those pieces turned into attribute spans for shaping.
+// Inline runs (ui/markdown_model/inline_runs.hpp) turned into attribute spans for shaping.
 //
-//   auto runs = render_inline("a *b* `c`", InlineBase{14, 13.0f / 14, RunFace::kRegular});
-//   // -> "a " regular, "b" italic, " " regular, "c" code
-#include <cstdint>
-#include <memory>
+//   SpanText text = run_span_attrs(indexed_runs, style, colour, 14.0f, offset);
+#include <cstddef>
 #include <span>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
 
 #include "ui/markdown/shaped_text.hpp"
 #include "ui/markdown/style.hpp"
+#include "ui/markdown_model/inline_runs.hpp"
 
 namespace velmar::markdown {
-
-enum class RunFace : std::uint8_t { kRegular = 0, kItalic = 1, kBold = 2, kBoldItalic = 3, kCode = 4 };
-
-RunFace after_emphasis(RunFace face);
-RunFace after_strong(RunFace face);
-
-struct InlineBase {
-    float size = 14.0f;
-    float code_scale = 13.0f / 14.0f;
-    RunFace face = RunFace::kRegular;
-};
-
-using SharedText = std::shared_ptr<const std::string>;
-
-struct TextRun {
-    std::string text;
-    SharedText link;  // null: not a link
-    float size = 14.0f;
-    bool strike = false;
-    bool code = false;
-    RunFace face = RunFace::kRegular;
-};
-
-struct ImageRun {
-    std::string alt;
-    SharedText url;
-};
-
-using InlineRun = std::variant<TextRun, ImageRun>;
-
-// Inline markup of one block's text (emphasis, strong, ~strike~, `code`, [links](x), ![images](x),
-// <autolinks>, escapes and entities); raw HTML stays visible as text.
-std::vector<InlineRun> render_inline(std::string_view text, const InlineBase& base);
 
 struct IndexedRun {
     std::size_t index = 0;

@@ -161,7 +161,7 @@ protected:
         });
     }
 
-    static inline std::shared_ptr<ui_shell::WorkerPool> pool = ui_shell::WorkerPool::start(1, "agents-text-test", [] {});
+    std::shared_ptr<ui_shell::WorkerPool> pool = ui_shell::WorkerPool::start(1, "agents-text-test", [] {});
     agent::AgentMock mock;
     agent::AgentWorkspace workspace;
     AgentsPane pane;

@@ -1,13 +1,13 @@
 #include "app/velmar_client/cards/card_host.hpp"
 
 #include <algorithm>
-#include <charconv>
 
 #include <fmt/format.h>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
+#include "base/decimal.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
@@ -31,16 +31,7 @@ bool is_data_view_kind(std::optional<std::string_view> type_id) {
 
 }  // namespace
 
-std::optional<std::uint64_t> parse_row_number(std::string_view text) {
-    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    if (text.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    // from_chars takes no sign for unsigned values, so "-1" and "+-1" stop at once.
-    if (error != std::errc{} || stop != end) return std::nullopt;
-    return value;
-}
+std::optional<std::uint64_t> parse_row_number(std::string_view text) { return parse_decimal<std::uint64_t>(text); }
 
 DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
     : kinds_(std::move(kinds)), settings_(std::make_unique<Settings>()), swaps_(nonce) {}

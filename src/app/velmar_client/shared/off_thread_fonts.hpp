@@ -8,7 +8,7 @@
 //   pool.submit({}, "", [] { warm_off_thread_fonts(); });
 //   table::FitResult widths = measure_columns_off_thread(platform::FontPair::plex(), request);
 #include "platform/fonts.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 
 namespace velmar::velmar_client {
 

@@ -28,7 +28,7 @@
 #include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/off_thread_job.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
-#include "ui/table/header/fit_request.hpp"
+#include "ui/table/fit_request.hpp"
 #include "ui/table/reprojection.hpp"
 
 namespace velmar::velmar_client {

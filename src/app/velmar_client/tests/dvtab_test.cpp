@@ -247,23 +247,23 @@ TEST(DvTab, TheLookSizePicksThePaneAndTableMetrics) {
 // A feed side that has only an end to hand out, once followed.
 class EndingFeedHost final : public dataview_feed::FeedHost {
 public:
-    explicit EndingFeedHost(velmar_wire::FeedEndReason reason) : reason_(std::move(reason)) {}
+    explicit EndingFeedHost(dataview::FeedEndReason reason) : reason_(std::move(reason)) {}
     void follow(const dataview::FeedAddress& address) override { followed_ = address; }
     void unfollow(const dataview::FeedAddress&) override {}
     std::vector<dataview_feed::FeedUpdate> take_updates() override {
         std::vector<dataview_feed::FeedUpdate> updates;
-        if (followed_) updates.push_back(dataview_feed::FeedUpdate{velmar_wire::FeedEvent::Ended{reason_, *followed_}});
+        if (followed_) updates.push_back(dataview_feed::FeedUpdate{dataview::FeedEvent::Ended{reason_, *followed_}});
         followed_.reset();
         return updates;
     }
 
 private:
-    velmar_wire::FeedEndReason reason_;
+    dataview::FeedEndReason reason_;
     std::optional<dataview::FeedAddress> followed_;
 };
 
 TEST(DvTab, AnEndedFeedShowsItsNoticeInTheStatusLineAndOnTheCard) {
-    using Reason = velmar_wire::FeedEndReason;
+    using Reason = dataview::FeedEndReason;
     struct Case {
         Reason reason;
         const char* notice;

@@ -6,13 +6,12 @@
 #include <utility>
 
 #include "app/velmar_client/app/ports.hpp"
+#include "base/unicode.hpp"
 #include "platform/event_loop.hpp"
 
 namespace velmar::velmar_client {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A character below U+0020 or from U+007F to U+009F, read from UTF-8 bytes.
 bool has_control_character(std::string_view text) {
@@ -41,7 +40,7 @@ PaneKey pane_move(MoveDirection direction, bool extend) {
 }  // namespace
 
 bool KeyEvent::is_char(char lower) const {
-    return !named && characters.size() == 1 && ascii_lower(characters[0]) == lower;
+    return !named && characters.size() == 1 && unicode::ascii_lower(characters[0]) == lower;
 }
 
 KeyEvent key_event_from_name(std::string_view name, bool pressed, bool repeat) {
@@ -63,7 +62,7 @@ KeyEvent key_event_from_name(std::string_view name, bool pressed, bool repeat) {
             key.named = named;
             return key;
         }
-    if (name.size() == 1) key.characters = std::string(1, ascii_lower(name[0]));
+    if (name.size() == 1) key.characters = std::string(1, unicode::ascii_lower(name[0]));
     else key.named = NamedKey::kOther;  // F1, Shift, CapsLock and the rest
     return key;
 }

@@ -18,7 +18,7 @@
 #include "dataview/dataview/diff/view_diff.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_state.hpp"
-#include "ui/chart/model.hpp"
+#include "ui/chart_model/chart_input.hpp"
 #include "ui/table_model/column_filter.hpp"
 #include "ui/table_model/table_state.hpp"
 

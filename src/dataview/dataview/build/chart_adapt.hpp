@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "dataview/dataview/build/tree_build.hpp"
-#include "ui/chart/model.hpp"
+#include "ui/chart_model/chart_input.hpp"
 
 namespace velmar::dataview {
 

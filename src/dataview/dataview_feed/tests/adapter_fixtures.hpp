@@ -44,7 +44,7 @@ inline FeedAddress desk_feed() { return FeedAddress::make("risk", "desks"); }
 
 inline FeedUpdate fire_update(const FeedAddress& address, std::string event_id, dataview::DataViewSpec spec,
                               std::int64_t time = 1000) {
-    feed_service::FeedFire fire{std::make_shared<const dataview::ViewData>(desks_answer(2.0)), std::move(event_id),
+    dataview::FeedFire fire{std::make_shared<const dataview::ViewData>(desks_answer(2.0)), std::move(event_id),
                                 std::move(spec), {"late data"}, time};
     return FeedUpdate{FeedUpdate::Fire{std::move(fire), address}};
 }

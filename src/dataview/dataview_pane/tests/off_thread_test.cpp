@@ -6,7 +6,7 @@
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 
 namespace velmar::dataview_pane {
 namespace {

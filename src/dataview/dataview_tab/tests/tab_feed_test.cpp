@@ -24,7 +24,7 @@ dataview::DataViewSpec tab_spec(const char* name = "Desks") {
 dataview_feed::AdapterRequestId tab_submitted(FeedAdapter& adapter) { return adapter.data_outbox().back().id; }
 
 FeedUpdate tab_fire(const FeedAddress& address, const char* id, std::int64_t time) {
-    feed_service::FeedFire fire{std::make_shared<const dataview::ViewData>(dataview::TreeAnswer{}), id,
+    dataview::FeedFire fire{std::make_shared<const dataview::ViewData>(dataview::TreeAnswer{}), id,
                                 tab_spec("From the feed"), {}, time};
     return FeedUpdate{FeedUpdate::Fire{std::move(fire), address}};
 }
@@ -72,7 +72,7 @@ TEST(TabFeed, SnapshotOfAFollowedFeedThatEnds) {
     EXPECT_TRUE(live.previous_data);
     EXPECT_FALSE(live.source->reason);
 
-    using Reason = velmar_wire::FeedEndReason;
+    using Reason = dataview::FeedEndReason;
     adapter.apply_feed_update(FeedUpdate{FeedUpdate::Ended{Reason{Reason::RunFailed{"quota"}}, address}});
     const dataview_pane::FeedSnapshot ended = feed_snapshot(adapter);
     EXPECT_EQ(ended.source->state, dataview_pane::SourceKind::kEnded);

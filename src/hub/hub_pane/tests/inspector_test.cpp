@@ -153,7 +153,7 @@ struct PreparedBox {
 };
 
 TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
-    static const auto pool = ui_shell::WorkerPool::start(1, "inspector-test", [] {});
+    const auto pool = ui_shell::WorkerPool::start(1, "inspector-test", [] {});
     const markdown::ShapingFonts fonts(ui_edit::fonts());
     Inspector inspector(inspector_style());
     inspector.set_rect({0, 0, 600, 400});

@@ -2,12 +2,13 @@
 
 #include <charconv>
 
+#include "base/unicode.hpp"
+
 namespace velmar::protocol {
 namespace {
 
 bool is_unreserved(unsigned char byte) {
-    return (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
-           byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    return unicode::is_ascii_alnum(static_cast<char>(byte)) || byte == '-' || byte == '.' || byte == '_' || byte == '~';
 }
 
 void append_encoded(std::string& out, unsigned char byte) {

@@ -6,7 +6,7 @@
 
 #include "ui/markdown/body.hpp"
 #include "ui/markdown/tests/fakes.hpp"
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 
 namespace velmar::markdown {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/table/drag/motion_laws.hpp"
+#include "ui/table/motion_laws.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "shell/ui_shell/perf.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 #include "ui/table/trace.hpp"
 
 namespace velmar::table {

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/ui_paint/tests/fonts.hpp"
-#include "ui/table/drag/motion_laws.hpp"
+#include "ui/table/motion_laws.hpp"
 #include "ui/table/table.hpp"
 #include "ui/table/tests/fixtures.hpp"
 

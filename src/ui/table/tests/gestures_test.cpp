@@ -5,7 +5,7 @@
 
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/perf_records.hpp"
-#include "ui/table/drag/motion_laws.hpp"
+#include "ui/table/motion_laws.hpp"
 #include "ui/table/table.hpp"
 #include "ui/table/tests/gesture_fixtures.hpp"
 

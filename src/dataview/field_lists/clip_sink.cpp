@@ -1,4 +1,4 @@
-#include "dataview/configure/clip_sink.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "dataview/configure/row_placement.hpp"
+#include "dataview/field_lists/row_placement.hpp"
 
 #include <algorithm>
 #include <cmath>

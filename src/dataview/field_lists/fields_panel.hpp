@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
-#include "dataview/configure/field_rows.hpp"
-#include "dataview/configure/row_placement.hpp"
+#include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/field_rows.hpp"
+#include "dataview/field_lists/row_placement.hpp"
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "paint/ui_paint/paint_sink.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 
 namespace velmar::table {
 namespace {

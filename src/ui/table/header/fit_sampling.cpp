@@ -1,11 +1,10 @@
 // Sampling queued fit asks into a self-contained request: the header label and the texts the
 // cells' renderers draw in the rows around the viewport, per column group.
-#include "ui/table/header/fit_request.hpp"
-
 #include <algorithm>
 #include <cmath>
 
 #include "shell/ui_shell/perf.hpp"
+#include "ui/table/fit_request.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::table {
@@ -24,29 +23,6 @@ public:
 };
 
 }  // namespace
-
-void default_fit_texts(const FitCell& cell, float width, std::vector<FitText>& out) {
-    const TreeArena& rows = cell.rows;
-    const NodeId node = cell.row.node;
-    if (cell.column.kind == ColumnRef::Kind::kGroup) {
-        const float indent = static_cast<float>(std::max(cell.row.depth - 1, 0)) * 16.0f + 8.0f;
-        const bool parent = !rows.children(node).empty();
-        out.push_back({rows.segment_of(node), indent + 20.0f, width - 8.0f, {}, {}, true, parent, false});
-        return;
-    }
-    if (cell.column.kind != ColumnRef::Kind::kColumn) return;
-    std::string text = table_value_text(rows.node_cell_value(node, cell.column.index));
-    if (!text.empty()) out.push_back({std::move(text), 8.0f, width - 8.0f, {}, {}, false, false, false});
-}
-
-std::vector<HeaderNodeId> same_measure_leaves(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
-                                              std::string_view key) {
-    std::vector<HeaderNodeId> out;
-    for (const HeaderNodeId leaf : leaves) {
-        if (tree.node(leaf).column.is_pivot() && tree.node(leaf).key == key) out.push_back(leaf);
-    }
-    return out;
-}
 
 void Table::set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts) {
     fit_texts_[cell_kind] = std::move(texts);

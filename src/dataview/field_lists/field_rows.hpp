@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 

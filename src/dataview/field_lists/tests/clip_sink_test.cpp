@@ -1,7 +1,7 @@
 // The clipping sink: what reaches the inner sink for shapes inside, across and outside the clip.
 #include <gtest/gtest.h>
 
-#include "dataview/configure/clip_sink.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "ui/ui_core/button.hpp"

@@ -1,9 +1,9 @@
 // The Fields tab painted from what its layout placed.
 #include <algorithm>
 
-#include "dataview/configure/clip_sink.hpp"
-#include "dataview/configure/fields_panel.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/clip_sink.hpp"
+#include "dataview/field_lists/fields_panel.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

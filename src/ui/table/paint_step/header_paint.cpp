@@ -6,7 +6,7 @@
 #include <numeric>
 
 #include "base/ease.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 
 namespace velmar::table {
 namespace {

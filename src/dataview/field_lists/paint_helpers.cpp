@@ -1,4 +1,4 @@
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 #include <algorithm>
 

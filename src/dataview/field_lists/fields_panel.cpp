@@ -1,5 +1,5 @@
 // The Fields tab's state, layout and pointer handling.
-#include "dataview/configure/fields_panel.hpp"
+#include "dataview/field_lists/fields_panel.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

@@ -1,9 +1,9 @@
-#include "dataview/configure/field_rows.hpp"
+#include "dataview/field_lists/field_rows.hpp"
 
 #include <algorithm>
 #include <cmath>
 
-#include "dataview/configure/paint_helpers.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
 

@@ -3,9 +3,9 @@
 
 #include <tuple>
 
-#include "dataview/configure/field_rows.hpp"
-#include "dataview/configure/paint_helpers.hpp"
-#include "dataview/configure/row_placement.hpp"
+#include "dataview/field_lists/field_rows.hpp"
+#include "dataview/field_lists/paint_helpers.hpp"
+#include "dataview/field_lists/row_placement.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 

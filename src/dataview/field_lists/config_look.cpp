@@ -1,4 +1,4 @@
-#include "dataview/configure/config_look.hpp"
+#include "dataview/field_lists/config_look.hpp"
 
 #include <algorithm>
 

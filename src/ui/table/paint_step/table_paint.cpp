@@ -13,7 +13,7 @@
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/header/width_rules.hpp"
 #include "ui/table/perf_records.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 #include "ui/table/trace.hpp"
 
 namespace velmar::table {

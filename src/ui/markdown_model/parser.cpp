@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "base/unicode.hpp"
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 
 namespace velmar::markdown {
 namespace {

@@ -1,8 +1,8 @@
-#include "ui/table/drag/sweeps.hpp"
+#include "ui/table/sweeps.hpp"
 
 #include <algorithm>
 
-#include "ui/table/drag/motion_laws.hpp"
+#include "ui/table/motion_laws.hpp"
 #include "ui/ui_lists/scroll.hpp"
 
 namespace velmar::table {

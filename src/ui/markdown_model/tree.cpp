@@ -1,4 +1,4 @@
-#include "ui/markdown/tree.hpp"
+#include "ui/markdown_model/tree.hpp"
 
 #include <algorithm>
 

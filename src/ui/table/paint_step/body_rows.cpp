@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "shell/ui_shell/perf.hpp"
-#include "ui/table/paint/frame_paint.hpp"
+#include "ui/table/paint_step/frame_paint.hpp"
 #include "ui/table/paint/visible_window.hpp"
 
 namespace velmar::table {
