@@ -71,6 +71,7 @@ std::string display_float(double number) {
 
 double number_as_double(std::string_view text) {
     double out = 0.0;
+    if (short_decimal(text, out)) return out;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec == std::errc::result_out_of_range) {
         const auto e = text.find_first_of("eE");
