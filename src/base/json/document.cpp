@@ -110,7 +110,8 @@ public:
         : in_(in), doc_(doc), stack_(node_stack()), scratch_(escaped_text()),
           source_end_(in.text_.data() + in.text_.size()) {}
     ~DocumentBuilder() {
-        if (stack_.size() > kKeptStack) std::vector<DocNode>().swap(stack_);
+        stack_.clear();
+        if (stack_.capacity() > kKeptStack) std::vector<DocNode>().swap(stack_);
         if (scratch_.capacity() > kKeptStack) std::string().swap(scratch_);
     }
 
@@ -256,38 +257,28 @@ private:
         return text_node(Tag::kNumberInline, Tag::kNumber, text, true);
     }
 
-    // A node comes back from the steps in two registers: it is stored word by word, as a copy
-    // of the whole node would spill it and reload it at once, stalling on its own two stores.
-    void push(DocNode node) { push_words(node.low_, node.high_); }
-    void push_words(std::uint64_t low, std::uint64_t high) {
-        if (top_ == stack_.size()) stack_.resize(std::max<std::size_t>(64, 2 * stack_.size()));
-        DocNode& slot = stack_[top_++];
-        slot.low_ = low;
-        slot.high_ = high;
-    }
-
     // Moves the last `count` stack entries into the arena.
     const unsigned char* close(std::size_t mark) {
-        const std::size_t count = top_ - mark;
+        const std::size_t count = stack_.size() - mark;
         if (count == 0) return nullptr;
         unsigned char* slice = doc_.nodes_.allocate(count * sizeof(DocNode), alignof(DocNode));
         std::memcpy(slice, stack_.data() + mark, count * sizeof(DocNode));
-        top_ = mark;
+        stack_.resize(mark);
         return slice;
     }
 
     DocNode array() {
         if (!enter()) return DocNode(0, kFailedTag);
-        const std::size_t mark = top_;
+        const std::size_t mark = stack_.size();
         for (bool first = true;; first = false) {
             auto more = in_.array_next(first);
             if (!more) return failure(std::move(more.error()));
             if (!*more) break;
             const DocNode child = value();
             if (failed(child)) return child;
-            push(child);
+            stack_.push_back(child);
         }
-        const std::size_t count = top_ - mark;
+        const std::size_t count = stack_.size() - mark;
         return with_pointer(Tag::kArray, close(mark), count);
     }
 
@@ -300,7 +291,7 @@ private:
 
     DocNode object() {
         if (!enter()) return DocNode(0, kFailedTag);
-        const std::size_t mark = top_;
+        const std::size_t mark = stack_.size();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
         std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
@@ -314,8 +305,8 @@ private:
             // The key goes onto the stack at once and is read back from there: a node kept
             // aside while the members are searched was spilled and reloaded whole, which
             // stalls on its own two stores.
-            const std::size_t count = (top_ - mark) / 2;
-            push(text_node(Tag::kStringInline, Tag::kString, name, in_source));
+            const std::size_t count = (stack_.size() - mark) / 2;
+            stack_.push_back(text_node(Tag::kStringInline, Tag::kString, name, in_source));
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
             if (index) {
@@ -323,7 +314,7 @@ private:
                 if (it != index->end()) found = it->second;
             } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
-                    if (same_key(stack_[top_ - 1], mark + 2 * i)) {
+                    if (same_key(stack_.back(), mark + 2 * i)) {
                         found = i;
                         break;
                     }
@@ -333,7 +324,7 @@ private:
             if (found != count) {
                 // A repeated key keeps its place and takes the new value.
                 doc_.repeated_keys_ = true;
-                --top_;
+                stack_.pop_back();
                 const DocNode child = value();
                 if (failed(child)) return child;
                 stack_[mark + 2 * found + 1] = child;
@@ -350,17 +341,15 @@ private:
             }
             const DocNode child = value();
             if (failed(child)) return child;
-            push(child);
+            stack_.push_back(child);
         }
-        const std::size_t count = (top_ - mark) / 2;
+        const std::size_t count = (stack_.size() - mark) / 2;
         return with_pointer(Tag::kObject, close(mark), count);
     }
 
     Reader& in_;
     Document& doc_;
-    // Used up to top_; its size is the room it has.
     std::vector<DocNode>& stack_;
-    std::size_t top_ = 0;
     std::string& scratch_;  // strings with escapes
     const char* source_end_;
     Error error_;
