@@ -284,8 +284,9 @@ struct Columns {
     explicit Columns(const std::vector<FieldSpec>& list) : fields(list), order(column_order(list)) {}
 };
 
+// With `label`, also the text of the first column's cell (left alone when it has none).
 CellMap node_row(std::span<const json::DocNode> values, const Columns& columns, std::size_t first = 0,
-                 std::size_t count = static_cast<std::size_t>(-1)) {
+                 std::size_t count = static_cast<std::size_t>(-1), std::string* label = nullptr) {
     CellMap row;
     if (first >= values.size()) return row;
     const std::vector<FieldSpec>& fields = columns.fields;
@@ -295,6 +296,7 @@ CellMap node_row(std::span<const json::DocNode> values, const Columns& columns, 
         for (const std::uint32_t index : columns.order.by_id) {
             if (index >= pairs) continue;
             if (auto cell = make_cell(values[first + index], fields[index])) {
+                if (index == 0 && label != nullptr) *label = cell_text(*cell);
                 row.append_in_order(fields[index].id, std::move(*cell));
             }
         }
@@ -305,6 +307,9 @@ CellMap node_row(std::span<const json::DocNode> values, const Columns& columns, 
         if (auto cell = make_cell(values[first + index], column)) {
             row.insert_or_assign(column.id, std::move(*cell));  // a repeated id keeps its later column
         }
+    }
+    if (label != nullptr && !fields.empty()) {
+        if (auto cell = row.find(fields.front().id); cell != row.end()) *label = cell_text(cell->second);
     }
     return row;
 }
@@ -347,12 +352,7 @@ bool walk_tree_items(std::span<const json::DocMember> children, std::span<const 
         }
         std::span<const json::DocNode> values;
         if (!leaf_values(leaves[at - children.size()], values)) return false;
-        row.cells = node_row(values, columns);
-        if (!columns.fields.empty()) {
-            if (auto cell = row.cells.find(columns.fields.front().id); cell != row.cells.end()) {
-                row.label = cell_text(cell->second);
-            }
-        }
+        row.cells = node_row(values, columns, 0, static_cast<std::size_t>(-1), &row.label);
     }
     return true;
 }
