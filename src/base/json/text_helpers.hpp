@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the reader's sources; not part of the toolkit's API.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +52,11 @@ inline bool short_integer(std::string_view text, std::size_t at, ShortInteger& o
     at += out.negative ? 1 : 0;
     const std::size_t digits_at = at;
     std::uint64_t magnitude = 0;
-    while (at < text.size() && at - digits_at < 19 && is_digit(text[at])) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(text[at] - '0');
-        ++at;
+    const std::size_t stop = std::min(text.size(), digits_at + 19);
+    for (; at < stop; ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9) break;
+        magnitude = magnitude * 10 + digit;
     }
     const std::size_t digits = at - digits_at;
     if (digits == 0 || digits >= 19 || (text[digits_at] == '0' && digits > 1)) return false;
@@ -100,8 +103,9 @@ inline bool short_decimal(std::string_view text, double& out) {
 // Index of the first byte from `at` on that is no JSON whitespace, or the text's size.
 inline std::size_t skip_space(std::string_view text, std::size_t at) {
     while (at < text.size()) {
-        const char c = text[at];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return at;
+        const auto c = static_cast<unsigned char>(text[at]);
+        // Every JSON whitespace byte is at most a space: anything above is the next token.
+        if (c > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return at;
         ++at;
     }
     return at;
