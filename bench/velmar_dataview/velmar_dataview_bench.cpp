@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
+#include "base/json/document.hpp"
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/machine/decode.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"
@@ -154,4 +155,34 @@ void BM_ReadTreeDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTreeDocument)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
+
+// The decode's steps apart, on the million-row reply: the tool envelope read into the answer's
+// text, and that text read into the arena document.
+void BM_DecodeEnvelopeOnly(benchmark::State& state) {
+    const std::string& body = envelope(10'000);
+    for (auto _ : state) {
+        dv::ToolOutcome outcome = dv::describe_tool_failure(200, body);
+        if (!std::holds_alternative<dv::ToolText>(outcome)) state.SkipWithError("no text");
+        state.PauseTiming();
+        { auto dropped = std::move(outcome); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
+}
+BENCHMARK(BM_DecodeEnvelopeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+void BM_AnswerDocumentOnly(benchmark::State& state) {
+    const std::string& text = document(10'000);
+    for (auto _ : state) {
+        auto doc = velmar::json::Document::parse(text);
+        if (!doc) state.SkipWithError("unreadable");
+        state.PauseTiming();
+        { auto dropped = std::move(doc); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_AnswerDocumentOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
 }  // namespace
+

@@ -22,6 +22,9 @@ constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
 
 template <class F>
 F float_of_text(std::string_view text, F huge) {
+    if constexpr (std::is_same_v<F, double>) {
+        if (double quick; short_decimal(text, quick)) return quick;
+    }
     F out{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec == std::errc::result_out_of_range) {

@@ -71,6 +71,7 @@ std::string display_float(double number) {
 
 double number_as_double(std::string_view text) {
     double out = 0.0;
+    if (short_decimal(text, out)) return out;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec == std::errc::result_out_of_range) {
         const auto e = text.find_first_of("eE");
@@ -230,37 +231,78 @@ public:
     // `bound`: the most bytes `out` can hold once the string is read (its size now and the
     // source left), so a long text grows its string once instead of doubling it step by step.
     Gather(std::string& out, std::size_t bound) : out_(out), bound_(bound) {}
-    ~Gather() { flush(); }
-
-    void put(const char* bytes, std::size_t count) {
-        if (held_ + count > sizeof buffer_) {
+    ~Gather() {
+        if (cursor_ != nullptr) {
+            out_.resize(static_cast<std::size_t>(cursor_ - out_.data()));
+        } else {
             flush();
-            if (count > sizeof buffer_) {
-                out_.append(bytes, count);
+        }
+    }
+
+    [[gnu::always_inline]] void put(const char* bytes, std::size_t count) {
+        if (cursor_ == nullptr) {
+            if (held_ + count <= sizeof buffer_) {
+                std::memcpy(buffer_ + held_, bytes, count);
+                held_ += count;
+                return;
+            }
+            flush();
+            if (cursor_ == nullptr) {  // not long yet
+                if (count > sizeof buffer_) {
+                    out_.append(bytes, count);
+                } else {
+                    std::memcpy(buffer_, bytes, count);
+                    held_ = count;
+                }
                 return;
             }
         }
-        std::memcpy(buffer_ + held_, bytes, count);
-        held_ += count;
+        std::memcpy(cursor_, bytes, count);
+        cursor_ += count;
     }
-    void put(char byte) {
-        if (held_ == sizeof buffer_) flush();
-        buffer_[held_++] = byte;
+    [[gnu::always_inline]] void put(char byte) {
+        if (cursor_ == nullptr) {
+            if (held_ < sizeof buffer_) {
+                buffer_[held_++] = byte;
+                return;
+            }
+            flush();
+            if (cursor_ == nullptr) {
+                buffer_[held_++] = byte;
+                return;
+            }
+        }
+        *cursor_++ = byte;
     }
     // The encoding of a scalar value.
     void put_code_point(std::uint32_t code_point) {
         char bytes[4];
         put(bytes, utf8::encode_into(bytes, code_point));
     }
+    // Once a text is long it is sized to its bound and written in place from then on, without
+    // the buffer in between. The bound holds it: no escape is shorter than what it stands for.
     void flush() {
-        if (held_ == 0) return;
-        if (out_.size() + held_ > out_.capacity() && out_.capacity() >= kLongText) out_.reserve(bound_);
+        if (held_ == 0 || cursor_ != nullptr) return;
+        if (out_.size() + held_ > out_.capacity() && out_.capacity() >= kLongText) {
+            const std::size_t size = out_.size();
+            // The bytes past `size` are written before anything reads them.
+            out_.resize_and_overwrite(bound_, [](char*, std::size_t room) { return room; });
+            cursor_ = out_.data() + size;
+            std::memcpy(cursor_, buffer_, held_);
+            cursor_ += held_;
+            held_ = 0;
+            return;
+        }
         out_.append(buffer_, held_);
         held_ = 0;
     }
 
     // At the closing quote: a string that took far less than its bound gives the rest back.
     void finish() {
+        if (cursor_ != nullptr) {
+            out_.resize(static_cast<std::size_t>(cursor_ - out_.data()));
+            cursor_ = nullptr;
+        }
         flush();
         if (out_.capacity() >= kLongText && out_.capacity() > 2 * out_.size()) out_.shrink_to_fit();
     }
@@ -269,6 +311,7 @@ private:
     static constexpr std::size_t kLongText = std::size_t{1} << 16;
     std::string& out_;
     std::size_t bound_;
+    char* cursor_ = nullptr;  // past the last byte written in place, once the text is long
     std::size_t held_ = 0;
     char buffer_[120];
 };

@@ -32,6 +32,9 @@ Error tree_invalid_type(const Tree& value, const TreeOptions& options, std::stri
 
 template <class F>
 Result<F> float_from_text(std::string_view text) {
+    if constexpr (std::is_same_v<F, double>) {
+        if (double quick; short_decimal(text, quick)) return quick;
+    }
     F out{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     if (ec == std::errc::result_out_of_range) {

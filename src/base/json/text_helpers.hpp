@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers shared by the reader's sources; not part of the toolkit's API.
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -51,9 +52,11 @@ inline bool short_integer(std::string_view text, std::size_t at, ShortInteger& o
     at += out.negative ? 1 : 0;
     const std::size_t digits_at = at;
     std::uint64_t magnitude = 0;
-    while (at < text.size() && at - digits_at < 19 && is_digit(text[at])) {
-        magnitude = magnitude * 10 + static_cast<unsigned>(text[at] - '0');
-        ++at;
+    const std::size_t stop = std::min(text.size(), digits_at + 19);
+    for (; at < stop; ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9) break;
+        magnitude = magnitude * 10 + digit;
     }
     const std::size_t digits = at - digits_at;
     if (digits == 0 || digits >= 19 || (text[digits_at] == '0' && digits > 1)) return false;
@@ -66,11 +69,43 @@ inline bool integer_ends(std::string_view text, std::size_t at) {
     return at >= text.size() || (!is_digit(text[at]) && text[at] != '.' && text[at] != 'e' && text[at] != 'E');
 }
 
+// A number written as an optional minus, at most 15 digits and an optional point (no exponent)
+// read as the nearest double without a general conversion: the digits and the power of ten are
+// both exact doubles, so their one correctly rounded division is the nearest value. False for
+// anything else, which the caller converts in full.
+inline bool short_decimal(std::string_view text, double& out) {
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t at = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    at += negative ? 1 : 0;
+    std::uint64_t digits = 0;
+    int count = 0, fraction = -1;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        if (is_digit(c)) {
+            digits = digits * 10 + static_cast<unsigned>(c - '0');
+            ++count;
+            if (fraction >= 0) ++fraction;
+        } else if (c == '.' && fraction < 0) {
+            fraction = 0;
+        } else {
+            return false;
+        }
+    }
+    if (count == 0 || count > 15) return false;
+    double value = static_cast<double>(digits);
+    if (fraction > 0) value /= kPowers[fraction];
+    out = negative ? -value : value;
+    return true;
+}
+
 // Index of the first byte from `at` on that is no JSON whitespace, or the text's size.
 inline std::size_t skip_space(std::string_view text, std::size_t at) {
     while (at < text.size()) {
-        const char c = text[at];
-        if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return at;
+        const auto c = static_cast<unsigned char>(text[at]);
+        // Every JSON whitespace byte is at most a space: anything above is the next token.
+        if (c > ' ' || (c != ' ' && c != '\n' && c != '\r' && c != '\t')) return at;
         ++at;
     }
     return at;

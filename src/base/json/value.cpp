@@ -177,6 +177,7 @@ std::optional<double> Value::as_f64() const noexcept {
     if (const auto* number = std::get_if<NumberText>(&data_)) {
         double out = 0.0;
         const std::string& text = number->text;
+        if (short_decimal(text, out)) return out;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         if (ec == std::errc::result_out_of_range) {
             // from_chars leaves out unset on overflow and underflow: pick the limit by exponent.

@@ -1,7 +1,9 @@
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,59 @@ TEST(Parse, StringsResolveEscapes) {
     EXPECT_EQ(*value->at(0)->as_string(), "a\"b\\c/\b\f\n\r\t");
     EXPECT_EQ(*value->at(1)->as_string(), "é€😀");
     EXPECT_EQ(*value->at(2)->as_string(), "é€");
+}
+
+// Texts of hundreds of kilobytes with escapes (a tool's answer inside its envelope) are written
+// in place once long; what they hold and where a bad escape is reported stay the same.
+TEST(Parse, LongEscapedStringsReadWhole) {
+    std::string quoted = "\"", expected;
+    for (int piece = 0; piece < 20'000; ++piece) {
+        quoted += R"({\"k\":\"v\u00e9\"}\n)";
+        expected += "{\"k\":\"v\xC3\xA9\"}\n";
+    }
+    quoted += '"';
+    auto tree = parse(quoted);
+    ASSERT_TRUE(tree) << tree.error().text();
+    EXPECT_EQ(*tree->as_string(), expected);
+    auto doc = Document::parse(quoted);
+    ASSERT_TRUE(doc) << doc.error().text();
+    EXPECT_EQ(doc->root().as_string(), expected);
+
+    std::string bad = quoted;
+    bad.replace(bad.size() - 3, 2, "\\q");
+    EXPECT_EQ(parse(bad).error().text(),
+              "invalid escape at line 1 column " + std::to_string(bad.size() - 1));
+}
+
+// Short decimals take a quick path to the nearest double; it must agree with the full conversion.
+TEST(Parse, DecimalsReadAsTheNearestDouble) {
+    std::vector<std::string> texts = {"0.1", "-0.0", "5.25", "1.50", "0.000001", "123456789012345",
+                                      "12345678901234.5", "1.234567890123456", "9007199254740993.0",
+                                      "0.30000000000000004", "-7.999999999999999", "1e3", "2.5E-3"};
+    std::uint64_t seed = 12345;
+    for (int round = 0; round < 2000; ++round) {  // digits and point positions of many lengths
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((seed >> 33) % 17);
+        std::string text = (seed >> 20) % 2 ? "-" : "";
+        for (int digit = 0; digit < digits; ++digit) text += static_cast<char>('0' + ((seed >> (digit * 3 % 60)) % 10));
+        const std::size_t point = (seed >> 40) % static_cast<std::uint64_t>(digits);
+        text.insert(text.size() - point, point > 0 ? "." : "");
+        if (text.size() > 1 && text[text[0] == '-' ? 1 : 0] == '0' && text[text[0] == '-' ? 2 : 1] != '.') continue;
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const double nearest = std::strtod(text.c_str(), nullptr);
+        auto value = parse(text);
+        ASSERT_TRUE(value) << value.error().text();
+        ASSERT_TRUE(value->as_f64());
+        EXPECT_EQ(std::signbit(*value->as_f64()), std::signbit(nearest));
+        EXPECT_EQ(*value->as_f64(), nearest);
+        auto doc = Document::parse(text);
+        ASSERT_TRUE(doc);
+        EXPECT_EQ(*doc->root().as_f64(), nearest);
+        EXPECT_EQ(read<double>(text), nearest);
+    }
 }
 
 TEST(Parse, ErrorsNameTheFaultWithLineAndColumn) {

@@ -43,9 +43,10 @@ void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, 
     tree.set_group_cell(node, last, TableValue::empty());
     auto cell = cells.begin();
     for (const auto& [id, position] : sorted) {
-        while (cell != cells.end() && cell->first < id) ++cell;
+        int order = -1;  // one three-way comparison a step, not a "<" and then an "=="
+        while (cell != cells.end() && (order = cell->first.compare(id)) < 0) ++cell;
         if (cell == cells.end()) break;
-        if (cell->first == id) tree.set_group_cell(node, position, table_value_of(cell->second));
+        if (order == 0) tree.set_group_cell(node, position, table_value_of(cell->second));
     }
 }
 

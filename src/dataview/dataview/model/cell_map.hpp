@@ -3,6 +3,7 @@
 // row costs one allocation instead of one per cell. Reads like the std::map it replaces
 // (find, at, operator[], emplace, insert_or_assign, erase; iteration in id order).
 #include <algorithm>
+#include <cassert>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,14 @@ public:
         }
         at = entries_.emplace(at, std::string(std::forward<K>(key)), CellValue(std::forward<V>(value)));
         return {at, true};
+    }
+    // Appends a cell whose id sorts after every id held, without a search: for builders that
+    // know their ids' order.
+    template <class K, class V>
+    void append_in_order(K&& key, V&& value) {
+        assert((entries_.empty() || std::string_view(entries_.back().first) < std::string_view(key)) &&
+               "cells are appended in id order");
+        entries_.emplace_back(std::forward<K>(key), std::forward<V>(value));
     }
     size_type erase(std::string_view key) {
         auto it = find(key);

@@ -1,8 +1,12 @@
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <exception>
+#include <mutex>
 #include <span>
+#include <thread>
 #include <utility>
 
 #include <fmt/core.h>
@@ -255,17 +259,57 @@ std::optional<CellValue> make_cell(const json::DocNode& value, const FieldSpec& 
     return std::nullopt;
 }
 
-CellMap node_row(std::span<const json::DocNode> values, const std::vector<FieldSpec>& columns,
-                 std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1)) {
+// Columns in id order, so that a row's cells go in without a search. Two columns with one id
+// leave it empty: the later non-empty cell wins, which the searching insert decides.
+struct ColumnOrder {
+    std::vector<std::uint32_t> by_id;  // column indexes
+    bool usable = false;
+};
+ColumnOrder column_order(const std::vector<FieldSpec>& columns) {
+    ColumnOrder order;
+    order.by_id.resize(columns.size());
+    for (std::uint32_t index = 0; index < order.by_id.size(); ++index) order.by_id[index] = index;
+    std::sort(order.by_id.begin(), order.by_id.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return columns[a].id < columns[b].id; });
+    order.usable = std::adjacent_find(order.by_id.begin(), order.by_id.end(), [&](std::uint32_t a, std::uint32_t b) {
+                       return columns[a].id == columns[b].id;
+                   }) == order.by_id.end();
+    return order;
+}
+
+// A list of columns with their id order.
+struct Columns {
+    const std::vector<FieldSpec>& fields;
+    ColumnOrder order;
+    explicit Columns(const std::vector<FieldSpec>& list) : fields(list), order(column_order(list)) {}
+};
+
+// With `label`, also the text of the first column's cell (left alone when it has none).
+CellMap node_row(std::span<const json::DocNode> values, const Columns& columns, std::size_t first = 0,
+                 std::size_t count = static_cast<std::size_t>(-1), std::string* label = nullptr) {
     CellMap row;
     if (first >= values.size()) return row;
-    const std::size_t pairs = std::min({values.size() - first, columns.size(), count});
+    const std::vector<FieldSpec>& fields = columns.fields;
+    const std::size_t pairs = std::min({values.size() - first, fields.size(), count});
     row.reserve(pairs);
+    if (columns.order.usable) {
+        for (const std::uint32_t index : columns.order.by_id) {
+            if (index >= pairs) continue;
+            if (auto cell = make_cell(values[first + index], fields[index])) {
+                if (index == 0 && label != nullptr) *label = cell_text(*cell);
+                row.append_in_order(fields[index].id, std::move(*cell));
+            }
+        }
+        return row;
+    }
     for (std::size_t index = 0; index < pairs; ++index) {
-        const FieldSpec& column = columns[index];
+        const FieldSpec& column = fields[index];
         if (auto cell = make_cell(values[first + index], column)) {
             row.insert_or_assign(column.id, std::move(*cell));  // a repeated id keeps its later column
         }
+    }
+    if (label != nullptr && !fields.empty()) {
+        if (auto cell = row.find(fields.front().id); cell != row.end()) *label = cell_text(cell->second);
     }
     return row;
 }
@@ -283,35 +327,90 @@ bool leaf_values(const json::DocNode& leaf, std::span<const json::DocNode>& valu
     return true;
 }
 
-bool walk_tree_node(const json::DocNode* node, RowNode& out, const std::vector<FieldSpec>& columns) {
+// The rows of a large answer are made by a few threads at once: the first node with more than
+// one item hands its items out in runs. What they make is what one thread makes.
+constexpr std::size_t kSplitFrom = std::size_t{4} << 20;  // bytes of answer text
+constexpr unsigned kMostRowThreads = 4;
+
+unsigned row_threads(std::size_t text_bytes) {
+    if (text_bytes < kSplitFrom) return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMostRowThreads);
+}
+
+bool walk_tree_node(const json::DocNode* node, RowNode& out, const Columns& columns, unsigned threads = 1);
+
+// Items [begin, end) of a node: its groups first, then its leaves.
+bool walk_tree_items(std::span<const json::DocMember> children, std::span<const json::DocNode> leaves,
+                     RowNode& out, const Columns& columns, std::size_t begin, std::size_t end, unsigned threads) {
+    for (std::size_t at = begin; at < end; ++at) {
+        RowNode& row = out.children[at];
+        if (at < children.size()) {
+            const json::DocMember& child = children[at];
+            row.label = std::string(child.key());
+            if (!walk_tree_node(&child.value(), row, columns, threads)) return false;
+            continue;
+        }
+        std::span<const json::DocNode> values;
+        if (!leaf_values(leaves[at - children.size()], values)) return false;
+        row.cells = node_row(values, columns, 0, static_cast<std::size_t>(-1), &row.label);
+    }
+    return true;
+}
+
+// Runs of items taken in turn by `threads` threads, this one among them; false when any run
+// is off shape. A failure thrown on a helper is thrown again here once all have stopped.
+bool walk_tree_split(std::span<const json::DocMember> children, std::span<const json::DocNode> leaves,
+                     RowNode& out, const Columns& columns, unsigned threads) {
+    const std::size_t items = out.children.size();
+    const std::size_t run = std::max<std::size_t>(1, items / (threads * 16));
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> off_shape{false};
+    std::mutex failure_lock;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        try {
+            while (!off_shape.load(std::memory_order_relaxed)) {
+                const std::size_t begin = next.fetch_add(run);
+                if (begin >= items) return;
+                if (!walk_tree_items(children, leaves, out, columns, begin, std::min(items, begin + run), 1)) {
+                    off_shape = true;
+                }
+            }
+        } catch (...) {
+            off_shape = true;
+            const std::lock_guard<std::mutex> hold(failure_lock);
+            if (!failure) failure = std::current_exception();
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(threads - 1);
+        for (unsigned helper = 1; helper < threads; ++helper) helpers.emplace_back(work);
+        work();
+    }  // the helpers are joined here
+    if (failure) std::rethrow_exception(failure);
+    return !off_shape.load();
+}
+
+bool walk_tree_node(const json::DocNode* node, RowNode& out, const Columns& columns, unsigned threads) {
     NodeParts parts;
     if (!node_parts(node, parts)) return false;
     const auto children = parts.children ? parts.children->members() : std::span<const json::DocMember>();
     const auto leaves = elements(parts.leaves);
-    out.children.reserve(children.size() + leaves.size());
-    for (const json::DocMember& child : children) {
-        RowNode& row = out.children.emplace_back();
-        row.label = std::string(child.key());
-        if (!walk_tree_node(&child.value(), row, columns)) return false;
-    }
-    for (const json::DocNode& leaf : leaves) {
-        std::span<const json::DocNode> values;
-        if (!leaf_values(leaf, values)) return false;
-        RowNode& row = out.children.emplace_back();
-        row.cells = node_row(values, columns);
-        if (!columns.empty()) {
-            if (auto cell = row.cells.find(columns.front().id); cell != row.cells.end()) {
-                row.label = cell_text(cell->second);
-            }
-        }
+    const std::size_t items = children.size() + leaves.size();
+    out.children.resize(items);
+    if (threads > 1 && items > 1) {
+        if (!walk_tree_split(children, leaves, out, columns, threads)) return false;
+    } else if (!walk_tree_items(children, leaves, out, columns, 0, items, threads)) {
+        return false;
     }
     out.cells = node_row(elements(parts.aggregates), columns);
     return true;
 }
 
-std::optional<TreeAnswer> walk_tree(const TreeNodes& tree) {
+std::optional<TreeAnswer> walk_tree(const TreeNodes& tree, unsigned threads) {
     RowNode root;
-    if (!walk_tree_node(tree.root.node, root, tree.columns)) return std::nullopt;
+    if (!walk_tree_node(tree.root.node, root, Columns(tree.columns), threads)) return std::nullopt;
     TreeAnswer answer;
     if (!root.cells.empty()) answer.totals = std::move(root.cells);
     answer.rows = std::move(root.children);
@@ -340,14 +439,23 @@ bool walk_column_keys(const json::DocNode* node, bool top, std::string& path, st
     return true;
 }
 
-bool walk_pivot_node(const json::DocNode* node, RowNode& out, const PivotShape& shape) {
+// PivotShape with the columns' id orders.
+struct PivotNodeShape {
+    Columns columns;
+    Columns measures;
+    const std::vector<std::string>& keys;
+    explicit PivotNodeShape(const PivotShape& shape)
+        : columns(shape.columns), measures(shape.measures), keys(shape.keys) {}
+};
+
+bool walk_pivot_node(const json::DocNode* node, RowNode& out, const PivotNodeShape& shape) {
     NodeParts parts;
     if (!node_parts(node, parts)) return false;
     for (const json::DocNode& leaf : elements(parts.leaves)) {  // a pivot's rows are its groups
         std::span<const json::DocNode> values;
         if (!leaf_values(leaf, values)) return false;
     }
-    const std::size_t row_columns = shape.columns.size(), measures = shape.measures.size();
+    const std::size_t row_columns = shape.columns.fields.size(), measures = shape.measures.fields.size();
     const auto values = elements(parts.aggregates);
     out.cells = node_row(values, shape.columns, 0, row_columns);
     if (measures != 0) {
@@ -380,7 +488,7 @@ std::optional<PivotAnswer> walk_pivot(const PivotNodes& pivot) {
     if (!walk_column_keys(pivot.column_tree.node, true, path, answer.pivot_keys)) return std::nullopt;
     const PivotShape shape{pivot.columns, pivot.pivot_columns, answer.pivot_keys};
     RowNode root;
-    if (!walk_pivot_node(pivot.row_tree.node, root, shape)) return std::nullopt;
+    if (!walk_pivot_node(pivot.row_tree.node, root, PivotNodeShape(shape))) return std::nullopt;
     if (!root.cells.empty() || !root.pivot_cells.empty()) {
         answer.totals = RowNode{.label = "Total", .children = {}, .cells = std::move(root.cells),
                                 .pivot_cells = std::move(root.pivot_cells)};
@@ -415,8 +523,8 @@ std::optional<ReadResponse> read_response_nodes(std::string_view text) {
             std::vector<std::string> keys;
             if (!walk_column_keys(nodes->pivot->column_tree.node, true, path, keys)) return std::nullopt;
             RowNode scratch;
-            if (!walk_pivot_node(nodes->pivot->row_tree.node, scratch, PivotShape{nodes->pivot->columns,
-                                 nodes->pivot->pivot_columns, keys}))
+            if (!walk_pivot_node(nodes->pivot->row_tree.node, scratch, PivotNodeShape(PivotShape{nodes->pivot->columns,
+                                 nodes->pivot->pivot_columns, keys})))
                 return std::nullopt;
         } else {
             out.pivot = walk_pivot(*nodes->pivot);
@@ -426,9 +534,9 @@ std::optional<ReadResponse> read_response_nodes(std::string_view text) {
     if (nodes->tree) {
         if (failed || out.pivot) {
             RowNode scratch;
-            if (!walk_tree_node(nodes->tree->root.node, scratch, nodes->tree->columns)) return std::nullopt;
+            if (!walk_tree_node(nodes->tree->root.node, scratch, Columns(nodes->tree->columns))) return std::nullopt;
         } else {
-            out.tree = walk_tree(*nodes->tree);
+            out.tree = walk_tree(*nodes->tree, row_threads(text.size()));
             if (!out.tree) return std::nullopt;
         }
     }

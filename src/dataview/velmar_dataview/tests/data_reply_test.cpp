@@ -205,6 +205,71 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
     }
 }
 
+// Answers of several megabytes have their rows made by a few threads: the rows are those of the
+// exact reader (positional nodes go through it), in order, and a bad leaf anywhere still gets
+// the exact reader's text.
+TEST(DataReply, LargeAnswersReadAsSmallOnes) {
+    // The same rows in object form (read from the document, split) and positional form (the
+    // exact reader), under columns with distinct ids and with a repeated one (its later
+    // non-empty cell wins).
+    const auto answers = [](const std::string& columns) {
+        std::string plain = R"({"tree": {)" + columns + R"(, "root": {"aggregates": [null, 1, "t"], "children": {)";
+        std::string positional = R"({"tree": {)" + columns + R"(, "root": [[null, 1, "t"], [], {)";
+        for (int group = 0; group < 40; ++group) {
+            const std::string name = std::string(group > 0 ? "," : "") + "\"G" + std::to_string(group) + "\"";
+            plain += name + R"(:{"children": {"sub": {"aggregates": [)" + std::to_string(group) + R"(]}}, "leaves": [)";
+            positional += name + R"(:[[], [)";
+            for (int leaf = 0; leaf < 3000; ++leaf) {
+                const std::string values = "[\"L" + std::to_string(leaf) + "\", " + std::to_string(leaf) + ".5, " +
+                                           (leaf % 3 == 0 ? std::string("null") : "\"x" + std::to_string(group) + "\"") +
+                                           "]";
+                plain += std::string(leaf > 0 ? "," : "") + R"({"values": )" + values + "}";
+                positional += std::string(leaf > 0 ? ",[" : "[") + values + "]";
+            }
+            plain += "]}";
+            positional += R"(], {"sub": [[)" + std::to_string(group) + "]]}]";
+        }
+        return std::pair{plain + "}}}}", positional + "}]}}"};
+    };
+    struct Case {
+        const char* columns;
+        CellMap second_leaf;
+        const char* second_label;
+    };
+    const Case kCases[] = {
+        {R"("columns": [{"id": "b", "returnType": "STRING"}, {"id": "a", "returnType": "DOUBLE"}, {"id": "c"}])",
+         CellMap{{"a", 1.5}, {"b", std::string("L1")}, {"c", std::string("x39")}}, "L1"},
+        {R"("columns": [{"id": "b", "returnType": "STRING"}, {"id": "a", "returnType": "DOUBLE"}, {"id": "b"}])",
+         CellMap{{"a", 1.5}, {"b", std::string("x39")}}, "x39"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.columns);
+        const auto [plain, positional] = answers(c.columns);
+        ASSERT_GT(plain.size(), std::size_t{4} << 20);  // large enough to be split
+        const DataReply fast = read_data_reply(kId, plain);
+        const DataReply exact = read_data_reply(kId, positional);
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(fast.form));
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
+        const dataview::TreeAnswer& rows = std::get<DataReply::Tree>(fast.form).answer;
+        ASSERT_EQ(rows.rows.size(), 40u);
+        ASSERT_EQ(rows.rows[39].children.size(), 3001u);
+        EXPECT_EQ(rows.rows[39].children[0].label, "sub");
+        EXPECT_EQ(rows.rows[39].children[1].cells, (CellMap{{"a", 0.5}, {"b", std::string("L0")}}));
+        EXPECT_EQ(rows.rows[39].children[2].cells, c.second_leaf);
+        EXPECT_EQ(rows.rows[39].children[2].label, c.second_label);
+        EXPECT_EQ(rows_text(rows.rows), rows_text(std::get<DataReply::Tree>(exact.form).answer.rows));
+        EXPECT_EQ(rows.totals, std::get<DataReply::Tree>(exact.form).answer.totals);
+
+        std::string bad = plain;
+        const std::size_t last_leaf = bad.rfind(R"({"values": )");
+        bad.replace(last_leaf, std::string_view(R"({"values": )").size(), R"({"values": 7, "v": )");
+        const auto errors = failed_of(read_data_reply(kId, bad)).errors;
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_TRUE(errors[0].starts_with("unreadable data response: invalid type: integer `7`, expected a sequence"))
+            << errors[0];
+    }
+}
+
 TEST(DataReply, DocumentsNeedTheirSpecificationAndData) {
     const char* tree = R"("tree": {"columns": [{"id": "a"}], "root": {"children": {"x": {}}}})";
     auto document = read_data_document(fmt::format(R"({{"dataViewSpecDTO": {{"name": "v", "dataSpec": {{"type": "T"}}}},
