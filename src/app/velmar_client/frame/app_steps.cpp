@@ -194,6 +194,20 @@ std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
     return {feeds ? feeds->entries_gen : 0, app_.hub ? app_.hub->shell().revision : 0};
 }
 
+void AppWirePorts::refresh_catalogue() {
+    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
+    if (!feeds || !app_.feed_catalogue) return;
+    CatalogueLists lists;
+    lists.labels = feeds->channel_labels;
+    for (const wire::FeedEntry& entry : feeds->entries) {
+        const std::string label = entry.spec && !entry.spec->name.empty() ? entry.spec->name : entry.address.topic;
+        // A signal describes itself; a subscription is described by the view it publishes.
+        lists.entries.push_back(CatalogueEntry{entry.address.channel, entry.address.topic, label,
+                                               entry.description.empty() ? label : entry.description});
+    }
+    app_.feed_catalogue->refresh(std::move(lists));
+}
+
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
     std::optional<std::string> title;
     for (const DashboardWindow& window : app_.windows) {

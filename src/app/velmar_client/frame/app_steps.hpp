@@ -90,6 +90,8 @@ public:
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
+    // The wire slot's channel labels and feeds become the App's feed catalogue.
+    void refresh_catalogue() override;
     std::optional<std::string> dashboard_title(std::uint64_t id) override;
     bool root_has_deck() override;
     std::vector<std::string> take_row_picks() override;

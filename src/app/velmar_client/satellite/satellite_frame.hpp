@@ -70,6 +70,8 @@ public:
     virtual bool close_window() { return true; }
     // Set once the content closed itself (an answered question, its own close button).
     virtual bool take_hide_request() { return false; }
+    // False when nothing it shows changed since its last painted frame: the frame is not recorded.
+    virtual bool shows_change() const { return true; }
 
 protected:
     ui_paint::FontSystem& fonts() { return *fonts_; }

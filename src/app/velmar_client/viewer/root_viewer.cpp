@@ -260,15 +260,12 @@ std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, st
     const docking::DockStyle dock;
     auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
     tabpane::Tab tab = pane_services_.new_tab(*fonts_, pane_services_.style_source(dock));
-    DvTab* view = tab.component ? as_dv_tab(*tab.component) : nullptr;
-    if (!view) return std::nullopt;
-    view->apply_config(config);
     tab.title = std::string(title);
     pane->add_tab(std::move(tab), *fonts_);
+    // The walk names the tab that took the view; none when the new tab is not a data view.
     std::optional<std::string> instance_id;
-    pane->visit_components([&](std::string_view id, tabpane::Component&) {
-        if (!instance_id) instance_id = std::string(id);
-    });
+    pane->visit_components(apply_config_visitor(config, instance_id));
+    if (!instance_id) return std::nullopt;
     const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
     const std::optional<docking::PanelId> beside =
         existing.empty() ? std::nullopt : std::optional<docking::PanelId>(existing.back());

@@ -157,6 +157,8 @@ public:
     void release_carried() override;
     bool take_carried(DashboardPayload& content) override;
     std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) override;
+    std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+                                                        const Fonts& fonts) override;
     // Lifts the docked dashboard's last pane and carries it over the first pane's right part, as a
     // pane dragged in from another window shows there (its drop slot and the layout thumbnail).
     // False when the dashboard is not docked or has fewer than two panes.
