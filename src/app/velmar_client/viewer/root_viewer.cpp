@@ -86,12 +86,16 @@ std::uint8_t rail_look(std::uint8_t style) {
 void RootViewer::set_rail(bool assistant) {
     if (rail_assistant_ == assistant) return;
     rail_assistant_ = assistant;
-    std::vector<dashboard_view::RailEntry> entries;
-    for (const ui_core::SectionRailEntry& entry : ui_core::section_rail(assistant))
-        entries.push_back({std::string(entry.name), std::string(entry.icon), rail_look(entry.style),
-                           entry.group});
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
-    stage_.chrome().set_rail_entries(std::move(entries), ui_core::section_rail_position(section, assistant));
+    build_rail(ui_core::section_rail(assistant), ui_core::section_rail_position(section, assistant));
+}
+
+void RootViewer::build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active) {
+    rail_ = std::move(rail);
+    std::vector<dashboard_view::RailEntry> entries;
+    for (const ui_core::SectionRailEntry& entry : rail_)
+        entries.push_back({std::string(entry.name), std::string(entry.icon), rail_look(entry.style), entry.group});
+    stage_.chrome().set_rail_entries(std::move(entries), active);
     stage_.mark_chrome_dirty();
 }
 
@@ -194,10 +198,9 @@ bool RootViewer::serve_chrome_clicks() {
     while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
         using Kind = dashboard_view::ChromeClick::Kind;
         if (click->kind == Kind::kRail) {
-            // The entry is looked up again by the flag the rail was built with, and acts by its kind.
-            const std::vector<ui_core::SectionRailEntry> rail = ui_core::section_rail(rail_assistant_.value_or(false));
-            if (click->index < rail.size() && rail[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
-                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail[click->index].kind), rail[click->index].number);
+            // The entry is looked up in the list the rail was built from, and acts by its kind.
+            if (click->index < rail_.size() && rail_[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
+                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail_[click->index].kind), rail_[click->index].number);
         } else if (click->kind == Kind::kCaption) {
             caption_press_ = click->index;
         } else if (click->kind == Kind::kBack) {

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/ui_core/section_rail.hpp"
+
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
@@ -252,6 +254,7 @@ public:
     bool take_home_click() { return std::exchange(home_clicked_, false); }
 
 private:
+    void build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active);
     Fonts fonts_;
     PaneKinds kinds_;
     tabpane::PaneServices pane_services_;
@@ -268,6 +271,7 @@ private:
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before
+    std::vector<ui_core::SectionRailEntry> rail_;  // the rail's entries, which its clicks name
     std::array<float, 2> window_size_{0, 0};  // logical pixels, from the last advance
     std::optional<std::size_t> caption_press_;
     bool home_clicked_ = false;
