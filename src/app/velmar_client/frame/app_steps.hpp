@@ -109,6 +109,10 @@ public:
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
     // The "Event" window compares the pair and shows itself; without one the ask is dropped.
     void show_changes(const dataview::FeedAddress& address, PublicationPair pair) override;
+    // "Show on dashboard": the root window's card host offers its dashboards at the pointer; the
+    // pick lands as a data-view tab following the feed on that dashboard or on a new one.
+    bool offer_dashboard_pick(const dataview::FeedAddress& address) override;
+    void land_dashboard_pick() override;
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }

@@ -79,6 +79,9 @@ public:
 
     // A new data-view pane beside the dashboard's others, showing `config` under `title`: the new
     // tab's instance id, or none when no dashboard carries the id or data views cannot be made here.
+    // A new dashboard "Dashboard <n>" (n counts the run's new dashboards from 1) at the end of the
+    // stage, with one pane holding a fresh tab unless `empty`; its index.
+    std::size_t new_dashboard(bool empty = false);
     std::optional<std::string> open_data_view(std::uint64_t panel_id, std::string_view title,
                                               const dataview_pane::DvtabConfig& config);
 
@@ -272,6 +275,7 @@ private:
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before
     std::vector<ui_core::SectionRailEntry> rail_;  // the rail's entries, which its clicks name
+    std::uint64_t new_dashboards_ = 0;
     std::array<float, 2> window_size_{0, 0};  // logical pixels, from the last advance
     std::optional<std::size_t> caption_press_;
     bool home_clicked_ = false;
