@@ -59,7 +59,6 @@ public:
     // it shows did not change. `animating` says whether it wants another frame.
     std::shared_ptr<const dashboard_gfx::SheetContent> frame(FrameRect area, float dt, float scale,
                                                              const std::array<float, 3>& clear, bool& animating);
-    const SatelliteFrame& frame_cache() const noexcept { return cache_; }
 
     // Its two layers at `host` (logical pixels), after `step`.
     virtual void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) = 0;
