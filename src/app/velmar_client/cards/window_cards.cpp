@@ -1,5 +1,7 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 
+#include "app/velmar_client/studio/studio_tabs.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -59,6 +61,22 @@ void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const
     if (!menu.open) return;
     constexpr float kFontSize = 13.0f, kLineHeight = 18.0f;
     std::vector<const ui_paint::TextBuffer*> texts;
+    if (host.menu_purpose().kind == MenuPurpose::Kind::kShowOnDashboard && !menu.items.empty()) {
+        // The dashboard picker: its captions are cut to the menu's width, ending in "…".
+        const std::span<const ui_core::MenuItem> items(menu.items);
+        std::string rows;
+        for (const ui_core::MenuItem& item : items) rows += item.label + '\n';
+        if (picked_for_ != rows) {
+            picker_.clear();
+            picker_labels(items.first(items.size() - 1), items.last(1), DvHost::menu_metrics(), fonts, picker_);
+            picked_for_ = std::move(rows);
+        }
+        for (const ui_paint::Label& label : picker_) texts.push_back(&label.buffer());
+        ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, 16.0f, DvHost::kInset, 1.0f,
+                             host.marked_rows());
+        return;
+    }
+    picked_for_.clear();
     for (std::size_t row = 0; row < menu.items.size(); ++row) {
         if (row == labels_.size()) labels_.push_back(std::make_unique<ui_paint::TextBuffer>(kFontSize, kLineHeight));
         ui_paint::TextBuffer& label = *labels_[row];
