@@ -38,10 +38,21 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
                        host.picker().is_open();
     if (!modal) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
+    constexpr std::uint32_t kPrimary = 0;
     switch (event.kind) {
         case shell::RunnerKind::kPointerMoved: return host.pointer_move(at, area);
-        case shell::RunnerKind::kPressed: return host.pointer_down(at, area);
-        case shell::RunnerKind::kReleased: return host.pointer_up(at, area);
+        case shell::RunnerKind::kPressed:
+            if (event.button == kPrimary) return host.pointer_down(at, area);
+            // Another button's press inside the open menu is the menu's and does nothing; outside
+            // it the menu closes.
+            if (host.menu().open && !host.menu_contains(at, area)) {
+                host.close_menu();
+                return true;
+            }
+            return false;
+        case shell::RunnerKind::kReleased:
+            if (event.button != kPrimary) return false;  // only a left release picks a row
+            return host.pointer_up(at, area);
         case shell::RunnerKind::kKey:
             if (event.flag && event.text == "Escape" && host.menu().open) {
                 host.close_menu();
