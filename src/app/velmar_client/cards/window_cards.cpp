@@ -61,7 +61,6 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
             // The pop-over takes every key while it is open: Escape closes it.
             if (host.settings().is_open()) return event.flag && host.settings().key(event.text);
             return false;
-        case shell::RunnerKind::kText: return host.settings().is_open() ? std::optional<bool>(false) : std::nullopt;
         default: return false;
     }
 }
