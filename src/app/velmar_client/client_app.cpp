@@ -133,11 +133,17 @@ void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame 
 }
 
 // What the card hosts of the dashboard windows of their own reach.
-WindowCardServices window_card_services(const App& app, PersistDrive* drive) {
+WindowCardServices window_card_services(App& app, PersistDrive* drive) {
     const docking::DockStyle dock;
     return {.persist = drive ? &drive->host() : nullptr,
             .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
-            .say = [](std::string_view line) { say(std::string(line)); }};
+            .say = [](std::string_view line) { say(std::string(line)); },
+            .show_teams = [&app] {
+                // Settings -> Teams & people… opens the teams content and shows its window.
+                if (!open_teams_window(app)) return false;
+                show_tool_window(app, kTeamsWindowSlot);
+                return true;
+            }};
 }
 
 }  // namespace
@@ -306,6 +312,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
+                                                      .feed_names = catalogue_feed_names(app.feed_catalogue),
                                                       .look = app.look,
                                                       .clipboard_has_config = clipboard_holds_config},
                                               .pool = app.worker_pool};
@@ -474,11 +481,12 @@ void ClientApp::open_root_viewer() {
                           .say = [](std::string_view line) { say(std::string(line)); }};
     };
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
-    // host of its own; such a window has no settings pop-over (no rail to open it from).
+    // host of its own; such a window's rail gear opens the host's own settings pop-over, which the
+    // window's card layer paints.
     app_->window_factory = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_, [this, routes]() -> std::unique_ptr<HostedPanePort> {
             auto host = std::make_unique<DvHost>(kinds_, new_tab_nonce());
-            host->route_rooms(routes([](std::uint64_t, std::uint64_t, std::uint64_t, bool) { return false; }));
+            host->route_rooms(routes({}));
             return host;
         });
     window_cards_ = std::make_unique<WindowCardHosts>(font_system_, overlay_icons);
@@ -522,9 +530,7 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
     viewer->set_cuts_awaited(golden_.has_value());
-    ViewerMetrics metrics = viewer_metrics(app_->look->ui_size);
-    metrics[20] = 0;  // only the root window shows the section rail
-    viewer->set_metrics(metrics);
+    viewer->set_metrics(viewer_metrics(app_->look->ui_size));
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
 }
@@ -944,7 +950,7 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     WindowCardHost* cards = window_cards_ && found && found->role == WindowRole::kDashboard && found->index > 0
                                 ? &window_cards_->at(*app_, found->index)
                                 : nullptr;
-    if (cards) moving = cards->advance(dt) || moving;
+    if (cards) moving = cards->advance(*app_, found->index, dt) || moving;
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
     const bool layered = cards && cards->sheet_owed(*app_, found->index);
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,

@@ -336,7 +336,9 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     f.window = window_.rect_for_size(host, w, h);
     const Rect& r = f.window;
     const float inner_x = r.x + pad, inner_w = r.width - 2 * pad;
-    f.title = Rect{inner_x, r.y + pad, std::max(inner_w, 0.0f), m.title_row_height};
+    // In its own window the close square stands at the title row's right end.
+    const float close_room = windowed_ ? m.title_row_height + pad / 2 : 0.0f;
+    f.title = Rect{inner_x, r.y + pad, std::max(inner_w - close_room, 0.0f), m.title_row_height};
     f.subtitle = Rect{inner_x, r.y + pad + m.title_row_height + 2, std::max(inner_w, 0.0f), m.small_line_height};
     const float body_top = r.y + pad + m.title_row_height + 2 + m.small_line_height + pad;
     const float bh = std::max(m.row_height + 6, 26.0f);
@@ -348,6 +350,12 @@ EditorFrame AssetEditor::frame(const Rect& host, const ExplorerMetrics& m) const
     f.status = Rect{inner_x, status_y, std::max(inner_w, 0.0f), m.small_line_height};
     f.body = Rect{inner_x, body_top, std::max(inner_w, 0.0f), std::max(status_y - 6 - body_top, 3 * m.line_height)};
     return f;
+}
+
+std::optional<Rect> AssetEditor::close_rect(const Rect& host, const ExplorerMetrics& m) const {
+    if (!windowed_ || window_.hidden()) return std::nullopt;
+    const Rect& r = frame(host, m).window;
+    return Rect{r.x + r.width - m.padding - m.title_row_height, r.y + m.padding, m.title_row_height, m.title_row_height};
 }
 
 float AssetEditor::switch_width(const ExplorerMetrics& m) const {

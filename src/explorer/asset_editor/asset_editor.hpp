@@ -130,12 +130,16 @@ public:
     // its title row and edges still answer `hit_test`, so the host can move and resize the window.
     void set_windowed(bool windowed);
     bool windowed() const noexcept { return windowed_; }
+    // How far the window's open motion has come, 0 closed to 1 open.
+    float open_progress() const noexcept { return window_.progress; }
     // Where the point falls on the window's chrome: title row, an edge with its direction, the
     // body or outside; outside while closed.
     ui_frames::WindowHit hit_test(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     // The edit / preview switch at the right of the title row; none for plain bodies, in a
     // read-only view and while a commit runs.
     std::optional<Rect> switch_rect(const Rect& host, const ExplorerMetrics& metrics) const;
+    // Windowed, the host's close square at the right end of the title row; none otherwise.
+    std::optional<Rect> close_rect(const Rect& host, const ExplorerMetrics& metrics) const;
     // A press on the window: the switch, footer buttons, the divider, the scrollbars, the text, the
     // preview, or outside (a dismissal). Presses in the text within 0.4 s and 4 px of each other
     // count up to a double and a triple click.

@@ -18,6 +18,7 @@
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/slots/feed_catalogue.hpp"
 #include "app/velmar_client/slots/mark_log.hpp"
 #include "app/velmar_client/windows/window_state.hpp"
 #include "app/velmar_client/windows/window_handle.hpp"
@@ -208,6 +209,9 @@ public:
 
     // Look, HUD and timing.
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();
+    // The wire slot's feeds by channel and topic, for the data-view tabs' feed lines; the wire
+    // step refreshes it when the feeds listing or the hub moves.
+    std::shared_ptr<FeedCatalogue> feed_catalogue = std::make_shared<FeedCatalogue>();
     std::shared_ptr<ui_shell_gfx::PerfHud> hud;
     std::chrono::nanoseconds frame_period{0};
     MarkLog marks;  // the labels written on windows, while enabled

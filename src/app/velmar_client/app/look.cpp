@@ -92,9 +92,7 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
         }
         if (window.viewer) {
             if (size_changed) {
-                ViewerMetrics metrics = viewer_metrics(ui_size);
-                if (index > 0) metrics[20] = 0;  // only the root window shows the section rail
-                window.viewer->set_metrics(metrics);
+                window.viewer->set_metrics(viewer_metrics(ui_size));
                 window.viewer->set_text_scale(text_scale(ui_size));
             }
             if (font_changed) window.viewer->relayout_text(driver.fonts);

@@ -184,6 +184,13 @@ public:
     virtual std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) {
         return content;
     }
+    // Puts a torn-off tab back into the pane it came off when that pane is on this viewer; gives
+    // it back otherwise.
+    virtual std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+                                                                const Fonts& fonts) {
+        (void)fonts;
+        return content;
+    }
     // The view menu's picked row (0 Cylinder, 1 Grid, 2 Auto-rotate, 3 Curve, 4 Name labels)
     // and what its rows do; the check marks follow the viewer when refreshed.
     virtual std::optional<std::size_t> take_view_menu_pick() { return std::nullopt; }

@@ -148,6 +148,7 @@ public:
     bool pointer_up(ui_core::Point at, const ui_core::Rect& area);
     // The pointer moved: the open menu's hover follows it; true when that changed.
     bool pointer_move(ui_core::Point at, const ui_core::Rect& area) {
+        if (settings_->shown()) return settings_->hover(at, area);
         return menu_.open && menu_.hover(at, menu_metrics(), area);
     }
     // A finished audience choice with a request pending becomes the pending audience change.
@@ -186,6 +187,7 @@ public:
     const std::optional<TabSwap>& pending_swap() const { return swap_; }
     const std::optional<TabSelection>& pending_selection() const { return selection_; }
     const Settings& settings() const { return *settings_; }
+    Settings& settings() { return *settings_; }
     const access_pane::ShareView& share_view() const { return share_; }
     access_pane::ShareView& share_view() { return share_; }
     const access_pane::AudiencePicker& picker() const { return picker_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/overlay_sheet.hpp"
 #include "app/velmar_client/windows/stage_keys.hpp"
@@ -93,6 +94,8 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
     DashboardWindow& state = app.windows[index];
     bool changed = false;
     if (DvHost* host = host_of(app, index)) {
+        // What the pop-over chose applies to every window, as the main window's does.
+        if (host->settings().shown()) apply_settings_choices(app, host->settings(), services.show_teams, services.say);
         changed = pump_card_host(*host, viewer->stage().panels(), press_, services.style, *fonts_, notices_);
         if (const std::optional<ui_core::Point> asked = host->take_workspace_ask())
             changed = open_window_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
@@ -121,7 +124,16 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
 
 bool WindowCardHost::showing(const App& app, std::size_t index) const {
     const DvHost* host = host_of(app, index);
-    return prompt_.visible() || (host && host->menu().open);
+    return prompt_.visible() || (host && (host->menu().open || host->settings().shown()));
+}
+
+bool WindowCardHost::advance(App& app, std::size_t index, float dt) {
+    bool moving = prompt_.tick(dt);
+    if (DvHost* host = host_of(app, index); host && host->settings().shown()) {
+        host->settings().set_reduced_motion(app.look->reduced_motion);
+        moving = host->settings().tick(dt) || moving;
+    }
+    return moving;
 }
 
 bool WindowCardHost::sheet_owed(const App& app, std::size_t index) const { return sheet_sent_ || showing(app, index); }
@@ -137,6 +149,12 @@ std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& ap
     if (host && host->menu().open)
         menu = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             painter_.paint(*host, sink, theme, *fonts_, area);
+        };
+    // The window's settings pop-over stands where the menu would; one room is open at a time.
+    if (DvHost* own = host_of(app, index); own && own->settings().shown())
+        menu = [&, own](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            own->settings().draw(area, *fonts_);
+            own->settings().paint(sink, theme, area);
         };
     OverlayRecorder prompt;
     if (prompt_.visible())

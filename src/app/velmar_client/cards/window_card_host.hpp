@@ -48,6 +48,7 @@ struct WindowCardServices {
     const PersistHost* persist = nullptr;  // the save group's flags and the custody line; may be absent
     tabpane::TabStyle style;               // the strips' style, for a swapped tab
     std::function<void(std::string_view)> say;
+    std::function<bool()> show_teams;  // the pop-over's "Teams & people…"; none: no Teams window
 };
 
 class WindowCardHost {
@@ -63,7 +64,8 @@ public:
     // something shown changed (the window is then asked to redraw).
     bool serve(App& app, std::size_t index, const WindowCardServices& services);
     // The prompt's motion; true while it runs.
-    bool advance(float dt) { return prompt_.tick(dt); }
+    // The prompt's and the settings pop-over's motion; true while either moves.
+    bool advance(App& app, std::size_t index, float dt);
     // Whether this frame must be sent whatever the scene holds: a layer shows, or one just went.
     bool sheet_owed(const App& app, std::size_t index) const;
     // The open menu and the prompt over the stage; none while neither shows.

@@ -1,5 +1,7 @@
 #include "app/velmar_client/cards/window_cards.hpp"
 
+#include "app/velmar_client/studio/studio_tabs.hpp"
+
 #include <algorithm>
 #include <cctype>
 
@@ -36,15 +38,28 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
                        host.picker().is_open();
     if (!modal) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
+    constexpr std::uint32_t kPrimary = 0;
     switch (event.kind) {
         case shell::RunnerKind::kPointerMoved: return host.pointer_move(at, area);
-        case shell::RunnerKind::kPressed: return host.pointer_down(at, area);
-        case shell::RunnerKind::kReleased: return host.pointer_up(at, area);
+        case shell::RunnerKind::kPressed:
+            if (event.button == kPrimary) return host.pointer_down(at, area);
+            // Another button's press inside the open menu is the menu's and does nothing; outside
+            // it the menu closes.
+            if (host.menu().open && !host.menu_contains(at, area)) {
+                host.close_menu();
+                return true;
+            }
+            return false;
+        case shell::RunnerKind::kReleased:
+            if (event.button != kPrimary) return false;  // only a left release picks a row
+            return host.pointer_up(at, area);
         case shell::RunnerKind::kKey:
             if (event.flag && event.text == "Escape" && host.menu().open) {
                 host.close_menu();
                 return true;
             }
+            // The pop-over takes every key while it is open: Escape closes it.
+            if (host.settings().is_open()) return event.flag && host.settings().key(event.text);
             return false;
         default: return false;
     }
@@ -56,6 +71,22 @@ void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const
     if (!menu.open) return;
     constexpr float kFontSize = 13.0f, kLineHeight = 18.0f;
     std::vector<const ui_paint::TextBuffer*> texts;
+    if (host.menu_purpose().kind == MenuPurpose::Kind::kShowOnDashboard && !menu.items.empty()) {
+        // The dashboard picker: its captions are cut to the menu's width, ending in "…".
+        const std::span<const ui_core::MenuItem> items(menu.items);
+        std::string rows;
+        for (const ui_core::MenuItem& item : items) rows += item.label + '\n';
+        if (picked_for_ != rows) {
+            picker_.clear();
+            picker_labels(items.first(items.size() - 1), items.last(1), DvHost::menu_metrics(), fonts, picker_);
+            picked_for_ = std::move(rows);
+        }
+        for (const ui_paint::Label& label : picker_) texts.push_back(&label.buffer());
+        ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, 16.0f, DvHost::kInset, 1.0f,
+                             host.marked_rows());
+        return;
+    }
+    picked_for_.clear();
     for (std::size_t row = 0; row < menu.items.size(); ++row) {
         if (row == labels_.size()) labels_.push_back(std::make_unique<ui_paint::TextBuffer>(kFontSize, kLineHeight));
         ui_paint::TextBuffer& label = *labels_[row];

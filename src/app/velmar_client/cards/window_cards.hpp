@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "paint/ui_paint/label.hpp"
+
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
@@ -59,6 +61,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<ui_paint::TextBuffer>> labels_;  // one a row, reshaped when its text changes
+    std::vector<ui_paint::Label> picker_;  // the dashboard picker's rows, fitted to the menu
+    std::string picked_for_;               // which picker they were fitted for
 };
 
 // The workspace menu's view of what the persistence host knows of a dashboard: a change not yet

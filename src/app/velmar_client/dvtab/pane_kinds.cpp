@@ -6,6 +6,14 @@
 
 namespace velmar::velmar_client {
 
+std::function<FeedNames(const dataview::FeedAddress&)> catalogue_feed_names(std::shared_ptr<const FeedCatalogue> catalogue) {
+    if (!catalogue) return {};
+    return [catalogue = std::move(catalogue)](const dataview::FeedAddress& address) {
+        FeedCatalogue::Names names = catalogue->lookup(address);
+        return FeedNames{std::move(names.label), std::move(names.description)};
+    };
+}
+
 tabpane::ComponentFactory dataview_kind_factory(std::string type_id, DataViewKindServices services) {
     return [type_id = std::move(type_id), services = std::move(services)](
                ui_paint::FontSystem& fonts, const tabpane::TabStyle&, std::string_view instance_id,

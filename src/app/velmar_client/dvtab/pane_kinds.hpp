@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/slots/feed_catalogue.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 #include "ui/tabpane/registry.hpp"
 
@@ -25,6 +26,9 @@ struct DataViewKindServices {
     DvTabServices tab;
     std::shared_ptr<ui_shell::WorkerPool> pool;  // none: the tabs build inline
 };
+
+// The tabs' feed names read from the App's feed catalogue at every frame; none without one.
+std::function<FeedNames(const dataview::FeedAddress&)> catalogue_feed_names(std::shared_ptr<const FeedCatalogue> catalogue);
 
 // Opens a tab of `type_id` ("dataview.v1" or "table.v1") and, with a pool, gives it the pool.
 tabpane::ComponentFactory dataview_kind_factory(std::string type_id, DataViewKindServices services);

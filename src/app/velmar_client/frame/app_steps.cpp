@@ -9,6 +9,9 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
 #include "app/velmar_client/frame/promotion_tabs.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
@@ -194,6 +197,20 @@ std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
     return {feeds ? feeds->entries_gen : 0, app_.hub ? app_.hub->shell().revision : 0};
 }
 
+void AppWirePorts::refresh_catalogue() {
+    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
+    if (!feeds || !app_.feed_catalogue) return;
+    CatalogueLists lists;
+    lists.labels = feeds->channel_labels;
+    for (const wire::FeedEntry& entry : feeds->entries) {
+        const std::string label = entry.spec && !entry.spec->name.empty() ? entry.spec->name : entry.address.topic;
+        // A signal describes itself; a subscription is described by the view it publishes.
+        lists.entries.push_back(CatalogueEntry{entry.address.channel, entry.address.topic, label,
+                                               entry.description.empty() ? label : entry.description});
+    }
+    app_.feed_catalogue->refresh(std::move(lists));
+}
+
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
     std::optional<std::string> title;
     for (const DashboardWindow& window : app_.windows) {
@@ -282,6 +299,52 @@ void AppWirePorts::show_changes(const dataview::FeedAddress& address, Publicatio
                                     .entry = 0, .time = pair.current.time_ms};
     // The window asks to be shown; the satellite step raises it with the result.
     event->show_changes(target, std::move(pair));
+}
+
+bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
+    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
+    DashboardWindow& root = app_.windows.front();
+    auto* host = dynamic_cast<DvHost*>(root.hosted.get());
+    if (!host) return false;
+    std::vector<std::pair<std::uint64_t, std::string>> dashboards;
+    for (std::size_t index = 0; index < root.viewer->panel_count(); ++index)
+        dashboards.emplace_back(root.viewer->panel_id(index), root.viewer->panel_caption(index));
+    return host->open_dashboard_menu(address, dashboards, {root.state.pointer_x, root.state.pointer_y});
+}
+
+void AppWirePorts::land_dashboard_pick() {
+    if (app_.windows.empty()) return;
+    DashboardWindow& root = app_.windows.front();
+    auto* host = dynamic_cast<DvHost*>(root.hosted.get());
+    auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+    if (!host || !viewer) return;
+    const std::optional<FeedPlacement> placement = host->take_feed_placement();
+    if (!placement) return;
+    const dataview::FeedAddress& feed = placement->feed;
+    std::optional<std::size_t> index;
+    if (placement->panel_id) {
+        for (std::size_t at = 0; at < viewer->panel_count(); ++at)
+            if (viewer->panel_id(at) == *placement->panel_id) index = at;
+        if (!index) {
+            say(fmt::format("[wire] show on dashboard {}: the dashboard closed before the pick landed; dropped",
+                            *placement->panel_id));
+            return;
+        }
+    } else {
+        index = viewer->new_dashboard(true);
+    }
+    const dataview_pane::DvtabConfig config{dataview_pane::FeedSource{feed, {}}};
+    if (!viewer->open_data_view(viewer->panel_id(*index), feed.topic, config)) {
+        say(fmt::format("[wire] show on dashboard: no data view panel could be opened for {}/{}; dropped", feed.channel,
+                        feed.topic));
+        return;
+    }
+    say(fmt::format("[wire] show on dashboard: '{}' follows {} \u00b7 {} on dashboard #{}", feed.topic, feed.channel,
+                    feed.topic, *index));
+    viewer->select_panel(*index);
+    root.redraw.emplace_back("input");
+    // Back to the dashboards, where the new card shows.
+    if (Deck* deck = root_deck(app_)) deck->go_to_section(0);
 }
 
 bool AppWirePorts::root_prompt_showing() {

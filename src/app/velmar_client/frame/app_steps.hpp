@@ -90,6 +90,8 @@ public:
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
+    // The wire slot's channel labels and feeds become the App's feed catalogue.
+    void refresh_catalogue() override;
     std::optional<std::string> dashboard_title(std::uint64_t id) override;
     bool root_has_deck() override;
     std::vector<std::string> take_row_picks() override;
@@ -107,6 +109,10 @@ public:
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
     // The "Event" window compares the pair and shows itself; without one the ask is dropped.
     void show_changes(const dataview::FeedAddress& address, PublicationPair pair) override;
+    // "Show on dashboard": the root window's card host offers its dashboards at the pointer; the
+    // pick lands as a data-view tab following the feed on that dashboard or on a new one.
+    bool offer_dashboard_pick(const dataview::FeedAddress& address) override;
+    void land_dashboard_pick() override;
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }

@@ -104,6 +104,7 @@ std::shared_ptr<const dashboard_gfx::SheetContent> SatelliteContent::frame(Frame
                                                                            const std::array<float, 3>& clear,
                                                                            bool& animating) {
     animating = step(area, dt, scale);
+    if (cache_.held() && !shows_change()) return nullptr;
     const ui_paint::Rect host{area.x, area.y, area.width, area.height};
     const bool changed = cache_.paint(
         *fonts_, *icons_, area.width, area.height, scale, clear,

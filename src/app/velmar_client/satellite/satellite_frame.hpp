@@ -59,7 +59,6 @@ public:
     // it shows did not change. `animating` says whether it wants another frame.
     std::shared_ptr<const dashboard_gfx::SheetContent> frame(FrameRect area, float dt, float scale,
                                                              const std::array<float, 3>& clear, bool& animating);
-    const SatelliteFrame& frame_cache() const noexcept { return cache_; }
 
     // Its two layers at `host` (logical pixels), after `step`.
     virtual void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) = 0;
@@ -70,6 +69,8 @@ public:
     virtual bool close_window() { return true; }
     // Set once the content closed itself (an answered question, its own close button).
     virtual bool take_hide_request() { return false; }
+    // False when nothing it shows changed since its last painted frame: the frame is not recorded.
+    virtual bool shows_change() const { return true; }
 
 protected:
     ui_paint::FontSystem& fonts() { return *fonts_; }

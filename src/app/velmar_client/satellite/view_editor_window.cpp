@@ -3,6 +3,7 @@
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
+#include "paint/ui_paint/widgets.hpp"
 #include "ui/markdown/look.hpp"
 
 namespace velmar::velmar_client {
@@ -53,12 +54,20 @@ void ViewEditorWindow::open_document(asset_editor::EditorDocument document, bool
     else editor_.load(std::move(document), metrics_, fonts());
     shown_ = true;
     show_requested_ = true;
+    ++revision_;
+    dirty_ = true;
 }
 
 bool ViewEditorWindow::step(FrameRect area, float dt, float) {
-    host_ = {area.x, area.y, area.width, area.height};
-    if (follow_look()) editor_.restyle(fonts());
+    const ui_paint::Rect host{area.x, area.y, area.width, area.height};
+    if (host.x != host_.x || host.y != host_.y || host.width != host_.width || host.height != host_.height) dirty_ = true;
+    host_ = host;
+    if (follow_look()) {
+        editor_.restyle(fonts());
+        dirty_ = true;
+    }
     const bool moving = editor_.animate(dt);
+    if (moving) dirty_ = true;
     collect_outcome();
     return moving;
 }
@@ -66,13 +75,27 @@ bool ViewEditorWindow::step(FrameRect area, float dt, float) {
 void ViewEditorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     host_ = host;
     editor_.paint(sink, host, metrics_, theme_, fonts());
+    if (const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_)) {
+        close_.rect = *square;
+        ui_paint::paint_icon_button(sink, close_.view(), "x", *square, std::min(14.0f, square->width),
+                                    ui_paint::Rgba{0, 0, 0, 0}, ui_paint::from_word(theme_.secondary_text_word), theme_,
+                                    editor_.open_progress());
+    }
+    dirty_ = false;
 }
 
 void ViewEditorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     editor_.paint_overlay(sink, host, metrics_, theme_, fonts());
 }
 
-bool ViewEditorWindow::pointer_moved(float x, float y) { return editor_.pointer_move(host_, metrics_, x, y, fonts()); }
+bool ViewEditorWindow::pointer_moved(float x, float y) {
+    const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_);
+    const bool over = square && ui_paint::contains(*square, ui_paint::Point{x, y});
+    bool changed = std::exchange(close_.hovered, over) != over;
+    if (editor_.is_open()) changed |= editor_.pointer_move(host_, metrics_, x, y, fonts());
+    if (changed) dirty_ = true;
+    return changed;
+}
 
 std::optional<std::uint8_t> ViewEditorWindow::cursor_kind(float x, float y) {
     const auto cursor = editor_.cursor_at(host_, metrics_, x, y);
@@ -85,11 +108,19 @@ void ViewEditorWindow::pointer_left() {
         editor_.pointer_up(kNowhere, kNowhere);
         collect_outcome();
     }
+    close_.hovered = close_.pressed = false;
     if (editor_.is_open()) editor_.pointer_move(host_, metrics_, kNowhere, kNowhere, fonts());
+    dirty_ = true;
 }
 
 void ViewEditorWindow::press(float x, float y, bool shift) {
     if (!editor_.is_open()) return;
+    dirty_ = true;
+    if (const std::optional<ui_paint::Rect> square = editor_.close_rect(host_, metrics_);
+        square && ui_paint::contains(*square, ui_paint::Point{x, y})) {
+        close_.pressed = close_.hovered = true;
+        return;
+    }
     if (editor_.windowed()) {
         const ui_frames::WindowHit hit = editor_.hit_test(host_, metrics_, x, y);
         if (hit.kind == ui_frames::WindowHit::Kind::Title) {
@@ -102,12 +133,21 @@ void ViewEditorWindow::press(float x, float y, bool shift) {
         }
     }
     press_pending_ = true;
+    ++revision_;
     editor_.press(host_, metrics_, x, y, fonts(), shift);
     collect_outcome();
 }
 
 void ViewEditorWindow::release(float x, float y, std::uint64_t) {
+    if (std::exchange(close_.pressed, false)) {
+        // Closes as Escape does: changed text is asked about first.
+        if (close_.contains({x, y}) && editor_.is_open()) editor_.dismiss();
+        collect_outcome();
+        dirty_ = true;
+        return;
+    }
     if (!std::exchange(press_pending_, false) && !editor_.is_open()) return;
+    dirty_ = true;
     editor_.pointer_up(x, y);
     collect_outcome();
 }
@@ -118,6 +158,7 @@ bool ViewEditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
     const float amount = lines * -40.0f;
     if (shift) editor_.scroll_text(amount);
     else editor_.scroll(host_, metrics_, x, y, amount);
+    dirty_ = true;
     return true;
 }
 
@@ -125,6 +166,9 @@ void ViewEditorWindow::editor_key(const EditorKey& key) {
     using Kind = EditorKey::Kind;
     using text::Motion;
     ui_paint::FontSystem& f = fonts();
+    if (!editor_.is_open()) return;
+    dirty_ = true;
+    if (key.kind != Kind::kEscape) ++revision_;
     // While the discard question is up, Enter discards and Escape keeps editing.
     if (editor_.asking_to_discard()) {
         if (key.kind == Kind::kNewline) editor_.confirm_discard();
@@ -168,12 +212,27 @@ void ViewEditorWindow::collect_outcome() {
     if (!std::holds_alternative<asset_editor::NoOutcome>(outcome)) outcome_ = std::move(outcome);
 }
 
+void ViewEditorWindow::commit_landed() {
+    editor_.close(commit_asset_, commit_token_);
+    ++revision_;
+    dirty_ = true;
+}
+
+void ViewEditorWindow::commit_refused(std::string message) {
+    editor_.commit_refused(commit_asset_, commit_token_, std::move(message));
+    ++revision_;
+    dirty_ = true;
+}
+
 void ViewEditorWindow::commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle) {
+    ++revision_;
+    dirty_ = true;
     editor_.commit_refused(commit_asset_, commit_token_, std::move(message));
     editor_.rebase(commit_asset_, commit_token_, latest, std::move(subtitle));
 }
 
 bool ViewEditorWindow::close_window() {
+    dirty_ = true;
     // Changed text is never dropped by closing the window: the editor asks first.
     if (editor_.is_open() && editor_.changed() && !editor_.read_only()) {
         editor_.dismiss();

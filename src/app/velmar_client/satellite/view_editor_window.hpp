@@ -12,6 +12,7 @@
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "explorer/asset_editor/asset_editor.hpp"
 #include "explorer/explorer/metrics.hpp"
+#include "ui/ui_core/button.hpp"
 
 namespace velmar::velmar_client {
 
@@ -27,6 +28,11 @@ public:
     const explorer::ExplorerMetrics& metrics() const noexcept { return metrics_; }
     // Counts the markdown styles built for the editor (one a look change, not one a frame).
     std::uint64_t style_builds() const noexcept { return style_builds_; }
+    // Counts what reached the editor: each document opened, commit answer, press and key command
+    // but Escape's dismissal.
+    std::uint64_t revision() const noexcept { return revision_; }
+    // Something shown changed since the last frame was painted.
+    bool dirty() const noexcept { return dirty_; }
 
     // Opens the editor on `document` (read-only with `view_only`) and asks for the window.
     void open_document(asset_editor::EditorDocument document, bool view_only = false);
@@ -34,8 +40,8 @@ public:
     // The editor's commit or close, taken once, for the host that opened it.
     asset_editor::EditorOutcome take_outcome() { return std::exchange(outcome_, asset_editor::NoOutcome{}); }
     // The asset slot's answers to the last commit taken from the editor.
-    void commit_landed() { editor_.close(commit_asset_, commit_token_); }
-    void commit_refused(std::string message) { editor_.commit_refused(commit_asset_, commit_token_, std::move(message)); }
+    void commit_landed();
+    void commit_refused(std::string message);
     // A newer version was committed meanwhile: the refusal, then "Commit again" saves over `latest`.
     void commit_conflicted(std::string message, std::uint64_t latest, std::string subtitle);
 
@@ -57,8 +63,12 @@ public:
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_, std::nullopt); }
     std::optional<WindowDrag> take_drag() override { return std::exchange(drag_, std::nullopt); }
     // The editor fills its own OS window from now on.
-    void set_windowed() override { editor_.set_windowed(true); }
+    void set_windowed() override {
+        editor_.set_windowed(true);
+        dirty_ = true;
+    }
     bool take_show_request() override { return std::exchange(show_requested_, false); }
+    bool shows_change() const override { return dirty_; }
     bool close_window() override;
     bool take_hide_request() override;
 
@@ -74,6 +84,9 @@ private:
     std::optional<std::string> clipboard_;
     std::optional<WindowDrag> drag_;  // a move or resize of the OS window, asked by the last press
     bool press_pending_ = false;      // a press reached the editor and its release is still owed
+    ui_core::Button close_{.label = "x"};  // windowed: the close square on the title row
+    std::uint64_t revision_ = 0;
+    bool dirty_ = true;
     std::string commit_asset_;  // the commit the slot's next answer is for
     std::uint64_t commit_token_ = 0;
     bool shown_ = false, show_requested_ = false;

@@ -123,7 +123,6 @@ private:
     void act_on_links(FontSystem& fonts);
     // Looks follow the App's text size; a pane adopts a look only when it differs.
     void follow_text_size(FontSystem& fonts);
-    void sync_sections(FontSystem& fonts);
     void paint_tabs(ui_paint::PaintSink& sink) const;
     void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
     void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);

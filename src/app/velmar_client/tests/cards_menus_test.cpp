@@ -275,6 +275,35 @@ TEST_F(CardHostMenus, MenuContainsItsPopupEdgesIncluded) {
     EXPECT_FALSE(host_->menu_contains({popup.x + popup.width + 0.5f, popup.y}, kArea));
 }
 
+TEST_F(CardHostMenus, OnlyALeftClickPicksARowAnotherButtonOutsideTheMenuClosesIt) {
+    namespace shell = velmar::ui_shell_gfx;
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "dataview.v1", {50, 50}));
+    const ui_core::Rect row = host_->menu().item_rect(0, DvHost::menu_metrics(), kArea);  // "Configure…"
+    const float x = row.x + row.width / 2, y = row.y + row.height / 2;
+    const auto event = [](shell::RunnerKind kind, float at_x, float at_y, std::uint32_t button) {
+        shell::RunnerEvent made;
+        made.kind = kind;
+        made.x = at_x;
+        made.y = at_y;
+        made.button = button;
+        return made;
+    };
+    // A right click on a row is the menu's and picks nothing.
+    EXPECT_EQ(card_host_input(*host_, event(shell::RunnerKind::kPressed, x, y, 1), kArea), false);
+    EXPECT_EQ(card_host_input(*host_, event(shell::RunnerKind::kReleased, x, y, 1), kArea), false);
+    EXPECT_TRUE(host_->menu().open);
+    EXPECT_TRUE(host_->verbs().empty());
+    // A left click on it picks it.
+    EXPECT_TRUE(card_host_input(*host_, event(shell::RunnerKind::kPressed, x, y, 0), kArea).has_value());
+    EXPECT_TRUE(card_host_input(*host_, event(shell::RunnerKind::kReleased, x, y, 0), kArea).has_value());
+    EXPECT_EQ(host_->verbs().size(), 1u);
+    // A middle press outside an open menu closes it.
+    ASSERT_TRUE(host_->open_card_menu("t-1", 7, "dataview.v1", {50, 50}));
+    EXPECT_EQ(card_host_input(*host_, event(shell::RunnerKind::kPressed, 790, 590, 2), kArea), true);
+    EXPECT_FALSE(host_->menu().open);
+    EXPECT_FALSE(card_host_input(*host_, event(shell::RunnerKind::kPressed, 790, 590, 1), kArea)) << "no room: it goes on";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
 

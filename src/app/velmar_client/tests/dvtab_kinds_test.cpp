@@ -4,6 +4,7 @@
 
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/windows/gallery.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::velmar_client {
@@ -117,6 +118,44 @@ TEST(DataViewKinds, ThePoolSwitchMovesEveryDataViewTabOnAndOffThePool) {
     for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_TRUE(tab->on_pool());
     visited.walk(pool_switch_visitor(false, pool));
     for (DvTab* tab : {&visited.dv(1), &visited.dv(2)}) EXPECT_FALSE(tab->on_pool());
+}
+
+TEST(DataViewKinds, TheTabsFeedNamesComeFromTheAppsCatalogueAsItIsRefreshed) {
+    auto catalogue = std::make_shared<FeedCatalogue>();
+    const auto names = catalogue_feed_names(catalogue);
+    const auto fx = dataview::FeedAddress::make("markets", "fx");
+    EXPECT_FALSE(names(fx).display_name);
+    catalogue->refresh({{{"markets", "Markets desk"}}, {{"markets", "fx", "FX", "spot rates by desk"}}});
+    EXPECT_EQ(names(fx).display_name, "Markets desk");
+    EXPECT_EQ(names(fx).detail, "spot rates by desk");
+    EXPECT_FALSE(names(dataview::FeedAddress::make("markets", "rates")).detail);
+    EXPECT_FALSE(catalogue_feed_names(nullptr));
+}
+
+TEST(GallerySample, DaysGiveTheirNoonTextOffsetAndEveryThirdDayFlag) {
+    constexpr std::tuple<std::uint32_t, const char*, std::uint64_t, bool> kCases[] = {
+        {9, "2026-08-09 12:00", 777'600'000, true},
+        {10, "2026-08-10 12:00", 864'000'000, false},
+        {1, "2026-08-01 12:00", 86'400'000, false},
+    };
+    for (auto [day, text, offset, third] : kCases) {
+        SCOPED_TRACE(day);
+        const SampleRow row = gallery_sample_row("g-1x", "Risk", "Tamsorin", "note", day, 1, true, {});
+        EXPECT_EQ(row.modified_text, text);
+        EXPECT_EQ(row.modified_offset, offset);
+        EXPECT_EQ(row.every_third_day, third);
+        EXPECT_EQ(row.id, "g-1");
+        EXPECT_EQ(row.tag, 1);
+        EXPECT_FALSE(row.seen);
+        EXPECT_EQ(row.avatar, gallery_sample_row("g-2", "", "Tamsorin", "", 2, 0, false, {}).avatar);
+    }
+    // The drawer's rows: seven, the long title kept whole for the drawer to elide, g-2 without a note.
+    const std::vector<dashboard_browser::BrowserRow> rows = gallery_sample_rows();
+    ASSERT_EQ(rows.size(), 7u);
+    EXPECT_EQ(rows[0].modified_text, "2026-08-09 12:00");
+    EXPECT_EQ(rows[0].modified_text, dashboard_browser::utc_minute_text(rows[0].modified));
+    EXPECT_TRUE(rows[1].detail.empty());
+    EXPECT_TRUE(rows[0].mine && rows[0].shared() && !rows[3].mine);
 }
 
 }  // namespace

@@ -97,12 +97,12 @@ TEST(ApplyLook, OnlyWhatChangedIsRedone) {
     }
 }
 
-TEST(ApplyLook, SecondWindowHasNoSectionRail) {
+TEST(ApplyLook, EveryWindowTakesTheMainWindowsMetrics) {
     LookFixture f;
     f.app.apply_look(0, 0, false, "input");
-    ViewerMetrics expected = viewer_metrics(0);
+    const ViewerMetrics expected = viewer_metrics(0);
     EXPECT_EQ(f.root_viewer->last_metrics, expected);
-    expected[20] = 0;
+    // Its rail included: a window of its own has its dashboards and the settings gear there.
     EXPECT_EQ(f.second_viewer->last_metrics, expected);
     EXPECT_EQ(f.root_viewer->last_scale, text_scale(0));
 }

@@ -135,3 +135,56 @@ TEST(EditorWindowInput, NotWindowedTheEditorStandsCentredAndTakesEveryPress) {
     f.send(button(false));
     EXPECT_TRUE(f.window->drags.empty()) << "a sheet inside its window moves itself, never the OS window";
 }
+
+TEST(EditorWindowInput, TheCloseSquareClosesAsEscapeDoesAndOnlyOnAReleaseOverIt) {
+    EditorWindowFixture f;
+    const std::optional<ui_paint::Rect> square = f.editor->editor().close_rect({0, 0, kWidth, kHeight}, f.editor->metrics());
+    ASSERT_TRUE(square);
+    EXPECT_LE(f.frame().title.x + f.frame().title.width, square->x) << "the title row ends before the square";
+    const float x = square->x + square->width / 2, y = square->y + square->height / 2;
+
+    // Pressed on it and released elsewhere: nothing closes, and the OS window is not moved.
+    f.click_at(x, y);
+    f.send(moved(kWidth / 2, kHeight / 2));
+    f.send(button(false));
+    EXPECT_TRUE(f.editor->editor().is_open());
+    EXPECT_TRUE(f.window->drags.empty());
+
+    // With changed text the editor asks first; with nothing to lose it closes at once.
+    f.editor->editor_key({.kind = EditorKey::Kind::kInsert, .text = "x"});
+    f.click_at(x, y);
+    f.send(button(false));
+    EXPECT_TRUE(f.editor->editor().asking_to_discard());
+    f.editor->editor_key({.kind = EditorKey::Kind::kNewline});  // Enter: Discard
+    EXPECT_FALSE(f.editor->editor().is_open());
+}
+
+TEST(EditorWindowInput, RevisionCountsWhatReachedTheEditorAndDirtyWhatChangedOnScreen) {
+    EditorWindowFixture f;
+    EXPECT_EQ(f.editor->revision(), 1u) << "the document opened";
+    EXPECT_FALSE(f.editor->dirty()) << "the last frame painted what it shows";
+    f.editor->editor_key({.kind = EditorKey::Kind::kEnd});
+    EXPECT_TRUE(f.editor->dirty());
+    EXPECT_EQ(f.editor->revision(), 2u);
+    frame_tool_window(f.app, kEditor, 1.0f / 30.0f, {});
+    EXPECT_FALSE(f.editor->dirty());
+    const asset_editor::EditorFrame frame = f.frame();
+    f.click_at(frame.body.x + 40, frame.body.y + 40);
+    f.send(button(false));
+    EXPECT_EQ(f.editor->revision(), 3u) << "a press that reached the editor";
+    f.click_at(kWidth / 2, 12);  // the title row moves the OS window: the editor gets nothing
+    f.send(button(false));
+    EXPECT_EQ(f.editor->revision(), 3u);
+    f.editor->editor_key({.kind = EditorKey::Kind::kMoveDown});
+    EXPECT_EQ(f.editor->revision(), 4u);
+    f.editor->editor_key({.kind = EditorKey::Kind::kEscape});
+    EXPECT_EQ(f.editor->revision(), 4u) << "Escape's dismissal does not count";
+    EXPECT_FALSE(f.editor->editor().is_open());
+
+    // Closed and its closing motion over: a frame paints nothing new and keys do nothing.
+    for (int step = 0; step < 60; ++step) frame_tool_window(f.app, kEditor, 1.0f / 30.0f, {});
+    EXPECT_FALSE(f.editor->dirty());
+    f.editor->editor_key({.kind = EditorKey::Kind::kInsert, .text = "y"});
+    EXPECT_EQ(f.editor->revision(), 4u);
+    EXPECT_FALSE(f.editor->dirty());
+}

@@ -125,5 +125,31 @@ TEST_F(ViewerCargo, ACarriedPaneIsPreviewedOnlyByADockedDashboardAndGoesHomeOnly
     EXPECT_TRUE(root_.accept_home_place(std::move(torn)));
 }
 
+TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
+    dashboard_view::Panel& risk = root_.stage().panels()[0];
+    const std::vector<docking::PanelId> panes = risk.surface->pane_ids();
+    ASSERT_EQ(panes.size(), 2u);
+    const auto tabs_of = [&](docking::PanelId pane) { return risk.surface->content_of(pane)->tabs_info().tabs.size(); };
+    const std::size_t tabs_before = tabs_of(panes.front());
+    const std::size_t torn_tabs = tabs_of(panes.back());
+    const docking::PanelSlot home{.kind = docking::PanelSlot::Kind::kNone, .anchor = panes.front()};
+    std::unique_ptr<DashboardPayload> tab =
+        std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(panes.back()), PaneOrigin{risk.id, home});
+    EXPECT_EQ(tab->home_kind(), HomeKind::kValue);
+    // Not a place in the layout, and not a pane of another viewer's dashboards.
+    tab = root_.accept_home_place(std::move(tab));
+    ASSERT_TRUE(tab);
+    tab = window_.accept_home_value(std::move(tab), borrowed_fonts());
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(root_.accept_home_value(std::move(tab), borrowed_fonts()));
+    EXPECT_EQ(risk.surface->pane_ids(), std::vector<docking::PanelId>{panes.front()});
+    EXPECT_EQ(tabs_of(panes.front()), tabs_before + torn_tabs);
+
+    // Its pane gone meanwhile: nobody takes it back.
+    const docking::PanelSlot gone{.kind = docking::PanelSlot::Kind::kNone, .anchor = 9999};
+    auto orphan = std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(panes.front()), PaneOrigin{risk.id, gone});
+    EXPECT_TRUE(root_.accept_home_value(std::move(orphan), borrowed_fonts()));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

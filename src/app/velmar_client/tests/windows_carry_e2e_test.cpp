@@ -46,11 +46,15 @@ struct CarrySeen {
     std::size_t main_panes_after_drop = 0, window_panes_after_drop = 0;
     bool dropped_pane_in_main = false;
     bool carry_left = true;
+    // A tab torn off its pane and carried out instead.
+    std::size_t tabs_before = 0, tabs_after_cancel = 0, main_ring_before = 0, main_ring_after_cancel = 0;
+    bool carried_torn_tab = false;  // the carry held a tab whose home is the pane it came off
 };
 
 class CarryDriver final : public offscreen_client::ForwardingClient {
 public:
-    CarryDriver(std::unique_ptr<ClientApp> client, CarrySeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+    CarryDriver(std::unique_ptr<ClientApp> client, CarrySeen& seen, bool tear_tab = false)
+        : ForwardingClient(std::move(client)), seen_(seen), tear_tab_(tear_tab) {
         started_ = std::chrono::steady_clock::now();
     }
 
@@ -68,6 +72,7 @@ private:
             bool& lifted = step_ == Step::kCancelled ? seen_.cancel_lifted : seen_.drop_lifted;
             bool& over = step_ == Step::kCancelled ? seen_.cancel_over_main : seen_.drop_over_main;
             lifted = true;
+            if (app.carry->content && app.carry->content->home_kind() == HomeKind::kValue) seen_.carried_torn_tab = true;
             over = over || (app.carry->state == PanelCarry::State::kOverTarget && app.carry->target == app.windows[0].window_id);
         }
         if (event.kind == shell::RunnerKind::kKey && event.flag && event.text == "Escape") ++escapes_;
@@ -105,7 +110,15 @@ private:
         dragged_ = pane;
         dragged_home_ = panel.surface->pane_home(panes.front());
         const ui_paint::Rect first_action = pane->action_rects().front();
-        const float press_x = first_action.x - 14.0f, press_y = first_action.y + first_action.height / 2.0f;
+        float press_x = first_action.x - 14.0f, press_y = first_action.y + first_action.height / 2.0f;
+        if (tear_tab_) {
+            // The pane's second tab, pressed on its strip and pulled away from it.
+            const std::vector<ui_paint::Rect> tabs = pane->strip().item_rects();
+            if (tabs.size() < 2 || tabs[1].width <= 0.0f) return false;
+            seen_.tabs_before = tabs.size();
+            press_x = tabs[1].x + tabs[1].width / 2.0f;
+            press_y = tabs[1].y + tabs[1].height / 2.0f;
+        }
         const std::vector<docking::PaneRect> targets = docked(root).surface->panel_rects();
         if (targets.empty()) return false;
         const docking::Rect& target = targets.front().rect;
@@ -117,6 +130,7 @@ private:
         push_button(id, true);
         push_motion(id, press_x + 12.0f, press_y);
         push_motion(id, press_x + 24.0f, press_y + 4.0f);
+        if (tear_tab_) push_motion(id, press_x + 24.0f, press_y + 80.0f);  // off the strip: the tab tears off
         push_motion(id, over_x, over_y);
         push_motion(id, over_x + 6.0f, over_y + 6.0f);
         return true;
@@ -157,6 +171,7 @@ private:
             if (!flat(*root) || !flat(*own) || ticks_ < docked_at_ + 20) return;
             seen_.main_panes_before = docked(*root).surface->pane_ids().size();
             seen_.window_panes_before = docked(*own).surface->pane_ids().size();
+            seen_.main_ring_before = root->panel_count();
             step_ = Step::kCancel;
             return;
         }
@@ -185,6 +200,13 @@ private:
                     seen_.same_place_back = same_home(panel.surface->pane_home(id), dragged_home_);
                 }
             cancelled_at_ = ticks_;
+            seen_.main_ring_after_cancel = root->panel_count();
+            if (tear_tab_) {
+                if (dragged_) seen_.tabs_after_cancel = dragged_->tabs_info().tabs.size();
+                step_ = Step::kDone;
+                done_ = true;
+                return;
+            }
             step_ = Step::kDrop;
             return;
         }
@@ -215,6 +237,7 @@ private:
     }
 
     CarrySeen& seen_;
+    bool tear_tab_ = false;
     std::chrono::steady_clock::time_point started_;
     Step step_ = Step::kRing;
     std::uint64_t ticks_ = 0, docked_at_ = 0, cancelled_at_ = 0;
@@ -252,4 +275,22 @@ TEST(CarryEndToEnd, APaneDraggedOutOfItsWindowComesBackWholeOnEscapeAndLandsInTh
     EXPECT_EQ(seen.window_panes_after_drop, 1u);
     EXPECT_EQ(seen.main_panes_after_drop, seen.main_panes_before + 1);
     EXPECT_TRUE(seen.dropped_pane_in_main);
+}
+
+TEST(CarryEndToEnd, ATornOffTabWhoseCarryIsCancelledGoesBackToItsPane) {
+    CarrySeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "carry tab e2e", 1200, 760, "velmar-carry-tab-e2e-", true, [&](std::unique_ptr<ClientApp> client) {
+            return std::make_unique<CarryDriver>(std::move(client), seen, true);
+        });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
+    ASSERT_GE(seen.tabs_before, 2u);
+    // Carried over the main window and cancelled there: the tab is one of its pane's tabs again,
+    // and no dashboard of its own was made for it on the main ring.
+    EXPECT_TRUE(seen.cancel_lifted);
+    EXPECT_TRUE(seen.carried_torn_tab);
+    EXPECT_EQ(seen.tabs_after_cancel, seen.tabs_before);
+    EXPECT_EQ(seen.window_panes_after_cancel, seen.window_panes_before);
+    EXPECT_EQ(seen.main_ring_after_cancel, seen.main_ring_before);
 }

@@ -140,26 +140,61 @@ TEST(WindowsCarry, ACancelledOrRefusedPaneGoesBackWhereItCameFrom) {
     }
 }
 
-TEST(WindowsCarry, ReleasedOverNoWindowThePaneOpensInAWindowOfItsOwn) {
-    CarryFixture f;
-    f.root->takes_carry = true;
-    f.carry_over_root();
-    // Out of the main window into empty screen: the preview gives the pane back to the carry.
-    f.send(2, moved(-100, 600));  // screen (1100, 600)
-    ASSERT_TRUE(f.app.carry);
-    EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
-    EXPECT_EQ(f.root->calls.back(), "take carried");
-    f.send(2, button(false));
-    EXPECT_FALSE(f.app.carry);
-    ASSERT_EQ(f.app.pending_satellites.size(), 1u);
-    const SatelliteRequest& request = f.app.pending_satellites.front();
-    EXPECT_EQ(request.kind, SatelliteRequestKind::kSatellite);
-    EXPECT_EQ(request.caption, "Sales");
-    // Its window's close brings it back to the window it came from.
-    EXPECT_EQ(request.placement, (PanePlacement{.home = false, .panel_id = 0, .window = 1}));
-    ASSERT_EQ(f.app.frame_window_requests.size(), 1u);
-    EXPECT_EQ(f.app.frame_window_requests.front().position, (std::pair<std::int32_t, std::int32_t>{1052, 576}));
-    EXPECT_TRUE(f.root->ids().empty());
+TEST(WindowsCarry, ReleasedOverNoWindowThePaneGoesHome) {
+    struct Case {
+        const char* name;
+        bool source_takes_home;
+    };
+    for (const Case c : {Case{"back into its dashboard", true}, Case{"its dashboard gone: onto the main ring", false}}) {
+        SCOPED_TRACE(c.name);
+        CarryFixture f;
+        f.root->takes_carry = true;
+        if (c.source_takes_home) f.source->homes = {7};
+        f.carry_over_root();
+        // Out of the main window into empty screen: the preview gives the pane back to the carry.
+        f.send(2, moved(-100, 600));  // screen (1100, 600)
+        ASSERT_TRUE(f.app.carry);
+        EXPECT_EQ(f.app.carry->state, PanelCarry::State::kLifted);
+        EXPECT_EQ(f.root->calls.back(), "take carried");
+        f.send(2, button(false));
+        EXPECT_FALSE(f.app.carry);
+        EXPECT_TRUE(f.app.pending_satellites.empty()) << "no window of its own is asked for";
+        EXPECT_EQ(f.source->returned.size(), c.source_takes_home ? 1u : 0u);
+        EXPECT_EQ(f.root->ids(), c.source_takes_home ? std::vector<std::uint64_t>{} : std::vector<std::uint64_t>{7});
+    }
+}
+
+TEST(WindowsCarry, EachHomeKindFindsItsOwnWayBack) {
+    struct Case {
+        const char* name;
+        HomeKind kind;
+        bool source_takes_home;
+        const char* source_call;  // what the source viewer was asked; empty: nothing took it
+        std::vector<std::uint64_t> main_ring;
+    };
+    const Case cases[] = {
+        {"a place in the layout", HomeKind::kPlace, true, "home 7", {}},
+        {"a torn-off tab back to its pane", HomeKind::kValue, true, "home tab 7", {}},
+        {"a torn-off tab whose pane is gone", HomeKind::kValue, false, "", {7}},
+        {"no home: dropped", HomeKind::kNone, true, "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CarryFixture f;
+        auto pane = std::make_unique<FakeContent>(7, "Sales");
+        pane->home = c.kind;
+        f.source->dragged = std::move(pane);
+        if (c.source_takes_home) f.source->homes = {7};
+        f.carry_over_root();
+        ASSERT_TRUE(f.app.carry);
+        f.send(2, key("Escape"));
+        EXPECT_FALSE(f.app.carry);
+        const bool asked = std::string_view(c.source_call).empty() ||
+                           std::find(f.source->calls.begin(), f.source->calls.end(), c.source_call) != f.source->calls.end();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(f.source->returned.size(), std::string_view(c.source_call).empty() ? 0u : 1u);
+        EXPECT_EQ(f.root->ids(), c.main_ring);
+    }
 }
 
 TEST(WindowsCarry, AWindowThatRefusesTheCarryLeavesItLiftedAndSendsItHomeOnRelease) {
@@ -184,4 +219,17 @@ TEST(WindowsCarry, ClosingAWindowTheCarryConcernsCancelsItFirst) {
     EXPECT_FALSE(f.app.carry);
     // Its dashboard left with the window: the pane comes home to the main window, with that dashboard.
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{7, 40}));
+}
+
+TEST(WindowsCarry, HandingBackDropsOnlyTheDashboardsWhoseLayoutIsEmpty) {
+    CarryFixture f;
+    FakeViewer& window = *f.source;
+    window.held.clear();
+    for (const auto [id, empty] : {std::pair{41, false}, std::pair{42, true}, std::pair{43, false}}) {
+        auto panel = std::make_unique<FakeContent>(id);
+        panel->no_panes = empty;
+        window.held.push_back(Panel{static_cast<std::uint64_t>(id), "Dash", 1, std::move(panel)});
+    }
+    close_dashboard_window(f.app, 1, true, "close");
+    EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{41, 43}));
 }

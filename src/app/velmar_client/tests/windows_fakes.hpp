@@ -65,10 +65,14 @@ struct FakeContent final : DashboardPayload {
     std::optional<std::string> title() const override { return own_title; }
     void leave_window() override { left = true; }
     bool empty() const override { return lent; }
+    bool layout_empty() const override { return no_panes; }
+    HomeKind home_kind() const override { return home; }
     std::uint64_t id;
     std::optional<std::string> own_title;
     bool left = false;
-    bool lent = false;  // a viewer holds what it carries (a drop preview)
+    bool lent = false;      // a viewer holds what it carries (a drop preview)
+    bool no_panes = false;  // a dashboard whose layout is empty
+    HomeKind home = HomeKind::kPlace;
 };
 
 inline std::unique_ptr<DashboardPayload> content(std::uint64_t id, std::optional<std::string> title = std::nullopt) {
@@ -285,6 +289,14 @@ public:
         const auto* fake = dynamic_cast<const FakeContent*>(carried.get());
         if (!fake || std::find(homes.begin(), homes.end(), fake->id) == homes.end()) return carried;
         calls.push_back("home " + std::to_string(fake->id));
+        returned.push_back(std::move(carried));
+        return nullptr;
+    }
+    // A torn-off tab goes back to its pane: `homes` names the contents whose pane is here.
+    std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> carried, const Fonts&) override {
+        const auto* fake = dynamic_cast<const FakeContent*>(carried.get());
+        if (!fake || std::find(homes.begin(), homes.end(), fake->id) == homes.end()) return carried;
+        calls.push_back("home tab " + std::to_string(fake->id));
         returned.push_back(std::move(carried));
         return nullptr;
     }

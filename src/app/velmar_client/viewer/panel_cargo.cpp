@@ -17,4 +17,15 @@ void PanelCargo::leave_window() {
     panel_->dirty = true;
 }
 
+HomeKind PanelCargo::home_kind() const {
+    if (!origin_) return HomeKind::kPlace;
+    switch (origin_->home.kind) {
+    case docking::PanelSlot::Kind::kAtRoot:
+    case docking::PanelSlot::Kind::kBeside: return HomeKind::kPlace;
+    case docking::PanelSlot::Kind::kNone: return origin_->home.anchor != 0 ? HomeKind::kValue : HomeKind::kPlace;
+    case docking::PanelSlot::Kind::kSpawned: break;
+    }
+    return HomeKind::kNone;
+}
+
 }  // namespace velmar::velmar_client

@@ -88,12 +88,16 @@ std::uint8_t rail_look(std::uint8_t style) {
 void RootViewer::set_rail(bool assistant) {
     if (rail_assistant_ == assistant) return;
     rail_assistant_ = assistant;
-    std::vector<dashboard_view::RailEntry> entries;
-    for (const ui_core::SectionRailEntry& entry : ui_core::section_rail(assistant))
-        entries.push_back({std::string(entry.name), std::string(entry.icon), rail_look(entry.style),
-                           entry.group});
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
-    stage_.chrome().set_rail_entries(std::move(entries), ui_core::section_rail_position(section, assistant));
+    build_rail(ui_core::section_rail(assistant), ui_core::section_rail_position(section, assistant));
+}
+
+void RootViewer::build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active) {
+    rail_ = std::move(rail);
+    std::vector<dashboard_view::RailEntry> entries;
+    for (const ui_core::SectionRailEntry& entry : rail_)
+        entries.push_back({std::string(entry.name), std::string(entry.icon), rail_look(entry.style), entry.group});
+    stage_.chrome().set_rail_entries(std::move(entries), active);
     stage_.mark_chrome_dirty();
 }
 
@@ -196,10 +200,9 @@ bool RootViewer::serve_chrome_clicks() {
     while (const std::optional<dashboard_view::ChromeClick> click = stage_.take_chrome_click()) {
         using Kind = dashboard_view::ChromeClick::Kind;
         if (click->kind == Kind::kRail) {
-            // The entry is looked up again by the flag the rail was built with, and acts by its kind.
-            const std::vector<ui_core::SectionRailEntry> rail = ui_core::section_rail(rail_assistant_.value_or(false));
-            if (click->index < rail.size() && rail[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
-                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail[click->index].kind), rail[click->index].number);
+            // The entry is looked up in the list the rail was built from, and acts by its kind.
+            if (click->index < rail_.size() && rail_[click->index].kind != ui_core::SectionRailEntry::kSeparatorKind)
+                deck_picks_.emplace_back(static_cast<std::uint8_t>(rail_[click->index].kind), rail_[click->index].number);
         } else if (click->kind == Kind::kCaption) {
             caption_press_ = click->index;
         } else if (click->kind == Kind::kBack) {
@@ -251,6 +254,19 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
     return pane;
 }
 
+std::size_t RootViewer::new_dashboard(bool empty) {
+    ++new_dashboards_;
+    dashboard_view::Panel panel = new_docked_panel(fmt::format("Dashboard {}", new_dashboards_));
+    if (!empty) {
+        const docking::DockStyle dock;
+        panel.surface->insert(std::make_unique<tabpane::TabPane>(pane_services_.new_tab ? 1 : 0, pane_services_, true,
+                                                                 dock, *fonts_),
+                              std::nullopt, docking::Side::kLeft);
+    }
+    ++revision_;
+    return stage_.add_panel(std::move(panel));
+}
+
 std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, std::string_view title,
                                                       const dataview_pane::DvtabConfig& config) {
     if (!pane_services_.new_tab) return std::nullopt;
@@ -262,15 +278,12 @@ std::optional<std::string> RootViewer::open_data_view(std::uint64_t panel_id, st
     const docking::DockStyle dock;
     auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
     tabpane::Tab tab = pane_services_.new_tab(*fonts_, pane_services_.style_source(dock));
-    DvTab* view = tab.component ? as_dv_tab(*tab.component) : nullptr;
-    if (!view) return std::nullopt;
-    view->apply_config(config);
     tab.title = std::string(title);
     pane->add_tab(std::move(tab), *fonts_);
+    // The walk names the tab that took the view; none when the new tab is not a data view.
     std::optional<std::string> instance_id;
-    pane->visit_components([&](std::string_view id, tabpane::Component&) {
-        if (!instance_id) instance_id = std::string(id);
-    });
+    pane->visit_components(apply_config_visitor(config, instance_id));
+    if (!instance_id) return std::nullopt;
     const std::vector<docking::PanelId> existing = panel->surface->pane_ids();
     const std::optional<docking::PanelId> beside =
         existing.empty() ? std::nullopt : std::optional<docking::PanelId>(existing.back());

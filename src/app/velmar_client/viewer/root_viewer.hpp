@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "ui/ui_core/section_rail.hpp"
+
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/viewer/panel_cargo.hpp"
@@ -78,6 +80,9 @@ public:
 
     // A new data-view pane beside the dashboard's others, showing `config` under `title`: the new
     // tab's instance id, or none when no dashboard carries the id or data views cannot be made here.
+    // A new dashboard "Dashboard <n>" (n counts the run's new dashboards from 1) at the end of the
+    // stage, with one pane holding a fresh tab unless `empty`; its index.
+    std::size_t new_dashboard(bool empty = false);
     std::optional<std::string> open_data_view(std::uint64_t panel_id, std::string_view title,
                                               const dataview_pane::DvtabConfig& config);
 
@@ -160,6 +165,8 @@ public:
     void release_carried() override;
     bool take_carried(DashboardPayload& content) override;
     std::unique_ptr<DashboardPayload> accept_home_place(std::unique_ptr<DashboardPayload> content) override;
+    std::unique_ptr<DashboardPayload> accept_home_value(std::unique_ptr<DashboardPayload> content,
+                                                        const Fonts& fonts) override;
     // Lifts the docked dashboard's last pane and carries it over the first pane's right part, as a
     // pane dragged in from another window shows there (its drop slot and the layout thumbnail).
     // False when the dashboard is not docked or has fewer than two panes.
@@ -256,6 +263,7 @@ public:
     bool take_home_click() { return std::exchange(home_clicked_, false); }
 
 private:
+    void build_rail(std::vector<ui_core::SectionRailEntry> rail, std::optional<std::size_t> active);
     Fonts fonts_;
     PaneKinds kinds_;
     tabpane::PaneServices pane_services_;
@@ -272,6 +280,8 @@ private:
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before
+    std::vector<ui_core::SectionRailEntry> rail_;  // the rail's entries, which its clicks name
+    std::uint64_t new_dashboards_ = 0;
     std::array<float, 2> window_size_{0, 0};  // logical pixels, from the last advance
     std::optional<std::size_t> caption_press_;
     bool home_clicked_ = false;

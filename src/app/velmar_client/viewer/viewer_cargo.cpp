@@ -1,5 +1,7 @@
 // The root viewer's side of dashboards moving between windows: panels and panes leaving its
 // stage, coming onto it, panes its docks could not place, and a pane carried across windows.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -80,7 +82,7 @@ std::size_t RootViewer::add_panel(const Fonts&, std::unique_ptr<DashboardPayload
     }
     std::unique_ptr<docking::DockPanel> pane = cargo->take_pane();
     VELMAR_ASSERT(pane != nullptr, "a cargo holds a panel or a pane until taken");
-    if (const std::optional<PaneOrigin>& origin = cargo->origin()) {
+    if (const std::optional<PaneOrigin>& origin = cargo->origin(); origin && cargo->home_kind() == HomeKind::kPlace) {
         pane = stage_.return_pane(origin->panel_id, std::move(pane), origin->home);
         if (!pane) {
             const auto& panels = stage_.panels();
@@ -129,8 +131,12 @@ std::unique_ptr<DashboardPayload> RootViewer::take_unhomed_cargo() {
 void RootViewer::become_dashboard_window() {
     dashboard_window_ = true;
     stage_.popout_icon = "house";
-    stage_.chrome().set_rail_entries({{"Dashboards", "squares-four", 2, 0}}, 0);
-    stage_.mark_chrome_dirty();
+    // Its dashboards, and the settings pop-over at the foot.
+    using Entry = ui_core::SectionRailEntry;
+    build_rail({Entry{"Dashboards", "squares-four", Entry::kSection, 1, Entry::kDashboards, 0},
+                Entry{"", "", Entry::kSeparator, 1, Entry::kSeparatorKind, 0},
+                Entry{"Settings", "gear", Entry::kButton, 2, Entry::kSettings, 0}},
+               0);
 }
 
 bool RootViewer::dragging_pane() const { return stage_.surface_engaged(); }
@@ -145,9 +151,10 @@ std::unique_ptr<DashboardPayload> RootViewer::take_dragged_pane() {
     auto& [panel_id, taken] = *out;
     if (!taken.panel || taken.slot.kind == docking::PanelSlot::Kind::kSpawned) return nullptr;
     std::optional<std::string> title = active_tab_title(*taken.panel);
-    // A tab torn off its pane has no place of its own to go back to.
+    // A tab torn off its pane has no place in the layout of its own; it goes back to that pane.
     std::optional<PaneOrigin> origin;
-    if (taken.slot.kind != docking::PanelSlot::Kind::kNone) origin = PaneOrigin{panel_id, taken.slot};
+    if (taken.slot.kind != docking::PanelSlot::Kind::kNone || taken.slot.anchor != 0)
+        origin = PaneOrigin{panel_id, taken.slot};
     return std::make_unique<PanelCargo>(std::move(title), std::move(taken.panel), std::move(origin));
 }
 
@@ -204,6 +211,26 @@ std::unique_ptr<DashboardPayload> RootViewer::accept_home_place(std::unique_ptr<
         cargo->put_pane(std::move(refused));
         return content;
     }
+    ++revision_;
+    return nullptr;
+}
+
+std::unique_ptr<DashboardPayload> RootViewer::accept_home_value(std::unique_ptr<DashboardPayload> content,
+                                                                const Fonts&) {
+    auto* cargo = dynamic_cast<PanelCargo*>(content.get());
+    if (!cargo || cargo->home_kind() != HomeKind::kValue || cargo->empty()) return content;
+    const PaneOrigin origin = *cargo->origin();
+    auto& panels = stage_.panels();
+    const auto panel = std::find_if(panels.begin(), panels.end(), [&](const dashboard_view::Panel& held) {
+        return held.id == origin.panel_id && held.surface != nullptr;
+    });
+    if (panel == panels.end()) return content;
+    std::unique_ptr<docking::DockPanel> refused = panel->surface->return_payload(origin.home.anchor, cargo->take_pane(), *fonts_);
+    if (refused) {
+        cargo->put_pane(std::move(refused));
+        return content;
+    }
+    panel->dirty = true;
     ++revision_;
     return nullptr;
 }

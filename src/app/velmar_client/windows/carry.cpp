@@ -17,11 +17,6 @@ using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
 using Point = std::array<double, 2>;
 
-// A window opened by a drop over no window sits a little up and left of the pointer, so that the
-// pane's header lands under it.
-constexpr double kOpenOffsetX = 48.0, kOpenOffsetY = 24.0;
-constexpr float kOpenWidth = 900.0f, kOpenHeight = 600.0f;
-
 float scale_of(const DashboardWindow& window) {
     const float scale = window.window ? window.window->scale() : 1.0f;
     return scale > 0.0f ? scale : 1.0f;
@@ -57,24 +52,6 @@ void take_back(App& app, std::size_t index, PanelCarry& carry) {
     if (window.viewer && carry.content) window.viewer->take_carried(*carry.content);
     window.state.stamp.reset();
     window.redraw.emplace_back("input");
-}
-
-// A pane released over no window opens in a dashboard window of its own under the pointer; that
-// window's close brings it back where it came from.
-void open_in_own_window(App& app, PanelCarry carry) {
-    const std::optional<std::size_t> source = index_of(app, carry.source);
-    SatelliteAttributes attributes;
-    attributes.title = carry.content->title().value_or("Pane");
-    attributes.logical_size = std::pair{kOpenWidth, kOpenHeight};
-    // Held to what a window position can hold, whatever the pointer reported.
-    const auto at = [](double value) { return static_cast<std::int32_t>(std::clamp(std::round(value), -1e9, 1e9)); };
-    attributes.position = std::pair{at(carry.screen[0] - kOpenOffsetX), at(carry.screen[1] - kOpenOffsetY)};
-    SatelliteRequest request;
-    request.kind = SatelliteRequestKind::kSatellite;
-    request.placement = PanePlacement{.home = !source || *source == 0, .panel_id = 0, .window = source.value_or(0)};
-    request.caption = attributes.title;
-    request.content = std::move(carry.content);
-    request_satellite(app, attributes, std::move(request));
 }
 
 void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
@@ -195,13 +172,8 @@ void drop_carry(App& app) {
         send_panel_home(app, std::move(carry.content), "input");
         return;
     }
-    if (!carry.content || carry.content->empty()) return;
-    // Over a window that would not take it the pane goes home; over no window it opens in its own.
-    if (window_at(app, carry.screen)) {
-        send_panel_home(app, std::move(carry.content), "input");
-        return;
-    }
-    open_in_own_window(app, std::move(carry));
+    // Refused by the window under it, or released over no window at all: the pane goes home.
+    send_panel_home(app, std::move(carry.content), "input");
 }
 
 std::size_t carry_target_window(const App& app, std::size_t index) {
@@ -217,9 +189,12 @@ bool carry_concerns(const App& app, std::size_t index) {
 
 void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
     if (!content || content->empty()) return;
+    const HomeKind kind = content->home_kind();
+    if (kind == HomeKind::kNone) return;  // nowhere to go back to: it is dropped
     for (DashboardWindow& window : app.windows) {
         if (!window.viewer) continue;
-        content = window.viewer->accept_home_place(std::move(content));
+        if (kind == HomeKind::kValue) content = window.viewer->accept_home_value(std::move(content), app.root_driver_for("restore").fonts);
+        else content = window.viewer->accept_home_place(std::move(content));
         if (content) continue;
         window.state.stamp.reset();
         window.redraw.emplace_back(reason);

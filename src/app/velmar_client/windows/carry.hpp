@@ -3,9 +3,10 @@
 // starts as the docked dashboard's own; once the pointer leaves its window the pane is lifted out
 // into the App's carry. Over another dashboard window the carry is offered to that window's
 // docked dashboard, which shows its drop slots and takes the pointer's moves; a left release drops
-// it there. Released over no window, the pane opens in a dashboard window of its own; refused, or
-// cancelled (Escape, the source window losing focus, a window of the carry closing), it goes back
-// where it came from. Content is never lost on the way. Frame thread only.
+// it there. Released over no window, refused, or cancelled (Escape, the source window losing
+// focus, a window of the carry closing), it goes back where it came from: to its place in its
+// dashboard, a torn-off tab to the pane it came off, and when that is gone into a dashboard of
+// its own in the main window. Frame thread only.
 //
 //   // every input event of dashboard window `index`, before the window's own handling:
 //   if (auto routed = carry_route(app, index, event)) handle(*routed, event);
@@ -41,7 +42,7 @@ std::optional<std::size_t> carry_route(App& app, std::size_t index, const ui_she
 void carry_move(App& app, std::size_t index);
 // The pane goes back where it came from.
 void cancel_carry(App& app);
-// The pane lands in the window under it; over no window it opens in a window of its own.
+// The pane lands in the window under it; refused or over no window it goes home.
 void drop_carry(App& app);
 // The window under the carry when it hovers one that took it; `index` otherwise.
 std::size_t carry_target_window(const App& app, std::size_t index);
@@ -49,8 +50,8 @@ std::size_t carry_target_window(const App& app, std::size_t index);
 bool carry_concerns(const App& app, std::size_t index);
 
 // A pane goes back into the dashboard it came from, in whichever window that dashboard is now;
-// when none takes it (its dashboard is gone, it had no place to go back to), it becomes a
-// dashboard of its own in the main window. An empty `content` is nothing to send.
+// when none takes it (its dashboard or its pane is gone), it becomes a dashboard of its own in the
+// main window. An empty `content` is nothing to send; content with no home is dropped.
 void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason);
 
 }  // namespace velmar::velmar_client

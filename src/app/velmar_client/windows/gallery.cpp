@@ -6,10 +6,13 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_stage.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 #include "access/principals/principal.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
 
 namespace velmar::velmar_client {
 
@@ -22,6 +25,13 @@ using Node = LayoutShape::Node;
 
 // The two sample authors' fixed user keys; they only feed the avatar hashes.
 constexpr std::string_view kTamsorin = "gallery-tamsorin", kIlvarde = "gallery-ilvarde", kPrennock = "gallery-prennock";
+constexpr std::uint64_t kDayMs = 86'400'000;
+
+std::string_view owner_key(std::string_view owner) {
+    if (owner == "Tamsorin") return kTamsorin;
+    if (owner == "Ilvarde") return kIlvarde;
+    return kPrennock;
+}
 
 Node split(int axis, float fraction) { return Node{true, axis == 0 ? SplitAxis::kH : SplitAxis::kV, fraction, 0}; }
 Node leaf(std::uint32_t tabs) { return Node{false, SplitAxis::kH, 0.5f, tabs}; }
@@ -33,43 +43,84 @@ std::uint64_t august_2026_ms(unsigned day, unsigned hour, unsigned minute) {
         duration_cast<milliseconds>(date.time_since_epoch() + hours{hour} + minutes{minute}).count());
 }
 
-BrowserRow sample_row(std::string id, std::string title, std::string_view owner_key, std::string owner, bool mine,
-                      bool shared, unsigned day, std::string note, dashboard_browser::PreviewState preview) {
-    BrowserRow row;
-    row.owner_avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, owner_key);
-    row.id = std::move(id);
-    row.name = std::move(title);
-    row.owner_label = std::move(owner);
-    row.detail = std::move(note);
-    row.modified = august_2026_ms(day, 12, 0);
-    row.modified_text = dashboard_browser::utc_minute_text(row.modified);
-    row.preview = std::move(preview);
-    row.version = 1;
-    row.visibility = shared ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;
-    row.mine = mine;
-    return row;
-}
-
 dashboard_browser::PreviewShape shape(std::vector<Node> nodes) { return {LayoutShape{std::move(nodes)}}; }
+
+// Every data-view tab of the main window's dashboards gives up the worker pool and builds inline
+// from now on; turning the gallery off does not give it back.
+void detach_panel_pools(App& app) {
+    auto* viewer = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    if (!viewer) return;
+    for (dashboard_view::Panel& panel : viewer->stage().panels()) {
+        if (!panel.surface) continue;
+        bool had_pool = false;
+        for (const docking::PanelId pane_id : panel.surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id));
+            if (!pane) continue;
+            pane->visit_components([&had_pool](std::string_view, tabpane::Component& component) {
+                if (const DvTab* tab = as_dv_tab(component)) had_pool = had_pool || tab->on_pool();
+            });
+            pane->visit_components(pool_switch_visitor(false, nullptr));
+        }
+        if (had_pool) panel.dirty = true;
+    }
+}
 
 }  // namespace
 
+SampleRow gallery_sample_row(std::string_view id, std::string title, std::string owner, std::string note,
+                             std::uint32_t day, std::uint8_t mine, bool shared, dashboard_browser::PreviewState sample) {
+    SampleRow row;
+    row.avatar = principals::AvatarKey::hash(principals::PrincipalKind::kUser, owner_key(owner));
+    row.id = std::string(id.substr(0, 3));
+    row.title = std::move(title);
+    row.owner = std::move(owner);
+    row.note = std::move(note);
+    row.modified_text = fmt::format("2026-08-{:02} 12:00", day);
+    row.sample = std::move(sample);
+    row.modified_offset = static_cast<std::uint32_t>(day * 86'400'000u);
+    row.day = day;
+    row.mine = mine;
+    row.shared = shared ? 1 : 0;
+    row.every_third_day = day % 3 == 0;
+    return row;
+}
+
+BrowserRow browser_row_of(const SampleRow& sample) {
+    BrowserRow row;
+    row.owner_avatar = sample.avatar;
+    row.id = sample.id;
+    row.name = sample.title;
+    row.owner_label = sample.owner;
+    row.detail = sample.note;
+    // Noon of the sample's day: the offset counts whole days from the last day of July.
+    row.modified = august_2026_ms(1, 12, 0) - kDayMs + sample.modified_offset;
+    row.modified_text = sample.modified_text;
+    row.preview = sample.sample;
+    row.version = 1;
+    row.visibility = sample.shared ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;
+    row.mine = sample.mine != 0;
+    return row;
+}
+
 std::vector<BrowserRow> gallery_sample_rows() {
+    const SampleRow samples[] = {
+        gallery_sample_row("g-1", "Risk Overview", "Tamsorin", "house risk, shared", 9, 1, true,
+                           shape({split(1, 0.62f), split(0, 0.4f), leaf(2), leaf(1), leaf(3)})),
+        gallery_sample_row("g-2", "FX Desk Scratchpad", "Tamsorin", "", 2, 1, false, shape({leaf(1)})),
+        gallery_sample_row("g-3", "A Deliberately Long Dashboard Name That Tests Elision", "Tamsorin", "column stress", 5,
+                           1, false, shape({split(0, 0.5f), leaf(4), split(1, 0.3f), leaf(1), leaf(2)})),
+        gallery_sample_row("g-4", "PM Overview", "Ilvarde", "desk P&L", 3, 0, true,
+                           shape({split(1, 0.38f), leaf(2), leaf(2)})),
+        gallery_sample_row("g-5", "Flow Monitor", "Prennock", "cross-desk flows", 6, 0, true,
+                           shape({split(1, 0.5f), leaf(2), split(0, 0.62f), leaf(1), leaf(1)})),
+        gallery_sample_row("g-6", "Still Loading Its Preview", "Ilvarde", "the panel's waiting state", 1, 0, true,
+                           dashboard_browser::PreviewNotLoaded{}),
+        gallery_sample_row("g-7", "Preview Never Arrived", "Prennock", "the panel's failed state", 4, 0, true,
+                           dashboard_browser::PreviewFailed{}),
+    };
     std::vector<BrowserRow> rows;
-    rows.push_back(sample_row("g-1", "Risk Overview", kTamsorin, "Tamsorin", true, true, 9, "house risk, shared",
-                              shape({split(1, 0.62f), split(0, 0.4f), leaf(2), leaf(1), leaf(3)})));
-    rows.back().version = 9;  // the sample history below
-    rows.push_back(sample_row("g-2", "FX Desk Scratchpad", kTamsorin, "Tamsorin", true, false, 2, "", shape({leaf(1)})));
-    rows.push_back(sample_row("g-3", "A Deliberately Long Dashboard Name That Tests Elision", kTamsorin, "Tamsorin", true,
-                              false, 5, "column stress", shape({split(0, 0.5f), leaf(4), split(1, 0.3f), leaf(1), leaf(2)})));
-    rows.push_back(sample_row("g-4", "PM Overview", kIlvarde, "Ilvarde", false, true, 3, "desk P&L",
-                              shape({split(1, 0.38f), leaf(2), leaf(2)})));
-    rows.push_back(sample_row("g-5", "Flow Monitor", kPrennock, "Prennock", false, true, 6, "cross-desk flows",
-                              shape({split(1, 0.5f), leaf(2), split(0, 0.62f), leaf(1), leaf(1)})));
-    rows.push_back(sample_row("g-6", "Still Loading Its Preview", kIlvarde, "Ilvarde", false, true, 1,
-                              "the panel's waiting state", dashboard_browser::PreviewNotLoaded{}));
-    rows.push_back(sample_row("g-7", "Preview Never Arrived", kPrennock, "Prennock", false, true, 4,
-                              "the panel's failed state", dashboard_browser::PreviewFailed{}));
+    for (const SampleRow& sample : samples) rows.push_back(browser_row_of(sample));
+    rows.front().version = 9;  // the sample history below
     return rows;
 }
 
@@ -103,6 +154,7 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
         return;
     }
     on_ = true;
+    if (app.persist_host) detach_panel_pools(app);
     if (browser) {
         // The persistence host is not told: no listing is fetched for the sample drawer.
         browser->set_open(true);

@@ -7,6 +7,9 @@
 //   gallery.toggle(app, window, &browser, prompt);  // on, or off again
 //   gallery.pump(app, &browser, prompt);            // each pump while it is on
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "dashboard/dashboard_browser/browser_row.hpp"
@@ -21,6 +24,30 @@ namespace velmar::velmar_client {
 
 class App;
 class RootPrompt;
+
+// One sample dashboard of the gallery: its texts, noon of a day of August 2026, the owner's avatar,
+// and the drawer's preview sketch as the sample value.
+struct SampleRow {
+    std::uint8_t tag = 1;
+    std::uint64_t avatar = 0;  // the owner's avatar hash as a user key
+    std::string id;
+    std::string title;
+    std::string owner;
+    std::string note;
+    std::string modified_text;  // "2026-08-DD 12:00"
+    dashboard_browser::PreviewState sample;
+    std::uint64_t modified_offset = 0;  // the day in milliseconds, counted in 32 bits
+    std::uint32_t day = 0;
+    std::uint8_t mine = 0;          // the caller's byte: the row is the user's ("Yours")
+    std::uint8_t shared = 0;        // the caller's flag: shared with the organisation
+    bool every_third_day = false;   // the day is divisible by 3
+    bool seen = false;
+};
+
+SampleRow gallery_sample_row(std::string_view id, std::string title, std::string owner, std::string note,
+                             std::uint32_t day, std::uint8_t mine, bool shared, dashboard_browser::PreviewState sample);
+// The drawer's row for a sample.
+dashboard_browser::BrowserRow browser_row_of(const SampleRow& sample);
 
 // The sample content, in the order the drawer is handed it.
 std::vector<dashboard_browser::BrowserRow> gallery_sample_rows();

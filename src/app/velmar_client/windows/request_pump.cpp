@@ -11,6 +11,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/main_deck.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/input_dispatch.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
@@ -159,6 +160,15 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
         if (window != 0 || app.windows.empty()) return;
         Deck* deck = root_deck(app);
         if (deck && deck->go_to_section(section)) app.windows.front().redraw.emplace_back(reason);
+    };
+    // The workspace menu's "New dashboard" and the ring's ghost pane: "Dashboard <n>" with one pane.
+    actions.window.new_dashboard = [&app](std::size_t window, bool select) {
+        if (window >= app.windows.size()) return;
+        auto* viewer = dynamic_cast<RootViewer*>(app.windows[window].viewer.get());
+        if (!viewer) return;
+        const std::size_t index = viewer->new_dashboard();
+        if (select) viewer->select_panel(index);
+        app.windows[window].redraw.emplace_back("input");
     };
     // The teams content opens its sheet before its window shows.
     actions.show_teams_window = [&app](std::size_t slot, bool) {

@@ -243,7 +243,7 @@ void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::st
             const Fonts fonts = app.root_driver_for("close").fonts;
             auto panel = closing.viewer->take_panel(0);
             if (!panel) break;
-            if (panel->empty()) continue;  // nothing left in it to hand back
+            if (panel->empty() || panel->layout_empty()) continue;  // nothing left in it to hand back
             panel->leave_window();
             root.add_panel(fonts, std::move(panel));
         }

@@ -37,6 +37,10 @@ enum class PanelMark : std::uint8_t { kClean, kUnsaved, kSaving, kForeign, kFail
 // A dashboard's content while it travels between windows (a panel taken out of a viewer, a pane
 // carried out of a panel, a dashboard the workspace record restores); the viewer that takes it
 // in knows its real type.
+// How a carried pane finds its way back: to its place in its dashboard's layout, as tabs of the
+// pane it was torn off (a value the surface keeps), or nowhere (it is dropped).
+enum class HomeKind : std::uint8_t { kPlace = 0, kValue = 2, kNone = 3 };
+
 class DashboardPayload {
 public:
     virtual ~DashboardPayload() = default;
@@ -46,6 +50,9 @@ public:
     virtual void leave_window() {}
     // Holds nothing now: what it carried is held elsewhere for a while (a drop preview).
     virtual bool empty() const { return false; }
+    // A dashboard whose layout holds no pane: a window's close drops it instead of handing it back.
+    virtual bool layout_empty() const { return false; }
+    virtual HomeKind home_kind() const { return HomeKind::kPlace; }
 };
 
 }  // namespace velmar::velmar_client

@@ -158,6 +158,13 @@ std::unique_ptr<docking::DockPanel> DockSurface::rehome_pane(std::unique_ptr<doc
     return std::move(placed.error());
 }
 
+std::unique_ptr<docking::DockPanel> DockSurface::return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+                                                             ui_paint::FontSystem& fonts) {
+    auto forwarded = dock_.forward_to_panel(pane, std::move(payload), fonts);
+    if (forwarded) return nullptr;
+    return std::move(forwarded.error());
+}
+
 std::unique_ptr<docking::DockPanel> DockSurface::accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) {
     auto begun = dock_.begin_carry(x, y, std::move(pane));
     if (begun) return nullptr;

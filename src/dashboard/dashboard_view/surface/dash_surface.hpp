@@ -130,6 +130,13 @@ public:
                                                            const PaneHome& home) = 0;
     // The pane the pointer drags out of the surface, once it is carried.
     virtual std::optional<docking::TakenCarry> take_carry() = 0;
+    // A torn-off tab's way home: the payload joins pane `pane` as its tabs; given back when the
+    // pane is gone.
+    virtual std::unique_ptr<docking::DockPanel> return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+                                                               ui_paint::FontSystem& fonts) {
+        (void)pane, (void)fonts;
+        return payload;
+    }
     // A pane carried in from another window, entering at the point; given back when refused.
     virtual std::unique_ptr<docking::DockPanel> accept_carry(float x, float y,
                                                             std::unique_ptr<docking::DockPanel> pane) = 0;
@@ -194,6 +201,8 @@ public:
     std::optional<std::string> pane_title(PanelId pane) const override;
     std::unique_ptr<docking::DockPanel> detach_pane(PanelId pane) override;
     std::unique_ptr<docking::DockPanel> rehome_pane(std::unique_ptr<docking::DockPanel> pane, const PaneHome& home) override;
+    std::unique_ptr<docking::DockPanel> return_payload(PanelId pane, std::unique_ptr<docking::DockPanel> payload,
+                                                       ui_paint::FontSystem& fonts) override;
     std::optional<docking::TakenCarry> take_carry() override { return dock_.take_carry(0); }
     std::unique_ptr<docking::DockPanel> accept_carry(float x, float y, std::unique_ptr<docking::DockPanel> pane) override;
     bool secondary_press(float x, float y) override;

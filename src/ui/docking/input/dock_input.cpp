@@ -465,7 +465,8 @@ std::optional<TakenCarry> Dock::take_carry(std::uint64_t argument) {
         case Phase::kTornOff:
             if (!carry_) return std::nullopt;
             carry_->cancel_gesture();
-            taken = TakenCarry{PanelSlot{}, std::move(carry_)};
+            // No place in the layout of its own: it goes back as a tab of the pane it came off.
+            taken = TakenCarry{PanelSlot{.kind = PanelSlot::Kind::kNone, .anchor = drag_->panel}, std::move(carry_)};
             break;
         case Phase::kExisting: {
             const PanelId id = drag_->panel;
