@@ -59,6 +59,8 @@ public:
     // it shows did not change. `animating` says whether it wants another frame.
     std::shared_ptr<const dashboard_gfx::SheetContent> frame(FrameRect area, float dt, float scale,
                                                              const std::array<float, 3>& clear, bool& animating);
+    // What the last frame laid out; its generation counts the frames made.
+    const SatelliteFrame& frame_cache() const noexcept { return cache_; }
 
     // Its two layers at `host` (logical pixels), after `step`.
     virtual void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) = 0;
