@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -160,6 +161,12 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
     host_.inspector().set_tree_palette(table::table_palette_for_theme(satellite_theme()));
+    if (look_source_ && look_stamp_ != look_source_->changes) {
+        look_stamp_ = look_source_->changes;
+        const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_source_->ui_size, 2));
+        host_.inspector().set_metrics(hub::HubMetrics::preset(size));
+    }
+    host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
     if (data_shown()) {

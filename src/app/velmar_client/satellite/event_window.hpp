@@ -32,6 +32,8 @@ public:
 
     hub_slot::InspectorHost& host() { return host_; }
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // The client's shared look: its size picks the inspector's hub sizes.
+    void set_look_source(std::shared_ptr<const LookCell> look) { look_source_ = std::move(look); }
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
@@ -46,7 +48,7 @@ public:
     std::optional<std::array<float, 2>> take_size_request() { return std::exchange(size_request_, std::nullopt); }
 
     // ---- SatelliteContent
-    void relayout_fonts(const Fonts&) override {}
+    void relayout_fonts(const Fonts&) override { host_.inspector().apply_look(); }
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
@@ -78,6 +80,8 @@ private:
     std::shared_ptr<Results> results_ = std::make_shared<Results>();
     std::optional<hub::InspectTarget> changes_target_;
     std::optional<std::array<float, 2>> size_request_;
+    std::shared_ptr<const LookCell> look_source_;
+    std::optional<std::uint64_t> look_stamp_;
     std::uint64_t ask_ = 0, landed_ask_ = 0;
     bool pane_pressed_ = false;
     bool show_requested_ = false, hide_requested_ = false;

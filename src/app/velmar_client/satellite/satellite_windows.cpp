@@ -19,6 +19,7 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
     if (app.hub) {
         auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
         if (app.worker_pool) event->attach_pool(app.worker_pool);
+        event->set_look_source(app.look);
         app.tool_panes[kEventSlot] = std::move(event);
     }
     auto editor = std::make_unique<ViewEditorWindow>(fonts, icons);
