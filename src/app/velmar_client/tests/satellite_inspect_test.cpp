@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/inspected_model.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
@@ -129,4 +130,25 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     EXPECT_EQ(event.host().inspector().target()->entry, 6002u);
     EXPECT_EQ(event.host().inspector().mode(), hub_pane::InspectorMode::kData);
     EXPECT_EQ(event.pane()->mode(), dataview_pane::PaneMode::kTable);
+}
+
+// The look's text size reaches the inspector at the window's next frame; only a new change count
+// applies it again.
+TEST(InspectorAsks, TheWindowGivesTheInspectorTheSizesOfTheLook) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    auto look = std::make_shared<LookCell>();
+    event.set_look_source(look);
+    hub.shell().set_inspector_target({inspect_target_at(5001), R"({"text": "hello"})"});
+    ASSERT_TRUE(event.take_show_request());
+    const FrameRect area{0, 0, 560, 460};
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 44.0f);
+    look->ui_size = 2;
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 44.0f);  // the count did not move
+    ++look->changes;
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 52.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().tab_rect(0).height, 30.0f);
 }
