@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "paint/ui_paint/wrap_words.hpp"
 #include "ui/highlight/json_highlighter.hpp"
 
 namespace velmar::agents_pane {

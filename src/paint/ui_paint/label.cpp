@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "paint/ui_paint/wrap_words.hpp"
 
 namespace velmar::ui_paint {
 

@@ -96,8 +96,6 @@ float text_width_semibold(std::string_view text, float font_size, float line_hei
 // Lines of at most max_width, broken between words; a wider word stands alone, unbroken.
 std::vector<std::string> wrap_text(std::string_view text, float font_size, float line_height, float max_width,
                                    FontSystem& fonts);
-// The words wrap_text breaks one line (no line feed) between: the runs between white space.
-std::vector<std::string_view> wrap_words(std::string_view line);
 
 // Capital height of a face in pixels at a size, when the font gives one.
 std::optional<float> cap_height_of(FontSystem& fonts, const std::uint32_t font[2], float font_size);
