@@ -246,7 +246,7 @@ void EventWindow::release(float x, float y, std::uint64_t) {
 }
 
 bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
-    if (host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kTree &&
+    if (host_.is_open() && host_.inspector().mode() != hub_pane::InspectorMode::kData &&
         ui_paint::contains(pane_area(), ui_paint::Point{x, y})) {
         host_.inspector().scroll(-delta * 40.0f);
         return true;

@@ -73,6 +73,7 @@ void Inspector::set_target(hub::InspectTarget target) {
     data_available_ = false;
     if (mode_ == InspectorMode::kData) mode_ = InspectorMode::kRendered;
     body_.reset();
+    body_scroll_ = 0.0f;
     header_label_.reset();
 }
 
@@ -134,6 +135,7 @@ void Inspector::discard_frame_output() {
 }
 
 void Inspector::rebuild() {
+    body_scroll_ = 0.0f;
     if (off_thread_) {
         ++generation_;
         requested_.reset();
@@ -201,6 +203,7 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
             tree_ = std::move(built.tree);
         }
     }
+    body_scroll_ = std::min(body_scroll_, max_body_scroll());  // a wider body may be shorter
     const float size = metrics_.small_font, line = metrics_.small_line;
     if (label_key_ != std::pair{size, rect_.width}) {
         label_key_ = std::pair{size, rect_.width};
@@ -239,10 +242,18 @@ bool Inspector::tree_ready() const {
     return mode_ == InspectorMode::kTree && tree_ != nullptr && payload_ != nullptr && content_ready();
 }
 
+float Inspector::max_body_scroll() const {
+    if (!body_ || mode_ == InspectorMode::kTree || mode_ == InspectorMode::kData) return 0.0f;
+    return std::max(body_->laid_height() - body_rect().height, 0.0f);
+}
+
 void Inspector::scroll(float delta) {
-    if (!tree_ready()) return;
-    tree_table_.scroll_by(delta);
-    tree_table_.layout();
+    if (tree_ready()) {
+        tree_table_.scroll_by(delta);
+        tree_table_.layout();
+        return;
+    }
+    body_scroll_ = std::clamp(body_scroll_ + delta, 0.0f, max_body_scroll());
 }
 
 bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(dt); }
@@ -270,7 +281,7 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
                   body.y + (body.height - status_label_->line_height()) / 2, body, look_.muted);
         return;
     }
-    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y, body, sink);
+    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y - body_scroll_, body, sink);
     if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.replay_ops(sink);
 }
 
@@ -283,7 +294,8 @@ void Inspector::pointer_pressed(ui_paint::Point at) {
     }
     if (body_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData && within(body_rect(), at)) {
         const Rect body = body_rect();
-        if (auto link = body_->link_at(at.x - body.x, at.y - body.y)) frame_links_.push_back(std::move(*link));
+        if (auto link = body_->link_at(at.x - body.x, at.y - body.y + body_scroll_))
+            frame_links_.push_back(std::move(*link));
         return;
     }
     for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
@@ -300,8 +312,10 @@ bool Inspector::hover(ui_paint::Point at) {
     std::optional<std::size_t> hovered;
     for (std::size_t index = 0; index < kTabLabels.size(); ++index)
         if (tab_enabled(static_cast<InspectorMode>(index)) && within(tab_rect(index), at)) hovered = index;
-    const bool changed = hovered != tab_hover_;
+    bool changed = hovered != tab_hover_;
     tab_hover_ = hovered;
+    // The tree's hovered row follows the pointer too.
+    if (tree_ready()) changed = tree_table_.pointer_move(at.x, at.y) || changed;
     return changed;
 }
 

@@ -89,8 +89,9 @@ public:
     const markdown::MarkdownBody* body() const { return body_.get(); }
     const inspect::JsonTree* tree() const { return tree_.get(); }
     const table::Table& tree_table() const { return tree_table_; }
-    // The wheel over the body: scrolls the tree in Tree mode.
+    // The wheel over the body: scrolls the tree in Tree mode, the text in Raw and Rendered.
     void scroll(float delta);
+    float body_scroll() const noexcept { return body_scroll_; }
     // Moves the tree's fold and scroll animations on; true while they need frames.
     bool advance(float dt);
     std::uint64_t generation() const noexcept { return generation_; }
@@ -120,6 +121,7 @@ private:
     std::vector<RetireItem> retired_;
     std::optional<std::size_t> tab_hover_;
     ui_paint::Rect rect_{};
+    float body_scroll_ = 0.0f;  // of the Raw or Rendered text; a rebuilt view starts at the top
     HubPaneLook look_{};
     hub::HubMetrics metrics_ = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
     std::optional<ui_paint::TextBuffer> header_label_, status_label_;
@@ -134,6 +136,7 @@ private:
     const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
     bool tree_ready() const;
+    float max_body_scroll() const;
     void drop_labels();
 };
 

@@ -167,6 +167,32 @@ TEST(Inspector, TheLooksSizesMoveTheChromeAndTheLabels) {
     }
 }
 
+// A text longer than the body scrolls under the wheel, within its height, and a new payload
+// starts at the top.
+TEST(Inspector, ALongTextScrollsWithinItsHeight) {
+    Inspector inspector(inspector_style());
+    const markdown::ShapingFonts shaping(ui_edit::fonts());
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + "\n\n";
+    inspector.set_target({std::nullopt, "msg", "desk", 1, 0});
+    inspector.set_payload(prepare_payload(text), false);
+    inspector.set_rect({0, 0, 400, 200});
+    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    ASSERT_EQ(inspector.mode(), InspectorMode::kRendered);
+    ASSERT_NE(inspector.body(), nullptr);
+    const float most = inspector.body()->laid_height() - inspector.body_rect().height;
+    ASSERT_GT(most, 0.0f);
+    inspector.scroll(120.0f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 120.0f);
+    inspector.scroll(1e6f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), most);
+    inspector.scroll(-1e6f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 0.0f);
+    inspector.scroll(60.0f);
+    inspector.set_payload(prepare_payload("short"), false);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 0.0f);
+}
+
 // A pool job that prepares one request and hands the result to the test.
 struct PreparedBox {
     std::mutex lock;
