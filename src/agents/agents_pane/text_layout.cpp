@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <utility>
 
+#include "paint/ui_paint/wrap_words.hpp"
 #include "ui/highlight/json_highlighter.hpp"
 
 namespace velmar::agents_pane {
@@ -97,27 +100,85 @@ std::vector<ColouredRun> coloured_row(std::string_view line, std::size_t begin, 
 
 TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, const MemoryPalette& palette,
                           ui_paint::FontSystem& fonts) {
-    if (!looks_like_json(text)) return plain_text_block(text, font, width, fonts);
-    TextBlock block;
-    block.line_height = font.line;
+    return wrap_paragraph(rich_text_paragraph(text, font, fonts), width, palette, fonts);
+}
+
+TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_paint::FontSystem& fonts) {
+    TextParagraph paragraph;
+    paragraph.font = font;
+    paragraph.coloured = looks_like_json(text);
+    paragraph.space = ui_paint::text_width("x x", font.size, font.line, fonts) -
+                      ui_paint::text_width("xx", font.size, font.line, fonts);
     const highlight::JsonHighlighter highlighter;
     std::vector<highlight::HighlightSpan> spans;
-    for_each_wrapped_line(text, font, width, fonts, [&](std::string_view line, const std::vector<std::string>& rows) {
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        TextParagraph::Line& out = paragraph.lines.emplace_back();
+        out.text.assign(line);
+        for (std::string_view word : ui_paint::wrap_words(out.text)) {
+            const auto begin = static_cast<std::uint32_t>(word.data() - out.text.data());
+            out.words.push_back({begin, begin + static_cast<std::uint32_t>(word.size()),
+                                 ui_paint::text_width(word, font.size, font.line, fonts)});
+        }
+        if (paragraph.coloured) {
+            spans.clear();
+            // Each line by itself: a string left open ends with its line.
+            highlighter.highlight_line(line, highlighter.initial_state(), spans);
+            for (const highlight::HighlightSpan& span : spans)
+                out.spans.push_back({static_cast<std::uint32_t>(span.start), static_cast<std::uint32_t>(span.end),
+                                     static_cast<std::uint8_t>(span.kind)});
+        }
+        if (end == text.size()) break;
+        start = end + 1;
+    }
+    return paragraph;
+}
+
+TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const MemoryPalette& palette,
+                         ui_paint::FontSystem& fonts) {
+    const FontMetrics font = paragraph.font;
+    const float max_width = std::max(width, 0.0f);
+    TextBlock block;
+    block.line_height = font.line;
+    std::vector<highlight::HighlightSpan> spans;
+    for (const TextParagraph::Line& line : paragraph.lines) {
+        std::vector<std::string> rows;
+        std::string current;
+        float current_width = 0.0f;
+        for (const TextParagraph::Word& word : line.words) {
+            const std::string_view text = std::string_view(line.text).substr(word.begin, word.end - word.begin);
+            if (!current.empty() && max_width < current_width + paragraph.space + word.width) {
+                rows.push_back(std::exchange(current, {}));
+                current_width = 0.0f;
+            }
+            current_width += current.empty() ? word.width : paragraph.space + word.width;
+            if (!current.empty()) current += ' ';
+            current += text;
+        }
+        rows.push_back(std::move(current));
+        if (!paragraph.coloured) {
+            for (const std::string& row : rows) add_plain_row(block, row, font, fonts);
+            continue;
+        }
         spans.clear();
-        // Each line by itself: a string left open ends with its line.
-        highlighter.highlight_line(line, highlighter.initial_state(), spans);
+        for (const TextParagraph::Span& span : line.spans)
+            spans.push_back({span.begin, span.end, static_cast<highlight::SpanKind>(span.colour)});
         std::size_t cursor = 0;
         for (const std::string& row : rows) {
-            const std::size_t found = row.empty() ? cursor : line.find(row, cursor);
+            const std::size_t found = row.empty() ? cursor : line.text.find(row, cursor);
             add_plain_row(block, row, font, fonts);
-            if (found == std::string_view::npos) {
+            if (found == std::string::npos) {
                 block.runs.emplace_back();  // the row is not a piece of the line: drawn plain
                 continue;
             }
-            block.runs.push_back(coloured_row(line, found, found + row.size(), spans, font, palette, fonts));
+            block.runs.push_back(coloured_row(line.text, found, found + row.size(), spans, font, palette, fonts));
             cursor = found + row.size();
         }
-    });
+    }
     return block;
 }
 

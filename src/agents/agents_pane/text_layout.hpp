@@ -6,6 +6,7 @@
 //   for (const LaidOutSection& section : sections) y += section.height + gap;
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,6 +48,32 @@ std::uint64_t palette_hash(const MemoryPalette& palette) noexcept;
 // by itself; any other text is plain.
 TextBlock rich_text_block(std::string_view text, FontMetrics font, float width, const MemoryPalette& palette,
                           ui_paint::FontSystem& fonts);
+
+// What wrapping a rich text reads that no width changes: its lines, their JSON colour spans and
+// the shaped width of every word. A new width re-breaks the rows from it without measuring again.
+struct TextParagraph {
+    struct Word {
+        std::uint32_t begin = 0, end = 0;  // bytes of the line
+        float width = 0.0f;
+    };
+    struct Span {
+        std::uint32_t begin = 0, end = 0;
+        std::uint8_t colour = 0;  // a MemoryPalette index
+    };
+    struct Line {
+        std::string text;  // without its line feed and a carriage return before it
+        std::vector<Word> words;
+        std::vector<Span> spans;
+    };
+    FontMetrics font;
+    bool coloured = false;  // JSON: rows are drawn as coloured runs
+    float space = 0.0f;     // the width a space adds between two words
+    std::vector<Line> lines;
+};
+TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_paint::FontSystem& fonts);
+// The rows at a width: words joined by one space while they fit, a wider word alone.
+TextBlock wrap_paragraph(const TextParagraph& paragraph, float width, const MemoryPalette& palette,
+                         ui_paint::FontSystem& fonts);
 
 // A one-line label cut with "…" at the width.
 ui_paint::Label fitted_label(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,

@@ -73,16 +73,30 @@ TextPrepResult prepare(const TextPrepJob& job, ui_paint::FontSystem& fonts, std:
                                    cached->palette_hash == key.palette_hash && cached->width == key.memory_width;
         if (!memory_cached) {
             TextPrepCache::MemoryEntry entry{key.memory_pick, key.memory_generation, key.layout_generation,
-                                             key.palette_hash, key.memory_width, nullptr, 0.0f, false};
-            if (key.memory_pick && *key.memory_pick < in.memory->size()) {
-                auto text = std::make_shared<const TextBlock>(rich_text_block(
-                    (*in.memory)[*key.memory_pick].value, in.metrics.body, key.memory_width, in.palette, fonts));
+                                             key.palette_hash, key.memory_width, nullptr, 0.0f, false, nullptr};
+            // Only the width moved: the words are measured already, the rows are broken again.
+            const bool width_only = cached && cached->paragraph && cached->pick == key.memory_pick &&
+                                    cached->memory_generation == key.memory_generation &&
+                                    cached->layout_generation == key.layout_generation &&
+                                    cached->palette_hash == key.palette_hash;
+            if (width_only) {
+                entry.paragraph = cached->paragraph;
+                ++cache.memory_rewraps;
+            } else if (key.memory_pick && *key.memory_pick < in.memory->size()) {
+                entry.paragraph = std::make_shared<const TextParagraph>(
+                    rich_text_paragraph((*in.memory)[*key.memory_pick].value, in.metrics.body, fonts));
+                ++cache.memory_builds;
+            } else {
+                ++cache.memory_builds;
+            }
+            if (entry.paragraph) {
+                auto text = std::make_shared<const TextBlock>(
+                    wrap_paragraph(*entry.paragraph, key.memory_width, in.palette, fonts));
                 entry.height = text->height();
                 entry.foreign_faces = block_has_face_from(*text, base_faces);
                 entry.text = std::move(text);
             }
             cache.memory = std::move(entry);
-            ++cache.memory_builds;
         }
         MemoryView view{cache.memory->text, cache.memory->height, 0.0f};
         view.scroll = std::min(std::max(view.height - key.memory_viewport, 0.0f), std::max(key.memory_scroll, 0.0f));

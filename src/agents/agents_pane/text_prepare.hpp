@@ -114,11 +114,13 @@ public:
         std::shared_ptr<const TextBlock> text;
         float height = 0.0f;
         bool foreign_faces = false;
+        // The text's words and colours: a change of width alone re-wraps from it.
+        std::shared_ptr<const TextParagraph> paragraph;
     };
     std::mutex lock;
     std::optional<OverviewEntry> overview;
     std::optional<MemoryEntry> memory;
-    std::uint64_t overview_builds = 0, memory_builds = 0;  // counted for tests and traces
+    std::uint64_t overview_builds = 0, memory_builds = 0, memory_rewraps = 0;  // counted for tests and traces
 };
 
 using TextPrepMailbox = ui_shell::LatestMailbox<TextPrepResult>;

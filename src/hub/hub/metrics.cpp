@@ -59,6 +59,8 @@ HubMetrics HubMetrics::preset(HubTextSize size) {
         m.send_height = 23;
         m.header_button = 21;
         m.mention_row = 23;
+        m.inset_x = 8;
+        m.inset_y = 6;
     } else if (size == HubTextSize::kLarge) {
         m.text[0] = {24, 30};
         m.composer_font = 16;
@@ -75,6 +77,8 @@ HubMetrics HubMetrics::preset(HubTextSize size) {
         m.send_height = 31;
         m.header_button = 28;
         m.mention_row = 30;
+        m.inset_x = 12;
+        m.inset_y = 10;
     }
     return m;
 }

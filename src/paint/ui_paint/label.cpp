@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/utf8.hpp"
+#include "paint/ui_paint/wrap_words.hpp"
 
 namespace velmar::ui_paint {
 
@@ -60,6 +61,8 @@ std::vector<std::string_view> words_of(std::string_view segment) {
 }  // namespace
 
 std::uint64_t label_shaping_count() noexcept { return shaping_counter; }
+
+std::vector<std::string_view> wrap_words(std::string_view line) { return words_of(line); }
 
 Label::Label(std::string_view text, float font_size, float line_height, FontSystem& fonts)
     : text_(text), font_size_(font_size), line_height_(line_height), buffer_(font_size, line_height),

@@ -113,8 +113,43 @@ TEST(TextPrepJobs, ScrollingReusesTheCachedLayouts) {
     TextPrepKey wider = memory_key(0);
     wider.memory_width = 320;
     bench.run(bench.job(wider));
-    EXPECT_EQ(bench.cache->memory_builds, 2u);
+    EXPECT_EQ(bench.cache->memory_builds, 1u);  // a new width re-wraps the text it has
+    EXPECT_EQ(bench.cache->memory_rewraps, 1u);
     EXPECT_EQ(bench.cache->overview_builds, 1u);
+}
+
+// A width alone re-breaks the measured words into the rows a fresh wrap of each line gives.
+TEST(TextPrepJobs, ANewWidthReWrapsIntoTheRowsOfAFreshWrap) {
+    PrepBench bench;
+    const std::string memory = "{\"prompt\": \"watch the desk and report every fill above the limit\",\n"
+                               "  \"tags\": [\"ops\", \"fills\", \"limits\"], \"level\": 3}\n\nlast line";
+    bench.inputs.memory = std::make_shared<const std::vector<agent::MemoryEntry>>(
+        std::vector<agent::MemoryEntry>{{{"memory", "currentPrompt"}, memory}});
+    const auto measuring = embedded_fonts();
+    for (const float width : {300.0f, 120.0f, 61.0f, 10.0f, 900.0f}) {
+        SCOPED_TRACE(width);
+        TextPrepKey key = memory_key(0);
+        key.memory_width = width;
+        bench.run(bench.job(key));
+        const std::optional<TextPrepResult> result = bench.mailbox->take();
+        ASSERT_TRUE(result && result->memory && result->memory->text);
+        std::vector<std::string> rows, expected;
+        for (const ui_paint::TextBuffer& row : result->memory->text->lines) rows.push_back(row.text());
+        std::size_t start = 0;
+        for (;;) {
+            const std::size_t end = std::min(memory.find('\n', start), memory.size());
+            std::vector<std::string> wrapped =
+                ui_paint::wrap_text(std::string_view(memory).substr(start, end - start), 13.0f, 18.0f, width, *measuring);
+            if (wrapped.empty()) wrapped.emplace_back();
+            expected.insert(expected.end(), wrapped.begin(), wrapped.end());
+            if (end == memory.size()) break;
+            start = end + 1;
+        }
+        EXPECT_EQ(rows, expected);
+        EXPECT_EQ(result->memory->text->runs.size(), rows.size());  // JSON: every row coloured
+    }
+    EXPECT_EQ(bench.cache->memory_builds, 1u);
+    EXPECT_EQ(bench.cache->memory_rewraps, 4u);
 }
 
 TEST(TextPrepJobs, AFailingPreparationPostsAFailedResultAndLeavesTheCache) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -183,6 +184,12 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
     host_.inspector().set_tree_palette(table::table_palette_for_theme(satellite_theme()));
+    if (look_ && look_stamp_ != look_->changes) {
+        look_stamp_ = look_->changes;
+        const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
+        host_.inspector().set_metrics(hub::HubMetrics::preset(size));
+    }
+    host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
     if (data_shown()) {
@@ -289,12 +296,14 @@ void EventWindow::relayout_fonts(const Fonts&) {
     host_.apply_look(
         std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
         markdown_fonts_);
+    // The tree's shaped cells were measured with the old fonts too.
+    host_.inspector().apply_look();
     title_ = ui_paint::TextBuffer{15.0f, 20.0f};
     if (pane_) pane_->refit_text(fonts());
 }
 
 bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
-    if (host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kTree &&
+    if (host_.is_open() && host_.inspector().mode() != hub_pane::InspectorMode::kData &&
         ui_paint::contains(pane_area(), ui_paint::Point{x, y})) {
         host_.inspector().scroll(-delta * 40.0f);
         return true;

@@ -35,7 +35,8 @@ public:
 
     hub_slot::InspectorHost& host() { return host_; }
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
-    // The look's font choice, which the table's column fits measure with off the frame thread.
+    // The client's shared look: its font choice is what the table's column fits measure with off
+    // the frame thread, its size picks the inspector's hub sizes.
     void set_look_source(std::shared_ptr<const LookCell> look) { look_ = std::move(look); }
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
@@ -94,6 +95,7 @@ private:
     std::optional<hub::InspectTarget> changes_target_;
     std::optional<std::array<float, 2>> size_request_;
     std::uint64_t landed_ask_ = 0;
+    std::optional<std::uint64_t> look_stamp_;  // the look's change count last given to the inspector
     bool pane_pressed_ = false;
     bool show_requested_ = false, hide_requested_ = false;
     std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold the mailbox

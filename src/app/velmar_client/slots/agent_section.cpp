@@ -66,6 +66,8 @@ const std::vector<std::pair<std::string, std::string>>& AgentWorkspaceSection::a
 
 std::unique_ptr<AgentSlot> mock_agent_slot(std::shared_ptr<ui_shell::WorkerPool> pool) {
     auto backend = std::make_shared<agent::AgentMock>();
+    // A watched demo session moves on every 1.5 s, as a live one would.
+    backend->set_tick_period(1500);
     auto slot = std::make_unique<AgentSlot>(
         AgentSlot::mock(std::make_unique<AgentWorkspaceSection>(backend), std::make_unique<AgentArm>(backend)));
     if (pool) slot->set_worker(std::move(pool));

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/inspected_model.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
@@ -179,4 +180,25 @@ TEST(InspectorAsks, TheSystemCloseAndTheLookReachTheHost) {
     EXPECT_FALSE(event.host().is_open());
     EXPECT_EQ(event.ask(), opened + 1);
     EXPECT_FALSE(event.take_hide_request()) << "the App hides the window itself after a system close";
+}
+
+// The look's text size reaches the inspector at the window's next frame; only a new change count
+// applies it again.
+TEST(InspectorAsks, TheWindowGivesTheInspectorTheSizesOfTheLook) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    auto look = std::make_shared<LookCell>();
+    event.set_look_source(look);
+    hub.shell().set_inspector_target({inspect_target_at(5001), R"({"text": "hello"})"});
+    ASSERT_TRUE(event.take_show_request());
+    const FrameRect area{0, 0, 560, 460};
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 44.0f);
+    look->ui_size = 2;
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 44.0f);  // the count did not move
+    ++look->changes;
+    event.step(area, 0.016f, 1.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 52.0f);
+    EXPECT_FLOAT_EQ(event.host().inspector().tab_rect(0).height, 30.0f);
 }

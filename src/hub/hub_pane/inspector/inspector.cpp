@@ -6,6 +6,7 @@
 
 #include "hub/hub/transcript.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
+#include "paint/ui_paint/label.hpp"
 
 namespace velmar::hub_pane {
 using ui_paint::Rect;
@@ -34,21 +35,22 @@ bool Inspector::tab_enabled(InspectorMode mode) const {
 }
 
 Rect Inspector::tab_rect(std::size_t index) const {
-    const float header = std::min(kHeaderHeight, rect_.height);
+    const float header = std::min(metrics_.header_height, rect_.height);
     const float tab_width = std::min(rect_.width / 4.2f, 76.0f);
-    return {rect_.x + kPad + static_cast<float>(index) * (tab_width + 6.0f), rect_.y + header + 4.0f, tab_width, kTabRow};
+    return {rect_.x + metrics_.region_pad + static_cast<float>(index) * (tab_width + 6.0f), rect_.y + header + 4.0f,
+            tab_width, metrics_.mention_row};
 }
 
 Rect Inspector::body_rect() const {
-    const float header = std::min(kHeaderHeight, rect_.height);
-    const float top = rect_.y + header + std::min(kTabRow + 8.0f, std::max(rect_.height - header, 0.0f));
-    return {rect_.x + kInsetX, top + kInsetY, std::max(rect_.width - 2 * kInsetX, 1.0f),
-            std::max(rect_.y + rect_.height - top - 2 * kInsetY, 1.0f)};
+    const float header = std::min(metrics_.header_height, rect_.height);
+    const float top = rect_.y + header + std::min(metrics_.mention_row + 8.0f, std::max(rect_.height - header, 0.0f));
+    return {rect_.x + metrics_.inset_x, top + metrics_.inset_y, std::max(rect_.width - 2 * metrics_.inset_x, 1.0f),
+            std::max(rect_.y + rect_.height - top - 2 * metrics_.inset_y, 1.0f)};
 }
 
 float Inspector::needed_width() const {
     if (mode_ == InspectorMode::kTree) return 0.0f;
-    return std::max(std::max(rect_.width - 2 * kInsetX, 1.0f) - kWidthTrim, 1.0f);
+    return std::max(std::max(rect_.width - 2 * metrics_.inset_x, 1.0f) - kWidthTrim, 1.0f);
 }
 
 bool Inspector::content_ready() const {
@@ -71,6 +73,7 @@ void Inspector::set_target(hub::InspectTarget target) {
     data_available_ = false;
     if (mode_ == InspectorMode::kData) mode_ = InspectorMode::kRendered;
     body_.reset();
+    body_scroll_ = 0.0f;
     header_label_.reset();
 }
 
@@ -113,7 +116,26 @@ void Inspector::drop_labels() {
     tab_labels_.clear();
 }
 
+void Inspector::set_metrics(const hub::HubMetrics& metrics) {
+    metrics_ = metrics;
+    tree_table_.settings.row_height = metrics_.table_style.row_height();
+    drop_labels();
+    label_key_.reset();
+}
+
+void Inspector::apply_look() {
+    drop_labels();
+    tree_table_.clear_text_cache();
+    rebuild();
+}
+
+void Inspector::discard_frame_output() {
+    if (mode_ == InspectorMode::kTree) frame_events_.clear();
+    else frame_links_.clear();
+}
+
 void Inspector::rebuild() {
+    body_scroll_ = 0.0f;
     if (off_thread_) {
         ++generation_;
         requested_.reset();
@@ -181,10 +203,24 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
             tree_ = std::move(built.tree);
         }
     }
-    if (!header_label_ && target_) header_label_ = shaped_label(header_text(), 13.0f, 18.0f, fonts);
+    body_scroll_ = std::min(body_scroll_, max_body_scroll());  // a wider body may be shorter
+    const float size = metrics_.small_font, line = metrics_.small_line;
+    if (label_key_ != std::pair{size, rect_.width}) {
+        label_key_ = std::pair{size, rect_.width};
+        drop_labels();
+    }
+    if (!header_label_ && target_) {
+        ui_paint::Label header(header_text(), size, line, fonts);
+        header.max_width = std::max(rect_.width - 2 * metrics_.region_pad, 0.0f);
+        header.fit(fonts);
+        header_label_ = header.buffer();
+    }
     if (tab_labels_.empty())
-        for (std::string_view text : kTabLabels) tab_labels_.push_back(shaped_label(text, 13.0f, 18.0f, fonts, 600));
-    if (const auto text = status()) status_label_ = shaped_label(*text, 13.0f, 18.0f, fonts);
+        for (std::string_view text : kTabLabels) tab_labels_.push_back(shaped_label(text, size, line, fonts, 600));
+    if (const auto text = status(); text && (!status_label_ || status_text_ != *text)) {
+        status_label_ = shaped_label(*text, size, line, fonts);
+        status_text_ = *text;
+    }
     if (tree_ready()) {
         if (tree_shown_ != tree_.get()) {
             tree_shown_ = tree_.get();
@@ -192,10 +228,10 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         }
         const Rect body = body_rect();
         tree_table_.rect = body;
-        tree_table_.settings.row_height = 32.0f;
+        tree_table_.settings.row_height = metrics_.table_style.row_height();
         tree_table_.settings.header_row_height = 0.0f;  // no header row
-        tree_table_.settings.text_size = 13.0f;
-        tree_table_.settings.line_height = 18.0f;
+        tree_table_.settings.text_size = size;
+        tree_table_.settings.line_height = line;
         tree_table_.settings.tree_column_width = body.width;
         tree_table_.layout();
         tree_table_.paint(fonts, tree_palette_, 1.0f);
@@ -206,20 +242,28 @@ bool Inspector::tree_ready() const {
     return mode_ == InspectorMode::kTree && tree_ != nullptr && payload_ != nullptr && content_ready();
 }
 
+float Inspector::max_body_scroll() const {
+    if (!body_ || mode_ == InspectorMode::kTree || mode_ == InspectorMode::kData) return 0.0f;
+    return std::max(body_->laid_height() - body_rect().height, 0.0f);
+}
+
 void Inspector::scroll(float delta) {
-    if (!tree_ready()) return;
-    tree_table_.scroll_by(delta);
-    tree_table_.layout();
+    if (tree_ready()) {
+        tree_table_.scroll_by(delta);
+        tree_table_.layout();
+        return;
+    }
+    body_scroll_ = std::clamp(body_scroll_ + delta, 0.0f, max_body_scroll());
 }
 
 bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(dt); }
 
 void Inspector::paint(ui_paint::PaintSink& sink) const {
-    const float header = std::min(kHeaderHeight, rect_.height);
+    const float header = std::min(metrics_.header_height, rect_.height);
     sink.fill_rect({rect_.x, rect_.y, rect_.width, header}, look_.side);
     sink.fill_rect({rect_.x, rect_.y + header - 1, rect_.width, 1}, look_.divider);
     if (header_label_)
-        sink.text(*header_label_, rect_.x + kPad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text);
+        sink.text(*header_label_, rect_.x + metrics_.region_pad, rect_.y + (header - header_label_->line_height()) / 2, rect_, look_.text);
     for (std::size_t index = 0; index < tab_labels_.size(); ++index) {
         const Rect tab = tab_rect(index);
         const auto mode = static_cast<InspectorMode>(index);
@@ -237,15 +281,21 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
                   body.y + (body.height - status_label_->line_height()) / 2, body, look_.muted);
         return;
     }
-    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y, body, sink);
+    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y - body_scroll_, body, sink);
     if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.replay_ops(sink);
 }
 
 void Inspector::pointer_pressed(ui_paint::Point at) {
     // A press in the tree opens or closes the node under it.
     if (tree_ready() && within(tree_table_.rect, at)) {
-        (void)tree_table_.press(at.x, at.y, 0, false);
-        (void)tree_table_.release();
+        if (auto event = tree_table_.press(at.x, at.y, 0, false)) frame_events_.push_back(std::move(*event));
+        if (auto event = tree_table_.release()) frame_events_.push_back(std::move(*event));
+        return;
+    }
+    if (body_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData && within(body_rect(), at)) {
+        const Rect body = body_rect();
+        if (auto link = body_->link_at(at.x - body.x, at.y - body.y + body_scroll_))
+            frame_links_.push_back(std::move(*link));
         return;
     }
     for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
@@ -262,8 +312,10 @@ bool Inspector::hover(ui_paint::Point at) {
     std::optional<std::size_t> hovered;
     for (std::size_t index = 0; index < kTabLabels.size(); ++index)
         if (tab_enabled(static_cast<InspectorMode>(index)) && within(tab_rect(index), at)) hovered = index;
-    const bool changed = hovered != tab_hover_;
+    bool changed = hovered != tab_hover_;
     tab_hover_ = hovered;
+    // The tree's hovered row follows the pointer too.
+    if (tree_ready()) changed = tree_table_.pointer_move(at.x, at.y) || changed;
     return changed;
 }
 

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "hub/hub/metrics.hpp"
 #include "hub/hub/session.hpp"
 #include "hub/hub_pane/inspector/payload.hpp"
 #include "hub/hub_pane/pane.hpp"
@@ -38,7 +39,7 @@ struct RetireItem {
 
 class Inspector {
 public:
-    static constexpr float kHeaderHeight = 44, kPad = 14, kInsetX = 10, kInsetY = 8, kTabRow = 26, kWidthTrim = 12;
+    static constexpr float kWidthTrim = 12;  // what the markdown width loses besides the body insets
     static constexpr std::array<std::string_view, 4> kTabLabels = {"Raw", "Tree", "Rendered", "Data"};
 
     explicit Inspector(markdown::StyleHandle style) : style_(std::move(style)) {}
@@ -52,6 +53,15 @@ public:
     void set_theme(markdown::StyleHandle style);
     // The look's fonts changed: the labels are shaped again at the next layout.
     void drop_labels();
+    // The hub's sizes for the look's text size (the medium set until given): header, padding,
+    // insets, tab strip, label font and the tree's row height. Labels are shaped again.
+    void set_metrics(const hub::HubMetrics& metrics);
+    const hub::HubMetrics& metrics() const noexcept { return metrics_; }
+    // After a font change: labels and the tree's shaped cell texts go, the views are built again.
+    void apply_look();
+    // Called every frame: what a press produced this frame (a link in the body, a tree event) is
+    // dropped, so a link in the views does nothing.
+    void discard_frame_output();
     void set_rect(const ui_paint::Rect& rect) { rect_ = rect; }
     // The tree's colours; the light theme's until the host gives its own.
     void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
@@ -81,8 +91,9 @@ public:
     const markdown::MarkdownBody* body() const { return body_.get(); }
     const inspect::JsonTree* tree() const { return tree_.get(); }
     const table::Table& tree_table() const { return tree_table_; }
-    // The wheel over the body: scrolls the tree in Tree mode.
+    // The wheel over the body: scrolls the tree in Tree mode, the text in Raw and Rendered.
     void scroll(float delta);
+    float body_scroll() const noexcept { return body_scroll_; }
     // Moves the tree's fold and scroll animations on; true while they need frames.
     bool advance(float dt);
     std::uint64_t generation() const noexcept { return generation_; }
@@ -112,14 +123,22 @@ private:
     std::vector<RetireItem> retired_;
     std::optional<std::size_t> tab_hover_;
     ui_paint::Rect rect_{};
+    float body_scroll_ = 0.0f;  // of the Raw or Rendered text; a rebuilt view starts at the top
     HubPaneLook look_{};
+    hub::HubMetrics metrics_ = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
     std::optional<ui_paint::TextBuffer> header_label_, status_label_;
+    std::string_view status_text_;  // what status_label_ reads
     std::vector<ui_paint::TextBuffer> tab_labels_;
+    std::optional<std::pair<float, float>> label_key_;  // font size and width the labels were shaped for
+    // This frame's output of presses, dropped by discard_frame_output.
+    std::vector<table::TableEvent> frame_events_;
+    std::vector<std::string> frame_links_;
     // Tree mode: the table over the JSON tree, rows 32 high and no header row.
     table::Table tree_table_;
     const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
     bool tree_ready() const;
+    float max_body_scroll() const;
 };
 
 }  // namespace velmar::hub_pane

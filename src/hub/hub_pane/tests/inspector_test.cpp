@@ -134,6 +134,65 @@ TEST(Inspector, NarrowAndShortWindowsKeepABody) {
     EXPECT_FLOAT_EQ(body.height, 1.0f);
 }
 
+// The look's text size reaches the inspector as the hub's sizes: chrome, insets and labels follow.
+TEST(Inspector, TheLooksSizesMoveTheChromeAndTheLabels) {
+    struct Case {
+        hub::HubTextSize size;
+        float header, tabs, inset_x, inset_y, label_line;
+    };
+    for (const Case& c : {Case{hub::HubTextSize::kSmall, 38, 23, 8, 6, 16},
+                          Case{hub::HubTextSize::kMedium, 44, 26, 10, 8, 18},
+                          Case{hub::HubTextSize::kLarge, 52, 30, 12, 10, 21}}) {
+        SCOPED_TRACE(static_cast<int>(c.size));
+        Inspector inspector(inspector_style());
+        const markdown::ShapingFonts shaping(ui_edit::fonts());
+        inspector.set_target({std::nullopt, "tool-call", "#7", 42, 0});
+        inspector.set_payload(prepare_payload("hello"), false);
+        inspector.set_rect({0, 0, 600, 400});
+        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});  // labels at the medium size first
+        inspector.set_metrics(hub::HubMetrics::preset(c.size));
+        EXPECT_FLOAT_EQ(inspector.tab_rect(0).y, c.header + 4);
+        EXPECT_FLOAT_EQ(inspector.tab_rect(0).height, c.tabs);
+        const ui_paint::Rect body = inspector.body_rect();
+        EXPECT_FLOAT_EQ(body.x, c.inset_x);
+        EXPECT_FLOAT_EQ(body.y, c.header + c.tabs + 8 + c.inset_y);
+        EXPECT_FLOAT_EQ(inspector.needed_width(), 600 - 2 * c.inset_x - Inspector::kWidthTrim);
+        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        test_support::RecordingSink sink;
+        inspector.paint(sink);
+        const auto texts = sink.of(test_support::PaintOp::Kind::kText);
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.front()->text, "#42 · tool-call · #7 · 00:00");
+        EXPECT_FLOAT_EQ(texts.front()->buffer->line_height(), c.label_line);
+    }
+}
+
+// A text longer than the body scrolls under the wheel, within its height, and a new payload
+// starts at the top.
+TEST(Inspector, ALongTextScrollsWithinItsHeight) {
+    Inspector inspector(inspector_style());
+    const markdown::ShapingFonts shaping(ui_edit::fonts());
+    std::string text;
+    for (int line = 0; line < 40; ++line) text += "line " + std::to_string(line) + "\n\n";
+    inspector.set_target({std::nullopt, "msg", "desk", 1, 0});
+    inspector.set_payload(prepare_payload(text), false);
+    inspector.set_rect({0, 0, 400, 200});
+    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    ASSERT_EQ(inspector.mode(), InspectorMode::kRendered);
+    ASSERT_NE(inspector.body(), nullptr);
+    const float most = inspector.body()->laid_height() - inspector.body_rect().height;
+    ASSERT_GT(most, 0.0f);
+    inspector.scroll(120.0f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 120.0f);
+    inspector.scroll(1e6f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), most);
+    inspector.scroll(-1e6f);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 0.0f);
+    inspector.scroll(60.0f);
+    inspector.set_payload(prepare_payload("short"), false);
+    EXPECT_FLOAT_EQ(inspector.body_scroll(), 0.0f);
+}
+
 // A pool job that prepares one request and hands the result to the test.
 struct PreparedBox {
     std::mutex lock;
