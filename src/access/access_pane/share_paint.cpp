@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "access/access_pane/fade_sink.hpp"
+#include "access/access_pane/share_items.hpp"
 #include "base/ease.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_splits/geometry.hpp"
@@ -29,7 +30,7 @@ Inks inks_of(const ui_paint::Theme& theme) {
 Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
                  ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect host, float height, std::string_view title,
                  Rect& sheet_out, Rect& close_out, const ui_frames::FloatWindow* placed = nullptr,
-                 bool close_hovered = false) {
+                 bool close_hovered = false, std::string_view kind_icon = {}) {
     sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});
     const float width = std::min(m.sheet_width, host.width - 16.0f);
     height = std::min(height, std::max(200.0f, host.height - 48.0f));
@@ -39,7 +40,14 @@ Rect paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, Access
     sink.fill_framed_rect(sheet, 1.0f, ui_paint::Radii{10, 10, 10, 10}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const Inks inks = inks_of(theme);
-    sink.text(badges.label(fonts, title, m.title_size + 2, m.title_line + 2, 600), sheet.x + m.padding,
+    float title_x = sheet.x + m.padding;
+    if (!kind_icon.empty()) {
+        // The item's kind before its name; a name not in the icon set draws as a folder.
+        const float icon = m.title_size - m.secondary_size + 14.0f;
+        sink.icon(share_icon_name(kind_icon), {title_x, sheet.y + (m.header - icon) / 2.0f, icon, icon}, sheet, inks.ink);
+        title_x += icon + m.gap;
+    }
+    sink.text(badges.label(fonts, title, m.title_size + 2, m.title_line + 2, 600), title_x,
               sheet.y + (m.header - m.title_line - 2) / 2.0f, sheet, inks.ink);
     const float close = 14.0f;
     sheet_out = sheet;
@@ -144,7 +152,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
                          options_height + m.gap + 28 + 2 * m.padding;
     const Rect content = paint_sheet(sink, theme, badges_, fonts, m, host, height, "Share “" + item.name + "”",
                                      hits_.sheet, hits_.close, input != nullptr ? &input->sheet() : nullptr,
-                                     hover.part == SharePart::kClose);
+                                     hover.part == SharePart::kClose, item.icon);
     float y = content.y + m.padding;
     // The rows get what the sheet has left once everything else is placed, at least two rows' worth,
     // and scroll by whole rows.

@@ -43,7 +43,7 @@ void AccessService::ingest(const session::SessionEvent& event) {
         std::lock_guard guard(events_lock_);
         events_.push_back(event);
     }
-    wake_.store(true);
+    raise_wake();
 }
 
 void AccessService::push_command(AccessCommand command) {
@@ -51,7 +51,7 @@ void AccessService::push_command(AccessCommand command) {
         std::lock_guard guard(inbox_lock_);
         inbox_.push_back(std::move(command));
     }
-    wake_.store(true);
+    raise_wake();
 }
 
 std::vector<AccessUpdate> AccessService::take_updates() {

@@ -1,20 +1,8 @@
 #include "agentdata/sql_pane/actions.hpp"
 
-#include "base/log.hpp"
 #include "base/overloaded.hpp"
 
 namespace velmar::sql_pane {
-namespace {
-
-constexpr std::string_view kTarget = "sql_pane";
-
-const agentdata::CatalogSchema* listed_schema(const sql_workspace::SqlWorkspace& workspace, std::string_view schema) {
-    const auto& catalogue = workspace.catalogue();
-    return catalogue ? catalogue->find_schema(schema) : nullptr;
-}
-
-}  // namespace
-
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action) {
     return std::visit(Overloaded{
                           [&](const action::BrowseRelation& a) { workspace.open_relation(a.schema, a.relation, a.text); return true; },
@@ -40,29 +28,6 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [](const action::OpenInDefine&) { return false; },
                       },
                       action);
-}
-
-std::optional<HostRequest> host_request(const sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action) {
-    if (const auto* define = std::get_if<action::OpenInDefine>(&action)) {
-        const agentdata::CatalogSchema* schema = listed_schema(workspace, define->schema);
-        if (!schema) {
-            log::warn(kTarget, "[data] Open in Define on {}: the catalogue no longer lists it", define->schema);
-            return std::nullopt;
-        }
-        return HostRequest{HostRequest::Kind::kOpenInDefine, schema->name, schema->asset};
-    }
-    if (const auto* share = std::get_if<action::ShareSchema>(&action)) {
-        const agentdata::CatalogSchema* schema = listed_schema(workspace, share->schema);
-        if (!schema) {
-            log::warn(kTarget, "[data] Share… on {}: the catalogue no longer lists it -- nothing to share", share->schema);
-            return std::nullopt;
-        }
-        log::info(kTarget, "[data] share schema {} (asset {}) -- reported to the host", schema->name, schema->asset);
-        return HostRequest{HostRequest::Kind::kShare, schema->name, schema->asset};
-    }
-    if (const auto* drop = std::get_if<action::DropSchema>(&action))
-        return HostRequest{HostRequest::Kind::kDrop, drop->schema, {}};
-    return std::nullopt;
 }
 
 }  // namespace velmar::sql_pane

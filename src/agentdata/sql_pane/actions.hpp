@@ -50,18 +50,4 @@ using SqlPaneAction =
 // DropSchema, OpenInDefine), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
 
-// What the Data section reports to the studio for a schema action: the schema's asset opened in
-// Define, shared, or dropped.
-struct HostRequest {
-    enum class Kind : std::uint8_t { kOpenInDefine, kShare, kDrop };
-    Kind kind = Kind::kOpenInDefine;
-    std::string schema;
-    std::string asset;  // empty for a drop, which goes by the schema's name
-    friend bool operator==(const HostRequest&, const HostRequest&) = default;
-};
-
-// The studio's part of OpenInDefine, ShareSchema and DropSchema. A schema the catalogue no longer
-// lists cannot be opened or shared: that is logged and nothing is reported. Other actions: none.
-std::optional<HostRequest> host_request(const sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
-
 }  // namespace velmar::sql_pane

@@ -107,9 +107,7 @@ void CapabilityWorld::on_open_asset(const OpenAsset& job, const session::RestRep
         after_change();
     std::vector<VersionRow> rows;
     for (const auto& version : record.versions) {
-        auto author = directory_.find(static_cast<std::uint64_t>(version.created_by));
-        rows.push_back(VersionRow{author != directory_.end() ? author->second : fmt::format("user:{}", version.created_by),
-                                  version.version,
+        rows.push_back(VersionRow{user_label(directory_, static_cast<std::uint64_t>(version.created_by)), version.version,
                                   static_cast<std::uint64_t>(std::max<std::int64_t>(version.created_at, 0))});
     }
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.version > b.version; });

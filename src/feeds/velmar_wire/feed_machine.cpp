@@ -139,6 +139,7 @@ void FeedMachine::go_down() {
 void FeedMachine::bridge(std::vector<TransportEvent> batch) {
     const std::uint64_t store_now = now_ < 0 ? 0 : static_cast<std::uint64_t>(now_);
     bool came_online = false;
+    bool went_offline = false;
     for (TransportEvent& event : batch) {
         switch (event.kind) {
             case TransportEvent::Kind::kOnline:
@@ -146,15 +147,18 @@ void FeedMachine::bridge(std::vector<TransportEvent> batch) {
                 came_online = true;
                 user_ = std::move(event.type);
                 break;
-            case TransportEvent::Kind::kOffline: online_ = false; break;
+            case TransportEvent::Kind::kOffline:
+                online_ = false;
+                went_offline = true;
+                break;
             case TransportEvent::Kind::kFrame:
                 commands_.offer_reply(event.type, event.text);
                 pipeline::pipeline_ingest(store_, event.type, event.text, store_now);
                 break;
         }
     }
-    // No view of this machine reads the store's tables; the commit only closes the batch.
-    (void)store_.commit();
+    const event_store::ChangeSet changes = store_.commit();
+    for (const StoreWatcher& watcher : store_watchers_) watcher(StoreBatch{store_, changes, went_offline, online_});
     if (came_online) event_store::append_resends(commands_, queued_);
     commands_.expire(now_);
 }

@@ -54,7 +54,7 @@ struct PaneRig {
             if (auto* copy = std::get_if<action::CopyText>(&action)) clipboard.push_back(copy->text);
             if (auto* csv = std::get_if<action::ExportCsv>(&action); csv && export_folder) {
                 auto written = write_csv_export(csv->result->page, *export_folder);
-                if (written) exported.push_back(*written);
+                if (written) exported.push_back(written->path);
             }
         }
         settle();

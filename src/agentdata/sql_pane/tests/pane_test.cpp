@@ -364,33 +364,17 @@ TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kEditor);
 }
 
-TEST(SqlPaneHost, SchemaActionsReachTheStudioOnlyForListedSchemas) {
+TEST(SqlPaneHost, SchemaActionsAreTheHostsAndLeaveTheWorkspaceAlone) {
+    // The Studio's Data section routes them (its own test covers the routing).
     PaneRig rig;
     rig.settle();
     ASSERT_TRUE(rig.workspace.catalogue().has_value());
-    const agentdata::CatalogSchema& listed = rig.workspace.catalogue()->schemas.front();
-    test_support::LogCapture log;
-    const struct {
-        SqlPaneAction action;
-        std::optional<HostRequest> request;
-        std::string_view line;
-    } kCases[] = {
-        {action::OpenInDefine{listed.name}, HostRequest{HostRequest::Kind::kOpenInDefine, listed.name, listed.asset}, ""},
-        {action::ShareSchema{listed.name}, HostRequest{HostRequest::Kind::kShare, listed.name, listed.asset},
-         "[data] share schema"},
-        {action::DropSchema{"gone"}, HostRequest{HostRequest::Kind::kDrop, "gone", ""}, ""},
-        {action::OpenInDefine{"gone"}, std::nullopt, "[data] Open in Define on gone: the catalogue no longer lists it"},
-        {action::ShareSchema{"gone"}, std::nullopt,
-         "[data] Share… on gone: the catalogue no longer lists it -- nothing to share"},
-        {action::LoadMore{1}, std::nullopt, ""},
-    };
-    for (const auto& [pane_action, request, line] : kCases) {
+    const std::string listed = rig.workspace.catalogue()->schemas.front().name;
+    const SqlPaneAction kCases[] = {action::OpenInDefine{listed}, action::ShareSchema{listed}, action::DropSchema{"gone"},
+                                    action::OpenInDefine{"gone"}, action::ShareSchema{"gone"}};
+    for (const SqlPaneAction& pane_action : kCases) {
         SCOPED_TRACE(pane_action.index());
-        // The studio's actions leave the workspace alone.
-        if (!std::holds_alternative<action::LoadMore>(pane_action))
-            EXPECT_FALSE(apply_to_workspace(rig.workspace, pane_action));
-        EXPECT_EQ(host_request(rig.workspace, pane_action), request);
-        if (!line.empty()) EXPECT_FALSE(log.matching(line).empty()) << line;
+        EXPECT_FALSE(apply_to_workspace(rig.workspace, pane_action));
     }
 }
 

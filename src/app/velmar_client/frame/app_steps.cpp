@@ -25,6 +25,7 @@
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
+#include "agentdata/sql_pane/csv_export.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "base/log_line.hpp"
 #include "feeds/wire/wire_model.hpp"
@@ -149,11 +150,7 @@ float AppAskPorts::message_width(std::string_view text) {
 
 std::shared_ptr<ui_shell::WorkerPool> AppAskPorts::worker_pool() { return app_.worker_pool; }
 
-std::filesystem::path AppAskPorts::temp_folder() {
-    std::error_code error;
-    std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-    return error ? std::filesystem::path("/tmp") : folder;
-}
+std::filesystem::path AppAskPorts::temp_folder() { return sql_pane::export_folder(); }
 
 void AppAskPorts::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
 void AppAskPorts::say(std::string_view line) { say_app(app_, line); }

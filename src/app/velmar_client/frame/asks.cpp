@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "agentdata/agentdata/records.hpp"
-#include "app/velmar_client/frame/export_file.hpp"
+#include "agentdata/sql_pane/csv_export.hpp"
 #include "base/log_line.hpp"
 #include "base/quoted.hpp"
 #include "base/utf8.hpp"
@@ -38,16 +38,17 @@ std::string quoted_list(const std::vector<std::string>& names) {
     return list + "]";
 }
 
-// Formats and writes the page; the line goes to standard error from whichever thread runs it.
-void write_csv(const std::filesystem::path& path, const agentdata::ResultPage& page,
+// Formats and writes the page through the SQL pane's export writer; the line goes to standard
+// error from whichever thread runs it.
+void write_csv(const std::filesystem::path& folder, const agentdata::ResultPage& page,
                const std::function<void(std::string_view)>& say) {
-    const std::string text = page.to_csv();
-    if (auto written = write_export_file(path, text); written)
+    if (auto written = sql_pane::write_csv_export(page, folder); written)
         say(fmt::format("[data] exported {} bytes of CSV to {} (a file ask is the host's -- the temp file until one "
                         "exists)",
-                        text.size(), path.string()));
+                        written->bytes, written->path.string()));
     else
-        say(fmt::format("[data] CSV export to {} failed: {}", path.string(), written.error()));
+        say(fmt::format("[data] CSV export to {} failed: {}", (folder / sql_pane::kExportFileName).string(),
+                        written.error()));
 }
 
 }  // namespace
@@ -170,18 +171,18 @@ bool AskDrains::open_drop(const DropSchema& ask, AskPorts& ports) {
 
 void AskDrains::export_csv(const ExportCsv& ask, AskPorts& ports) {
     if (!ask.page) return;
-    std::filesystem::path path = ports.temp_folder() / kExportName;
+    std::filesystem::path folder = ports.temp_folder();
     const std::shared_ptr<ui_shell::WorkerPool> pool = ports.worker_pool();
     if (!pool) {
         ports.say("[data] no worker pool: the CSV export formats and writes INLINE (a rig-shaped boot)");
-        write_csv(path, *ask.page, [&](std::string_view line) { ports.say(line); });
+        write_csv(folder, *ask.page, [&](std::string_view line) { ports.say(line); });
         return;
     }
     ui_shell::PoolJob job;
     job.label = "data.export";
-    // The job owns its path and a shared hold on the page; it touches no App state.
-    job.body = [path = std::move(path), page = ask.page](const ui_shell::WakeHook&) {
-        write_csv(path, *page, [](std::string_view line) {
+    // The job owns its folder and a shared hold on the page; it touches no App state.
+    job.body = [folder = std::move(folder), page = ask.page](const ui_shell::WakeHook&) {
+        write_csv(folder, *page, [](std::string_view line) {
             log::line("velmar_client::data", line);
         });
     };

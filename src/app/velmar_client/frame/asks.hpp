@@ -102,7 +102,6 @@ public:
 
 class AskDrains {
 public:
-    static constexpr std::string_view kExportName = "agentdata-export.csv";
     static constexpr float kPromptMessageWidth = 440.0f - 2.0f * 16.0f;
 
     void first(AskQueue& asks, AskPorts& ports);

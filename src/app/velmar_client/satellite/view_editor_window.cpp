@@ -2,6 +2,7 @@
 
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/windows/keys.hpp"
+#include "explorer/velmar_explorer/vocabulary.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/markdown/look.hpp"
@@ -17,6 +18,8 @@ constexpr float kNowhere = -10000.0f;
 ViewEditorWindow::ViewEditorWindow(std::shared_ptr<ui_paint::FontSystem> fonts,
                                    std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(std::move(fonts), std::move(icons)) {
+    // Behaviour-tree templates preview with their node types coloured and labelled.
+    editor_.set_node_kinds(velmar_explorer::behaviour_tree_styles());
     follow_look();
 }
 

@@ -11,7 +11,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "app/velmar_client/frame/asks.hpp"
-#include "app/velmar_client/frame/export_file.hpp"
+#include "agentdata/sql_pane/csv_export.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::velmar_client {
@@ -108,9 +108,9 @@ TEST(CsvExport, ReplacesWhatIsPlantedAtTheNameWithoutWritingThroughIt) {
         SCOPED_TRACE(test.what);
         fs::remove(target);
         test.plant();
-        ASSERT_TRUE(write_export_file(target, "a,b\n").has_value());
+        ASSERT_TRUE(sql_pane::write_csv_export(*two_row_page(), dir.path).has_value());
         EXPECT_FALSE(fs::is_symlink(target));
-        EXPECT_EQ(read_text(target), "a,b\n");
+        EXPECT_EQ(read_text(target), two_row_page()->to_csv());
         EXPECT_EQ(read_text(victim), "keep me");
         struct stat info{};
         ASSERT_EQ(::stat(target.c_str(), &info), 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "access/access_pane/share_items.hpp"
+#include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/share_room.hpp"
@@ -338,6 +339,43 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
         room().input(escape, kRoomHost);
         ASSERT_FALSE(room().is_open());
     }
+}
+
+TEST_F(AppShareRoom, ARefusalFromTheBackendIsTheDialogsFooter) {
+    // Two quick "Remove access" picks on a person who also reaches the channel through a team:
+    // the first removes the person's own grant, the second is refused as coming from the team.
+    start();
+    pump_passes();
+    ASSERT_TRUE(open_share_room(app, access_pane::channel_share_item("42", "general")));
+    room().tick(1.0f);
+    pump_passes();
+    const access::Principal viewer = access::Principal::user(velmar_access::AccessMock::seed_directory()[3].principal);
+    const auto remove_twice = [&] {
+        for (int pick = 0; pick < 2; ++pick) {
+            paint_room();
+            const auto& rows = room().view().rows();
+            const auto row = std::ranges::find_if(rows, [&](const access_pane::ShareRow& r) { return r.principal == viewer; });
+            ASSERT_NE(row, rows.end());
+            const auto cell = std::ranges::find_if(room().hits().level_cells, [&](const auto& hit) {
+                return hit.second == static_cast<std::size_t>(row - rows.begin());
+            });
+            ASSERT_NE(cell, room().hits().level_cells.end());
+            click(cell->first);
+            paint_room();
+            ASSERT_FALSE(room().hits().menu_entries.empty());
+            click(room().hits().menu_entries.back().first);
+        }
+    };
+    remove_twice();
+    EXPECT_FALSE(room().view().footer());
+    pump_passes();
+    ASSERT_TRUE(room().view().footer());
+    const std::string derived = "Their access comes from a team \u2014 change the team's membership to remove it.";
+    EXPECT_EQ(*room().view().footer(), derived);
+    test_support::RecordingSink sink;
+    room().paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), kRoomHost);
+    const std::vector<std::string> drawn = sink.texts();
+    EXPECT_TRUE(std::ranges::find(drawn, derived) != drawn.end()) << "the footer line is drawn";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "tests/support/log_capture.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -286,8 +287,12 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     }
     ASSERT_TRUE(data.workspace().catalogue());
     const std::string schema = data.workspace().catalogue()->schemas.front().name;
+    test_support::LogCapture log;
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{"dropped_meanwhile"});
+    datasection_apply(data, outbox, sql_pane::action::OpenInDefine{"dropped_meanwhile"});
     EXPECT_TRUE(rig.requests().empty());
+    EXPECT_FALSE(log.matching("[data] Share\u2026 on \"dropped_meanwhile\": the catalogue no longer lists it -- nothing to share").empty());
+    EXPECT_FALSE(log.matching("[data] Open in Define on \"dropped_meanwhile\": the catalogue no longer lists it").empty());
     datasection_apply(data, outbox, sql_pane::action::ShareSchema{schema});
     datasection_apply(data, outbox, sql_pane::action::OpenInDefine{schema});
     datasection_apply(data, outbox, sql_pane::action::DropSchema{schema});
