@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 
 #include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
