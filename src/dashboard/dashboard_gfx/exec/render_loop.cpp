@@ -14,7 +14,7 @@
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
 #include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/pacing.hpp"
-#include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
+#include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
