@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 
 #include <epoxy/gl.h>
 
