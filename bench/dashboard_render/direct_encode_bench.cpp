@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "dashboard/dashboard_gfx/direct/direct_encode.hpp"
-#include "dashboard/dashboard_gfx/phase/lead_predictor.hpp"
+#include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
 namespace velmar::velmar_client {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::platform {

@@ -15,8 +15,8 @@
 #include <optional>
 #include <vector>
 
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
 
 namespace velmar::dashboard {
 struct Deck;

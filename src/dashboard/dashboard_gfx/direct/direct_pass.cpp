@@ -6,8 +6,8 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_program.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
-#include "dashboard/dashboard_gfx/lib/gl_program.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
 
 namespace velmar::dashboard_gfx {

@@ -12,7 +12,7 @@
 
 #include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
 namespace velmar::dashboard_gfx {
 

@@ -7,8 +7,8 @@
 #include <utility>
 #include <unordered_map>
 
-#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/executor.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 
 namespace velmar::dashboard_gfx {
 

@@ -11,10 +11,10 @@
 #include "base/quoted.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
-#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/diag/pacing_trace.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/pacing.hpp"
-#include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
+#include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {

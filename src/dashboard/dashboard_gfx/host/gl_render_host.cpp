@@ -7,9 +7,9 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
-#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"

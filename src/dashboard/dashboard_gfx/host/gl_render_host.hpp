@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 
 namespace velmar::render_core {

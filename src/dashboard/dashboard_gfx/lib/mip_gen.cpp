@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "dashboard/dashboard_gfx/lib/gl_program.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_program.hpp"
 #include "dashboard/dashboard_gfx/shader_sources.hpp"
 
 namespace velmar::dashboard_gfx {

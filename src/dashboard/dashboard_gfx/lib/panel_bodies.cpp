@@ -9,9 +9,9 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
-#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/exec/published_frame.hpp"
+#include "dashboard/dashboard_gfx/lib/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 

@@ -8,7 +8,7 @@
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_gfx/direct/flat_slot.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
-#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
+#include "dashboard/dashboard_gfx/lib/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "paint/render_core/renderers.hpp"

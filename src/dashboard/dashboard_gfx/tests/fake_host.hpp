@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "base/panic.hpp"
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
 namespace velmar::dashboard_gfx::test {
 

@@ -2,8 +2,8 @@
 // acquire teaches, the spin margin and the phase-due list.
 #include <gtest/gtest.h>
 
-#include "dashboard/dashboard_gfx/phase/lead_predictor.hpp"
-#include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
+#include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
+#include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
-#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"

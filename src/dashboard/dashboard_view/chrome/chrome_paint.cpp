@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
-#include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/chrome/strip_rows.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/text.hpp"

@@ -1,6 +1,6 @@
 #pragma once
 // Small list builders the viewer and its neighbours call every frame or on every command: footer
-// layout items, the chrome strip's rows, pose snapshots, indices by class, label widths, the per-panel record references
+// layout items, pose snapshots, indices by class, label widths, the per-panel record references
 // of a scene, a dashboard's pane paths and the pane labels.
 #include <cstdint>
 #include <optional>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "dashboard/dashboard/scene/animation.hpp"
-#include "dashboard/dashboard_view/chrome/chrome.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "ui/docking/tree.hpp"
@@ -38,21 +37,6 @@ struct FooterLayoutItem {
 };
 void footer_items(const Footer& footer, std::span<const FooterItem> items, std::size_t lo, std::size_t hi,
                   std::vector<FooterLayoutItem>& out);
-
-// One row of the chrome strip (the rail): an entry with its laid-out rectangle, the number kept
-// for its text, its interaction state (0 rest, 1 hovered, 2 pressed; 0 while disabled) and
-// whether it is the active entry.
-struct StripRow {
-    std::string_view text;
-    const RailEntry* entry = nullptr;
-    Rect rect{};
-    std::uint32_t number = 0;
-    std::uint8_t state = 0;
-    bool active = false;
-};
-// Rows of the chrome's entries lo..hi; the chrome must outlive them.
-void strip_rows(const Chrome& chrome, const ChromeView& view, const RailLayout& layout, std::size_t lo,
-                std::size_t hi, std::vector<StripRow>& out);
 
 struct PoseSnapshot {
     dashboard::Quat rotation;

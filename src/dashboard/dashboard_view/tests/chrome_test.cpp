@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "dashboard/dashboard_view/chrome/chrome.hpp"
-#include "dashboard/dashboard_view/lists/list_builders.hpp"
+#include "dashboard/dashboard_view/chrome/strip_rows.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::dashboard_view {

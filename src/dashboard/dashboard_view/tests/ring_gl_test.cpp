@@ -12,7 +12,7 @@
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
-#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/lib/gl_program.hpp"
+#include "dashboard/dashboard_gfx/direct/gl_program.hpp"
 
 #include <fmt/format.h>
 

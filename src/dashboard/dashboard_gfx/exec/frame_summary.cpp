@@ -1,6 +1,6 @@
-#include "dashboard/dashboard_gfx/diag/frame_summary.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
 namespace velmar::dashboard_gfx {
 

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 
 #include <fmt/format.h>
 

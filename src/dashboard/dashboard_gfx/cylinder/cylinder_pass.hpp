@@ -18,8 +18,8 @@
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
 #include "dashboard/dashboard/records/retained.hpp"
+#include "dashboard/dashboard_gfx/exec/render_host.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
-#include "dashboard/dashboard_gfx/host/render_host.hpp"
 
 namespace velmar::dashboard {
 struct Scene;

@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/phase/phase_pacing.hpp"
+#include "dashboard/dashboard_gfx/exec/phase_pacing.hpp"
 
 #include <algorithm>
 #include <cmath>

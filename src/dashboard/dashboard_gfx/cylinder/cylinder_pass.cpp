@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/lib/cylinder_pass.hpp"
+#include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 
 #include <epoxy/gl.h>
 
@@ -13,10 +13,10 @@
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
-#include "dashboard/dashboard_gfx/direct/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/direct/panel_direct.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
 #include "dashboard/dashboard_gfx/lib/ghost_panel.hpp"
+#include "dashboard/dashboard_gfx/lib/no_glyphs.hpp"
 #include "dashboard/dashboard_gfx/lib/preview_pictures.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"

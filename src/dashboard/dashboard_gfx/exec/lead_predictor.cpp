@@ -1,4 +1,4 @@
-#include "dashboard/dashboard_gfx/phase/lead_predictor.hpp"
+#include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
 #include "dashboard/dashboard_gfx/exec/pacing.hpp"
-#include "dashboard/dashboard_gfx/phase/lead_predictor.hpp"
 
 namespace velmar::dashboard_gfx {
 
