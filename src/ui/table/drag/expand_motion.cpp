@@ -65,7 +65,10 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
     if (closing <= kSettled) return;
     sweeps_.push_back({group, closing, height - open + closing, static_cast<float>(tree->size(group)), 0.0f, closing,
                        duration_of * sweep_duration(closing), true});
-    for (Ghost& ghost : leaving) ghost.base -= open - height;
+    // A ghost is drawn under its parent, which the bands above move: its base leaves their
+    // shift out, or a band above would move it twice.
+    const float above = sweep_shift_at(sweep_geometries(), *row);
+    for (Ghost& ghost : leaving) ghost.base -= open - height + above;
     ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
 }
 

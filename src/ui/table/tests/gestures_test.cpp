@@ -130,6 +130,9 @@ TEST_F(Gestures, LevelButtonsCloseAndOpenOneLevel) {
     EXPECT_EQ(click(cx, cy), std::nullopt);
     EXPECT_FALSE(table_.state().is_expanded("A"));
     EXPECT_FALSE(table_.state().is_expanded("B"));
+    EXPECT_FALSE(table_.sweeps().empty()) << "the closing bands move rather than jump";
+    while (table_.animate(1.0f / 60.0f)) {
+    }
     const auto [ex, ey] = centre(buttons->second);
     (void)table_.press(ex, ey, 0, false);
     table_.pointer_move(ex + 3, ey);  // 3 px drops the button press
