@@ -44,7 +44,7 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
         shown = running->closing ? running->remaining : std::max(running->size - running->remaining, 0.0f);
         sweeps_.erase(running);
     }
-    std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.parent == group; });
+    std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == group; });
     if (!row || !(h > 0.0f)) return;
     const float duration_of = no_other_sweeps ? 1.0f : 0.0f;
     if (opening) {
@@ -100,7 +100,7 @@ void Table::advance_sweeps(float dt) {
     });
     std::vector<RowAt> moved;
     for (const Ended& end : ended) {
-        std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.parent == end.node; });
+        std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == end.node; });
         if (!end.shift_row || !(std::fabs(end.residual) > kSettled) || !(h > 0.0f)) continue;
         const float s = vertical.offset, v = vertical.view;
         const auto first = std::max(*end.shift_row,

@@ -33,11 +33,16 @@ void Table::begin_row_drag() {
     std::uint64_t slot = 0;
     if (rows() && row_index()) slot = row_index()->row_of(*rows(), drag_row_->node).value_or(0);
     const std::uint64_t carried_children = visible_descendants(drag_row_->node);
+    // The carried row's children in view stay behind as ghosts fading out where they were; the
+    // row itself moves with the pointer.
+    std::vector<Ghost> leaving = carried_children > 0 ? leaving_rows(drag_row_->node, carried_children) : std::vector<Ghost>{};
+    for (Ghost& ghost : leaving) ghost.anchored = false;
     row_drag_active_ = true;
     drag_row_->slot = slot;
     row_drag_.lifted = drag_row_->node;
     rows_slot_.current = false;  // the index is rebuilt without the carried subtree
     layout();
+    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
     // The rows below the carried subtree close up on its gap by gliding, not by jumping.
     if (carried_children > 0) {
         shift_row_offsets(slot, row_index() ? row_index()->visible() : 0,
@@ -219,6 +224,8 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
 
     layout();
     if (rows() && row_index()) {
+        // The carried children show again under their row: their ghosts go.
+        std::erase_if(ghosts_, [&](const Ghost& ghost) { return row_index()->row_of(*rows(), ghost.node).has_value(); });
         if (const auto row = row_index()->row_of(*rows(), node)) {
             const float offset = dropped_y - static_cast<float>(*row) * settings.row_height;
             if (std::fabs(offset) > 0.1f) {

@@ -238,7 +238,27 @@ TEST_F(Gestures, LiftingAGroupClosesUpItsChildrenSmoothly) {
     EXPECT_EQ(table_.row_index()->visible(), 3u);  // B, B0, B1
     const NodeId b = rows_->group_by_path("B").value();
     EXPECT_FLOAT_EQ(table_.row_offsets().at(b), 3.0f * 26.0f);
-    (void)table_.press(0, 0, 0, false);
+    // The three children stay behind as ghosts fading out where they stood; A leaves none.
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    for (std::size_t child = 0; child < 3; ++child) {
+        const Ghost& ghost = table_.ghosts()[child];
+        EXPECT_FALSE(ghost.anchored);
+        EXPECT_EQ(ghost.node, rows_->row_by_path(std::string("A\x1f" "A") + char('0' + child)).value());
+        EXPECT_FLOAT_EQ(ghost.base, 26.0f * static_cast<float>(child + 1));
+    }
+    table_.animate(kFadeSeconds / 2.0f);
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    EXPECT_NEAR(table_.ghosts().front().opacity, 0.5f, 1e-4f);
+    table_.animate(kFadeSeconds / 2.0f);
+    EXPECT_TRUE(table_.ghosts().empty());
+
+    // Let go at once, where it was: the children show again, and no ghost of theirs stays over them.
+    (void)table_.release();
+    (void)table_.press(300, row_y(0), 0, false);
+    table_.pointer_move(300, row_y(0) + 4);
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    (void)table_.release();
+    EXPECT_TRUE(table_.ghosts().empty());
 }
 
 }  // namespace
