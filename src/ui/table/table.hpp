@@ -398,6 +398,9 @@ private:
     std::uint64_t visible_descendants(NodeId node) const;
     void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
                      bool no_other_sweeps);
+    // A toggle without bands: the rows it moves glide, the ones it shows fade in under their
+    // parent, the ones it hides fade out where they stood.
+    void glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving);
     // The rows in view a collapse of `group` hides, where they are drawn now.
     std::vector<Ghost> leaving_rows(NodeId group, std::uint64_t rows_before) const;
     // The groups one level step changes: the shallowest collapsed ones, or the deepest expanded.

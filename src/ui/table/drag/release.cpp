@@ -2,6 +2,7 @@
 // the tree opened or closed, a header click; drags end here.
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -99,24 +100,56 @@ bool Table::apply_toggle(std::string_view path) {
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
     const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
-    const bool animated = settings.expand_animation != ExpandAnimation::kOff && group && index &&
-                          index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const bool shown = group && index && index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const bool animated = shown && settings.expand_animation != ExpandAnimation::kOff;
     const std::uint64_t rows_before = group ? visible_descendants(*group) : 0;
     // The rows in view that a collapse hides leave as ghosts.
     std::vector<Ghost> leaving;
-    if (animated && state_.is_expanded(path) && rows_before > 0) leaving = leaving_rows(*group, rows_before);
+    if (shown && state_.is_expanded(path) && rows_before > 0) leaving = leaving_rows(*group, rows_before);
     const bool no_other_sweeps = sweeps_.empty();
     const bool expanded = state_.toggle(path);
     const auto changed = Clock::now();
     layout();
     if (animated) {
         start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
-    } else if (tree && group && expanded) {
-        // Without sweeps the rows that appear fade in rather than pop up.
-        for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+    } else if (shown) {
+        glide_toggle(*group, expanded, rows_before, std::move(leaving));
     }
     if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
     return expanded;
+}
+
+void Table::glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving) {
+    const TreeArena* tree = rows();
+    const RowIndex* index = row_index();
+    const auto row = tree && index ? index->row_of(*tree, group) : std::nullopt;
+    const float h = settings.row_height;
+    if (!row || !(h > 0.0f)) return;
+    const std::uint64_t first = *row + 1;
+    constexpr std::uint64_t kNoGap = std::numeric_limits<std::uint64_t>::max();
+    // A slide longer than three views would only crawl through rows nobody sees.
+    const float reach = 3.0f * std::max(vertical.view, h);
+    if (expanded) {
+        const std::uint64_t opened = visible_descendants(group);
+        // The rows after the subtree were drawn right under the parent: they glide down to their place.
+        shift_row_offsets(first + opened, index->visible(), -std::min(static_cast<float>(opened) * h, reach), kNoGap);
+        // The rows that appear come out from under their parent and fade in.
+        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
+        const std::uint64_t from = std::max(first, window.first);
+        const std::uint64_t to = std::min(first + opened, window.first + window.count);
+        std::vector<RowAt> appearing;
+        if (from < to) index->window(*tree, from, static_cast<std::size_t>(to - from), appearing);
+        for (std::size_t place = 0; place < appearing.size(); ++place) {
+            const float below_parent = static_cast<float>(from + place - *row) * h;
+            row_offsets_[appearing[place].node] -= std::min(below_parent, reach);
+            row_fades_[appearing[place].node] = 0.0f;
+        }
+        return;
+    }
+    // The rows after the parent close up from where they were; the hidden ones fade out in place.
+    shift_row_offsets(first, index->visible(), std::min(static_cast<float>(rows_before) * h, reach), kNoGap);
+    for (Ghost& ghost : leaving) ghost.anchored = false;
+    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
 }
 
 std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) const {
@@ -174,7 +207,8 @@ void Table::toggle_level(bool expand) {
     const std::vector<NodeId> groups = level_groups(expand);
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
-    const bool animated = settings.expand_animation != ExpandAnimation::kOff && tree && index && settings.row_height > 0.0f;
+    const bool animated = tree && index && settings.row_height > 0.0f;
+    const bool sweeping = settings.expand_animation != ExpandAnimation::kOff;
     // The groups on screen, top to bottom, with what each shows now: a band's ghosts are placed
     // under the bands above it, so those must be running first.
     struct Band {
@@ -197,10 +231,12 @@ void Table::toggle_level(bool expand) {
     for (const NodeId node : groups) state_.set_expanded(tree->path_of(node), expand);
     const auto changed = Clock::now();
     layout();
-    for (Band& band : bands) start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps);
-    if (!animated && expand && rows()) {
-        for (const NodeId group : groups)
-            for (const NodeId child : rows()->children(group)) row_fades_[child] = 0.0f;
+    for (Band& band : bands) {
+        if (sweeping) {
+            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps);
+        } else {
+            glide_toggle(band.group, expand, band.rows_before, std::move(band.leaving));
+        }
     }
     if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changed - start, Clock::now() - start});
 }

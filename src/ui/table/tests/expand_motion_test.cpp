@@ -177,17 +177,46 @@ TEST_F(ExpandMotion, LevelStepsMoveEveryBandTheyToggle) {
     }
 }
 
-TEST_F(ExpandMotion, WithoutSweepsRowsFadeIn) {
+// Without bands a toggle still moves: B glides from where it was drawn, the rows that appear
+// come out from under A and fade in, the rows that go fade out where they stood.
+TEST_F(ExpandMotion, WithoutSweepsRowsGlideAndFade) {
+    const float top = 28.0f, h = 26.0f;
     table_.settings.expand_animation = ExpandAnimation::kOff;
-    table_.state().set_expanded("A", false);
-    table_.layout();
-    table_.apply_toggle("A");
-    EXPECT_TRUE(table_.sweeps().empty());
-    EXPECT_EQ(table_.fades().size(), 10u);
-    EXPECT_TRUE(table_.animate(kFadeSeconds / 2.0f));
-    EXPECT_FALSE(table_.fades().empty());
-    table_.animate(kFadeSeconds);
-    EXPECT_TRUE(table_.fades().empty());
+    struct Case {
+        const char* name;
+        bool level;  // through a level step rather than A's own toggle
+        bool expand;
+        float b_from, b_to;
+        std::size_t fades, ghosts;
+    };
+    const Case cases[] = {
+        {"opening", false, true, top + h, top + h * 11, 10, 0},
+        {"closing", false, false, top + h * 11, top + h, 0, 10},
+        {"opening a level", true, true, top + h, top + h * 11, 12, 0},
+        {"closing a level", true, false, top + h * 11, top + h, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_.state().set_expanded("A", !c.expand);
+        table_.state().set_expanded("B", c.level ? !c.expand : true);
+        table_.layout();
+        settle();
+        if (c.level) {
+            table_.toggle_level(c.expand);
+        } else {
+            table_.apply_toggle("A");
+        }
+        EXPECT_TRUE(table_.sweeps().empty());
+        EXPECT_EQ(table_.fades().size(), c.fades);
+        EXPECT_EQ(table_.ghosts().size(), c.ghosts);
+        EXPECT_EQ(drawn_y(node("B")), c.b_from);
+        if (c.expand) EXPECT_EQ(drawn_y(node("A\x1f" "A0")), top) << "out from under A";
+        EXPECT_TRUE(table_.animate(kFadeSeconds / 2.0f));
+        settle();
+        EXPECT_TRUE(table_.fades().empty());
+        EXPECT_TRUE(table_.ghosts().empty());
+        EXPECT_EQ(drawn_y(node("B")), c.b_to);
+    }
 }
 
 }  // namespace
