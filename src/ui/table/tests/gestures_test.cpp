@@ -252,8 +252,20 @@ TEST_F(Gestures, LiftingAGroupClosesUpItsChildrenSmoothly) {
     table_.animate(kFadeSeconds / 2.0f);
     EXPECT_TRUE(table_.ghosts().empty());
 
-    // Let go at once, where it was: the children show again, and no ghost of theirs stays over them.
+    // Let go where it was, once the rows closed up: nothing moves in the tree, and the rows glide
+    // back rather than jump. B goes down again from just under the gap; the children come out
+    // from where A was let go (4 px low) and fade in.
+    // (The held row sits in the autoscroll zone, so the table never rests: two seconds settle B.)
+    for (int frame = 0; frame < 120; ++frame) table_.animate(1.0f / 60.0f);
+    ASSERT_FALSE(table_.row_offsets().contains(b));
     (void)table_.release();
+    EXPECT_FLOAT_EQ(table_.row_offsets().at(b), -3.0f * 26.0f);
+    for (std::size_t child = 0; child < 3; ++child) {
+        const NodeId node = rows_->row_by_path(std::string("A\x1f" "A") + char('0' + child)).value();
+        EXPECT_FLOAT_EQ(table_.row_offsets().at(node), 4.0f - 26.0f * static_cast<float>(child + 1));
+        EXPECT_EQ(table_.fades().at(node), 0.0f);
+    }
+    // Let go at once: the children show again, and no ghost of theirs stays over them.
     (void)table_.press(300, row_y(0), 0, false);
     table_.pointer_move(300, row_y(0) + 4);
     ASSERT_EQ(table_.ghosts().size(), 3u);
