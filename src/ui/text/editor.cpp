@@ -135,6 +135,7 @@ void TextEditor::note_edit(const TextChange& change, std::size_t old_line_count,
     const std::size_t from = std::min(first, spans_.size());
     const std::size_t to = std::min(first + removed, spans_.size());
     // The edited lines lose their colours until the next rehighlight.
+    styles_.resize(spans_.size());  // one entry a line, as the spans
     spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(from), spans_.begin() + static_cast<std::ptrdiff_t>(to));
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(from), inserted, {});
     styles_.erase(styles_.begin() + static_cast<std::ptrdiff_t>(from), styles_.begin() + static_cast<std::ptrdiff_t>(to));
