@@ -34,7 +34,6 @@ void EditorPaint::paint(ui_paint::PaintSink& sink, const text::TextEditor& edito
     const auto& rows = buffer.visual_lines();
     const float scroll_y = editor.vscroll().offset, scroll_x = editor.hscroll().offset;
     const float view = editor.vscroll().view;
-    const auto& palette = editor.palette();
     auto row = std::partition_point(rows.begin(), rows.end(),
                                     [&](const ui_edit::VisualLine& visual) { return visual.top + visual.height <= scroll_y; });
     for (; row != rows.end() && row->top - scroll_y < view; ++row) {
@@ -46,12 +45,12 @@ void EditorPaint::paint(ui_paint::PaintSink& sink, const text::TextEditor& edito
                       rect, ink);
         };
         std::size_t at = row->start;
-        if (palette && row->line < editor.spans().size()) {
-            for (const text::HighlightSpan& span : editor.spans()[row->line]) {
-                if (span.end <= at || span.start >= row->end) continue;
-                const std::size_t from = std::max(span.start, at), to = std::min(span.end, row->end);
+        if (row->line < editor.line_styles().size()) {
+            for (const text::StyledRange& range : editor.line_styles()[row->line]) {
+                if (range.end <= at || range.start >= row->end) continue;
+                const std::size_t from = std::max(range.start, at), to = std::min(range.end, row->end);
                 draw(at, from, colours.text);
-                draw(from, to, ui_paint::from_word((*palette)[static_cast<std::size_t>(span.kind)]));
+                draw(from, to, ui_paint::from_word(range.colour));
                 at = to;
             }
         }

@@ -26,6 +26,7 @@ struct Ghost {
     float base = 0.0f;          // content y of the row before it vanished
     float opacity = 1.0f;
     std::uint16_t depth = 1;
+    bool anchored = true;  // false: a free ghost, fading out where it stands
 };
 
 // Where a sweep stands in the current rows. Rows at or after `shift_row` are drawn `shift`

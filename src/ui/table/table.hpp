@@ -248,7 +248,7 @@ public:
     // The pointer in table coordinates, when known; the hovered row follows it.
     std::optional<ui_paint::Point> pointer;
     float hover_fade = 0.0f;         // scrollbar thumbs' visibility, 0..1
-    float header_hover_fade = 0.0f;  // header dividers' visibility, 0..1
+    float header_emphasis = 0.0f;  // header dividers' visibility, 0..1
 
     // --- Column reorder --------------------------------------------------------------------
     // Arms a reorder of a header node pressed at (x, y); false for the tree column or a node
@@ -288,6 +288,8 @@ public:
     bool apply_toggle(std::string_view path);  // true when the path is now expanded
     void expand_level();
     void collapse_level();
+    // A level opened or closed with the bands of every group it toggled moving, as a toggle's.
+    void toggle_level(bool expand);
     // Groups toggled while deferred, with the state the user gave them (true: expanded).
     const std::unordered_map<NodeId, bool>& deferred_states() const { return deferred_states_; }
 
@@ -396,6 +398,13 @@ private:
     std::uint64_t visible_descendants(NodeId node) const;
     void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
                      bool no_other_sweeps);
+    // A toggle without bands: the rows it moves glide, the ones it shows fade in under their
+    // parent, the ones it hides fade out where they stood.
+    void glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving);
+    // The rows in view a collapse of `group` hides, where they are drawn now.
+    std::vector<Ghost> leaving_rows(NodeId group, std::uint64_t rows_before) const;
+    // The groups one level step changes: the shallowest collapsed ones, or the deepest expanded.
+    std::vector<NodeId> level_groups(bool expand) const;
     void advance_sweeps(float dt);
     // Columns that share the table's width: the fitted one takes its width from its neighbours.
     void share_fitted_width(std::string_view key, float width);

@@ -76,6 +76,7 @@ void TextEditor::set_text(std::string_view text) {
     history_.clear();
     ++generation_;
     spans_.assign(line_count(), {});
+    styles_.assign(line_count(), {});
     if (highlight_) highlight_->reset(line_count());
     vscroll_.offset = hscroll_.offset = 0.0f;
     cursor_moved_ = true;
@@ -134,8 +135,11 @@ void TextEditor::note_edit(const TextChange& change, std::size_t old_line_count,
     const std::size_t from = std::min(first, spans_.size());
     const std::size_t to = std::min(first + removed, spans_.size());
     // The edited lines lose their colours until the next rehighlight.
+    styles_.resize(spans_.size());  // one entry a line, as the spans
     spans_.erase(spans_.begin() + static_cast<std::ptrdiff_t>(from), spans_.begin() + static_cast<std::ptrdiff_t>(to));
     spans_.insert(spans_.begin() + static_cast<std::ptrdiff_t>(from), inserted, {});
+    styles_.erase(styles_.begin() + static_cast<std::ptrdiff_t>(from), styles_.begin() + static_cast<std::ptrdiff_t>(to));
+    styles_.insert(styles_.begin() + static_cast<std::ptrdiff_t>(from), inserted, {});
     if (highlight_) highlight_->on_edit(first, removed, inserted);
     cursor_moved_ = true;
 }
@@ -283,9 +287,25 @@ void TextEditor::select_all() {
     cursor_operation();
 }
 
-void TextEditor::move_cursor(Motion motion, bool extend, FontSystem& fonts) {
+void TextEditor::extend_or_clear(bool extend) {
     if (!extend) buffer_.set_anchor(std::nullopt);
     else if (!buffer_.anchor()) buffer_.set_anchor(buffer_.cursor());
+}
+
+void TextEditor::move_cursor_by(float pixels, bool extend, FontSystem& fonts) {
+    extend_or_clear(extend);
+    buffer_.vertical(pixels, fonts);
+    cursor_operation();
+}
+
+void TextEditor::move_cursor(Motion motion, bool extend, FontSystem& fonts) {
+    if (motion == Motion::kPageUp || motion == Motion::kPageDown) {
+        // Before the first set_size there is no view: a page is then one line.
+        const float page = std::max(vscroll_.view, line_height_);
+        move_cursor_by(motion == Motion::kPageUp ? -page : page, extend, fonts);
+        return;
+    }
+    extend_or_clear(extend);
     using ui_edit::Motion;
     switch (motion) {
         case text::Motion::kLeft: buffer_.motion(Motion::Left, fonts); break;
@@ -296,6 +316,8 @@ void TextEditor::move_cursor(Motion motion, bool extend, FontSystem& fonts) {
         case text::Motion::kLineEnd: buffer_.motion(Motion::End, fonts); break;
         case text::Motion::kPreviousWord: buffer_.motion(Motion::PreviousWord, fonts); break;
         case text::Motion::kNextWord: buffer_.motion(Motion::NextWord, fonts); break;
+        case text::Motion::kParagraphStart: buffer_.motion(Motion::ParagraphStart, fonts); break;
+        case text::Motion::kParagraphEnd: buffer_.motion(Motion::ParagraphEnd, fonts); break;
         case text::Motion::kDocumentStart: buffer_.motion(Motion::BufferStart, fonts); break;
         case text::Motion::kDocumentEnd: buffer_.motion(Motion::BufferEnd, fonts); break;
         case text::Motion::kFirstNonBlank: {
@@ -304,12 +326,7 @@ void TextEditor::move_cursor(Motion motion, bool extend, FontSystem& fonts) {
             break;
         }
         case text::Motion::kPageUp:
-        case text::Motion::kPageDown: {
-            const auto rows = static_cast<int>(std::max(1.0f, std::floor(vscroll_.view / line_height_)));
-            for (int row = 0; row < rows; ++row)
-                buffer_.motion(motion == text::Motion::kPageUp ? Motion::Up : Motion::Down, fonts);
-            break;
-        }
+        case text::Motion::kPageDown: break;  // by pixels, above
     }
     cursor_operation();
 }
@@ -323,8 +340,7 @@ Cursor TextEditor::hit(float x, float y, FontSystem& fonts) {
 
 void TextEditor::click(float x, float y, bool extend, FontSystem& fonts) {
     const Cursor at = hit(x, y, fonts);
-    if (!extend) buffer_.set_anchor(std::nullopt);
-    else if (!buffer_.anchor()) buffer_.set_anchor(buffer_.cursor());
+    extend_or_clear(extend);
     buffer_.set_cursor(at);
     cursor_operation();
 }
@@ -379,6 +395,7 @@ std::pair<std::uint64_t, std::uint64_t> TextEditor::cursor_line_column() const {
 
 void TextEditor::set_highlighter(std::unique_ptr<highlight::Highlighter> highlighter) {
     spans_.assign(line_count(), {});
+    styles_.assign(line_count(), {});
     highlight_.reset();
     if (highlighter) highlight_.emplace(std::move(highlighter), line_count());
 }
@@ -393,17 +410,38 @@ bool TextEditor::rehighlight(std::optional<std::size_t> budget) {
 
 void TextEditor::apply_spans(std::vector<highlight::LineSpans>& lexed) {
     spans_.resize(line_count());
-    for (auto& [line, spans] : lexed)
-        if (line < spans_.size()) spans_[line] = std::move(spans);
+    styles_.resize(line_count());
+    for (auto& [line, spans] : lexed) {
+        if (line >= spans_.size()) continue;
+        spans_[line] = std::move(spans);
+        restyle_line(line);
+    }
+}
+
+void TextEditor::restyle_line(std::size_t line) {
+    if (!palette_ || line >= line_count()) return;
+    std::vector<StyledRange>& styled = styles_[line];
+    styled.clear();
+    if (line >= spans_.size()) return;
+    for (const HighlightSpan& span : spans_[line])
+        styled.push_back(StyledRange{span.start, span.end, (*palette_)[static_cast<std::size_t>(span.kind)]});
+}
+
+void TextEditor::restyle_all() {
+    styles_.resize(line_count());
+    for (std::size_t line = 0; line < std::min(line_count(), spans_.size()); ++line) restyle_line(line);
 }
 
 void TextEditor::set_palette(const SyntaxPalette& palette) {
     if (palette_ == palette) return;
     palette_ = palette;
+    restyle_all();
 }
 
 void TextEditor::reshape(FontSystem& fonts) {
     buffer_.set_family(std::string(buffer_.family()));
+    styles_.assign(line_count(), {});  // the whole text under fresh default attributes
+    restyle_all();
     buffer_.shape(fonts);
 }
 

@@ -32,11 +32,11 @@ namespace velmar::text {
 
 using FontSystem = platform::FontSystem;
 
-// Cursor motions. Line start and end are those of the row on screen (a wrapped line has several);
-// a page is the rows that fit the view.
+// Cursor motions. Line start and end are those of the row on screen (a wrapped line has several),
+// paragraph start and end those of the buffer line; a page is the view's height in pixels.
 enum class Motion : std::uint8_t {
-    kLeft, kRight, kUp, kDown, kLineStart, kFirstNonBlank, kLineEnd, kPageUp, kPageDown,
-    kPreviousWord, kNextWord, kDocumentStart, kDocumentEnd,
+    kLeft, kRight, kUp, kDown, kLineStart, kFirstNonBlank, kLineEnd, kParagraphStart, kParagraphEnd, kPageUp,
+    kPageDown, kPreviousWord, kNextWord, kDocumentStart, kDocumentEnd,
 };
 using highlight::HighlightSpan;
 using highlight::SyntaxPalette;
@@ -48,6 +48,14 @@ struct EditorStyle {
     float inset = 8.0f;          // text distance from the rectangle on every side
     std::uint16_t tab_width = 2;  // indent unit in spaces; 0 counts as 1
     bool no_wrap = false;         // true: scroll sideways instead of wrapping at words
+};
+
+// One coloured byte range [start, end) of a line, as the palette gives it; the rest of the line
+// keeps the default text colour.
+struct StyledRange {
+    std::size_t start = 0, end = 0;
+    std::uint32_t colour = 0;  // a palette word
+    friend bool operator==(const StyledRange&, const StyledRange&) = default;
 };
 
 struct VisibleLine {
@@ -81,6 +89,8 @@ public:
     // Cursor and selection; these record nothing and end the step being typed (but a drag).
     void select_all();
     void move_cursor(Motion motion, bool extend, FontSystem& fonts);
+    // The vertical move by a distance: negative is up; the column is kept across moves.
+    void move_cursor_by(float pixels, bool extend, FontSystem& fonts);
     void click(float x, float y, bool extend, FontSystem& fonts);
     void double_click(float x, float y, FontSystem& fonts);  // selects the word there
     void triple_click(float x, float y, FontSystem& fonts);  // selects the line there
@@ -95,8 +105,12 @@ public:
     bool rehighlight(std::optional<std::size_t> budget);  // true while lines are still pending
     void set_palette(const SyntaxPalette& palette);
     const std::optional<SyntaxPalette>& palette() const noexcept { return palette_; }
-    // Spans of each buffer line; coloured only once a palette is set.
+    // Spans of each buffer line as lexed.
     const std::vector<std::vector<HighlightSpan>>& spans() const noexcept { return spans_; }
+    // The colours each buffer line is painted with: its spans in the palette's colours, set when
+    // a line is restyled (lexed, a new palette, a reshape); empty without a palette, and for an
+    // edited line until it is lexed again.
+    const std::vector<std::vector<StyledRange>>& line_styles() const noexcept { return styles_; }
     void reshape(FontSystem& fonts);
 
     // Geometry, between frames in this order: set_width when the rectangle changes, measure,
@@ -133,6 +147,9 @@ private:
     bool apply_step(std::optional<HistoryStep> step);  // undo and redo
     void note_edit(const TextChange& change, std::size_t old_line_count, std::size_t cursor_line);
     void apply_spans(std::vector<highlight::LineSpans>& lexed);
+    void restyle_line(std::size_t line);
+    void restyle_all();
+    void extend_or_clear(bool extend);
     void cursor_operation() noexcept;
     std::pair<std::size_t, std::size_t> edited_lines() const;
     ui_edit::Cursor hit(float x, float y, FontSystem& fonts);
@@ -142,6 +159,7 @@ private:
     ui_edit::Editor buffer_;
     EditHistory history_;
     std::vector<std::vector<HighlightSpan>> spans_{1};
+    std::vector<std::vector<StyledRange>> styles_{1};  // one entry per buffer line
     std::vector<render_core::RectF> selection_rects_;
     std::vector<VisibleLine> visible_lines_;
     std::uint64_t generation_ = 0;

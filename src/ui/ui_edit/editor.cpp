@@ -478,6 +478,8 @@ void Editor::motion(Motion motion, FontSystem& fonts) {
             cursor_.affinity = wrapped && !hangs ? Affinity::kBefore : Affinity::kAfter;
             return;
         }
+        case Motion::ParagraphStart: cursor_.index = 0; break;
+        case Motion::ParagraphEnd: cursor_.index = line.size(); break;
         case Motion::BufferStart: cursor_ = {0, 0}; break;
         case Motion::BufferEnd: cursor_ = {lines_.size() - 1, lines_.back().size()}; break;
         case Motion::PreviousWord: {
@@ -502,6 +504,20 @@ void Editor::motion(Motion motion, FontSystem& fonts) {
             cursor_.index = at;
             break;
         }
+    }
+}
+
+void Editor::vertical(float pixels, FontSystem& fonts) {
+    shape(fonts);
+    const VisualLine& current = visual_[row_of(cursor_)];
+    if (!desired_x_) desired_x_ = x_of(current, cursor_.index);
+    const float y = current.top + current.height * 0.5f + pixels;
+    if (y < visual_.front().top) {
+        cursor_ = {0, 0};
+    } else if (y >= visual_.back().top + visual_.back().height) {
+        cursor_ = {lines_.size() - 1, lines_.back().size()};
+    } else {
+        cursor_ = hit(*desired_x_, y);
     }
 }
 

@@ -40,8 +40,9 @@ struct Cursor {
     }
 };
 
+// Home and End are the row on screen; ParagraphStart and ParagraphEnd the whole buffer line.
 enum class Motion : std::uint8_t {
-    Left, Right, Up, Down, Home, End, BufferStart, BufferEnd, PreviousWord, NextWord,
+    Left, Right, Up, Down, Home, End, BufferStart, BufferEnd, PreviousWord, NextWord, ParagraphStart, ParagraphEnd,
 };
 
 // One row of laid-out text: a byte range of a buffer line.
@@ -95,6 +96,9 @@ public:
     void backspace();       // one grapheme, or joins with the line above
     void delete_forward();  // one grapheme, or joins with the line below
     void motion(Motion motion, FontSystem& fonts);
+    // Up (negative) or down by a distance in pixels, keeping the column as Up and Down do; past
+    // the first or last row it goes to the buffer's start or end.
+    void vertical(float pixels, FontSystem& fonts);
     void click(std::int32_t x, std::int32_t y, FontSystem& fonts);  // drops the anchor
     void drag(std::int32_t x, std::int32_t y, FontSystem& fonts);   // anchors at the cursor first
 

@@ -44,7 +44,7 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
         shown = running->closing ? running->remaining : std::max(running->size - running->remaining, 0.0f);
         sweeps_.erase(running);
     }
-    std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.parent == group; });
+    std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == group; });
     if (!row || !(h > 0.0f)) return;
     const float duration_of = no_other_sweeps ? 1.0f : 0.0f;
     if (opening) {
@@ -65,7 +65,10 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
     if (closing <= kSettled) return;
     sweeps_.push_back({group, closing, height - open + closing, static_cast<float>(tree->size(group)), 0.0f, closing,
                        duration_of * sweep_duration(closing), true});
-    for (Ghost& ghost : leaving) ghost.base -= open - height;
+    // A ghost is drawn under its parent, which the bands above move: its base leaves their
+    // shift out, or a band above would move it twice.
+    const float above = sweep_shift_at(sweep_geometries(), *row);
+    for (Ghost& ghost : leaving) ghost.base -= open - height + above;
     ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
 }
 
@@ -97,7 +100,7 @@ void Table::advance_sweeps(float dt) {
     });
     std::vector<RowAt> moved;
     for (const Ended& end : ended) {
-        std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.parent == end.node; });
+        std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == end.node; });
         if (!end.shift_row || !(std::fabs(end.residual) > kSettled) || !(h > 0.0f)) continue;
         const float s = vertical.offset, v = vertical.view;
         const auto first = std::max(*end.shift_row,

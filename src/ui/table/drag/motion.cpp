@@ -52,11 +52,14 @@ bool Table::animate(float dt) {
         const float step = dt / kFadeSeconds;
         for (auto& [node, fade] : row_fades_) fade = std::min(fade + step, 1.0f);
         std::erase_if(row_fades_, [](const auto& entry) { return entry.second >= 1.0f; });
+        for (Ghost& ghost : ghosts_)
+            if (!ghost.anchored) ghost.opacity -= step;
+        std::erase_if(ghosts_, [](const Ghost& ghost) { return !ghost.anchored && ghost.opacity <= 0.0f; });
         const bool header_target = reorder_ || resize_ || over_header();
-        moving |= ease_towards(header_hover_fade, header_target ? 1.0f : 0.0f, step);
+        moving |= ease_towards(header_emphasis, header_target ? 1.0f : 0.0f, step);
         moving |= ease_towards(hover_fade, hovered_ ? 1.0f : 0.0f, dt / (hovered_ ? kHoverIn : kHoverOut));
     } else {
-        moving |= header_hover_fade != ((reorder_ || resize_ || over_header()) ? 1.0f : 0.0f);
+        moving |= header_emphasis != ((reorder_ || resize_ || over_header()) ? 1.0f : 0.0f);
         moving |= hover_fade != (hovered_ ? 1.0f : 0.0f);
     }
 

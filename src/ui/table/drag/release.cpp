@@ -1,6 +1,8 @@
 // The pointer-up handler and the group operations it performs: a row's toggle, one level of
 // the tree opened or closed, a header click; drags end here.
+#include <algorithm>
 #include <chrono>
+#include <limits>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -51,19 +53,7 @@ std::optional<TableEvent> Table::release() {
             defer([&] { button->button == 1 ? expand_level() : collapse_level(); });
             return std::nullopt;
         }
-        const bool timing = ui_shell::perf_recording();
-        const auto start = Clock::now();
-        if (button->button == 1) {
-            expand_level();
-        } else {
-            collapse_level();
-        }
-        const auto changed = Clock::now();
-        layout();
-        if (timing) {
-            perf_set_last_toggle({button->button == 1 ? "expand_level" : "collapse_level", changed - start,
-                                  Clock::now() - start});
-        }
+        toggle_level(button->button == 1);
         return std::nullopt;
     }
     if (std::exchange(header_click_.armed, false) && header_click_.node < header_.size()) {
@@ -110,67 +100,145 @@ bool Table::apply_toggle(std::string_view path) {
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
     const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
-    const bool animated = settings.expand_animation != ExpandAnimation::kOff && group && index &&
-                          index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const bool shown = group && index && index->row_of(*tree, *group) && settings.row_height > 0.0f;
+    const bool animated = shown && settings.expand_animation != ExpandAnimation::kOff;
     const std::uint64_t rows_before = group ? visible_descendants(*group) : 0;
-    // The rows in view that a collapse hides, where they are drawn now: they leave as ghosts.
+    // The rows in view that a collapse hides leave as ghosts.
     std::vector<Ghost> leaving;
-    if (animated && state_.is_expanded(path) && rows_before > 0) {
-        const std::uint64_t first = *index->row_of(*tree, *group) + 1;
-        const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
-        const std::uint64_t from = std::max(first, window.first);
-        const std::uint64_t to = std::min(first + rows_before, window.first + window.count);
-        if (from < to) {
-            const std::vector<SweepGeometry> geometries = sweep_geometries();
-            std::vector<RowAt> vanishing;
-            index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
-            for (std::size_t place = 0; place < vanishing.size(); ++place) {
-                const std::uint64_t row = from + place;
-                const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
-                leaving.push_back({*group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
-            }
-        }
-    }
+    if (shown && state_.is_expanded(path) && rows_before > 0) leaving = leaving_rows(*group, rows_before);
     const bool no_other_sweeps = sweeps_.empty();
     const bool expanded = state_.toggle(path);
     const auto changed = Clock::now();
     layout();
     if (animated) {
         start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
-    } else if (tree && group && expanded) {
-        // Without sweeps the rows that appear fade in rather than pop up.
-        for (const NodeId child : tree->children(*group)) row_fades_[child] = 0.0f;
+    } else if (shown) {
+        glide_toggle(*group, expanded, rows_before, std::move(leaving));
     }
     if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
     return expanded;
 }
 
-void Table::expand_level() {
+void Table::glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving) {
     const TreeArena* tree = rows();
-    if (!tree) return;
-    std::optional<std::uint16_t> shallowest;
-    for (NodeId node = 1; node < tree->node_count(); ++node) {
-        if (!tree->is_group(node) || state_.is_expanded(tree->path_of(node))) continue;
-        if (!shallowest || tree->depth(node) < *shallowest) shallowest = tree->depth(node);
+    const RowIndex* index = row_index();
+    const auto row = tree && index ? index->row_of(*tree, group) : std::nullopt;
+    const float h = settings.row_height;
+    if (!row || !(h > 0.0f)) return;
+    const std::uint64_t first = *row + 1;
+    constexpr std::uint64_t kNoGap = std::numeric_limits<std::uint64_t>::max();
+    // A slide longer than three views would only crawl through rows nobody sees.
+    const float reach = 3.0f * std::max(vertical.view, h);
+    if (expanded) {
+        const std::uint64_t opened = visible_descendants(group);
+        // The rows after the subtree were drawn right under the parent: they glide down to their place.
+        shift_row_offsets(first + opened, index->visible(), -std::min(static_cast<float>(opened) * h, reach), kNoGap);
+        // The rows that appear come out from under their parent and fade in.
+        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
+        const std::uint64_t from = std::max(first, window.first);
+        const std::uint64_t to = std::min(first + opened, window.first + window.count);
+        std::vector<RowAt> appearing;
+        if (from < to) index->window(*tree, from, static_cast<std::size_t>(to - from), appearing);
+        for (std::size_t place = 0; place < appearing.size(); ++place) {
+            const float below_parent = static_cast<float>(from + place - *row) * h;
+            row_offsets_[appearing[place].node] -= std::min(below_parent, reach);
+            row_fades_[appearing[place].node] = 0.0f;
+        }
+        return;
     }
-    if (!shallowest) return;
-    for (NodeId node = 1; node < tree->node_count(); ++node) {
-        if (tree->is_group(node) && tree->depth(node) == *shallowest) state_.set_expanded(tree->path_of(node), true);
+    // The rows after the parent close up from where they were; the hidden ones fade out in place.
+    shift_row_offsets(first, index->visible(), std::min(static_cast<float>(rows_before) * h, reach), kNoGap);
+    for (Ghost& ghost : leaving) ghost.anchored = false;
+    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
+}
+
+std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) const {
+    std::vector<Ghost> leaving;
+    const TreeArena* tree = rows();
+    const RowIndex* index = row_index();
+    const auto parent = tree && index ? index->row_of(*tree, group) : std::nullopt;
+    if (!parent) return leaving;
+    const std::uint64_t first = *parent + 1;
+    const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
+    const std::uint64_t from = std::max(first, window.first);
+    const std::uint64_t to = std::min(first + rows_before, window.first + window.count);
+    if (from >= to) return leaving;
+    const std::vector<SweepGeometry> geometries = sweep_geometries();
+    std::vector<RowAt> vanishing;
+    index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
+    for (std::size_t place = 0; place < vanishing.size(); ++place) {
+        const std::uint64_t row = from + place;
+        const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
+        leaving.push_back({group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
     }
+    return leaving;
+}
+
+std::vector<NodeId> Table::level_groups(bool expand) const {
+    std::vector<NodeId> groups;
+    const TreeArena* tree = rows();
+    if (!tree) return groups;
+    // Opening takes the shallowest level that has a closed group; closing the deepest open one.
+    std::optional<std::uint16_t> level;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (!tree->is_group(node) || state_.is_expanded(tree->path_of(node)) != !expand) continue;
+        const std::uint16_t depth = tree->depth(node);
+        if (!level || (expand ? depth < *level : depth > *level)) level = depth;
+    }
+    if (!level) return groups;
+    for (NodeId node = 1; node < tree->node_count(); ++node) {
+        if (tree->is_group(node) && tree->depth(node) == *level) groups.push_back(node);
+    }
+    return groups;
+}
+
+void Table::expand_level() {
+    for (const NodeId node : level_groups(true)) state_.set_expanded(rows()->path_of(node), true);
 }
 
 void Table::collapse_level() {
+    for (const NodeId node : level_groups(false)) state_.set_expanded(rows()->path_of(node), false);
+}
+
+void Table::toggle_level(bool expand) {
+    const bool timing = ui_shell::perf_recording();
+    const auto start = Clock::now();
+    layout();
+    const std::vector<NodeId> groups = level_groups(expand);
     const TreeArena* tree = rows();
-    if (!tree) return;
-    std::optional<std::uint16_t> deepest;
-    for (NodeId node = 1; node < tree->node_count(); ++node) {
-        if (!tree->is_group(node) || !state_.is_expanded(tree->path_of(node))) continue;
-        if (!deepest || tree->depth(node) > *deepest) deepest = tree->depth(node);
+    const RowIndex* index = row_index();
+    const bool animated = tree && index && settings.row_height > 0.0f;
+    const bool sweeping = settings.expand_animation != ExpandAnimation::kOff;
+    // The groups on screen, top to bottom, with what each shows now: a band's ghosts are placed
+    // under the bands above it, so those must be running first.
+    struct Band {
+        std::uint64_t row = 0;
+        NodeId group = kRootNode;
+        std::uint64_t rows_before = 0;
+        std::vector<Ghost> leaving;
+    };
+    std::vector<Band> bands;
+    if (animated) {
+        for (const NodeId group : groups) {
+            const auto row = index->row_of(*tree, group);
+            if (!row) continue;
+            const std::uint64_t before = visible_descendants(group);
+            bands.push_back({*row, group, before, expand || before == 0 ? std::vector<Ghost>{} : leaving_rows(group, before)});
+        }
+        std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.row < b.row; });
     }
-    if (!deepest) return;
-    for (NodeId node = 1; node < tree->node_count(); ++node) {
-        if (tree->is_group(node) && tree->depth(node) == *deepest) state_.set_expanded(tree->path_of(node), false);
+    const bool no_other_sweeps = sweeps_.empty();
+    for (const NodeId node : groups) state_.set_expanded(tree->path_of(node), expand);
+    const auto changed = Clock::now();
+    layout();
+    for (Band& band : bands) {
+        if (sweeping) {
+            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps);
+        } else {
+            glide_toggle(band.group, expand, band.rows_before, std::move(band.leaving));
+        }
     }
+    if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changed - start, Clock::now() - start});
 }
 
 std::optional<std::uint64_t> Table::reveal_path(std::string_view path) {

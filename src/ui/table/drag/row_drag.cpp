@@ -4,6 +4,7 @@
 // row from where it was let go.
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "ui/table_model/row_drop.hpp"
 #include "ui/table/table.hpp"
@@ -33,11 +34,16 @@ void Table::begin_row_drag() {
     std::uint64_t slot = 0;
     if (rows() && row_index()) slot = row_index()->row_of(*rows(), drag_row_->node).value_or(0);
     const std::uint64_t carried_children = visible_descendants(drag_row_->node);
+    // The carried row's children in view stay behind as ghosts fading out where they were; the
+    // row itself moves with the pointer.
+    std::vector<Ghost> leaving = carried_children > 0 ? leaving_rows(drag_row_->node, carried_children) : std::vector<Ghost>{};
+    for (Ghost& ghost : leaving) ghost.anchored = false;
     row_drag_active_ = true;
     drag_row_->slot = slot;
     row_drag_.lifted = drag_row_->node;
     rows_slot_.current = false;  // the index is rebuilt without the carried subtree
     layout();
+    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
     // The rows below the carried subtree close up on its gap by gliding, not by jumping.
     if (carried_children > 0) {
         shift_row_offsets(slot, row_index() ? row_index()->visible() : 0,
@@ -199,6 +205,24 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
         }
     }
 
+    // Where the rows in view are drawn now, gap and slides included: once the row has landed they
+    // glide on from there instead of jumping to their new places.
+    const float h = settings.row_height;
+    std::unordered_map<NodeId, float> drawn_before;
+    if (rows() && row_index() && h > 0.0f) {
+        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
+        const std::vector<SweepGeometry> geometries = sweep_geometries();
+        std::vector<RowAt> shown;
+        row_index()->window(*rows(), window.first, static_cast<std::size_t>(window.count), shown);
+        for (std::size_t place = 0; place < shown.size(); ++place) {
+            const std::uint64_t row = window.first + place;
+            const auto slide = row_offsets_.find(shown[place].node);
+            drawn_before[shown[place].node] = static_cast<float>(row >= drag.slot ? row + 1 : row) * h +
+                                              sweep_shift_at(geometries, row) +
+                                              (slide == row_offsets_.end() ? 0.0f : slide->second);
+        }
+    }
+
     drag_row_.reset();
     row_drag_active_ = false;
     row_drag_.lifted.reset();
@@ -218,7 +242,43 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
     if (open_group) state_.set_expanded(*open_group, true);
 
     layout();
-    if (rows() && row_index()) {
+    if (rows() && row_index() && h > 0.0f) {
+        // The carried children show again under their row: their ghosts go, and they come out
+        // from where the row was let go, fading in from what their ghost still showed.
+        std::unordered_map<NodeId, float> ghost_opacity;
+        for (const Ghost& ghost : ghosts_) ghost_opacity[ghost.node] = ghost.opacity;
+        std::erase_if(ghosts_, [&](const Ghost& ghost) { return row_index()->row_of(*rows(), ghost.node).has_value(); });
+        const float reach = 3.0f * std::max(vertical.view, h);
+        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
+        const std::vector<SweepGeometry> geometries = sweep_geometries();
+        std::vector<RowAt> shown;
+        row_index()->window(*rows(), window.first, static_cast<std::size_t>(window.count), shown);
+        const auto carried = [&](NodeId candidate) {
+            for (NodeId up = candidate; up != kRootNode; up = rows()->parent(up))
+                if (up == node) return true;
+            return false;
+        };
+        for (std::size_t place = 0; place < shown.size(); ++place) {
+            const NodeId at = shown[place].node;
+            if (at == node) continue;  // the dropped row follows below
+            const float now = static_cast<float>(window.first + place) * h + sweep_shift_at(geometries, window.first + place);
+            const auto before = drawn_before.find(at);
+            std::optional<float> from;
+            if (before != drawn_before.end()) {
+                from = before->second;
+            } else if (carried(at)) {
+                from = dropped_y;
+                const auto faded_to = ghost_opacity.find(at);
+                row_fades_[at] = faded_to == ghost_opacity.end() ? 0.0f : std::max(faded_to->second, 0.0f);
+            }
+            if (!from) continue;
+            const float offset = std::clamp(*from - now, -reach, reach);
+            if (std::fabs(offset) > 0.1f) {
+                row_offsets_[at] = offset;
+            } else {
+                row_offsets_.erase(at);
+            }
+        }
         if (const auto row = row_index()->row_of(*rows(), node)) {
             const float offset = dropped_y - static_cast<float>(*row) * settings.row_height;
             if (std::fabs(offset) > 0.1f) {

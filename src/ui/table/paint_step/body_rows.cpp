@@ -59,6 +59,13 @@ void Table::FramePaint::paint_rows() {
                                          largest + static_cast<float>(extra) * row_height, far_rows, shifts);
         // Ghosts first: the live rows moving up cover them.
         for (const Ghost& ghost : t_.ghosts_) {
+            if (!ghost.anchored) {
+                const float y = snap(body_.y + ghost.base - t_.vertical.offset);
+                RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
+                record.kind = RowKind::kGhost;
+                if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
+                continue;
+            }
             const auto geometry = std::find_if(geometries_.begin(), geometries_.end(),
                                                [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
             if (geometry == geometries_.end()) continue;

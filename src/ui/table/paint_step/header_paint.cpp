@@ -72,7 +72,7 @@ void Table::FramePaint::paint_header() {
         const bool pinned_b = positions[t_.header_.leaf_span(b).first] < pinned_;
         return !pinned_a && pinned_b;
     });
-    const float divider = std::clamp(t_.header_hover_fade, 0.0f, 1.0f);
+    const float divider = std::clamp(t_.header_emphasis, 0.0f, 1.0f);
     std::optional<HeaderNodeId> highlighted;  // the node whose width is (or would be) dragged
     if (divider > 0.0f && s.header_gestures && s.resizable_columns) {
         if (t_.resize_) {

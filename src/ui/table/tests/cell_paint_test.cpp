@@ -1,10 +1,16 @@
 #include <cmath>
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "ui/table/paint/cell_paint.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/paint/visible_window.hpp"
+#include "paint/ui_paint/paint_sink.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/table/table.hpp"
+#include "ui/table/tests/fixtures.hpp"
 #include "ui/table/tests/paint_fixtures.hpp"
 
 namespace velmar::table {
@@ -223,6 +229,249 @@ TEST(PaintWindow, OverscanAndFarSlides) {
         EXPECT_EQ(paint_window(c.scroll, 260.0f, 26.0f, c.rows, c.largest, far), c.want);
     }
     EXPECT_TRUE(paint_window(0.0f, 260.0f, 0.0f, 10, 0.0f, {}).empty());
+}
+
+// A renderer's operations as the table records them: the leaf's cell gets the case's operations,
+// placed relative to the cell, in colours no other cell uses, so its records can be told apart.
+inline constexpr Rgba kInk{1, 2, 3, 1.0f}, kPaper{4, 5, 6, 1.0f};
+inline constexpr std::uint32_t kArea = 77;
+
+class CellTranslation : public testing::Test {
+protected:
+    static constexpr std::uint16_t kScripted = 40;
+    using Script = std::function<void(const Rect& cell, PaintOps& ops)>;
+
+    struct Scripted final : CellRenderer {
+        const Script* script;
+        explicit Scripted(const Script* s) : script(s) {}
+        void paint(const CellPaint& cell, const Rect& rect, PaintOps& ops) const override {
+            if (!cell.has_children && *script) (*script)(rect, ops);
+        }
+    };
+
+    CellTranslation() {
+        rows_ = std::make_shared<TreeRows<testing_rows::Row>>(testing_rows::flat_groups({{"A", 1}}));
+        TableColumns columns;
+        columns.groupings = {"Outer"};
+        ColumnInfo name = ColumnInfo::keyed("name");
+        name.width = 200.0f;
+        name.cell_kind = kScripted;
+        columns.columns = {name};
+        table_.rect = {0, 0, 600, 300};
+        table_.set_view(TableView{rows_, columns});
+        table_.set_cell_renderer(kScripted, std::make_shared<Scripted>(&script_));
+        table_.layout();
+    }
+    // The records the scripted cell left, in order; `cell_` is that cell.
+    std::vector<TableOp> run(const Script& script, float scale = 1.0f) {
+        script_ = [&](const Rect& cell, PaintOps& ops) {
+            cell_ = cell;
+            script(cell, ops);
+        };
+        table_.paint(ui_paint::testing_fonts::fonts(), palette_, scale);
+        script_ = nullptr;
+        std::vector<TableOp> mine;
+        const auto marked = [](const Rgba& colour) { return colour == kInk || colour == kPaper; };
+        for (const TableOp& op : table_.ops()) {
+            const bool keep = std::visit(
+                [&](const auto& o) {
+                    using Op = std::decay_t<decltype(o)>;
+                    if constexpr (std::is_same_v<Op, HostAreaRecord>) return o.area == kArea;
+                    else if constexpr (requires { o.stroke; }) return marked(o.stroke);
+                    else if constexpr (requires { o.colour; }) return marked(o.colour);
+                    else return false;
+                },
+                op);
+            if (keep) mine.push_back(op);
+        }
+        return mine;
+    }
+    static Rect moved(const Rect& cell, float dx, float dy, float width, float height) {
+        return {cell.x + dx, cell.y + dy, width, height};
+    }
+
+    std::shared_ptr<TreeRows<testing_rows::Row>> rows_;
+    Table table_;
+    TablePalette palette_ = table_palette_for_theme(ui_paint::Theme::light());
+    Script script_;
+    Rect cell_{};
+};
+
+bool same_rect(const Rect& a, const Rect& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+// Shapes against the cell's edges: what is cut, what is drawn whole, what is dropped.
+TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
+    const Radii round{6, 6, 6, 6};
+    struct Case {
+        const char* name;
+        Script script;
+        // Checks the records against the cell.
+        std::function<void(const std::vector<TableOp>&, const Rect&)> expect;
+    };
+    const Case cases[] = {
+        {"a stroked box inside the cell stays a stroke",
+         [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, 4, 2, 40, 10), 2, round, kInk, kPaper); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 1u);
+             const auto* stroke = std::get_if<StrokedRectRecord>(&records[0]);
+             ASSERT_TRUE(stroke);
+             EXPECT_TRUE(same_rect(stroke->rect, moved(c, 4, 2, 40, 10)));
+         }},
+        {"a stroked box cut by the cell's left edge is an outer and an inner fill",
+         [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -10, 2, 40, 10), 2, round, kInk, kPaper); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 2u);
+             const auto* outer = std::get_if<RoundedRectRecord>(&records[0]);
+             const auto* inner = std::get_if<RoundedRectRecord>(&records[1]);
+             ASSERT_TRUE(outer && inner);
+             EXPECT_EQ(outer->colour, kInk);
+             EXPECT_TRUE(same_rect(outer->rect, moved(c, 0, 2, 30, 10)));
+             EXPECT_EQ(outer->radii, round);
+             EXPECT_EQ(inner->colour, kPaper);
+             EXPECT_TRUE(same_rect(inner->rect, moved(c, 0, 4, 28, 6))) << "inset by the line width, then cut";
+             EXPECT_EQ(inner->radii, (Radii{4, 4, 4, 4}));
+         }},
+        {"a stroked box too thin to have an inside keeps only its outer fill",
+         [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -10, 2, 40, 4), 2, round, kInk, kPaper); },
+         [&](const std::vector<TableOp>& records, const Rect&) {
+             ASSERT_EQ(records.size(), 1u);
+             EXPECT_TRUE(std::holds_alternative<RoundedRectRecord>(records[0]));
+         }},
+        {"a stroked box outside the cell is dropped",
+         [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -50, 2, 40, 10), 2, round, kInk, kPaper); },
+         [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
+        {"an overflow box reaching past the cell is drawn whole",
+         [&](const Rect& c, PaintOps& ops) { ops.push_overflow_rounded_rect(moved(c, -6, -6, 20, 20), round, kInk); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 1u);
+             const auto* whole = std::get_if<OverflowRoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(whole);
+             EXPECT_TRUE(same_rect(whole->rect, moved(c, -6, -6, 20, 20)));
+         }},
+        {"an overflow box that misses the cell is dropped",
+         [&](const Rect& c, PaintOps& ops) { ops.push_overflow_rounded_rect(moved(c, -30, 0, 20, 20), round, kInk); },
+         [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
+        {"a host area wholly outside the cell is passed on, clipped to the cell",
+         [&](const Rect& c, PaintOps& ops) { ops.push_host_area(kArea, moved(c, 0, -100, 30, 30)); },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 1u);
+             const auto* host = std::get_if<HostAreaRecord>(&records[0]);
+             ASSERT_TRUE(host);
+             EXPECT_TRUE(same_rect(host->rect, moved(c, 0, -100, 30, 30)));
+             EXPECT_TRUE(same_rect(host->clip, c));
+         }},
+        {"a chip in a box no higher than 8 has no height and shows nothing",
+         [&](const Rect& c, PaintOps& ops) { ops.push_text_run(1, "Open", "circle", moved(c, 0, 0, 80, 8), 1, kInk, kPaper); },
+         [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
+        {"a chip with a text wider than its box is no wider than the box",
+         [&](const Rect& c, PaintOps& ops) {
+             ops.push_text_run(1, "a very long chip text indeed", "circle", moved(c, 10, 0, 60, c.height), 2, kInk, kPaper);
+         },
+         [&](const std::vector<TableOp>& records, const Rect& c) {
+             ASSERT_EQ(records.size(), 3u) << "pill, icon, text";
+             const auto* pill = std::get_if<RoundedRectRecord>(&records[0]);
+             ASSERT_TRUE(pill);
+             EXPECT_EQ(pill->rect.x, c.x + 10);
+             EXPECT_EQ(pill->rect.width, 60.0f);
+             EXPECT_EQ(pill->radii[0], pill->rect.height / 2.0f);
+             const auto* icon = std::get_if<IconRecord>(&records[1]);
+             ASSERT_TRUE(icon);
+             EXPECT_EQ(icon->rect.x, c.x + 18);
+             const auto* text = std::get_if<CellTextRecord>(&records[2]);
+             ASSERT_TRUE(text);
+             EXPECT_EQ(text->label.slot, 1 | 128) << "a chip's text has a cache entry of its own";
+             EXPECT_EQ(text->x, c.x + 32);
+             EXPECT_TRUE(same_rect(text->clip, pill->rect));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<TableOp> records = run(c.script);
+        c.expect(records, cell_);
+    }
+}
+
+// Keeps the texts the table replays in the marked colours: the shaped buffer and where it lands.
+class TextsDrawn final : public ui_paint::PaintSink {
+public:
+    struct Drawn {
+        ui_paint::TextAttrs attrs;
+        float x = 0.0f, y = 0.0f, baseline = 0.0f;  // the top, and the first line's baseline below it
+        Rgba colour;
+    };
+    std::vector<Drawn> texts;
+
+    void text(const ui_paint::TextBuffer& buffer, float x, float y, const Rect&, Rgba colour) override {
+        if (!(colour == kInk || colour == kPaper)) return;
+        const float baseline = buffer.lines().empty() ? 0.0f : buffer.lines().front().baseline;
+        texts.push_back({buffer.attrs(), x, y, baseline, colour});
+    }
+    void fill_rect(const Rect&, Rgba) override {}
+    void fill_rounded_rect(const Rect&, const Radii&, Rgba) override {}
+    void stroke_rect(const Rect&, float, Rgba) override {}
+    void fill_framed_rect(const Rect&, float, const Radii&, Rgba, Rgba) override {}
+    ui_paint::Inset frame_inner_rect(const Rect& rect, float) override { return {rect, 0.0f}; }
+    void icon(std::string_view, const Rect&, const Rect&, Rgba) override {}
+    void glyph(std::uint32_t, const Rect&, Rgba) override {}
+    void outline(float, float, const Rect&) override {}
+    void image(std::uint64_t, const Rect&, const Rect&, float, float) override {}
+    void rounded_rect_record(const Rect&, const Radii&, Rgba) override {}
+    void framed_rect_record(const Rect&, float, const Radii&, Rgba, Rgba) override {}
+    void hairline(const Rect&, Rgba) override {}
+    void polyline(std::span<const ui_paint::Point>, float, const Rect&, Rgba) override {}
+    void triangle(const ui_paint::Point (&)[3], const Rgba (&)[3], const Rect&) override {}
+};
+
+// Texts: the weight a text's flags pick, tabular figures for numbers only, and a number's
+// baseline at the box's middle plus half the cap height, rounded down to a device pixel.
+TEST_F(CellTranslation, TextsTakeTheirWeightFiguresAndBaseline) {
+    struct Case {
+        const char* name;
+        float scale;
+        Script script;
+        std::uint16_t weight;
+        bool tabular;
+        std::optional<Rect> number_box;  // relative to the cell
+    };
+    const auto text_op = [](bool strong, bool second) {
+        return [=](const Rect& c, PaintOps& ops) {
+            ops.push(TextOp{"Desk", {c.x + 4, c.y, 120, c.height}, kInk, std::nullopt, strong, second, 1, 0});
+        };
+    };
+    const auto number = [](Rect box) {
+        return [=](const Rect& c, PaintOps& ops) {
+            ops.push_box_text(2, "1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16);
+        };
+    };
+    const Rect whole{4, 0, 120, 25}, half{4, 0.5f, 120, 24.5f};
+    const Case cases[] = {
+        {"plain text", 1.0f, text_op(false, false), 400, false, std::nullopt},
+        {"the second weight", 1.0f, text_op(false, true), 500, false, std::nullopt},
+        {"strong wins over second", 1.0f, text_op(true, true), 600, false, std::nullopt},
+        {"a number at 1x", 1.0f, number(whole), 400, true, whole},
+        {"a number at 2x, its box on a half pixel", 2.0f, number(half), 400, true, half},
+    };
+    ui_paint::Label probe("1234.50", 12.0f, 16.0f, ui_paint::testing_fonts::fonts());
+    probe.shape(ui_paint::testing_fonts::fonts());
+    const float cap = probe.cap_height(ui_paint::testing_fonts::fonts()).value_or(0.7f * 12.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        (void)run(c.script, c.scale);
+        TextsDrawn sink;
+        table_.replay_ops(sink);
+        ASSERT_EQ(sink.texts.size(), 1u);
+        const TextsDrawn::Drawn& drawn = sink.texts.front();
+        EXPECT_EQ(drawn.attrs.weight, c.weight);
+        EXPECT_EQ(drawn.attrs.tabular, c.tabular);
+        if (!c.number_box) continue;
+        const float s = c.scale;
+        const float middle = cell_.y + c.number_box->y + c.number_box->height / 2.0f + cap / 2.0f;
+        // The label's top sits a quarter device pixel under a whole one; its baseline is whole.
+        const float device_baseline = std::round(drawn.y * s - 0.25f) + std::round(drawn.baseline * s);
+        EXPECT_EQ(device_baseline, std::floor(middle * s + 0.001f)) << "middle " << middle;
+    }
 }
 
 }  // namespace

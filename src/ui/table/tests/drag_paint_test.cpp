@@ -110,7 +110,7 @@ TEST_F(DragPaint, ReorderedColumnPaintsLastAtThePointer) {
 TEST_F(DragPaint, ResizeHighlightAndPressedLevelButton) {
     table_.settings.header_gestures = false;
     table_.settings.resizable_columns = true;
-    table_.header_hover_fade = 1.0f;
+    table_.header_emphasis = 1.0f;
     table_.pointer_move(316, 14);  // on name's handle
     paint();
     const auto accent_dividers = [&] {

@@ -134,17 +134,89 @@ TEST_F(ExpandMotion, ABandCutShortByAChangeUnderItHandsItsRestToTheRows) {
     EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f * 12);
 }
 
-TEST_F(ExpandMotion, WithoutSweepsRowsFadeIn) {
+// A level button toggles every group of a level at once: each band moves as its own toggle
+// would, and a lower band's rows start where they were drawn, not moved again by the bands above.
+TEST_F(ExpandMotion, LevelStepsMoveEveryBandTheyToggle) {
+    const float top = 28.0f, h = 26.0f;
+    struct Case {
+        const char* name;
+        bool expand;
+        std::size_t ghosts;
+        float b_from, b_to;                   // where B is drawn, first and at rest
+        std::optional<float> b0_from, b0_to;  // B's first child (a ghost while closing)
+    };
+    const Case cases[] = {
+        {"closing both", false, 12, top + h * 11, top + h, top + h * 12, std::nullopt},
+        {"opening both", true, 0, top + h, top + h * 11, std::nullopt, top + h * 12},
+    };
+    for (const Case& c : cases) {
+        table_.state().set_expanded("A", !c.expand);
+        table_.state().set_expanded("B", !c.expand);
+        table_.layout();
+        settle();
+        table_.toggle_level(c.expand);
+        EXPECT_EQ(table_.state().is_expanded("A"), c.expand) << c.name;
+        EXPECT_EQ(table_.state().is_expanded("B"), c.expand) << c.name;
+        ASSERT_EQ(table_.sweeps().size(), 2u) << c.name;
+        for (const Sweep& sweep : table_.sweeps()) {
+            EXPECT_EQ(sweep.closing, !c.expand) << c.name;
+            EXPECT_GT(sweep.duration, 0.0f) << c.name << ": none ran before, so every band is timed";
+        }
+        EXPECT_EQ(table_.ghosts().size(), c.ghosts) << c.name;
+        EXPECT_EQ(drawn_y(node("B")), c.b_from) << c.name;
+        EXPECT_EQ(drawn_y(node("B\x1f" "B0")), c.b0_from) << c.name;
+        table_.animate(0.05f);
+        const float midway = drawn_y(node("B")).value();
+        EXPECT_GT(midway, std::min(c.b_from, c.b_to)) << c.name;
+        EXPECT_LT(midway, std::max(c.b_from, c.b_to)) << c.name;
+        settle();
+        EXPECT_TRUE(table_.sweeps().empty()) << c.name;
+        EXPECT_TRUE(table_.ghosts().empty()) << c.name;
+        EXPECT_EQ(drawn_y(node("B")), c.b_to) << c.name;
+        EXPECT_EQ(drawn_y(node("B\x1f" "B0")), c.b0_to) << c.name;
+    }
+}
+
+// Without bands a toggle still moves: B glides from where it was drawn, the rows that appear
+// come out from under A and fade in, the rows that go fade out where they stood.
+TEST_F(ExpandMotion, WithoutSweepsRowsGlideAndFade) {
+    const float top = 28.0f, h = 26.0f;
     table_.settings.expand_animation = ExpandAnimation::kOff;
-    table_.state().set_expanded("A", false);
-    table_.layout();
-    table_.apply_toggle("A");
-    EXPECT_TRUE(table_.sweeps().empty());
-    EXPECT_EQ(table_.fades().size(), 10u);
-    EXPECT_TRUE(table_.animate(kFadeSeconds / 2.0f));
-    EXPECT_FALSE(table_.fades().empty());
-    table_.animate(kFadeSeconds);
-    EXPECT_TRUE(table_.fades().empty());
+    struct Case {
+        const char* name;
+        bool level;  // through a level step rather than A's own toggle
+        bool expand;
+        float b_from, b_to;
+        std::size_t fades, ghosts;
+    };
+    const Case cases[] = {
+        {"opening", false, true, top + h, top + h * 11, 10, 0},
+        {"closing", false, false, top + h * 11, top + h, 0, 10},
+        {"opening a level", true, true, top + h, top + h * 11, 12, 0},
+        {"closing a level", true, false, top + h * 11, top + h, 0, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        table_.state().set_expanded("A", !c.expand);
+        table_.state().set_expanded("B", c.level ? !c.expand : true);
+        table_.layout();
+        settle();
+        if (c.level) {
+            table_.toggle_level(c.expand);
+        } else {
+            table_.apply_toggle("A");
+        }
+        EXPECT_TRUE(table_.sweeps().empty());
+        EXPECT_EQ(table_.fades().size(), c.fades);
+        EXPECT_EQ(table_.ghosts().size(), c.ghosts);
+        EXPECT_EQ(drawn_y(node("B")), c.b_from);
+        if (c.expand) EXPECT_EQ(drawn_y(node("A\x1f" "A0")), top) << "out from under A";
+        EXPECT_TRUE(table_.animate(kFadeSeconds / 2.0f));
+        settle();
+        EXPECT_TRUE(table_.fades().empty());
+        EXPECT_TRUE(table_.ghosts().empty());
+        EXPECT_EQ(drawn_y(node("B")), c.b_to);
+    }
 }
 
 }  // namespace

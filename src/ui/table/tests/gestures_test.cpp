@@ -130,6 +130,9 @@ TEST_F(Gestures, LevelButtonsCloseAndOpenOneLevel) {
     EXPECT_EQ(click(cx, cy), std::nullopt);
     EXPECT_FALSE(table_.state().is_expanded("A"));
     EXPECT_FALSE(table_.state().is_expanded("B"));
+    EXPECT_FALSE(table_.sweeps().empty()) << "the closing bands move rather than jump";
+    while (table_.animate(1.0f / 60.0f)) {
+    }
     const auto [ex, ey] = centre(buttons->second);
     (void)table_.press(ex, ey, 0, false);
     table_.pointer_move(ex + 3, ey);  // 3 px drops the button press
@@ -235,7 +238,39 @@ TEST_F(Gestures, LiftingAGroupClosesUpItsChildrenSmoothly) {
     EXPECT_EQ(table_.row_index()->visible(), 3u);  // B, B0, B1
     const NodeId b = rows_->group_by_path("B").value();
     EXPECT_FLOAT_EQ(table_.row_offsets().at(b), 3.0f * 26.0f);
-    (void)table_.press(0, 0, 0, false);
+    // The three children stay behind as ghosts fading out where they stood; A leaves none.
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    for (std::size_t child = 0; child < 3; ++child) {
+        const Ghost& ghost = table_.ghosts()[child];
+        EXPECT_FALSE(ghost.anchored);
+        EXPECT_EQ(ghost.node, rows_->row_by_path(std::string("A\x1f" "A") + char('0' + child)).value());
+        EXPECT_FLOAT_EQ(ghost.base, 26.0f * static_cast<float>(child + 1));
+    }
+    table_.animate(kFadeSeconds / 2.0f);
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    EXPECT_NEAR(table_.ghosts().front().opacity, 0.5f, 1e-4f);
+    table_.animate(kFadeSeconds / 2.0f);
+    EXPECT_TRUE(table_.ghosts().empty());
+
+    // Let go where it was, once the rows closed up: nothing moves in the tree, and the rows glide
+    // back rather than jump. B goes down again from just under the gap; the children come out
+    // from where A was let go (4 px low) and fade in.
+    // (The held row sits in the autoscroll zone, so the table never rests: two seconds settle B.)
+    for (int frame = 0; frame < 120; ++frame) table_.animate(1.0f / 60.0f);
+    ASSERT_FALSE(table_.row_offsets().contains(b));
+    (void)table_.release();
+    EXPECT_FLOAT_EQ(table_.row_offsets().at(b), -3.0f * 26.0f);
+    for (std::size_t child = 0; child < 3; ++child) {
+        const NodeId node = rows_->row_by_path(std::string("A\x1f" "A") + char('0' + child)).value();
+        EXPECT_FLOAT_EQ(table_.row_offsets().at(node), 4.0f - 26.0f * static_cast<float>(child + 1));
+        EXPECT_EQ(table_.fades().at(node), 0.0f);
+    }
+    // Let go at once: the children show again, and no ghost of theirs stays over them.
+    (void)table_.press(300, row_y(0), 0, false);
+    table_.pointer_move(300, row_y(0) + 4);
+    ASSERT_EQ(table_.ghosts().size(), 3u);
+    (void)table_.release();
+    EXPECT_TRUE(table_.ghosts().empty());
 }
 
 }  // namespace

@@ -137,6 +137,114 @@ TEST_F(TextEditorTest, PagesAndTheFirstNonBlank) {
     EXPECT_FALSE(editor.selection());
 }
 
+// Lines of 6 px letters and 20 px rows: "abcdef", "ab", "abcdef", then 27 short lines.
+TEST_F(TextEditorTest, PixelMovesKeepTheColumnAndStopAtTheEnds) {
+    std::string lines = "abcdef\nab\nabcdef";
+    for (int line = 0; line < 27; ++line) lines += "\nxy";
+    struct Case {
+        const char* name;
+        TextPosition from;
+        float pixels;
+        std::vector<TextPosition> stops;  // after each move of `pixels`
+    };
+    const Case cases[] = {
+        {"a row down, twice, over a short line", {0, 5}, 20.0f, {{1, 2}, {2, 5}}},
+        {"less than half a row stays", {2, 3}, 9.0f, {{2, 3}}},
+        {"up past the first row is the start", {2, 4}, -60.0f, {{0, 0}}},
+        {"down past the last row is the end", {28, 1}, 60.0f, {{29, 2}}},
+        {"two rows up at once", {3, 1}, -40.0f, {{1, 1}}},
+    };
+    for (const Case& c : cases) {
+        editor.set_text(lines);
+        frame();
+        editor.goto_line(c.from.line + 1);
+        for (std::size_t step = 0; step < c.from.index; ++step) editor.move_cursor(Motion::kRight, false, fonts);
+        for (const TextPosition& stop : c.stops) {
+            editor.move_cursor_by(c.pixels, false, fonts);
+            EXPECT_EQ(editor.cursor().line, stop.line) << c.name;
+            EXPECT_EQ(editor.cursor().index, stop.index) << c.name;
+        }
+    }
+    editor.set_text(lines);
+    frame();
+    editor.move_cursor_by(40.0f, true, fonts);
+    EXPECT_EQ(editor.copy(), "abcdef\nab\n") << "Shift extends over the rows passed";
+}
+
+// On a wrapped line the row's ends and the buffer line's ends differ.
+TEST(TextEditorWrap, ParagraphEndsAreTheBufferLinesNotTheRows) {
+    platform::FontSystem fonts;
+    TextEditor editor{EditorStyle{.font_size = 10.0f, .line_height = 20.0f, .inset = 8.0f, .no_wrap = false}};
+    editor.set_text("alpha beta gamma delta epsilon\nnext");
+    editor.set_width(22.0f + 66.0f);  // rows of about eleven letters
+    editor.measure(fonts);
+    editor.set_size(200.0f, 88.0f, fonts);
+    editor.move_cursor(Motion::kDown, false, fonts);
+    ASSERT_EQ(editor.cursor().line, 0u) << "the first line wraps";
+    struct Case {
+        Motion motion;
+        bool at_row_edge;   // the row's start or end, inside the line
+        std::size_t index;  // else this index of line 0
+    };
+    const Case cases[] = {
+        {Motion::kLineStart, true, 0}, {Motion::kParagraphStart, false, 0},
+        {Motion::kLineEnd, true, 0},   {Motion::kParagraphEnd, false, 30},
+    };
+    for (const Case& c : cases) {
+        editor.goto_line(1);
+        editor.move_cursor(Motion::kDown, false, fonts);
+        editor.move_cursor(Motion::kRight, false, fonts);
+        editor.move_cursor(c.motion, false, fonts);
+        EXPECT_EQ(editor.cursor().line, 0u);
+        if (c.at_row_edge) {
+            EXPECT_GT(editor.cursor().index, 0u) << static_cast<int>(c.motion);
+            EXPECT_LT(editor.cursor().index, 30u) << static_cast<int>(c.motion);
+        } else {
+            EXPECT_EQ(editor.cursor().index, c.index) << static_cast<int>(c.motion);
+        }
+    }
+}
+
+TEST_F(TextEditorTest, LinesAreRestyledWhenLexedRecolouredAndEdited) {
+    highlight::SyntaxPalette warm{}, cool{};
+    for (std::size_t kind = 0; kind < warm.size(); ++kind) {
+        warm[kind] = 0xff000000u + static_cast<std::uint32_t>(kind);
+        cool[kind] = 0x00ff0000u + static_cast<std::uint32_t>(kind);
+    }
+    const auto colours = [&](std::size_t line) {
+        std::vector<std::uint32_t> words;
+        for (const StyledRange& range : editor.line_styles().at(line)) words.push_back(range.colour);
+        return words;
+    };
+    const auto painted = [&](std::size_t line, const highlight::SyntaxPalette& palette) {
+        std::vector<std::uint32_t> words;
+        for (const HighlightSpan& span : editor.spans().at(line)) words.push_back(palette[static_cast<std::size_t>(span.kind)]);
+        return words;
+    };
+    editor.set_highlighter(std::make_unique<highlight::JsonHighlighter>());
+    editor.set_text("{\"a\": 1}\n[true]");
+    editor.rehighlight(2000);
+    ASSERT_FALSE(editor.spans()[0].empty());
+    EXPECT_TRUE(colours(0).empty()) << "lexed but no palette: nothing to colour with";
+    editor.set_palette(warm);
+    EXPECT_EQ(colours(0), painted(0, warm)) << "a palette restyles the lexed lines";
+    EXPECT_EQ(colours(1), painted(1, warm));
+    editor.set_palette(cool);
+    EXPECT_EQ(colours(1), painted(1, cool)) << "a new palette recolours every line";
+    type("x");
+    EXPECT_TRUE(colours(0).empty()) << "the edited line waits for its lexing";
+    EXPECT_EQ(colours(1), painted(1, cool));
+    editor.newline();
+    ASSERT_EQ(editor.line_styles().size(), editor.line_count());
+    EXPECT_EQ(colours(2), painted(2, cool)) << "the lines below move with their colours";
+    editor.rehighlight(2000);
+    EXPECT_EQ(colours(0), painted(0, cool)) << "lexing restyles the line";
+    editor.reshape(fonts);
+    EXPECT_EQ(colours(2), painted(2, cool)) << "a reshape keeps the colours";
+    editor.set_highlighter(nullptr);
+    for (std::size_t line = 0; line < editor.line_count(); ++line) EXPECT_TRUE(colours(line).empty());
+}
+
 TEST_F(TextEditorTest, CutCopyAndSelection) {
     editor.set_text("one two");
     editor.double_click(8.0f + 5 * 6.0f, 8.0f + 5.0f, fonts);
