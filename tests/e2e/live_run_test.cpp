@@ -320,11 +320,16 @@ private:
 };
 
 // The ring of the backend's four readable dashboards with their rows, and the first of them docked.
-// Off until the golden run waits for every asked view's rows: the picture is at times taken while a
-// view's answer is still on its way (an empty table where the golden holds rows).
-TEST_F(LiveGolden, DISABLED_TheRingAndADockedDashboardShowTheBackendsRows) {
+// On the ring Risk's alerts are answered last and only after the run has been quiet for longer than
+// it waits for quiet: its picture still holds their rows, built and landed while nothing else stirs.
+TEST_F(LiveGolden, TheRingAndADockedDashboardShowTheBackendsRows) {
     for (const char* scene : {"ring", "flat"}) {
         SCOPED_TRACE(scene);
+        const bool slow = scene == std::string_view("ring");
+        answer_first([slow](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (!slow || test_support::requested_view(seen) != "Alerts \u2014 P&L") return std::nullopt;
+            return HttpAnswer{.body = test_support::data_tool_answer(seen.body), .delay = 8s};
+        });
         const Played played = play(scene, backend_env());
         ASSERT_EQ(played.exit_code, 0) << played.err;
         EXPECT_FALSE(played.err.find("not built yet") != std::string::npos) << played.err;
@@ -335,9 +340,7 @@ TEST_F(LiveGolden, DISABLED_TheRingAndADockedDashboardShowTheBackendsRows) {
 }
 
 // A capture run's ring, opened offline from the capture alone, is the same picture.
-// Off until the golden run waits for every asked view's rows: the picture is at times taken while a
-// view's answer is still on its way (an empty table where the golden holds rows).
-TEST_F(LiveGolden, DISABLED_TheReplayOfACaptureShowsTheSameRing) {
+TEST_F(LiveGolden, TheReplayOfACaptureShowsTheSameRing) {
     const fs::path capture = home.path() / "capture";
     auto env = backend_env();
     env["DASH_CAPTURE"] = capture.string();

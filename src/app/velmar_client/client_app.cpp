@@ -1010,6 +1010,8 @@ shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t valu
     WakeStep step = frame_loop_->wake(static_cast<WakeSource>(wake), value, pump_wanted);
     switch (step.kind) {
     case WakeStep::Kind::kWindows:
+        // What the pump lands (a finished build) shows in the window steps that follow.
+        if (pump_wanted) pump();
         answer.kind = shell::WakeAnswer::Kind::kWindows;
         for (std::uint64_t window : step.windows) answer.windows.push_back(static_cast<WindowId>(window));
         break;
@@ -1055,9 +1057,11 @@ void ClientApp::golden_tick(Instant now) {
         // A question on screen waits for the user, who never answers in a golden run: once it
         // stands, the picture is taken with it.
         const bool host_busy = persist_drive_ && persist_drive_->busy() && !persist_drive_->dialog_visible();
+        // Every data view's first rows are in the picture, however long the backend takes.
+        const bool rows_owed = persist_drive_ && persist_drive_->rows_owed();
         // On the live arm the Studio's Define section shows the server's world once it has landed.
         const bool world_coming = app_->asset && app_->asset->settling();
-        sample.pending_work = root_viewer_->busy() || host_busy || world_coming ? 1 : 0;
+        sample.pending_work = root_viewer_->busy() || host_busy || rows_owed || world_coming ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.

@@ -76,6 +76,7 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
         ++lent;
     }
     host_.set_data_pending(step.pending);
+    rows_owed_ = step.rows_owed;
     turn.tab_asks = std::move(step.asks);
     return step.changed;
 }
@@ -134,7 +135,10 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         if (moved.preview) {
             viewer_.install_preview(moved.preview->placement, moved.preview->key_hash);
             // Its tabs ask for their data at the next exchange: the host owes that pump.
-            if (exchange_) host_.set_data_pending(true);
+            if (exchange_) {
+                host_.set_data_pending(true);
+                rows_owed_ = true;
+            }
             turn.redraw = true;
         }
     }
