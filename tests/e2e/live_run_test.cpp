@@ -415,20 +415,28 @@ TEST_F(LiveGolden, ASavedEditReachesTheBackendAsItsNextVersion) {
     expect_golden(played, "client_live_save.png");
 }
 
+// Someone else saves Risk just before the user's save reaches the backend, with the layout of
+// another dashboard (so that their version looks unlike the user's).
+class LiveConflict : public LiveGolden {
+protected:
+    LiveConflict() : theirs(world.assets.dashboard(kOverview)->layouts.back()) {
+        answer_first([this, raced = false](const HttpSeen& seen) mutable -> std::optional<HttpAnswer> {
+            if (seen.method == "POST" && seen.target == "/api/asset/" + std::to_string(kRisk) + "/save-version" &&
+                !std::exchange(raced, true)) {
+                test_support::StoredDashboard risk = *world.assets.dashboard(kRisk);
+                risk.layouts.push_back(theirs);
+                world.assets.add_dashboard(std::move(risk));
+            }
+            return std::nullopt;
+        });
+        moved_divider(home.path());
+    }
+    const std::string theirs;
+};
+
 // Someone else saved the dashboard while the user edited it: the backend refuses the save (409),
 // the client asks what to do with the changes, and nothing is written over the other version.
-TEST_F(LiveGolden, ASaveOverANewerVersionAsksAndOverwritesNothing) {
-    const std::string theirs = world.assets.dashboard(kOverview)->layouts.back();
-    answer_first([&, raced = false](const HttpSeen& seen) mutable -> std::optional<HttpAnswer> {
-        if (seen.method == "POST" && seen.target == "/api/asset/" + std::to_string(kRisk) + "/save-version" &&
-            !std::exchange(raced, true)) {
-            test_support::StoredDashboard risk = *world.assets.dashboard(kRisk);
-            risk.layouts.push_back(theirs);
-            world.assets.add_dashboard(std::move(risk));
-        }
-        return std::nullopt;
-    });
-    moved_divider(home.path());
+TEST_F(LiveConflict, ASaveOverANewerVersionAsksAndOverwritesNothing) {
     const Played played = play("save", backend_env());
     ASSERT_EQ(played.exit_code, 0) << played.err;
     EXPECT_NE(played.err.find("[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking"), std::string::npos)
@@ -443,6 +451,63 @@ TEST_F(LiveGolden, ASaveOverANewerVersionAsksAndOverwritesNothing) {
     EXPECT_EQ(layouts.back(), theirs);
     // The question stands over the docked dashboard, its changes still unsaved behind it.
     expect_golden(played, "client_live_conflict.png");
+}
+
+// The user answers the conflict with "Save As…" and a new name: their changes reach the backend as
+// a new dashboard of theirs, and the other user's version of Risk stays the latest.
+TEST_F(LiveConflict, SaveAsKeepsTheChangesAsANewDashboard) {
+    const Played played = play("save-as", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::string name = "Risk (my copy)";  // what the scene types
+    for (const std::string& line : {std::string("[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking"),
+                                    "[persist] creating '" + name + "' (SaveAs)", "[persist] created '" + name + "' (id "})
+        EXPECT_NE(played.err.find(line), std::string::npos) << line << "\n" << played.err;
+    const std::vector<HttpSeen> creates = world.seen("/api/asset", "POST");
+    const auto create = std::find_if(creates.begin(), creates.end(), [](const HttpSeen& seen) { return seen.target == "/api/asset"; });
+    ASSERT_NE(create, creates.end()) << played.err;
+    auto body = json::parse(create->body);
+    ASSERT_TRUE(body);
+    const json::Value* asked = body->find("name");
+    EXPECT_TRUE(asked && asked->as_string() && *asked->as_string() == name) << create->body;
+    // The new dashboard is the user's, its first version holds the adopted divider.
+    std::optional<test_support::StoredDashboard> copy;
+    for (std::int64_t id = 100; id < 110 && !copy; ++id)
+        if (auto stored = world.assets.dashboard(id); stored && stored->name == name) copy = stored;
+    ASSERT_TRUE(copy) << played.err;
+    EXPECT_EQ(copy->owner, DashboardBackend::kMe);
+    ASSERT_EQ(copy->layouts.size(), 1u) << "version 1 committed";
+    auto layout = json::parse(copy->layouts[0]);
+    const json::Value* divider = layout ? layout->pointer("/child/divider") : nullptr;
+    ASSERT_TRUE(divider && divider->as_f64()) << copy->layouts[0];
+    EXPECT_NEAR(*divider->as_f64(), 0.35, 1e-6);
+    const std::vector<std::string> risk = world.assets.dashboard(kRisk)->layouts;
+    ASSERT_EQ(risk.size(), 2u);
+    EXPECT_EQ(risk.back(), theirs);
+    // The docked dashboard is the new one, saved.
+    expect_golden(played, "client_live_save_as.png");
+}
+
+// The user answers the conflict with "Reload latest": the client loads the other user's version
+// and drops the edit; nothing more is written.
+TEST_F(LiveConflict, ReloadLatestShowsTheirVersionAndDropsTheEdit) {
+    const Played played = play("reload-latest", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    for (const char* line : {"[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking",
+                             "[persist] reloading 'Risk' at Latest -- your changes are discarded"})
+        EXPECT_NE(played.err.find(line), std::string::npos) << line << "\n" << played.err;
+    EXPECT_FALSE(world.seen(payload_target(kRisk, 2)).empty()) << "the latest version is loaded\n" << played.err;
+    EXPECT_EQ(world.seen("/api/asset/" + std::to_string(kRisk) + "/save-version", "POST").size(), 1u);
+    const std::vector<HttpSeen> posts = world.seen("/api/asset", "POST");
+    EXPECT_TRUE(std::none_of(posts.begin(), posts.end(), [](const HttpSeen& seen) { return seen.target == "/api/asset"; }));
+    EXPECT_EQ(world.assets.dashboard(kRisk)->layouts.size(), 2u);
+    // The quit wrote no divider of the user's over Risk: the edit went with the reload.
+    const auto record = dp::DashboardUserState::load(
+        dp::workspace_file(home.path() / "VELMAR_UAT" / dp::user_folder_name("ana@example.com")));
+    ASSERT_TRUE(record);
+    const auto overlay = record->overlays.find(std::to_string(kRisk));
+    EXPECT_TRUE(overlay == record->overlays.end() || overlay->second.fractions.empty()) << played.err;
+    // Their version, docked and clean.
+    expect_golden(played, "client_live_reload_latest.png");
 }
 
 }  // namespace
