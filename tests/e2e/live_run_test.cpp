@@ -371,6 +371,13 @@ TEST_F(LiveGolden, TheReplayOfACaptureShowsTheSameRing) {
     EXPECT_EQ(world.rest->request_count(), asked_live);
 }
 
+// The browser (B) over the ring lists every dashboard the backend lists, with owners, save dates and
+// versions.
+TEST_F(LiveGolden, TheBrowserListsTheBackendsDashboards) {
+    const Played played = play("browser", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    expect_golden(played, "client_live_browser.png");
+}
 
 std::optional<json::Value> save_body(const DashboardWorld& world, std::int64_t id) {
     const std::vector<HttpSeen> saves = world.seen("/api/asset/" + std::to_string(id) + "/save-version", "POST");
