@@ -193,6 +193,15 @@ bool PersistDrive::sync_marks() {
     const std::vector<ViewerPanel> panels = viewer_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index)
         changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
+    // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
+    for (dashboard_view::Panel& panel : viewer_.stage().panels()) {
+        const auto record = host_.records().find(panel.id);
+        if (record == host_.records().end() || record->second.name.empty() || record->second.name == panel.caption)
+            continue;
+        panel.caption = record->second.name;
+        panel.dirty = true;
+        changed = true;
+    }
     return changed;
 }
 
