@@ -341,7 +341,10 @@ TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
     SCOPED_TRACE(run.err);
     EXPECT_TRUE(run.saw_frame);
     EXPECT_EQ(run.exit_code, 0);
-    EXPECT_NE(std::find(names.begin(), names.end(), "dashboard \u2014 3D previews, flat 1:1 docking"), names.end());
+    // The first title, or the one the host's first pump gave it ("dashboard \u2014 <user>").
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
+        return name.starts_with("dashboard \u2014 ");
+    })) << testing::PrintToString(names);
 }
 
 TEST(ClientRun, InitOverTheMockInOrder) {

@@ -288,7 +288,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", {}, 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-         "browser-docked | carry | save)"},
+         "browser-docked | carry | save | save-as | reload-latest)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

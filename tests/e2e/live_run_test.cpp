@@ -325,11 +325,16 @@ private:
 };
 
 // The ring of the backend's four readable dashboards with their rows, and the first of them docked.
-// Off until the golden run waits for every asked view's rows: the picture is at times taken while a
-// view's answer is still on its way (an empty table where the golden holds rows).
-TEST_F(LiveGolden, DISABLED_TheRingAndADockedDashboardShowTheBackendsRows) {
+// On the ring Risk's alerts are answered last and only after the run has been quiet for longer than
+// it waits for quiet: its picture still holds their rows, built and landed while nothing else stirs.
+TEST_F(LiveGolden, TheRingAndADockedDashboardShowTheBackendsRows) {
     for (const char* scene : {"ring", "flat"}) {
         SCOPED_TRACE(scene);
+        const bool slow = scene == std::string_view("ring");
+        answer_first([slow](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (!slow || test_support::requested_view(seen) != "Alerts \u2014 P&L") return std::nullopt;
+            return HttpAnswer{.body = test_support::data_tool_answer(seen.body), .delay = 8s};
+        });
         const Played played = play(scene, backend_env());
         ASSERT_EQ(played.exit_code, 0) << played.err;
         EXPECT_FALSE(played.err.find("not built yet") != std::string::npos) << played.err;
@@ -340,9 +345,7 @@ TEST_F(LiveGolden, DISABLED_TheRingAndADockedDashboardShowTheBackendsRows) {
 }
 
 // A capture run's ring, opened offline from the capture alone, is the same picture.
-// Off until the golden run waits for every asked view's rows: the picture is at times taken while a
-// view's answer is still on its way (an empty table where the golden holds rows).
-TEST_F(LiveGolden, DISABLED_TheReplayOfACaptureShowsTheSameRing) {
+TEST_F(LiveGolden, TheReplayOfACaptureShowsTheSameRing) {
     const fs::path capture = home.path() / "capture";
     auto env = backend_env();
     env["DASH_CAPTURE"] = capture.string();
@@ -373,6 +376,13 @@ TEST_F(LiveGolden, DISABLED_TheReplayOfACaptureShowsTheSameRing) {
     EXPECT_EQ(world.rest->request_count(), asked_live);
 }
 
+// The browser (B) over the ring lists every dashboard the backend lists, with owners, save dates and
+// versions.
+TEST_F(LiveGolden, TheBrowserListsTheBackendsDashboards) {
+    const Played played = play("browser", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    expect_golden(played, "client_live_browser.png");
+}
 
 std::optional<json::Value> save_body(const DashboardWorld& world, std::int64_t id) {
     const std::vector<HttpSeen> saves = world.seen("/api/asset/" + std::to_string(id) + "/save-version", "POST");
@@ -417,20 +427,28 @@ TEST_F(LiveGolden, ASavedEditReachesTheBackendAsItsNextVersion) {
     expect_golden(played, "client_live_save.png");
 }
 
+// Someone else saves Risk just before the user's save reaches the backend, with the layout of
+// another dashboard (so that their version looks unlike the user's).
+class LiveConflict : public LiveGolden {
+protected:
+    LiveConflict() : theirs(world.assets.dashboard(kOverview)->layouts.back()) {
+        answer_first([this, raced = false](const HttpSeen& seen) mutable -> std::optional<HttpAnswer> {
+            if (seen.method == "POST" && seen.target == "/api/asset/" + std::to_string(kRisk) + "/save-version" &&
+                !std::exchange(raced, true)) {
+                test_support::StoredDashboard risk = *world.assets.dashboard(kRisk);
+                risk.layouts.push_back(theirs);
+                world.assets.add_dashboard(std::move(risk));
+            }
+            return std::nullopt;
+        });
+        moved_divider(home.path());
+    }
+    const std::string theirs;
+};
+
 // Someone else saved the dashboard while the user edited it: the backend refuses the save (409),
 // the client asks what to do with the changes, and nothing is written over the other version.
-TEST_F(LiveGolden, ASaveOverANewerVersionAsksAndOverwritesNothing) {
-    const std::string theirs = world.assets.dashboard(kOverview)->layouts.back();
-    answer_first([&, raced = false](const HttpSeen& seen) mutable -> std::optional<HttpAnswer> {
-        if (seen.method == "POST" && seen.target == "/api/asset/" + std::to_string(kRisk) + "/save-version" &&
-            !std::exchange(raced, true)) {
-            test_support::StoredDashboard risk = *world.assets.dashboard(kRisk);
-            risk.layouts.push_back(theirs);
-            world.assets.add_dashboard(std::move(risk));
-        }
-        return std::nullopt;
-    });
-    moved_divider(home.path());
+TEST_F(LiveConflict, ASaveOverANewerVersionAsksAndOverwritesNothing) {
     const Played played = play("save", backend_env());
     ASSERT_EQ(played.exit_code, 0) << played.err;
     EXPECT_NE(played.err.find("[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking"), std::string::npos)
@@ -445,6 +463,63 @@ TEST_F(LiveGolden, ASaveOverANewerVersionAsksAndOverwritesNothing) {
     EXPECT_EQ(layouts.back(), theirs);
     // The question stands over the docked dashboard, its changes still unsaved behind it.
     expect_golden(played, "client_live_conflict.png");
+}
+
+// The user answers the conflict with "Save As…" and a new name: their changes reach the backend as
+// a new dashboard of theirs, and the other user's version of Risk stays the latest.
+TEST_F(LiveConflict, SaveAsKeepsTheChangesAsANewDashboard) {
+    const Played played = play("save-as", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    const std::string name = "Risk (my copy)";  // what the scene types
+    for (const std::string& line : {std::string("[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking"),
+                                    "[persist] creating '" + name + "' (SaveAs)", "[persist] created '" + name + "' (id "})
+        EXPECT_NE(played.err.find(line), std::string::npos) << line << "\n" << played.err;
+    const std::vector<HttpSeen> creates = world.seen("/api/asset", "POST");
+    const auto create = std::find_if(creates.begin(), creates.end(), [](const HttpSeen& seen) { return seen.target == "/api/asset"; });
+    ASSERT_NE(create, creates.end()) << played.err;
+    auto body = json::parse(create->body);
+    ASSERT_TRUE(body);
+    const json::Value* asked = body->find("name");
+    EXPECT_TRUE(asked && asked->as_string() && *asked->as_string() == name) << create->body;
+    // The new dashboard is the user's, its first version holds the adopted divider.
+    std::optional<test_support::StoredDashboard> copy;
+    for (std::int64_t id = 100; id < 110 && !copy; ++id)
+        if (auto stored = world.assets.dashboard(id); stored && stored->name == name) copy = stored;
+    ASSERT_TRUE(copy) << played.err;
+    EXPECT_EQ(copy->owner, DashboardBackend::kMe);
+    ASSERT_EQ(copy->layouts.size(), 1u) << "version 1 committed";
+    auto layout = json::parse(copy->layouts[0]);
+    const json::Value* divider = layout ? layout->pointer("/child/divider") : nullptr;
+    ASSERT_TRUE(divider && divider->as_f64()) << copy->layouts[0];
+    EXPECT_NEAR(*divider->as_f64(), 0.35, 1e-6);
+    const std::vector<std::string> risk = world.assets.dashboard(kRisk)->layouts;
+    ASSERT_EQ(risk.size(), 2u);
+    EXPECT_EQ(risk.back(), theirs);
+    // The docked dashboard is the new one, saved.
+    expect_golden(played, "client_live_save_as.png");
+}
+
+// The user answers the conflict with "Reload latest": the client loads the other user's version
+// and drops the edit; nothing more is written.
+TEST_F(LiveConflict, ReloadLatestShowsTheirVersionAndDropsTheEdit) {
+    const Played played = play("reload-latest", backend_env());
+    ASSERT_EQ(played.exit_code, 0) << played.err;
+    for (const char* line : {"[persist] CONFLICT saving 'Risk': based on v1, latest is v2 -- asking",
+                             "[persist] reloading 'Risk' at Latest -- your changes are discarded"})
+        EXPECT_NE(played.err.find(line), std::string::npos) << line << "\n" << played.err;
+    EXPECT_FALSE(world.seen(payload_target(kRisk, 2)).empty()) << "the latest version is loaded\n" << played.err;
+    EXPECT_EQ(world.seen("/api/asset/" + std::to_string(kRisk) + "/save-version", "POST").size(), 1u);
+    const std::vector<HttpSeen> posts = world.seen("/api/asset", "POST");
+    EXPECT_TRUE(std::none_of(posts.begin(), posts.end(), [](const HttpSeen& seen) { return seen.target == "/api/asset"; }));
+    EXPECT_EQ(world.assets.dashboard(kRisk)->layouts.size(), 2u);
+    // The quit wrote no divider of the user's over Risk: the edit went with the reload.
+    const auto record = dp::DashboardUserState::load(
+        dp::workspace_file(home.path() / "VELMAR_UAT" / dp::user_folder_name("ana@example.com")));
+    ASSERT_TRUE(record);
+    const auto overlay = record->overlays.find(std::to_string(kRisk));
+    EXPECT_TRUE(overlay == record->overlays.end() || overlay->second.fractions.empty()) << played.err;
+    // Their version, docked and clean.
+    expect_golden(played, "client_live_reload_latest.png");
 }
 
 }  // namespace

@@ -1073,6 +1073,8 @@ shell::WakeAnswer ClientApp::user_event(shell::UserWake wake, std::uint64_t valu
     WakeStep step = frame_loop_->wake(static_cast<WakeSource>(wake), value, pump_wanted);
     switch (step.kind) {
     case WakeStep::Kind::kWindows:
+        // What the pump lands (a finished build) shows in the window steps that follow.
+        if (pump_wanted) pump();
         answer.kind = shell::WakeAnswer::Kind::kWindows;
         for (std::uint64_t window : step.windows) answer.windows.push_back(static_cast<WindowId>(window));
         break;
@@ -1118,9 +1120,11 @@ void ClientApp::golden_tick(Instant now) {
         // A question on screen waits for the user, who never answers in a golden run: once it
         // stands, the picture is taken with it.
         const bool host_busy = persist_drive_ && persist_drive_->busy() && !persist_drive_->dialog_visible();
+        // Every data view's first rows are in the picture, however long the backend takes.
+        const bool rows_owed = persist_drive_ && persist_drive_->rows_owed();
         // On the live arm the Studio's Define section shows the server's world once it has landed.
         const bool world_coming = app_->asset && app_->asset->settling();
-        sample.pending_work = root_viewer_->busy() || host_busy || world_coming ? 1 : 0;
+        sample.pending_work = root_viewer_->busy() || host_busy || rows_owed || world_coming ? 1 : 0;
         sample.revision = root_viewer_->revision();
         sample.dashboards = root_viewer_->panel_count();
         // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
@@ -1271,9 +1275,53 @@ void ClientApp::golden_apply(const GoldenStep& step) {
             if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             break;
         }
+        case Kind::kDialogEnter:
+        case Kind::kDialogType:
+        case Kind::kDialogButton: golden_answer(step); break;
         default: golden_fail(step_text(step) + " is not played by this build");
     }
     if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
+}
+
+void ClientApp::golden_answer(const GoldenStep& step) {
+    using Kind = GoldenStep::Kind;
+    if (!root_input_ || !input_services_ || !app_->root_driver || !persist_drive_ || !root_)
+        golden_fail(step_text(step) + " needs the root window's input, which is not built");
+    ui_frames::Prompt& prompt = persist_drive_->dialog_prompt();
+    if (!prompt.is_open() || !prompt.spec()) golden_fail(step_text(step) + " found no question to answer");
+    // Into the root window with the modifiers held, as a user types and clicks.
+    const auto send = [&](const shell::RunnerEvent& event, std::uint32_t modifiers) {
+        const std::uint32_t held = modifiers_;
+        set_modifiers(modifiers);
+        input(root_->id(), event);
+        set_modifiers(held);
+    };
+    switch (step.kind) {
+        case Kind::kDialogEnter: send({.kind = shell::RunnerKind::kKey, .flag = true, .text = "Return"}, 0); break;
+        case Kind::kDialogType:
+            if (!prompt.input()) golden_fail(step_text(step) + " found no field in the question");
+            // The proposed text is selected first, so the typed one replaces it.
+            send({.kind = shell::RunnerKind::kKey, .flag = true, .text = "A"}, platform::kModControl);
+            send({.kind = shell::RunnerKind::kText, .text = step.text}, 0);
+            break;
+        default: {
+            const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
+            const auto [width, height] = root_->inner_size();
+            const ui_frames::PromptLayout placed = prompt.layout({0.0f, 0.0f, width / scale, height / scale});
+            const std::vector<ui_frames::DialogButton>& buttons = prompt.spec()->buttons;
+            std::optional<ui_paint::Rect> target;
+            for (std::size_t index = 0; index < buttons.size() && index < placed.buttons.size(); ++index)
+                if (buttons[index].label == step.text) target = placed.buttons[index];
+            if (!target) golden_fail(step_text(step) + " found no such button in the question");
+            const float x = target->x + target->width / 2, y = target->y + target->height / 2;
+            send({.kind = shell::RunnerKind::kPointerMoved, .window = root_->id(), .x = x, .y = y}, 0);
+            send({.kind = shell::RunnerKind::kPressed, .window = root_->id(), .x = x, .y = y}, 0);
+            send({.kind = shell::RunnerKind::kReleased, .window = root_->id(), .x = x, .y = y}, 0);
+            break;
+        }
+    }
+    // The answer goes to the host at its next pump.
+    if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
 }
 
 void ClientApp::golden_latch() {

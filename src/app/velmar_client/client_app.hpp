@@ -140,6 +140,8 @@ private:
     void golden_tick(Instant now);
     void golden_apply(const GoldenStep& step);
     void golden_latch();
+    // Answers the persistence question on screen with the step's keys or click.
+    void golden_answer(const GoldenStep& step);
     void golden_readback(WindowId window);
     // "browser-win": the picture comes from the browser's own window.
     bool golden_browser_window() const;

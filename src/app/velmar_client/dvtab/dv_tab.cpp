@@ -217,6 +217,10 @@ bool DvTab::busy() const {
     return adapter_.has_pending() || in_flight_serial_.has_value();
 }
 
+bool DvTab::rows_owed() const {
+    return (!adapter_.following() && adapter_.published().requesting) || in_flight_serial_.has_value();
+}
+
 // --- Configuration ---------------------------------------------------------------------------
 
 void DvTab::apply_config(const dataview_pane::DvtabConfig& config) {

@@ -110,6 +110,9 @@ public:
     bool land_jobs();
     // Whether the adapter waits for an answer or a build is still out.
     bool busy() const;
+    // Whether rows the tab asked for have yet to reach its table: its own request is unanswered,
+    // or the build of an answer has not landed. A followed feed owes nothing until it fires.
+    bool rows_owed() const;
     bool on_pool() const { return pool_ != nullptr; }
 
     // --- Configuration ----------------------------------------------------------------------

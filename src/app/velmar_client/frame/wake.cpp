@@ -25,6 +25,9 @@ WakeStep on_wake(WakePorts& ports, WakeSource source, std::uint64_t value) {
         if (ports.initialised()) ports.run_pump();
         break;
     case WakeSource::kData:
+        // A finished build, column fit or re-projection waits in its tab's mailbox until the
+        // pump lands it; on the live arm nothing else may pump for a long while.
+        if (ports.initialised()) ports.run_pump();
         step.kind = WakeStep::Kind::kWindows;
         step.windows = ports.dashboard_windows();
         break;

@@ -48,14 +48,25 @@ Script script_of(GoldenScene scene) {
         case GoldenScene::kBrowserDocked: return {{GoldenStep{Kind::kDockBrowser}}, {}};
         case GoldenScene::kCarry: return {{select, GoldenStep{Kind::kCarryPane}}, {}};
         case GoldenScene::kSave: return {{select, GoldenStep{Kind::kAdoptDividers}, GoldenStep{Kind::kSave}}, {}};
+        // A save someone else overtook, answered: Enter on "Save As…" and a new name, or a click on
+        // "Reload latest".
+        case GoldenScene::kSaveAs:
+            return {{select, GoldenStep{Kind::kAdoptDividers}, GoldenStep{Kind::kSave}, GoldenStep{Kind::kDialogEnter},
+                     GoldenStep{Kind::kDialogType, 0, std::string(kSaveAsName)}, GoldenStep{Kind::kDialogEnter}},
+                    {}};
+        case GoldenScene::kReloadLatest:
+            return {{select, GoldenStep{Kind::kAdoptDividers}, GoldenStep{Kind::kSave},
+                     GoldenStep{Kind::kDialogButton, 0, "Reload latest"}},
+                    {}};
     }
     return {};
 }
 
-constexpr std::array<std::string_view, 21> kStepNames = {
-    "None",     "SelectFirst", "Deselect",        "AutoRotate",   "FlipNext",   "OpenBrowser", "SelectBrowserRow",
-    "Deck",     "ShowPath",    "LatchFirstPanel", "OpenSettings", "HoverBadge", "Gallery",     "PopOutFirst",
-    "Dump",     "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane",   "AdoptDividers", "Save"};
+constexpr std::array<std::string_view, 24> kStepNames = {
+    "None",        "SelectFirst", "Deselect",        "AutoRotate",   "FlipNext",    "OpenBrowser",   "SelectBrowserRow",
+    "Deck",        "ShowPath",    "LatchFirstPanel", "OpenSettings", "HoverBadge",  "Gallery",       "PopOutFirst",
+    "Dump",        "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane",   "AdoptDividers", "Save",
+    "DialogEnter", "DialogType",  "DialogButton"};
 
 std::string grid_text(const GoldenRun& run) {
     const std::optional<std::uint64_t> step = run.grid_step ? run.grid_step() : std::nullopt;
@@ -119,7 +130,8 @@ std::optional<GoldenScene> parse_scene(std::string_view value) {
 std::string step_text(const GoldenStep& step) {
     const std::string_view name = kStepNames[static_cast<std::size_t>(step.kind)];
     if (step.kind == Kind::kDeck) return fmt::format("{}({})", name, step.section);
-    if (step.kind == Kind::kFail) return fmt::format("{}({:?})", name, step.text);
+    if (step.kind == Kind::kFail || step.kind == Kind::kDialogType || step.kind == Kind::kDialogButton)
+        return fmt::format("{}({:?})", name, step.text);
     return std::string(name);
 }
 
@@ -142,7 +154,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
         lines << fmt::format(
             "[golden] DASH_GOLDEN={:?} is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
             "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-            "browser-docked | carry | save)\n",
+            "browser-docked | carry | save | save-as | reload-latest)\n",
             *value);
         return std::unexpected(2);
     }

@@ -25,13 +25,16 @@ namespace velmar::velmar_client {
 
 enum class GoldenScene : std::uint8_t {
     kRing, kSpin, kFlat, kSegue, kFlip, kFlatReturn, kBrowser, kBrowserRow, kHub, kStudio, kFlatPath, kModal,
-    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked, kCarry, kSave,
+    kRailTip, kDialog, kBrowserWin, kFlatFocus, kPopOut, kDeckOff, kBrowserDocked, kCarry, kSave, kSaveAs,
+    kReloadLatest,
 };
-inline constexpr std::array<std::string_view, 21> kGoldenSceneNames = {
+inline constexpr std::array<std::string_view, 23> kGoldenSceneNames = {
     "ring", "spin", "flat", "segue", "flip", "flat-return", "browser", "browser-row", "hub",
     "studio", "flat-path", "modal", "rail-tip", "dialog", "browser-win", "flat-focus", "pop-out", "deck-off",
-    "browser-docked", "carry", "save"};
+    "browser-docked", "carry", "save", "save-as", "reload-latest"};
 std::string_view scene_name(GoldenScene scene);
+// The name "save-as" gives the copy it saves.
+inline constexpr std::string_view kSaveAsName = "Risk (my copy)";
 // Trimmed, ASCII letters lower-cased; a hyphen may also be an underscore or left out.
 std::optional<GoldenScene> parse_scene(std::string_view value);
 
@@ -39,11 +42,11 @@ struct GoldenStep {
     enum class Kind : std::uint8_t {
         kNone, kSelectFirst, kDeselect, kAutoRotate, kFlipNext, kOpenBrowser, kSelectBrowserRow, kDeck, kShowPath,
         kLatchFirstPanel, kOpenSettings, kHoverBadge, kGallery, kPopOutFirst, kDump, kFail, kToggleDeck,
-        kDockBrowser, kCarryPane, kAdoptDividers, kSave,
+        kDockBrowser, kCarryPane, kAdoptDividers, kSave, kDialogEnter, kDialogType, kDialogButton,
     };
     Kind kind = Kind::kNone;
     std::uint64_t section = 0;  // kDeck
-    std::string text;           // kFail
+    std::string text;           // kFail; kDialogType: what is typed; kDialogButton: the button's label
     bool operator==(const GoldenStep&) const = default;
 };
 // The step's text form: its name, a payload in parentheses.

@@ -47,6 +47,7 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         std::ranges::move(served.asks, std::back_inserter(step.asks));
         for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
             step.pending = step.pending || tab.busy();
+            step.rows_owed = step.rows_owed || tab.rows_owed();
         });
     }
     step.pending = step.pending && in_process_;

@@ -34,6 +34,7 @@ namespace velmar::velmar_client {
 struct ExchangeStep {
     bool changed = false;                // a tab took data: its panel is marked dirty
     bool pending = false;                // an in-process arm still owes a tab work
+    bool rows_owed = false;              // a tab waits for the rows it asked for, on any arm
     std::vector<DashboardTabAsk> asks;   // what only the App can do, with the tab it came from
 };
 

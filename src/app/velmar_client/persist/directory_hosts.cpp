@@ -7,7 +7,9 @@
 #include "app/velmar_client/frame/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "dashboard/velmar_dashboard/service.hpp"
 
 namespace velmar::velmar_client {
 
@@ -17,6 +19,10 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
         if (app.share_room) app.share_room->set_directory(*directory);
         if (auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app, kTeamsWindowSlot))) teams->set_directory(*directory);
     }
+    // The live dashboard service names the owners of the dashboards it lists by the same people.
+    if (directory && app.service)
+        if (velmar_dashboard::DashboardService* dashboards = app.service->live_dashboards())
+            dashboards->set_directory(directory->entries());
     // The live hub names its authors and members, and judges which channels the user follows,
     // by the directory's people.
     if (directory && app.hub && app.hub->live())

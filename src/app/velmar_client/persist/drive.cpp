@@ -76,6 +76,7 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
         ++lent;
     }
     host_.set_data_pending(step.pending);
+    rows_owed_ = step.rows_owed;
     turn.tab_asks = std::move(step.asks);
     return step.changed;
 }
@@ -134,7 +135,10 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         if (moved.preview) {
             viewer_.install_preview(moved.preview->placement, moved.preview->key_hash);
             // Its tabs ask for their data at the next exchange: the host owes that pump.
-            if (exchange_) host_.set_data_pending(true);
+            if (exchange_) {
+                host_.set_data_pending(true);
+                rows_owed_ = true;
+            }
             turn.redraw = true;
         }
     }
@@ -189,6 +193,15 @@ bool PersistDrive::sync_marks() {
     const std::vector<ViewerPanel> panels = viewer_.panels();
     for (std::size_t index = 0; index < panels.size(); ++index)
         changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
+    // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
+    for (dashboard_view::Panel& panel : viewer_.stage().panels()) {
+        const auto record = host_.records().find(panel.id);
+        if (record == host_.records().end() || record->second.name.empty() || record->second.name == panel.caption)
+            continue;
+        panel.caption = record->second.name;
+        panel.dirty = true;
+        changed = true;
+    }
     return changed;
 }
 

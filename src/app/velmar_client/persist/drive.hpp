@@ -95,6 +95,9 @@ public:
     bool busy() const;
     // The browser's selected row shows a preview the viewer has not recorded yet.
     bool preview_pending() const;
+    // A data view on the ring or in a preview still waits for the rows it asked for, as of the
+    // last pump: a golden run waits for them (the live arm's answers come over the network).
+    bool rows_owed() const { return rows_owed_; }
     // The browser opened, closed or moved its highlight since the last pump: the host has a
     // listing or a preview to fetch.
     bool wants_pump() const;
@@ -123,6 +126,7 @@ private:
     std::unique_ptr<velmar_dataview::DataServiceArm> data_arm_;
     std::optional<DataExchange> exchange_;  // after the arm it serves from
     bool people_busy_ = false;  // the user source still has answers on their way
+    bool rows_owed_ = false;
     std::uint64_t people_revision_ = 0;
     bool told_open_ = false;  // the browser at the last pump
     std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;

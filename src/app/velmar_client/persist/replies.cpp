@@ -320,7 +320,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     rebind_open_ref(create.panel, old_id, summary.id);
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
         visit_->kept.push_back(summary.id);
-    say(fmt::format("[persist] created '{}' as {}", summary.name, summary.id));
+    say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
     created_.emplace_back(summary.id, summary.name);
     ++generation_;
     if (std::exchange(record.save_after_create, false) && record.dirty()) {

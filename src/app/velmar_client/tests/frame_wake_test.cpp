@@ -42,7 +42,8 @@ TEST(OnWake, EachSourceRunsItsEffect) {
         {WakeSource::kQuit, true, false, Kind::kNothing, {}, {"exit", "pump"}},
         {WakeSource::kQuit, true, true, Kind::kNothing, {}, {"quit flow", "root input", "pump"}},
         {WakeSource::kQuit, false, false, Kind::kNothing, {}, {"exit"}},
-        {WakeSource::kData, true, false, Kind::kWindows, {1, 5}, {}},
+        {WakeSource::kData, true, false, Kind::kWindows, {1, 5}, {"pump"}},
+        {WakeSource::kData, false, false, Kind::kWindows, {1, 5}, {}},
         {WakeSource::kPump, true, false, Kind::kNothing, {}, {"pump"}},
         {WakeSource::kPump, false, false, Kind::kNothing, {}, {}},  // before init nothing runs
         {WakeSource::kRest, true, false, Kind::kNothing, {}, {"pump"}},
