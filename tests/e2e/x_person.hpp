@@ -1,0 +1,146 @@
+#pragma once
+// A person at an X server of the test's own: Xvfb on the first free display, and the pointer and
+// keys sent to the client's window through XTEST, as a person's arrive.
+//
+//   VirtualDisplay x_server("1280x720x24");          // name() is empty when none could start
+//   Person person(x_server.name());                  // ready() is false without XTEST
+//   person.find_window(title); person.click(x, y); person.key(XK_Return);
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace velmar::e2e {
+
+using namespace std::chrono_literals;
+
+// An X server of its own: Xvfb on the first free display, ended with the object.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& screen) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", screen};
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        std::string number;
+        char digit = 0;
+        pollfd entry{fds[0], POLLIN, 0};
+        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
+        ::close(fds[0]);
+        if (!started) pid_ = 0;
+        if (!number.empty()) name_ = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    const std::string& name() const { return name_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string name_;
+};
+
+// The X side: the client's window found by its title; pointer and keys sent through XTEST.
+class Person {
+public:
+    explicit Person(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+    ~Person() {
+        if (display_) XCloseDisplay(display_);
+    }
+    bool ready() const {
+        int event = 0, error = 0, major = 0, minor = 0;
+        return display_ && XTestQueryExtension(display_, &event, &error, &major, &minor);
+    }
+    // The window's origin on the screen, once it is mapped.
+    bool find_window(const std::string& title) {
+        const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False);
+        const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+        bool found = false;
+        for (unsigned index = 0; index < count && !found; ++index) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items,
+                                   &after, &data) != Success || !data)
+                continue;
+            const std::string name(reinterpret_cast<const char*>(data), items);
+            XFree(data);
+            XWindowAttributes attributes{};
+            if (name != title || !XGetWindowAttributes(display_, children[index], &attributes) ||
+                attributes.map_state != IsViewable)
+                continue;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, children[index], root, 0, 0, &origin_x_, &origin_y_, &child);
+            window_ = children[index];
+            found = true;
+        }
+        XFree(children);
+        return found;
+    }
+    // A point of the window, in its logical pixels (the test's X server has scale 1).
+    void move(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);
+        settle();
+    }
+    // The test's X server runs no window manager: the click gives the window the keyboard focus
+    // as one would.
+    void click(int x, int y, unsigned button = 1) {
+        move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, 0);
+        settle();
+        XTestFakeButtonEvent(display_, button, False, 0);
+        settle();
+    }
+    // Lower-case letters, digits and spaces, one key each.
+    void type(const std::string& text) {
+        for (char letter : text) key(letter == ' ' ? XK_space : XStringToKeysym(std::string(1, letter).c_str()));
+    }
+    void key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display_, symbol);
+        XTestFakeKeyEvent(display_, code, True, 0);
+        settle();
+        XTestFakeKeyEvent(display_, code, False, 0);
+        settle();
+    }
+
+private:
+    void settle() {
+        XSync(display_, False);
+        std::this_thread::sleep_for(60ms);
+    }
+    Display* display_ = nullptr;
+    ::Window window_ = 0;
+    int origin_x_ = 0, origin_y_ = 0;
+};
+
+}  // namespace velmar::e2e
