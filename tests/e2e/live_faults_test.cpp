@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <ostream>
 #include <set>
 #include <string>
@@ -25,9 +26,8 @@
 #include "tests/support/dashboard_world.hpp"
 #include "tests/support/fault_script.hpp"
 #include "tests/support/fixtures.hpp"
-#include "tests/support/service_world.hpp"
 // Last: the X headers define names such as None and Status.
-#include "tests/e2e/x_person.hpp"
+#include "tests/e2e/client_soak.hpp"
 
 namespace velmar::e2e {
 namespace {
@@ -358,85 +358,49 @@ TEST_F(LiveRestFaults, ASaveWhileTheSocketIsDownLandsOnce) {
 
 // ---- Commands a person gives while the socket is down ------------------------------------------
 
-// The client under an X server of the test's own, against the backend's hub world: channels
-// "ops" and "desk", the messages the user sends accepted and published.
-class LiveHubFaults : public testing::Test {
-protected:
-    LiveHubFaults() {
-        services.add_channel("c-ops", "ops");
-        services.add_channel("c-desk", "desk");
-        world.set_override([this](const HttpSeen& seen) { return services.serve(seen); });
-    }
-    ~LiveHubFaults() override { world.set_override({}); }
-
-    std::map<std::string, std::optional<std::string>> client_env(const std::string& display) const {
-        return {{"CHAT_URL", world.socket->url()}, {"REST_URL", world.rest->base_url()}, {"SDL_VIDEODRIVER", "x11"},
-                {"DISPLAY", display}, {"DASH_WINDOW", "1280x720"}, {"SPDLOG_LEVEL", "info,velmar_client::ui=debug"}};
-    }
-    // The messages of `text` the backend took in.
-    int sends_of(std::string_view text) const {
-        int count = 0;
-        for (const std::string& frame : world.socket->received_texts())
-            if (frame.find("\"SendEventRequestDTO\"") != std::string::npos &&
-                frame.find("\"text\":\"" + std::string(text) + "\"") != std::string::npos)
-                ++count;
-        return count;
-    }
-
-    DashboardWorld world;
-    test_support::ServiceWorld services;
-    FaultScript faults{*world.socket, services.socket_script({.redirect_empty = false})};
-    test_support::TempDir home;
-};
-
-// Where the rail's entries stand, from the last "[ui] rail" line.
-std::map<std::string, std::pair<int, int>> rail_of(const std::string& err) {
-    std::map<std::string, std::pair<int, int>> places;
-    const std::size_t at = err.rfind("[ui] rail ");
-    if (at == std::string::npos) return places;
-    std::string line = err.substr(at + 10, err.find('\n', at) - at - 10);
-    for (std::size_t start = 0; start < line.size();) {
-        const std::size_t end = std::min(line.find(' ', start), line.size());
-        const std::string entry = line.substr(start, end - start);
-        const std::size_t mark = entry.find('@'), comma = entry.find(',');
-        if (mark != std::string::npos && comma != std::string::npos)
-            places[entry.substr(0, mark)] = {std::stoi(entry.substr(mark + 1)), std::stoi(entry.substr(comma + 1))};
-        start = end + 1;
-    }
-    return places;
-}
-
 // The user types a message into the hub's composer and presses Enter while the backend restarts:
 // the message is not lost and not sent twice: the backend takes it in once, after the sign-in.
-TEST_F(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
+TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
     VirtualDisplay x_server("1280x720x24");
     if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
     Person person(x_server.name());
     if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
-    LiveClient client(home.path(), client_env(x_server.name()));
-    ASSERT_TRUE(client.wait_for(kSignedIn)) << client.err();
-    ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
-    ASSERT_TRUE(test_support::wait_until([&] { return rail_of(client.err()).contains("Hub"); }, 30s)) << client.err();
-    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("dashboard \u2014 ana@example.com"); },
-                                         10s))
-        << client.err();
-    const auto hub = rail_of(client.err()).at("Hub");
-    person.click(hub.first, hub.second);
-    ASSERT_TRUE(client.wait_for("[ui] section=Hub")) << client.err();
-    std::this_thread::sleep_for(1500ms);  // the section slides in
+    HubWorld hub;
+    test_support::TempDir home;
+    LiveClient client(home.path(), hub.client_env(x_server.name()));
+    ASSERT_TRUE(open_hub(client, person)) << client.err();
 
-    faults.restart(8s);
-    ASSERT_TRUE(client.wait_for("[app] connection: Reconnecting")) << client.err();
+    hub.faults.restart(8s);
+    ASSERT_TRUE(client.wait_for(std::string(kReconnectingLine))) << client.err();
     const std::size_t down_at = client.err().size();
-    person.click(640, 665);  // the composer, under the transcript
-    person.type("sent while down");
-    person.key(XK_Return);
+    send_message(person, "sent while down");
+    EXPECT_TRUE(client.wait_for("[velmar-hub] send to channel 1 while not connected; kept until ready")) << client.err();
     EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 60s)) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return sends_of("sent while down") >= 1; }, 30s))
+    EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent while down") >= 1; }, 30s))
         << client.err().substr(down_at);
     std::this_thread::sleep_for(3s);  // nothing more follows
-    EXPECT_EQ(sends_of("sent while down"), 1) << client.err().substr(down_at);
+    EXPECT_EQ(hub.sends_of("sent while down"), 1) << client.err().substr(down_at);
     EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+// A person sends messages while the backend drops, closes and restarts the socket again and
+// again: each message is held by the backend once or reported failed, none is lost or sent twice,
+// and the client lives on. Bounded for CI (each drop costs the client's 5 s reconnect delay); the
+// long run is bench/client's.
+TEST(LiveHubFaults, ASoakOfDisconnectsWhileAPersonSendsLosesNothing) {
+    test_support::TempDir home;
+    const ClientSoakFigures figures = run_client_soak(home.path(), {.disconnects = 6});
+    if (!figures.skipped.empty()) GTEST_SKIP() << figures.skipped;
+    EXPECT_EQ(figures.failed, "") << figures.err;
+    EXPECT_EQ(figures.signed_in_again, figures.disconnects) << figures.err;
+    EXPECT_EQ(figures.sent, 2 * figures.disconnects);
+    EXPECT_EQ(figures.twice, 0) << figures.err;
+    EXPECT_EQ(figures.lost, 0) << figures.err;
+    EXPECT_TRUE(figures.alive);
+    EXPECT_EQ(figures.exit_code, 0) << figures.err;
+    std::cout << "[soak] " << figures.disconnects << " disconnects, " << figures.sent << " sent, " << figures.delivered
+              << " delivered, " << figures.reported_failed << " reported failed, " << figures.lost << " lost, "
+              << figures.twice << " twice; resident " << figures.rss_before_kb << " -> " << figures.rss_after_kb << " kB\n";
 }
 
 }  // namespace
