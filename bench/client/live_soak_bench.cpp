@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -84,7 +85,12 @@ void BM_ClientCommandSoak(benchmark::State& state) {
             state.SkipWithError(figures.skipped.c_str());
             return;
         }
-        if (!figures.failed.empty()) state.SkipWithError(figures.failed.c_str());
+        if (!figures.failed.empty()) {
+            // What the client said last tells why the round stopped.
+            const std::size_t tail = figures.err.size() > 20'000 ? figures.err.size() - 20'000 : 0;
+            std::cerr << figures.err.substr(tail) << "\n";
+            state.SkipWithError(figures.failed.c_str());
+        }
         state.counters["disconnects"] = figures.disconnects;
         state.counters["signed_in_again"] = figures.signed_in_again;
         state.counters["sent"] = figures.sent;

@@ -190,12 +190,16 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     figures.sent = static_cast<int>(messages.size());
     figures.reported_failed = static_cast<int>(occurrences(client.err(), "[velmar-hub] send rejected") +
                                                occurrences(client.err(), "[velmar-hub] command 'send_input' "));
+    int not_held = 0;
     for (const std::string& text : messages) {
         const int held = hub.sends_of(text);
+        if (held == 0) ++not_held;
         if (held == 1) ++figures.delivered;
         if (held > 1) ++figures.twice;
     }
-    figures.lost = std::max(0, figures.sent - figures.delivered - figures.twice - figures.reported_failed);
+    // The lines name no message: a message the backend does not hold counts as reported while
+    // there are failure lines for it; a line beyond those is a message reported failed that landed.
+    figures.lost = std::max(0, not_held - figures.reported_failed);
     figures.exit_code = client.close();
     figures.err = client.err();
     return figures;
