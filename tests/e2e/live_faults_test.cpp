@@ -299,6 +299,9 @@ const SaveFault kSaveFaults[] = {
      "[velmar-dashboard] save: HTTP 500 -- {\"message\":\"database down\"}", 1, kNextLands},
     {"TooManyRequests", RestFault::refused(429, R"({"message":"slow down"})"),
      "[velmar-dashboard] save: HTTP 429 -- {\"message\":\"slow down\"}", 1, kNextLands},
+    // A 2xx page that is not the server's answer (a proxy's): the asset, read back, holds nothing new.
+    {"NotJsonFromAProxy", RestFault::not_json(),
+     "[velmar-dashboard] save 101: the asset holds no version after v1 -- not saved (Unavailable)", 1, kNextLands},
     // Refusals of the credential are the user's to see, not the log's.
     {"Unauthorised", RestFault::refused(401, R"({"message":"token expired"})"),
      "[persist] save failed (PermissionDenied) for Some(\"Risk\")", 1, kNextLands},
