@@ -2,10 +2,13 @@
 // (each drop costs the client's 5 s reconnect delay). Counts the drops the client signed in again
 // after, checks that it follows the same channels at the end as at the start, and reads its
 // resident memory (VmRSS) once it settled after the first sign-in and again after the last.
+// BM_ClientCommandSoak does the same under an X server while a person sends hub messages, one
+// before each drop and one while the client reconnects, and counts what became of them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -14,6 +17,8 @@
 #include "tests/support/dashboard_world.hpp"
 #include "tests/support/fault_script.hpp"
 #include "tests/support/fixtures.hpp"
+// Last: the X headers define names such as None and Status.
+#include "tests/e2e/client_soak.hpp"
 
 namespace {
 
@@ -70,5 +75,35 @@ void BM_ClientLiveSoak(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_ClientCommandSoak(benchmark::State& state) {
+    for (auto _ : state) {
+        ts::TempDir home;
+        const velmar::e2e::ClientSoakFigures figures =
+            velmar::e2e::run_client_soak(home.path(), {.disconnects = static_cast<int>(state.range(0))});
+        if (!figures.skipped.empty()) {
+            state.SkipWithError(figures.skipped.c_str());
+            return;
+        }
+        if (!figures.failed.empty()) {
+            // What the client said last tells why the round stopped.
+            const std::size_t tail = figures.err.size() > 20'000 ? figures.err.size() - 20'000 : 0;
+            std::cerr << figures.err.substr(tail) << "\n";
+            state.SkipWithError(figures.failed.c_str());
+        }
+        state.counters["disconnects"] = figures.disconnects;
+        state.counters["signed_in_again"] = figures.signed_in_again;
+        state.counters["sent"] = figures.sent;
+        state.counters["delivered"] = figures.delivered;
+        state.counters["reported_failed"] = figures.reported_failed;
+        state.counters["lost"] = figures.lost;
+        state.counters["twice"] = figures.twice;
+        state.counters["alive"] = figures.alive ? 1 : 0;
+        state.counters["rss_before_kb"] = static_cast<double>(figures.rss_before_kb);
+        state.counters["rss_after_kb"] = static_cast<double>(figures.rss_after_kb);
+        state.counters["exit_code"] = figures.exit_code;
+    }
+}
+BENCHMARK(BM_ClientCommandSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

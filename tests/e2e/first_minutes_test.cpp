@@ -39,6 +39,8 @@ using velmar::e2e::VirtualDisplay;
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using velmar::e2e::Person;
+using velmar::e2e::VirtualDisplay;
 
 // The client, its standard error read as it comes; killed with the object if still running.
 class Client {

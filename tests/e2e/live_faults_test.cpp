@@ -1,29 +1,46 @@
 // The real client on its live arm while the backend misbehaves: dropped sockets, error closes,
 // restarts, refused, unanswered and slow sign-ins. It reconnects with its back-off, signs in again,
 // follows every channel it followed, fetches again what it follows over REST, says so on the chip
-// and in the log, and its frame thread goes on while the socket waits.
+// and in the log, and its frame thread goes on while the socket waits. REST replies that are
+// refused, cut off, not JSON or reset end as the dashboard service says; a save they interrupt
+// leaves the dashboard unsaved and the backend without a half-written version.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
+#include <iostream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/json/value.hpp"
+#include "dashboard/dashboard_persist/mock_store.hpp"
+#include "dashboard/dashboard_persist/user_state.hpp"
+#include "explorer/velmar_explorer/tests/world_fixture.hpp"
 #include "tests/e2e/live_client.hpp"
 #include "tests/support/dashboard_world.hpp"
 #include "tests/support/fault_script.hpp"
 #include "tests/support/fixtures.hpp"
+// Last: the X headers define names such as None and Status.
+#include "tests/e2e/client_soak.hpp"
 
 namespace velmar::e2e {
 namespace {
 
 using namespace std::chrono_literals;
+namespace dp = dashboard_persist;
+namespace fs = std::filesystem;
 using test_support::DashboardWorld;
 using test_support::FaultScript;
+using test_support::HttpAnswer;
 using test_support::HttpSeen;
+using test_support::RestFault;
+using test_support::RestFaults;
 
 constexpr std::string_view kSignedIn = "[app] connection: Connected \u00b7 UAT \u00b7 ana@example.com \u00b7 server 9.4.1";
 
@@ -91,6 +108,8 @@ const SocketFault kSocketFaults[] = {
       "auth: registration response received"}, 2},
 };
 
+void PrintTo(const SocketFault& fault, std::ostream* out) { *out << fault.name; }
+
 class SocketFaults : public LiveFaults, public testing::WithParamInterface<SocketFault> {};
 
 TEST_P(SocketFaults, TheClientSignsInAgainAndFollowsWhatItFollowed) {
@@ -147,6 +166,244 @@ TEST_F(LiveFaults, AClientWaitingOnASilentBackendClosesAtOnce) {
     EXPECT_EQ(client.close(10s), 0) << client.err();
     EXPECT_TRUE(client.said("[app] close flow complete")) << client.err();
     EXPECT_FALSE(client.said(kSignedIn));
+}
+
+
+// ---- REST faults -------------------------------------------------------------------------------
+
+constexpr std::int64_t kRisk = 101;
+const std::string kListing = "/api/asset?filter=DASHBOARD";
+const std::string kSaveRisk = "/api/asset/101/save-version";
+
+// The backend holds the user's own Risk (the demo corpus's first dashboard) and the Studio's
+// asset world, so that a golden run finds everything it waits for; REST faults stand in front.
+class LiveRestFaults : public LiveFaults {
+protected:
+    LiveRestFaults() {
+        dp::MockStore corpus = dp::seed_corpus();
+        const dp::StoredDoc& doc = corpus.store().docs.front();
+        test_support::StoredDashboard risk{.id = kRisk, .name = doc.name, .description = doc.description,
+                                           .owner = test_support::DashboardBackend::kMe};
+        for (const dp::StoredVersion& version : doc.versions) risk.layouts.push_back(version.doc.to_json_pretty());
+        world.assets.add_dashboard(std::move(risk));
+        world.set_override([this](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (auto answer = rest.answer(seen)) return answer;
+            if (on_request) on_request(seen);
+            namespace studio = velmar_explorer::testing_world;
+            const std::string& target = seen.target;
+            if (target.starts_with("/api/asset?") && target != kListing) return HttpAnswer{.body = studio::kListing};
+            if (target == "/api/auth/user") return HttpAnswer{.body = studio::kDirectory};
+            if (seen.method == "GET" && target == "/api/mcp") return HttpAnswer{.body = studio::kCatalogue};
+            if (target == "/api/mcp/scheduled") return HttpAnswer{.body = "[]"};
+            return std::nullopt;
+        });
+    }
+    ~LiveRestFaults() override { world.set_override({}); }
+
+    std::size_t versions_of_risk() const { return world.assets.dashboard(kRisk)->layouts.size(); }
+    std::size_t saves_of_risk() const { return world.seen(kSaveRisk, "POST").size(); }
+
+    // The user moved Risk's divider in an earlier session: a position of their own that the save
+    // scene adopts (A) and saves (Ctrl+S).
+    void moved_divider() {
+        dp::DashboardUserState record;
+        record.open.push_back({std::to_string(kRisk), dp::VersionRef::latest()});
+        record.overlays[std::to_string(kRisk)].fractions[""] = 0.35f;
+        const fs::path folder = home.path() / "VELMAR_UAT" / dp::user_folder_name("ana@example.com");
+        fs::create_directories(folder);
+        ASSERT_TRUE(dp::DashboardUserState::save(dp::workspace_file(folder), record));
+    }
+    // Plays the save scene to its end (the client quits once its picture is written); gives what
+    // the client said.
+    std::string play_save(int run) {
+        moved_divider();
+        const fs::path folder = home.path() / ("golden-save-" + std::to_string(run));
+        fs::create_directories(folder);
+        auto env = backend_env();
+        env["DASH_GOLDEN"] = "save";
+        env["DASH_GOLDEN_DIR"] = folder.string();
+        LiveClient client(home.path(), env);
+        EXPECT_EQ(client.wait_exit(), 0) << client.err();
+        return client.err();
+    }
+
+    RestFaults rest{[this](const HttpSeen& seen) { return world.assets.serve(seen); }};
+    std::function<void(const HttpSeen&)> on_request;  // sees every request the faults let through
+};
+
+struct ListingFault {
+    const char* name;
+    RestFault fault;
+    std::string line;  // what the dashboard service says about it
+};
+
+const ListingFault kListingFaults[] = {
+    {"Unauthorised", RestFault::refused(401, R"({"message":"token expired"})"),
+     "[velmar-dashboard] world fetch failed at listing: HTTP 401 -- {\"message\":\"token expired\"}"},
+    {"Forbidden", RestFault::refused(403, R"({"message":"no access"})"),
+     "[velmar-dashboard] world fetch failed at listing: HTTP 403 -- {\"message\":\"no access\"}"},
+    {"Conflict", RestFault::refused(409, "busy"), "[velmar-dashboard] world fetch failed at listing: HTTP 409 -- busy"},
+    {"TooManyRequests", RestFault::refused(429, R"({"message":"slow down"})"),
+     "[velmar-dashboard] world fetch failed at listing: HTTP 429 -- {\"message\":\"slow down\"}"},
+    {"CutOffMidBody", RestFault::cut_body(), "[velmar-dashboard] world fetch failed at listing: transport: read failed: "},
+    {"NotJson", RestFault::not_json(), "[velmar-dashboard] world fetch failed at listing: the listing is not JSON"},
+    {"ConnectionReset", RestFault::reset(), "[velmar-dashboard] world fetch failed at listing: transport: "},
+};
+
+void PrintTo(const ListingFault& fault, std::ostream* out) { *out << fault.name; }
+
+class ListingFaults : public LiveRestFaults, public testing::WithParamInterface<ListingFault> {};
+
+// Every listing meets the fault (the first operation fetches the world again): the service says
+// so, the user is told the list could not be had (the notice stands; a close withdraws it), and the
+// client runs on.
+TEST_P(ListingFaults, TheListingFailsWithTheServicesLineAndTheClientRunsOn) {
+    rest.arm("GET", kListing, GetParam().fault, 1000);
+    LiveClient client(home.path(), backend_env());
+    // The sign-in's fetch, then the one the first run's listing asks for, whose failure the notice is.
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 2; }, 60s))
+        << client.err();
+    ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
+    EXPECT_GE(rest.applied(), 1);
+    EXPECT_FALSE(client.said("[persist] first run for ana@example.com: opening")) << client.err();
+    EXPECT_EQ(client.close(), 0) << client.err();
+    EXPECT_TRUE(client.said("[persist] the close withdraws 1 notice(s) it need not wait for")) << client.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveFaults, ListingFaults, testing::ValuesIn(kListingFaults),
+                         [](const testing::TestParamInfo<ListingFault>& info) { return std::string(info.param.name); });
+
+TEST_F(LiveRestFaults, ASlowListingLandsAfterTheFirstFrame) {
+    rest.arm("GET", kListing, RestFault::slow(4s));
+    LiveClient client(home.path(), backend_env());
+    ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
+    EXPECT_FALSE(client.said("[persist] first run for ana@example.com: opening"));
+    EXPECT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 1 readable dashboards")) << client.err();
+    EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+struct SaveFault {
+    const char* name;
+    RestFault fault;
+    std::string line;        // what the dashboard service says about the save
+    std::size_t held_after;  // versions the backend holds after the interrupted save
+    std::string next;        // what the next save of the same edit says
+};
+
+const std::string kNextLands = "[persist] saved 'Risk' as v2";
+
+const SaveFault kSaveFaults[] = {
+    {"ConnectionResetBeforeTheBackendReadIt", RestFault::reset(), "[velmar-dashboard] save: transport failure -- ", 1,
+     kNextLands},
+    {"ServerError", RestFault::refused(500, R"({"message":"database down"})"),
+     "[velmar-dashboard] save: HTTP 500 -- {\"message\":\"database down\"}", 1, kNextLands},
+    {"TooManyRequests", RestFault::refused(429, R"({"message":"slow down"})"),
+     "[velmar-dashboard] save: HTTP 429 -- {\"message\":\"slow down\"}", 1, kNextLands},
+    // A 2xx page that is not the server's answer (a proxy's): the asset, read back, holds nothing new.
+    {"NotJsonFromAProxy", RestFault::not_json(),
+     "[velmar-dashboard] save 101: the asset holds no version after v1 -- not saved (Unavailable)", 1, kNextLands},
+    // Refusals of the credential are the user's to see, not the log's.
+    {"Unauthorised", RestFault::refused(401, R"({"message":"token expired"})"),
+     "[persist] save failed (PermissionDenied) for Some(\"Risk\")", 1, kNextLands},
+    {"Forbidden", RestFault::refused(403, R"({"message":"read only"})"),
+     "[persist] save failed (PermissionDenied) for Some(\"Risk\")", 1, kNextLands},
+    // The backend wrote the version and its answer was cut off: the client cannot know it landed
+    // and says it failed; started again, it opens that version, which already holds the edit.
+    {"ReplyCutOffAfterTheBackendWroteIt", RestFault::cut_body(), "[velmar-dashboard] save: transport failure -- ", 2,
+     "[persist] 'Risk' is clean -- nothing to save"},
+};
+
+void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.name; }
+
+class SaveFaults : public LiveRestFaults, public testing::WithParamInterface<SaveFault> {};
+
+// The user's save meets the fault: the client says the save failed (the notice "Saving the
+// dashboard failed" stands over the dashboard, whose changes stay unsaved), the backend holds no
+// version the client did not send whole, and the next save goes through as one new version.
+TEST_P(SaveFaults, TheSaveIsReportedFailedAndTheNextSaveLands) {
+    const SaveFault& fault = GetParam();
+    rest.arm("POST", kSaveRisk, fault.fault);
+    const std::string first = play_save(1);
+    EXPECT_NE(first.find(fault.line), std::string::npos) << first;
+    EXPECT_NE(first.find("[persist] save failed ("), std::string::npos) << first;
+    EXPECT_EQ(first.find("[persist] saved 'Risk'"), std::string::npos) << first;
+    EXPECT_EQ(saves_of_risk(), 1u);
+    EXPECT_EQ(versions_of_risk(), fault.held_after);
+
+    // The next save of the same edit, from a client that starts over: one version more, or none
+    // when the backend held it already.
+    const std::string second = play_save(2);
+    EXPECT_NE(second.find(fault.next), std::string::npos) << second;
+    EXPECT_EQ(saves_of_risk(), fault.next == kNextLands ? 2u : 1u);
+    EXPECT_EQ(versions_of_risk(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LiveFaults, SaveFaults, testing::ValuesIn(kSaveFaults),
+                         [](const testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
+
+// The socket goes down (a backend restart refusing upgrades) as the dashboard opens, and the user
+// saves while it is down: saves go over REST, so the save lands once, and the client signs in again.
+TEST_F(LiveRestFaults, ASaveWhileTheSocketIsDownLandsOnce) {
+    std::atomic<bool> restarted = false;
+    on_request = [&](const HttpSeen& seen) {
+        if (seen.target.starts_with("/api/asset-payload") && !restarted.exchange(true)) faults.restart(12s);
+    };
+    const std::string said = play_save(1);
+    ASSERT_TRUE(restarted.load()) << said;
+    const std::size_t down = said.find("auth: reconnecting, attempt 1");
+    const std::size_t saved = said.find("[persist] saved 'Risk' as v2");
+    ASSERT_NE(down, std::string::npos) << said;
+    ASSERT_NE(saved, std::string::npos) << said;
+    EXPECT_LT(down, saved) << said;
+    EXPECT_EQ(saves_of_risk(), 1u);
+    EXPECT_EQ(versions_of_risk(), 2u);
+}
+
+// ---- Commands a person gives while the socket is down ------------------------------------------
+
+// The user types a message into the hub's composer and presses Enter while the backend restarts:
+// the message is not lost and not sent twice: the backend takes it in once, after the sign-in.
+TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
+    VirtualDisplay x_server("1280x720x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    HubWorld hub;
+    test_support::TempDir home;
+    LiveClient client(home.path(), hub.client_env(x_server.name()));
+    ASSERT_TRUE(open_hub(client, person)) << client.err();
+
+    hub.faults.restart(8s);
+    ASSERT_TRUE(client.wait_for(std::string(kReconnectingLine))) << client.err();
+    const std::size_t down_at = client.err().size();
+    send_message(person, "sent while down");
+    EXPECT_TRUE(client.wait_for("[velmar-hub] send to channel 1 while not connected; kept until ready")) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 60s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent while down") >= 1; }, 30s))
+        << client.err().substr(down_at);
+    std::this_thread::sleep_for(3s);  // nothing more follows
+    EXPECT_EQ(hub.sends_of("sent while down"), 1) << client.err().substr(down_at);
+    EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+// A person sends messages while the backend drops, closes and restarts the socket again and
+// again: each message is held by the backend once or reported failed, none is lost or sent twice,
+// and the client lives on. Bounded for CI (each drop costs the client's 5 s reconnect delay); the
+// long run is bench/client's.
+TEST(LiveHubFaults, ASoakOfDisconnectsWhileAPersonSendsLosesNothing) {
+    test_support::TempDir home;
+    const ClientSoakFigures figures = run_client_soak(home.path(), {.disconnects = 6});
+    if (!figures.skipped.empty()) GTEST_SKIP() << figures.skipped;
+    EXPECT_EQ(figures.failed, "") << figures.err;
+    EXPECT_EQ(figures.signed_in_again, figures.disconnects) << figures.err;
+    EXPECT_EQ(figures.sent, 2 * figures.disconnects);
+    EXPECT_EQ(figures.twice, 0) << figures.err;
+    EXPECT_EQ(figures.lost, 0) << figures.err;
+    EXPECT_TRUE(figures.alive);
+    EXPECT_EQ(figures.exit_code, 0) << figures.err;
+    std::cout << "[soak] " << figures.disconnects << " disconnects, " << figures.sent << " sent, " << figures.delivered
+              << " delivered, " << figures.reported_failed << " reported failed, " << figures.lost << " lost, "
+              << figures.twice << " twice; resident " << figures.rss_before_kb << " -> " << figures.rss_after_kb << " kB\n";
 }
 
 }  // namespace

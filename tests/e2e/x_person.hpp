@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/keysym.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -113,6 +114,10 @@ public:
     }
     // The titles of the top-level windows the last search saw, for a test's failure message.
     const std::vector<std::string>& window_names() const { return names_; }
+    // Lower-case letters, digits and spaces, one key each.
+    void type(const std::string& text) {
+        for (char letter : text) key(letter == ' ' ? XK_space : XStringToKeysym(std::string(1, letter).c_str()));
+    }
     // A point of the window, in its logical pixels (the test's X server has scale 1).
     void move(int x, int y) {
         XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);

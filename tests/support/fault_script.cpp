@@ -1,5 +1,6 @@
 #include "tests/support/fault_script.hpp"
 
+#include <algorithm>
 #include <thread>
 
 #include "base/json/value.hpp"
@@ -24,6 +25,49 @@ std::string refusal_frame(std::string_view request_text, std::string_view why) {
                                     {"responseType", "Reject"},
                                     {"message", why},
                                     {"text", why}});
+}
+
+void RestFaults::arm(std::string method, std::string prefix, RestFault fault, int times) {
+    std::lock_guard hold(lock_);
+    armed_.push_back({std::move(method), std::move(prefix), std::move(fault), times});
+}
+
+std::optional<HttpAnswer> RestFaults::answer(const HttpSeen& seen) {
+    RestFault fault;
+    {
+        std::lock_guard hold(lock_);
+        const auto found = std::find_if(armed_.begin(), armed_.end(), [&](const Armed& armed) {
+            return armed.left > 0 && armed.method == seen.method && seen.target.starts_with(armed.prefix);
+        });
+        if (found == armed_.end()) return std::nullopt;
+        --found->left;
+        ++applied_;
+        fault = found->fault;
+    }
+    switch (fault.kind) {
+        case RestFault::Kind::kStatus: return HttpAnswer{.status = fault.status, .body = fault.body};
+        case RestFault::Kind::kNotJson: return HttpAnswer{.status = fault.status, .body = fault.body};
+        case RestFault::Kind::kReset: return HttpAnswer{.drop = true};
+        case RestFault::Kind::kSlow: {
+            HttpAnswer answer = routes_(seen);
+            answer.delay += fault.delay;
+            return answer;
+        }
+        case RestFault::Kind::kCutBody: {
+            // The whole length is announced; half of it arrives before the connection closes.
+            HttpAnswer answer = routes_(seen);
+            answer.gzip = false;
+            answer.drop_after_headers = true;
+            answer.cut_after = answer.body.size() / 2;
+            return answer;
+        }
+    }
+    return std::nullopt;
+}
+
+int RestFaults::applied() const {
+    std::lock_guard hold(lock_);
+    return applied_;
 }
 
 struct FaultScript::Impl {

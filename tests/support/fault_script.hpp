@@ -10,8 +10,17 @@
 //   faults.restart(2s);                                   // refuse upgrades for 2 s, then fresh state
 //   faults.refuse_sign_in(1); faults.ignore_sign_in(1); faults.slow_sign_in(800ms);
 //   faults.refuse_command("SendEventRequestDTO", 1);
+//
+// RestFaults does the same for the REST routes: the next requests of a method whose target starts
+// with a prefix meet a status, a slow answer, a body cut off, a body that is not JSON or a reset.
+//
+//   RestFaults rest([&](const HttpSeen& seen) { return world.assets.serve(seen); });
+//   world.set_override([&](const HttpSeen& seen) { return rest.answer(seen); });
+//   rest.arm("POST", "/api/asset/101/save-version", RestFault::status(429, R"({"message":"slow down"})"));
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +35,48 @@ namespace velmar::test_support {
 // The command reply that refuses a command frame: the request's type with "RequestDTO" turned into
 // "ResponseDTO", its correlation id, the verdict "Reject" and `why` as its message and text.
 std::string refusal_frame(std::string_view request_text, std::string_view why);
+
+// One scripted REST fault. A status, a reset and a body that is not JSON stand in for the route:
+// the backend does nothing. A slow answer and a cut body come from the route, so the backend did
+// what was asked and only its answer is late or lost.
+struct RestFault {
+    enum class Kind : std::uint8_t { kStatus, kSlow, kCutBody, kNotJson, kReset };
+    Kind kind = Kind::kStatus;
+    unsigned status = 500;
+    std::string body;
+    std::chrono::milliseconds delay{0};
+
+    static RestFault refused(unsigned status, std::string body) { return {Kind::kStatus, status, std::move(body)}; }
+    static RestFault slow(std::chrono::milliseconds delay) { return {.kind = Kind::kSlow, .delay = delay}; }
+    static RestFault cut_body() { return {.kind = Kind::kCutBody}; }
+    static RestFault not_json() { return {.kind = Kind::kNotJson, .status = 200, .body = "<html>gateway</html>"}; }
+    static RestFault reset() { return {.kind = Kind::kReset}; }
+};
+
+class RestFaults {
+public:
+    using Routes = std::function<HttpAnswer(const HttpSeen&)>;
+    // `routes` answers what the backend would have answered.
+    explicit RestFaults(Routes routes) : routes_(std::move(routes)) {}
+
+    // The next `times` requests of `method` whose target starts with `prefix` meet `fault`.
+    void arm(std::string method, std::string prefix, RestFault fault, int times = 1);
+    // As an override in front of the routes: the fault's answer, or none for the routes to answer.
+    std::optional<HttpAnswer> answer(const HttpSeen& seen);
+    // The requests a fault was applied to so far.
+    int applied() const;
+
+private:
+    struct Armed {
+        std::string method, prefix;
+        RestFault fault;
+        int left = 0;
+    };
+    Routes routes_;
+    mutable std::mutex lock_;
+    std::vector<Armed> armed_;
+    int applied_ = 0;
+};
 
 class FaultScript {
 public:

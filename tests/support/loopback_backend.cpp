@@ -176,6 +176,8 @@ struct HttpBackend::Impl {
         const std::string body = answer.gzip ? gzip_text(answer.body) : answer.body;
         beast::error_code ec;
         asio::write(stream, asio::buffer(response_head(answer, body.size(), answer.gzip)), ec);
+        if (!ec && answer.drop_after_headers && answer.cut_after > 0)
+            asio::write(stream, asio::buffer(body.data(), std::min(answer.cut_after, body.size())), ec);
         if (ec || answer.drop_after_headers) return false;
         const std::size_t chunk = answer.chunk_bytes == 0 ? std::max<std::size_t>(body.size(), 1) : answer.chunk_bytes;
         for (std::size_t at = 0; at < body.size(); at += chunk) {

@@ -37,6 +37,7 @@ struct HttpAnswer {
     std::chrono::milliseconds chunk_delay{0};
     bool drop = false;                // close the connection instead of answering
     bool drop_after_headers = false;  // announce the body, send the headers only, then close
+    std::size_t cut_after = 0;        // with drop_after_headers: the body bytes sent before the close
 };
 
 struct HttpSeen {

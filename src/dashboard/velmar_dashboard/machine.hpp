@@ -89,10 +89,11 @@ public:
     struct CreateCommit { JobId job = 0; std::int64_t asset = 0; };
     struct CreateRefetch { JobId job = 0; std::int64_t asset = 0; };
     struct OrphanCleanup { std::int64_t asset = 0; };
-    struct SaveCommit { JobId job = 0; std::int64_t asset = 0; };
+    struct SaveCommit { JobId job = 0; std::int64_t asset = 0; std::uint32_t base = 0; };
     struct SaveRefetch { std::int64_t asset = 0; };
-    // A save the server took whose reply did not say the new version: the asset tells it.
-    struct SaveVersionProbe { JobId job = 0; std::int64_t asset = 0; };
+    // A save the server took whose reply did not say the new version: the asset tells it, if it
+    // holds one after the base.
+    struct SaveVersionProbe { JobId job = 0; std::int64_t asset = 0; std::uint32_t base = 0; };
     struct ConflictProbe { JobId job = 0; std::int64_t asset = 0; };
     struct Metadata { std::optional<std::string> name; JobId job = 0; std::int64_t asset = 0; };
     struct MetadataRefetch { std::int64_t asset = 0; };

@@ -208,7 +208,7 @@ void DashboardMachine::run(Op op) {
         }
         const json::Value layout = legacy_write_layout(save_op->doc, stored->name);
         const auto base = static_cast<std::uint32_t>(std::max<std::int32_t>(save_op->base, 0));
-        submit(SaveCommit{save_op->job, save_op->asset},
+        submit(SaveCommit{save_op->job, save_op->asset, base},
                {.method = session::RestMethod::kPost,
                 .path = protocol::save_version_path(save_op->asset),
                 .body = protocol::save_version_body(base, layout)});
@@ -406,7 +406,7 @@ void DashboardMachine::on_save_commit(const SaveCommit& route, const session::Re
             // refused; the asset's own version list tells the real one.
             log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the reply does not name the new version; re-reading the asset",
                       route.asset);
-            return submit(SaveVersionProbe{route.job, route.asset}, {.path = protocol::asset_path(route.asset)});
+            return submit(SaveVersionProbe{route.job, route.asset, route.base}, {.path = protocol::asset_path(route.asset)});
         }
         const std::uint64_t created = non_negative(integer_at(body->root(), "version", "createdAt").value_or(0));
         push(SavedReply{route.job, VersionInfo{me_ ? me_->email : std::string(), created, static_cast<std::uint32_t>(*number)}});
@@ -430,6 +430,14 @@ void DashboardMachine::on_save_probe(const SaveVersionProbe& route, const sessio
         return changed(route.asset);
     }
     const protocol::AssetVersion& latest = stored->versions.back();
+    if (latest.version <= route.base) {
+        // Nothing was written after the base (a proxy's page, not the server's answer): calling it
+        // saved would report the base version as the user's edit.
+        log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the asset holds no version after v{} -- not saved (Unavailable)",
+                  route.asset, route.base);
+        push(SavedReply{route.job, error_of(Kind::kUnavailable)});
+        return changed(route.asset);
+    }
     push(SavedReply{route.job, VersionInfo{me_ ? me_->email : std::string(), non_negative(latest.created_at), latest.version}});
     changed(route.asset);
 }

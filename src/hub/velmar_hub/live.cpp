@@ -38,6 +38,7 @@ void HubLive::sign_in(const std::string& user) {
         followed_.clear();
         history_channels_.clear();
         held_sends_.clear();
+        pending_sends_.clear();
         held_frames_.clear();
         launchers_.clear();
         pending_creates_.clear();
@@ -112,7 +113,8 @@ void HubLive::follow_visible_channels(std::int64_t now) {
 
 void HubLive::release_held(std::int64_t now) {
     for (protocol::OutboundFrame& frame : std::exchange(held_frames_, {})) machine_->push_outbox(std::move(frame));
-    for (protocol::ServiceCommand& command : std::exchange(held_sends_, {})) machine_->submit(std::move(command), now);
+    for (auto& [channel, command] : std::exchange(held_sends_, {}))
+        pending_sends_[machine_->submit(std::move(command), now)] = channel;
 }
 
 EventStepResult HubLive::apply_session_events(std::int64_t now, std::vector<MachineInput> extra) {

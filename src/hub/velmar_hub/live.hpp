@@ -192,8 +192,11 @@ private:
     std::optional<AccessRequest> access_request_;
     std::map<std::uint64_t, PendingCreate> pending_creates_;
     std::map<std::uint64_t, std::string> pending_deletes_;
-    // Messages and answers that could not go out, kept for the next sign-in instead of lost.
-    std::vector<protocol::ServiceCommand> held_sends_;
+    // Messages in flight, by job, with their channel: one that fails is the user's notice.
+    std::map<std::uint64_t, std::uint64_t> pending_sends_;
+    // Messages (with their channel) and answers that could not go out, kept for the next sign-in
+    // instead of lost.
+    std::vector<std::pair<std::uint64_t, protocol::ServiceCommand>> held_sends_;
     std::vector<protocol::OutboundFrame> held_frames_;
     std::uint64_t channel_command_counter_ = 0;
     std::optional<std::int64_t> own_deadline_;

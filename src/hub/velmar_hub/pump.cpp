@@ -33,6 +33,20 @@ std::string delete_failure(const std::string& name, const protocol::ReplyOutcome
     return fmt::format("Could not delete channel '{}': the reply could not be read", name);
 }
 
+// A message the server did not take: what the user is told. The user wrote it, so it never ends
+// in the log alone.
+std::optional<std::string> send_failure(const std::string& channel, const protocol::ReplyOutcome& outcome) {
+    if (std::holds_alternative<protocol::TimedOut>(outcome))
+        return fmt::format("Your message to '{}' may not have been sent: no reply from the server", channel);
+    if (std::holds_alternative<protocol::Unavailable>(outcome))
+        return fmt::format("Your message to '{}' was not sent: not connected", channel);
+    const auto reply = protocol::parse_send_reply(outcome);
+    if (!reply) return fmt::format("Your message to '{}' may not have been sent: the reply could not be read", channel);
+    if (reply->accepted) return std::nullopt;
+    return fmt::format("Your message to '{}' was not sent: {}", channel,
+                       reply->message.empty() ? "the server refused" : reply->message);
+}
+
 }  // namespace
 
 void HubLive::flush_outbox() {
@@ -61,6 +75,17 @@ bool HubLive::pump() {
     bool changed = false;
     std::vector<event_store::CommandOutcome> outcomes = machine_->take_outcomes();
     for (const event_store::CommandOutcome& outcome : outcomes) {
+        if (const auto send = pending_sends_.find(outcome.job); send != pending_sends_.end()) {
+            const std::uint64_t channel = send->second;
+            pending_sends_.erase(send);
+            std::string name = fmt::format("channel {}", channel);
+            if (const auto key = session_ ? session_->channel_name(channel) : std::nullopt) {
+                name = std::string(*key);
+                for (const auto& [channel_key, display] : session_->channel_labels())
+                    if (channel_key == *key) name = display;
+            }
+            if (auto failure = send_failure(name, outcome.reply)) notices_.push_back(std::move(*failure));
+        }
         if (const auto create = pending_creates_.find(outcome.job); create != pending_creates_.end()) {
             PendingCreate pending = std::move(create->second);
             pending_creates_.erase(create);
@@ -139,9 +164,9 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     } else if (!machine_->ready()) {
                         log::warn(kPumpLog, "[velmar-hub] send to channel {} while not connected; kept until ready",
                                   record.channel);
-                        held_sends_.push_back(std::move(*command));
+                        held_sends_.emplace_back(record.channel, std::move(*command));
                     } else {
-                        machine_->submit(std::move(*command), now);
+                        pending_sends_[machine_->submit(std::move(*command), now)] = record.channel;
                     }
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Inspect>) {
                     auto inspected = session_ ? session_->inspect(record.entry) : std::nullopt;

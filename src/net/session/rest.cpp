@@ -276,6 +276,10 @@ private:
         curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
 
         const std::string method(method_text(request.method));
+        // A write goes out on a connection of its own: on a kept connection the server closed
+        // without answering, the HTTP client would send the request again by itself, and a save
+        // or create sent twice can be carried out twice. Reads may still reuse connections.
+        if (request.method != RestMethod::kGet) curl_easy_setopt(curl_, CURLOPT_FRESH_CONNECT, 1L);
         if (request.method == RestMethod::kGet && !compressed) {
             curl_easy_setopt(curl_, CURLOPT_HTTPGET, 1L);
         } else {

@@ -231,6 +231,16 @@ TEST_F(ServiceFixture, SaveWithAnUnreadableReplyReadsTheVersionBack) {
     });
     const SavedReply unknown = await<SavedReply>(service->save("42", 3, DefinitionDoc{}));
     EXPECT_EQ(kind_of(unknown.result), StoreKind::kUnavailable);
+
+    // A 2xx page that is not the server's answer, and the asset holds nothing after the base: the
+    // edit was not saved, whatever the status said.
+    assets.set_override([](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+        if (seen.target.ends_with("/save-version")) return HttpAnswer{.body = "<html>gateway</html>"};
+        return std::nullopt;
+    });
+    const SavedReply unsaved = await<SavedReply>(service->save("42", 3, DefinitionDoc{}));
+    EXPECT_EQ(kind_of(unsaved.result), StoreKind::kUnavailable);
+    EXPECT_EQ(assets.dashboard(42)->layouts.size(), 3u);
 }
 
 TEST_F(ServiceFixture, RenamesSharesAndDeletes) {

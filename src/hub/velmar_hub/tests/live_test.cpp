@@ -280,6 +280,34 @@ TEST_F(LiveTest, ChannelCommandsCarryLabelsAndEndInNotices) {
     EXPECT_TRUE(live.take_grants_stale());
 }
 
+// A message the server refuses, or whose reply never comes, ends as the user's notice: what they
+// wrote never vanishes with a log line alone; one it takes says nothing.
+TEST_F(LiveTest, AMessageThatFailsIsTheUsersNotice) {
+    sign_in();
+    event_frame(frames::channel_added("c-ops", "ops"));
+    step(now);
+    sent.clear();
+    const std::uint64_t ops = channel_id("c-ops");
+    live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"refused", ops}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::Send{"unanswered", ops}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::Send{"taken", ops}}},
+                            now);
+    live.pump();
+    const auto sends = take("SendEventRequestDTO");
+    ASSERT_EQ(sends.size(), 3u);
+    const auto reply = [&](const json::Value& send, std::string_view verdict) {
+        frame("SendEventResponseDTO", R"({"correlationId":")" + text_of(send, "correlationId") + R"(","responseType":")" +
+                                          std::string(verdict) + R"(","message":"read-only channel","eventId":"e"})");
+    };
+    reply(sends[0], "Reject");
+    reply(sends[2], "Accept");
+    step(now);
+    step(now + 31'000);  // the second send's reply is overdue
+    EXPECT_EQ(live.take_notices(),
+              (std::vector<std::string>{"Your message to 'ops' was not sent: read-only channel",
+                                        "Your message to 'ops' may not have been sent: no reply from the server"}));
+}
+
 TEST_F(LiveTest, AnotherUserSigningInStartsFromAnEmptyHub) {
     sign_in("ann@example.org");
     event_frame(frames::channel_added("c-ops", "ops"));

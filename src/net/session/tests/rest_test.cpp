@@ -137,6 +137,25 @@ TEST(RestPool, BodyLimitIsSixtyFourMebibytes) {
     }
 }
 
+// A kept connection that the server closes without answering: a read may be asked again on a
+// fresh one by the HTTP client, a write never is (the server may have carried it out).
+TEST(RestPool, AWriteWhoseConnectionDiesIsSentOnceAndFails) {
+    auto backend = HttpBackend::start([](const HttpSeen& seen) {
+        if (seen.method == "POST") return HttpAnswer{.drop = true};
+        return HttpAnswer{.body = "{}"};
+    });
+    auto pool = RestPool::start_ungated(config_for(*backend, 1));
+    pool.submit({.path = "/warm"});  // leaves a kept connection behind
+    ASSERT_EQ(collect(pool, 1).size(), 1u);
+    pool.submit({.method = RestMethod::kPost, .path = "/api/asset/1/save-version", .body = "{}"});
+    auto done = collect(pool, 1);
+    ASSERT_EQ(done.size(), 1u);
+    EXPECT_TRUE(done[0].reply.failed());
+    std::size_t posts = 0;
+    for (const HttpSeen& seen : backend->requests()) posts += seen.method == "POST";
+    EXPECT_EQ(posts, 1u);
+}
+
 TEST(RestPool, TransportFailuresAreFailedReplies) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) {
         if (seen.target == "/slow") return HttpAnswer{.body = "late", .delay = 1s};
