@@ -511,7 +511,7 @@ void ClientApp::open_root_viewer() {
     // dashboard is docked or the viewer is paused.
     if (root_)
         root_->set_hit_test([input = root_input_.get(), viewer = root_viewer_](float x, float y) {
-            if (!viewer->stage().window_drag_area_at(x, y)) return platform::DragEdge::kNone;
+            if (!viewer->window_drag_area_at(x, y)) return platform::DragEdge::kNone;
             // The system takes a press here and moves the window, so the window never hears of it:
             // the press is remembered here, and the second of a double press is let through for
             // the root window's input to flip maximised.
@@ -1422,7 +1422,7 @@ platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y
     const auto found = viewer_for_window(*app_, window);
     if (!found || found->role != WindowRole::kDashboard || found->index == 0) return platform::DragEdge::kNone;
     auto* viewer = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get());
-    return viewer && viewer->stage().window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
+    return viewer && viewer->window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
 }
 
 std::vector<shell::WindowCommand> ClientApp::take_window_commands() {

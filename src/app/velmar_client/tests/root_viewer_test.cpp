@@ -256,6 +256,16 @@ protected:
     Deck deck_;
 };
 
+TEST_F(RootViewerWithDeck, WhatAShownSectionsHeaderActsOnDoesNotMoveTheWindow) {
+    ASSERT_TRUE(step());
+    click_rail(3);  // Studio, whose fake header takes every point
+    for (int frame = 0; frame < 60; ++frame) step(50.0);
+    ASSERT_EQ(deck_.current(), 2u);
+    viewer_.stage().viewer().paused = true;  // as over a docked dashboard, the top band moves the window
+    EXPECT_TRUE(viewer_.stage().window_drag_area_at(640.0f, 20.0f));
+    EXPECT_FALSE(viewer_.window_drag_area_at(640.0f, 20.0f)) << "but not where the page's header acts";
+}
+
 TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesItsPointer) {
     ASSERT_TRUE(step());
     EXPECT_FALSE(step()->deck) << "the Dashboard shows no page";

@@ -700,8 +700,13 @@ CursorShape RootViewer::cursor_wish() const {
     });
     if (chrome.hovered_rail_item || chrome.avatar_hovered || chrome.back_hovered || on_footer || on_caption)
         return CursorShape::kPointer;
-    if (stage_.window_drag_area_at(x, y)) return CursorShape::kMove;
+    if (window_drag_area_at(x, y)) return CursorShape::kMove;
     return CursorShape::kDefault;
+}
+
+bool RootViewer::window_drag_area_at(float x, float y) const {
+    if (!stage_.window_drag_area_at(x, y)) return false;
+    return !(deck_ && deck_->header_hit(x, y));
 }
 
 std::optional<CursorShape> RootViewer::take_cursor_change() {

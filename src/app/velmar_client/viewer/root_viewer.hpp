@@ -208,6 +208,9 @@ public:
     // resize and content wishes, the pointing hand over the chrome's live buttons, the move
     // cursor where a press drags the window, else the arrow (also once the pointer left).
     CursorShape cursor_wish() const;
+    // Where a press moves the window: the stage's drag band, less what the shown section's header
+    // acts on (the Studio's section tabs sit in it).
+    bool window_drag_area_at(float x, float y) const;
     // The wish when it differs from the one taken last, so the window is told only of changes.
     std::optional<CursorShape> take_cursor_change();
 

@@ -195,7 +195,7 @@ void RootInput::window_key(App& app, std::size_t index, StageControls& stage, St
 
 bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {
     DashboardWindow& root = app.windows.front();
-    if (!root.window || prompt_.open() || !viewer_.stage().window_drag_area_at(event.x, event.y)) {
+    if (!root.window || prompt_.open() || !viewer_.window_drag_area_at(event.x, event.y)) {
         // A press anywhere else ends the double press under way.
         title_press_.reset();
         return false;
