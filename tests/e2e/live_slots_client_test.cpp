@@ -279,7 +279,7 @@ TEST_F(LiveSlotsClient, TheHubAndTheStudioAsAPersonOpensThem) {
     const auto rail = rail_places(client->err());
     ASSERT_TRUE(rail.contains("Hub") && rail.contains("Studio")) << client->err();
     // The rail names the signed-in user by the dashboard service's principal, and shows the photo.
-    EXPECT_TRUE(shows("[live] people:", {"me 'Ann Archer' with photo", "rail 'ann@example.org' with photo"}));
+    EXPECT_TRUE(shows("[live] people:", {"me 'Ann Archer' with photo", "rail 'Ann Archer' with photo"}));
 
     person.click(rail.at("Hub").first, rail.at("Hub").second);
     ASSERT_TRUE(client->wait_for("[ui] section=Hub")) << client->err();

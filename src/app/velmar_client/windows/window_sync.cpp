@@ -5,6 +5,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/windows/keys.hpp"
 #include "app/velmar_client/windows/satellites.hpp"
 
@@ -58,6 +59,16 @@ void sync_window(App& app, std::size_t window) {
     if (state.viewer->set_visiting(app.persist_host->visit_banner())) state.redraw.emplace_back("damage");
 }
 
+namespace {
+
+// The signed-in user's id and display name from the dashboard service ("—", "connecting…" while
+// the live identity has not arrived).
+std::pair<std::string, std::string> identity_labels(const App& app) {
+    return app.service ? app.service->principal() : app.persist_host->principal();
+}
+
+}  // namespace
+
 void sync_satellite_windows(App& app) {
     for (std::size_t window = 1; window < app.windows.size(); ++window) sync_window(app, window);
 }
@@ -70,7 +81,7 @@ bool flow_step_and_reload(App& app) {
     viewer.escape_selected(fonts_of(app));
     // Bounded by the count it starts from: a viewer whose panels do not leave must not hold the pump.
     for (std::size_t left = viewer.panel_count(); left > 0 && viewer.panel_count() > 0; --left) viewer.take_panel(0);
-    const auto [caption, text] = app.persist_host->principal();
+    const auto [caption, text] = identity_labels(app);
     viewer.set_identity(caption, text);
     const WorkspaceLook record = app.persist_host->workspace_look();
     set_grid_layout(viewer, record.grid);
@@ -96,7 +107,7 @@ void sync_root_window(App& app) {
 void sync_identity(App& app) {
     if (!app.persist_host || app.windows.empty() || !app.windows.front().viewer) return;
     DashboardWindow& root = app.windows.front();
-    auto labels = app.persist_host->principal();
+    auto labels = identity_labels(app);
     if (root.state.identity == labels) return;
     root.viewer->set_identity(labels.first, labels.second);
     root.state.identity = std::move(labels);
