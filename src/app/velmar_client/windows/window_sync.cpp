@@ -61,10 +61,16 @@ void sync_window(App& app, std::size_t window) {
 
 namespace {
 
-// The signed-in user's id and display name from the dashboard service ("—", "connecting…" while
-// the live identity has not arrived).
+// The user the client acts as, named by the dashboard service ("—", "connecting…" while the live
+// identity has not arrived); a demo user switched to since start-up is named by their id.
 std::pair<std::string, std::string> identity_labels(const App& app) {
-    return app.service ? app.service->principal() : app.persist_host->principal();
+    const std::optional<std::string> user = app.persist_host->user_id();
+    if (app.service) {
+        std::pair<std::string, std::string> labels = app.service->principal();
+        if (!user || labels.first == *user) return labels;
+    }
+    if (user) return {*user, *user};
+    return app.persist_host->principal();
 }
 
 }  // namespace
