@@ -11,6 +11,24 @@
 
 namespace velmar::velmar_client {
 
+namespace {
+
+// Asks the cache for the picture of `key` at `side` and, once it holds it, hands it to the
+// renderer under `hash`; false while it is still on its way.
+bool post_picture(AvatarCache& cache, const AvatarCache::FetchFn& fetch, principals::AvatarKey key, std::uint32_t side,
+                  std::uint64_t hash, const ImagePost& post) {
+    cache.request_missing(fetch, {AvatarRequest{key, side}});
+    const principals::AvatarImage* image = cache.find(key, side);
+    if (!image || image->side != side) return false;
+    auto blob = std::make_shared<dashboard_gfx::ImageBlob>();
+    blob->pixels = image->rgba;
+    blob->side = image->side;
+    post(hash, std::move(blob));
+    return true;
+}
+
+}  // namespace
+
 std::uint32_t renderer_image_side(std::uint32_t pixels) {
     return static_cast<std::uint32_t>(std::lround(render_core::glyph_rung_size_for(static_cast<float>(pixels))));
 }
@@ -43,15 +61,8 @@ std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cac
         if (!source) continue;
         // The cache holds the picture at the side the renderer draws it at, so a repeat ask (a
         // new theme, a resize back) costs no second resample.
-        const principals::AvatarKey key{*source};
-        const std::uint32_t side = renderer_image_side(pixels);
-        cache.request_missing(fetch, {AvatarRequest{key, side}});
-        const principals::AvatarImage* image = cache.find(key, side);
-        if (!image || image->side != side) continue;
-        auto blob = std::make_shared<dashboard_gfx::ImageBlob>();
-        blob->pixels = image->rgba;
-        blob->side = image->side;
-        post(hash, std::move(blob));
+        if (!post_picture(cache, fetch, principals::AvatarKey{*source}, renderer_image_side(pixels), hash, post))
+            continue;
         chrome.photo_delivered(hash, pixels);
         ++delivered;
     }
@@ -69,14 +80,7 @@ std::size_t deliver_page_photos(const std::vector<std::pair<std::uint64_t, std::
     for (const auto& [hash, pixels] : asks) {
         const std::uint32_t side = renderer_image_side(pixels);
         if (handed.contains({hash, side}) || !users.avatars.contains(hash)) continue;
-        const principals::AvatarKey key{hash};
-        cache.request_missing(fetch, {AvatarRequest{key, side}});
-        const principals::AvatarImage* image = cache.find(key, side);
-        if (!image || image->side != side) continue;
-        auto blob = std::make_shared<dashboard_gfx::ImageBlob>();
-        blob->pixels = image->rgba;
-        blob->side = image->side;
-        post(hash, std::move(blob));
+        if (!post_picture(cache, fetch, principals::AvatarKey{hash}, side, hash, post)) continue;
         handed.emplace(hash, side);
         ++delivered;
     }
