@@ -13,22 +13,30 @@ namespace velmar::agents_pane {
 namespace {
 
 // Each line of the text without its line feed (and a carriage return before it), the last one
-// counted even without a line feed; with the rows it wraps into, never none.
+// counted even without a line feed.
 template <class Visit>
-void for_each_wrapped_line(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,
-                           const Visit& visit) {
+void for_each_line(std::string_view text, const Visit& visit) {
     std::size_t start = 0;
     while (start <= text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        std::vector<std::string> rows = ui_paint::wrap_text(line, font.size, font.line, std::max(width, 0.0f), fonts);
-        if (rows.empty()) rows.emplace_back();
-        visit(line, rows);
+        visit(line);
         if (end == text.size()) break;
         start = end + 1;
     }
+}
+
+// Each line with the rows it wraps into, never none.
+template <class Visit>
+void for_each_wrapped_line(std::string_view text, FontMetrics font, float width, ui_paint::FontSystem& fonts,
+                           const Visit& visit) {
+    for_each_line(text, [&](std::string_view line) {
+        std::vector<std::string> rows = ui_paint::wrap_text(line, font.size, font.line, std::max(width, 0.0f), fonts);
+        if (rows.empty()) rows.emplace_back();
+        visit(line, rows);
+    });
 }
 
 void add_plain_row(TextBlock& block, std::string_view row, FontMetrics font, ui_paint::FontSystem& fonts) {
@@ -111,12 +119,7 @@ TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_pa
                       ui_paint::text_width("xx", font.size, font.line, fonts);
     const highlight::JsonHighlighter highlighter;
     std::vector<highlight::HighlightSpan> spans;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for_each_line(text, [&](std::string_view line) {
         TextParagraph::Line& out = paragraph.lines.emplace_back();
         out.text.assign(line);
         for (std::string_view word : ui_paint::wrap_words(out.text)) {
@@ -132,9 +135,7 @@ TextParagraph rich_text_paragraph(std::string_view text, FontMetrics font, ui_pa
                 out.spans.push_back({static_cast<std::uint32_t>(span.start), static_cast<std::uint32_t>(span.end),
                                      static_cast<std::uint8_t>(span.kind)});
         }
-        if (end == text.size()) break;
-        start = end + 1;
-    }
+    });
     return paragraph;
 }
 
