@@ -2,7 +2,7 @@
 // from the spawn to its "[app] first frame presented" line; then closes it (SIGTERM) untimed.
 #include <benchmark/benchmark.h>
 
-#include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/init.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 
 namespace velmar::test_support {
 

@@ -6,7 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
@@ -17,7 +18,7 @@
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
@@ -58,7 +59,8 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
       share_room(std::make_unique<ShareRoom>(offline_access_directory())),
       waker(std::move(waker_in)),
       worker_pool(std::move(worker_pool_in)),
-      ctl_pool(std::move(ctl_pool_in)) {}
+      ctl_pool(std::move(ctl_pool_in)),
+      control(std::make_unique<ControlStation>()) {}
 
 App::~App() = default;
 

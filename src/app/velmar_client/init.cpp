@@ -1,4 +1,4 @@
-#include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/init.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -6,12 +6,12 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/deck/hub_feeds.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/hub_feeds.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/slot_assets.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/init/repository_guard.hpp"
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"

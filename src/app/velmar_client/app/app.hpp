@@ -15,13 +15,12 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
-#include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/live/live_services.hpp"
-#include "app/velmar_client/slots/feed_catalogue.hpp"
-#include "app/velmar_client/slots/mark_log.hpp"
-#include "app/velmar_client/windows/window_state.hpp"
-#include "app/velmar_client/windows/window_handle.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
+#include "app/velmar_client/app/mark_log.hpp"
+#include "app/velmar_client/app/window_state.hpp"
+#include "app/velmar_client/app/window_handle.hpp"
 #include "hub/hub_slot/shell.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
@@ -48,6 +47,7 @@ class AvatarCache;
 class ShareRoom;
 class RpcSlot;
 class ServiceSlot;
+struct ControlStation;
 struct DemoUsers;
 
 using RedrawReasons = std::vector<std::string>;
@@ -205,7 +205,7 @@ public:
     std::unique_ptr<PersistHostPort> persist_host;
     // The persistence host's turn in each drain, set by the client once the root viewer exists.
     std::function<void()> persist_drain;
-    ControlStation control;  // driven by the pump while the persistence host exists
+    std::unique_ptr<ControlStation> control;  // driven by the pump while the persistence host exists
 
     // Look, HUD and timing.
     std::shared_ptr<LookCell> look = std::make_shared<LookCell>();

@@ -1,4 +1,4 @@
-#include "app/velmar_client/frame/caret_blink.hpp"
+#include "app/velmar_client/app/caret_blink.hpp"
 
 #include <cmath>
 

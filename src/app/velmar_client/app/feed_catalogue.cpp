@@ -1,4 +1,4 @@
-#include "app/velmar_client/slots/feed_catalogue.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 
 #include <algorithm>
 #include <array>

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/velmar_client/frame/market_clocks.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
 #include "app/velmar_client/init/viewer_switches.hpp"
-#include "app/velmar_client/windows/window_state.hpp"
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_state.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::platform {
 class FontSystem;

@@ -1,4 +1,4 @@
-#include "app/velmar_client/frame/tick.hpp"
+#include "app/velmar_client/app/tick.hpp"
 
 #include <iterator>
 

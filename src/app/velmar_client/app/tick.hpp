@@ -12,8 +12,8 @@
 #include <optional>
 #include <span>
 
-#include "app/velmar_client/frame/caret_blink.hpp"
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/app/caret_blink.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 
 namespace velmar {
 class Clock;

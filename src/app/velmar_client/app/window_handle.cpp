@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/window_handle.hpp"
+#include "app/velmar_client/app/window_handle.hpp"
 
 #include "platform/window.hpp"
 

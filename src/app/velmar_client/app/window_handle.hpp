@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::platform {
 class Window;

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::velmar_client {
 

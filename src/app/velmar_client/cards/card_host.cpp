@@ -6,7 +6,7 @@
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "base/decimal.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"

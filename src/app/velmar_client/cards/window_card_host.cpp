@@ -5,8 +5,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/overlay_sheet.hpp"
-#include "app/velmar_client/windows/stage_keys.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "app/velmar_client/cards/window_cards.hpp"
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
 #include "ui/tabpane/tab_style.hpp"
 

@@ -22,7 +22,7 @@
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
-#include "app/velmar_client/persist/clipboard.hpp"
+#include "app/velmar_client/shared/clipboard.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"

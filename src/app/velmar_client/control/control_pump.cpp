@@ -32,7 +32,7 @@ ControlContext control_context(App& app) {
 
 void run_control_step(App& app, std::chrono::steady_clock::time_point now) {
     if (!app.persist_host) return;
-    ControlStation& station = app.control;
+    ControlStation& station = *app.control;
     if (!station.epoch) station.epoch = now;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - *station.epoch);
     const ControlPumpOutcome outcome =
@@ -41,12 +41,12 @@ void run_control_step(App& app, std::chrono::steady_clock::time_point now) {
     if (outcome.damage && !app.windows.empty()) app.windows.front().redraw.emplace_back("damage");
 }
 
-bool control_busy(const App& app) { return app.persist_host && app.control.host.is_busy(); }
+bool control_busy(const App& app) { return app.persist_host && app.control->host.is_busy(); }
 
 bool control_key(App& app, std::string_view key_text, std::uint32_t modifiers) {
     // The platform reports no system key, so Ctrl alone keeps the key from the tour.
     if ((key_text != "P" && key_text != "p") || (modifiers & platform::kModControl) || !app.persist_host) return false;
-    app.control.host.start_tour();
+    app.control->host.start_tour();
     if (!app.windows.empty()) app.windows.front().redraw.emplace_back("input");
     return true;
 }

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
-#include "app/velmar_client/slots/feed_catalogue.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 #include "ui/tabpane/registry.hpp"
 

@@ -14,7 +14,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/pump.hpp"
 #include "app/velmar_client/frame/session_drain.hpp"
-#include "app/velmar_client/frame/tick.hpp"
+#include "app/velmar_client/app/tick.hpp"
 #include "app/velmar_client/frame/wake.hpp"
 #include "app/velmar_client/slots/live_state.hpp"
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "access/access/pane.hpp"
-#include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/slots/access_step.hpp"
 #include "app/velmar_client/frame/asks.hpp"
 #include "app/velmar_client/frame/idle_wire_ports.hpp"
 #include "app/velmar_client/frame/rpc_dashboards.hpp"

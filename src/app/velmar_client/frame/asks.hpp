@@ -18,7 +18,7 @@
 #include <variant>
 #include <vector>
 
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
 namespace velmar::agentdata {

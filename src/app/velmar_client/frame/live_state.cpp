@@ -7,7 +7,7 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "agents/agent/workspace.hpp"
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"

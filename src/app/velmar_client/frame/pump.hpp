@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/velmar_client/frame/market_clocks.hpp"
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 
 namespace velmar {
 class Clock;

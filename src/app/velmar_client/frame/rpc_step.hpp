@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 
 namespace velmar::velmar_client {

@@ -6,7 +6,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 

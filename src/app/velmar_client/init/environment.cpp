@@ -6,7 +6,7 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "base/env.hpp"
 #include "base/unicode.hpp"
 #include "net/session/text.hpp"

@@ -1,4 +1,4 @@
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 
 #include <algorithm>
 #include <charconv>

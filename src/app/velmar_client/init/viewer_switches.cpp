@@ -7,7 +7,7 @@
 #include <fmt/core.h>
 #include <fmt/ranges.h>
 
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
 #include "base/unicode.hpp"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 
 namespace velmar::velmar_client {
 

@@ -2,7 +2,7 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "base/log.hpp"
 #include "net/session/text.hpp"
 #include "shell/ui_shell/worker_pool.hpp"

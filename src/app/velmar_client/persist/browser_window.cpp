@@ -4,7 +4,7 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 
 namespace velmar::velmar_client {
 

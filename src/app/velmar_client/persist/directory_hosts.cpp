@@ -1,10 +1,10 @@
 #include "app/velmar_client/persist/directory_hosts.hpp"
 
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/pages.hpp"
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"

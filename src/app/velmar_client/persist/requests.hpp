@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::velmar_client {
 

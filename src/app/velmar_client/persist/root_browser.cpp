@@ -1,8 +1,8 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 
 #include "app/velmar_client/persist/browser_rows.hpp"
-#include "app/velmar_client/windows/keys.hpp"
-#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"

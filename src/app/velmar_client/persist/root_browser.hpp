@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
-#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "dashboard/dashboard_browser/browser.hpp"
 
 namespace velmar::dashboard_gfx {

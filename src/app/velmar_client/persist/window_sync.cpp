@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/window_sync.hpp"
+#include "app/velmar_client/persist/window_sync.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
-#include "app/velmar_client/windows/keys.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
 

@@ -1,7 +1,7 @@
 #include "app/velmar_client/satellite/assistant_window.hpp"
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/painter.hpp"
 

@@ -6,7 +6,7 @@
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "app/velmar_client/app/look.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_pane/pane.hpp"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "app/velmar_client/app/ports.hpp"
-#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/float_window.hpp"
 

@@ -5,9 +5,9 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 #include <fmt/core.h>
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/velmar_client/app/look.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 

@@ -1,4 +1,4 @@
-#include "app/velmar_client/persist/clipboard.hpp"
+#include "app/velmar_client/shared/clipboard.hpp"
 
 #include "platform/system.hpp"
 

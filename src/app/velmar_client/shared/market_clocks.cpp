@@ -1,4 +1,4 @@
-#include "app/velmar_client/frame/market_clocks.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
 
 #include <date/tz.h>
 #include <fmt/format.h>

@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/overlay_sheet.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
 
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"

@@ -1,4 +1,4 @@
-#include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/slots/access_step.hpp"
 
 #include <utility>
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/velmar_client/frame/ports.hpp"
+#include "app/velmar_client/app/frame_ports.hpp"
 
 namespace velmar::velmar_client {
 

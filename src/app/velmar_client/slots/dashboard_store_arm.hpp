@@ -4,7 +4,7 @@
 // its replies are the service's store replies. There is no local store and no user switcher.
 #include <memory>
 
-#include "app/velmar_client/persist/store_arm.hpp"
+#include "app/velmar_client/slots/store_arm.hpp"
 
 namespace velmar::velmar_dashboard {
 class DashboardService;

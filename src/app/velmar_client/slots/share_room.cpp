@@ -1,4 +1,4 @@
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 
 #include <fmt/core.h>
 

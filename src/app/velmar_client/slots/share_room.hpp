@@ -20,8 +20,8 @@
 #include "access/access_pane/share_pointer.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "access/principals/directory.hpp"
-#include "app/velmar_client/frame/access_step.hpp"
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/slots/access_step.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::ui_shell_gfx {
 struct RunnerEvent;

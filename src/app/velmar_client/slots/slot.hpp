@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/frame/tick.hpp"
+#include "app/velmar_client/app/tick.hpp"
 
 namespace velmar::velmar_client {
 

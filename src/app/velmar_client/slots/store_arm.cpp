@@ -1,4 +1,4 @@
-#include "app/velmar_client/persist/store_arm.hpp"
+#include "app/velmar_client/slots/store_arm.hpp"
 
 namespace velmar::velmar_client {
 

@@ -5,7 +5,7 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/frame/market_clocks.hpp"
+#include "app/velmar_client/shared/market_clocks.hpp"
 #include "base/panic.hpp"
 #include "net/session/session.hpp"
 #include "shell/ui_shell/perf.hpp"

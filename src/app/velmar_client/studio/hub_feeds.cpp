@@ -1,4 +1,4 @@
-#include "app/velmar_client/deck/hub_feeds.hpp"
+#include "app/velmar_client/studio/hub_feeds.hpp"
 
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"

@@ -1,7 +1,7 @@
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/deck/hub_feeds.hpp"
+#include "app/velmar_client/studio/hub_feeds.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 

@@ -19,7 +19,7 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "agents/agent/workspace.hpp"
 #include "agents/agents_pane/pane.hpp"
-#include "app/velmar_client/persist/clipboard.hpp"
+#include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "feeds/wire/wire_model.hpp"

@@ -12,7 +12,7 @@
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
 #include "base/log_line.hpp"
 #include "base/utf8.hpp"

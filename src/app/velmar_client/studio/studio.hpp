@@ -23,7 +23,7 @@
 
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
-#include "app/velmar_client/persist/clipboard.hpp"
+#include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"

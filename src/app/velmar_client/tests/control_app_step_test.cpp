@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"

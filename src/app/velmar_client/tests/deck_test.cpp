@@ -10,7 +10,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "hub/hub_pane/tests/hub_scene.hpp"

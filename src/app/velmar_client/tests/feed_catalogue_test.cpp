@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/velmar_client/slots/feed_catalogue.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
 
 namespace velmar::velmar_client {
 namespace {

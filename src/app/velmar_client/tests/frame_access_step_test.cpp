@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/slots/access_step.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {

@@ -9,10 +9,10 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 

@@ -8,7 +8,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
-#include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "base/clock.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"

@@ -3,8 +3,8 @@
 // shows itself; without a window or without two publications the ask ends with its line.
 #include <gtest/gtest.h>
 
-#include "app/velmar_client/deck/hub_feeds.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/hub_feeds.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/hub_rows.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"

@@ -13,7 +13,7 @@
 #include "access/velmar_access/access_mock.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "hub/hub_slot/shell.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"

@@ -10,7 +10,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"

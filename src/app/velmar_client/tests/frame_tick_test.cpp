@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "app/velmar_client/frame/tick.hpp"
+#include "app/velmar_client/app/tick.hpp"
 #include "base/clock.hpp"
 #include "tests/support/frame_fakes.hpp"
 

@@ -9,9 +9,9 @@
 #include <fstream>
 #include <thread>
 
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
-#include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "base/clock.hpp"

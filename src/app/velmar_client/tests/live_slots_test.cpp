@@ -15,10 +15,10 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
 
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
-#include "app/velmar_client/init/init.hpp"
+#include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/studio/studio.hpp"

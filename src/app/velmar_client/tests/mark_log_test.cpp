@@ -5,7 +5,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
-#include "app/velmar_client/slots/mark_log.hpp"
+#include "app/velmar_client/app/mark_log.hpp"
 
 namespace velmar::velmar_client {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "app/velmar_client/deck/hub_feeds.hpp"
+#include "app/velmar_client/studio/hub_feeds.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "access/principals/directory.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/persist/directory_hosts.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"

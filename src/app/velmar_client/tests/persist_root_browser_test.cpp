@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/persist/root_browser.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_icons/icon_set.hpp"

@@ -10,7 +10,7 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/stage_keys.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;

@@ -14,7 +14,7 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "tests/support/fixtures.hpp"
 
 using namespace velmar;

@@ -12,7 +12,7 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
 #include "base/clock.hpp"
 #include "hub/hub_pane/pane.hpp"

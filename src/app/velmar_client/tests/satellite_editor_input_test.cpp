@@ -9,7 +9,7 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
 
 using namespace velmar;

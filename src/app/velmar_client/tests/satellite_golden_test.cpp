@@ -8,7 +8,7 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"

@@ -12,7 +12,7 @@
 #include "app/velmar_client/satellite/inspected_model.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "tests/support/fixtures.hpp"

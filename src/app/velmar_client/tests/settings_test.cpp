@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 
 using namespace velmar::velmar_client;
 using Text = std::optional<std::string_view>;

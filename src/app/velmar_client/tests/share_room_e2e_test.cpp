@@ -11,7 +11,7 @@
 
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
-#include "app/velmar_client/frame/share_room.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/frame/access_step.hpp"
+#include "app/velmar_client/slots/access_step.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/tests/satellite_fixtures.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::velmar_client {

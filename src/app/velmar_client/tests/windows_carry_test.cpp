@@ -4,7 +4,7 @@
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/carry.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;

@@ -23,9 +23,9 @@
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 
 using namespace velmar;

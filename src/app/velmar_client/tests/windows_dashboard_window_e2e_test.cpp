@@ -12,7 +12,7 @@
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/windows/keys.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client::window_fakes {

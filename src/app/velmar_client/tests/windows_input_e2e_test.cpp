@@ -11,8 +11,8 @@
 
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;

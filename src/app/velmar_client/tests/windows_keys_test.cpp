@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;

@@ -7,7 +7,7 @@
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "base/panic.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;

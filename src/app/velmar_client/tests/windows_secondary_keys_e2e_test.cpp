@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;

@@ -5,7 +5,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/stage_keys.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"

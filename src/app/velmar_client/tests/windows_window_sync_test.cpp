@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "app/velmar_client/tests/windows_fakes.hpp"
-#include "app/velmar_client/windows/window_sync.hpp"
+#include "app/velmar_client/persist/window_sync.hpp"
 
 using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::window_fakes;

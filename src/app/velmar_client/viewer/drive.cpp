@@ -1,4 +1,4 @@
-#include "app/velmar_client/persist/drive.hpp"
+#include "app/velmar_client/viewer/drive.hpp"
 
 #include <algorithm>
 
@@ -9,7 +9,7 @@
 #include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"

@@ -23,8 +23,8 @@
 #include "app/velmar_client/persist/dialog_screen.hpp"
 #include "app/velmar_client/persist/directory_delivery.hpp"
 #include "app/velmar_client/persist/live_stage.hpp"
-#include "app/velmar_client/windows/window_sync.hpp"
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/persist/window_sync.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::platform {
 class FontSystem;

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 
 namespace velmar::velmar_client {

@@ -1,9 +1,9 @@
-#include "app/velmar_client/windows/root_layers.hpp"
+#include "app/velmar_client/viewer/root_layers.hpp"
 
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 
 namespace velmar::velmar_client {
 

@@ -5,7 +5,7 @@
 //
 //   RootLayers layers(prompt, browser, host);   // host: the window in logical pixels, kept current
 //   layers.attach(viewer.stage());
-#include "app/velmar_client/windows/window_types.hpp"
+#include "app/velmar_client/app/window_types.hpp"
 #include "dashboard/dashboard_view/viewer/stage_layers.hpp"
 #include "paint/ui_paint/colour.hpp"
 

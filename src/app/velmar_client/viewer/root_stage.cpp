@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/layout/arrangement.hpp"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/velmar_client/windows/stage_keys.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"

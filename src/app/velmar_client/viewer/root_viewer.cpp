@@ -18,7 +18,7 @@
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
-#include "app/velmar_client/windows/root_layers.hpp"
+#include "app/velmar_client/viewer/root_layers.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"

@@ -1,10 +1,10 @@
-#include "app/velmar_client/windows/stage_keys.hpp"
+#include "app/velmar_client/viewer/stage_keys.hpp"
 
 #include <algorithm>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "platform/event_loop.hpp"
 
 namespace velmar::velmar_client {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/velmar_client/app/ports.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
 

@@ -7,7 +7,7 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
 

@@ -1,7 +1,7 @@
 #include "app/velmar_client/windows/frame_window.hpp"
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 

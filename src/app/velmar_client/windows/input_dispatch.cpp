@@ -1,11 +1,11 @@
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 
 #include <chrono>
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/carry.hpp"
-#include "app/velmar_client/windows/keys.hpp"
+#include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
 #include "platform/system.hpp"
 

@@ -9,12 +9,12 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
-#include "app/velmar_client/windows/keys.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
 

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <functional>
 
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/windows/workspace_menu.hpp"
 
 namespace velmar::velmar_client {

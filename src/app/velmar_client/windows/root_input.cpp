@@ -6,7 +6,8 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/control/control_pump.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "base/log.hpp"
@@ -178,7 +179,7 @@ StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControl
     StageKeyContext context{app, index, stage, keys};
     context.read_clipboard = services.read_clipboard;
     context.set_vsync = services.set_vsync;
-    context.start_tour = [&app] { app.control.host.start_tour(); };
+    context.start_tour = [&app] { app.control->host.start_tour(); };
     // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
     context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
     return context;

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "app/velmar_client/windows/gallery.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
-#include "app/velmar_client/windows/overlay_sheet.hpp"
-#include "app/velmar_client/windows/root_layers.hpp"
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/shared/overlay_sheet.hpp"
+#include "app/velmar_client/viewer/root_layers.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 
 namespace velmar::velmar_client {
 

@@ -1,4 +1,4 @@
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "app/velmar_client/windows/tab_rename.hpp"
 
-#include "app/velmar_client/windows/root_stage.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::velmar_client {

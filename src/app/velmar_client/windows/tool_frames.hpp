@@ -9,7 +9,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/velmar_client/windows/window_state.hpp"
+#include "app/velmar_client/app/window_state.hpp"
 
 namespace velmar::dashboard_gfx {
 struct SheetContent;

@@ -5,8 +5,8 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/windows/keys.hpp"
-#include "app/velmar_client/windows/satellites.hpp"
+#include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
 
