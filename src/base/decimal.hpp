@@ -11,11 +11,14 @@
 namespace velmar {
 
 // The number `std::from_chars` reads from the whole text after one optional "+" (so an unsigned
-// type refuses a "-"); nothing for an empty text, anything after the number, or a value that
-// does not fit `T`.
+// type refuses a "-"); nothing for an empty text, a second sign ("+-1"), anything after the
+// number, or a value that does not fit `T`.
 template <class T>
 std::optional<T> parse_decimal(std::string_view text) noexcept {
-    if (text.starts_with('+')) text.remove_prefix(1);
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+        if (text.starts_with('-')) return std::nullopt;
+    }
     if (text.empty()) return std::nullopt;
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);

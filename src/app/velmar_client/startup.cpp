@@ -1,13 +1,13 @@
 #include "app/velmar_client/startup.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "app/velmar_client/shared/off_thread_fonts.hpp"
+#include "base/decimal.hpp"
 #include "base/env.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
@@ -21,17 +21,7 @@ namespace {
 
 // A side as a 64-bit float reads it: optional sign, digits, fraction, exponent, "inf", "nan";
 // nothing around it.
-std::optional<double> parse_side(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-    }
-    if (text.empty()) return std::nullopt;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<double> parse_side(std::string_view text) { return parse_decimal<double>(text); }
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -186,6 +187,10 @@ TEST(Decimal, OneOptionalPlusThenTheWholeTextIsTheNumber) {
     }
     EXPECT_EQ(parse_decimal<std::int64_t>("-12"), -12);
     EXPECT_EQ(parse_decimal<double>("+2.5"), 2.5);
+    // One sign at most, for the signed and floating types too.
+    EXPECT_EQ(parse_decimal<std::int64_t>("+-12"), std::nullopt);
+    EXPECT_EQ(parse_decimal<double>("+-2.5"), std::nullopt);
+    EXPECT_EQ(parse_decimal<double>("-inf"), -std::numeric_limits<double>::infinity());
 }
 
 TEST(Ease, SmoothstepClampsAndEasesBothEnds) {

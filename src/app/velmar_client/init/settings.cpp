@@ -17,16 +17,10 @@ std::optional<std::uint64_t> parse_unsigned_strict(std::string_view text, int bi
 }
 
 std::optional<float> parse_f32(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-        if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-    }
-    if (text.empty()) return std::nullopt;
     // Read as a double and narrowed, so that a value past the float range becomes an infinity.
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return static_cast<float>(value);
+    const std::optional<double> value = parse_decimal<double>(text);
+    if (!value) return std::nullopt;
+    return static_cast<float>(*value);
 }
 
 RendererSettings renderer_settings_from(std::optional<std::string_view> tex_max, std::optional<std::string_view> lod_k,
