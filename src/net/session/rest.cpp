@@ -16,6 +16,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "net/protocol/rest/paths.hpp"
 #include "net/session/gate.hpp"
 #include "net/session/text.hpp"
 #include "net/session/url.hpp"
@@ -54,25 +55,6 @@ std::expected<std::string, std::string> gzip_encode(std::string_view text) {
     deflateEnd(&stream);
     if (rc != Z_STREAM_END) return std::unexpected(error);
     return out;
-}
-
-bool unreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
-
-void percent_encode(std::string_view text, std::string& out) {
-    constexpr char kHex[] = "0123456789ABCDEF";
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (unreserved(c)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 0x0F];
-        }
-    }
 }
 
 struct QueuedItem {
@@ -406,9 +388,9 @@ std::string request_address(std::string_view base, const RestRequest& request) {
     for (const auto& [key, value] : request.query_pairs) {
         address += separator;
         separator = '&';
-        percent_encode(key, address);
+        protocol::append_percent_encoded(address, key);
         address += '=';
-        percent_encode(value, address);
+        protocol::append_percent_encoded(address, value);
     }
     return address;
 }

@@ -54,6 +54,16 @@ void append_path_segment(std::string& out, std::string_view text) {
     }
 }
 
+void append_percent_encoded(std::string& out, std::string_view text) {
+    for (const char letter : text) {
+        const auto byte = static_cast<unsigned char>(letter);
+        if (is_unreserved(byte))
+            out.push_back(letter);
+        else
+            append_encoded(out, byte);
+    }
+}
+
 std::string path_segment(std::string_view text) {
     std::string segment;
     append_path_segment(segment, text);

@@ -34,6 +34,8 @@ struct RestTarget {
 // removed or climb a level when the URL is normalised.
 void append_path_segment(std::string& out, std::string_view text);
 std::string path_segment(std::string_view text);
+// Appends `text` percent-encoded by the same rule with no exception for dots: a query key or value.
+void append_percent_encoded(std::string& out, std::string_view text);
 
 std::string assets_path();                                 // /api/asset
 std::string asset_path(std::int64_t asset_id);             // /api/asset/<id>
