@@ -5,6 +5,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
+#include "base/log_line.hpp"
 
 namespace velmar::velmar_client {
 
@@ -12,7 +13,7 @@ namespace {
 
 void say_line(const PersistServices& services, std::string_view line) {
     if (services.say) services.say(line);
-    else fmt::print(stderr, "{}\n", line);
+    else log::line("velmar_client::persist", line);
 }
 
 PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServices services) {

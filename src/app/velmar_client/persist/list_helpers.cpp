@@ -7,6 +7,7 @@
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/shared/perf_timed.hpp"
+#include "base/log_line.hpp"
 
 namespace velmar::velmar_client {
 namespace dp = dashboard_persist;
@@ -15,11 +16,9 @@ namespace {
 std::optional<json::Value> parse_config(const std::string& text) {
     json::Result<json::Value> parsed = json::parse(text);
     if (parsed) return std::move(*parsed);
-    std::fputs(
-        fmt::format("[persist] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)\n",
-                    parsed.error().text())
-            .c_str(),
-        stderr);
+    log::line("velmar_client::persist",
+              fmt::format("[persist] a component's config half is not JSON ({}) -- treated as absent (degrade, loudly)",
+                          parsed.error().text()));
     return std::nullopt;
 }
 

@@ -131,7 +131,8 @@ std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::pat
                                               std::move(services), true);
     const dp::Store* store = host->arm_->local_store();
     if (host->arm_->kind() != StoreArmKind::kReplay || !store) {
-        fmt::print(stderr, "internal error: entered unreachable code: replayed() builds the replay arm\n");
+        log::line("velmar_client::persist", "internal error: entered unreachable code: replayed() builds the replay arm");
+        log::flush();
         std::abort();
     }
     const std::string user = host->current_user();
