@@ -209,4 +209,8 @@ private:
     bool snapshot_wanted_ = false, snapshot_requested_ = false;
 };
 
+class App;
+// The root window's deck, for the frame step and the input handler; none before init.
+Deck* root_deck(App& app);
+
 }  // namespace velmar::velmar_client

@@ -6,7 +6,6 @@
 #include "app/velmar_client/control/control_host.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/dvtab/view_tabs.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"

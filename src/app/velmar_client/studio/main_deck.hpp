@@ -29,7 +29,4 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub, std::shared_ptr
                          std::optional<std::string_view> motion_setting, Deck::Options options = {},
                          StudioServices studio = {});
 
-// The root window's deck, for the frame step and the input handler; none before init.
-Deck* root_deck(App& app);
-
 }  // namespace velmar::velmar_client

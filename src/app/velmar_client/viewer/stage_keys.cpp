@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/velmar_client/app/app.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 #include "platform/event_loop.hpp"
 

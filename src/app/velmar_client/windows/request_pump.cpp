@@ -9,7 +9,6 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"

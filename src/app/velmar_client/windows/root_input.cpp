@@ -7,7 +7,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "base/log.hpp"
