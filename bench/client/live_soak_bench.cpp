@@ -3,7 +3,8 @@
 // after, checks that it follows the same channels at the end as at the start, and reads its
 // resident memory (VmRSS) once it settled after the first sign-in and again after the last.
 // BM_ClientCommandSoak does the same under an X server while a person sends hub messages, one
-// before each drop and one while the client reconnects, and counts what became of them.
+// before each disconnect and one while the client reconnects, with the client's own 5 s delay and
+// the faults of the CI soak plus one sign-in never answered, and counts what became of them.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -80,7 +81,7 @@ void BM_ClientCommandSoak(benchmark::State& state) {
     for (auto _ : state) {
         ts::TempDir home;
         const velmar::e2e::ClientSoakFigures figures =
-            velmar::e2e::run_client_soak(home.path(), {.disconnects = static_cast<int>(state.range(0))});
+            velmar::e2e::run_client_soak(home.path(), {.disconnects = static_cast<int>(state.range(0)), .unanswered_sign_in = true});
         if (!figures.skipped.empty()) {
             state.SkipWithError(figures.skipped.c_str());
             return;
@@ -94,14 +95,18 @@ void BM_ClientCommandSoak(benchmark::State& state) {
         state.counters["disconnects"] = figures.disconnects;
         state.counters["signed_in_again"] = figures.signed_in_again;
         state.counters["sent"] = figures.sent;
+        state.counters["sent_while_down"] = figures.sent_while_down;
         state.counters["delivered"] = figures.delivered;
         state.counters["reported_failed"] = figures.reported_failed;
         state.counters["lost"] = figures.lost;
         state.counters["twice"] = figures.twice;
         state.counters["alive"] = figures.alive ? 1 : 0;
+        state.counters["follows_restored"] = figures.follows_restored ? 1 : 0;
+        state.counters["transcript_matches"] = figures.transcript_entries == figures.backend_held ? 1 : 0;
         state.counters["rss_before_kb"] = static_cast<double>(figures.rss_before_kb);
         state.counters["rss_after_kb"] = static_cast<double>(figures.rss_after_kb);
         state.counters["exit_code"] = figures.exit_code;
+        for (const auto& [kind, count] : figures.faults) std::cout << "[soak] " << kind << ": " << count << "\n";
     }
 }
 BENCHMARK(BM_ClientCommandSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,18 +1,22 @@
 #pragma once
 // A soak of the real client under forced disconnects while a person uses it: the client runs under
 // an X server of its own against the loopback backend's hub world; the person opens the Hub and,
-// round after round, sends a message, the backend drops the socket (or closes it with an error
-// code, or restarts refusing upgrades), the person sends another message while the client
-// reconnects, and the client signs in again. At the end every message is held by the backend
-// once, or the client reported it failed; none is lost or sent twice; the client is alive and its
-// resident memory is read before and after.
+// round after round, sends a message, the backend takes the socket away (a drop without a close
+// frame, a close with an error code, a restart refusing upgrades with 503, upgrades refused with
+// 401, a sign-in refused, and in long runs a sign-in never answered), the person sends another
+// message while the client is down, and the client signs in again. At the end every message is
+// held by the backend once, or the client reported it failed; none is lost or sent twice; the
+// client is alive, follows on its last connection what it followed on its first, its transcript
+// holds what the backend holds, and its resident memory is read before and after.
 //
-//   ClientSoakFigures figures = run_client_soak({.disconnects = 8});
+//   ClientSoakFigures figures = run_client_soak(home, {.disconnects = 100, .reconnect_delay = 250ms});
 //   EXPECT_EQ(figures.lost, 0);
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -32,18 +36,29 @@ struct ClientSoakFigures {
     int disconnects = 0;  // forced by the backend
     int signed_in_again = 0;
     int sent = 0;             // messages the person sent
+    int sent_while_down = 0;  // of them, taken by the client while it was not signed in
     int delivered = 0;        // held by the backend once
     int reported_failed = 0;  // lines in which the client reported a message failed
     int twice = 0;            // held by the backend more than once
     int lost = 0;             // neither delivered nor reported failed
     bool alive = false;
+    bool follows_restored = false;  // the last connection follows what the first one followed
+    int transcript_entries = -1;    // what the client's Hub shows of the channel at the end
+    int backend_held = 0;           // the messages the backend holds for it
+    std::map<std::string, int> faults;  // the disconnects by kind
     long rss_before_kb = 0, rss_after_kb = 0;
+    double seconds = 0;
     int exit_code = -1;
     std::string err;  // what the client said
 };
 
 struct ClientSoakPlan {
     int disconnects = 100;
+    // Handed to the client as RECONNECT_DELAY_MS; zero leaves its own 5 s.
+    std::chrono::milliseconds reconnect_delay{0};
+    std::chrono::milliseconds restart_down{3000};  // how long a restart refuses upgrades
+    std::chrono::milliseconds pace{60};            // the person's pause after each key or click
+    bool unanswered_sign_in = false;               // one round whose sign-in is never answered (30 s)
 };
 
 inline long client_resident_kb(pid_t pid) {
@@ -95,8 +110,12 @@ struct HubWorld {
         return count;
     }
     std::map<std::string, std::optional<std::string>> client_env(const std::string& display) const {
-        return {{"CHAT_URL", world.socket->url()}, {"REST_URL", world.rest->base_url()}, {"SDL_VIDEODRIVER", "x11"},
-                {"DISPLAY", display}, {"DASH_WINDOW", "1280x720"}, {"SPDLOG_LEVEL", "info,velmar_client::ui=debug"}};
+        return {{"CHAT_URL", world.socket->url()},
+                {"REST_URL", world.rest->base_url()},
+                {"SDL_VIDEODRIVER", "x11"},
+                {"DISPLAY", display},
+                {"DASH_WINDOW", "1280x720"},
+                {"SPDLOG_LEVEL", "info,velmar_client::ui=debug,velmar_client::hub_slot=debug"}};
     }
 
     test_support::DashboardWorld world;
@@ -130,9 +149,44 @@ inline void send_message(Person& person, const std::string& text) {
     person.key(XK_Return);
 }
 
+// The entries the Hub shows of `channel`, from the client's last "[hub] shown:" line naming it
+// as the shown channel; -1 when there is none.
+inline int shown_entries(const std::string& err, const std::string& channel) {
+    const std::size_t at = err.rfind("[hub] shown: ");
+    if (at == std::string::npos) return -1;
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex("; " + channel + " (\\d+) entries"))) return -1;
+    return std::stoi(match[1]);
+}
+
+// The socket fault of a round, by the round's place in a cycle of six; gives its name.
+inline std::string inject_round_fault(test_support::FaultScript& faults, int round, const ClientSoakPlan& plan) {
+    if (plan.unanswered_sign_in && round == plan.disconnects / 2) {
+        faults.ignore_sign_in(1);
+        faults.drop_all();
+        return "sign-in not answered";
+    }
+    switch (round % 6) {
+        case 0: faults.drop_all(); return "dropped, no close frame";
+        case 1: faults.close_all(1011, "internal error"); return "closed 1011";
+        case 2: faults.restart(plan.restart_down); return "restart, upgrades refused 503";
+        case 3:
+            faults.refuse_upgrades(401, R"({"message":"token expired"})", 2);
+            faults.drop_all();
+            return "upgrades refused 401";
+        case 4:
+            faults.refuse_sign_in(1);
+            faults.drop_all();
+            return "sign-in refused";
+        default: faults.close_all(1012, "service restart"); return "closed 1012";
+    }
+}
+
 inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, ClientSoakPlan plan) {
     using namespace std::chrono_literals;
     ClientSoakFigures figures;
+    const auto began = std::chrono::steady_clock::now();
     VirtualDisplay x_server("1280x720x24");
     if (x_server.name().empty()) {
         figures.skipped = "no X server could be started (Xvfb is installed by scripts/setup)";
@@ -144,33 +198,37 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         return figures;
     }
     HubWorld hub;
-    LiveClient client(home, hub.client_env(x_server.name()));
+    auto env = hub.client_env(x_server.name());
+    if (plan.reconnect_delay.count() > 0) env["RECONNECT_DELAY_MS"] = std::to_string(plan.reconnect_delay.count());
+    LiveClient client(home, env);
     std::vector<std::string> messages;
-    const auto say = [&](const std::string& text) {
-        messages.push_back(text);
-        send_message(person, text);
-    };
     if (!open_hub(client, person)) figures.failed = "the Hub did not open";
+    std::set<std::string> followed;
     if (figures.failed.empty()) {
         std::this_thread::sleep_for(2s);
+        followed = hub.faults.subscriptions(1);
         figures.rss_before_kb = client_resident_kb(client.pid());
+        person.set_pace(plan.pace);
     }
+    const auto signed_in = [&] { return occurrences(client.err(), kSignedInLine); };
     for (int round = 0; figures.failed.empty() && round < plan.disconnects; ++round) {
-        say("up" + std::to_string(round));
-        // Half the drops lose the socket without a word; of the rest, one closes it with an error
-        // code and one is a restart that refuses upgrades for a while.
+        const std::string up = "u" + std::to_string(round), down = "d" + std::to_string(round);
+        messages.push_back(up);
+        send_message(person, up);
+        // The second message is typed while the client is signed in and sent once it is not.
+        messages.push_back(down);
+        person.click(kComposerX, kComposerY);
+        person.type(down);
         const std::size_t reconnecting = occurrences(client.err(), kReconnectingLine);
-        if (round % 4 == 3) hub.faults.restart(3s);
-        else if (round % 4 == 1) hub.faults.close_all(1011, "internal error");
-        else hub.faults.drop_all();
+        const std::size_t before = signed_in();
+        ++figures.faults[inject_round_fault(hub.faults, round, plan)];
         ++figures.disconnects;
         if (!test_support::wait_until([&] { return occurrences(client.err(), kReconnectingLine) > reconnecting; }, 30s)) {
             figures.failed = "no reconnect after disconnect " + std::to_string(round + 1);
             break;
         }
-        say("down" + std::to_string(round));
-        if (!test_support::wait_until(
-                [&] { return occurrences(client.err(), kSignedInLine) >= static_cast<std::size_t>(round + 2); }, 60s)) {
+        person.key(XK_Return);
+        if (!test_support::wait_until([&] { return signed_in() > before; }, 60s)) {
             figures.failed = "no sign-in after disconnect " + std::to_string(round + 1);
             break;
         }
@@ -184,24 +242,31 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
             return true;
         },
         40s);
+    // The follows of the last connection settle within a few frames of its sign-in.
+    figures.follows_restored = test_support::wait_until(
+        [&] { return !followed.empty() && hub.faults.subscriptions(hub.world.socket->accepted()) == followed; }, 20s);
     std::this_thread::sleep_for(2s);
     figures.rss_after_kb = client_resident_kb(client.pid());
     figures.alive = client.running();
     figures.sent = static_cast<int>(messages.size());
+    figures.sent_while_down = static_cast<int>(occurrences(client.err(), "while not connected; kept until ready"));
     figures.reported_failed = static_cast<int>(occurrences(client.err(), "[velmar-hub] send rejected") +
                                                occurrences(client.err(), "[velmar-hub] command 'send_input' "));
     int not_held = 0;
     for (const std::string& text : messages) {
         const int held = hub.sends_of(text);
+        figures.backend_held += held;
         if (held == 0) ++not_held;
         if (held == 1) ++figures.delivered;
         if (held > 1) ++figures.twice;
     }
+    figures.transcript_entries = shown_entries(client.err(), "ops");
     // The lines name no message: a message the backend does not hold counts as reported while
     // there are failure lines for it; a line beyond those is a message reported failed that landed.
     figures.lost = std::max(0, not_held - figures.reported_failed);
     figures.exit_code = client.close();
     figures.err = client.err();
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return figures;
 }
 

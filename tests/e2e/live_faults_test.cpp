@@ -386,24 +386,38 @@ TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
     EXPECT_EQ(client.close(), 0) << client.err();
 }
 
-// A person sends messages while the backend drops, closes and restarts the socket again and
-// again: each message is held by the backend once or reported failed, none is lost or sent twice,
-// and the client lives on. Bounded for CI (each drop costs the client's 5 s reconnect delay); the
-// long run is bench/client's.
+// A person sends messages while the backend takes the socket away a hundred times in six ways:
+// each message is held by the backend once or reported failed, none is lost or sent twice, the
+// client lives on with its memory flat, and what it follows and shows matches the backend's record.
+// The client's reconnect delay is shortened for the run (RECONNECT_DELAY_MS; its own is 5 s) so
+// that the soak stays within CI's time; the long run with the 5 s delay is bench/client's.
 TEST(LiveHubFaults, ASoakOfDisconnectsWhileAPersonSendsLosesNothing) {
     test_support::TempDir home;
-    const ClientSoakFigures figures = run_client_soak(home.path(), {.disconnects = 6});
+    const ClientSoakFigures figures = run_client_soak(
+        home.path(), {.disconnects = 100, .reconnect_delay = 150ms, .restart_down = 600ms, .pace = 20ms});
     if (!figures.skipped.empty()) GTEST_SKIP() << figures.skipped;
-    EXPECT_EQ(figures.failed, "") << figures.err;
-    EXPECT_EQ(figures.signed_in_again, figures.disconnects) << figures.err;
+    const std::string tail = figures.err.substr(figures.err.size() > 30'000 ? figures.err.size() - 30'000 : 0);
+    ASSERT_EQ(figures.failed, "") << tail;
+    EXPECT_TRUE(figures.err.find("auth: RECONNECT_DELAY_MS=150: reconnecting after 150 ms") != std::string::npos);
+    EXPECT_EQ(figures.signed_in_again, figures.disconnects) << tail;
     EXPECT_EQ(figures.sent, 2 * figures.disconnects);
-    EXPECT_EQ(figures.twice, 0) << figures.err;
-    EXPECT_EQ(figures.lost, 0) << figures.err;
+    EXPECT_GT(figures.sent_while_down, 0) << tail;
+    EXPECT_EQ(figures.twice, 0) << tail;
+    EXPECT_EQ(figures.lost, 0) << tail;
     EXPECT_TRUE(figures.alive);
-    EXPECT_EQ(figures.exit_code, 0) << figures.err;
-    std::cout << "[soak] " << figures.disconnects << " disconnects, " << figures.sent << " sent, " << figures.delivered
-              << " delivered, " << figures.reported_failed << " reported failed, " << figures.lost << " lost, "
-              << figures.twice << " twice; resident " << figures.rss_before_kb << " -> " << figures.rss_after_kb << " kB\n";
+    EXPECT_TRUE(figures.follows_restored) << tail;
+    EXPECT_EQ(figures.transcript_entries, figures.backend_held) << tail;
+    // Flat: a hundred reconnections leave no growth beyond the allocator's and the renderer's noise.
+    EXPECT_LT(figures.rss_after_kb, figures.rss_before_kb + 48 * 1024);
+    EXPECT_EQ(figures.exit_code, 0) << tail;
+    std::cout << "[soak] " << figures.disconnects << " disconnects (";
+    for (const auto& [kind, count] : figures.faults) std::cout << kind << " " << count << "; ";
+    std::cout << "), " << figures.signed_in_again << " signed in again, " << figures.sent << " sent ("
+              << figures.sent_while_down << " while down), " << figures.delivered << " delivered, "
+              << figures.reported_failed << " reported failed, " << figures.lost << " lost, " << figures.twice
+              << " twice; transcript " << figures.transcript_entries << " / backend " << figures.backend_held
+              << "; resident " << figures.rss_before_kb << " -> " << figures.rss_after_kb << " kB; "
+              << figures.seconds << " s\n";
 }
 
 }  // namespace

@@ -133,6 +133,8 @@ public:
         XTestFakeButtonEvent(display_, button, False, 0);
         settle();
     }
+    // The pause after each event; a soak that types hundreds of keys shortens it.
+    void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }
     void key(KeySym symbol) {
         const KeyCode code = XKeysymToKeycode(display_, symbol);
         XTestFakeKeyEvent(display_, code, True, 0);
@@ -144,12 +146,13 @@ public:
 private:
     void settle() {
         XSync(display_, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        std::this_thread::sleep_for(pace_);
     }
     Display* display_ = nullptr;
     ::Window window_ = 0;
     std::vector<std::string> names_;
     int origin_x_ = 0, origin_y_ = 0;
+    std::chrono::milliseconds pace_{60};
 };
 
 // Where the rail draws each entry, from the last "[ui] rail" line of the log.

@@ -82,6 +82,8 @@ struct FaultScript::Impl {
     std::chrono::milliseconds sign_in_delay{0};
     std::map<std::string, int> refusals;
     std::chrono::steady_clock::time_point down_until{};
+    int refuse_upgrades = 0;
+    HttpAnswer upgrade_refusal;
     std::map<int, std::set<std::string>> subscribed;
     std::map<std::string, std::map<std::string, int>> commands;
     int registrations = 0;
@@ -152,6 +154,10 @@ FaultScript::FaultScript(WsBackend& backend, WsBackend::TextHandler inner)
         std::lock_guard hold(impl->lock);
         if (std::chrono::steady_clock::now() < impl->down_until)
             return HttpAnswer{.status = 503, .body = R"({"message":"restarting"})"};
+        if (impl->refuse_upgrades > 0) {
+            --impl->refuse_upgrades;
+            return impl->upgrade_refusal;
+        }
         return std::nullopt;
     });
 }
@@ -185,6 +191,12 @@ void FaultScript::restart(std::chrono::milliseconds down) {
         impl_->subscribed.clear();
     }
     impl_->drop_every();
+}
+
+void FaultScript::refuse_upgrades(unsigned status, std::string body, int times) {
+    std::lock_guard hold(impl_->lock);
+    impl_->refuse_upgrades = times;
+    impl_->upgrade_refusal = HttpAnswer{.status = status, .body = std::move(body)};
 }
 
 void FaultScript::refuse_sign_in(int times) {

@@ -8,6 +8,7 @@
 //   faults.drop_after_frames(3);                          // the next connection dies after 3 frames
 //   faults.close_all(1011, "internal error");             // a close frame with an error code
 //   faults.restart(2s);                                   // refuse upgrades for 2 s, then fresh state
+//   faults.refuse_upgrades(401, "{}", 2);                 // the next two upgrades answered 401
 //   faults.refuse_sign_in(1); faults.ignore_sign_in(1); faults.slow_sign_in(800ms);
 //   faults.refuse_command("SendEventRequestDTO", 1);
 //
@@ -94,6 +95,8 @@ public:
     // A backend restart: every connection dropped, upgrades refused with 503 for `down`, then
     // accepted again with fresh state (the subscription record of the old process is gone).
     void restart(std::chrono::milliseconds down);
+    // The next `times` upgrades are refused with `status` (401, 503, ...) and `body`.
+    void refuse_upgrades(unsigned status, std::string body, int times);
     // The next `times` registrations: closed with 1008 and "unknown credential" instead of a
     // reply; left unanswered; answered after `delay`.
     void refuse_sign_in(int times);

@@ -201,12 +201,67 @@ std::optional<HttpAnswer> ServiceWorld::serve_roles(const HttpSeen& seen) {
         for (const auto& [id, email] : role->members) members.push_back(json::Object{{"id", id}, {"email", email}});
         return HttpAnswer{.body = json::write(json::Value(std::move(members)))};
     }
+    if (part.empty() && seen.method == "PATCH") return patch_role(*role, seen.body);
     if (part == "/grant" && seen.method == "GET") {
         std::string listed = "[";
         for (const std::string& grant : role->grants) listed += (listed.size() > 1 ? "," : "") + grant;
         return HttpAnswer{.body = listed + "]"};
     }
     return std::nullopt;
+}
+
+// A JSON patch of one operation on "/members/-" (user ids) or "/grants/-" (grant objects).
+HttpAnswer ServiceWorld::patch_role(WorldRole& role, const std::string& body) {
+    auto parsed = json::parse(body);
+    const json::Array* operations = parsed ? parsed->as_array() : nullptr;
+    if (!operations || operations->size() != 1) return {.status = 400, .body = R"({"message":"one operation expected"})"};
+    const json::Value& operation = operations->front();
+    const std::string op = member_text(operation, "op"), path = member_text(operation, "path");
+    const json::Value* values = operation.find("value");
+    const json::Array* listed = values ? values->as_array() : nullptr;
+    if ((op != "add" && op != "remove") || !listed) return {.status = 400, .body = R"({"message":"bad operation"})"};
+    if (path == "/members/-") {
+        for (const json::Value& value : *listed) {
+            const auto id = value.as_i64();
+            if (!id) return {.status = 400, .body = R"({"message":"a member is a user id"})"};
+            std::erase_if(role.members, [&](const auto& member) { return member.first == *id; });
+            if (op == "remove") continue;
+            for (const WorldRole& other : roles_)
+                for (const auto& member : other.members)
+                    if (member.first == *id && std::ranges::none_of(role.members, [&](const auto& m) { return m.first == *id; }))
+                        role.members.push_back(member);
+        }
+    } else if (path == "/grants/-") {
+        for (const json::Value& value : *listed) {
+            const std::string grant = json::write(value);
+            std::erase(role.grants, grant);
+            if (op == "add") role.grants.push_back(grant);
+        }
+    } else {
+        return {.status = 400, .body = R"({"message":"bad path"})"};
+    }
+    role_patches_[role.id].push_back(body);
+    return {.body = "{}"};
+}
+
+std::vector<std::string> ServiceWorld::role_members(std::int64_t id) const {
+    std::lock_guard hold(lock_);
+    std::vector<std::string> out;
+    for (const WorldRole& role : roles_)
+        if (role.id == id)
+            for (const auto& member : role.members) out.push_back(member.second);
+    return out;
+}
+
+std::vector<std::string> ServiceWorld::role_patches(std::int64_t role) const {
+    std::lock_guard hold(lock_);
+    const auto found = role_patches_.find(role);
+    return found == role_patches_.end() ? std::vector<std::string>{} : found->second;
+}
+
+std::vector<std::string> ServiceWorld::publications() const {
+    std::lock_guard hold(lock_);
+    return publications_;
 }
 
 std::vector<std::string> ServiceWorld::channel_names() const {
@@ -403,6 +458,13 @@ std::optional<HttpAnswer> ServiceWorld::serve(const HttpSeen& seen) {
         std::string listing = "[";
         for (const auto& [id, listed] : schedules_) listing += (listing.size() > 1 ? "," : "") + listed;
         return HttpAnswer{.body = listing + "]"};
+    }
+    if (target == kScheduled && seen.method == "POST") {
+        auto body = json::parse(seen.body);
+        if (!body || member_text(*body, "frequency") != "ONCE") return std::nullopt;
+        std::lock_guard hold(lock_);
+        publications_.push_back(seen.body);
+        return HttpAnswer{.body = "{}"};
     }
     if (target.starts_with(std::string(kScheduled) + "/") && seen.method == "DELETE") {
         const std::string id(target.substr(kScheduled.size() + 1));

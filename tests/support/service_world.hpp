@@ -8,8 +8,9 @@
 // (or refused when the name is taken) and announced. Over REST it answers the user's grants (READ
 // on every channel, plus the grants a test adds), each channel's history page and the seam's tool
 // calls ("seamCatalog", "seamQuery") over a small table world, and the scheduled calls behind the
-// feeds (listed, cancelled), the agent sessions' running state, and the auth world's roles, their
-// members and grants, with team creation announced on the "admin" channel. Everything else passes
+// feeds (listed, cancelled, published once), the agent sessions' running state, and the auth
+// world's roles, their members and grants (patched), with team creation announced on the "admin"
+// channel. Everything else passes
 // on.
 //
 //   ServiceWorld services;
@@ -93,11 +94,17 @@ public:
     // Cancelling a schedule is answered with `status` (and `body`) instead of done.
     void refuse_cancel(unsigned status, std::string body);
     std::vector<std::string> schedule_ids() const;
+    // The one-off publications ("frequency" ONCE) the scheduler took in: the posted bodies.
+    std::vector<std::string> publications() const;
     // A role of the auth world; with any role the world answers the role routes.
     void add_role(WorldRole role);
     // Creating a team is answered with `status` and `body` instead; none restores the plain answer.
     void answer_team_create(std::optional<std::pair<unsigned, std::string>> answer);
     std::vector<std::string> role_names() const;
+    // A role's members by e-mail, and the patches of its members or grants the world applied
+    // ("PATCH /api/auth/role/<id>"), as their bodies.
+    std::vector<std::string> role_members(std::int64_t role) const;
+    std::vector<std::string> role_patches(std::int64_t role) const;
     // An agent session, announced to every follower of the "agent" channel.
     void add_session(WorldSession session);
     // Changing a session's running state ("PATCH /api/session/<id>") is answered with `status`
@@ -135,6 +142,7 @@ private:
     void on_text(WsBackend& backend, int connection, const std::string& text);
     std::string input_event(std::string_view channel, std::string_view user, std::string_view text);
     std::optional<HttpAnswer> serve_roles(const HttpSeen& seen);
+    HttpAnswer patch_role(WorldRole& role, const std::string& body);
     HttpAnswer seam_call(const std::string& tool, const std::string& body);
     std::string seam_catalog() const;
     std::string seam_query(const std::string& body) const;
@@ -149,6 +157,8 @@ private:
     std::map<std::string, std::pair<unsigned, std::string>> seam_faults_;
     std::vector<std::pair<std::string, std::string>> schedules_;  // (id, listed object), in listing order
     std::optional<std::pair<unsigned, std::string>> cancel_refusal_;
+    std::vector<std::string> publications_;
+    std::map<std::int64_t, std::vector<std::string>> role_patches_;
     std::vector<WorldSession> sessions_;
     std::vector<WorldRole> roles_;
     std::optional<std::pair<unsigned, std::string>> team_create_answer_;

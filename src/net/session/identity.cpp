@@ -78,6 +78,13 @@ std::chrono::milliseconds heartbeat_from_text(std::optional<std::string_view> te
     return std::chrono::milliseconds(static_cast<std::int64_t>(std::min(seconds, kMaxSeconds)) * 1000);
 }
 
+ReconnectDelaySetting reconnect_delay_from_text(std::optional<std::string_view> text) {
+    if (!text || text->empty()) return {};
+    const std::optional<std::uint64_t> parsed = env::parse_unsigned(*text);
+    if (!parsed || *parsed < 1 || *parsed > static_cast<std::uint64_t>(kReconnectDelay.count())) return {.refused = true};
+    return {.delay = std::chrono::milliseconds(static_cast<std::int64_t>(*parsed))};
+}
+
 std::expected<AuthConfig, IdentityError> AuthConfig::from_env(std::string endpoint, std::string_view environment) {
     const std::optional<std::string> heartbeat = env::get("HEART_BEAT_SECONDS");
     std::optional<std::string_view> heartbeat_text;
@@ -88,7 +95,16 @@ std::expected<AuthConfig, IdentityError> AuthConfig::from_env(std::string endpoi
     config.endpoint = std::move(endpoint);
     config.identity_file = std::move(*path);
     config.heartbeat = heartbeat_from_text(heartbeat_text);
-    config.reconnect_delay = kReconnectDelay;
+    const std::optional<std::string> delay = env::get("RECONNECT_DELAY_MS");
+    const ReconnectDelaySetting reconnect =
+        reconnect_delay_from_text(delay && is_valid_utf8(*delay) ? std::optional<std::string_view>(*delay) : std::nullopt);
+    config.reconnect_delay = reconnect.delay;
+    if (reconnect.refused)
+        log::warn(kIdentityLog, "auth: RECONNECT_DELAY_MS '{}' refused: whole milliseconds 1..5000; the delay stays 5000 ms",
+                  *delay);
+    else if (reconnect.delay != kReconnectDelay)
+        log::warn(kIdentityLog, "auth: RECONNECT_DELAY_MS={}: reconnecting after {} ms instead of 5000 (a test setting)",
+                  *delay, reconnect.delay.count());
     config.browser_opener = &default_browser_opener;
     return config;
 }

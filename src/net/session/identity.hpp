@@ -43,14 +43,23 @@ struct AuthConfig {
     // at the certificate of their loopback backend.
     std::filesystem::path extra_ca_file;
 
-    // Reads HEART_BEAT_SECONDS and makes sure the identity file exists; the opener is
-    // `default_browser_opener`.
+    // Reads HEART_BEAT_SECONDS and RECONNECT_DELAY_MS and makes sure the identity file exists;
+    // the opener is `default_browser_opener`.
     static std::expected<AuthConfig, IdentityError> from_env(std::string endpoint, std::string_view environment);
 };
 
 // HEART_BEAT_SECONDS as text (absent when unset): an optional "+" and ASCII digits within 64
 // bits; anything else is the 30 s default. "0" is a period of zero.
 std::chrono::milliseconds heartbeat_from_text(std::optional<std::string_view> text);
+
+// RECONNECT_DELAY_MS as text (absent or empty when unset): a test knob that shortens the wait
+// between connection attempts, so that a soak of many forced disconnects stays short. Whole
+// milliseconds 1..5000; anything else keeps the 5 s delay (`refused` tells which).
+struct ReconnectDelaySetting {
+    std::chrono::milliseconds delay = kReconnectDelay;
+    bool refused = false;
+};
+ReconnectDelaySetting reconnect_delay_from_text(std::optional<std::string_view> text);
 
 // "<app data>/VELMAR_<environment>"; nothing without an application-data folder. Not created.
 std::optional<std::filesystem::path> env_data_dir(std::string_view environment);

@@ -72,7 +72,7 @@ std::string feeds_text(WireSlot& slot) {
 std::string access_text(TeamSlot& slot) {
     auto record = slot.handle()->read("live state");
     const access::AccessPane& pane = record->access;
-    return "teams " + names(pane.teams, [](const access::Team& team) { return team.name; }) + "; notice " +
+    return "teams " + names(pane.teams, [](const access::Team& team) { return fmt::format("{} ({} members)", team.name, team.members.size()); }) + "; notice " +
            pane.notice.value_or("-");
 }
 

@@ -264,6 +264,12 @@ TEST_F(RootViewerWithDeck, WhatAShownSectionsHeaderActsOnDoesNotMoveTheWindow) {
     viewer_.stage().viewer().paused = true;  // as over a docked dashboard, the top band moves the window
     EXPECT_TRUE(viewer_.stage().window_drag_area_at(640.0f, 20.0f));
     EXPECT_FALSE(viewer_.window_drag_area_at(640.0f, 20.0f)) << "but not where the page's header acts";
+    // Nor is a press there the stage's: the page's header hears it (a section tab switches).
+    viewer_.stage().viewer().paused = false;
+    studio_log_.calls.clear();
+    click(640.0f, 20.0f);
+    EXPECT_TRUE(std::ranges::any_of(studio_log_.calls, [](const std::string& call) { return call.starts_with("press"); }))
+        << testing::PrintToString(studio_log_.calls);
 }
 
 TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesItsPointer) {

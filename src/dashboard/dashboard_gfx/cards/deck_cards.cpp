@@ -72,6 +72,9 @@ struct DeckCards::Entry {
     const void* drawn_record = nullptr;
     std::optional<std::uint64_t> drawn_generation;
     float drawn_scale = 0.0f;
+    // The page's overlay layer as a record of its own, made again when the page changes.
+    std::shared_ptr<const dashboard::Retained> above;
+    const void* above_source = nullptr;
 
     ~Entry() {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -188,8 +191,31 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         // The page stays opaque: its blended content must not thin the texture's alpha.
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
         const float logical_w = static_cast<float>(pixels[0]) / scale, logical_h = static_cast<float>(pixels[1]) / scale;
-        const bool waiting = bodies_->draw_placed_record(card.card_id, *content, {0.0f, 0.0f, logical_w, logical_h},
-                                                         stage, logical_w, logical_h, scale);
+        bool waiting = bodies_->draw_placed_record(card.card_id, *content, {0.0f, 0.0f, logical_w, logical_h}, stage,
+                                                   logical_w, logical_h, scale);
+        // What the page carries above its content (its dialogs, menus and pop-ups) goes over it.
+        if (!content->overlay_rects.empty() || !content->overlay_glyphs.empty() || !content->overlay_ops.empty()) {
+            if (!e.above || e.above_source != content.get() || e.above->generation != content->generation) {
+                auto above = std::make_shared<dashboard::Retained>();
+                above->over_rects = content->overlay_rects;
+                above->glyphs = content->overlay_glyphs;
+                above->ops = content->overlay_ops;
+                above->content_width = content->content_width;
+                above->content_height = content->content_height;
+                above->rebuild();
+                above->generation = content->generation;
+                e.above = std::move(above);
+                e.above_source = content.get();
+            }
+            if (!overlay_bodies_) overlay_bodies_ = std::make_unique<PanelBodies>();
+            glClear(GL_DEPTH_BUFFER_BIT);
+            waiting = overlay_bodies_->draw_placed_record(card.card_id, *e.above, {0.0f, 0.0f, logical_w, logical_h},
+                                                          stage, logical_w, logical_h, scale) ||
+                      waiting;
+        } else {
+            e.above.reset();
+            e.above_source = nullptr;
+        }
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         {
             // Averaging the stored bytes, as the window's read-back resolves its samples: a page
@@ -213,6 +239,7 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         e.drawn_scale = scale;
     }
     bodies_->forget_others();
+    if (overlay_bodies_) overlay_bodies_->forget_others();
     return pending;
 }
 

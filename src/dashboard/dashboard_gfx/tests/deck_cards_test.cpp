@@ -118,6 +118,23 @@ TEST_F(DeckCardsGl, APageIsDrawnOnceAndShownFromItsTexture) {
     }
 }
 
+// A page's overlay layer (a confirmation, a menu) is drawn over its content, and goes with it.
+TEST_F(DeckCardsGl, APagesOverlayLayerShowsOverItsContent) {
+    auto page = page_record({0, 1, 0, 1}, 1);
+    push_rect(page->overlay_rects, {kDeckW / 4, kDeckH / 4, kDeckW / 2, kDeckH / 2}, 0.0f, {1, 0, 0, 1});
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page)});
+    stage_halves();
+    auto pixels = draw(deck, 0.0);
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(pixels, 2, 2), (std::array<int, 3>{0, 255, 0}));
+
+    deck.cards[0].raster = page_.of(page_record({0, 1, 0, 1}, 2));
+    stage_halves();
+    pixels = draw(deck, 16.0);
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0})) << "closed with the page";
+}
+
 TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
     // The Dashboard (card 0, no record, the whole window) leaves to the left as the green page,
     // resting right of a 40 px rail, pushes in.

@@ -50,6 +50,25 @@ TEST(HeartbeatSetting, ReadsWholeSecondsAndFallsBackToThirty) {
     }
 }
 
+TEST(ReconnectDelaySetting, ShortensTheDelayWithinFiveSecondsAndElseKeepsIt) {
+    struct Case {
+        std::optional<std::string_view> text;
+        std::chrono::milliseconds delay;
+        bool refused;
+    };
+    const Case kCases[] = {
+        {std::nullopt, 5s, false}, {"", 5s, false},   {"200", 200ms, false}, {"+1", 1ms, false}, {"5000", 5s, false},
+        {"0", 5s, true},           {"5001", 5s, true}, {"-200", 5s, true},    {"2s", 5s, true},  {"1.5", 5s, true},
+        {"18446744073709551616", 5s, true},
+    };
+    for (const Case& each : kCases) {
+        SCOPED_TRACE(std::string(each.text.value_or("<unset>")));
+        const ReconnectDelaySetting setting = reconnect_delay_from_text(each.text);
+        EXPECT_EQ(setting.delay, each.delay);
+        EXPECT_EQ(setting.refused, each.refused);
+    }
+}
+
 TEST_F(IdentityTest, FirstRunCreatesFolderAndEmptyPrivateFile) {
     const auto path = secret_file_path("UAT");
     ASSERT_TRUE(path) << path.error().message;

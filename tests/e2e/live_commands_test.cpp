@@ -1,0 +1,186 @@
+// The real client on its live arm while the backend takes the socket away, and a person gives the
+// commands of the Studio's feeds and of access administration meanwhile: a feed's "publish now"
+// and a change of a team's members. Each reaches the backend once, or the person is told it
+// failed; none is dropped without a word or sent twice.
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/live_client.hpp"
+#include "tests/support/dashboard_world.hpp"
+#include "tests/support/fault_script.hpp"
+#include "tests/support/fixtures.hpp"
+#include "tests/support/service_world.hpp"
+// Last: the X headers define names such as None and Status.
+#include "tests/e2e/client_soak.hpp"
+
+namespace velmar::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using test_support::RestFault;
+
+std::string listed_schedule(std::string_view id, std::string_view topic) {
+    return R"({"scheduledCall":{"scheduleId":")" + std::string(id) +
+           R"(","call":{"serviceName":"seamRequestData","parameters":{"requestBody":{"name":"Book","dataSpec":)"
+           R"({"type":"Position"},"rowGroupings":[],"columns":[],"columnGroupings":[],"pivotColumns":[]}}},)"
+           R"("frequency":"CRON","frequencyProperties":{"cron":"0 0 * * * ?"},"destinationChannelId":"c-ops",)"
+           R"("eventProperties":{"topic":")" + std::string(topic) +
+           R"("}},"nextTriggerTimestamp":1800000000000,"infoStatus":"OK","infoText":""})";
+}
+
+constexpr std::int64_t kDesk = 5;
+
+// A scheduled feed "prices" on ops, and the team desk (Ana and Bo) that Ana manages; REST faults
+// stand in front of the routes.
+struct CommandWorld {
+    CommandWorld() {
+        services.add_channel("c-ops", "ops");
+        services.add_schedule("s1", listed_schedule("s1", "prices"));
+        services.add_role({1, "user/ana@example.com", {{7, "ana@example.com"}}, {}});
+        services.add_role({2, "user/bo@example.org", {{9, "bo@example.org"}}, {}});
+        services.add_role({3, "PUBLIC ACCESS", {}, {}});
+        services.add_role({kDesk, "group/desk", {{7, "ana@example.com"}, {9, "bo@example.org"}}, {}});
+        for (const char* type : {"ROLE_MEMBERSHIP", "DELETE", "RESOURCE_PERMISSION"})
+            services.add_grant(std::string(R"({"grantType":")") + type + R"(","resourceType":"ROLE","resourceId":"5"})");
+        world.set_override([this](const test_support::HttpSeen& seen) {
+            if (auto answer = rest.answer(seen)) return answer;
+            return services.serve(seen);
+        });
+    }
+    ~CommandWorld() { world.set_override({}); }
+
+    test_support::DashboardWorld world;
+    test_support::ServiceWorld services;
+    test_support::RestFaults rest{[this](const test_support::HttpSeen& seen) {
+        return services.serve(seen).value_or(test_support::HttpAnswer{.status = 404});
+    }};
+    test_support::FaultScript faults{*world.socket, services.socket_script({.redirect_empty = false})};
+};
+
+// Where the person points, in a 1280x720 main window and the 900x620 Teams window.
+constexpr int kWireTabX = 643, kWireTabY = 24;
+constexpr int kFeedRowX = 110, kFeedRowY = 180;
+constexpr int kPublishNowX = 770, kPublishNowY = 690;
+constexpr int kConfirmX = 820, kConfirmY = 424;  // the confirmation's "Publish now"
+constexpr int kPeopleButtonX = 637, kPeopleButtonY = 455;  // Settings' "Teams & people…"
+constexpr int kDeskRowX = 60, kDeskRowY = 141;
+constexpr int kRemoveBoX = 868, kRemoveBoY = 234;  // the second member row's remove button
+
+class LiveCommandFaults : public testing::Test {
+protected:
+    void SetUp() override {
+        if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+        if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+        client = std::make_unique<LiveClient>(
+            home.path(), std::map<std::string, std::optional<std::string>>{
+                             {"CHAT_URL", backend.world.socket->url()},
+                             {"REST_URL", backend.world.rest->base_url()},
+                             {"SDL_VIDEODRIVER", "x11"},
+                             {"DISPLAY", x_server.name()},
+                             {"DASH_WINDOW", "1280x720"},
+                             {"RECONNECT_DELAY_MS", "300"},
+                             {"SPDLOG_LEVEL", "info,velmar_client::ui=debug,velmar_client::live=debug"}});
+        ASSERT_TRUE(client->wait_for(kSignedInLine)) << client->err();
+        ASSERT_TRUE(client->wait_for("[app] first frame presented")) << client->err();
+        ASSERT_TRUE(client->wait_for("[live] feeds: s1; notice -")) << client->err();
+        ASSERT_TRUE(client->wait_for("[live] access: teams desk (2 members)")) << client->err();
+        ASSERT_TRUE(test_support::wait_until([&] { return rail_places(client->err()).contains("Studio"); }, 30s));
+        ASSERT_TRUE(test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 10s));
+    }
+    void TearDown() override {
+        if (client) EXPECT_EQ(client->close(), 0) << client->err();
+        if (HasFailure() && client) ADD_FAILURE() << "the client's log:\n" << client->err();
+    }
+
+    std::size_t signed_in() const { return occurrences(client->err(), kSignedInLine); }
+    // A restart of the backend that refuses upgrades for a while; waits until the client knows.
+    void take_the_socket_away() {
+        const std::size_t reconnecting = occurrences(client->err(), kReconnectingLine);
+        backend.faults.restart(6s);
+        ASSERT_TRUE(test_support::wait_until(
+            [&] { return occurrences(client->err(), kReconnectingLine) > reconnecting; }, 20s));
+    }
+    void open_wire_and_select_the_feed() {
+        const auto rail = rail_places(client->err());
+        person.click(rail.at("Studio").first, rail.at("Studio").second);
+        ASSERT_TRUE(client->wait_for("[ui] section=Studio", 20s)) << client->err();
+        std::this_thread::sleep_for(1500ms);  // the section slides in
+        person.click(kWireTabX, kWireTabY);
+        std::this_thread::sleep_for(500ms);
+        person.click(kFeedRowX, kFeedRowY);
+        std::this_thread::sleep_for(500ms);
+    }
+    // Asks for a publication through the detail's button and its confirmation, while the socket
+    // is down; the backend holds none until the client is back.
+    void publish_now_while_down() {
+        person.click(kPublishNowX, kPublishNowY);
+        std::this_thread::sleep_for(300ms);
+        const std::size_t before = signed_in();
+        ASSERT_NO_FATAL_FAILURE(take_the_socket_away());
+        person.click(kConfirmX, kConfirmY);
+        std::this_thread::sleep_for(1s);
+        ASSERT_EQ(signed_in(), before) << "the client was back before the person confirmed";
+        EXPECT_TRUE(backend.services.publications().empty()) << "the publication went out while the client was down";
+        ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 30s)) << client->err();
+    }
+
+    VirtualDisplay x_server{"1280x720x24"};
+    Person person{x_server.name()};
+    CommandWorld backend;
+    test_support::TempDir home;
+    std::unique_ptr<LiveClient> client;
+};
+
+// The feed's "publish now" waits while the client is down and goes out once it is back: the
+// backend publishes once and the person reads "Published now"; one the backend refuses after the
+// reconnection is the person's error notice, and nothing is published.
+TEST_F(LiveCommandFaults, PublishNowWhileTheSocketIsDownGoesOutOnceItIsBack) {
+    backend.rest.arm("POST", "/api/mcp/scheduled", RestFault::refused(503, R"({"message":"scheduler restarting"})"));
+    ASSERT_NO_FATAL_FAILURE(open_wire_and_select_the_feed());
+    ASSERT_NO_FATAL_FAILURE(publish_now_while_down());
+    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice The service is unavailable -- try again in a moment.", 20s))
+        << client->err();
+    EXPECT_EQ(backend.rest.applied(), 1);
+    EXPECT_TRUE(backend.services.publications().empty());
+
+    ASSERT_NO_FATAL_FAILURE(publish_now_while_down());
+    EXPECT_TRUE(test_support::wait_until([&] { return backend.services.publications().size() == 1; }, 20s))
+        << client->err();
+    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice Published now", 20s)) << client->err();
+    std::this_thread::sleep_for(2s);  // nothing more follows
+    EXPECT_EQ(backend.services.publications().size(), 1u);
+    EXPECT_EQ(backend.rest.applied(), 1);
+}
+
+// A member removed from a team while the socket is down: the change goes over REST at once, the
+// backend applies it once, and the Teams window and the backend agree after the reconnection.
+TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
+    const auto rail = rail_places(client->err());
+    person.click(rail.at("Settings").first, rail.at("Settings").second);
+    std::this_thread::sleep_for(1s);
+    person.click(kPeopleButtonX, kPeopleButtonY);
+    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 20s))
+        << testing::PrintToString(person.window_names());
+    std::this_thread::sleep_for(2s);  // the window paints its first frames
+    person.click(kDeskRowX, kDeskRowY);
+    std::this_thread::sleep_for(1s);
+    const std::size_t before = signed_in();
+    ASSERT_NO_FATAL_FAILURE(take_the_socket_away());
+    person.click(kRemoveBoX, kRemoveBoY);
+    EXPECT_TRUE(test_support::wait_until(
+        [&] { return backend.services.role_members(kDesk) == std::vector<std::string>{"ana@example.com"}; }, 20s))
+        << client->err();
+    ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 30s)) << client->err();
+    EXPECT_TRUE(client->wait_for("[live] access: teams desk (1 members)", 20s)) << client->err();
+    std::this_thread::sleep_for(2s);  // nothing more follows
+    EXPECT_EQ(backend.services.role_patches(kDesk).size(), 1u);
+}
+
+}  // namespace
+}  // namespace velmar::e2e
