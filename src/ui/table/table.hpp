@@ -247,7 +247,8 @@ public:
     void set_sort_descending(bool descending) { sort_descending_ = descending; }
     // The pointer in table coordinates, when known; the hovered row follows it.
     std::optional<ui_paint::Point> pointer;
-    float hover_fade = 0.0f;         // scrollbar thumbs' visibility, 0..1
+    float pointer_inside_fade = 0.0f;        // scrollbar thumbs' visibility, 0..1
+    float pointer_inside_fade_scale = 1.0f;  // stretches the fade's times; 1 by default
     float header_emphasis = 0.0f;  // header dividers' visibility, 0..1
 
     // --- Column reorder --------------------------------------------------------------------

@@ -51,7 +51,7 @@ protected:
         table.state().toggle(tree.path_of(asia));                          // one region closed
         table.state().set_selection(tree.path_of(tree.children(tree.children(americas)[1])[1]));
         table.pointer = ui_paint::Point{300.0f, 40.0f + 26.0f * 6 + 10.0f};
-        table.hover_fade = 1.0f;
+        table.pointer_inside_fade = 1.0f;
         table.header_emphasis = 1.0f;
         const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
