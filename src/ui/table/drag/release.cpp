@@ -17,6 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Whether `group` is a strict ancestor of `node`.
+bool is_inside(const TreeArena& tree, NodeId node, NodeId group) {
+    for (NodeId at = node; at != kRootNode;) {
+        at = tree.parent(at);
+        if (at == group) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<TableEvent> Table::release() {
@@ -170,6 +179,20 @@ std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) 
         const std::uint64_t row = from + place;
         const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
         leaving.push_back({group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
+    }
+    // The ghosts of a group inside this one that is still closing go on sliding with this band,
+    // from where they are drawn now: their own band ends as its parent is hidden.
+    const float h = settings.row_height;
+    const float top = vertical.offset - vertical.view - h, bottom = vertical.offset + 2.0f * vertical.view;
+    for (const Ghost& ghost : ghosts_) {
+        if (!ghost.anchored || ghost.parent == group || !is_inside(*tree, ghost.parent, group)) continue;
+        const auto geometry = std::find_if(geometries.begin(), geometries.end(),
+                                           [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
+        if (geometry == geometries.end()) continue;
+        const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries, geometry->first_row - 1) : 0.0f;
+        const float y = ghost.base + geometry->trail + parent_shift;
+        if (y < top || y > bottom) continue;
+        leaving.push_back({group, ghost.node, y, ghost.opacity, ghost.depth});
     }
     return leaving;
 }

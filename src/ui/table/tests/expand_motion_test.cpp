@@ -1,6 +1,8 @@
 // Toggling a group: the band under it opens or closes over time, the rows below are pushed
 // along, hidden rows slide away as ghosts, and everything comes to rest.
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,53 @@ TEST_F(ExpandMotion, ClosingSweepLeavesGhostsThatSlideAway) {
     EXPECT_TRUE(table_.ghosts().empty());
     EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
     EXPECT_EQ(drawn_y(node("A\x1f" "A0")), std::nullopt);
+}
+
+// A(0) over X(1) with three leaves and Y(5) with two, then B(8) over Z with two.
+class NestedMotion : public ExpandMotion {
+protected:
+    NestedMotion() {
+        rows_ = std::make_shared<TreeRows<Row>>(testing_rows::two_groupings(), testing_rows::name_and_value());
+        for (const char* name : {"x0", "x1", "x2"}) rows_->insert_row(Row{"A", "X", name, {}});
+        for (const char* name : {"y0", "y1"}) rows_->insert_row(Row{"A", "Y", name, {}});
+        for (const char* name : {"z0", "z1"}) rows_->insert_row(Row{"B", "Z", name, {}});
+        TableColumns columns;
+        columns.groupings = {"Outer", "Inner"};
+        columns.columns = {ColumnInfo::keyed("name")};
+        table_.set_view(TableView{rows_, columns});
+        table_.layout();
+    }
+    // Where a row's text is drawn, unclipped (a ghost's clip is its band's).
+    std::optional<float> text_y(NodeId row) {
+        table_.paint(ui_paint::testing_fonts::fonts(), palette_, 1.0f);
+        for (const TableOp& op : table_.ops()) {
+            const auto* text = std::get_if<CellTextRecord>(&op);
+            if (text && text->label.row == row && text->label.column == 0) return text->y;
+        }
+        return std::nullopt;
+    }
+};
+
+// Closing a group while a group inside it is still closing: the inner band's ghosts go on with
+// the outer band from where they are drawn, instead of vanishing with the inner band.
+TEST_F(NestedMotion, GhostsOfAClosingGroupInsideMoveOnWithTheOuterBand) {
+    const std::string x = std::string("A\x1f") + "X";
+    const NodeId x0 = node((x + "\x1fx0").c_str());
+    EXPECT_FALSE(table_.apply_toggle(x));
+    table_.animate(0.05f);
+    const std::optional<float> before = text_y(x0);
+    ASSERT_TRUE(before) << "x0 is drawn as a ghost of X";
+
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    table_.animate(0.0f);  // X, hidden now, ends its band
+    const auto under_a = std::count_if(table_.ghosts().begin(), table_.ghosts().end(), [&](const Ghost& ghost) {
+        return ghost.anchored && ghost.parent == node("A") && ghost.node == x0;
+    });
+    EXPECT_EQ(under_a, 1) << "x0 slides on under A";
+    EXPECT_EQ(text_y(x0), before) << "and is drawn where it was";
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
 }
 
 TEST_F(ExpandMotion, ReversalStartsFromWhatWasReached) {
