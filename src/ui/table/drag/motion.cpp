@@ -45,6 +45,10 @@ bool Table::animate(float dt) {
     settle_all(row_offsets_, dt);
     settle_all(column_offsets_, dt);
     advance_sweeps(dt);
+    for (Ghost& ghost : ghosts_) {
+        ghost.offset = std::copysign(settle_step(std::fabs(ghost.offset), dt), ghost.offset);
+        if (std::fabs(ghost.offset) <= kSettled) ghost.offset = 0.0f;
+    }
     if (followed_row_ && !row_offsets_.contains(*followed_row_)) followed_row_.reset();
 
     bool moving = false;

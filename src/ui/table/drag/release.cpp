@@ -106,6 +106,7 @@ bool Table::apply_toggle(std::string_view path) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     layout();
+    const float old_scroll = vertical.offset;
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
     const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
@@ -120,10 +121,11 @@ bool Table::apply_toggle(std::string_view path) {
     const auto changed = Clock::now();
     layout();
     if (animated) {
-        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
+        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps, old_scroll);
     } else if (shown) {
         glide_toggle(*group, expanded, rows_before, std::move(leaving));
     }
+    carry_scroll(vertical.offset - old_scroll);
     if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
     return expanded;
 }
@@ -190,7 +192,7 @@ std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) 
                                            [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
         if (geometry == geometries.end()) continue;
         const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries, geometry->first_row - 1) : 0.0f;
-        const float y = ghost.base + geometry->trail + parent_shift;
+        const float y = ghost.base + ghost.offset + geometry->trail + parent_shift;
         if (y < top || y > bottom) continue;
         leaving.push_back({group, ghost.node, y, ghost.opacity, ghost.depth});
     }
@@ -227,6 +229,7 @@ void Table::toggle_level(bool expand) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     layout();
+    const float old_scroll = vertical.offset;
     const std::vector<NodeId> groups = level_groups(expand);
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
@@ -256,11 +259,12 @@ void Table::toggle_level(bool expand) {
     layout();
     for (Band& band : bands) {
         if (sweeping) {
-            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps);
+            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps, old_scroll);
         } else {
             glide_toggle(band.group, expand, band.rows_before, std::move(band.leaving));
         }
     }
+    carry_scroll(vertical.offset - old_scroll);
     if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changed - start, Clock::now() - start});
 }
 

@@ -103,6 +103,7 @@ bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std:
         bands.push_back(std::move(band));
     }
     const bool no_other_sweeps = sweeps_.empty();
+    const float old_scroll = vertical.offset;
     rows_slot_.index = std::move(projection);
     rows_slot_.collapse_revision = revision;
     rows_slot_.current = true;
@@ -117,11 +118,12 @@ bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std:
     std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.row < b.row; });
     for (Band& band : bands) {
         if (sweeping) {
-            start_sweep(band.group, band.opening, band.rows_before, std::move(band.leaving), no_other_sweeps);
+            start_sweep(band.group, band.opening, band.rows_before, std::move(band.leaving), no_other_sweeps, old_scroll);
         } else if (band.opening || band.rows_before > 0) {
             glide_toggle(band.group, band.opening, band.rows_before, std::move(band.leaving));
         }
     }
+    carry_scroll(vertical.offset - old_scroll);
     return true;
 }
 
