@@ -179,7 +179,10 @@ std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) 
     index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
     for (std::size_t place = 0; place < vanishing.size(); ++place) {
         const std::uint64_t row = from + place;
-        const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
+        // From where the row is drawn: its place, the bands above it and its own slide.
+        const auto slide = row_offsets_.find(vanishing[place].node);
+        const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row) +
+                        (slide == row_offsets_.end() ? 0.0f : slide->second);
         leaving.push_back({group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
     }
     // The ghosts of a group inside this one that is still closing go on sliding with this band,
@@ -193,8 +196,15 @@ std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) 
         if (geometry == geometries.end()) continue;
         const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries, geometry->first_row - 1) : 0.0f;
         const float y = ghost.base + ghost.offset + geometry->trail + parent_shift;
-        if (y < top || y > bottom) continue;
-        leaving.push_back({group, ghost.node, y, ghost.opacity, ghost.depth});
+        // What its own parent already covers stays covered under the wider band.
+        const auto slide = row_offsets_.find(ghost.parent);
+        const float clip = static_cast<float>(geometry->first_row) * h + parent_shift +
+                           (slide == row_offsets_.end() ? 0.0f : slide->second);
+        const float cut = std::clamp(clip - y, 0.0f, h);
+        if (y < top || y > bottom || cut > h - 0.5f) continue;
+        Ghost moved{group, ghost.node, y, ghost.opacity, ghost.depth};
+        moved.cut = cut;
+        leaving.push_back(moved);
     }
     return leaving;
 }

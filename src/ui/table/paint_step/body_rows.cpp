@@ -76,8 +76,8 @@ void Table::FramePaint::paint_rows() {
             RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
             record.kind = RowKind::kGhost;
             // The band opens below the parent's bottom edge, wherever the parent's own slide puts it.
-            record.band = std::pair{screen_y(slot_of(geometry->first_row), parent_shift + slide_of(geometry->node)),
-                                    body_.y + body_.height};
+            const float band_top = screen_y(slot_of(geometry->first_row), parent_shift + slide_of(geometry->node));
+            record.band = std::pair{std::max(band_top, y + ghost.cut), body_.y + body_.height};
             if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
         }
         for (const auto& [first, last] : ranges) {
