@@ -8,6 +8,7 @@
 #include "agentdata/agentdata/row_texts.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "ui/highlight/sql_highlighter.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -75,24 +76,23 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     install_catalogue_cells();
     filter_field_.set_style(filter_style(look_, false), fonts_);
     relation_filter_.set_style(filter_style(look_, true), fonts_);
-    for (auto& [tab, edit] : editors_) edit->set_layout_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
+    for (auto& [tab, edit] : editors_) edit->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
-    highlighted_text_.clear();
     dirty_ = true;
     layout(rect_);
 }
 
-ui_edit::TextEdit* SqlPane::editor() {
+text::TextEditor* SqlPane::editor() {
     if (!current_tab_) return nullptr;
     const auto found = editors_.find(*current_tab_);
     return found == editors_.end() ? nullptr : found->second.get();
 }
 
-const ui_edit::TextEdit* SqlPane::editor() const { return const_cast<SqlPane*>(this)->editor(); }
+const text::TextEditor* SqlPane::editor() const { return const_cast<SqlPane*>(this)->editor(); }
 
 std::string SqlPane::editor_text() const {
-    const ui_edit::TextEdit* edit = editor();
+    const text::TextEditor* edit = editor();
     return edit ? edit->text() : std::string();
 }
 
@@ -111,9 +111,10 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
         chips_.push_back({tab.id, tab.title, tab.link, {}, {}});
         if (!editors_.contains(tab.id)) {
-            auto edit = std::make_unique<ui_edit::TextEdit>(look_.editor_size, look_.editor_line, look_.space_s, "monospace", fonts_);
-            edit->insert_str(tab.initial_text, fonts_);
-            edit->editor().set_cursor({0, 0});
+            auto edit = std::make_unique<text::TextEditor>(text::EditorStyle{
+                "monospace", look_.editor_size, look_.editor_line, look_.space_s, 2, true});
+            edit->set_text(tab.initial_text);
+            edit->set_highlighter(std::make_unique<highlight::SqlHighlighter>());
             editors_.emplace(tab.id, std::move(edit));
             sent_texts_[tab.id] = tab.initial_text;
         }
@@ -350,7 +351,6 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     // Painted records point at these buffers until the frame is drawn: they are let go of only
     // here, between frames, once they hold texts of closed tabs and old results.
     if (labels_.size() > 512 || labels_stale_) labels_.clear();
-    if (runs_.size() > 1024 || labels_stale_) runs_.clear();
     labels_stale_ = false;
     const SqlPaneLook& l = look_;
     palette_ = table::table_palette_for_theme(theme);
@@ -453,10 +453,12 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
     frame_catalogue(theme);
 
-    if (ui_edit::TextEdit* edit = editor()) {
-        edit->set_width(editor_area_.width, fonts_);
-        edit->reshape(fonts_);
-        edit->prepare({}, editor_area_.height);
+    if (text::TextEditor* edit = editor()) {
+        edit->set_palette(syntax_palette(theme));  // restyles its lines only when the colours changed
+        (void)edit->rehighlight(2000);
+        edit->set_width(editor_area_.width);
+        (void)edit->measure(fonts_);
+        edit->set_size(std::max(editor_area_.height - 2.0f * look_.space_s, 1.0f), std::max(editor_area_.width, 1.0f), fonts_);
     }
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};

@@ -31,8 +31,10 @@
 #include "ui/highlight/highlighter.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/text/editor.hpp"
 #include "ui/ui_core/tooltip.hpp"
 #include "ui/ui_core/menu.hpp"
+#include "ui/editor_panes/editor_paint.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
@@ -163,8 +165,8 @@ private:
     struct Labels;
     const ui_paint::TextBuffer& text(std::string_view value, float size, std::uint16_t weight = 400,
                                      bool mono = false);
-    ui_edit::TextEdit* editor();
-    const ui_edit::TextEdit* editor() const;
+    text::TextEditor* editor();
+    const text::TextEditor* editor() const;
     Control control_at(float x, float y) const;
     // The latest explain of the tab shows over its rows until the next read clears it.
     bool plan_shown() const { return plan_.has_value(); }
@@ -175,6 +177,7 @@ private:
     // Escape takes back one thing at a time: a waiting write, the menu, the filter, the selected
     // row, the dock, then the focus.
     std::vector<SqlPaneAction> escape();
+    std::vector<SqlPaneAction> editor_key(KeyPress press);
     // Where a source row of the page stands among the shown rows, and the reverse.
     std::optional<std::size_t> shown_index(std::size_t source) const;
     std::size_t dock_source() const;  // needs a selected row
@@ -208,8 +211,8 @@ private:
     void paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
-    void highlight_editor();
-    const ui_paint::TextBuffer& editor_run(std::string_view value, const ui_edit::TextEdit& edit);
+    // The editor's token colours on the theme's surface, by highlight::SpanKind.
+    static highlight::SyntaxPalette syntax_palette(const ui_paint::Theme& theme);
     void paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
@@ -236,26 +239,9 @@ private:
     // Mirror of the model.
     std::optional<TabId> current_tab_;
     std::vector<TabChip> chips_;
-    std::map<TabId, std::unique_ptr<ui_edit::TextEdit>> editors_;
+    // Each tab's editor keeps its caret, selection and undo history for as long as the tab is open.
+    std::map<TabId, std::unique_ptr<text::TextEditor>> editors_;
     std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
-    // Each tab's undo and redo: the editor's text and caret before each edit; typing in a row is
-    // one step, any other key or a click ends it.
-    struct EditorState {
-        std::string text;
-        ui_edit::Cursor cursor;
-        std::optional<ui_edit::Cursor> anchor;
-    };
-    struct EditorHistory {
-        std::vector<EditorState> undo, redo;
-        bool typing = false;
-    };
-    static constexpr std::size_t kMaxUndo = 200;
-    std::map<TabId, EditorHistory> histories_;
-    // Records the current tab's editor before an edit; `typing` joins a run of typed text.
-    void remember_edit(bool typing);
-    void end_typing();
-    bool step_history(bool undo);
-    void outdent(ui_edit::TextEdit& edit);
     std::string current_schema_;
     std::optional<agentdata::Catalog> catalog_;
     std::vector<CatalogueLine> catalogue_;
@@ -336,9 +322,7 @@ private:
     // Shaped texts by (size, weight, family, text). Map nodes stay put, so the references that
     // painting hands to the sink hold until the frame is drawn.
     std::map<std::string, ui_paint::TextBuffer> labels_;
-    std::map<std::string, ui_paint::TextBuffer, std::less<>> runs_;  // the editor's coloured runs
-    std::string highlighted_text_;  // the editor text the spans below were lexed from
-    std::vector<std::vector<highlight::HighlightSpan>> line_spans_;
+    editor_panes::EditorPaint editor_paint_;  // the current editor's shaped runs
 };
 
 // "{} row{} · {} ms · as {}"; "s" unless exactly one row.

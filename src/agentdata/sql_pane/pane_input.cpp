@@ -220,7 +220,7 @@ void SqlPane::pointer_move(float x, float y) {
     catalogue_table_.pointer = inside(catalogue_table_.rect, x, y) ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
     if (catalogue_table_.pointer_move(x, y)) dirty_ = true;
     if (pressed_ == Control::kEditor) {
-        if (ui_edit::TextEdit* edit = editor()) {
+        if (text::TextEditor* edit = editor()) {
             edit->drag_to(x - editor_area_.x, y - editor_area_.y, fonts_);
             dirty_ = true;
         }
@@ -289,7 +289,6 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
         }
     }
     pointer_ = {x, y};
-    end_typing();
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
     tab_press_x_ = x;
@@ -308,7 +307,7 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     if (pressed_ == Control::kRelation || pressed_ == Control::kCatalogue) (void)catalogue_table_.press(x, y, time_ms, false);
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
-        if (ui_edit::TextEdit* edit = editor()) edit->click_at(x - editor_area_.x, y - editor_area_.y, fonts_);
+        if (text::TextEditor* edit = editor()) edit->click(x - editor_area_.x, y - editor_area_.y, false, fonts_);
     } else if (pressed_ == Control::kRelationFilter) {
         focus_ = PaneFocus::kRelationFilter;
         relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);
@@ -561,83 +560,6 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
     return action::SetTabView{sort_, std::move(filter), *current_tab_};
 }
 
-void SqlPane::remember_edit(bool typing) {
-    const ui_edit::TextEdit* edit = editor();
-    if (!edit || !current_tab_) return;
-    EditorHistory& history = histories_[*current_tab_];
-    const bool joined = typing && history.typing && !history.undo.empty();
-    history.typing = typing;
-    history.redo.clear();
-    if (joined) return;
-    history.undo.push_back({edit->text(), edit->editor().cursor(), edit->editor().anchor()});
-    if (history.undo.size() > kMaxUndo) history.undo.erase(history.undo.begin());
-}
-
-void SqlPane::end_typing() {
-    if (current_tab_)
-        if (auto found = histories_.find(*current_tab_); found != histories_.end()) found->second.typing = false;
-}
-
-// Swaps the editor's text and caret with the newest step of one stack, keeping the present on the other.
-bool SqlPane::step_history(bool undo) {
-    ui_edit::TextEdit* edit = editor();
-    if (!edit) return false;
-    EditorHistory& history = histories_[*current_tab_];
-    std::vector<EditorState>& from = undo ? history.undo : history.redo;
-    std::vector<EditorState>& to = undo ? history.redo : history.undo;
-    history.typing = false;
-    if (from.empty()) return false;
-    to.push_back({edit->text(), edit->editor().cursor(), edit->editor().anchor()});
-    EditorState state = std::move(from.back());
-    from.pop_back();
-    ui_edit::Editor& text = edit->editor();
-    text.set_text(state.text);
-    text.set_cursor(state.cursor);
-    text.set_anchor(state.anchor);
-    edit->mark_text_changed();
-    edit->mark_changed();
-    edit->reshape(fonts_);
-    return true;
-}
-
-// Takes up to four leading spaces (or one tab) off the caret's line, or off every selected line.
-void SqlPane::outdent(ui_edit::TextEdit& edit) {
-    ui_edit::Editor& text = edit.editor();
-    std::vector<std::string> lines = text.lines();
-    const ui_edit::Cursor cursor = text.cursor();
-    const std::optional<ui_edit::Cursor> anchor = text.anchor();
-    std::size_t first = cursor.line, last = cursor.line;
-    if (auto bounds = text.selection_bounds()) {
-        first = bounds->first.line;
-        last = bounds->second.line;
-    }
-    std::vector<std::size_t> removed(lines.size(), 0);
-    bool any = false;
-    for (std::size_t line = first; line <= last && line < lines.size(); ++line) {
-        std::size_t cut = 0;
-        if (!lines[line].empty() && lines[line][0] == '\t') cut = 1;
-        else while (cut < 4 && cut < lines[line].size() && lines[line][cut] == ' ') ++cut;
-        lines[line].erase(0, cut);
-        removed[line] = cut;
-        any = any || cut > 0;
-    }
-    if (!any) return;
-    std::string joined_text;
-    for (std::size_t line = 0; line < lines.size(); ++line) {
-        if (line) joined_text += '\n';
-        joined_text += lines[line];
-    }
-    const auto moved = [&](ui_edit::Cursor at) {
-        at.index -= std::min(at.index, removed[at.line]);
-        return at;
-    };
-    text.set_text(joined_text);
-    text.set_cursor(moved(cursor));
-    text.set_anchor(anchor ? std::optional(moved(*anchor)) : std::nullopt);
-    edit.mark_text_changed();
-    edit.mark_changed();
-}
-
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
@@ -655,73 +577,64 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     if (press.key == Key::kCopy) {
         if (focus_ == PaneFocus::kResultTable) {
             if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
-        } else if (const ui_edit::TextEdit* edit = editor(); edit && focus_ == PaneFocus::kEditor) {
-            if (auto selection = edit->copy_selection()) actions.push_back(action::CopyText{std::move(*selection)});
+        } else if (const text::TextEditor* edit = editor(); edit && focus_ == PaneFocus::kEditor) {
+            if (auto selection = edit->copy()) actions.push_back(action::CopyText{std::move(*selection)});
         }
         return actions;
     }
+    if (focus_ == PaneFocus::kEditor) return editor_key(press);
     const bool filtering = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kRelationFilter;
-    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter     ? &filter_field_.edit
-                              : focus_ == PaneFocus::kRelationFilter ? &relation_filter_.edit
-                              : focus_ == PaneFocus::kEditor         ? editor()
-                                                                     : nullptr;
-    if (!edit) return actions;
-    if (filtering && (press.key == Key::kEnter || press.key == Key::kTab || press.key == Key::kOutdent || press.key == Key::kUp ||
-                      press.key == Key::kDown || press.key == Key::kUndo || press.key == Key::kRedo))
-        return actions;  // one line: nothing to break or indent
-    const bool in_editor = focus_ == PaneFocus::kEditor;
+    if (!filtering) return actions;
+    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter ? &filter_field_.edit : &relation_filter_.edit;
     using ui_edit::Motion;
     switch (press.key) {
-    case Key::kEnter:
-        if (in_editor) remember_edit(false);
-        edit->enter(fonts_);
-        break;
-    case Key::kBackspace:
-    case Key::kDelete:
-        if (in_editor) remember_edit(false);
-        if (press.key == Key::kBackspace) edit->backspace(fonts_);
-        else edit->delete_forward(fonts_);
-        break;
-    case Key::kTab:
-        if (in_editor) remember_edit(false);
-        edit->insert_str("    ", fonts_);
-        break;
-    case Key::kOutdent:
-        remember_edit(false);
-        outdent(*edit);
-        break;
+    case Key::kBackspace: edit->backspace(fonts_); break;
+    case Key::kDelete: edit->delete_forward(fonts_); break;
     case Key::kCut:
-        if (edit->copy_selection()) {
-            if (in_editor) remember_edit(false);
-            if (auto cut = edit->cut_selection(fonts_)) actions.push_back(action::CopyText{std::move(*cut)});
-        }
-        break;
-    case Key::kUndo:
-    case Key::kRedo:
-        if (!step_history(press.key == Key::kUndo)) return actions;
+        if (auto cut = edit->cut_selection(fonts_)) actions.push_back(action::CopyText{std::move(*cut)});
         break;
     case Key::kSelectAll: edit->select_all(fonts_); break;
     case Key::kLeft: edit->motion(press.ctrl ? Motion::PreviousWord : Motion::Left, press.shift, fonts_); break;
     case Key::kRight: edit->motion(press.ctrl ? Motion::NextWord : Motion::Right, press.shift, fonts_); break;
-    case Key::kUp: edit->motion(Motion::Up, press.shift, fonts_); break;
-    case Key::kDown: edit->motion(Motion::Down, press.shift, fonts_); break;
     case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
+    default: return actions;  // one line: nothing to break, indent, undo or move up and down
+    }
+    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
+    if (auto change = filter_edited()) actions.push_back(std::move(*change));
+    return actions;
+}
+
+// The current tab's editor takes the key; each edit is one step of its own undo history.
+std::vector<SqlPaneAction> SqlPane::editor_key(KeyPress press) {
+    std::vector<SqlPaneAction> actions;
+    text::TextEditor* edit = editor();
+    if (!edit) return actions;
+    using text::Motion;
+    switch (press.key) {
+    case Key::kEnter: edit->newline(); break;
+    case Key::kBackspace: edit->backspace(); break;
+    case Key::kDelete: edit->delete_forward(); break;
+    case Key::kTab: edit->indent(); break;
+    case Key::kOutdent: edit->unindent(); break;
+    case Key::kCut:
+        if (auto cut = edit->cut()) actions.push_back(action::CopyText{std::move(*cut)});
+        break;
+    case Key::kUndo: (void)edit->undo(); break;
+    case Key::kRedo: (void)edit->redo(); break;
+    case Key::kSelectAll: edit->select_all(); break;
+    case Key::kLeft: edit->move_cursor(press.ctrl ? Motion::kPreviousWord : Motion::kLeft, press.shift, fonts_); break;
+    case Key::kRight: edit->move_cursor(press.ctrl ? Motion::kNextWord : Motion::kRight, press.shift, fonts_); break;
+    case Key::kUp: edit->move_cursor(Motion::kUp, press.shift, fonts_); break;
+    case Key::kDown: edit->move_cursor(Motion::kDown, press.shift, fonts_); break;
+    case Key::kHome: edit->move_cursor(press.ctrl ? Motion::kDocumentStart : Motion::kLineStart, press.shift, fonts_); break;
+    case Key::kEnd: edit->move_cursor(press.ctrl ? Motion::kDocumentEnd : Motion::kLineEnd, press.shift, fonts_); break;
     case Key::kCopy:
     case Key::kEscape:
     case Key::kRun:
     case Key::kExplain: break;
     }
-    if (in_editor && press.key >= Key::kLeft && press.key <= Key::kEnd) end_typing();
-    // An edit that changed nothing (Backspace at the start, say) leaves no step to undo.
-    if (in_editor && current_tab_) {
-        EditorHistory& history = histories_[*current_tab_];
-        if (!history.undo.empty() && !history.typing && history.undo.back().text == edit->text() &&
-            press.key != Key::kUndo && press.key != Key::kRedo)
-            history.undo.pop_back();
-    }
-    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
-    if (auto change = filtering ? filter_edited() : edited()) actions.push_back(std::move(*change));
+    if (auto change = edited()) actions.push_back(std::move(*change));
     return actions;
 }
 
@@ -768,10 +681,9 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
         filter_field_.edit.motion(ui_edit::Motion::BufferEnd, false, fonts_);
         return text_input(text);
     }
-    ui_edit::TextEdit* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
+    text::TextEditor* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
     if (!edit) return actions;
-    remember_edit(true);
-    edit->insert_str(text, fonts_);
+    edit->insert_text(text);
     dirty_ = true;
     if (auto change = edited()) actions.push_back(std::move(*change));
     return actions;
@@ -793,7 +705,7 @@ void SqlPane::scroll(float x, float y, float dy) {
     } else if (inside(catalogue_table_.rect, x, y)) {
         catalogue_table_.scroll_by(dy);
         dirty_ = true;
-    } else if (ui_edit::TextEdit* edit = editor(); edit && inside(editor_area_, x, y)) {
+    } else if (text::TextEditor* edit = editor(); edit && inside(editor_area_, x, y)) {
         edit->scroll_by(dy);
         dirty_ = true;
     }

@@ -8,7 +8,6 @@
 #include "agentdata/sql_pane/pane.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
-#include "ui/highlight/sql_highlighter.hpp"
 
 namespace velmar::sql_pane {
 namespace {
@@ -237,68 +236,21 @@ void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     sink.fill_rect({editor_area_.x, editor_area_.y - 1.0f, editor_area_.width, 1.0f}, c.divider);
     sink.fill_rect(editor_area_, c.surface);
     sink.fill_rect({editor_area_.x, editor_area_.y + editor_area_.height, editor_area_.width, 1.0f}, c.divider);
-    const ui_edit::TextEdit* edit = editor();
+    const text::TextEditor* edit = editor();
     if (!edit) {
         const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", look_.body_size);
         sink.text(hint, editor_area_.x + look_.space_xl, editor_area_.y + look_.space_xl, editor_area_, c.muted);
         return;
     }
-    highlight_editor();
+    const editor_panes::EditorColours colours{c.text, c.accent_soft, c.text};
+    editor_paint_.paint(sink, *edit, editor_area_, colours, focus_ == PaneFocus::kEditor && caret_visible_, fonts_);
+}
+
+highlight::SyntaxPalette SqlPane::syntax_palette(const ui_paint::Theme& theme) {
     const auto& syntax = theme.is_light() ? kLightSyntax : kDarkSyntax;
-    const float left = editor_area_.x + edit->padding(), top = editor_area_.y + edit->padding();
-    for (const Rect& rect : edit->selection_rects())
-        sink.fill_rect({left + rect.x, top + rect.y, rect.width, rect.height}, c.accent_soft);
-    // Each visible row in runs: the spans of its line in their colours, the gaps in the text's.
-    const ui_edit::Editor& text_editor = edit->editor();
-    for (const ui_edit::VisualLine& row : text_editor.visual_lines()) {
-        const float y = row.top - edit->scroll();
-        if (y + row.height <= 0.0f) continue;
-        if (y >= edit->view_height()) break;
-        const std::string_view line = text_editor.lines()[row.line];
-        const auto& spans = row.line < line_spans_.size() ? line_spans_[row.line] : std::vector<highlight::HighlightSpan>{};
-        std::size_t at = row.start;
-        const auto draw = [&](std::size_t from, std::size_t to, Rgba ink) {
-            if (to <= from) return;
-            sink.text(editor_run(line.substr(from, to - from), *edit), left + text_editor.x_of(row, from), top + y,
-                      editor_area_, ink);
-        };
-        for (const highlight::HighlightSpan& span : spans) {
-            if (span.end <= at || span.start >= row.end) continue;
-            const std::size_t from = std::max(span.start, at), to = std::min(span.end, row.end);
-            draw(at, from, c.text);
-            draw(from, to, syntax[static_cast<std::size_t>(span.kind)]);
-            at = to;
-        }
-        draw(at, row.end, c.text);
-    }
-    if (focus_ == PaneFocus::kEditor && caret_visible_ && edit->cursor_visible())
-        sink.fill_rect({left + edit->cursor_x(), top + edit->cursor_y(), 1.5f, edit->line_height()}, c.text);
-}
-
-void SqlPane::highlight_editor() {
-    const ui_edit::TextEdit* edit = editor();
-    if (!edit) return;
-    const auto& lines = edit->editor().lines();
-    std::string text = edit->text();
-    if (text == highlighted_text_ && line_spans_.size() == lines.size()) return;
-    highlighted_text_ = std::move(text);
-    const highlight::SqlHighlighter highlighter;
-    std::uint32_t state = highlighter.initial_state();
-    line_spans_.assign(lines.size(), {});
-    for (std::size_t line = 0; line < lines.size(); ++line) state = highlighter.highlight_line(lines[line], state, line_spans_[line]);
-}
-
-const ui_paint::TextBuffer& SqlPane::editor_run(std::string_view value, const ui_edit::TextEdit& edit) {
-    auto found = runs_.find(value);
-    if (found == runs_.end()) {
-        ui_paint::TextBuffer buffer(edit.font_size(), edit.line_height());
-        ui_paint::TextAttrs attrs;
-        attrs.family = edit.family();
-        buffer.set_text(value, attrs);
-        buffer.shape(fonts_);
-        found = runs_.emplace(std::string(value), std::move(buffer)).first;
-    }
-    return found->second;
+    highlight::SyntaxPalette palette{};
+    for (std::size_t kind = 0; kind < palette.size(); ++kind) palette[kind] = ui_paint::to_word(syntax[kind]);
+    return palette;
 }
 
 void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

@@ -693,9 +693,9 @@ std::pair<bool, bool> AgentsPane::advance(float dt) {
     moving |= section_ == PaneSection::kMemory && memory_table_.animate(dt);
     moving |= std::exchange(tree_theme_changed_, false);
     for (table::Table* tree : {&agent_table_, &memory_table_}) {
-        const float before = tree->hover_fade;
-        tree->hover_fade = tree->pointer ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
-        moving |= tree->hover_fade != before;
+        const float before = tree->pointer_inside_fade;
+        tree->pointer_inside_fade = tree->pointer ? std::min(before + dt / 0.24f, 1.0f) : std::max(before - dt / 0.6f, 0.0f);
+        moving |= tree->pointer_inside_fade != before;
     }
     moving |= prompt_.tick(dt);
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;

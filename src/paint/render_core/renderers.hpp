@@ -89,7 +89,6 @@ class Rects {
 public:
     static constexpr std::uint32_t kInitialCapacity = 4096;
     static std::expected<std::unique_ptr<Rects>, RenderError> create(int samples = 4);
-    static std::expected<std::unique_ptr<Rects>, RenderError> create_single_sample() { return create(1); }
     ~Rects();
 
     std::vector<RectVertex>& vertices() { return vertices_; }

@@ -34,12 +34,6 @@ public:
         }
         return std::nullopt;
     }
-    bool number_follows() {
-        skip_separators();
-        if (pos_ >= data_.size()) return false;
-        const char c = data_[pos_];
-        return c == '-' || c == '+' || c == '.' || (c >= '0' && c <= '9');
-    }
     std::optional<float> number() {
         skip_separators();
         const std::size_t start = pos_;

@@ -46,8 +46,6 @@ std::uint32_t scale_word_alpha(std::uint32_t word, float factor) noexcept {
     return (word & 0x00FFFFFFu) | (std::uint32_t{byte_of(std::isnan(alpha) ? 0.0f : alpha)} << 24);
 }
 
-float word_alpha(std::uint32_t word) noexcept { return static_cast<float>(word >> 24) / 255.0f; }
-
 float luminance(const Linear& colour) noexcept {
     return 0.2126f * colour[0] + 0.7152f * colour[1] + 0.0722f * colour[2];
 }

@@ -143,7 +143,6 @@ private:
                       const FontSystem& fonts) const;
     ShapedText shape_plain(std::string text, RunFace face, float size, Rgba colour, const FontSystem& fonts) const;
     Rgba text_colour() const { return colour_override_ ? *colour_override_ : style_->text; }
-    Rgba fenced_code_label_colour() const { return style_->muted; }
 
     void paint_children(NodeId node, float ox, float oy, const Rect& clip, PaintSink& sink) const;
     void paint_items(const BlockSlot& slot, float x, float y, const Rect& clip, PaintSink& sink) const;

@@ -27,6 +27,8 @@ struct Ghost {
     float opacity = 1.0f;
     std::uint16_t depth = 1;
     bool anchored = true;  // false: a free ghost, fading out where it stands
+    float offset = 0.0f;   // still to travel, added to where it is drawn; settles to 0
+    float cut = 0.0f;      // the part of its top still covered by the group it slid under first
 };
 
 // Where a sweep stands in the current rows. Rows at or after `shift_row` are drawn `shift`

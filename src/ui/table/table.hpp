@@ -247,7 +247,8 @@ public:
     void set_sort_descending(bool descending) { sort_descending_ = descending; }
     // The pointer in table coordinates, when known; the hovered row follows it.
     std::optional<ui_paint::Point> pointer;
-    float hover_fade = 0.0f;         // scrollbar thumbs' visibility, 0..1
+    float pointer_inside_fade = 0.0f;        // scrollbar thumbs' visibility, 0..1
+    float pointer_inside_fade_scale = 1.0f;  // stretches the fade's times; 1 by default
     float header_emphasis = 0.0f;  // header dividers' visibility, 0..1
 
     // --- Column reorder --------------------------------------------------------------------
@@ -396,8 +397,9 @@ private:
     void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
     std::optional<DropPlace> row_drop_target() const;
     std::uint64_t visible_descendants(NodeId node) const;
+    // `old_scroll` is the scroll offset the rows were drawn at before the change.
     void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
-                     bool no_other_sweeps);
+                     bool no_other_sweeps, float old_scroll);
     // A toggle without bands: the rows it moves glide, the ones it shows fade in under their
     // parent, the ones it hides fade out where they stood.
     void glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving);
@@ -406,6 +408,9 @@ private:
     // The groups one level step changes: the shallowest collapsed ones, or the deepest expanded.
     std::vector<NodeId> level_groups(bool expand) const;
     void advance_sweeps(float dt);
+    // The scroll offset moved by `delta` with a change of the rows (the content shrank under it):
+    // the rows and ghosts in view start from where they were drawn and glide from there.
+    void carry_scroll(float delta);
     // Columns that share the table's width: the fitted one takes its width from its neighbours.
     void share_fitted_width(std::string_view key, float width);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,

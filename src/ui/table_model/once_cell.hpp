@@ -33,7 +33,6 @@ public:
         }
         return *value_;
     }
-    bool is_built() const { return ready_.load(std::memory_order_acquire) != nullptr; }
     // Only while no reader holds the cell (the tree is being changed).
     void reset() {
         ready_.store(nullptr, std::memory_order_relaxed);

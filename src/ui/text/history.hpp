@@ -73,7 +73,6 @@ public:
 
     std::size_t undo_count() const noexcept { return undo_.size(); }
     std::size_t redo_count() const noexcept { return redo_.size(); }
-    std::optional<EditKind> last_kind() const noexcept { return last_kind_; }
 
 private:
     std::deque<HistoryEntry> undo_;  // oldest first

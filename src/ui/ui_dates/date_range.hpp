@@ -129,7 +129,6 @@ public:
     const std::optional<DateSpec>& working() const noexcept { return working_; }
     CivilDate shown_month() const noexcept { return shown_; }
     bool relative() const noexcept { return relative_; }
-    bool editor_open() const noexcept { return editor_open_; }
 
 private:
     std::optional<DateSpec> committed_, working_;

@@ -582,7 +582,7 @@ TEST(SqlPaneInput, EditorKeysCutOutdentUndoAndRedo) {
     rig.press(Key::kEnter);
     rig.press(Key::kTab);
     rig.type("FROM t");
-    ASSERT_EQ(rig.pane.editor_text(), "SELECT 1\n    FROM t");
+    ASSERT_EQ(rig.pane.editor_text(), "SELECT 1\n  FROM t");
     struct Step {
         Key key;
         bool shift;
@@ -591,11 +591,11 @@ TEST(SqlPaneInput, EditorKeysCutOutdentUndoAndRedo) {
     const Step steps[] = {
         {Key::kOutdent, true, "SELECT 1\nFROM t"},
         {Key::kOutdent, true, "SELECT 1\nFROM t"},      // nothing left to take off
-        {Key::kUndo, false, "SELECT 1\n    FROM t"},
-        {Key::kUndo, false, "SELECT 1\n    "},          // the typed run goes as one step
+        {Key::kUndo, false, "SELECT 1\n  FROM t"},
+        {Key::kUndo, false, "SELECT 1\n  "},            // the typed run goes as one step
         {Key::kUndo, false, "SELECT 1\n"},
-        {Key::kRedo, false, "SELECT 1\n    "},
-        {Key::kRedo, false, "SELECT 1\n    FROM t"},
+        {Key::kRedo, false, "SELECT 1\n  "},
+        {Key::kRedo, false, "SELECT 1\n  FROM t"},
         {Key::kRedo, false, "SELECT 1\nFROM t"},
         {Key::kRedo, false, "SELECT 1\nFROM t"},        // nothing left to redo
     };

@@ -16,7 +16,7 @@ TEST(LiveFontSources, AFallbackFaceAddedLaterIsRasterised) {
     auto rasterizer = make_font_system_rasterizer(fonts.sources());
     const std::size_t before = fonts.faces().size();
     const platform::FontFace* face = fonts.fallback_for(U'\u4E2D', 0x48616E69);  // 'Hani'
-    if (!face) GTEST_SKIP() << "no installed font has Chinese characters (scripts/setup installs one)";
+    ASSERT_NE(face, nullptr) << "no installed font has Chinese characters (scripts/setup installs one)";
     const auto index = static_cast<std::uint32_t>(face - fonts.faces().data());
     ASSERT_GE(index, before) << "the fallback face is new to the system";
     const auto shaped = shape_text(*face->bytes, face->index, 16.0f, "\xE4\xB8\xAD");

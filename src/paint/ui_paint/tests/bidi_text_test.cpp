@@ -70,8 +70,9 @@ TEST(BidiText, CharactersTheFaceLacksComeFromAFallbackFace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const platform::FontFace* fallback = fonts().fallback_for(c.probe, 0);
+        // The set-up installs a face for each of these scripts: a missing one is its fault.
         if (!fallback) {
-            std::cout << "[  SKIPPED ] no installed font has " << c.name << " (scripts/setup installs one)\n";
+            ADD_FAILURE() << "no installed font has " << c.name << " (scripts/setup installs one)";
             continue;
         }
         const TextBuffer buffer = shaped(std::string("ab ") + c.text);
@@ -90,7 +91,7 @@ TEST(BidiText, CharactersTheFaceLacksComeFromAFallbackFace) {
 
 TEST(BidiText, OneFallbackLookupPerScript) {
     const platform::FontFace* first = fonts().fallback_for(U'\u4E2D', 0x48616E69);  // 'Hani'
-    if (!first) GTEST_SKIP() << "no installed font has Chinese characters (scripts/setup installs one)";
+    ASSERT_NE(first, nullptr) << "no installed font has Chinese characters (scripts/setup installs one)";
     const std::size_t faces = fonts().faces().size();
     EXPECT_EQ(fonts().fallback_for(U'\u6587', 0x48616E69), first);
     EXPECT_EQ(fonts().faces().size(), faces);

@@ -32,7 +32,7 @@ std::vector<SweepGeometry> Table::sweep_geometries() const {
 }
 
 void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
-                        bool no_other_sweeps) {
+                        bool no_other_sweeps, float old_scroll) {
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
     const float h = settings.row_height;
@@ -60,7 +60,7 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
     const float open = shown ? std::min(height, std::max(*shown, 0.0f)) : height;
     // Only the part in view closes smoothly, in whole rows; the rows after it jump by the rest.
     const float band_top = static_cast<float>(*row + 1) * h;
-    const float in_view = std::clamp(vertical.offset + vertical.view + h - band_top, 0.0f, height);
+    const float in_view = std::clamp(old_scroll + vertical.view + h - band_top, 0.0f, height);
     const float closing = open > in_view ? open - std::floor((open - in_view) / h) * h : open;
     if (closing <= kSettled) return;
     sweeps_.push_back({group, closing, height - open + closing, static_cast<float>(tree->size(group)), 0.0f, closing,
@@ -70,6 +70,30 @@ void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, s
     const float above = sweep_shift_at(sweep_geometries(), *row);
     for (Ghost& ghost : leaving) ghost.base -= open - height + above;
     ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
+}
+
+void Table::carry_scroll(float delta) {
+    const TreeArena* tree = rows();
+    const RowIndex* index = row_index();
+    const float h = settings.row_height;
+    if (!(std::fabs(delta) > kSettled) || !tree || !index || !(h > 0.0f)) return;
+    const float reach = 3.0f * std::max(vertical.view, 0.0f);
+    const RowWindow window = visible_window(vertical.offset, vertical.view, h);
+    std::vector<RowAt> in_view;
+    if (window.first < index->visible()) {
+        const std::uint64_t count = std::min<std::uint64_t>(window.count, index->visible() - window.first);
+        index->window(*tree, window.first, static_cast<std::size_t>(count), in_view);
+    }
+    for (const RowAt& at : in_view) row_offsets_.try_emplace(at.node, 0.0f);
+    for (auto& [node, offset] : row_offsets_) offset = std::clamp(offset + delta, -reach, reach);
+    std::erase_if(row_offsets_, [](const auto& entry) { return std::fabs(entry.second) <= kSettled; });
+    for (Ghost& ghost : ghosts_) {
+        if (ghost.anchored) {
+            ghost.offset += delta;
+        } else {
+            ghost.base += delta;
+        }
+    }
 }
 
 void Table::advance_sweeps(float dt) {

@@ -45,6 +45,10 @@ bool Table::animate(float dt) {
     settle_all(row_offsets_, dt);
     settle_all(column_offsets_, dt);
     advance_sweeps(dt);
+    for (Ghost& ghost : ghosts_) {
+        ghost.offset = std::copysign(settle_step(std::fabs(ghost.offset), dt), ghost.offset);
+        if (std::fabs(ghost.offset) <= kSettled) ghost.offset = 0.0f;
+    }
     if (followed_row_ && !row_offsets_.contains(*followed_row_)) followed_row_.reset();
 
     bool moving = false;
@@ -57,10 +61,11 @@ bool Table::animate(float dt) {
         std::erase_if(ghosts_, [](const Ghost& ghost) { return !ghost.anchored && ghost.opacity <= 0.0f; });
         const bool header_target = reorder_ || resize_ || over_header();
         moving |= ease_towards(header_emphasis, header_target ? 1.0f : 0.0f, step);
-        moving |= ease_towards(hover_fade, hovered_ ? 1.0f : 0.0f, dt / (hovered_ ? kHoverIn : kHoverOut));
+        const float fade_time = (hovered_ ? kHoverIn : kHoverOut) * pointer_inside_fade_scale;
+        moving |= ease_towards(pointer_inside_fade, hovered_ ? 1.0f : 0.0f, dt / fade_time);
     } else {
         moving |= header_emphasis != ((reorder_ || resize_ || over_header()) ? 1.0f : 0.0f);
-        moving |= hover_fade != (hovered_ ? 1.0f : 0.0f);
+        moving |= pointer_inside_fade != (hovered_ ? 1.0f : 0.0f);
     }
 
     if (drag_row_ && row_drag_active_) {

@@ -103,7 +103,7 @@ bool Table::pointer_move(double x, double y) {
     const bool inside = x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
     if (inside != hovered_) {
         hovered_ = inside;
-        hover_repaint = inside ? hover_fade != 1.0f : hover_fade != 0.0f;
+        hover_repaint = inside ? pointer_inside_fade != 1.0f : pointer_inside_fade != 0.0f;
     }
 
     if (vertical_thumb_.is_dragging()) {

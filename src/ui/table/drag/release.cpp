@@ -17,6 +17,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Whether `group` is a strict ancestor of `node`.
+bool is_inside(const TreeArena& tree, NodeId node, NodeId group) {
+    for (NodeId at = node; at != kRootNode;) {
+        at = tree.parent(at);
+        if (at == group) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<TableEvent> Table::release() {
@@ -97,6 +106,7 @@ bool Table::apply_toggle(std::string_view path) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     layout();
+    const float old_scroll = vertical.offset;
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
     const std::optional<NodeId> group = tree ? tree->group_by_path(path) : std::nullopt;
@@ -111,10 +121,11 @@ bool Table::apply_toggle(std::string_view path) {
     const auto changed = Clock::now();
     layout();
     if (animated) {
-        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps);
+        start_sweep(*group, expanded, rows_before, std::move(leaving), no_other_sweeps, old_scroll);
     } else if (shown) {
         glide_toggle(*group, expanded, rows_before, std::move(leaving));
     }
+    carry_scroll(vertical.offset - old_scroll);
     if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
     return expanded;
 }
@@ -168,8 +179,32 @@ std::vector<Ghost> Table::leaving_rows(NodeId group, std::uint64_t rows_before) 
     index->window(*tree, from, static_cast<std::size_t>(to - from), vanishing);
     for (std::size_t place = 0; place < vanishing.size(); ++place) {
         const std::uint64_t row = from + place;
-        const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row);
+        // From where the row is drawn: its place, the bands above it and its own slide.
+        const auto slide = row_offsets_.find(vanishing[place].node);
+        const float y = static_cast<float>(row) * settings.row_height + sweep_shift_at(geometries, row) +
+                        (slide == row_offsets_.end() ? 0.0f : slide->second);
         leaving.push_back({group, vanishing[place].node, y, 1.0f, vanishing[place].depth});
+    }
+    // The ghosts of a group inside this one that is still closing go on sliding with this band,
+    // from where they are drawn now: their own band ends as its parent is hidden.
+    const float h = settings.row_height;
+    const float top = vertical.offset - vertical.view - h, bottom = vertical.offset + 2.0f * vertical.view;
+    for (const Ghost& ghost : ghosts_) {
+        if (!ghost.anchored || ghost.parent == group || !is_inside(*tree, ghost.parent, group)) continue;
+        const auto geometry = std::find_if(geometries.begin(), geometries.end(),
+                                           [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
+        if (geometry == geometries.end()) continue;
+        const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries, geometry->first_row - 1) : 0.0f;
+        const float y = ghost.base + ghost.offset + geometry->trail + parent_shift;
+        // What its own parent already covers stays covered under the wider band.
+        const auto slide = row_offsets_.find(ghost.parent);
+        const float clip = static_cast<float>(geometry->first_row) * h + parent_shift +
+                           (slide == row_offsets_.end() ? 0.0f : slide->second);
+        const float cut = std::clamp(clip - y, 0.0f, h);
+        if (y < top || y > bottom || cut > h - 0.5f) continue;
+        Ghost moved{group, ghost.node, y, ghost.opacity, ghost.depth};
+        moved.cut = cut;
+        leaving.push_back(moved);
     }
     return leaving;
 }
@@ -204,6 +239,7 @@ void Table::toggle_level(bool expand) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     layout();
+    const float old_scroll = vertical.offset;
     const std::vector<NodeId> groups = level_groups(expand);
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
@@ -233,11 +269,12 @@ void Table::toggle_level(bool expand) {
     layout();
     for (Band& band : bands) {
         if (sweeping) {
-            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps);
+            start_sweep(band.group, expand, band.rows_before, std::move(band.leaving), no_other_sweeps, old_scroll);
         } else {
             glide_toggle(band.group, expand, band.rows_before, std::move(band.leaving));
         }
     }
+    carry_scroll(vertical.offset - old_scroll);
     if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changed - start, Clock::now() - start});
 }
 

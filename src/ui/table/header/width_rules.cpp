@@ -14,7 +14,7 @@ float clamp_f32_checked(float value, float minimum, float maximum) {
     return std::fmin(std::fmax(value, minimum), maximum);
 }
 
-std::vector<float> redistribute_widths(std::span<const float> widths, std::size_t index, float width, float minimum) {
+std::vector<float> fit_column_width(std::span<const float> widths, std::size_t index, float width, float minimum) {
     std::vector<float> out(widths.begin(), widths.end());
     if (index >= out.size()) return out;
     const float before = out[index];

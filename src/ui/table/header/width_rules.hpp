@@ -17,7 +17,7 @@ float clamp_f32_checked(float value, float minimum, float maximum);
 // it; when it shrank, its first neighbour (the right one, or the left one for the last column)
 // takes all that was freed. What the neighbours cannot give makes the total grow. An index
 // outside the list changes nothing.
-std::vector<float> redistribute_widths(std::span<const float> widths, std::size_t index, float width, float minimum);
+std::vector<float> fit_column_width(std::span<const float> widths, std::size_t index, float width, float minimum);
 
 // A group of columns resized by `delta` in all: the columns keep their proportions, none goes
 // under `minimum`, and the others share what the ones held at the minimum leave. A group whose

@@ -60,7 +60,7 @@ void Table::FramePaint::paint_rows() {
         // Ghosts first: the live rows moving up cover them.
         for (const Ghost& ghost : t_.ghosts_) {
             if (!ghost.anchored) {
-                const float y = snap(body_.y + ghost.base - t_.vertical.offset);
+                const float y = snap(body_.y + ghost.base + ghost.offset - t_.vertical.offset);
                 RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
                 record.kind = RowKind::kGhost;
                 if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
@@ -71,10 +71,13 @@ void Table::FramePaint::paint_rows() {
             if (geometry == geometries_.end()) continue;
             const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
             const float gap = slot_of(geometry->first_row) != geometry->first_row ? row_height : 0.0f;
-            const float y = snap(body_.y + ghost.base + gap + geometry->trail + parent_shift - t_.vertical.offset);
+            const float y =
+                snap(body_.y + ghost.base + ghost.offset + gap + geometry->trail + parent_shift - t_.vertical.offset);
             RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
             record.kind = RowKind::kGhost;
-            record.band = std::pair{screen_y(slot_of(geometry->first_row), parent_shift), body_.y + body_.height};
+            // The band opens below the parent's bottom edge, wherever the parent's own slide puts it.
+            const float band_top = screen_y(slot_of(geometry->first_row), parent_shift + slide_of(geometry->node));
+            record.band = std::pair{std::max(band_top, y + ghost.cut), body_.y + body_.height};
             if (y + row_height >= body_.y && y <= body_.y + body_.height) records.push_back(record);
         }
         for (const auto& [first, last] : ranges) {
@@ -92,7 +95,7 @@ void Table::FramePaint::paint_rows() {
                 std::optional<std::pair<float, float>> band;
                 for (const SweepGeometry& geometry : geometries_) {
                     if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
-                    const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1);
+                    const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1) + slide_of(geometry.node);
                     band = std::pair{snap(screen_y(slot_of(geometry.first_row), parent_shift)), body_.y + body_.height};
                     break;
                 }

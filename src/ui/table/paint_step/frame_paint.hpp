@@ -53,6 +53,10 @@ private:
     float screen_y(std::uint64_t slot, float shift) const;  // a row's top in the body
     // Where a row is drawn: one lower at and after a carried row's gap.
     std::uint64_t slot_of(std::uint64_t row) const { return gap_ && row >= *gap_ ? row + 1 : row; }
+    float slide_of(NodeId node) const {
+        const auto offset = t_.row_offsets_.find(node);
+        return offset == t_.row_offsets_.end() ? 0.0f : offset->second;
+    }
     float hairline() const;
 
     // body_rows.cpp

@@ -154,7 +154,7 @@ void Table::FramePaint::paint_header() {
 void Table::FramePaint::paint_scrollbars() {
     const TableSettings& s = t_.settings;
     const RectF& r = t_.rect;
-    const float t = std::clamp(t_.hover_fade, 0.0f, 1.0f);
+    const float t = std::clamp(t_.pointer_inside_fade, 0.0f, 1.0f);
     const bool dragging = t_.vertical_thumb_.is_dragging() || t_.horizontal_thumb_.is_dragging();
     const float visibility = dragging ? 1.0f : smoothstep(t);
     if (!(visibility > 0.0f)) return;

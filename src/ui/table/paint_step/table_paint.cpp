@@ -151,7 +151,7 @@ void Table::share_fitted_width(std::string_view key, float width) {
         if (!position && header_.path_key(spans[at].leaf) == key) position = at;
     }
     if (!position) return;
-    const std::vector<float> shared = redistribute_widths(widths, *position, width, kMinColumnWidth);
+    const std::vector<float> shared = fit_column_width(widths, *position, width, kMinColumnWidth);
     for (std::size_t at = 0; at < spans.size(); ++at) {
         const std::string path = header_.path_key(spans[at].leaf);
         const auto stored = state_.column_width(path);

@@ -43,7 +43,7 @@ WindowPlan Table::window_plan() {
         for (const SweepGeometry& geometry : geometries) {
             if (geometry.node == ghost.parent) trail = geometry.trail;
         }
-        plan.ghost_y[ghost.node] = ghost.base + trail;
+        plan.ghost_y[ghost.node] = ghost.base + ghost.offset + trail;
         plan.ghost_opacity[ghost.node] = ghost.opacity;
     }
     (void)state_.take_armed_list();

@@ -1,6 +1,8 @@
 // Toggling a group: the band under it opens or closes over time, the rows below are pushed
 // along, hidden rows slide away as ghosts, and everything comes to rest.
+#include <algorithm>
 #include <memory>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +42,15 @@ protected:
         return std::nullopt;
     }
     NodeId node(const char* path) const { return rows_->row_by_path(path).value(); }
+    // Where a row's text is drawn, unclipped (a ghost's clip is its band's).
+    std::optional<float> text_y(NodeId row) {
+        table_.paint(ui_paint::testing_fonts::fonts(), palette_, 1.0f);
+        for (const TableOp& op : table_.ops()) {
+            const auto* text = std::get_if<CellTextRecord>(&op);
+            if (text && text->label.row == row && text->label.column == 0) return text->y;
+        }
+        return std::nullopt;
+    }
 
     std::shared_ptr<TreeRows<Row>> rows_;
     Table table_;
@@ -94,6 +105,68 @@ TEST_F(ExpandMotion, ClosingSweepLeavesGhostsThatSlideAway) {
     EXPECT_TRUE(table_.ghosts().empty());
     EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
     EXPECT_EQ(drawn_y(node("A\x1f" "A0")), std::nullopt);
+}
+
+// A(0) over X(1) with three leaves and Y(5) with two, then B(8) over Z with two.
+class NestedMotion : public ExpandMotion {
+protected:
+    NestedMotion() {
+        rows_ = std::make_shared<TreeRows<Row>>(testing_rows::two_groupings(), testing_rows::name_and_value());
+        for (const char* name : {"x0", "x1", "x2"}) rows_->insert_row(Row{"A", "X", name, {}});
+        for (const char* name : {"y0", "y1"}) rows_->insert_row(Row{"A", "Y", name, {}});
+        for (const char* name : {"z0", "z1"}) rows_->insert_row(Row{"B", "Z", name, {}});
+        TableColumns columns;
+        columns.groupings = {"Outer", "Inner"};
+        columns.columns = {ColumnInfo::keyed("name")};
+        table_.set_view(TableView{rows_, columns});
+        table_.layout();
+    }
+};
+
+// Closing a group while a group inside it is still closing: the inner band's ghosts go on with
+// the outer band from where they are drawn, instead of vanishing with the inner band.
+TEST_F(NestedMotion, GhostsOfAClosingGroupInsideMoveOnWithTheOuterBand) {
+    const std::string x = std::string("A\x1f") + "X";
+    const NodeId x0 = node((x + "\x1fx0").c_str());
+    EXPECT_FALSE(table_.apply_toggle(x));
+    table_.animate(0.05f);
+    const std::optional<float> before = text_y(x0);
+    ASSERT_TRUE(before) << "x0 is drawn as a ghost of X";
+
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    table_.animate(0.0f);  // X, hidden now, ends its band
+    const auto under_a = std::count_if(table_.ghosts().begin(), table_.ghosts().end(), [&](const Ghost& ghost) {
+        return ghost.anchored && ghost.parent == node("A") && ghost.node == x0;
+    });
+    EXPECT_EQ(under_a, 1) << "x0 slides on under A";
+    EXPECT_EQ(text_y(x0), before) << "and is drawn where it was";
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
+}
+
+// Closing the last group at the end of a long table shortens the content under the scroll
+// offset, which moves back: the rows start where they were drawn and glide from there.
+TEST_F(ExpandMotion, AScrollMovedByTheChangeLeavesEveryRowWhereItWasDrawn) {
+    rows_ = std::make_shared<TreeRows<Row>>(testing_rows::flat_groups({{"A", 30}, {"B", 10}}));
+    table_.set_view(TableView{rows_, table_.view()->columns});
+    settle();  // the rows the new view moved slide into place first
+    table_.vertical.offset = table_.vertical.content;  // the end
+    table_.layout();
+    const float end = table_.vertical.offset;
+    const NodeId a25 = node("A\x1f" "A25"), b = node("B"), b5 = node("B\x1f" "B5");
+    const std::optional<float> before_a25 = text_y(a25), before_b = text_y(b), before_b5 = text_y(b5);
+    ASSERT_TRUE(before_a25 && before_b && before_b5);
+
+    EXPECT_FALSE(table_.apply_toggle("B"));
+    EXPECT_LT(table_.vertical.offset, end) << "the shorter content pulls the scroll back";
+    EXPECT_EQ(text_y(a25), before_a25);
+    EXPECT_EQ(text_y(b), before_b);
+    EXPECT_EQ(text_y(b5), before_b5) << "B5's ghost";
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_TRUE(table_.row_offsets().empty());
+    EXPECT_EQ(text_y(b).value(), *before_b + (end - table_.vertical.offset));
 }
 
 TEST_F(ExpandMotion, ReversalStartsFromWhatWasReached) {

@@ -1,7 +1,8 @@
 // The table painted end to end on SDL's offscreen driver, in the light look and in a dark one: a
 // grouped book with group totals, open and closed carets, the level buttons, zebra stripes, a
 // selected and a hovered row, bar and diverging bar cells and the vertical scrollbar thumb; and
-// the same book in motion: the filter strip open, a group opening and a row carried over its gap.
+// the same book in motion: the filter strip open, a group opening and a row carried over its gap;
+// and groups closing at the end of the rows, where the scroll offset moves back with them.
 #include "paint/ui_icons/icon_set.hpp"
 #include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/tests/paint_fixtures.hpp"
@@ -51,7 +52,7 @@ protected:
         table.state().toggle(tree.path_of(asia));                          // one region closed
         table.state().set_selection(tree.path_of(tree.children(tree.children(americas)[1])[1]));
         table.pointer = ui_paint::Point{300.0f, 40.0f + 26.0f * 6 + 10.0f};
-        table.hover_fade = 1.0f;
+        table.pointer_inside_fade = 1.0f;
         table.header_emphasis = 1.0f;
         const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
         table.paint(ui_edit::fonts(), palette, 1.0f);
@@ -94,6 +95,26 @@ protected:
         strip_.emplace(std::move(strip));
     }
 
+    // Scrolled to the end: the last desk closing, then its region closing over it, which
+    // shortens the rows under the scroll offset; a few frames in.
+    void paint_closing_at_the_end(const ui_paint::Theme& theme) {
+        Table table = testing_paint::trade_table(60, {6, 6, 628, 408});
+        table.settings.row_lines = true;
+        table.layout();
+        table.vertical.offset = table.vertical.content;
+        table.layout();
+        const TreeArena& tree = *table.rows();
+        const NodeId region = tree.children(kRootNode).back();
+        (void)table.apply_toggle(tree.path_of(tree.children(region).back()));
+        table.animate(0.06f);
+        (void)table.apply_toggle(tree.path_of(region));
+        table.animate(0.06f);
+        const TablePalette palette = table_palette_from_style(table_palette_for_theme(theme), theme);
+        table.paint(ui_edit::fonts(), palette, 1.0f);
+        table.replay_ops(sink());
+        table_ = std::move(table);
+    }
+
     std::optional<Table> table_;
     std::optional<FilterStrip> strip_;
 };
@@ -115,6 +136,12 @@ TEST_F(TableScene, InMotionMatchesTheGolden) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     paint_in_motion(theme);
     compare(theme, "table_motion.png");
+}
+
+TEST_F(TableScene, ClosingAtTheEndMatchesTheGolden) {
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    paint_closing_at_the_end(theme);
+    compare(theme, "table_closing_end.png");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // does, offer the answer back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ui/table/reprojection.hpp"
 #include "ui/table/table.hpp"
 #include "ui/table/tests/gesture_fixtures.hpp"
@@ -62,6 +64,51 @@ TEST_F(Reprojection, HandsOutOncePerRevisionAndAcceptsOnlyTheCurrentAnswer) {
     EXPECT_TRUE(table_.deferred_states().empty());
     EXPECT_EQ(visible(), 5u);  // A A0 A1 A2 B
     EXPECT_FALSE(table_.sweeps().empty()) << "A sweeps open as an immediate toggle would";
+}
+
+// A group closed while an opening waits moves when the answer lands, as at once it would; a group
+// toggled back and forth meanwhile has not changed and does not move at all.
+class LandedMoves : public Reprojection {
+protected:
+    // A closed at once, then opened (waiting), then the deferred toggles; the answer lands.
+    void land_after(std::initializer_list<const char*> deferred) {
+        (void)table_.apply_toggle("A");
+        for (int step = 0; step < 100 && table_.animate(0.1f); ++step) {
+        }
+        (void)table_.apply_toggle("A");
+        for (const char* path : deferred) (void)table_.apply_toggle(path);
+        ASSERT_TRUE(table_.toggles_deferred());
+        std::optional<ReprojectionResult> answer = run_job();
+        ASSERT_TRUE(answer);
+        ASSERT_TRUE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7));
+    }
+    bool sweeping(std::string_view path, bool closing) const {
+        const NodeId node = *table_.rows()->group_by_path(path);
+        return std::any_of(table_.sweeps().begin(), table_.sweeps().end(),
+                           [&](const Sweep& sweep) { return sweep.node == node && sweep.closing == closing; });
+    }
+    std::size_t ghosts_under(std::string_view path) const {
+        const NodeId node = *table_.rows()->group_by_path(path);
+        return std::count_if(table_.ghosts().begin(), table_.ghosts().end(),
+                             [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == node; });
+    }
+};
+
+TEST_F(LandedMoves, AGroupClosedWhileWaitingClosesUnderItsGhosts) {
+    land_after({"B"});
+    EXPECT_TRUE(sweeping("A", false));
+    EXPECT_TRUE(sweeping("B", true));
+    EXPECT_EQ(ghosts_under("B"), 2u) << "B0 and B1 slide up under B";
+    EXPECT_EQ(visible(), 5u);
+}
+
+TEST_F(LandedMoves, AGroupToggledBackAndForthStaysStill) {
+    land_after({"B", "B"});
+    EXPECT_TRUE(sweeping("A", false));
+    EXPECT_FALSE(sweeping("B", false)) << "its rows were on screen all along";
+    EXPECT_FALSE(sweeping("B", true));
+    EXPECT_EQ(ghosts_under("B"), 0u);
+    EXPECT_EQ(visible(), 7u);
 }
 
 TEST_F(Reprojection, AnotherRowSetDiscardsThePendingRequest) {

@@ -29,7 +29,7 @@ TEST(RedistributeWidths, KeepsTheTotalWhileNeighboursCanGive) {
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << "index=" << c.index << " width=" << c.width);
-        EXPECT_EQ(redistribute_widths(c.widths, c.index, c.width, kMinColumnWidth), c.expected);
+        EXPECT_EQ(fit_column_width(c.widths, c.index, c.width, kMinColumnWidth), c.expected);
     }
 }
 

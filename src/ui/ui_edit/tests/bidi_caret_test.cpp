@@ -16,7 +16,7 @@ class BidiCaret : public testing::Test {
 protected:
     Editor editor{14.0f, 20.0f};
     void SetUp() override {
-        if (fonts().faces().empty()) GTEST_SKIP() << "no font faces on this machine";
+        ASSERT_FALSE(fonts().faces().empty()) << "no font faces: the embedded fonts are missing";
         editor.set_text(kMixedLine);
         editor.shape(fonts());
     }
@@ -81,7 +81,7 @@ TEST_F(BidiCaret, ASelectionAcrossDirectionsCoversSeparatePieces) {
 }
 
 TEST(BidiCaretLine, ARightToLeftLineStartsAtTheRight) {
-    if (fonts().faces().empty()) GTEST_SKIP() << "no font faces on this machine";
+    ASSERT_FALSE(fonts().faces().empty()) << "no font faces: the embedded fonts are missing";
     Editor editor(14.0f, 20.0f);
     editor.set_text("\xD7\x90\xD7\x91\xD7\x92");
     editor.shape(fonts());

@@ -245,7 +245,7 @@ TEST_F(TextEditTest, TakeTextTrimmed) {
 TEST(TextEditShaping, EmbeddedFontsGiveMonotonicStops) {
     platform::FontSystem fonts;
     platform::install_embedded_fonts(fonts);
-    if (fonts.faces().empty()) GTEST_SKIP() << "no font faces on this machine";
+    ASSERT_FALSE(fonts.faces().empty()) << "no font faces: the embedded fonts are missing";
     TextEdit edit(14.0f, 20.0f, 0.0f, "sans-serif", fonts);
     const std::string line = "Ab\xCC\x81" "c fi \xD1\x88\xD0\xBB \xE6\x97\xA5";  // Cyrillic; right to left has its own test
     edit.insert_str(line, fonts);

@@ -32,7 +32,7 @@ public:
 };
 
 TEST(WrappedRow, TakesItsDirectionFromTheWholeLine) {
-    if (fonts().faces().empty()) GTEST_SKIP() << "no font faces on this machine";
+    ASSERT_FALSE(fonts().faces().empty()) << "no font faces: the embedded fonts are missing";
     // "hello " 0-5, then alef 6 and bet 8 (two bytes each), space 10, "xy" 11-12: a left-to-right
     // line whose second row starts right to left.
     const std::string line = "hello \xD7\x90\xD7\x91 xy";
