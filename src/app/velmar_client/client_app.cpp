@@ -281,6 +281,11 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         options.lod_glass = settings.lod_g;
         options.lod_ms = settings.lod_ms;
         options.ab_skips = settings.ab_skips;
+        options.wake = [waker = app_->waker] {
+            if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kNotice));
+        };
+        // A golden run waits for each frame's draw, so its picture is the frame it settled on.
+        options.wait_for_draw = golden_.has_value();
         auto render = StageRender::boot(root_, font_system_.get(), options);
         if (!render) return std::unexpected(render.error());
         renderer_ = std::move(*render);
