@@ -463,7 +463,7 @@ private:
         }
         if (trace_.armed() && is_root(window))
             offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
-        if (summary_ && result) summarise(*result, after_draw);
+        if (summary_ && result) summarise(*result, after_draw, marks);
         if (result && result->gpu && is_root(window)) gpu_reading_ = result->gpu;
         target.last_drawn = frame.identity;
         const bool presented = result && result->presented;
@@ -551,8 +551,9 @@ private:
     }
 
     // DASH_PERF=1: one "[perf] render" line every 120 drawn frames.
-    void summarise(const FrameResult& result, Instant after_draw) {
-        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_))};
+    void summarise(const FrameResult& result, Instant after_draw, LateMarks marks) {
+        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_)),
+                                          marks.late, marks.very_late};
         if (auto line = summary_->feed(result, after_draw, extras)) {
             std::fputs(line->c_str(), stderr);
             std::fputc('\n', stderr);
