@@ -99,6 +99,9 @@ std::string LiveClient::err() const {
 }
 
 int LiveClient::close(std::chrono::seconds limit) {
+    // The close button stands from the window's first picture on; a quit signal before it ends
+    // the process at once. The picture is drawn on the render thread, so it may still be on its way.
+    wait_for("[app] first frame presented", std::chrono::seconds(30));
     if (pid_ > 0 && !exit_code_) ::kill(pid_, SIGTERM);
     return wait_exit(limit);
 }

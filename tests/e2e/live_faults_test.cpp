@@ -260,8 +260,9 @@ class ListingFaults : public LiveRestFaults, public testing::WithParamInterface<
 TEST_P(ListingFaults, TheListingFailsWithTheServicesLineAndTheClientRunsOn) {
     rest.arm("GET", kListing, GetParam().fault, 1000);
     LiveClient client(home.path(), backend_env());
-    // The sign-in's fetch, then the one the first run's listing asks for, whose failure the notice is.
-    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 2; }, 60s))
+    // The sign-in's fetch fails; the first run's listing asks again, or, when it asks while that
+    // fetch is still out, waits for it: either failure is the notice's.
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 1; }, 60s))
         << client.err();
     ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
     EXPECT_GE(rest.applied(), 1);

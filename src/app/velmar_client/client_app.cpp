@@ -281,6 +281,11 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         options.lod_glass = settings.lod_g;
         options.lod_ms = settings.lod_ms;
         options.ab_skips = settings.ab_skips;
+        options.wake = [waker = app_->waker] {
+            if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kNotice));
+        };
+        // A golden run waits for each frame's draw, so its picture is the frame it settled on.
+        options.wait_for_draw = golden_.has_value();
         auto render = StageRender::boot(root_, font_system_.get(), options);
         if (!render) return std::unexpected(render.error());
         renderer_ = std::move(*render);
@@ -1023,6 +1028,7 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
     const bool backlog = renderer_ && renderer_->work_pending(window);
     const NoticeEffects effects = route_render_notice(notice, root_notice_situation(*app_, root_record_, backlog));
     apply_root_notice(effects, notice, root_record_);
+    if (effects.hold) held_notices_.push_back(notice);
     if (effects.reply.needs_frame == 1) answer.animating = true;
     const bool presented = effects.reply.presented == 1;
     const bool first = presented && !first_presented_;
@@ -1048,10 +1054,15 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         }
         root_record_.reset();
     }
+    // The render thread's reports since the last tail: the newest frame time is what drawing cost.
+    std::optional<float> drawn_ms;
+    for (const shell::RenderNotice& held : held_notices_)
+        if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
+    held_notices_.clear();
     if (app_->hud && mode != 0) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
-        record.raster = renderer_->last_draw_ms();
+        record.raster = drawn_ms.value_or(renderer_->last_draw_ms());
         record.present = 0.0f;  // the inline executor presents inside the draw
         record.interval = frame_interval_ms_;
         record.between = frame_between_ms_;

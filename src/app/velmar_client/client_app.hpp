@@ -192,6 +192,9 @@ private:
     std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
     std::optional<GoldenRun> golden_;
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
+    // The root window's notices that came between its frames (the render thread's reports),
+    // taken by the root's next frame tail.
+    std::vector<ui_shell_gfx::RenderNotice> held_notices_;
     bool golden_capture_ = false;  // the next root frame is read back
     bool golden_popped_ = false;   // "pop-out" asked for its window
     WindowId golden_window_ = 0;   // "pop-out": the dashboard window pictured, once it came

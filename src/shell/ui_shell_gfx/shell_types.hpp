@@ -142,6 +142,7 @@ struct RenderNotice {
     std::uint8_t tag = 0;
     std::uint64_t pending_work = 0;  // reports: render work still pending
     std::uint64_t failures = 0;      // reports: surfaces that could not be acquired
+    std::uint32_t late = 0, very_late = 0;  // reports: frames that came 1.5 or 2.5 periods late
     float frame_ms = 0.0f;           // tag 1
     bool busy = false;               // tag 3: the painter still has work
     std::uint64_t deck_value = 0;    // tag 4

@@ -4,7 +4,7 @@
 
 #include "base/env.hpp"
 #include "dashboard/dashboard_gfx/exec/executor.hpp"
-#include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
+#include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "platform/fonts.hpp"
@@ -18,6 +18,9 @@ namespace gfx = dashboard_gfx;
 namespace {
 
 gfx::TargetId target(shell::WindowId window) { return gfx::TargetId{static_cast<std::uint64_t>(window)}; }
+
+// Identities of background frames, apart from the viewers' own.
+constexpr std::uint64_t kBackgroundIdentity = std::uint64_t{1} << 63;
 
 }  // namespace
 
@@ -50,10 +53,15 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     std::vector<std::pair<gfx::TargetId, std::shared_ptr<platform::Window>>> windows{{root_target, root}};
     auto host = gfx::boot_gl_host(windows, host_options);
     if (!host) return std::unexpected(host.error());
-    auto executor = std::make_unique<gfx::InlineExecutor>(std::move(*host), windows);
-    executor->set_summary(env::equals("DASH_PERF", "1"));
-    std::unique_ptr<StageRender> render(
-        new StageRender(std::make_unique<gfx::RenderHandle>(std::move(executor)), options));
+    // The process clock is already settled by the App's golden set-up.
+    gfx::RenderOptions render_options;
+    render_options.summary = env::equals("DASH_PERF", "1");
+    render_options.wait_for_draw = options.wait_for_draw;
+    auto handle = std::make_unique<gfx::RenderHandle>(
+        gfx::start_renderer(std::move(*host), windows, render_options, options.wake ? options.wake : [] {}));
+    const bool threaded = handle->is_threaded();
+    std::unique_ptr<StageRender> render(new StageRender(std::move(handle), options));
+    render->threaded_ = threaded;
     render->parked_[root->id()] = false;
     return render;
 }
@@ -99,6 +107,7 @@ dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figu
 std::optional<dashboard_gfx::GpuReading> StageRender::take_gpu_reading() { return handle_->take_gpu_reading(); }
 
 bool StageRender::work_pending(shell::WindowId window) const {
+    if (threaded_) return parked_.contains(window) && handle_->work_pending(target(window));
     auto found = pending_.find(window);
     return found != pending_.end() && found->second;
 }
@@ -117,6 +126,7 @@ void StageRender::resize_target(shell::WindowId window, std::uint32_t width, std
 }
 
 std::vector<shell::RenderNotice> StageRender::take_notices() {
+    if (is_threaded()) collect_events(std::nullopt, 0);
     std::vector<shell::RenderNotice> taken;
     taken.swap(notices_);
     return taken;
@@ -134,22 +144,56 @@ void StageRender::publish(shell::WindowId window, std::unique_ptr<shell::RenderF
         // A window with nothing of its own yet shows its background.
         published.background = options_.background;
         published.size = handle_->target_size(target(window));
+        // The render thread reports a frame only when its identity is new.
+        if (threaded_) published.identity = kBackgroundIdentity | ++background_identity_;
+    }
+    if (threaded_) {
+        // The runner paces a window on the reports of its frames, the stage's as the sheets'.
+        if (published.kind == gfx::FrameKind::kStage) published.carry_over = true;
+        serials_[window][published.identity] = serial;
     }
     const auto started = std::chrono::steady_clock::now();
     handle_->publish(target(window), std::move(published));
     last_draw_ms_ = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count();
+    if (is_threaded()) return;  // the frame's notices come when the render thread wakes the frame thread
+    collect_events(window, serial);
+}
 
+void StageRender::collect_events(std::optional<shell::WindowId> published, std::uint64_t serial) {
+    const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
     bool presented = false;
     for (gfx::RenderEvent& event : handle_->take_pending_events()) {
         const auto id = static_cast<shell::WindowId>(event.window.value);
-        if (std::holds_alternative<dashboard::PerfStamp>(event.body)) {
-            if (id == window) presented = true;
-        } else if (auto* pixels = std::get_if<std::string>(&event.body)) {
+        if (auto* pixels = std::get_if<std::string>(&event.body)) {
             readbacks_[id] = std::move(*pixels);
+        } else if (const auto* stamp = std::get_if<dashboard::PerfStamp>(&event.body)) {
+            if (published) {
+                presented = presented || id == *published;
+                continue;
+            }
+            // A report covers its frame and any earlier one the render thread replaced unseen.
+            std::uint64_t reported = 0;
+            auto& serials = serials_[id];
+            for (auto entry = serials.begin(); entry != serials.end() && entry->first <= stamp->value;) {
+                reported = std::max(reported, entry->second);
+                entry = serials.erase(entry);
+            }
+            notices_.push_back(shell::RenderNotice{id, reported, at, true, true, std::uint8_t{2}});
+        } else if (const auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body); stats && !published) {
+            // The frame report with its frame time and late marks; the App holds it for the
+            // window's next frame.
+            shell::RenderNotice report{id, 0, at, false, true, std::uint8_t{1}};
+            const float frames = static_cast<float>(std::max<std::uint32_t>(stats->frames, 1));
+            report.frame_ms = (stats->encode_ms + stats->present_ms) / frames;
+            report.pending_work = work_pending(id) ? 1 : 0;
+            report.late = stats->late;
+            report.very_late = stats->lost;
+            notices_.push_back(report);
         }
     }
+    if (!published) return;
+    const shell::WindowId window = *published;
     pending_[window] = handle_->work_pending(target(window));
-    const double at = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - epoch_).count();
     // A presented frame answers as a presentation; otherwise as a frame report with its backlog.
     shell::RenderNotice notice{window, serial, at, presented, true, presented ? std::uint8_t{2} : std::uint8_t{0}};
     notice.pending_work = pending_[window] ? 1 : 0;

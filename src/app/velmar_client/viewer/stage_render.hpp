@@ -1,11 +1,14 @@
 #pragma once
-// The root's render executor as the window shell drives it: the dashboard renderer's inline
-// executor over the OpenGL host, one target per window. A stage frame carries the viewer's
-// published frame; any other frame draws the window's background. Notices and the golden
-// read-back come back right after each publish. Frame thread only.
+// The root's render executor as the window shell drives it: the dashboard renderer over the
+// OpenGL host, one target per window, drawn on the "dashboard-render" thread (or inline on the
+// frame thread under DASH_RENDER_INLINE). A stage frame carries the viewer's published frame; any
+// other frame draws the window's background. Threaded, notices come back when the render thread
+// wakes the frame thread; inline, and in a golden run (whose publish waits for its frame to be
+// drawn), right after each publish. Called on the frame thread only.
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -42,6 +45,8 @@ struct StageRenderOptions {
     float lod_ms = 6.0f;
     std::array<bool, 7> ab_skips{};              // DASH_AB, in the renderer's order
     std::uint32_t background = 0xff181a1f;       // ARGB of a window without a stage
+    std::function<void()> wake;                  // wakes the frame thread for the render thread's notices
+    bool wait_for_draw = false;                  // a golden run: each publish returns once drawn
 };
 
 class StageRender final : public ui_shell_gfx::RenderHandle {
@@ -74,7 +79,8 @@ public:
     // Every target's swap interval: on waits for the display, off presents at once.
     void set_vsync(bool on);
 
-    bool is_threaded() const override { return false; }
+    // A run that waits for each frame's draw answers like the inline executor.
+    bool is_threaded() const override { return threaded_ && !options_.wait_for_draw; }
     void mark_target(ui_shell_gfx::WindowId window, ui_shell_gfx::TargetState state) override;
     bool target_flag(ui_shell_gfx::WindowId window, bool animating) override;
     void resize_target(ui_shell_gfx::WindowId window, std::uint32_t width, std::uint32_t height) override;
@@ -84,6 +90,8 @@ public:
 
 private:
     StageRender(std::unique_ptr<dashboard_gfx::RenderHandle> handle, StageRenderOptions options);
+    // Turns the renderer's events into the runner's notices and keeps the read-backs.
+    void collect_events(std::optional<ui_shell_gfx::WindowId> published, std::uint64_t serial);
 
     std::unique_ptr<dashboard_gfx::RenderHandle> handle_;
     StageRenderOptions options_;
@@ -91,6 +99,11 @@ private:
     std::map<ui_shell_gfx::WindowId, std::string> readbacks_;
     std::map<ui_shell_gfx::WindowId, bool> pending_;
     std::vector<ui_shell_gfx::RenderNotice> notices_;
+    bool threaded_ = false;
+    // Threaded: the runner's serial of each published frame, by the frame's identity, until the
+    // frame's report (or a later one's) comes back.
+    std::map<ui_shell_gfx::WindowId, std::map<std::uint64_t, std::uint64_t>> serials_;
+    std::uint64_t background_identity_ = 0;
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     float last_draw_ms_ = 0.0f;
 };

@@ -26,6 +26,8 @@ std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::ch
     stats.timer_slop_ms = extras.timer_slop_ms;
     stats.gpu_frame_ms = extras.gpu_frame_ms;
     stats.phase_budget_ms = extras.budget_ms;
+    stats.late = extras.late ? 1 : 0;
+    stats.lost = extras.very_late ? 1 : 0;
     return dashboard::render_perf_summary(window_, stats, clock_fixed_);
 }
 

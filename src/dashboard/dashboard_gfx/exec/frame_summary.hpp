@@ -17,6 +17,7 @@ public:
 
     struct Extras {
         std::optional<float> timer_slop_ms, gpu_frame_ms, budget_ms;
+        bool late = false, very_late = false;  // the frame's late marks
     };
     // The line once 120 frames are in; nothing before.
     std::optional<std::string> feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,

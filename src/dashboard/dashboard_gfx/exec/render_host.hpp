@@ -5,6 +5,7 @@
 // context first. The executors and the render loop see only this interface, so they run against
 // a fake host in tests.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,9 @@ public:
     virtual GpuFramePoller* frame_poller() { return nullptr; }
     virtual std::shared_ptr<GpuCompletions> gpu_completions() { return nullptr; }
     virtual std::string backend_name() const { return "Noop"; }
+    // Called from any thread when background work (glyphs rasterised off the GPU thread) has
+    // landed for the host's next frame.
+    virtual void set_ladder_waker(std::function<void()> /*waker*/) {}
     // The figures since the last call; taking them clears them.
     virtual RenderFigures take_figures() { return {}; }
     virtual std::vector<TargetId> targets() const = 0;  // boot order first

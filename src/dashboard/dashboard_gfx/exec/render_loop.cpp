@@ -120,9 +120,18 @@ private:
             predictor_.timer_slop.push(*taken.overshoot_ms);
             predictor_.latest_overshoot = taken.overshoot_ms;
         }
+        std::uint64_t commands_run = 0;
         for (RenderCommand& command : taken.commands) {
             apply(command);
             publish_status();
+            commands_run = std::max(commands_run, command.serial);
+        }
+        if (commands_run) {
+            {
+                std::lock_guard guard(shared_->lock);
+                shared_->commands_run = std::max(shared_->commands_run, commands_run);
+            }
+            shared_->settled.notify_all();
         }
         const std::uint64_t images_before = host_->image_generation();
         for (const StageUpdate& update : taken.updates) stage_update(update);
@@ -139,7 +148,9 @@ private:
         auto add = [&](TargetId window, WakeReason reason) {
             if (std::find(draw.begin(), draw.end(), std::pair{window, reason}) == draw.end()) draw.emplace_back(window, reason);
         };
+        std::vector<TargetId> taken_windows;
         for (auto& [window, frame] : taken.frames) {
+            taken_windows.push_back(window);
             if (!targets_.contains(window)) continue;
             replace_frame(current_, window, std::move(frame));
             if (!is_due(window)) add(window, WakeReason::kFresh);
@@ -170,7 +181,41 @@ private:
         if (phase_) acquire_next(presented);
         publish_status();
         post_events();
+        settle(taken_windows);
         return true;
+    }
+
+    // What the frame thread reads without asking this thread: the host's figures, the frames of
+    // this cycle as done (after their events are in the ledger), and whether each window's frame
+    // left work for another.
+    void settle(const std::vector<TargetId>& taken_windows) {
+        const RenderFigures figures = host_->take_figures();
+        {
+            std::lock_guard guard(shared_->lock);
+            add_figures(shared_->figures, figures);
+            if (gpu_reading_) shared_->gpu_reading = std::exchange(gpu_reading_, std::nullopt);
+            for (auto& [window, target] : targets_) shared_->pending_work[window] = target.needs_redraw || target.deferred_work;
+            for (TargetId window : taken_windows) ++shared_->frames_done[window];
+        }
+        shared_->settled.notify_all();
+    }
+
+    static void add_figures(RenderFigures& into, const RenderFigures& more) {
+        into.lod_rasters += more.lod_rasters;
+        into.lod_ms += more.lod_ms;
+        into.thumbnails += more.thumbnails;
+        into.rebuilds += more.rebuilds;
+        into.deferred += more.deferred;
+        into.rung_misses += more.rung_misses;
+        into.rungs_landed += more.rungs_landed;
+        into.raster_micros += more.raster_micros;
+        // The atlases' sides and the cache's size are states: the newest holds.
+        into.mask_side = more.mask_side;
+        into.colour_side = more.colour_side;
+        into.cells = more.cells;
+        into.eviction_passes += more.eviction_passes;
+        into.parked += more.parked;
+        into.refused += more.refused;
     }
 
     // gpu.frame samples pair with the CPU cost recorded at their submit.
@@ -344,6 +389,7 @@ private:
             std::lock_guard guard(shared_->lock);
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
+            shared_->pending_work.erase(command.window);
             break;
         }
         case Kind::kResize:
@@ -405,6 +451,10 @@ private:
             return false;
         }
         const Instant draw_at = std::chrono::steady_clock::now();
+        std::optional<Duration> since_previous;
+        if (previous_frame_at_) since_previous = draw_at - *previous_frame_at_;
+        const LateMarks marks = late_marks(since_previous, previous_continuous_, period_);
+        previous_frame_at_ = draw_at;
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
         if (result && result->submission) {
@@ -413,12 +463,15 @@ private:
         }
         if (trace_.armed() && is_root(window))
             offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
-        if (summary_ && result) summarise(*result, after_draw);
+        if (summary_ && result) summarise(*result, after_draw, marks);
+        if (result && result->gpu && is_root(window)) gpu_reading_ = result->gpu;
         target.last_drawn = frame.identity;
         const bool presented = result && result->presented;
         target.needs_redraw = !presented || result->pending_work;
         target.deferred_work = result && result->deferred_work;
         target.animating = frame.animating;
+        previous_continuous_ = target.needs_redraw || target.animating || reason == WakeReason::kLanded;
+        events_.push_back({window, frame_stats(target, result, reason, marks, since_previous)});
         const AcquireState after = host_->acquire_state(window);
         if (std::holds_alternative<Settled>(before) && !std::holds_alternative<Settled>(after))
             events_.push_back(surface_state_event(window, std::holds_alternative<Withdrawn>(after)));
@@ -434,6 +487,30 @@ private:
         }
         if (presented) target.presented_once = true;
         return presented;
+    }
+
+    // The frame's performance packet: what it cost, why it was drawn and how late it came.
+    dashboard::RenderFrameStats frame_stats(LoopTarget& target, const std::optional<FrameResult>& result, WakeReason reason,
+                                            LateMarks marks, std::optional<Duration> since_previous) {
+        dashboard::RenderFrameStats stats;
+        stats.frames = 1;
+        stats.presented = result && result->presented ? 1 : 0;
+        stats.unseen = result ? 0 : 1;
+        stats.own = reason == WakeReason::kFresh ? 0 : 1;
+        stats.own_timer = reason == WakeReason::kTimer ? 1 : 0;
+        stats.own_landed = reason == WakeReason::kLanded ? 1 : 0;
+        stats.own_retry = reason == WakeReason::kRetry ? 1 : 0;
+        if (since_previous) stats.interval_ms = static_cast<float>(ms(*since_previous));
+        if (result) {
+            stats.encode_ms = result->encode_ms;
+            stats.present_ms = result->present_ms;
+        }
+        stats.late = marks.late ? 1 : 0;
+        stats.lost = marks.very_late ? 1 : 0;
+        stats.phase_missed = std::exchange(target.pacing.missed_frames, 0);
+        stats.timer_slop_ms = predictor_.latest_overshoot;
+        stats.gpu_frame_ms = gpu_frame_max_;
+        return stats;
     }
 
     bool is_root(TargetId window) const {
@@ -474,8 +551,9 @@ private:
     }
 
     // DASH_PERF=1: one "[perf] render" line every 120 drawn frames.
-    void summarise(const FrameResult& result, Instant after_draw) {
-        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_))};
+    void summarise(const FrameResult& result, Instant after_draw, LateMarks marks) {
+        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_)),
+                                          marks.late, marks.very_late};
         if (auto line = summary_->feed(result, after_draw, extras)) {
             std::fputs(line->c_str(), stderr);
             std::fputc('\n', stderr);
@@ -535,6 +613,11 @@ private:
     std::optional<float> gpu_frame_max_;  // this cycle's largest gpu.frame sample
     Instant wake_at_{};
     PacingTrace trace_;
+    // The late marks compare each target frame with the loop's previous one, when that one was
+    // part of continuous redrawing.
+    std::optional<Instant> previous_frame_at_;
+    bool previous_continuous_ = false;
+    std::optional<GpuReading> gpu_reading_;  // the root target's newest, for the frame thread
 };
 
 }  // namespace

@@ -36,12 +36,15 @@ RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
         std::fputs("[render] executor: INLINE (DASH_RENDER_INLINE is set: frames are drawn inside publish on the "
                    "frame thread; unset it for the render thread)\n",
                    stderr);
-        return RenderHandle(std::make_unique<InlineExecutor>(std::move(host), std::move(windows)));
+        auto executor = std::make_unique<InlineExecutor>(std::move(host), std::move(windows));
+        executor->set_summary(options.summary);
+        return RenderHandle(std::move(executor));
     }
     std::fputs("[render] executor: THREADED (frames are drawn on the dashboard-render thread at normal priority; "
                "DASH_RENDER_INLINE=1 draws them on the frame thread)\n",
                stderr);
-    return RenderHandle(ThreadedExecutor::spawn(std::move(host), std::move(windows), std::move(wake), options.summary));
+    return RenderHandle(ThreadedExecutor::spawn(std::move(host), std::move(windows), std::move(wake), options.summary,
+                                                 options.wait_for_draw));
 }
 
 }  // namespace velmar::dashboard_gfx

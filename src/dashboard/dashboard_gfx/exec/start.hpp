@@ -11,6 +11,7 @@ namespace velmar::dashboard_gfx {
 struct RenderOptions {
     std::optional<double> fixed_step_ms;  // DASH_GOLDEN
     bool summary = false;                 // DASH_PERF exactly "1"
+    bool wait_for_draw = false;           // a golden run: each publish returns once its frame is drawn
 };
 RenderOptions render_options_from_env();
 

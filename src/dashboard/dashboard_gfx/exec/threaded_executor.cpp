@@ -23,8 +23,9 @@ void RenderShared::wake() {
 
 std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
     std::unique_ptr<RenderHost> host, std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
-    WakeCallback wake, bool summary) {
+    WakeCallback wake, bool summary, bool wait_for_draw) {
     std::unique_ptr<ThreadedExecutor> executor(new ThreadedExecutor());
+    executor->wait_for_draw_ = wait_for_draw;
     executor->adapter_ = host->adapter_name();
     executor->status_ = {4, host->max_texture_side(), true, host->gpu_clock_present()};
     std::vector<TargetId> ids;
@@ -37,6 +38,8 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
         executor->shared_->status[window] = {};
         executor->shared_->records[window] = host->target_records(window);
     }
+    // Glyphs the ladder's worker lands wake the loop, which draws them without the frame thread.
+    host->set_ladder_waker([shared = executor->shared_] { shared->wake(); });
     // The one GL context moves with the host: the render thread makes it current from now on.
     host->release_thread();
     executor->thread_ = std::thread([host = std::move(host), shared = executor->shared_, wake = std::move(wake),
@@ -50,6 +53,11 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
             shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
         }
         platform::end_gl_thread();
+        {
+            std::lock_guard guard(shared->lock);
+            shared->ended = true;
+        }
+        shared->settled.notify_all();
     });
     return executor;
 }
@@ -76,6 +84,7 @@ void ThreadedExecutor::post(RenderCommand command) {
                 if (!(same_kind || passable)) break;
             }
         }
+        command.serial = ++shared_->command_serial;
         queue.push_back(std::move(command));
     }
     {
@@ -98,13 +107,22 @@ void ThreadedExecutor::add_target(TargetId window, std::shared_ptr<platform::Win
 }
 
 void ThreadedExecutor::remove_target(TargetId window) {
-    windows_.erase(window);
     last_sent_.erase(window);
     {
         std::lock_guard guard(shared_->lock);
         shared_->mailboxes.erase(window);
     }
     post({RenderCommand::Kind::kRemove, window});
+    // The window goes once its caller lets go, which may be at once: the render thread must have
+    // stopped drawing into it by then, and its last reference must fall here, on the frame thread.
+    wait_for_commands();
+    windows_.erase(window);
+}
+
+void ThreadedExecutor::wait_for_commands() {
+    std::unique_lock guard(shared_->lock);
+    const std::uint64_t posted = shared_->command_serial;
+    shared_->settled.wait(guard, [&] { return shared_->ended || shared_->commands_run >= posted; });
 }
 
 void ThreadedExecutor::resize_target(TargetId window, std::uint32_t width, std::uint32_t height) {
@@ -188,6 +206,11 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
         const PixelSize size = client_size(*entry->second);
         resize_target(window, size.width, size.height);
     }
+    std::optional<std::uint64_t> done_before;
+    if (wait_for_draw_) {
+        std::lock_guard guard(shared_->lock);
+        done_before = shared_->frames_done[window];
+    }
     std::optional<PublishedFrame> displaced;
     {
         std::lock_guard guard(mailbox->lock);
@@ -207,6 +230,10 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
             ++shared_->frames_posted;
         }
         shared_->wakeup.notify_one();
+        if (done_before) {
+            std::unique_lock guard(shared_->lock);
+            shared_->settled.wait(guard, [&] { return shared_->ended || shared_->frames_done[window] > *done_before; });
+        }
         return;
     }
     // The replacing frame may still share records with the one it displaced; read it under the
@@ -249,6 +276,22 @@ void ThreadedExecutor::shutdown() {
         fatal = shared_->fatal;
     }
     if (fatal) std::fputs(fmt::format("[render] the render thread had ended by a fatal error: {}\n", *fatal).c_str(), stderr);
+}
+
+bool ThreadedExecutor::work_pending(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->pending_work.find(window);
+    return entry != shared_->pending_work.end() && entry->second;
+}
+
+RenderFigures ThreadedExecutor::take_figures() {
+    std::lock_guard guard(shared_->lock);
+    return std::exchange(shared_->figures, RenderFigures{});
+}
+
+std::optional<GpuReading> ThreadedExecutor::take_gpu_reading() {
+    std::lock_guard guard(shared_->lock);
+    return std::exchange(shared_->gpu_reading, std::nullopt);
 }
 
 std::uint64_t ThreadedExecutor::superseded_frames() {

@@ -27,6 +27,7 @@ struct RenderCommand {
     bool flag = false;
     std::optional<Duration> duration;
     std::shared_ptr<platform::Window> handle;  // kAdd: the surface is made on the render thread
+    std::uint64_t serial = 0;                  // given by `post`, in posting order
 };
 
 struct TargetStatus {
@@ -50,6 +51,19 @@ struct RenderShared {
     // Set by the render thread when it ended by a fatal error.
     std::optional<std::string> fatal;
 
+    // What the loop publishes for the frame thread after each cycle: the commands it has carried
+    // out (by serial), the frames it has taken and drawn per window, whether a window's last frame
+    // left work for another, and the host's figures and GPU reading since the last take. The
+    // frame thread waits on `settled` only for a window it gives up or, in a run that waits for
+    // its frames, for the frame it just published.
+    std::condition_variable settled;
+    std::uint64_t command_serial = 0, commands_run = 0;
+    std::unordered_map<TargetId, std::uint64_t, TargetIdHash> frames_done;
+    std::unordered_map<TargetId, bool, TargetIdHash> pending_work;
+    RenderFigures figures;
+    std::optional<GpuReading> gpu_reading;
+    bool ended = false;  // the render thread has left its loop
+
     void wake();  // for background work that has landed for the loop
 };
 
@@ -59,7 +73,7 @@ class ThreadedExecutor final : public RenderExecutor {
 public:
     static std::unique_ptr<ThreadedExecutor> spawn(std::unique_ptr<RenderHost> host,
                                                    std::vector<std::pair<TargetId, std::shared_ptr<platform::Window>>> windows,
-                                                   WakeCallback wake, bool summary);
+                                                   WakeCallback wake, bool summary, bool wait_for_draw = false);
     ~ThreadedExecutor() override;
 
     void add_target(TargetId window, std::shared_ptr<platform::Window> handle) override;
@@ -87,6 +101,9 @@ public:
     bool is_threaded() override { return true; }
     std::uint64_t superseded_frames() override;
     RecycleCounts recycle_counts() override { return counts_; }
+    bool work_pending(TargetId window) override;
+    RenderFigures take_figures() override;
+    std::optional<GpuReading> take_gpu_reading() override;
 
     // Appends a command, folding a resize or a visible-again notice into a pending one of the
     // same window, and wakes the loop.
@@ -95,6 +112,8 @@ public:
 
 private:
     ThreadedExecutor() = default;
+    // Blocks until the loop has carried out every command posted so far (or has ended).
+    void wait_for_commands();
 
     std::string adapter_;
     std::shared_ptr<RenderShared> shared_ = std::make_shared<RenderShared>();
@@ -103,6 +122,9 @@ private:
     std::shared_ptr<RetainedPool> pool_ = std::make_shared<RetainedPool>();
     RecycleCounts counts_;
     ExecutorStatus status_;
+    // A golden run's publish returns only once its frame is drawn, so what the run reads back and
+    // settles on is that frame's, whatever the two threads' timing.
+    bool wait_for_draw_ = false;
     std::thread thread_;  // last: joined before the rest goes
 };
 

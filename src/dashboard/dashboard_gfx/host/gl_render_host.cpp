@@ -70,6 +70,7 @@ public:
     GpuFramePoller* frame_poller() override { return &poller_; }
     std::shared_ptr<GpuCompletions> gpu_completions() override { return completions_; }
     std::string backend_name() const override { return "Gl"; }
+    void set_ladder_waker(std::function<void()> waker) override { stage_->set_ladder_waker(std::move(waker)); }
     RenderFigures take_figures() override {
         RenderFigures figures;
         StageRenderer& stage = *stage_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <thread>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
@@ -123,10 +124,62 @@ TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
     EXPECT_EQ(state->drawn, want);
 
     const std::vector<RenderEvent> events = executor->take_pending_events();
-    ASSERT_EQ(events.size(), 1u);  // two frame reports, merged
+    ASSERT_EQ(events.size(), 2u);  // two frame reports, merged; the two frames' packets, merged
     ASSERT_NE(report_of(events[0]), nullptr);
     EXPECT_EQ(report_of(events[0])->value, 3u);
     EXPECT_TRUE(report_of(events[0])->flag);  // the first report is still in the merge
+    const auto* stats = std::get_if<dashboard::RenderFrameStats>(&events[1].body);
+    ASSERT_NE(stats, nullptr);
+    EXPECT_EQ(stats->frames, 2u);
+    EXPECT_EQ(stats->presented, 2u);
+}
+
+// A frame that comes long after an animating one is marked in its packet; one after an idle
+// frame is not.
+TEST_F(Threaded, LateFramesAreMarkedInTheirPackets) {
+    executor->set_vsync(false);  // an animating frame would otherwise be drawn again at once
+    executor->set_frame_period(std::chrono::milliseconds(10));
+    auto packet_after = [&](PublishedFrame frame, std::size_t drawn) {
+        executor->publish(kRoot, std::move(frame));
+        EXPECT_TRUE(drawn_count(drawn));
+        EXPECT_TRUE(state->wait_for([&] { return wakes.load() >= static_cast<int>(drawn); }));
+        for (RenderEvent& event : executor->take_pending_events())
+            if (auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body)) return *stats;
+        ADD_FAILURE() << "no packet for frame " << drawn;
+        return dashboard::RenderFrameStats{};
+    };
+    PublishedFrame moving = sheet(1);
+    moving.animating = true;
+    EXPECT_EQ(packet_after(moving, 1).lost, 0u);  // the first frame has none before it
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    const dashboard::RenderFrameStats late = packet_after(sheet(2), 2);
+    EXPECT_EQ(late.lost, 1u);  // more than 2.5 periods after a frame of continuous redrawing
+    EXPECT_GE(late.interval_ms, 40.0f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(packet_after(sheet(3), 3).lost, 0u);  // the frame before it was idle
+    executor->shutdown();
+}
+
+// A window given up is out of the render thread's hands when the call returns (its window may go
+// right after), and a run that waits for its frames finds each drawn when publish returns.
+TEST(ThreadedWaits, RemoveAndAWaitingPublishReturnOnceTheLoopIsDone) {
+    auto state = std::make_shared<test::FakeState>();
+    auto executor = ThreadedExecutor::spawn(std::make_unique<test::FakeHost>(state, std::vector{kRoot, kSecond}),
+                                            {{kRoot, nullptr}, {kSecond, nullptr}}, [] {}, false, true);
+    for (std::uint64_t identity = 1; identity <= 3; ++identity) {
+        executor->publish(kRoot, sheet(identity));
+        std::lock_guard guard(state->lock);
+        ASSERT_EQ(state->drawn.size(), identity);
+        EXPECT_EQ(state->drawn.back().second, identity);
+    }
+    executor->remove_target(kSecond);
+    {
+        std::lock_guard guard(state->lock);
+        EXPECT_EQ(state->removed, std::vector{kSecond});
+    }
+    executor->shutdown();
+    executor->publish(kRoot, sheet(4));  // nobody draws any more: the publish does not wait
+    executor->remove_target(kRoot);
 }
 
 TEST(ThreadedPhase, AFrameAfterABlockedAcquireIsHeldUntilItsDueInstant) {

@@ -25,6 +25,7 @@ struct FakeState {
     std::optional<float> acquire_cost_ms;  // answers next-drawable acquires when set
     std::vector<std::pair<std::chrono::steady_clock::time_point, std::uint64_t>> draw_times;  // (when, identity)
     std::vector<std::chrono::steady_clock::time_point> acquires;
+    std::vector<TargetId> removed;
 
     template <class P>
     bool wait_for(P predicate) {
@@ -52,7 +53,11 @@ public:
         if (targets_.contains(window)) panic("target " + debug_form(window) + " already exists");
         targets_[window] = {};
     }
-    void remove_target(TargetId window) override { targets_.erase(window); }
+    void remove_target(TargetId window) override {
+        targets_.erase(window);
+        std::lock_guard guard(state_->lock);
+        state_->removed.push_back(window);
+    }
     bool has_target(TargetId window) const override { return targets_.contains(window); }
     bool resize_target(TargetId window, PixelSize size) override {
         Target& target = find(window);
