@@ -176,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studi
 // accepted; the world's assets, its people with the signed-in user's photo, and one dashboard of theirs.
 class LiveBackend {
 public:
-    LiveBackend() {
+    // `desk_layout` is the layout of the one dashboard, "Desk".
+    explicit LiveBackend(std::string desk_layout = R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})") {
         namespace world = velmar::velmar_explorer::testing_world;
         services.add_channel("c-ops", "ops", {"ann@example.org", "bo@example.org"});
         services.add_channel("c-desk", "desk");
@@ -187,7 +188,7 @@ public:
         socket->set_on_text(services.socket_script({.user_email = std::string(world::kLogin)}));
         dashboards.set_me(R"({"id":7,"email":"ann@example.org","name":"Ann","displayName":"Ann Archer"})");
         dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = velmar::test_support::DashboardBackend::kMe,
-                                  .layouts = {R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})"}});
+                                  .layouts = {std::move(desk_layout)}});
         dashboards.grant_me(42);
         services.add_grant(R"({"grantType":"VERSION","resourceType":"ASSET_ROLE","resourceId":"1"})");
         services.add_grant(R"({"grantType":"READ","resourceType":"ASSET_PROMPT","resourceId":"3"})");
@@ -265,6 +266,19 @@ TEST_P(LiveGoldenScenes, WritesThePictureOfTheScene) {
     ASSERT_TRUE(pixels) << "no picture at " << png << "\n" << run.err;
     velmar::gl_test::expect_matches_golden({pixels.get(), static_cast<std::size_t>(width) * height * 4}, width, height,
                                            "client_live_" + scene + ".png");
+    std::filesystem::remove_all(run.folder);
+}
+
+// A flat-focus run over a dashboard that holds no pane finds nothing to press into: it ends with
+// status 3 and the step's failure line, without a picture.
+TEST(GoldenRun, FlatFocusOverADashboardWithoutPanesEndsWithStatus3) {
+    LiveBackend backend(R"({"child":null})");
+    const GoldenOutcome run = run_golden("flat-focus", backend.environment());
+    EXPECT_EQ(run.exit_code, 3) << run.err;
+    EXPECT_NE(run.err.find("ERROR [velmar_client] [golden] FAILED: flat-focus found no panel to latch"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(run.folder / "flat-focus@1.00.png"));
     std::filesystem::remove_all(run.folder);
 }
 

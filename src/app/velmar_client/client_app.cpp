@@ -61,6 +61,7 @@
 #include "platform/system.hpp"
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/perf_records.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
@@ -176,8 +177,14 @@ void ClientObserver::on_shell_note(const shell::ShellNote& note) {
         break;
     }
     case shell::ShellNoteTag::kRedraw: {
-        std::lock_guard lock(tallies_.lock);
-        ++tallies_.redraws[note.label];
+        {
+            std::lock_guard lock(tallies_.lock);
+            ++tallies_.redraws[note.label];
+        }
+        if (root && note.window == *root && ui_shell::perf_recording()) {
+            std::lock_guard lock(first_anim_lock_);
+            if (!first_anim_) first_anim_ = std::chrono::steady_clock::now();
+        }
         break;
     }
     case shell::ShellNoteTag::kDeferred: {
@@ -202,6 +209,14 @@ void ClientObserver::on_shell_note(const shell::ShellNote& note) {
         break;
     default: break;
     }
+}
+
+std::optional<float> ClientObserver::take_first_anim(std::chrono::steady_clock::time_point now) {
+    if (!ui_shell::perf_recording()) return std::nullopt;
+    std::lock_guard lock(first_anim_lock_);
+    if (!first_anim_) return std::nullopt;
+    const float ms = std::chrono::duration<float, std::milli>(now - *std::exchange(first_anim_, std::nullopt)).count();
+    return ms;
 }
 
 void FontWarmup::build() {
@@ -831,9 +846,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
         answer.frame = std::move(frame);
         return answer;
     }
-    frame_interval_ms_ = last_frame_start_ ? ms_between(*last_frame_start_, started) : 0.0f;
     frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
-    last_frame_start_ = started;
     root_scale_ = scale;
     if (golden_) {
         // A golden run's time is the frame grid: what counts seconds by the frame's step counts them on it.
@@ -843,7 +856,26 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     }
 
     const float s = scale > 0.0f ? scale : 1.0f;
-    bool moving = root_viewer_->advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    DeckUpdateServices deck_services;
+    deck_services.now = [started] { return started; };
+    deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.step = [&](float step_dt) {
+        return root_viewer_->advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    };
+    deck_services.first_anim = [this](std::chrono::steady_clock::time_point now) {
+        return observer_ ? observer_->take_first_anim(now) : std::nullopt;
+    };
+    deck_services.pending_work = [this, window] {
+        const Deck* deck = root_viewer_->deck();
+        const std::uint64_t frame_work = root_viewer_->busy() || renderer_->work_pending(window) ? 1 : 0;
+        return frame_work + (deck ? deck->held_work() : 0);
+    };
+    // Batches the pools had to retire on the caller's thread since the last root frame.
+    if (app_->root_driver && app_->root_driver->hud)
+        for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {app_->worker_pool, app_->ctl_pool})
+            if (pool) ui_shell::report_retire_fallback(*pool);
+    DeckUpdate deck_step = begin_deck_update(*app_, 0, dt, deck_services);
+    bool moving = deck_step.viewer_changed;
     if (golden_ && !golden_->written) {
         const GoldenStep step = golden_frame_step(*golden_, log::line_stream("velmar_client::golden"));
         if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
@@ -878,10 +910,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
-    if (app_->driver_switches.hud && !app_->windows.empty()) {
-        sample_fps(app_->windows.front().state.frame, started);
-        root_viewer_->set_hud_text(hud_text(root_hud_facts()));
-    }
+    if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || renderer_->work_pending(window) || browser_shown);
     if (built && browser_shown)
@@ -897,6 +926,9 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     // And the people's photos the Hub page painted (authors, members, header chips).
     if (deliver_hub_photos()) moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
+    FrameOutcome deck_outcome;
+    finish_deck_update(deck_outcome, *app_, 0, dt, deck_step, deck_services, built.has_value());
+    moving = moving || deck_outcome.owed;
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     sync_root_cursor(*app_, *root_viewer_, root_input_.get());
@@ -948,10 +980,16 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
                                                   std::uint32_t height, float scale, float dt) {
     shell::FrameAnswer answer;
     const float s = scale > 0.0f ? scale : 1.0f;
-    bool moving = viewer.advance(dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    const auto found = viewer_for_window(*app_, window);
+    DeckUpdateServices deck_services;
+    deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.step = [&](float step_dt) {
+        return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    };
+    DeckUpdate deck_step = begin_deck_update(*app_, found->index, dt, deck_services);
+    bool moving = deck_step.viewer_changed;
     const bool capture = golden_capture_ && golden_window_ != 0 && window == golden_window_;
     if (capture) renderer_->request_readback(window);
-    const auto found = viewer_for_window(*app_, window);
     WindowCardHost* cards = window_cards_ && found && found->role == WindowRole::kDashboard && found->index > 0
                                 ? &window_cards_->at(*app_, found->index)
                                 : nullptr;
@@ -963,6 +1001,9 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     if (built && layered)
         built->sheet = cards->sheet(*app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
     moving = moving || viewer.busy() || renderer_->work_pending(window);
+    FrameOutcome deck_outcome;
+    finish_deck_update(deck_outcome, *app_, found->index, dt, deck_step, deck_services, built.has_value());
+    moving = moving || deck_outcome.owed;
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     if (found && found->role == WindowRole::kDashboard)
         if (const auto shape = viewer.take_cursor_change(); shape && app_->windows[found->index].window)
@@ -1064,7 +1105,7 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         record.prepare = last_prepare_ms_;
         record.raster = drawn_ms.value_or(renderer_->last_draw_ms());
         record.present = 0.0f;  // the inline executor presents inside the draw
-        record.interval = frame_interval_ms_;
+        record.interval = app_->windows.empty() ? 0.0f : app_->windows.front().state.frame.statistics.since_update_ms;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
         record.gpu = gpu_times(renderer_->take_gpu_reading());

@@ -10,6 +10,7 @@
 #include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <optional>
 #include <string>
@@ -49,9 +50,14 @@ public:
     // Set by the App while the frame timing report is on: the root window's animation summaries.
     std::function<void(const ui_shell_gfx::AnimationSummary&)> on_root_summary;
     std::optional<WindowId> root;
+    // The time since the root window's first redraw after the last take, in milliseconds, and the
+    // take clears it; none while performance is not recorded or nothing was stamped.
+    std::optional<float> take_first_anim(std::chrono::steady_clock::time_point now);
 
 private:
     ui_shell_gfx::LoopTallies tallies_;
+    std::mutex first_anim_lock_;
+    std::optional<std::chrono::steady_clock::time_point> first_anim_;
 };
 
 // The shared font system, built once on the pipeline pool and taken by the App at init.
@@ -177,10 +183,10 @@ private:
     std::unique_ptr<Clock> golden_clock_;   // a golden run's calendar stands still
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::set<std::pair<std::uint64_t, std::uint32_t>> hub_photos_;  // handed to the renderer (hash, side)
-    std::optional<Instant> last_frame_start_, last_frame_end_;
+    std::optional<Instant> last_frame_end_;
     float last_prepare_ms_ = 0.0f;
     std::string adapter_line_;  // the renderer's, asked once for the HUD
-    float frame_interval_ms_ = 0.0f, frame_between_ms_ = 0.0f;
+    float frame_between_ms_ = 0.0f;
     std::shared_ptr<platform::FontSystem> font_system_;
     std::unique_ptr<StageRender> renderer_;
     RootViewer* root_viewer_ = nullptr;  // owned by the App's root window

@@ -63,7 +63,7 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
         directory = plain->path;
     } else {
         directory = std::get<HostPort>(source).host;
-        count = std::get<HostPort>(source).port;
+        count = static_cast<std::size_t>(std::get<HostPort>(source).count);
     }
     auto load = load_replay_dir(directory, count, say);
     if (!load)
@@ -137,7 +137,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     // 4. Service selection.
     const auto env_value = unicode(lookup, "VELMAR_ENV");
     const auto live_value = unicode(lookup, "VELMAR_LIVE");
-    const Environment environment = choose_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
+    const Environment environment = resolve_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
     app.env_name = environment.name;
     app.live = environment.live;
 

@@ -48,7 +48,6 @@ public:
 
     void set_frame_period(std::chrono::nanoseconds period) { frame_period_ = period; }
     OptionalInstant pump_due() const { return pump_due_; }
-    OptionalInstant preview_due() const { return preview_due_; }
     OptionalInstant pulse_due() const { return pulse_due_; }
     OptionalInstant next_wake() const { return next_wake_; }
     bool animating() const { return animating_; }

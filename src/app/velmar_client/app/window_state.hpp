@@ -76,6 +76,22 @@ struct PanelStamp {
     friend bool operator==(const PanelStamp&, const PanelStamp&) = default;
 };
 
+// The timing row of a dashboard window's last update, read by the HUD and the performance ledger.
+struct FrameStatistics {
+    bool owed_before = false;  // the window owed a frame when this update began
+    float dt_ms = 0.0f;
+    bool first_anim = false;
+    float first_anim_ms = 0.0f;
+    std::uint64_t pending_work = 0;
+    float since_update_ms = 0.0f, frame_period_ms = 0.0f, since_built_ms = 0.0f;
+    // Measured only with the HUD on: the update's own time less the viewer's frame, and the
+    // frame's pending items.
+    std::optional<float> update_ms;
+    std::optional<std::uint32_t> pending_items;
+    std::chrono::steady_clock::time_point at{};
+    std::size_t panels = 0;
+};
+
 // A dashboard window's frame bookkeeping between updates.
 struct DeckFrameState {
     std::optional<std::chrono::steady_clock::time_point> last_update, last_built;
@@ -89,6 +105,7 @@ struct DeckFrameState {
     std::optional<std::chrono::steady_clock::time_point> fps_start;
     float fps = 0.0f, ms_per_frame = 0.0f;
     std::uint32_t stall_counter = 0;
+    FrameStatistics statistics;
 };
 
 struct DashboardWindowState {

@@ -256,6 +256,11 @@ void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
     cache.painted_height = size.height;
 }
 
+std::optional<DeckPort::Switch> Deck::switch_target() const {
+    if (!motion_) return std::nullopt;
+    return Switch{motion_->blend.start_ms, motion_->blend.duration_ms, motion_->blend.from, motion_->blend.to};
+}
+
 bool Deck::animating(double now_ms) const { return motion_ && dashboard::blend_running(motion_->blend, now_ms); }
 
 bool Deck::page_busy() const { return page_shown() && pages_[current_ - 1]->wants_frame(); }

@@ -38,10 +38,6 @@ struct LookCell;
 using DeckMotion = dashboard::Flight;
 using DeckLayer = dashboard::FlightEntry;
 
-// Where one page of a motion is at t (ms on the process clock); none when it is out of view.
-inline std::optional<dashboard::FlightCard> deck_layer_at(const DeckMotion& motion, std::uint64_t page, double t) {
-    return dashboard::flight_offset(motion, page, t);
-}
 // The layers in view at t, by page ascending.
 inline std::vector<dashboard::FlightCard> deck_layers_at(const DeckMotion& motion, double t) {
     return dashboard::flight_visible(motion, t);
@@ -126,6 +122,15 @@ public:
 
     void relayout_fonts(const Fonts& fonts) override;
     void apply_look(const LookCell& look) override;
+    // What the root window's update reads of the deck; the deck is placed and stepped by the
+    // root viewer's own advance.
+    std::optional<Switch> switch_target() const override;
+    std::size_t current_section() const override { return static_cast<std::size_t>(current_); }
+    bool moving() const override { return switching(); }
+    bool is_animating() const override { return animating(options_.clock_ms()); }
+    bool card_busy(std::size_t card) const override { return card == current_ && page_busy(); }
+    bool card_owes_content(std::size_t card) const override { return card == current_ && page_owes_content(); }
+    std::string_view motion_name() const override { return slide_fade_ ? "slide-fade" : "push"; }
 
     // What the window's frame step folds into "owes a frame": a switch running at `now_ms`,
     // the shown page asking for frames, its content changed since its last paint, and the

@@ -57,7 +57,6 @@ public:
     void run(PumpPorts& ports);
 
     std::optional<std::uint64_t> minute_memo() const { return minute_memo_; }
-    std::optional<LocalDate> date_memo() const { return date_memo_; }
 
 private:
     void refresh_clocks(PumpPorts& ports);

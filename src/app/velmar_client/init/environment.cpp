@@ -18,7 +18,7 @@ namespace {
 
 }  // namespace
 
-Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
+Environment resolve_environment(std::string_view default_name, std::optional<std::string_view> env_value,
                                std::optional<std::string_view> live_value) {
     std::string_view fallback = unicode::trim(default_name);
     if (fallback.empty()) fallback = "DEV";
@@ -31,10 +31,11 @@ Environment choose_environment(std::string_view default_name, std::optional<std:
 }
 
 ReplaySource parse_host_port(std::string_view text) {
-    const auto colon = text.find(':');
+    // The last colon: a folder whose name holds one (a drive letter) keeps it.
+    const auto colon = text.rfind(':');
     if (colon != std::string_view::npos && colon != 0) {
-        if (auto port = parse_unsigned_strict(unicode::trim(text.substr(colon + 1)), 16))
-            return HostPort{std::string(text.substr(0, colon)), static_cast<std::uint16_t>(std::max<std::uint64_t>(*port, 1))};
+        if (auto count = parse_unsigned_strict(unicode::trim(text.substr(colon + 1)), 64))
+            return HostPort{std::string(text.substr(0, colon)), std::max<std::uint64_t>(*count, 1)};
     }
     return ReplayDirectory{std::string(text)};
 }

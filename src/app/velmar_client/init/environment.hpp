@@ -18,14 +18,15 @@ struct Environment {
     std::string name;
     bool live = false;
 };
-Environment choose_environment(std::string_view default_name, std::optional<std::string_view> env_value,
+Environment resolve_environment(std::string_view default_name, std::optional<std::string_view> env_value,
                                std::optional<std::string_view> live_value);
 
-// A replay source: a host and port when the text after the first colon is an unsigned decimal
-// and the colon is not the first character (port 0 counts as 1), otherwise a directory.
+// A replay source: a directory and the count of dashboards to fill the store up to, when the text
+// after the last colon is an unsigned decimal and the colon is not the first character (0 counts
+// as 1), otherwise the whole text as the directory.
 struct HostPort {
     std::string host;
-    std::uint16_t port = 1;
+    std::uint64_t count = 1;
     bool operator==(const HostPort&) const = default;
 };
 struct ReplayDirectory {

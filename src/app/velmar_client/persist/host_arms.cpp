@@ -60,7 +60,7 @@ PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, Persist
         folder = plain->path;
     } else {
         folder = std::get<HostPort>(source).host;
-        count = std::get<HostPort>(source).port;
+        count = static_cast<std::size_t>(std::get<HostPort>(source).count);
     }
     PersistHostStart start;
     // The slot keeps its copy for who is signed in; the host's copy takes the saves.

@@ -28,19 +28,27 @@ TEST(ChooseEnvironment, LiveUnlessSwitchedOffAndNameFromVelmarEnv) {
     for (const auto& [fallback, env_value, live_value, name, live] : kCases) {
         SCOPED_TRACE(testing::Message() << fallback << " " << env_value.value_or("<unset>") << " "
                                         << live_value.value_or("<unset>"));
-        const Environment chosen = choose_environment(fallback, env_value, live_value);
+        const Environment chosen = resolve_environment(fallback, env_value, live_value);
         EXPECT_EQ(chosen.name, name);
         EXPECT_EQ(chosen.live, live);
     }
 }
 
-TEST(ParseHostPort, PortOnlyAfterANonLeadingColon) {
+TEST(ParseHostPort, ACountOnlyAfterTheLastNonLeadingColon) {
     EXPECT_EQ(parse_host_port("C:\\corpus"), ReplaySource(ReplayDirectory{"C:\\corpus"}));
     EXPECT_EQ(parse_host_port("replayhost:7000"), ReplaySource(HostPort{"replayhost", 7000}));
     EXPECT_EQ(parse_host_port("replayhost: +7000 "), ReplaySource(HostPort{"replayhost", 7000}));
     EXPECT_EQ(parse_host_port(":7000"), ReplaySource(ReplayDirectory{":7000"}));
     EXPECT_EQ(parse_host_port("host:0"), ReplaySource(HostPort{"host", 1}));
-    EXPECT_EQ(parse_host_port("host:99999"), ReplaySource(ReplayDirectory{"host:99999"}));
+    EXPECT_EQ(parse_host_port("host:99999"), ReplaySource(HostPort{"host", 99999}));
+    // The last colon counts; what follows it must be a plain unsigned number.
+    EXPECT_EQ(parse_host_port("C:\\corpus:4"), ReplaySource(HostPort{"C:\\corpus", 4}));
+    EXPECT_EQ(parse_host_port("/srv/a:b:4"), ReplaySource(HostPort{"/srv/a:b", 4}));
+    EXPECT_EQ(parse_host_port("/srv/corpus:-3"), ReplaySource(ReplayDirectory{"/srv/corpus:-3"}));
+    EXPECT_EQ(parse_host_port("/srv/corpus:+"), ReplaySource(ReplayDirectory{"/srv/corpus:+"}));
+    EXPECT_EQ(parse_host_port("/srv/corpus:x"), ReplaySource(ReplayDirectory{"/srv/corpus:x"}));
+    EXPECT_EQ(parse_host_port("/srv/corpus:18446744073709551616"),
+              ReplaySource(ReplayDirectory{"/srv/corpus:18446744073709551616"}));
     EXPECT_EQ(parse_host_port("/srv/corpus"), ReplaySource(ReplayDirectory{"/srv/corpus"}));
 }
 

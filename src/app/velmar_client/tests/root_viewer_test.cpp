@@ -68,6 +68,26 @@ TEST_F(RootViewerOverTheSeed, OpensWhatTheUserMayReadWithTheirLayouts) {
     EXPECT_FALSE(viewer_.select_panel_by_id(0));
 }
 
+// The footer is the view menu: its marks follow the viewer, and the ring's own motions cannot be
+// chosen while the grid stands.
+TEST_F(RootViewerOverTheSeed, TheViewMenuMarksFollowTheArrangement) {
+    const auto marks = [this] {
+        std::vector<std::pair<bool, bool>> out;  // checked, enabled
+        for (const dashboard_view::FooterButton& item : viewer_.stage().chrome().footer.items)
+            out.emplace_back(item.selected, item.enabled);
+        return out;
+    };
+    using Marks = std::vector<std::pair<bool, bool>>;
+    std::vector<std::string> labels;
+    for (const dashboard_view::FooterButton& item : viewer_.stage().chrome().footer.items) labels.push_back(item.label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"Cylinder", "Grid", "Auto-rotate", "Curve", "Name labels"}));
+    // The curve and the name labels are on by default.
+    EXPECT_EQ(marks(), (Marks{{true, true}, {false, true}, {false, true}, {true, true}, {true, true}}));
+    viewer_.toggle_auto_rotate();
+    viewer_.set_grid_layout();
+    EXPECT_EQ(marks(), (Marks{{false, true}, {true, true}, {true, false}, {true, false}, {true, true}}));
+}
+
 TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
     ASSERT_TRUE(viewer_.select_panel_by_id(viewer_.panels()[0].id));
     const std::vector<LeafPath> leaves = viewer_.leaf_paths(0);

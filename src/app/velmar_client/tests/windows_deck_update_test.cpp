@@ -150,6 +150,43 @@ TEST(WindowsDeckUpdate, OwedInlineAndContent) {
     EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "live.deck.content_owed"), 1);
 }
 
+// The timing row the HUD and the performance ledger read: the first update owed nothing before
+// it; the next reports the one before it owed, the gap since it and since the last frame built.
+TEST(WindowsDeckUpdate, StatisticsRowOfEachUpdate) {
+    DeckFixture f;
+    f.app.windows[0].refresh_period = 0.02f;
+    std::vector<std::optional<float>> latencies{12.5f};  // taken once, then nothing stamped
+    f.services.first_anim = [&latencies](std::chrono::steady_clock::time_point) {
+        const std::optional<float> taken = latencies.empty() ? std::nullopt : latencies.back();
+        if (!latencies.empty()) latencies.pop_back();
+        return taken;
+    };
+    f.root->moved = true;
+    f.update();
+    const FrameStatistics first = f.app.windows[0].state.frame.statistics;
+    EXPECT_TRUE(first.first_anim);
+    EXPECT_EQ(first.first_anim_ms, 12.5f);
+    EXPECT_FALSE(first.owed_before);
+    EXPECT_EQ(first.since_update_ms, 0.0f);
+    EXPECT_NEAR(first.dt_ms, 16.0f, 1e-3f);
+    EXPECT_NEAR(first.frame_period_ms, 20.0f, 1e-3f);
+    EXPECT_FALSE(first.update_ms) << "measured only with the HUD on";
+    f.root->moved = false;
+    f.update();  // owed from the first; the same picture is not built again
+    f.update();
+    const FrameStatistics third = f.app.windows[0].state.frame.statistics;
+    EXPECT_FALSE(third.first_anim);
+    EXPECT_FALSE(third.owed_before) << "the second update owed nothing";
+    EXPECT_NEAR(third.since_update_ms, 16.0f, 1e-3f);
+    EXPECT_NEAR(third.since_built_ms, 32.0f, 1e-3f);
+    EXPECT_EQ(third.panels, f.root->panel_count());
+    f.update();
+    f.root->moved = true;
+    f.update();
+    f.update();
+    EXPECT_TRUE(f.app.windows[0].state.frame.statistics.owed_before);
+}
+
 TEST(WindowsDeckUpdate, StallEveryThirtiethRootUpdateOnly) {
     DeckFixture f;
     f.app.root_driver->stall_ms = 7;

@@ -15,6 +15,7 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/settings.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -56,12 +57,15 @@ RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
     // The rail's entries stand for the deck's sections; the assistant's joins once it is there.
     set_rail(false);
     dashboard_view::Chrome& chrome = stage_.chrome();
-    using dashboard_view::FooterButton;
-    chrome.set_footer(dashboard_view::FooterBar({FooterButton{.label = "Cylinder", .icon = "rows", .grouped = true, .group = 1},
-                                                 FooterButton{.label = "Grid", .icon = "grid-four", .grouped = true, .group = 1},
-                                                 FooterButton{.label = "Auto-rotate", .icon = "arrows-clockwise"},
-                                                 FooterButton{.label = "Curve", .icon = "wave-sine"},
-                                                 FooterButton{.label = "Name labels", .icon = "tag"}}));
+    // The footer is the viewer's view menu; its first two items choose the arrangement.
+    std::vector<dashboard_view::FooterButton> view_menu;
+    for (const ViewMenuItem& item : view_menu_items())
+        view_menu.push_back({.label = std::string(item.label), .icon = std::string(item.icon)});
+    for (std::size_t arrangement = 0; arrangement < 2; ++arrangement) {
+        view_menu[arrangement].grouped = true;
+        view_menu[arrangement].group = 1;
+    }
+    chrome.set_footer(dashboard_view::FooterBar(std::move(view_menu)));
     // The borderless window's own buttons, as the workspace menu's caption buttons number them.
     chrome.caption = ui_core::Caption({ui_core::CaptionItem{std::nullopt, "Menu", "dots-three", {}},
                                        ui_core::CaptionItem{std::nullopt, std::nullopt, "minus", {}},
@@ -184,14 +188,17 @@ void RootViewer::toggle_name_labels() {
 bool RootViewer::name_labels() const { return stage_.name_labels; }
 
 void RootViewer::refresh_footer() {
-    auto& items = stage_.chrome().footer.items;
-    if (items.size() < 5) return;
+    dashboard_view::FooterBar& footer = stage_.chrome().footer;
+    auto& items = footer.items;
+    if (items.empty()) return;
     const dashboard::Viewer& viewer = stage_.viewer();
-    items[0].selected = !viewer.arrangement->is_grid();
-    items[1].selected = viewer.arrangement->is_grid();
-    items[2].selected = viewer.auto_rotate;
-    items[3].selected = viewer.curve_on;
-    items[4].selected = stage_.name_labels;
+    const std::array<ViewMark, 5> marks =
+        view_marks(viewer.arrangement->is_grid(), {viewer.auto_rotate, viewer.curve_on, stage_.name_labels});
+    // A shorter menu keeps its own length.
+    for (std::size_t item = 0; item < items.size() && item < marks.size(); ++item) {
+        items[item].selected = marks[item].checked;
+        footer.set_enabled(item, marks[item].enabled);
+    }
     stage_.mark_chrome_dirty();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
+#include <tuple>
 
 #include <fmt/core.h>
 
@@ -93,49 +94,133 @@ void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now
     frame.fps_start = now;
 }
 
-void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
+namespace {
+
+void mark_with(const DeckUpdateServices& services, std::string_view name) {
+    if (services.mark) services.mark(name);
+    else ui_shell::perf_mark(name, 1);
+}
+
+float ms_since(std::chrono::steady_clock::time_point now, const std::optional<std::chrono::steady_clock::time_point>& then) {
+    return then ? std::chrono::duration<float, std::milli>(now - *then).count() : 0.0f;
+}
+
+// Content a panel or the shown card still owes keeps the window drawing.
+void fold_content_owed(App& app, std::size_t window, DeckUpdate& update, const DeckUpdateServices& services) {
+    if (update.content_folded) return;
+    update.content_folded = true;
+    ViewerPort& viewer = *app.windows[window].viewer;
+    DeckPort* deck = window == 0 ? app.windows[window].deck.get() : nullptr;
+    if (!update.covered && viewer.content_owed()) {
+        mark_with(services, "live.viewer.content_owed");
+        update.owed = true;
+    }
+    if (deck && !deck->switch_target() && deck->current_section() > 0 && deck->card_owes_content(deck->current_section())) {
+        if (!update.owed) mark_with(services, "live.deck.content_owed");
+        update.owed = true;
+    }
+}
+
+}  // namespace
+
+DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
     RootDriver& driver = app.root_driver_for("frame");
     DashboardWindow& state = app.windows[window];
     VELMAR_ASSERT(state.viewer, "a dashboard window has its viewer");
     ViewerPort& viewer = *state.viewer;
     DeckFrameState& frame = state.state.frame;
     DeckPort* deck = window == 0 ? state.deck.get() : nullptr;
-    const auto mark = [&](std::string_view name) {
-        if (services.mark) services.mark(name);
-        else ui_shell::perf_mark(name, 1);
-    };
-    const auto now = services.now ? services.now() : std::chrono::steady_clock::now();
     const auto clock_ms = [&] { return services.clock_ms ? services.clock_ms() : 0.0; };
 
-    frame.last_update = now;
-    if (deck) sample_fps(frame, now);
+    DeckUpdate update;
+    update.now = services.now ? services.now() : std::chrono::steady_clock::now();
+    update.owed_before = frame.owed && frame.last_update.has_value();
+    update.since_update_ms = ms_since(update.now, frame.last_update);
+    update.since_built_ms = ms_since(update.now, frame.last_built);
+    frame.last_update = update.now;
+    if (deck) sample_fps(frame, update.now);
+    if (deck && services.first_anim) update.first_anim_ms = services.first_anim(update.now);
+    update.hud_on = deck && driver.hud != nullptr;
 
-    const float scale = state.window && state.window->scale() > 0.0f ? state.window->scale() : 1.0f;
-    const auto [pixels_w, pixels_h] =
-        state.window ? state.window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{1, 1};
-    const float width = pixels_w / scale, height = pixels_h / scale;
+    update.scale = state.window && state.window->scale() > 0.0f ? state.window->scale() : 1.0f;
+    if (state.window) std::tie(update.pixels_w, update.pixels_h) = state.window->inner_size();
+    const float width = update.pixels_w / update.scale, height = update.pixels_h / update.scale;
     viewer.set_stage(FrameRect{0, 0, width, height});
 
+    // The client's root viewer steps its deck in its own advance, so the deck is read after it.
+    if (services.step) update.viewer_changed = services.step(dt);
     DeckStep step;
-    if (deck) step = step_deck(*deck, viewer, width, height, scale, dt, clock_ms());
-    const bool viewer_changed = viewer.advance(dt, scale);
+    if (deck) step = step_deck(*deck, viewer, width, height, update.scale, dt, clock_ms());
+    if (!services.step) update.viewer_changed = viewer.advance(dt, update.scale);
+    update.busy = step.busy;
+    update.animating = step.animating;
+    update.covered = step.covered;
     const double clock = clock_ms();
     const bool inline_description = (viewer.blend_running(clock) || step.switch_running) && !driver.threaded;
-    if (viewer_changed) mark("live.viewer.update");
-    if (step.animating || step.busy) mark("live.deck");
-    if (inline_description) mark("live.inline.desc");
-    bool owed = viewer_changed || step.animating || inline_description;
+    if (update.viewer_changed) mark_with(services, "live.viewer.update");
+    if (step.animating || step.busy) mark_with(services, "live.deck");
+    if (inline_description) mark_with(services, "live.inline.desc");
+    update.owed = update.viewer_changed || step.animating || inline_description;
 
     if (deck && driver.stall_ms && ++frame.stall_counter > 29) {
         frame.stall_counter = 0;
         const std::chrono::milliseconds stall(*driver.stall_ms);
+        const auto before = std::chrono::steady_clock::now();
         if (services.sleep) services.sleep(stall);
         else std::this_thread::sleep_for(stall);
-        mark("stall.injected");
+        mark_with(services, "stall.injected");
+        update.stall_ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - before).count();
     }
+    return update;
+}
+
+void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, DeckUpdate& update,
+                        const DeckUpdateServices& services, bool sent) {
+    DashboardWindow& state = app.windows[window];
+    DeckFrameState& frame = state.state.frame;
+    fold_content_owed(app, window, update, services);
+    const double clock_end = services.clock_ms ? services.clock_ms() : 0.0;
+
+    FrameStatistics& row = frame.statistics;
+    row.owed_before = update.owed_before;
+    row.dt_ms = dt * 1000.0f;
+    row.first_anim = update.first_anim_ms.has_value();
+    row.first_anim_ms = update.first_anim_ms.value_or(0.0f);
+    row.pending_work = services.pending_work ? services.pending_work() : 0;
+    row.since_update_ms = update.since_update_ms;
+    row.frame_period_ms = state.refresh_period * 1000.0f;
+    row.since_built_ms = update.since_built_ms;
+    if (update.hud_on) {
+        const auto now = services.now ? services.now() : std::chrono::steady_clock::now();
+        row.update_ms = std::chrono::duration<float, std::milli>(now - update.now).count() + update.stall_ms;
+        row.pending_items = 0;
+    } else {
+        row.update_ms.reset();
+        row.pending_items.reset();
+    }
+    row.at = update.now;
+    row.panels = state.viewer->panel_count();
+
+    frame.owed = update.owed;
+    if (sent) {
+        ++frame.frame_number;
+        frame.last_built = update.now;
+        outcome.clock_flag = true;
+        outcome.clock_ms = clock_end;
+    }
+    outcome.frame_number = frame.frame_number;
+    outcome.owed = update.owed;
+}
+
+void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
+    DeckUpdate update = begin_deck_update(app, window, dt, services);
+    DashboardWindow& state = app.windows[window];
+    ViewerPort& viewer = *state.viewer;
+    DeckFrameState& frame = state.state.frame;
+    DeckPort* deck = window == 0 ? state.deck.get() : nullptr;
 
     const bool cut_landed = viewer.cut_landed();
-    FrameDescription description = viewer.build_frame(pixels_w, pixels_h, scale, state.window_id);
+    FrameDescription description = viewer.build_frame(update.pixels_w, update.pixels_h, update.scale, state.window_id);
     bool capture = false, snapshot = false;
     if (deck && services.golden_capture) {
         if (services.golden_readback) services.golden_readback(state.window_id);
@@ -163,30 +248,18 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
         }
     }
 
-    if (!step.covered && viewer.content_owed()) {
-        mark("live.viewer.content_owed");
-        owed = true;
-    }
-    if (deck && !deck->switch_target() && deck->current_section() > 0 && deck->card_owes_content(deck->current_section())) {
-        if (!owed) mark("live.deck.content_owed");
-        owed = true;
-    }
-    const bool repaint = owed || frame.sticky_repaint || cut_landed || std::exchange(frame.repaint_request, false);
-    const bool changed = frame.memo.replace(std::move(description), step.busy || owed, viewer.draws_directly(),
+    fold_content_owed(app, window, update, services);
+    const bool repaint = update.owed || frame.sticky_repaint || cut_landed || std::exchange(frame.repaint_request, false);
+    const bool changed = frame.memo.replace(std::move(description), update.busy || update.owed, viewer.draws_directly(),
                                             capture || snapshot);
-    frame.owed = owed;
+    finish_deck_update(outcome, app, window, dt, update, services, changed);
     if (changed) {
         FrameDescription& sent = *frame.memo.last();
-        sent.number = ++frame.frame_number;
-        sent.clock_ms = clock_ms();
-        outcome.clock_flag = true;
-        outcome.clock_ms = sent.clock_ms;
+        sent.number = frame.frame_number;
+        sent.clock_ms = outcome.clock_ms;
         outcome.frame = sent;
     }
-    frame.last_built = changed ? std::optional(now) : frame.last_built;
-    outcome.frame_number = frame.frame_number;
     outcome.repaint = repaint;
-    outcome.owed = owed;
 }
 
 }  // namespace velmar::velmar_client

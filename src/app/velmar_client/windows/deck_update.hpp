@@ -30,6 +30,25 @@ struct DeckUpdateServices {
     std::function<void(const std::string& text)> hud;
     std::string adapter_line;
     bool vsync = true;
+    // The running client's root viewer steps its deck inside its own advance: when set, this
+    // steps it (true when what it shows changed) in place of the port's advance.
+    std::function<bool(float dt)> step;
+    // The work still pending for the root driver, for the statistics row.
+    std::function<std::uint64_t()> pending_work;
+    // The root window's first-animation latency in milliseconds, taken (and cleared) once an update.
+    std::function<std::optional<float>(std::chrono::steady_clock::time_point now)> first_anim;
+};
+
+// What the first half of an update decided, for the second half after the frame is built.
+struct DeckUpdate {
+    std::chrono::steady_clock::time_point now;
+    bool owed_before = false, hud_on = false;
+    bool viewer_changed = false, busy = false, animating = false, covered = false;
+    bool owed = false, content_folded = false;
+    float since_update_ms = 0.0f, since_built_ms = 0.0f, stall_ms = 0.0f;
+    std::optional<float> first_anim_ms;
+    std::uint32_t pixels_w = 1, pixels_h = 1;
+    float scale = 1.0f;
 };
 
 // The HUD's text: the timing line, the deck line and the key line.
@@ -52,5 +71,14 @@ void sample_fps(DeckFrameState& frame, std::chrono::steady_clock::time_point now
 
 // Fills `outcome` for dashboard window `window`.
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services);
+
+// The same update in two halves around a frame built by the caller (the client's root viewer
+// builds and publishes its own frame, its publication gate standing for the frame memo):
+// the first takes the timing, sizes and steps the viewer and the deck, decides what is owed and
+// injects the stall; the second folds in the content still owed, writes the statistics row and
+// fills the outcome, `sent` saying whether a frame went to the renderer.
+DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckUpdateServices& services);
+void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, DeckUpdate& update,
+                        const DeckUpdateServices& services, bool sent);
 
 }  // namespace velmar::velmar_client

@@ -118,7 +118,6 @@ public:
     std::vector<DataViewEvent> take_events() { return std::exchange(events_, {}); }
     std::vector<DataReply> take_replies() { return std::exchange(replies_, {}); }
 
-    std::size_t jobs_in_flight() const { return jobs_.size(); }
     std::size_t jobs_queued() const { return queue_.size(); }
 
 private:

@@ -39,9 +39,6 @@ public:
     // Writes one "[http-replay]" progress line when there is anything to hand over.
     std::vector<DataReply> take_replies() override;
 
-    std::uint64_t sent_count() const { return sent_count_; }
-    std::uint64_t received_count() const { return received_count_; }
-
 private:
     RequestId flush(RequestId id, const std::string& path);
 
