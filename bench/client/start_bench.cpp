@@ -42,7 +42,9 @@ double time_to_first_frame(const std::filesystem::path& home) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    std::string program = VELMAR_CLIENT_BINARY;
+    // VELMAR_BENCH_CLIENT names another build of the client, to time two builds in one run.
+    const char* other = std::getenv("VELMAR_BENCH_CLIENT");
+    std::string program = other != nullptr && *other != '\0' ? other : VELMAR_CLIENT_BINARY;
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     const auto started = std::chrono::steady_clock::now();
