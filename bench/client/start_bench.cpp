@@ -14,6 +14,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,8 +24,15 @@ extern char** environ;
 
 namespace {
 
-// Seconds from spawn to the first presented frame; negative when the client never got there.
-double time_to_first_frame(const std::filesystem::path& home) {
+// A client spawned on SDL's offscreen driver with the mock services, its standard error on a pipe.
+struct Spawned {
+    pid_t pid = 0;
+    int err = -1;
+    std::chrono::steady_clock::time_point started;
+    std::string text;  // what it wrote so far
+};
+
+std::optional<Spawned> spawn_client(const std::filesystem::path& home) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -38,41 +48,60 @@ double time_to_first_frame(const std::filesystem::path& home) {
     envp.push_back(nullptr);
 
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    std::string program = VELMAR_CLIENT_BINARY;
+    // VELMAR_BENCH_CLIENT names another build of the client, to time two builds in one run.
+    const char* other = std::getenv("VELMAR_BENCH_CLIENT");
+    std::string program = other != nullptr && *other != '\0' ? other : VELMAR_CLIENT_BINARY;
     char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    const auto started = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    Spawned out;
+    out.started = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&out.pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
         ::close(fds[0]);
-        return -1;
+        return std::nullopt;
     }
-    std::string err;
-    double seconds = -1;
+    out.err = fds[0];
+    return out;
+}
+
+// Reads what the client writes until `line` appears (true) or `until` passes; an empty line
+// reads until then.
+bool read_until(Spawned& client, std::string_view line, std::chrono::steady_clock::time_point until) {
     char buffer[4096];
-    while (std::chrono::steady_clock::now() - started < std::chrono::seconds(30)) {
-        pollfd entry{fds[0], POLLIN, 0};
+    while (std::chrono::steady_clock::now() < until) {
+        pollfd entry{client.err, POLLIN, 0};
         if (::poll(&entry, 1, 100) <= 0) continue;
-        const auto got = ::read(fds[0], buffer, sizeof buffer);
-        if (got <= 0) break;
-        err.append(buffer, static_cast<std::size_t>(got));
-        if (err.find("[app] first frame presented") != std::string::npos) {
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            break;
-        }
+        const auto got = ::read(client.err, buffer, sizeof buffer);
+        if (got <= 0) return false;
+        client.text.append(buffer, static_cast<std::size_t>(got));
+        if (!line.empty() && client.text.find(line) != std::string::npos) return true;
     }
-    ::kill(pid, SIGTERM);
-    while (::read(fds[0], buffer, sizeof buffer) > 0) {
+    return false;
+}
+
+void stop_client(Spawned& client) {
+    ::kill(client.pid, SIGTERM);
+    char buffer[4096];
+    while (::read(client.err, buffer, sizeof buffer) > 0) {
     }
-    ::close(fds[0]);
+    ::close(client.err);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(client.pid, &status, 0);
+}
+
+// Seconds from spawn to the first presented frame; negative when the client never got there.
+double time_to_first_frame(const std::filesystem::path& home) {
+    auto client = spawn_client(home);
+    if (!client) return -1;
+    double seconds = -1;
+    if (read_until(*client, "[app] first frame presented", client->started + std::chrono::seconds(30)))
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - client->started).count();
+    stop_client(*client);
     return seconds;
 }
 
@@ -90,6 +119,61 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(home);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// CPU seconds (user and system, every thread) from /proc/<pid>/stat.
+double cpu_seconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    double user = 0, system = 0;
+    // Fields 3.. follow the name; utime and stime are fields 14 and 15.
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number == 14) user = std::stod(field);
+        if (number == 15) system = std::stod(field);
+    }
+    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// A value of /proc/<pid>/status ("Threads", "VmRSS" in kB).
+double status_value(pid_t pid, std::string_view key) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with(key) && line.size() > key.size() && line[key.size()] == ':') return std::stod(line.substr(key.size() + 1));
+    return -1;
+}
+
+// The settled client doing nothing: after its first frame and a settling time, the CPU it uses
+// in a minute (every minute has one clock boundary), its threads and resident memory.
+void BM_SettledIdle(benchmark::State& state) {
+    const auto home = std::filesystem::temp_directory_path() / ("velmar-idle-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    constexpr auto kSettle = std::chrono::seconds(20);
+    constexpr auto kMeasured = std::chrono::seconds(60);
+    for (auto _ : state) {
+        auto client = spawn_client(home);
+        if (!client || !read_until(*client, "[app] first frame presented", client->started + std::chrono::seconds(30))) {
+            state.SkipWithError("the client presented no frame");
+            if (client) stop_client(*client);
+            break;
+        }
+        read_until(*client, "", std::chrono::steady_clock::now() + kSettle);
+        const double before = cpu_seconds(client->pid);
+        const auto from = std::chrono::steady_clock::now();
+        read_until(*client, "", from + kMeasured);
+        const double used = cpu_seconds(client->pid) - before;
+        const double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count() / 60.0;
+        state.counters["cpu_s_per_min"] = used / minutes;
+        state.counters["threads"] = status_value(client->pid, "Threads");
+        state.counters["rss_mb"] = status_value(client->pid, "VmRSS") / 1024.0;
+        state.SetIterationTime(used);
+        stop_client(*client);
+    }
+    std::filesystem::remove_all(home);
+}
+BENCHMARK(BM_SettledIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
