@@ -143,6 +143,7 @@ public:
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
+    std::string result_filter_text() const { return filter_field_.text(); }
     bool status_warning() const { return status_warning_; }
     const std::vector<Rect>& cramped_areas() const { return cramped_; }
     // Where the pointer last moved, pane coordinates; typing over the result starts its filter.
