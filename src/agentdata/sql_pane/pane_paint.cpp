@@ -153,6 +153,26 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
     catalogue_table_.replay_ops(sink);
+    paint_versions(sink, theme);
+}
+
+void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Rect& box = versions_box_;
+    if (box.width <= 0.0f || box.height <= 0.0f) return;
+    const Colours c = Colours::from(theme);
+    const SqlPaneLook& l = look_;
+    sink.fill_rect(box, c.side);
+    sink.fill_rect({box.x, box.y, box.width, 1.0f}, c.divider);
+    const Rect clip{box.x + l.edge_pad, box.y, std::max(box.width - 2.0f * l.edge_pad, 0.0f), box.height};
+    std::vector<std::string_view> lines{identity_lines_[0], identity_lines_[1]};
+    lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].empty()) continue;  // its place stays
+        const ui_paint::TextBuffer& line = text(lines[index], l.small_size);
+        // The third line is the "Versions" header.
+        sink.text(line, clip.x, box.y + l.space_xs + static_cast<float>(index) * l.small_line, clip,
+                  index == 2 ? c.text : c.muted);
+    }
 }
 
 void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
