@@ -291,4 +291,154 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     expect_shown(client, "Left", [&](const Shown& shown) { return shown.docked == docked.docked; });
 }
 
+// The Studio's line: the section tabs' places, and with Data open the SQL pane's state.
+struct StudioShown {
+    std::map<std::string, std::pair<int, int>> tabs;
+    bool data = false;
+    std::string tab, focus, status, filter, text;
+    std::optional<std::pair<int, int>> editor, rows;
+};
+
+std::optional<std::pair<int, int>> place_of(const std::string& text) {
+    static const std::regex pattern(R"((\d+),(\d+))");
+    std::smatch match;
+    if (!std::regex_match(text, match, pattern)) return std::nullopt;
+    return std::pair{std::stoi(match[1]), std::stoi(match[2])};
+}
+
+std::optional<StudioShown> last_studio(const std::string& err, std::size_t from) {
+    const std::size_t at = err.rfind("[ui] studio");
+    if (at == std::string::npos || at < from) return std::nullopt;
+    const std::size_t end = err.find('\n', at);
+    if (end == std::string::npos) return std::nullopt;
+    const std::string line = err.substr(at, end - at);
+    StudioShown shown;
+    const std::string head = line.substr(0, line.find(" | sql "));
+    static const std::regex entry(R"( (\w+)@(\d+),(\d+))");
+    for (auto it = std::sregex_iterator(head.begin(), head.end(), entry); it != std::sregex_iterator(); ++it)
+        shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+    static const std::regex sql(
+        R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
+    std::smatch match;
+    if (std::regex_search(line, match, sql)) {
+        shown.data = true;
+        shown.tab = match[1];
+        shown.focus = match[2];
+        shown.editor = place_of(match[3]);
+        shown.rows = place_of(match[4]);
+        shown.status = match[5];
+        shown.filter = match[6];
+        shown.text = match[7];
+    }
+    return shown;
+}
+
+// The Data section as a person meets it: a query typed, taken back and brought again, outdented,
+// run with Ctrl+Enter, cut; typing over its rows starts their filter, and Escape unwinds the pane
+// one step at a time before the keys go back to the deck.
+TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 10s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_studio = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && wanted(*shown);
+            },
+            20s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown ? "focus=" + shown->focus + " status='" + shown->status + "' filter='" + shown->filter +
+                                         "' text='" + shown->text + "'"
+                                   : std::string("nothing logged"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown tabs = expect_studio("the Studio's tabs", [](const StudioShown& shown) { return shown.tabs.contains("Data"); });
+    ASSERT_TRUE(tabs.tabs.contains("Data"));
+    mark_ = client.err().size();
+    person.click(tabs.tabs.at("Data").first, tabs.tabs.at("Data").second);
+    const StudioShown data =
+        expect_studio("the Data section", [](const StudioShown& shown) { return shown.data && shown.editor && shown.tab != "none"; });
+    ASSERT_TRUE(data.editor) << "the Data section shows no editor; the client said:\n" << client.err();
+
+    // A press in the editor gives it the keys; the query is typed over whatever the tab held.
+    const std::string query = "select name from person";
+    mark_ = client.err().size();
+    person.click(data.editor->first, data.editor->second);
+    expect_studio("a press in the editor", [](const StudioShown& shown) { return shown.focus == "editor"; });
+    person.chord({XK_Control_L}, XK_a);
+    person.type(query);
+    expect_studio("typing", [&](const StudioShown& shown) { return shown.text == query; });
+
+    // Undo takes the typing back, redo brings it again; Tab at the line's start indents it and
+    // Shift+Tab outdents it.
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_z);
+    expect_studio("Ctrl+Z", [&](const StudioShown& shown) { return shown.text != query; });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L, XK_Shift_L}, XK_z);
+    expect_studio("Ctrl+Shift+Z", [&](const StudioShown& shown) { return shown.text == query; });
+    person.key(XK_Home);
+    mark_ = client.err().size();
+    person.key(XK_Tab);
+    expect_studio("Tab", [&](const StudioShown& shown) { return shown.text == "    " + query; });
+    mark_ = client.err().size();
+    person.chord({XK_Shift_L}, XK_Tab);
+    expect_studio("Shift+Tab", [&](const StudioShown& shown) { return shown.text == query; });
+
+    // Ctrl+Enter runs the tab: its rows show.
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_Return);
+    const StudioShown ran = expect_studio("Ctrl+Enter", [](const StudioShown& shown) { return shown.rows.has_value(); });
+    ASSERT_TRUE(ran.rows) << "the run showed no rows";
+
+    // A write statement waits for its Run, and the status line says so; Ctrl+X cuts it away.
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_a);
+    person.type("delete from person");
+    expect_studio("a write typed", [](const StudioShown& shown) {
+        return shown.text == "delete from person" && shown.status == "Statement authored \u2014 Run to apply.";
+    });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_a);
+    person.chord({XK_Control_L}, XK_x);
+    expect_studio("Ctrl+X", [](const StudioShown& shown) { return shown.text.empty(); });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_z);
+    expect_studio("Ctrl+Z after the cut", [](const StudioShown& shown) { return shown.text == "delete from person"; });
+
+    // Escape leaves the editor; typing with the pointer over the rows starts their filter, and
+    // Escape closes it again.
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_studio("Escape in the editor", [](const StudioShown& shown) { return shown.focus == "none"; });
+    person.move(ran.rows->first, ran.rows->second);
+    mark_ = client.err().size();
+    person.type("q");
+    expect_studio("typing over the rows", [](const StudioShown& shown) { return shown.focus == "filter" && shown.filter == "q"; });
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_studio("Escape in the filter", [](const StudioShown& shown) { return shown.focus == "none"; });
+    EXPECT_EQ(shown_after(client).section, "Studio") << "the pane's Escapes stayed in the pane";
+}
+
 }  // namespace

@@ -135,11 +135,16 @@ public:
     }
     // The pause after each event; a soak that types hundreds of keys shortens it.
     void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }
-    void key(KeySym symbol) {
+    void key(KeySym symbol) { chord({}, symbol); }
+    // A key with modifiers held down (Control, Shift), released in the reverse order.
+    void chord(std::vector<KeySym> held, KeySym symbol) {
+        for (KeySym modifier : held) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, 0);
         const KeyCode code = XKeysymToKeycode(display_, symbol);
         XTestFakeKeyEvent(display_, code, True, 0);
         settle();
         XTestFakeKeyEvent(display_, code, False, 0);
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
         settle();
     }
 

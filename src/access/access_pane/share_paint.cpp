@@ -170,7 +170,7 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
                               ui_paint::from_linear(theme.button_fill));
         const bool blank = view.search_text().empty();
         const ui_paint::TextBuffer& shown =
-            badges_.label(fonts, blank ? "Add people or teams" : view.search_text(), m.title_size, m.title_line);
+            badges_.label(fonts, blank ? "Add people and teams" : view.search_text(), m.title_size, m.title_line);
         const float top = field->y + (field->height - m.title_line) / 2.0f;
         sink.text(shown, field->x + 8, top, *field, blank ? inks.muted : inks.ink);
         if (view.search_focus() && caret_visible_)
@@ -258,7 +258,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         sink.text(badges_.label(fonts, *view.admins_hint(), m.secondary_size, m.secondary_line), content.x, y, content,
                   inks.muted);
     y += m.secondary_line + m.gap;
-    sink.text(badges_.label(fonts, "General access", m.title_size, m.title_line, 600), content.x, y, content, inks.ink);
+    sink.text(badges_.label(fonts, "GENERAL ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
+              inks.secondary);
     y += m.title_line + m.gap;
     std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> options;
     for (const GeneralOption& option : item.options)
@@ -287,7 +288,8 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
                                       const PhotoLookup& photos, const SharePointer* input) {
     if (!view.is_open() || !view.item()) return;
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
-    if (view.search_shown() && !view.results().empty())
+    // A query that found no one still answers, with "No matches".
+    if (view.search_shown() && (!view.results().empty() || !view.search_text().empty()))
         paint_results(sink, theme, fonts, view, hits_.search, host, photos, hover);
     if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host, hover);
     else menu_.first = 0;
@@ -309,10 +311,20 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     // As many rows as fit above the host's bottom edge.
     const float top = field.y + field.height + 2;
     const auto room = static_cast<std::size_t>(std::max((host.y + host.height - 8 - top - 2) / m.row_height, 1.0f));
-    const std::size_t shown = std::min(view.results().size(), room);
-    const Rect box{field.x, top, field.width, shown * m.row_height + 2};
+    constexpr std::size_t kMaxShown = 6;
+    constexpr float kNoMatchesHeight = 32;
+    const std::size_t shown = std::min({view.results().size(), room, kMaxShown});
+    const bool more = view.results().size() > shown;  // a band under the rows asks for a longer query
+    const float rows_height = view.results().empty() ? kNoMatchesHeight : (shown + (more ? 1 : 0)) * m.row_height;
+    const Rect box{field.x, top, field.width, rows_height + 2};
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
+    const auto hint = [&](std::string_view text, float band_top, float band_height) {
+        const float y = band_top + (band_height - m.secondary_line) / 2.0f;
+        sink.text(badges_.label(fonts, text, m.secondary_size, m.secondary_line), box.x + m.inset, y, box, inks.secondary);
+    };
+    if (view.results().empty()) return hint("No matches", box.y + 1, kNoMatchesHeight);
+    if (more) hint("Keep typing to narrow down\u2026", box.y + 1 + shown * m.row_height, m.row_height);
     for (std::size_t index = 0; index < shown; ++index) {
         const ShareResult& result = view.results()[index];
         const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};

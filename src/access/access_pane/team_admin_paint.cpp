@@ -412,17 +412,29 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
                                         const principals::Directory& directory, const TeamAdminLook& look,
                                         ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
-    if (!view.add_people_shown() || view.candidates().empty() || hits_.add_field.width <= 0.0f) return;
+    // A query that found no one still answers, with "No matches".
+    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || hits_.add_field.width <= 0.0f)
+        return;
     const Rect field = hits_.add_field;
     const float top = field.y + field.height + 2.0f;
-    // As many people as fit above the bottom of the view.
+    const float scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
+    // At most six people, and as many as fit above the bottom of the view.
+    constexpr std::size_t kMaxShown = 6;
     const auto room = static_cast<std::size_t>(
         std::max((bounds.y + bounds.height - 8.0f - top - 2.0f) / look.row_height, 1.0f));
-    const std::size_t shown = std::min(view.candidates().size(), room);
-    const Rect box{field.x, top, field.width, shown * look.row_height + 2.0f};
+    const std::size_t shown = std::min({view.candidates().size(), room, kMaxShown});
+    const bool more = view.candidates().size() > shown;
+    const float rows_height = view.candidates().empty() ? 32.0f * scale : shown * look.row_height + (more ? 26.0f * scale : 0.0f);
+    const Rect box{field.x, top, field.width, rows_height + 2.0f};
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    const auto hint = [&](std::string_view text, float band_top, float band_height) {
+        const float y = band_top + (band_height - look.small_line) / 2.0f;
+        sink.text(badges_.label(fonts, text, look.small_size, look.small_line), box.x + look.gap, y, box, secondary);
+    };
+    if (view.candidates().empty()) return hint("No matches", box.y + 1.0f, 32.0f * scale);
+    if (more) hint("Keep typing to narrow down\u2026", box.y + 1.0f + shown * look.row_height, 26.0f * scale);
     for (std::size_t index = 0; index < shown; ++index) {
         const PrincipalId& who = view.candidates()[index];
         const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};

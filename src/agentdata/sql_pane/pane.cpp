@@ -38,6 +38,45 @@ std::string shown_server_text(std::string_view text) {
     return std::string(shown) + "…";
 }
 
+std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions) {
+    using Kind = agentdata::VersionStatus::Kind;
+    if (versions.empty()) return {};
+    std::ranges::stable_sort(versions, [](const agentdata::SchemaVersion& a, const agentdata::SchemaVersion& b) {
+        const bool a_applied = a.status.kind == Kind::kApplied, b_applied = b.status.kind == Kind::kApplied;
+        if (a_applied != b_applied) return !a_applied;
+        if (a.at != b.at) return a.at > b.at;
+        return a.n > b.n;
+    });
+    constexpr std::size_t kShown = 4;
+    std::vector<std::string> lines{"Versions"};
+    for (std::size_t index = 0; index < versions.size() && index < kShown; ++index) {
+        const agentdata::SchemaVersion& version = versions[index];
+        std::string state;
+        switch (version.status.kind) {
+            case Kind::kApplied: state = fmt::format("v{} · applied", version.n); break;
+            case Kind::kRehearsedOk: state = "draft · ok"; break;
+            case Kind::kRehearsalFailed: state = fmt::format("draft · failed: {}", version.status.message); break;
+            case Kind::kNotRehearsed: state = "draft · not rehearsed"; break;
+        }
+        std::string_view note = version.note;
+        note = note.substr(0, note.find('\n'));
+        if (note.ends_with('\r')) note.remove_suffix(1);
+        note = unicode::trim(note);
+        lines.push_back(note.empty() ? std::move(state) : fmt::format("{} · {}", state, note));
+    }
+    if (versions.size() > kShown) lines.push_back(fmt::format("… and {} earlier", versions.size() - kShown));
+    return lines;
+}
+
+std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catalog, std::optional<std::string_view> schema) {
+    if (!catalog || catalog->schemas.empty()) return {};
+    const agentdata::CatalogSchema* entry = schema ? catalog->find_schema(*schema) : &catalog->schemas.front();
+    if (!entry) return {};
+    constexpr std::array<std::string_view, 3> kLevels{"Viewer", "Editor", "Owner"};
+    return {fmt::format("{} v{} · schema {}", entry->asset, entry->version, entry->name),
+            fmt::format("You are {}", kLevels[static_cast<std::size_t>(entry->my_level)])};
+}
+
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
       filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
@@ -135,6 +174,18 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     }
     level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
     selected_relation_ = workspace.selected_relation();
+    {
+        const std::optional<std::string_view> schema =
+            selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
+        std::vector<agentdata::SchemaVersion> versions;
+        if (schema)
+            if (const agentdata::SchemaListing* listing = workspace.described(selected_relation_->schema)) versions = listing->versions;
+        if (versions != versions_) {
+            version_lines_ = schema_version_lines(versions);
+            versions_ = std::move(versions);
+        }
+        identity_lines_ = schema_identity_lines(catalog_ ? &*catalog_ : nullptr, schema);
+    }
     notices_ = workspace.notices();
     pending_ = workspace.pending_confirm();
     if (seen_dock_ != generations.dock) {
@@ -231,8 +282,11 @@ void SqlPane::install_catalogue_cells() {
 void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     const SqlPaneLook& l = look_;
     const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
-    catalogue_table_.rect = {catalogue_area_.x, top, catalogue_area_.width,
-                             std::max(catalogue_area_.y + catalogue_area_.height - top, 0.0f)};
+    // The versions box stands at the column's foot: two identity lines and the version lines.
+    const float box = static_cast<float>(version_lines_.size() + 2) * l.small_line + 2.0f * l.space_xs;
+    versions_box_ = {catalogue_area_.x, catalogue_area_.y + catalogue_area_.height - box, catalogue_area_.width,
+                     std::min(box, catalogue_area_.height)};
+    catalogue_table_.rect = {catalogue_area_.x, top, catalogue_area_.width, std::max(versions_box_.y - top, 0.0f)};
     catalogue_table_.settings.row_height = l.table_row_height;
     catalogue_table_.settings.text_size = l.body_size;
     catalogue_table_.settings.line_height = l.body_line;
@@ -293,7 +347,7 @@ void SqlPane::rebuild_status() {
     } else if (preparing_) {
         status_ = "Preparing the rows…";
     } else if (affected_) {
-        status_ = fmt::format("{} row{} changed", *affected_, *affected_ == 1 ? "" : "s");
+        status_ = fmt::format("{} row{} affected", *affected_, *affected_ == 1 ? "" : "s");
     } else if (plan_shown()) {
         status_ = "Plan";
     } else if (raw_) {

@@ -13,6 +13,7 @@
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
 //                pane.paint_overlay(overlay_sink, theme);      // the open menu and tooltip, over everything
 //   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -145,6 +146,7 @@ public:
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
+    std::string result_filter_text() const { return filter_field_.text(); }
     bool status_warning() const { return status_warning_; }
     const std::vector<Rect>& cramped_areas() const { return cramped_; }
     // Where the pointer last moved, pane coordinates; typing over the result starts its filter.
@@ -207,6 +209,7 @@ private:
     // The hint of the control under the pointer, if it has one.
     void update_tooltip();
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
@@ -283,6 +286,10 @@ private:
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
+    Rect versions_box_{};  // the catalogue column's foot: the identity lines, then the version lines
+    std::vector<agentdata::SchemaVersion> versions_;  // what version_lines_ were made from
+    std::vector<std::string> version_lines_;
+    std::array<std::string, 2> identity_lines_;
     // Rows of buttons that did not fit: each shows "Enlarge pane for actions" instead.
     std::vector<Rect> cramped_;
     bool toolbar_cramped_ = false;
@@ -329,5 +336,11 @@ private:
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
 // A server's text as the pane shows it: trimmed, at most 200 characters and "…".
 std::string shown_server_text(std::string_view text);
+// The versions box's lines of a schema: "Versions", then drafts before applied versions, newest
+// first, at most four, and "… and {} earlier" for the rest; nothing without versions.
+std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions);
+// "{} v{} · schema {}" and "You are {}" for the selected schema, or the catalogue's first while
+// none is selected; two empty lines when the catalogue does not list it.
+std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catalog, std::optional<std::string_view> schema);
 
 }  // namespace velmar::sql_pane

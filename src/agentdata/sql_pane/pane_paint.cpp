@@ -81,8 +81,8 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
             y += line.line_height();
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
-    } else if (!raw_ && !busy_ && !error_) {
-        const ui_paint::TextBuffer& hint = text("Run a query to see its rows here.", l.body_size);
+    } else if (!raw_ && !error_) {
+        const ui_paint::TextBuffer& hint = text(busy_ ? "Loading…" : "Run a query to see rows here.", l.body_size);
         sink.text(hint, table_area_.x + l.space_xl, table_area_.y + l.space_xl, table_area_, c.muted);
     }
 }
@@ -143,7 +143,7 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.fill_rect(area, c.side);
     sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
     const SqlPaneLook& l = look_;
-    const ui_paint::TextBuffer& heading = text("Catalogue", l.title_size, l.title_weight);
+    const ui_paint::TextBuffer& heading = text("Data", l.title_size, l.title_weight);
     sink.text(heading, area.x + l.space_l, area.y + (catalogue_header() - heading.line_height()) / 2.0f, area, c.muted);
     const float glyph = l.menu_icon + 2.0f;
     sink.icon("arrow-clockwise",
@@ -152,6 +152,26 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
     catalogue_table_.replay_ops(sink);
+    paint_versions(sink, theme);
+}
+
+void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+    const Rect& box = versions_box_;
+    if (box.width <= 0.0f || box.height <= 0.0f) return;
+    const Colours c = Colours::from(theme);
+    const SqlPaneLook& l = look_;
+    sink.fill_rect(box, c.side);
+    sink.fill_rect({box.x, box.y, box.width, 1.0f}, c.divider);
+    const Rect clip{box.x + l.edge_pad, box.y, std::max(box.width - 2.0f * l.edge_pad, 0.0f), box.height};
+    std::vector<std::string_view> lines{identity_lines_[0], identity_lines_[1]};
+    lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].empty()) continue;  // its place stays
+        const ui_paint::TextBuffer& line = text(lines[index], l.small_size);
+        // The third line is the "Versions" header.
+        sink.text(line, clip.x, box.y + l.space_xs + static_cast<float>(index) * l.small_line, clip,
+                  index == 2 ? c.text : c.muted);
+    }
 }
 
 void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
@@ -269,8 +289,7 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     }
     if (confirm_bar_.height > 0.0f && pending_) {
         sink.fill_rect(confirm_bar_, c.accent_soft);
-        const std::string question = fmt::format("This write changes about {} row{}. Run it anyway?", pending_->estimate,
-                                                 pending_->estimate == 1 ? "" : "s");
+        const std::string question = fmt::format("This will affect about {} rows — confirm?", pending_->estimate);
         const ui_paint::TextBuffer& asked = text(question, l.body_size, 500);
         const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - l.space_m), confirm_bar_.height};
         sink.text(asked, confirm_bar_.x + l.space_xl, centred_top(confirm_bar_, asked), clip, c.text);

@@ -19,6 +19,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init.hpp"
@@ -31,6 +32,8 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/startup.hpp"
+#include "app/velmar_client/studio/shown_line.hpp"
+#include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/deck/deck.hpp"
@@ -391,6 +394,20 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     return runner;
 }
 
+// What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
+void ClientApp::log_studio_shown() {
+    constexpr std::string_view kUiLog = "velmar_client::ui";
+    if (!log::enabled(log::Level::kDebug, kUiLog)) return;
+    Deck* deck = root_deck(*app_);
+    const std::optional<std::uint64_t> section = studio_section(*app_);
+    if (!deck || !section || deck->switching() || deck->current() != *section) return;
+    auto& studio = static_cast<StudioHost&>(deck->page(*section));
+    std::string line = studio_shown_line(studio, deck->page_origin());
+    if (line.empty() || line == studio_shown_) return;
+    log::debug(kUiLog, "{}", line);
+    studio_shown_ = std::move(line);
+}
+
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
     if (!frame_loop_) return {};
@@ -398,6 +415,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (golden_ && root_) golden_tick(now);
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
     if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
+    log_studio_shown();
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));

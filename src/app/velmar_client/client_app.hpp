@@ -144,6 +144,7 @@ private:
     bool show_notices();
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
     void golden_tick(Instant now);
+    void log_studio_shown();
     void golden_apply(const GoldenStep& step);
     void golden_latch();
     // Answers the persistence question on screen with the step's keys or click.
@@ -219,6 +220,7 @@ private:
     bool quitting_ = false;
     bool root_owed_ = false;        // the last root frame asked for another
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
+    std::string studio_shown_;      // the Studio's last "[ui]" line, logged again only when it changes
     ui_paint::Point card_press_{};         // where the root window was last pressed
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::unique_ptr<WindowCardHosts> window_cards_;  // the other dashboard windows' card hosts at work

@@ -208,6 +208,9 @@ void DataTab::layout(FontSystem& fonts) {
         total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
         defaults_caption_ = fitted_label("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
         select_all_label_ = fitted_label("Select all", l.body_font, l.body_line, 400, 200, fonts);
+        select_matches_label_ = fitted_label("Select all matches", l.body_font, l.body_line, 400, 200, fonts);
+        no_matches_label_ = fitted_label("No matches", l.body_font, l.body_line, 400, 200, fonts);
+        no_items_label_ = fitted_label("No items", l.body_font, l.body_line, 400, 200, fonts);
         status_label_.reset();
         if (status_text_) status_label_ = fitted_label(*status_text_, l.small_font, l.small_line, 400, 300, fonts);
         catalogue_status_.reset();

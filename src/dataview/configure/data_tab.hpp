@@ -161,6 +161,7 @@ private:
     mutable ui_dates::CalendarPaint calendar_paint_;
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
+    std::optional<Label> select_matches_label_, no_matches_label_, no_items_label_;  // the list pickers' other texts
     std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
     FontSystem& fonts_;

@@ -86,13 +86,20 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
             if (editor.caption) draw_label(rows, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
         } else {
             if (editor.caption) draw_label(rows, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
-            if (editor.list && select_all_label_) {
+            if (editor.list && select_all_label_ && select_matches_label_ && no_matches_label_ && no_items_label_) {
                 const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
-                ui_lists::paint_check_list(rows, theme, *editor.list, select_all_label_->buffer(),
+                const bool searching = !editor.list->filter().empty();
+                ui_lists::paint_check_list(rows, theme, *editor.list,
+                                           (searching ? select_matches_label_ : select_all_label_)->buffer(),
                                            [&](std::uint64_t id) -> const ui_paint::TextBuffer& {
                                                return editor.item_labels[id].buffer();
                                            },
                                            list_look_, focused, fonts_);
+                if (editor.list->rows().rows().empty()) {
+                    const Rect area = editor.list->list_area();
+                    draw_label(rows, editor.list->items().empty() ? *no_items_label_ : *no_matches_label_, area.x + l.gap_s,
+                               area.y + l.gap_s, area, faded(colours.muted_text(), opacity));
+                }
                 if (editor.value)
                     draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
                          rect, caption);

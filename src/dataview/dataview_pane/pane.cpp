@@ -265,13 +265,12 @@ void DataViewPane::refresh_chart() {
 void DataViewPane::expand_to(std::uint32_t levels) {
     const table::TreeArena* rows = tree_table_.rows();
     if (!rows) return;
-    // Groups down to `levels` open, every deeper one closed: the roots and `levels` generations
-    // below them show.
+    // From the roots, groups down to `levels` open: the roots and `levels` generations below
+    // them show, every deeper group stays closed.
+    collapse_all();
     table::TableState& state = tree_table_.state();
-    for (table::NodeId node = 1; node < rows->node_count(); ++node) {
-        if (rows->children(node).empty()) continue;
-        state.set_expanded(rows->path_of(node), rows->depth(node) <= levels);
-    }
+    for (table::NodeId node = 1; node < rows->node_count(); ++node)
+        if (!rows->children(node).empty() && rows->depth(node) <= levels) state.set_expanded(rows->path_of(node), true);
 }
 
 void DataViewPane::collapse_all() {

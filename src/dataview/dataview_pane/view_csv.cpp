@@ -2,7 +2,6 @@
 
 #include "base/csv.hpp"
 #include "dataview/dataview_pane/pane.hpp"
-#include "platform/system.hpp"
 
 namespace velmar::dataview_pane {
 namespace {
@@ -81,12 +80,6 @@ std::string view_csv(const dataview::BuiltView& built) {
         out += "\r\n";
     }
     return out;
-}
-
-bool copy_view_csv(const DataViewPane& pane) {
-    const std::shared_ptr<const dataview::BuiltView> built = pane.current_build();
-    if (!built) return false;
-    return platform::set_clipboard_text(view_csv(*built));
 }
 
 }  // namespace velmar::dataview_pane

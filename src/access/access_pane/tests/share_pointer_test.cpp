@@ -148,6 +148,27 @@ TEST_F(SharePointerDialog, TheFocusedSearchShowsItsCaretWhileTheBlinkShowsIt) {
     EXPECT_EQ(carets(), 0u);
 }
 
+// At most six results show; more ask for a longer query, none say so.
+TEST_F(SharePointerDialog, TheResultListSaysWhenItFoundNoneOrMoreThanItShows) {
+    constexpr std::tuple<const char*, bool, bool> kCases[] = {
+        // query   "No matches"  "Keep typing to narrow down…"
+        {"dev",    false, false},
+        {"e",      false, true},
+        {"zzzz",   true,  false},
+    };
+    click(centre_of(painter.hits().search));
+    for (auto [query, none, more] : kCases) {
+        SCOPED_TRACE(query);
+        while (!view.search_text().empty()) view.on_key(ShareKey::kBackspace);
+        view.type(query);
+        host_passes(1);
+        const std::vector<std::string> texts = sink.texts();
+        EXPECT_EQ(std::ranges::count(texts, "No matches"), none ? 1 : 0);
+        EXPECT_EQ(std::ranges::count(texts, "Keep typing to narrow down\u2026"), more ? 1 : 0);
+        EXPECT_LE(painter.hits().results.size(), 6u);
+    }
+}
+
 TEST_F(SharePointerDialog, APressOutsideTheSearchClearsItsResults) {
     click(centre_of(painter.hits().search));
     view.type("dev");

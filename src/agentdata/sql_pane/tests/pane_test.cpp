@@ -128,7 +128,7 @@ TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
     rig.click(confirm);
     EXPECT_FALSE(rig.workspace.pending_confirm());
     EXPECT_EQ(rig.pane.control_rect(Control::kConfirm).width, 0.0f);
-    EXPECT_EQ(rig.pane.status_text(), "400 rows changed");
+    EXPECT_EQ(rig.pane.status_text(), "400 rows affected");
 }
 
 TEST(SqlPaneInput, RunIsOffForAViewersWriteButOnForReads) {

@@ -141,6 +141,8 @@ public:
     std::uint64_t held_work() const;
 
     std::uint64_t current() const noexcept { return current_; }
+    // Where a page's (0, 0) stands in the window, logical pixels.
+    ui_paint::Point page_origin() const noexcept { return {rect_.x + inset_, rect_.y + inset_}; }
     std::optional<std::uint64_t> pending() const noexcept { return pending_; }
     const std::optional<DeckMotion>& motion() const noexcept { return motion_; }
     bool switching() const noexcept { return motion_.has_value(); }

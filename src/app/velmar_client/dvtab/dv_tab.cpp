@@ -11,6 +11,7 @@
 #include "dataview/dataview_tab/tab_feed.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "platform/system.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
@@ -181,10 +182,13 @@ bool DvTab::run_table_jobs() {
     if (std::optional<FitLanding> fitted = fits_->take()) changed |= pane_.apply_fit(fitted->table, fitted->widths);
     if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
         // A failed job leaves the tree table to resolve the toggle on the frame thread.
-        if (landed->result)
-            changed |= pane_.apply_reprojection(std::move(*landed->result));
-        else
+        if (!landed->result) {
             pane_.release_if_current(landed->request);
+        } else if (pane_.apply_reprojection(std::move(*landed->result))) {
+            changed = true;
+        } else {
+            ui_shell::perf_mark_count("reproject.rejected", 1);  // stale: the rows moved on meanwhile
+        }
     }
     return changed;
 }

@@ -7,6 +7,7 @@
 
 #include "app/velmar_client/shared/market_clocks.hpp"
 #include "base/panic.hpp"
+#include "feeds/velmar_wire/decode_lane.hpp"
 #include "net/session/session.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -18,9 +19,10 @@ namespace {
 constexpr std::string_view kDecodePanic = "the feed frame's decode panicked";
 constexpr char kUnitSeparator = '\x1f';
 
+// A decoder that throws gives a failed fire, so the frame's number still lands.
 DecodeResult decode(std::string text, const feed_service::DocumentDecoder& decoder) {
     const ui_shell::ScopedPerfSpan timed("wire.decode");
-    return feed_service::decode_feed_fire(std::move(text), decoder);
+    return velmar_wire::decode_guarded(std::move(text), decoder);
 }
 
 }  // namespace
@@ -115,15 +117,7 @@ void WireSlot::decode_inline(WireSlotRecord& record) {
     const feed_service::DocumentDecoder decoder = record.live->document_decoder();
     // Landing a frame may queue the next one (a fire that asks for its predecessor).
     while (!raw.empty()) {
-        for (RawFeedFrame& frame : raw) {
-            DecodeResult result = std::unexpected(std::string(kDecodePanic));
-            try {
-                result = decode(std::move(frame.text), decoder);
-            } catch (...) {
-                report_caught_panic(std::current_exception());  // `result` keeps the panic's text
-            }
-            record.live->land_decoded(frame.number, std::move(result));
-        }
+        for (RawFeedFrame& frame : raw) record.live->land_decoded(frame.number, decode(std::move(frame.text), decoder));
         raw = record.live->take_outputs();
     }
 }

@@ -128,7 +128,7 @@ void DefineSection::prepare_step() {
             repaint_ = true;
         }
         if (std::optional<std::string> notice = assets_->take_fetch_failure()) {
-            explorer_.set_status(explorer_view::GraphFailed{std::string(kWorldFetchFailed) + *notice});
+            explorer_.set_status(explorer_view::GraphFailed{std::string(kWorldFetchFailed) + *notice + std::string(kWorldFetchRetries)});
             repaint_ = true;
         }
     }

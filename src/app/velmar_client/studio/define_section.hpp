@@ -31,6 +31,7 @@ class WorkerPool;
 namespace velmar::velmar_client {
 
 inline constexpr std::string_view kWorldFetchFailed = "The server's world fetch failed: ";
+inline constexpr std::string_view kWorldFetchRetries = "\nIt retries automatically \u2014 on reconnect, and periodically.";
 inline constexpr std::string_view kPreparePanicked = "the corpus prepare panicked on the worker";
 
 // An answer of the asset store for the explorer.

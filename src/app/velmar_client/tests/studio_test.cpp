@@ -485,7 +485,7 @@ TEST(StudioDefine, LiveWorldsLoadingFailuresAndTheNewestJobWins) {
     define.prepare_step();
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->message, "The server's world fetch failed: HTTP 503");
+    EXPECT_EQ(failed->message, "The server's world fetch failed: HTTP 503\nIt retries automatically \u2014 on reconnect, and periodically.");
 
     // Two worlds land before either job is collected: only the second is adopted.
     assets->worlds.push_back(studio_small_world("agent/first"));

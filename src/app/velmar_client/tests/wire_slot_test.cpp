@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <future>
+#include <stdexcept>
 
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_slot.hpp"
@@ -61,11 +62,16 @@ public:
     void land_decoded(std::uint64_t number, DecodeResult frame) override {
         std::lock_guard guard(lock);
         numbers.push_back(number);
-        landed.push_back(frame ? "decoded" : frame.error());
+        if (!frame) landed.push_back(frame.error());
+        else landed.push_back(std::holds_alternative<feed_service::DecodedFrame::Failed>(frame->value) ? "failed" : "decoded");
     }
     feed_service::DocumentDecoder document_decoder() const override {
-        return [](std::string_view) -> std::optional<feed_service::DataDocument> { return std::nullopt; };
+        return [throws = throws](std::string_view) -> std::optional<feed_service::DataDocument> {
+            if (throws) throw std::runtime_error("bad column");
+            return std::nullopt;
+        };
     }
+    bool throws = false;
     std::vector<std::vector<RawFeedFrame>> rounds;
     std::mutex lock;
     std::vector<std::string> landed;
@@ -151,6 +157,37 @@ TEST(WireSlot, LiveFramesDecodeInlineUntilNoneArePendingAndWarnOnce) {
     EXPECT_EQ(live->landed.size(), 4u);
     EXPECT_EQ(log.matching("no worker pool").size(), 1u);
     EXPECT_FALSE(slot.next_deadline({}, 0ns));  // live: no deadline of its own
+}
+
+// A decoder that throws, inline or on the pool, still lands its frame's number as a failed fire.
+TEST(WireSlot, AThrowingDecoderLandsAFailedFireOnEitherPath) {
+    const std::string fire =
+        R"({"channelId":"c1","event":{"eventTypeId":"ScheduledMcpComplete","routingDetails":{"sourceId":"system",)"
+        R"("timestamp":1700,"eventId":"e9"},"result":"tree:1","success":true,"scheduleId":"s1",)"
+        R"("request":{"serviceName":"seamRequestData"},"properties":{"topic":"prices"}}})";
+    for (const bool on_pool : {false, true}) {
+        SCOPED_TRACE(on_pool ? "on the pool" : "inline");
+        test_support::LogCapture log;
+        auto live = std::make_shared<FakeWireLive>();
+        live->throws = true;
+        WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
+        std::shared_ptr<ui_shell::WorkerPool> pool;
+        if (on_pool) {
+            pool = ui_shell::WorkerPool::start(1, "wire-test", [] {});
+            slot.set_worker(pool);
+        }
+        live->rounds = {{{7, fire}}};
+        slot.land_decoded(1);
+        if (pool) {
+            std::promise<void> drained;
+            pool->submit(ui_shell::PoolJob{std::nullopt, "sentinel",
+                                           [&drained](const ui_shell::WakeHook&) { drained.set_value(); }, {}});
+            ASSERT_EQ(drained.get_future().wait_for(10s), std::future_status::ready);
+            slot.land_decoded(2);
+        }
+        EXPECT_EQ(live->landed, (std::vector<std::string>{"failed"}));
+        EXPECT_EQ(live->numbers, (std::vector<std::uint64_t>{7}));
+    }
 }
 
 TEST(WireSlot, LiveFramesDecodeOnThePoolAndLandAtTheNextStep) {

@@ -96,7 +96,9 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
     const std::array<float, 2> at =
         event.kind == RunnerKind::kWheel ? pointer_.value_or(std::array<float, 2>{-1.0f, -1.0f})
                                          : std::array<float, 2>{event.x, event.y};
-    const bool over_rail = at[0] < rail_width() || at[1] < dashboard_view::kTopBarHeight;
+    // The shown page's header (the Studio's section tabs) stands in the top bar and takes its
+    // pointer there; the rest of the bar is the chrome's.
+    const bool over_rail = at[0] < rail_width() || (at[1] < dashboard_view::kTopBarHeight && !deck_->header_hit(at[0], at[1]));
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         if (deck_->pointer_move(event.x, event.y, fonts)) return true;

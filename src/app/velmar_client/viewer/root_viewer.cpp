@@ -15,7 +15,7 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
-#include "app/velmar_client/settings.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"

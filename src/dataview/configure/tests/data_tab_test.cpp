@@ -5,6 +5,7 @@
 
 #include "dataview/configure/configure_dialog.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::configure {
 namespace {
@@ -205,6 +206,41 @@ TEST(DataTabEditing, ListsTickTheirValues) {
     sheet.click(row(2));
     sheet.click(row(0));
     EXPECT_EQ(stored_list(), (std::vector<std::string>{"<none>"})) << "unticking the last value removes the key";
+}
+
+// A list picker's check-all line and its empty text follow its search.
+TEST(DataTabEditing, AListPickersTextsFollowItsSearch) {
+    DataSheet sheet;
+    sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+        {"funds", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt}, {"books", "Books", "list/book", {}, std::nullopt}}}});
+    sheet.frame();
+    const auto painted = [&] {
+        test_support::RecordingSink sink;
+        sheet.dialog.paint_sheet(sink, ui_paint::Theme::light());
+        return sink.texts();
+    };
+    const auto shows = [](const std::vector<std::string>& texts, std::string_view text) {
+        return std::ranges::count(texts, text);
+    };
+    // Typed one after the other into the search of "funds"; "books" has no items at all.
+    constexpr std::tuple<const char*, int, int, int, int> kCases[] = {
+        // typed  "Select all"  "Select all matches"  "No matches"  "No items"
+        {"",     2, 0, 0, 1},
+        {"f",    1, 1, 0, 1},  // "f" keeps F1 and F2
+        {"x",    1, 1, 1, 1},  // "fx" keeps none
+    };
+    const Rect funds = sheet.tab().editor_rect(sheet.editor("funds"));
+    sheet.click({funds.x, funds.y, funds.width, 26}, true);
+    for (auto [typed, all, matches, no_matches, no_items] : kCases) {
+        SCOPED_TRACE(testing::Message() << "typed '" << typed << "'");
+        if (*typed) sheet.dialog.insert_text(typed);
+        sheet.frame();
+        const std::vector<std::string> texts = painted();
+        EXPECT_EQ(shows(texts, "Select all"), all);
+        EXPECT_EQ(shows(texts, "Select all matches"), matches);
+        EXPECT_EQ(shows(texts, "No matches"), no_matches);
+        EXPECT_EQ(shows(texts, "No items"), no_items);
+    }
 }
 
 TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {

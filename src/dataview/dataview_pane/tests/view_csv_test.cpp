@@ -4,8 +4,6 @@
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
 #include "dataview/dataview_pane/view_csv.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
-#include "platform/event_loop.hpp"
-#include "platform/system.hpp"
 
 namespace velmar::dataview_pane {
 namespace {
@@ -34,18 +32,6 @@ TEST(ViewCsv, GroupsThenLeavesWithTheirPathsAndQuotedFields) {
     const auto formula_data = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(formulas)});
     const std::string safe = view_csv(*build_for(answered(sales_spec(), formula_data, 1)));
     EXPECT_NE(safe.find("\r\n\"'=HYPERLINK(\"\"http://x\"\")\",-1,2\r\n"), std::string::npos) << safe;
-}
-
-// "Copy CSV" reaches the system clipboard; SDL's offscreen driver keeps its own.
-TEST(ViewCsv, CopyPutsTheViewOnTheClipboard) {
-    auto loop = platform::EventLoop::create();
-    ASSERT_TRUE(loop) << loop.error().message;
-    DataViewPane pane(ui_paint::testing_fonts::fonts());
-    EXPECT_FALSE(copy_view_csv(pane));  // nothing built yet
-    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
-    pane.compose_status(build_for(snapshot), snapshot, {});
-    ASSERT_TRUE(copy_view_csv(pane));
-    EXPECT_EQ(platform::clipboard_text(), view_csv(*pane.current_build()));
 }
 
 }  // namespace

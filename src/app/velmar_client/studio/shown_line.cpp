@@ -1,0 +1,57 @@
+#include "app/velmar_client/studio/shown_line.hpp"
+
+#include <fmt/core.h>
+
+#include "agentdata/sql_pane/pane.hpp"
+#include "app/velmar_client/studio/studio.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+// One line a field: a line break or a quote in the editor's text would end the field early.
+std::string shown_field(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '\n') out += "\\n";
+        else if (c == '\'' || c == '\\') out += {'\\', c};
+        else out += c;
+    }
+    return out;
+}
+
+std::string_view shown_focus(sql_pane::PaneFocus focus) {
+    switch (focus) {
+        case sql_pane::PaneFocus::kEditor: return "editor";
+        case sql_pane::PaneFocus::kResultTable: return "results";
+        case sql_pane::PaneFocus::kResultFilter: return "filter";
+        case sql_pane::PaneFocus::kRelationFilter: return "relations";
+        case sql_pane::PaneFocus::kNone: break;
+    }
+    return "none";
+}
+
+std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
+    if (rect.width <= 0.0f || rect.height <= 0.0f) return "none";
+    return fmt::format("{},{}", static_cast<int>(origin.x + rect.x + rect.width / 2),
+                       static_cast<int>(origin.y + rect.y + rect.height / 2));
+}
+
+}  // namespace
+
+std::string studio_shown_line(StudioHost& studio, ui_paint::Point origin) {
+    if (!studio.built()) return {};
+    std::string line = "[ui] studio";
+    for (const StudioTab& tab : studio.tabs())
+        line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));
+    if (studio.current() != StudioSection::kData) return line;
+    const sql_pane::SqlPane& pane = studio.data().pane;
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} status='{}' filter='{}' text='{}'",
+                        pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
+                        shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
+                        pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none", shown_field(pane.status_text()),
+                        shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
+    return line;
+}
+
+}  // namespace velmar::velmar_client
