@@ -313,6 +313,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
                                                       .feed_names = catalogue_feed_names(app.feed_catalogue),
+                                                      .feed_catalogue = app.feed_catalogue,
                                                       .look = app.look,
                                                       .clipboard_has_config = clipboard_holds_config},
                                               .pool = app.worker_pool};
