@@ -74,6 +74,7 @@ void Inspector::set_target(hub::InspectTarget target) {
     if (mode_ == InspectorMode::kData) mode_ = InspectorMode::kRendered;
     body_.reset();
     view_.reset();
+    restore_scroll_.reset();
     header_label_.reset();
 }
 
@@ -136,6 +137,7 @@ void Inspector::discard_frame_output() {
 
 void Inspector::rebuild() {
     view_.reset();  // a rebuilt view starts at the top
+    restore_scroll_.reset();
     if (off_thread_) {
         ++generation_;
         requested_.reset();
@@ -189,10 +191,7 @@ std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareRe
     failed_ = result.failed;
     if (result.body) {
         install_body(std::move(result.body), false);
-        if (scrolled) {
-            view_->scroll().offset = *scrolled;
-            view_->scroll().clamp();
-        }
+        restore_scroll_ = scrolled;  // once the new view has measured its text
     }
     if (result.tree) retire(RetireItem{nullptr, nullptr, nullptr, std::exchange(tree_, std::move(result.tree))});
     adopted_ = Stamp{result.generation, result.width};
@@ -215,6 +214,10 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
     if (view_) {
         view_->set_rect(body_rect());
         view_->advance(0.0f, markdown_fonts);
+        if (const std::optional<float> offset = std::exchange(restore_scroll_, std::nullopt)) {
+            view_->scroll().offset = *offset;
+            view_->scroll().clamp();
+        }
     }
     const float size = metrics_.small_font, line = metrics_.small_line;
     if (label_key_ != std::pair{size, rect_.width}) {

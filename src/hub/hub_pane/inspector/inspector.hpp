@@ -132,8 +132,8 @@ private:
     using Stamp = std::pair<std::uint64_t, float>;  // generation, width
     void rebuild();
     void restart_preparation(bool clear);
-    // A new body: a fresh view over it (its scroll kept when `keep_scroll`), or, for the same
-    // content at another width, the body swapped in the view that stands.
+    // A new body: a fresh view over it, or, with `same_content` (another width of the text
+    // shown), the body swapped in the view that stands, whose scroll and selection stay.
     void install_body(std::shared_ptr<const markdown::MarkdownBody> body, bool same_content);
     void retire(RetireItem item) {
         if (!item.empty()) retired_.push_back(std::move(item));
@@ -151,6 +151,7 @@ private:
     std::optional<Stamp> requested_, adopted_;
     std::shared_ptr<const markdown::MarkdownBody> body_;
     std::optional<markdown::MarkdownView> view_;  // over body_ in Raw and Rendered
+    std::optional<float> restore_scroll_;         // the replaced view's offset, for the next layout
     std::shared_ptr<const inspect::JsonTree> tree_;
     markdown::StyleHandle style_;
     std::vector<RetireItem> retired_;

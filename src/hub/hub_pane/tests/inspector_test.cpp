@@ -269,6 +269,21 @@ TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
     ASSERT_NE(inspector.body(), nullptr);
     EXPECT_GT(inspector.body()->laid_height(), 0.0f);
 
+    // Widened again: the same text at the new width swaps into the view, whose selection stays.
+    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    const ui_paint::Rect body = inspector.body_rect();
+    const float text_middle = body.y + inspector.body()->laid_height() / 2;
+    inspector.pointer_pressed({body.x + 1.0f, body.y + 1.0f});
+    inspector.drag({body.x + 40.0f, text_middle});
+    inspector.pointer_released();
+    ASSERT_TRUE(inspector.has_selection());
+    inspector.set_rect({0, 0, 600, 400});
+    request = inspector.take_request();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(inspector.adopt_result(run_on_pool(*request)).has_value());
+    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    EXPECT_TRUE(inspector.has_selection());
+
     // A failed job shows the failure until a new request is adopted.
     const ui_paint::Rect raw_tab = inspector.tab_rect(0);
     inspector.pointer_pressed({raw_tab.x + 5, raw_tab.y + 5});
