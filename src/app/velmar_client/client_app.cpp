@@ -336,11 +336,15 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
                                                       .feed_names = catalogue_feed_names(app.feed_catalogue),
+                                                      .feed_catalogue = app.feed_catalogue,
                                                       .look = app.look,
                                                       .clipboard_has_config = clipboard_holds_config},
                                               .pool = app.worker_pool};
         register_pane_kinds(*kinds_, data_views,
-                            app.hub ? hub_slot::hub_tab_factory(*app.hub, icons) : tabpane::ComponentFactory{});
+                            app.hub ? hub_slot::hub_tab_factory(*app.hub, icons,
+                                                                {.theme = palette_source(app),
+                                                                 .text_size = [look = app.look] { return look ? look->ui_size : 1; }})
+                                    : tabpane::ComponentFactory{});
         new_tab_ = new_dataview_tab_maker(data_views, new_tab_nonce());
     };
     hooks.root_window_id = root_->id();

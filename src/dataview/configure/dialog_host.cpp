@@ -100,18 +100,22 @@ HostRequest DialogHost::apply(ConfigureOutcome outcome, dataview_pane::DataViewP
         if (submit->address && adapter.following() && *adapter.followed_address() == *submit->address &&
             submit->presentation) {
             adapter.set_presentation(std::move(*submit->presentation));
-            log::info(kLog, "[dvhost] '{}' keeps its feed; the presentation changed", label_);
+            log::info(kLog, "[dvhost] '{}': submit moved the presentation on feed {} \u00b7 {}", label_,
+                      submit->address->channel, submit->address->topic);
         } else if (submit->address && submit->presentation) {
             adapter.open(*submit->address, std::move(*submit->presentation));
-            log::info(kLog, "[dvhost] '{}' follows {}/{} now", label_, submit->address->channel,
+            log::info(kLog, "[dvhost] '{}': submit adopted feed {} \u00b7 {}", label_, submit->address->channel,
                       submit->address->topic);
+        } else if (adapter.following()) {
+            adapter.leave_feed();
+            adapter.apply_dialog_spec(std::move(submit->spec));
+            log::info(kLog, "[dvhost] '{}': submit detached the card from its feed", label_);
         } else {
-            if (adapter.following()) adapter.leave_feed();
             const dataview_feed::SubmitDecision decision = adapter.apply_dialog_spec(std::move(submit->spec));
-            log::info(kLog, "[dvhost] '{}' submitted: {}", label_,
-                      decision == dataview_feed::SubmitDecision::kUnchanged ? "unchanged"
-                      : decision == dataview_feed::SubmitDecision::kLocal   ? "rebuilt locally"
-                                                                            : "requested anew");
+            log::info(kLog, "[dvhost] '{}': submit classified {}", label_,
+                      decision == dataview_feed::SubmitDecision::kUnchanged ? "Unchanged"
+                      : decision == dataview_feed::SubmitDecision::kLocal   ? "Cosmetic"
+                                                                            : "Structural");
         }
     } else if (auto* publish = std::get_if<Outcome::Publish>(&outcome.outcome.form)) {
         request = {HostRequest::Kind::kPublish, std::move(publish->spec), std::nullopt};

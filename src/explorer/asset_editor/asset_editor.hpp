@@ -169,6 +169,7 @@ public:
     bool asking_to_discard() const noexcept { return asking_; }
     bool changed() const { return active().text() != baseline_; }
     std::string text() const { return active().text(); }
+    const std::string& title() const noexcept { return title_; }
     const std::string& subtitle() const noexcept { return subtitle_; }
     const std::optional<std::string>& message() const noexcept { return message_; }
     std::uint64_t base_version() const noexcept { return base_version_; }

@@ -1,5 +1,7 @@
 #include "hub/hub_slot/assistant.hpp"
 
+#include <algorithm>
+
 #include <cassert>
 #include <cmath>
 
@@ -41,6 +43,14 @@ Assistant::Assistant(HubSlot slot, AssistantRole role, std::uint8_t text_size)
     window_.min_size = {560, 400};
     spacing_ = kSpacing[text_size];
     window_.title_height = header();
+}
+
+void Assistant::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
+    text_size_ = std::min<std::uint8_t>(text_size, 2);
+    spacing_ = kSpacing[text_size_];
+    window_.title_height = header();
+    core_.set_look(theme, text_size_);
+    core_.rebuild();
 }
 
 float Assistant::header() const {

@@ -37,6 +37,9 @@ public:
     // In a window of its own: the frame fills the window and opens and closes at once; a press
     // on its title bar or edges asks the host to move or resize the system window (`take_grab`).
     void set_windowed();
+    // The look of the panel and its hosted pane at a text size (0 small, 1 medium, 2 large): the
+    // panel's spacing and header, the pane's metrics and markdown.
+    void set_look(const ui_paint::Theme& theme, std::uint8_t text_size);
 
     void place(const ui_paint::Rect& anchor);
     // Selection sync, the hosted view's refresh and the status text; before painting.

@@ -1,5 +1,8 @@
 #include "hub/hub_slot/hub_tab.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "paint/ui_paint/paint_sink.hpp"
 
 namespace velmar::hub_slot {
@@ -11,8 +14,23 @@ constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 
 }  // namespace
 
-HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons)
-    : core_(std::move(slot)), instance_id_(std::move(instance_id)), icons_(std::move(icons)) {}
+HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons,
+               HubTabLook look)
+    : core_(std::move(slot)), instance_id_(std::move(instance_id)), icons_(std::move(icons)), look_(std::move(look)) {
+    follow_look();
+}
+
+bool HubTab::follow_look() {
+    if (!look_.theme && !look_.text_size) return false;
+    const ui_paint::Theme theme = look_.theme ? look_.theme() : ui_paint::Theme::light();
+    const auto size = static_cast<std::uint8_t>(look_.text_size ? std::min<std::uint64_t>(look_.text_size(), 2) : 1);
+    const std::pair styled{theme.background, size};
+    if (styled_for_ == styled) return false;
+    styled_for_ = styled;
+    core_.set_look(theme, size);
+    core_.rebuild();
+    return true;
+}
 
 void HubTab::set_rect(tabpane::Rect rect) {
     origin_ = {rect.x, rect.y};
@@ -95,6 +113,7 @@ void HubTab::replay() {
 
 void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                    tabpane::FontSystem& fonts) {
+    follow_look();
     core_.refresh();
     replay();
     const ui_paint::Rect local_rect{0.0f, 0.0f, content.width, content.height};
@@ -108,17 +127,19 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
 }
 
 bool HubTab::tick(double dt) {
-    const bool refreshed = core_.stale();
-    if (refreshed) core_.rebuild();
+    const bool restyled = follow_look();
+    const bool refreshed = core_.stale() || restyled;
+    if (core_.stale()) core_.rebuild();
     animating_ = core_.tick(static_cast<float>(dt));
     return animating_ || !inputs_.empty() || refreshed;
 }
 
-tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons) {
-    return [slot = std::move(slot), icons = std::move(icons)](tabpane::FontSystem&, const tabpane::TabStyle&,
-                                                              std::string_view instance_id,
-                                                              tabpane::SavedHalf) -> std::unique_ptr<tabpane::Component> {
-        return std::make_unique<HubTab>(slot, std::string(instance_id), icons);
+tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
+                                          HubTabLook look) {
+    return [slot = std::move(slot), icons = std::move(icons), look = std::move(look)](
+               tabpane::FontSystem&, const tabpane::TabStyle&, std::string_view instance_id,
+               tabpane::SavedHalf) -> std::unique_ptr<tabpane::Component> {
+        return std::make_unique<HubTab>(slot, std::string(instance_id), icons, look);
     };
 }
 

@@ -2,11 +2,13 @@
 // The hub docked as a tab ("hub.v1"): one hosting of the hub slot behind the tab pane's component
 // interface. The tab pane delivers input between frames; the tab queues it and replays it against
 // the pane at the start of the next paint, so the pane sees its input in order and always in the
-// same phase of the frame.
+// same phase of the frame. It follows the host's theme and text size at every tick and paint.
 //
-//   kinds.register_kind("hub.v1", "Hub", hub_tab_factory(slot, icons));
+//   kinds.register_kind("hub.v1", "Hub", hub_tab_factory(slot, icons, {.theme = app_theme, .text_size = size}));
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -28,9 +30,17 @@ struct HubInput {
     tabpane::KeyEvent key;
 };
 
+// Where a tab-hosted hub takes its look: the host's theme and text size (0 small, 1 medium,
+// 2 large). Without them the tab keeps the light theme at the medium size.
+struct HubTabLook {
+    std::function<ui_paint::Theme()> theme;
+    std::function<std::uint64_t()> text_size;
+};
+
 class HubTab final : public tabpane::Component {
 public:
-    HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons);
+    HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons,
+           HubTabLook look = {});
 
     void set_rect(tabpane::Rect rect) override;
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
@@ -58,10 +68,14 @@ private:
     ui_paint::Point local(tabpane::Point at) const { return {at.x - origin_.x, at.y - origin_.y}; }
     void replay();
     bool apply_key(const tabpane::KeyEvent& event);
+    // Restyles the pane when the host's theme or text size moved; true when it did.
+    bool follow_look();
 
     HubCore core_;
     std::string instance_id_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
+    HubTabLook look_;
+    std::optional<std::pair<ui_paint::Linear, std::uint8_t>> styled_for_;  // background and size last styled
     std::vector<HubInput> inputs_;
     ui_paint::Point origin_{};
     ui_paint::Point size_{};
@@ -69,6 +83,7 @@ private:
     bool animating_ = false;
 };
 
-tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons);
+tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,
+                                          HubTabLook look = {});
 
 }  // namespace velmar::hub_slot

@@ -1,16 +1,19 @@
 #pragma once
 // The App's index of the live feeds the wire slot knows, shared by the data-view tabs that show
 // a feed: a label per channel and a description per (channel, topic). The pump refreshes it when
-// the wire model or the landing context moves.
+// the wire model or the landing context moves. Beside the names it keeps the feed choices the
+// configure dialogs offer: the listed channels and each published data view's row.
 //
-//   catalogue.refresh({labels, entries});            // the pump, on a change
+//   catalogue.refresh({labels, entries, choices});   // the pump, on a change
 //   const FeedCatalogue::Names names = catalogue.lookup(tab_source);
+//   dialog.feeds_changed(catalogue.choices());
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "dataview/configure_model/feed_catalogue.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 
 namespace velmar::velmar_client {
@@ -25,6 +28,7 @@ struct CatalogueEntry {
 struct CatalogueLists {
     std::vector<std::pair<std::string, std::string>> labels;  // (channel, label)
     std::vector<CatalogueEntry> entries;
+    configure_model::FeedCatalogue choices;  // what the configure dialogs' Source offers
 };
 
 class FeedCatalogue {
@@ -38,6 +42,7 @@ public:
     // Replaces both lists; every refresh counts, even one that changes nothing.
     void refresh(CatalogueLists lists);
     std::uint64_t revision() const noexcept { return revision_; }
+    const configure_model::FeedCatalogue& choices() const noexcept { return lists_.choices; }
 
 private:
     CatalogueLists lists_;

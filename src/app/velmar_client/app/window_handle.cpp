@@ -44,6 +44,7 @@ public:
     bool maximised() const override { return window_->maximised(); }
     void set_maximised(bool maximised) override { window_->set_maximised(maximised); }
     void request_logical_size(float width, float height) override { window_->request_logical_size(width, height); }
+    void raise() override { window_->focus(); }
     float frame_period() const override { return platform::monitor_frame_period(*window_); }
 
 private:

@@ -33,6 +33,8 @@ public:
     virtual void set_maximised(bool maximised) = 0;
     // Asks the system for a new inner size in logical pixels; it may answer with another.
     virtual void request_logical_size(float width, float height) { (void)width, (void)height; }
+    // Brings the window forward (unless it is minimised).
+    virtual void raise() {}
     // The seconds between two refreshes of the window's monitor (1/60 when unknown).
     virtual float frame_period() const = 0;
 };

@@ -71,6 +71,7 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
       builds_(nullptr) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
     sheet_.set_paste_probe(services_.clipboard_has_config);
+    sheet_.set_feed_catalogue(services_.feed_catalogue);
     builds_ = make_builds();
 }
 

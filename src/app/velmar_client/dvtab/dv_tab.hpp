@@ -52,6 +52,7 @@ struct DvTabServices {
     std::function<ui_paint::Theme()> theme;  // asked at every paint
     std::shared_ptr<const ui_paint::IconSource> icons;
     std::function<FeedNames(const dataview::FeedAddress&)> feed_names;  // empty: no names
+    std::shared_ptr<const FeedCatalogue> feed_catalogue;  // the configure sheet's feed choices; none: none listed
     std::function<std::int64_t()> clock_ms;  // the pane's input and as-of clock; empty: the system's
     std::shared_ptr<const LookCell> look;    // its size picks the pane's metrics; none: medium
     dataview_pane::BuildFunction build;      // empty: the data view's own build

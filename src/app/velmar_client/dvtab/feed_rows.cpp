@@ -1,5 +1,7 @@
 #include "app/velmar_client/dvtab/feed_rows.hpp"
 
+#include <algorithm>
+
 #include "access/principals/directory.hpp"
 #include "feeds/feed_service/feed_summary.hpp"
 
@@ -29,6 +31,29 @@ std::vector<FeedListRow> feed_list_rows(std::span<const FeedListRecord> records,
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+configure_model::FeedCatalogue feed_choices(std::span<const FeedListRow> rows,
+                                            std::span<const std::pair<std::string, std::string>> channel_labels) {
+    configure_model::FeedCatalogue choices;
+    const auto add_channel = [&](const std::string& id, const std::string& name) {
+        if (std::ranges::none_of(choices.channels, [&](const configure_model::FeedChannel& c) { return c.id == id; }))
+            choices.channels.push_back({id, name});
+    };
+    for (const auto& [id, label] : channel_labels) add_channel(id, label);
+    for (const FeedListRow& row : rows) {
+        add_channel(row.channel, row.channel);
+        configure_model::FeedCatalogueEntry entry;
+        entry.channel_id = row.channel;
+        entry.topic = row.topic;
+        entry.summary = row.view_summary.value_or("");
+        entry.publishes = row.view_name.value_or("");
+        entry.owner = row.owner;
+        entry.ended = row.end_notice;
+        entry.spec = row.view;
+        choices.entries.push_back(std::move(entry));
+    }
+    return choices;
 }
 
 }  // namespace velmar::velmar_client

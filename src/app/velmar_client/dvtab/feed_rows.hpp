@@ -1,13 +1,17 @@
 #pragma once
 // The rows of the Wire section's feed list: one a published data view, with its owner's name,
 // its schedule, and the end notice of a feed that ended (worded as the tabs and cards word it).
+// The same rows are the feed choices of the configure dialogs' Source.
 //
 //   std::vector<FeedListRow> rows = feed_list_rows(records, directory);
+//   dialog.feeds_changed(feed_choices(rows, channel_labels));
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "dataview/configure_model/feed_catalogue.hpp"
 #include "dataview/dataview_pane/host/feed_notice.hpp"
 #include "feeds/feed_service/publication.hpp"
 
@@ -41,5 +45,10 @@ struct FeedListRow {
 // In record order; records taken off the list and records without a data view give no row.
 std::vector<FeedListRow> feed_list_rows(std::span<const FeedListRecord> records,
                                         const principals::Directory& directory);
+
+// The listed channels in label order, then any other channel a row names (by its id), and one
+// entry a row, in row order.
+configure_model::FeedCatalogue feed_choices(std::span<const FeedListRow> rows,
+                                            std::span<const std::pair<std::string, std::string>> channel_labels);
 
 }  // namespace velmar::velmar_client

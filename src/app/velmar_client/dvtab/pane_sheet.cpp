@@ -160,6 +160,7 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
     switch (action.kind) {
         case Kind::kConfigure:
             if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+            offer_feeds();
             host_->route_action(action, pane, adapter);
             return;
         case Kind::kShowChanges: adapter.set_show_changes(action.show_changes); return;
@@ -172,6 +173,7 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
 void PaneSheet::open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                                ui_paint::FontSystem& fonts) {
     if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    offer_feeds();
     host_->open_on(pane, adapter);
 }
 
@@ -190,7 +192,16 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
 bool PaneSheet::tick(float dt) { return host_ && host_->dialog().tick(dt); }
 
 void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
-    if (host_) host_->pump(adapter);
+    if (!host_) return;
+    offer_feeds();
+    host_->pump(adapter);
+}
+
+bool PaneSheet::offer_feeds() {
+    if (!host_ || !catalogue_ || offered_revision_ == catalogue_->revision()) return false;
+    offered_revision_ = catalogue_->revision();
+    host_->dialog().feeds_changed(catalogue_->choices());
+    return true;
 }
 
 void PaneSheet::retheme() {

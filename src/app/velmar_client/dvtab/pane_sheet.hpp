@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/velmar_client/slots/feed_catalogue.hpp"
 #include "dataview/configure/dialog_host.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "ui/docking/panel.hpp"
@@ -93,6 +94,10 @@ public:
     // Asked each time the pane's actions menu opens: whether the clipboard holds a configuration
     // the host could paste. None: the paste entry stays disabled.
     void set_paste_probe(std::function<bool()> probe) { paste_probe_ = std::move(probe); }
+    // The App's feed catalogue, whose feed choices the sheet's Source offers; a refreshed
+    // catalogue reaches an open sheet at its next pump. True when the sheet was handed new choices.
+    void set_feed_catalogue(std::shared_ptr<const FeedCatalogue> catalogue) { catalogue_ = std::move(catalogue); }
+    bool offer_feeds();
 
 private:
     Outcome apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
@@ -105,6 +110,8 @@ private:
     std::function<bool()> paste_probe_;
     std::optional<ui_paint::Point> pointer_;
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
+    std::shared_ptr<const FeedCatalogue> catalogue_;
+    std::optional<std::uint64_t> offered_revision_;  // the catalogue revision the dialog holds
     // Built at the first Configure: most views are never configured.
     std::unique_ptr<configure::DialogHost> host_;
 };

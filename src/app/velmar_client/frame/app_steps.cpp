@@ -11,6 +11,8 @@
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/dvtab/feed_rows.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "app/velmar_client/frame/promotion_tabs.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -205,6 +207,14 @@ void AppWirePorts::refresh_catalogue() {
         lists.entries.push_back(CatalogueEntry{entry.address.channel, entry.address.topic, label,
                                                entry.description.empty() ? label : entry.description});
     }
+    // The wire model keeps no exclusions or ends: every listed view is offered as it stands.
+    std::vector<FeedListRecord> records;
+    records.reserve(feeds->entries.size());
+    for (const wire::FeedEntry& entry : feeds->entries) records.push_back(FeedListRecord{.entry = entry});
+    const principals::Directory no_people;
+    const std::vector<FeedListRow> rows =
+        feed_list_rows(records, app_.users ? app_.users->directory : no_people);
+    lists.choices = feed_choices(rows, lists.labels);
     app_.feed_catalogue->refresh(std::move(lists));
 }
 

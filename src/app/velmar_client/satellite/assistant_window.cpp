@@ -1,5 +1,7 @@
 #include "app/velmar_client/satellite/assistant_window.hpp"
 
+#include <algorithm>
+
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "hub/hub_pane/pane.hpp"
@@ -52,6 +54,11 @@ std::optional<std::uint64_t> AssistantWindow::caret_owner() {
 }
 
 bool AssistantWindow::step(FrameRect area, float dt, float) {
+    const auto size = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1);
+    if (size != styled_size_) {
+        styled_size_ = size;
+        panel_.set_look(satellite_theme(), size);
+    }
     panel_.place({area.x, area.y, area.width, area.height});
     panel_.update(fonts());
     hub_pane::HubPane& pane = panel_.core().pane();
@@ -148,9 +155,13 @@ bool AssistantWindow::close_window() {
 void install_assistant_windows(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
                                std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!app.hub || !fonts || !icons) return;
-    app.tool_panes[1] = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kOrchestrator, fonts, icons);
-    app.tool_panes[2] = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
-                                                          std::move(icons));
+    auto orchestrator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kOrchestrator, fonts, icons);
+    auto creator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
+                                                     std::move(icons));
+    orchestrator->set_look_source(app.look);
+    creator->set_look_source(app.look);
+    app.tool_panes[1] = std::move(orchestrator);
+    app.tool_panes[2] = std::move(creator);
 }
 
 }  // namespace velmar::velmar_client

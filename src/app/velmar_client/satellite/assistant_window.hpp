@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "hub/hub_slot/assistant.hpp"
 
@@ -28,6 +29,9 @@ public:
     // window lost the keyboard.
     std::optional<std::uint64_t> caret_owner();
     void show_caret(bool visible) { caret_lit_ = visible; }
+    // The App's look, whose text size the panel and its hub follow from the next frame; without
+    // one they stay at the middle size.
+    void set_look_source(std::shared_ptr<const LookCell> look) { look_ = std::move(look); }
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override {}
@@ -56,6 +60,8 @@ public:
 
 private:
     hub_slot::Assistant panel_;
+    std::shared_ptr<const LookCell> look_;
+    std::uint8_t styled_size_ = 1;  // the text size the panel was last styled for
     std::optional<std::string> clipboard_;
     bool was_open_ = false;
     bool keyboard_ = true;   // shown, pressed in or typed into since the window lost the keyboard

@@ -232,6 +232,8 @@ void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
 
 bool EventWindow::pointer_moved(float x, float y) {
     bool changed = host_.inspector().hover({x, y});
+    // A press held in the text drags its selection.
+    if (text_pressed_) changed = host_.inspector().drag({x, y}) || changed;
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
         changed = pane_->pointer_move(x - body.x, y - body.y) || changed;
@@ -247,6 +249,7 @@ void EventWindow::press(float x, float y, bool) {
     }
     host_.inspector().pointer_pressed({x, y});
     host_.set_body_pressed(true);
+    text_pressed_ = !data_shown();
     // The tab strip belongs to the inspector; the content rectangle to the pane as well.
     const ui_paint::Rect body = pane_area();
     if (data_shown() && ui_paint::contains(body, ui_paint::Point{x, y})) {
@@ -257,6 +260,7 @@ void EventWindow::press(float x, float y, bool) {
 
 void EventWindow::release(float x, float y, std::uint64_t) {
     host_.set_body_pressed(false);
+    if (std::exchange(text_pressed_, false)) host_.inspector().pointer_released();
     if (std::exchange(pane_pressed_, false) && data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->on_release(x - body.x, y - body.y);
@@ -272,6 +276,7 @@ void EventWindow::close() {
     frame_.end_drag();
     frame_.open();
     if (std::exchange(pane_pressed_, false) && pane_) pane_->cancel_gesture();
+    text_pressed_ = false;
     hide_requested_ = true;
 }
 

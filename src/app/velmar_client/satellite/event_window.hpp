@@ -97,6 +97,7 @@ private:
     std::uint64_t landed_ask_ = 0;
     std::optional<std::uint64_t> look_stamp_;  // the look's change count last given to the inspector
     bool pane_pressed_ = false;
+    bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;
     std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold the mailbox
 };

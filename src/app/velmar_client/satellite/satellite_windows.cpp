@@ -140,6 +140,11 @@ bool drain_asset_editor_asks(App& app) {
         answered = true;
     }
     const bool changed = !asks.empty() || answered;
+    // The OS window is named for what it edits; a shown one comes forward with its new document.
+    if (auto& record = app.satellites[kEditorSlot]; record && record->window && !asks.empty()) {
+        record->window->set_title(editor->editor().title());
+        if (record->shown) record->window->raise();
+    }
     if (changed && app.satellites[kEditorSlot]) app.satellites[kEditorSlot]->redraw.emplace_back("input");
     return changed;
 }

@@ -92,6 +92,18 @@ TEST(FeedListRows, OneRowAPublishedViewWithOwnerScheduleAndEndNotice) {
     EXPECT_EQ(rows[2].owner, "\u2014");
     EXPECT_EQ(rows[2].end_notice, "This feed has ended for you \u2014 you no longer have access to its channel.");
     EXPECT_TRUE(feed_list_rows({}, directory).empty());
+
+    // The configure dialogs' choices: labelled channels first, an unlabelled one by its id, once.
+    const std::pair<std::string, std::string> labels[] = {{"rates", "Rates desk"}, {"markets", "Markets"}};
+    const configure_model::FeedCatalogue choices = feed_choices(rows, labels);
+    EXPECT_EQ(choices.channels, (std::vector<configure_model::FeedChannel>{{"rates", "Rates desk"}, {"markets", "Markets"}}));
+    EXPECT_EQ(feed_choices(rows, {}).channels, (std::vector<configure_model::FeedChannel>{{"markets", "markets"}}));
+    ASSERT_EQ(choices.entries.size(), rows.size());
+    EXPECT_EQ(choices.entries[0].owner, "Ada");
+    EXPECT_EQ(choices.entries[0].publishes, testing_dvtab::positions_view().name);
+    EXPECT_EQ(choices.entries[0].spec, rows[0].view) << "a pick adopts the view the feed publishes";
+    EXPECT_FALSE(choices.entries[0].ended);
+    EXPECT_EQ(choices.entries[1].ended, rows[1].end_notice);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The configure sheet end to end: the real client on SDL's offscreen driver opens the first
 // dashboard flat; a right click on the data view opens its actions menu and Escape closes it; a
 // click on the more button opens the "Configure view" sheet over the pane, whose field catalogue
-// the flat view answers, and a click on its Cancel closes it again without touching the view.
+// the flat view answers and whose Source offers the feeds the wire slot lists, and a click on its
+// Cancel closes it again without touching the view.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -28,6 +29,8 @@ struct SheetRunSeen {
     bool sheet_closed = false;
     bool menu_opened = false, menu_closed = false;
     bool catalogue_loaded = false;
+    std::size_t feed_channels = 0, feed_entries = 0, listed_entries = 0;
+    bool feeds_as_listed = false;
     int step_at_timeout = -1;
     std::uint64_t view_changes_before = 0, view_changes_after = 0;
     std::optional<dataview::DataViewSpec> spec_before, spec_after;
@@ -121,6 +124,11 @@ private:
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
                 if (!dialog->fields_panel().model().loaded()) return;
                 seen_.catalogue_loaded = true;
+                const configure_model::FeedCatalogue& feeds = dialog->model().catalogue();
+                seen_.feed_channels = feeds.channels.size();
+                seen_.feed_entries = feeds.entries.size();
+                seen_.listed_entries = app.feed_catalogue->choices().entries.size();
+                seen_.feeds_as_listed = feeds == app.feed_catalogue->choices();
                 const ui_paint::Rect cancel = in_window(dialog->cancel_button().rect, origin);
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
@@ -180,6 +188,10 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClos
     EXPECT_TRUE(seen.menu_opened);
     EXPECT_TRUE(seen.menu_closed) << "Escape reaches the flat view's pane";
     EXPECT_TRUE(seen.catalogue_loaded) << "the sheet's look-ups are answered";
+    // The offline wire lists published views: the Source offers them, not "No channels are listed yet."
+    EXPECT_GT(seen.feed_channels, 0u);
+    EXPECT_GT(seen.feed_entries, 0u);
+    EXPECT_TRUE(seen.feeds_as_listed) << seen.feed_entries << " offered, " << seen.listed_entries << " listed";
     EXPECT_TRUE(seen.sheet_opened);
     EXPECT_TRUE(seen.sheet_inside_pane);
     EXPECT_TRUE(seen.sheet_closed);

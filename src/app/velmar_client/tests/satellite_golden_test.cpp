@@ -72,6 +72,20 @@ TEST(SatelliteGolden, EventInspector) {
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
 }
 
+// A press in the commentary dragged across two lines leaves the selection shown.
+TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    hub_slot::HubCore hosting(hub);
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
+    ASSERT_TRUE(event.take_show_request());
+    for (int frame = 0; frame < 30; ++frame) event.step({0, 0, 640, 480}, 1.0f / 30.0f, 1.0f);
+    event.press(60, 190, false);
+    event.pointer_moved(200, 226);
+    event.release(200, 226, 0);
+    expect_satellite_golden(event, 640, 480, "satellite_event_selection.png");
+}
+
 // A data-service answer opens on the Data tab with its table; a comparison of two publications
 // shows its changes view there.
 TEST(SatelliteGolden, EventInspectorDataAndChanges) {

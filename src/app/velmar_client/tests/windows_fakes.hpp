@@ -46,6 +46,7 @@ struct FakeWindow final : WindowHandle {
     void minimise() override { ++minimised; }
     bool maximised() const override { return maximised_now; }
     void set_maximised(bool on) override { maximised_now = on; }
+    void raise() override { ++raised; }
     float frame_period() const override { return 1.0f / 60.0f; }
 
     std::uint64_t window_id;
@@ -53,6 +54,7 @@ struct FakeWindow final : WindowHandle {
     std::pair<std::uint32_t, std::uint32_t> size{800, 600};
     std::optional<std::pair<std::int32_t, std::int32_t>> outer;
     std::vector<std::string> titles;
+    int raised = 0;
     std::vector<CursorShape> cursors;
     std::vector<WindowDrag> drags;
     int minimised = 0;

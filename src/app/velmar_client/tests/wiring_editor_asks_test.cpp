@@ -40,6 +40,7 @@ struct EditorAsksFixture : WindowsFixture {
         app.satellites[kEditorSlot] = std::move(record);
     }
     void pump() { app.asset->pump(now += 1000); }
+    FakeWindow& window() { return static_cast<FakeWindow&>(*app.satellites[kEditorSlot]->window); }
     bool shown() const { return app.satellites[kEditorSlot]->shown; }
     // A release over the footer's Commit, after a move has laid the editor out.
     void press_commit() {
@@ -72,6 +73,11 @@ TEST(EditorAsksWiring, AnEditOpensTheWindowAndItsCommitsGoBackToTheStore) {
     EXPECT_EQ(editor.subtitle(), "Based on v1 · commits as v2");
     step_satellite_windows(f.app);
     EXPECT_TRUE(f.shown());
+    // The OS window is named for the document; the first one shows it rather than raising it.
+    ASSERT_FALSE(f.window().titles.empty());
+    EXPECT_EQ(f.window().titles.back(), editor.title());
+    EXPECT_FALSE(editor.title().empty());
+    EXPECT_EQ(f.window().raised, 0);
 
     // Someone commits v2 while we edit: our commit conflicts, the editor rebases and keeps our text.
     f.editor->editor_key(EditorKey{EditorKey::Kind::kInsert, false, "mine "});
@@ -81,6 +87,7 @@ TEST(EditorAsksWiring, AnEditOpensTheWindowAndItsCommitsGoBackToTheStore) {
     EXPECT_TRUE(drain_asset_editor_asks(f.app));  // the commit reaches the slot
     f.pump();
     EXPECT_TRUE(drain_asset_editor_asks(f.app));
+    EXPECT_EQ(f.window().raised, 1) << "the commit's answer brings the shown window forward";
     EXPECT_FALSE(editor.committing());
     EXPECT_EQ(editor.message(), "Someone committed v2 while you edited — Commit again to save over it.");
     EXPECT_EQ(editor.subtitle(), "Based on v2 · commits as v3");

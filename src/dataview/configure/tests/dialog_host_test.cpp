@@ -5,6 +5,7 @@
 #include "dataview/configure/dialog_host.hpp"
 #include "dataview/dataview_feed/tests/adapter_fixtures.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/log_capture.hpp"
 
 namespace velmar::configure {
 namespace {
@@ -53,7 +54,9 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     options.zebra = true;
     ConfigureOutcome outcome = host.dialog().enter();
     outcome.table_options = options;
+    const test_support::LogCapture log;
     const HostRequest request = host.apply(std::move(outcome), pane, adapter);
+    EXPECT_TRUE(log.contains("[dvhost] 'Desks': submit classified ")) << "the submit says how far it reached";
     EXPECT_EQ(request.kind, HostRequest::Kind::kNone);
     ASSERT_TRUE(adapter.current_spec());
     EXPECT_EQ(adapter.current_spec()->name, "Desk PnL");

@@ -73,7 +73,8 @@ void Inspector::set_target(hub::InspectTarget target) {
     data_available_ = false;
     if (mode_ == InspectorMode::kData) mode_ = InspectorMode::kRendered;
     body_.reset();
-    body_scroll_ = 0.0f;
+    view_.reset();
+    restore_scroll_.reset();
     header_label_.reset();
 }
 
@@ -135,7 +136,8 @@ void Inspector::discard_frame_output() {
 }
 
 void Inspector::rebuild() {
-    body_scroll_ = 0.0f;
+    view_.reset();  // a rebuilt view starts at the top
+    restore_scroll_.reset();
     if (off_thread_) {
         ++generation_;
         requested_.reset();
@@ -149,6 +151,7 @@ void Inspector::restart_preparation(bool clear) {
     if (!off_thread_) return;
     RetireItem item{nullptr, nullptr, std::move(body_), nullptr};
     body_.reset();
+    view_.reset();
     adopted_.reset();
     failed_ = false;
     status_label_.reset();
@@ -177,14 +180,19 @@ std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareRe
         return result;
     const bool fresh = result.failed || !adopted_ || adopted_->first != result.generation;
     if (!fresh && body_ && result.body) {
-        // Another width of the same content: swap the body only.
-        retire(RetireItem{nullptr, nullptr, std::exchange(body_, std::move(result.body)), nullptr});
+        // Another width of the same content: swap the body only; scroll and selection stay.
+        retire(RetireItem{nullptr, nullptr, body_, nullptr});
+        install_body(std::move(result.body), true);
         adopted_ = Stamp{result.generation, result.width};
         return std::nullopt;
     }
+    const std::optional<float> scrolled = view_ ? std::optional(view_->scroll().offset) : std::nullopt;
     restart_preparation(false);
     failed_ = result.failed;
-    body_ = std::move(result.body);
+    if (result.body) {
+        install_body(std::move(result.body), false);
+        restore_scroll_ = scrolled;  // once the new view has measured its text
+    }
     if (result.tree) retire(RetireItem{nullptr, nullptr, nullptr, std::exchange(tree_, std::move(result.tree))});
     adopted_ = Stamp{result.generation, result.width};
     return std::nullopt;
@@ -199,11 +207,18 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         if (payload_ && mode_ != InspectorMode::kData) {
             inspect::PrepareResult built = inspect::run_request(
                 inspect::PrepareRequest{payload_, style_, generation_, document_, needed_width(), mode_}, markdown_fonts);
-            body_ = std::move(built.body);
+            if (built.body) install_body(std::move(built.body), false);
             tree_ = std::move(built.tree);
         }
     }
-    body_scroll_ = std::min(body_scroll_, max_body_scroll());  // a wider body may be shorter
+    if (view_) {
+        view_->set_rect(body_rect());
+        view_->advance(0.0f, markdown_fonts);
+        if (const std::optional<float> offset = std::exchange(restore_scroll_, std::nullopt)) {
+            view_->scroll().offset = *offset;
+            view_->scroll().clamp();
+        }
+    }
     const float size = metrics_.small_font, line = metrics_.small_line;
     if (label_key_ != std::pair{size, rect_.width}) {
         label_key_ = std::pair{size, rect_.width};
@@ -242,9 +257,16 @@ bool Inspector::tree_ready() const {
     return mode_ == InspectorMode::kTree && tree_ != nullptr && payload_ != nullptr && content_ready();
 }
 
-float Inspector::max_body_scroll() const {
-    if (!body_ || mode_ == InspectorMode::kTree || mode_ == InspectorMode::kData) return 0.0f;
-    return std::max(body_->laid_height() - body_rect().height, 0.0f);
+void Inspector::install_body(std::shared_ptr<const markdown::MarkdownBody> body, bool same_content) {
+    body_ = std::move(body);
+    if (same_content && view_ && !view_->items().empty()) {
+        view_->replace_body(0, std::make_unique<InspectorBody>(body_));
+        return;
+    }
+    view_.emplace(style_);
+    view_->set_follow(false);  // an event reads from its top
+    view_->insert(0, markdown::MarkdownItem::make(0, "", "md"), std::make_unique<InspectorBody>(body_));
+    view_->set_rect(body_rect());
 }
 
 void Inspector::scroll(float delta) {
@@ -253,7 +275,7 @@ void Inspector::scroll(float delta) {
         tree_table_.layout();
         return;
     }
-    body_scroll_ = std::clamp(body_scroll_ + delta, 0.0f, max_body_scroll());
+    if (view_ && mode_ != InspectorMode::kData) view_->scroll_by(delta);
 }
 
 bool Inspector::advance(float dt) { return tree_ready() && tree_table_.animate(dt); }
@@ -281,7 +303,7 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
                   body.y + (body.height - status_label_->line_height()) / 2, body, look_.muted);
         return;
     }
-    if (body_ && mode_ != InspectorMode::kTree) body_->paint(body.x, body.y - body_scroll_, body, sink);
+    if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData) view_->paint(sink);
     if (tree_ready() && tree_shown_ == tree_.get()) tree_table_.replay_ops(sink);
 }
 
@@ -292,10 +314,8 @@ void Inspector::pointer_pressed(ui_paint::Point at) {
         if (auto event = tree_table_.release()) frame_events_.push_back(std::move(*event));
         return;
     }
-    if (body_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData && within(body_rect(), at)) {
-        const Rect body = body_rect();
-        if (auto link = body_->link_at(at.x - body.x, at.y - body.y + body_scroll_))
-            frame_links_.push_back(std::move(*link));
+    if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData && within(body_rect(), at)) {
+        view_->pointer_pressed(at.x, at.y);
         return;
     }
     for (std::size_t index = 0; index < kTabLabels.size(); ++index) {
@@ -306,6 +326,18 @@ void Inspector::pointer_pressed(ui_paint::Point at) {
         rebuild();
         return;
     }
+}
+
+bool Inspector::drag(ui_paint::Point at) {
+    if (!view_ || mode_ == InspectorMode::kTree || mode_ == InspectorMode::kData) return false;
+    const bool had = view_->has_selection();
+    return view_->pointer_dragged(at.x, at.y) || had != view_->has_selection();
+}
+
+void Inspector::pointer_released() {
+    if (!view_) return;
+    markdown::ViewClick click = view_->pointer_released();
+    if (!click.link.empty()) frame_links_.push_back(std::move(click.link));
 }
 
 bool Inspector::hover(ui_paint::Point at) {

@@ -24,6 +24,7 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "ui/table/paint/table_palette.hpp"
+#include "ui/markdown/view.hpp"
 #include "ui/table/table.hpp"
 
 namespace velmar::hub_pane {
@@ -35,6 +36,25 @@ struct RetireItem {
     std::shared_ptr<const markdown::MarkdownBody> body;
     std::shared_ptr<const inspect::JsonTree> tree;
     bool empty() const { return !payload && !document && !body && !tree; }
+};
+
+// The Raw and Rendered text as the inspector's markdown view holds it: a body laid out already
+// (off the frame thread, at the view's content width), shared with the result that made it. It
+// paints and offers its text for selection; its links do nothing.
+class InspectorBody final : public markdown::TranscriptBody {
+public:
+    explicit InspectorBody(std::shared_ptr<const markdown::MarkdownBody> body) : body_(std::move(body)) {}
+    float height_for_width(float, const markdown::FontSystem&) override { return body_->laid_height(); }
+    void paint_at(const markdown::Rect& item, const markdown::Rect& clip, const markdown::PaintParams&,
+                  markdown::PaintSink& sink) const override {
+        body_->paint(item.x, item.y, clip, sink);
+    }
+    bool is_interactive() const override { return false; }
+    float min_height() const override { return 0.0f; }
+    const markdown::SelectableText* selectable() const override { return body_.get(); }
+
+private:
+    std::shared_ptr<const markdown::MarkdownBody> body_;
 };
 
 class Inspector {
@@ -74,8 +94,13 @@ public:
     // Inline preparation and the labels.
     void layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& markdown_fonts, const HubPaneLook& look);
     void paint(ui_paint::PaintSink& sink) const;
-    // A press on an enabled tab selects it; anything else reaches no view.
+    // A press on an enabled tab selects it; in the text it starts a selection, in the tree it
+    // folds the node under it.
     void pointer_pressed(ui_paint::Point at);
+    // The pointer moved with a press from the content held: the text's selection follows it.
+    bool drag(ui_paint::Point at);
+    // The held press ends; what it clicked is dropped with the frame's output.
+    void pointer_released();
     bool hover(ui_paint::Point at);
 
     std::string title() const;
@@ -89,11 +114,15 @@ public:
     // "Loading payload…" or "Unable to prepare payload" while the body waits; none once shown.
     std::optional<std::string_view> status() const;
     const markdown::MarkdownBody* body() const { return body_.get(); }
+    // The Raw or Rendered text's view, once its body is there.
+    const markdown::MarkdownView* view() const { return view_ ? &*view_ : nullptr; }
+    bool has_selection() const { return view_ && view_->has_selection(); }
+    std::string selected_text() const { return view_ ? view_->selected_text() : std::string{}; }
     const inspect::JsonTree* tree() const { return tree_.get(); }
     const table::Table& tree_table() const { return tree_table_; }
     // The wheel over the body: scrolls the tree in Tree mode, the text in Raw and Rendered.
     void scroll(float delta);
-    float body_scroll() const noexcept { return body_scroll_; }
+    float body_scroll() const noexcept { return view_ ? view_->scroll().offset : 0.0f; }
     // Moves the tree's fold and scroll animations on; true while they need frames.
     bool advance(float dt);
     std::uint64_t generation() const noexcept { return generation_; }
@@ -103,6 +132,9 @@ private:
     using Stamp = std::pair<std::uint64_t, float>;  // generation, width
     void rebuild();
     void restart_preparation(bool clear);
+    // A new body: a fresh view over it, or, with `same_content` (another width of the text
+    // shown), the body swapped in the view that stands, whose scroll and selection stay.
+    void install_body(std::shared_ptr<const markdown::MarkdownBody> body, bool same_content);
     void retire(RetireItem item) {
         if (!item.empty()) retired_.push_back(std::move(item));
     }
@@ -118,12 +150,13 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<Stamp> requested_, adopted_;
     std::shared_ptr<const markdown::MarkdownBody> body_;
+    std::optional<markdown::MarkdownView> view_;  // over body_ in Raw and Rendered
+    std::optional<float> restore_scroll_;         // the replaced view's offset, for the next layout
     std::shared_ptr<const inspect::JsonTree> tree_;
     markdown::StyleHandle style_;
     std::vector<RetireItem> retired_;
     std::optional<std::size_t> tab_hover_;
     ui_paint::Rect rect_{};
-    float body_scroll_ = 0.0f;  // of the Raw or Rendered text; a rebuilt view starts at the top
     HubPaneLook look_{};
     hub::HubMetrics metrics_ = hub::HubMetrics::preset(hub::HubTextSize::kMedium);
     std::optional<ui_paint::TextBuffer> header_label_, status_label_;
@@ -138,7 +171,6 @@ private:
     const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
     bool tree_ready() const;
-    float max_body_scroll() const;
 };
 
 }  // namespace velmar::hub_pane

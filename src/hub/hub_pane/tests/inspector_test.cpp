@@ -193,6 +193,30 @@ TEST(Inspector, ALongTextScrollsWithinItsHeight) {
     EXPECT_FLOAT_EQ(inspector.body_scroll(), 0.0f);
 }
 
+// A press in the text and a drag across it select what lies between; the release keeps the
+// selection, a tab press starts the view again without one.
+TEST(Inspector, ADragInTheTextSelectsIt) {
+    Inspector inspector(inspector_style());
+    const markdown::ShapingFonts shaping(ui_edit::fonts());
+    inspector.set_target({std::nullopt, "msg", "desk", 1, 0});
+    inspector.set_payload(prepare_payload("alpha beta gamma\n\ndelta epsilon"), false);
+    inspector.set_rect({0, 0, 500, 300});
+    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    ASSERT_NE(inspector.view(), nullptr);
+    const ui_paint::Rect body = inspector.body_rect();
+    inspector.pointer_pressed({body.x + 1.0f, body.y + 6.0f});
+    EXPECT_FALSE(inspector.has_selection());
+    EXPECT_TRUE(inspector.drag({body.x + 300.0f, body.y + 60.0f}));
+    inspector.pointer_released();
+    ASSERT_TRUE(inspector.has_selection());
+    EXPECT_NE(inspector.selected_text().find("alpha beta"), std::string::npos) << inspector.selected_text();
+
+    const ui_paint::Rect raw = inspector.tab_rect(0);
+    inspector.pointer_pressed({raw.x + raw.width / 2, raw.y + raw.height / 2});
+    inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+    EXPECT_FALSE(inspector.has_selection());
+}
+
 // A pool job that prepares one request and hands the result to the test.
 struct PreparedBox {
     std::mutex lock;
@@ -244,6 +268,21 @@ TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
     EXPECT_EQ(inspector.status(), std::nullopt);
     ASSERT_NE(inspector.body(), nullptr);
     EXPECT_GT(inspector.body()->laid_height(), 0.0f);
+
+    // Widened again: the same text at the new width swaps into the view, whose selection stays.
+    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    const ui_paint::Rect body = inspector.body_rect();
+    const float text_middle = body.y + inspector.body()->laid_height() / 2;
+    inspector.pointer_pressed({body.x + 1.0f, body.y + 1.0f});
+    inspector.drag({body.x + 40.0f, text_middle});
+    inspector.pointer_released();
+    ASSERT_TRUE(inspector.has_selection());
+    inspector.set_rect({0, 0, 600, 400});
+    request = inspector.take_request();
+    ASSERT_TRUE(request.has_value());
+    EXPECT_FALSE(inspector.adopt_result(run_on_pool(*request)).has_value());
+    inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+    EXPECT_TRUE(inspector.has_selection());
 
     // A failed job shows the failure until a new request is adopted.
     const ui_paint::Rect raw_tab = inspector.tab_rect(0);

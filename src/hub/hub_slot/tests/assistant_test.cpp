@@ -46,6 +46,16 @@ TEST(AssistantPanel, TitleBarAndNewButtonFollowTheTextSize) {
     EXPECT_FLOAT_EQ(panel.new_rect().y, frame.y + 8.0f);
     EXPECT_FLOAT_EQ(panel.new_rect().x + panel.new_rect().width, frame.x + frame.width - 46.0f - 6.0f);
     EXPECT_FLOAT_EQ(panel.body().y, frame.y + 46.0f);
+
+    // A new text size reaches the panel's header and its hub pane; back at medium it is as before.
+    panel.set_look(ui_paint::Theme::light(), 2);
+    EXPECT_GT(panel.header(), 46.0f);
+    EXPECT_EQ(panel.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kLarge));
+    panel.set_look(ui_paint::Theme::light(), 0);
+    EXPECT_LT(panel.header(), 46.0f);
+    EXPECT_EQ(panel.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kSmall));
+    panel.set_look(ui_paint::Theme::light(), 1);
+    EXPECT_FLOAT_EQ(panel.header(), 46.0f);
 }
 
 TEST(AssistantPanel, NewActsOnReleaseInsideItAndAClosedPanelIgnoresThePointer) {

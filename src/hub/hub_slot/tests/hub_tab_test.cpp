@@ -1,5 +1,5 @@
 // The hub docked as a tab: the kind's factory, the input queue replayed in order at the next paint,
-// and hovering at once when nothing waits.
+// hovering at once when nothing waits, and the host's theme and text size followed.
 #include <gtest/gtest.h>
 
 #include "hub/hub_slot/hub_tab.hpp"
@@ -53,6 +53,30 @@ TEST(HubTab, DocksAsHubV1AndReplaysItsInputInOrder) {
     slot.start_conversation(AssistantRole::kOrchestrator, 0, false);
     EXPECT_TRUE(tab.needs_redraw());
     EXPECT_TRUE(tab.tick(0.016));
+}
+
+TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
+    HubSlot slot = HubSlot::new_mock();
+    std::uint64_t size = 2;
+    ui_paint::Theme theme = ui_paint::Theme::light();
+    tabpane::KindRegistry kinds;
+    kinds.register_kind(std::string(kHubTabKind), "Hub",
+                        hub_tab_factory(slot, std::make_shared<test_support::SquareIcons>(),
+                                        {.theme = [&theme] { return theme; }, .text_size = [&size] { return size; }}));
+    std::unique_ptr<tabpane::Component> component =
+        kinds.create(kHubTabKind, "hub-8", nullptr, tabpane::TabStyle{}, ui_paint::testing_fonts::fonts());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    EXPECT_EQ(tab.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kLarge)) << "styled as it opens";
+
+    size = 0;
+    EXPECT_TRUE(tab.tick(0.016)) << "a restyle asks for a frame";
+    EXPECT_EQ(tab.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kSmall));
+
+    const ui_paint::Rgba light_separator = tab.core().pane().hub_theme().separator;
+    theme.background = {0.02f, 0.02f, 0.03f, 1.0f};
+    theme.surface = {0.05f, 0.05f, 0.06f, 1.0f};
+    tab.tick(0.016);
+    EXPECT_NE(tab.core().pane().hub_theme().separator, light_separator) << "a new theme reaches the pane";
 }
 
 }  // namespace
