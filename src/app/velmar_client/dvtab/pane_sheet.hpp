@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/velmar_client/slots/feed_catalogue.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
 #include "dataview/configure/dialog_host.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "ui/docking/panel.hpp"
