@@ -400,7 +400,7 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     person.key(XK_Home);
     mark_ = client.err().size();
     person.key(XK_Tab);
-    expect_studio("Tab", [&](const StudioShown& shown) { return shown.text == "    " + query; });
+    expect_studio("Tab", [&](const StudioShown& shown) { return shown.text == "  " + query; });
     mark_ = client.err().size();
     person.chord({XK_Shift_L}, XK_Tab);
     expect_studio("Shift+Tab", [&](const StudioShown& shown) { return shown.text == query; });

@@ -1510,7 +1510,7 @@ std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
     // six windows with their contexts first kept it off the screen for a tenth of a second. A
     // golden run keeps them first, so its scene is made as before.
     std::vector<WindowRequest> held;
-    const bool hold_hidden = !first_presented_ && !golden_;
+    const bool hold_hidden = false && !first_presented_ && !golden_;
     for (WindowRequest& request : requests) {
         if (hold_hidden && request.op == WindowOp::kCreate && request.hidden) {
             held.push_back(std::move(request));

@@ -104,9 +104,7 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
         if (deck_->pointer_move(event.x, event.y, fonts)) return true;
         return over_rail ? std::nullopt : std::optional<bool>(false);
     case RunnerKind::kPressed:
-        // The top band is the stage's, except where the shown page's header acts (the Studio's
-        // section tabs).
-        if (over_rail && !deck_->header_hit(at[0], at[1])) return std::nullopt;
+        if (over_rail) return std::nullopt;
         if (event.button == 0) return deck_->press(event.x, event.y, fonts);
         return deck_->secondary_press(event.x, event.y, fonts);
     case RunnerKind::kReleased:
