@@ -7,6 +7,8 @@
 #include <fmt/core.h>
 
 #include "app/velmar_client/control/control_pump.hpp"
+#include "app/velmar_client/live/live_services.hpp"
+#include "hub/hub_slot/shell.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"

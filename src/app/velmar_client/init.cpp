@@ -166,8 +166,9 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         app.rpc = std::make_unique<RpcSlot>(app.live_services->session->share());
         // Every hosting built from here on reads the one live hub shell.
         const session::AuthSession& hub_session = *app.live_services->session;
-        app.hub = hub_slot::HubSlot::go_live([&hub_session](const json::Value& message) { return hub_session.send(message); },
-                                             *app.live_services->slot_pools[0]);
+        app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::go_live(
+            [&hub_session](const json::Value& message) { return hub_session.send(message); },
+            *app.live_services->slot_pools[0]));
         // The team, data and wire slots run over their live services from here; each writes its own
         // go-live line as it swaps.
         std::function<void()> wake_rest;
@@ -205,7 +206,7 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
-    if (!app.hub) app.hub = hub_slot::HubSlot::new_mock();
+    if (!app.hub) app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
 
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
     if (app.worker_pool) app.hub->register_listener(app.worker_pool);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 
 namespace velmar::velmar_client {

@@ -16,15 +16,16 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/init/environment.hpp"
-#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/app/feed_catalogue.hpp"
 #include "app/velmar_client/app/mark_log.hpp"
 #include "app/velmar_client/app/window_state.hpp"
 #include "app/velmar_client/app/window_handle.hpp"
-#include "hub/hub_slot/shell.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
+namespace velmar::hub_slot {
+class HubSlot;
+}
 namespace velmar::ui_shell {
 class WorkerPool;
 }
@@ -47,6 +48,7 @@ class AvatarCache;
 class ShareRoom;
 class RpcSlot;
 class ServiceSlot;
+struct LiveServices;
 struct ControlStation;
 struct DemoUsers;
 
@@ -167,7 +169,7 @@ public:
     std::unique_ptr<DataSlot> data;    // the SQL workspace over the mock database
     std::unique_ptr<WireSlot> wire;    // signals and subscriptions over the offline feed
     // The one hub shell every hosting of the hub pane reads; the offline hub until the live swap.
-    std::optional<hub_slot::HubSlot> hub;
+    std::unique_ptr<hub_slot::HubSlot> hub;
     // The dashboards' backend: the mock or replay arm from init until the persistence host takes it.
     std::unique_ptr<ServiceSlot> service;
     std::unique_ptr<DemoUsers> users;  // the offline people and their pictures

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/slots/share_room.hpp"

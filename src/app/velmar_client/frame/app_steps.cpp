@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"

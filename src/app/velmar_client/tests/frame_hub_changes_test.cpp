@@ -44,7 +44,7 @@ std::shared_ptr<const hub::TranscriptEvent> hub_changes_publication(std::string 
 // The App with its root window, a mock hub and a hidden "Event" window.
 struct HubChangesFixture : window_fakes::WindowsFixture {
     HubChangesFixture() {
-        app.hub.emplace(hub_slot::HubSlot::new_mock());
+        app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
         auto content = std::make_unique<EventWindow>(*app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
         event = content.get();
         app.tool_panes[kEventSlot] = std::move(content);

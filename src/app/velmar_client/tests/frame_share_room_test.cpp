@@ -320,7 +320,7 @@ TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {
          "Rates desk"},
         {"a channel's who has access",
          [&] {
-             if (!app.hub) app.hub.emplace(hub_slot::HubSlot::new_mock());
+             if (!app.hub) app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
              app.hub->shell().access_target = std::pair{std::string("ops"), std::string("ops")};
          },
          "#ops"},

@@ -27,7 +27,7 @@ constexpr std::size_t kPlatformSlot = 1, kCreatorSlot = 2;
 
 struct AssistantWindowsFixture : window_fakes::WindowsFixture {
     AssistantWindowsFixture() {
-        app.hub = hub_slot::HubSlot::new_mock();
+        app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
         install_assistant_windows(app, satellite_fixtures::fonts(), satellite_fixtures::icons());
         for (std::size_t slot : {kPlatformSlot, kCreatorSlot}) {
             SatelliteWindow record;
