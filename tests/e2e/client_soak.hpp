@@ -210,7 +210,9 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         figures.rss_before_kb = client_resident_kb(client.pid());
         person.set_pace(plan.pace);
     }
-    const auto signed_in = [&] { return occurrences(client.err(), kSignedInLine); };
+    // The socket thread's own lines: a reconnection quicker than a frame never shows on the chip.
+    const auto signed_in = [&] { return occurrences(client.err(), "auth: authenticated as "); };
+    const auto reconnects = [&] { return occurrences(client.err(), "auth: reconnecting, attempt "); };
     for (int round = 0; figures.failed.empty() && round < plan.disconnects; ++round) {
         const std::string up = "u" + std::to_string(round), down = "d" + std::to_string(round);
         messages.push_back(up);
@@ -219,11 +221,11 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         messages.push_back(down);
         person.click(kComposerX, kComposerY);
         person.type(down);
-        const std::size_t reconnecting = occurrences(client.err(), kReconnectingLine);
+        const std::size_t reconnecting = reconnects();
         const std::size_t before = signed_in();
         ++figures.faults[inject_round_fault(hub.faults, round, plan)];
         ++figures.disconnects;
-        if (!test_support::wait_until([&] { return occurrences(client.err(), kReconnectingLine) > reconnecting; }, 30s)) {
+        if (!test_support::wait_until([&] { return reconnects() > reconnecting; }, 30s)) {
             figures.failed = "no reconnect after disconnect " + std::to_string(round + 1);
             break;
         }
