@@ -235,6 +235,12 @@ void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
 
+bool AppWirePorts::studio_shown() {
+    const Deck* deck = root_deck(app_);
+    const std::optional<std::uint64_t> studio = studio_section(app_);
+    return deck && studio && deck->pending().value_or(deck->current()) == *studio;
+}
+
 std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     std::vector<PublishPick> picks;
     for (DashboardWindow& window : app_.windows)

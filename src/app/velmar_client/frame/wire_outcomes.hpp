@@ -90,6 +90,8 @@ public:
     virtual void queue_studio(std::vector<StudioCommand> commands) = 0;
     virtual bool root_has_deck() = 0;
     virtual void go_to_studio() = 0;
+    // The root deck shows the Studio, or is on its way to it.
+    virtual bool studio_shown() { return false; }
     virtual void promote_wire(std::uint64_t now_ms) = 0;
 };
 
@@ -114,6 +116,7 @@ private:
 
     // Oldest first: each created subscription completes the oldest card still waiting.
     std::deque<PendingPromotion> pending_;
+    bool studio_was_shown_ = false;
     std::optional<std::uint64_t> hub_revision_seen_;
     std::optional<FeedRows> hub_rows_seen_;
     std::optional<std::uint64_t> document_revision_seen_;

@@ -17,7 +17,7 @@ using dataview::FeedAddress;
 struct WireJournal final : IdleWirePorts {
     std::vector<std::string> lines, journal;
     std::map<std::string, int> calls;
-    bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true;
+    bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true, on_studio = false;
     std::vector<FeedAddress> created;
     std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> tab ids
     std::map<std::uint64_t, std::string> titles;
@@ -40,6 +40,7 @@ struct WireJournal final : IdleWirePorts {
     bool wire_on_mock() override { return mock; }
     bool wire_results_waiting() override { return false; }
     bool take_seeded_form_closed() override { return std::exchange(form_closed, false); }
+    bool studio_shown() override { return on_studio; }
     std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
     bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
         const auto found = cards.find(id);
@@ -144,6 +145,18 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     EXPECT_EQ(ports.lines.back(),
               "[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
     EXPECT_EQ(ports.lines.size(), said + 4);
+
+    // The pump finds the Studio left: the promotion waiting on its form is forgotten once.
+    ports.publish = {{3, "Card", named("")}};
+    ports.on_studio = true;
+    outcomes.run(ports);
+    ports.on_studio = false;
+    outcomes.run(ports);
+    outcomes.run(ports);
+    EXPECT_EQ(ports.lines.back(),
+              "[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
+    EXPECT_EQ(ports.lines.size(), said + 6);
+    EXPECT_TRUE(outcomes.pending().empty());
 }
 
 TEST(WireOutcomes, UnchangedListingsCostOneComparisonAPump) {

@@ -11,6 +11,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/root_stage.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -84,8 +85,11 @@ TEST_F(RootViewerOverTheSeed, TheViewMenuMarksFollowTheArrangement) {
     // The curve and the name labels are on by default.
     EXPECT_EQ(marks(), (Marks{{true, true}, {false, true}, {false, true}, {true, true}, {true, true}}));
     viewer_.toggle_auto_rotate();
-    viewer_.set_grid_layout();
+    RootStage keys(viewer_);  // what G does
+    keys.set_grid(true);
     EXPECT_EQ(marks(), (Marks{{false, true}, {true, true}, {true, false}, {true, false}, {true, true}}));
+    keys.set_grid(false);
+    EXPECT_EQ(marks(), (Marks{{true, true}, {false, true}, {true, true}, {true, true}, {true, true}}));
 }
 
 TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {

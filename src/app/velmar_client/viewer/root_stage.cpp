@@ -69,6 +69,7 @@ void RootStage::set_grid(bool on) {
     }
     viewer_.stage().viewer().arrangement = std::make_unique<dashboard::Cylinder>();
     viewer_.stage().fit_all();
+    viewer_.refresh_view_menu();
 }
 
 // The stage draws a hovered panel's caption by this flag; the footer's check mark follows.

@@ -116,6 +116,7 @@ public:
     void toggle_auto_rotate() override;
     void toggle_curve() override;
     void toggle_name_labels() override;
+    void refresh_view_menu() override { refresh_footer(); }
     bool name_labels() const;
     std::vector<ViewerPanel> panels() const override;
     std::optional<std::size_t> selected_index() const override;

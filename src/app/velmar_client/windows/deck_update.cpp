@@ -133,7 +133,8 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     const auto clock_ms = [&] { return services.clock_ms ? services.clock_ms() : 0.0; };
 
     DeckUpdate update;
-    update.now = services.now ? services.now() : std::chrono::steady_clock::now();
+    update.measured_from = std::chrono::steady_clock::now();
+    update.now = services.now ? services.now() : update.measured_from;
     update.owed_before = frame.owed && frame.last_update.has_value();
     update.since_update_ms = ms_since(update.now, frame.last_update);
     update.since_built_ms = ms_since(update.now, frame.last_built);
@@ -165,11 +166,9 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     if (deck && driver.stall_ms && ++frame.stall_counter > 29) {
         frame.stall_counter = 0;
         const std::chrono::milliseconds stall(*driver.stall_ms);
-        const auto before = std::chrono::steady_clock::now();
         if (services.sleep) services.sleep(stall);
         else std::this_thread::sleep_for(stall);
         mark_with(services, "stall.injected");
-        update.stall_ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - before).count();
     }
     return update;
 }
@@ -191,8 +190,8 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
     row.frame_period_ms = state.refresh_period * 1000.0f;
     row.since_built_ms = update.since_built_ms;
     if (update.hud_on) {
-        const auto now = services.now ? services.now() : std::chrono::steady_clock::now();
-        row.update_ms = std::chrono::duration<float, std::milli>(now - update.now).count() + update.stall_ms;
+        row.update_ms =
+            std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - update.measured_from).count();
         row.pending_items = 0;
     } else {
         row.update_ms.reset();

@@ -45,7 +45,9 @@ struct DeckUpdate {
     bool owed_before = false, hud_on = false;
     bool viewer_changed = false, busy = false, animating = false, covered = false;
     bool owed = false, content_folded = false;
-    float since_update_ms = 0.0f, since_built_ms = 0.0f, stall_ms = 0.0f;
+    float since_update_ms = 0.0f, since_built_ms = 0.0f;
+    // The wall clock at the start, for the update's own time (an injected stall included).
+    std::chrono::steady_clock::time_point measured_from;
     std::optional<float> first_anim_ms;
     std::uint32_t pixels_w = 1, pixels_h = 1;
     float scale = 1.0f;
