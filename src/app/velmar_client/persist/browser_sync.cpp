@@ -61,10 +61,13 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
         told_open_ = browser.is_open();
         host.set_browser_open(browser.is_open());
     }
-    if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) {
-        browser.set_rows(std::move(*rows));
+    auto deliver = [&](std::vector<BrowserRow> rows) {
+        out.listed.clear();
+        for (const BrowserRow& row : rows) out.listed.emplace_back(row.id, row.shared());
+        browser.set_rows(std::move(rows));
         out.rows = true;
-    }
+    };
+    if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) deliver(std::move(*rows));
     if (host.history_generation() != delivered_history_) {
         delivered_history_ = host.history_generation();
         if (const auto& history = host.history()) {
@@ -92,10 +95,7 @@ BrowserSyncResult BrowserSync::step(PersistHost& host, dashboard_browser::Browse
     }
     // The preview's schematic or image shows in its row in the same pump, not at the next one.
     if (previewed)
-        if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) {
-            browser.set_rows(std::move(*rows));
-            out.rows = true;
-        }
+        if (std::optional<std::vector<BrowserRow>> rows = host.take_browser_rows(directory)) deliver(std::move(*rows));
     return out;
 }
 

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/velmar_client/persist/persist_host.hpp"
@@ -32,6 +34,9 @@ struct BrowserSyncResult {
     std::vector<PanelId> focus;  // panels already showing what the user asked to open
     std::optional<BuiltPreview> preview;
     std::vector<std::uint64_t> previews;  // the key hashes of the previews the viewer keeps
+    // The rows handed to the browser, each dashboard's id and whether it is shared with the
+    // organisation, for the access service to mirror.
+    std::vector<std::pair<std::string, bool>> listed;
 };
 
 // The host's request for a browser command.

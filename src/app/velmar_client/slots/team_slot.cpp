@@ -69,6 +69,13 @@ bool TeamSlot::tick() {
     return record->arm == FeedArm::kLive ? record->live->ready() : record->mock->busy();
 }
 
+void TeamSlot::mirror_listed(const std::vector<std::pair<std::string, bool>>& listed) {
+    auto record = cell_->write("team mirror");
+    auto* mock = record->arm == FeedArm::kMock ? dynamic_cast<velmar_access::AccessMock*>(record->mock.get()) : nullptr;
+    if (!mock) return;
+    for (const auto& [id, organisation] : listed) mock->set_general_access(velmar_access::asset_key("DASHBOARD", id), organisation);
+}
+
 bool TeamSlot::pump() {
     auto record = cell_->write("team pump");
     const bool changed = record->access.pump(record->backend());

@@ -11,6 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "access/access/backend.hpp"
 #include "access/access/pane.hpp"
@@ -87,6 +90,9 @@ public:
     // The access pane's pump over the arm: sends what the views queued and folds the answers in;
     // true when anything changed.
     bool pump();
+    // The listed dashboards' sharing (id, shared with the organisation), mirrored into the
+    // access mock as "DASHBOARD" resources; the live feed reads the backend's own.
+    void mirror_listed(const std::vector<std::pair<std::string, bool>>& listed);
     std::uint64_t refusals();
     std::optional<std::string> refusal_text();
     FeedArm arm();

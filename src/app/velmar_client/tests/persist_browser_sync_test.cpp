@@ -36,9 +36,16 @@ TEST_F(BrowserSyncTest, ListingReachesTheBrowserAndTheSelectionComesBack) {
     boot();
     browser_.set_open(true);
     sync_.step(*host_, browser_, nullptr);  // the host hears the browser opened and lists
-    EXPECT_TRUE(sync_pump().rows);
+    const BrowserSyncResult listing = sync_pump();
+    EXPECT_TRUE(listing.rows);
     EXPECT_EQ(listed(), (std::vector<std::string>{"d-2", "d-1", "d-5", "d-3"}));  // own rows first, by name
     EXPECT_EQ(browser_.rows().size(), 4u);
+    // The access service hears each row the browser shows, with its sharing.
+    ASSERT_EQ(listing.listed.size(), 4u);
+    for (std::size_t at = 0; at < listing.listed.size(); ++at) {
+        EXPECT_EQ(listing.listed[at].first, browser_.rows()[at].id);
+        EXPECT_EQ(listing.listed[at].second, browser_.rows()[at].shared());
+    }
 
     browser_.select_id("d-3");
     sync_.step(*host_, browser_, nullptr);  // the pick goes to the host, which loads the preview

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "access/velmar_access/access_mock.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -90,6 +91,35 @@ TEST(TeamSlot, TheMockPanePumpsToIdleAndCountsEachRefusalOnce) {
     ASSERT_TRUE(slot.refusal_text());
     EXPECT_FALSE(slot.refusal_text()->empty());
     EXPECT_FALSE(slot.tick());
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// The browser's listed dashboards reach the Share rooms' access mock with their sharing; the live
+// feed is left alone, since the backend keeps its own.
+TEST(TeamSlot, ListedDashboardsAreMirroredIntoTheAccessMock) {
+    auto owned = std::make_unique<velmar_access::AccessMock>();
+    velmar_access::AccessMock& mock = *owned;
+    TeamSlot slot = TeamSlot::mock(std::move(owned));
+    slot.mirror_listed({{"7", true}, {"1001", true}, {"8", false}});
+    const std::pair<const char*, bool> kCases[] = {{"7", true}, {"1001", true}, {"8", false}};
+    for (auto [id, organisation] : kCases) {
+        SCOPED_TRACE(id);
+        mock.watch(velmar_access::asset_key("DASHBOARD", id));
+        mock.pump();
+        std::optional<access::ItemAccess> item;
+        for (access::AccessUpdate& update : mock.take_updates())
+            if (auto* found = std::get_if<access::ItemUpdate>(&update)) item = found->item;
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->organisation, organisation);
+    }
+
+    TeamSlot live = TeamSlot::go_live(std::make_shared<FakeTeamAccessFeed>());
+    live.mirror_listed({{"7", true}});  // nothing to mirror into
 }
 
 }  // namespace

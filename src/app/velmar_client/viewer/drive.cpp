@@ -130,6 +130,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
         for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
         turn.redraw = turn.redraw || moved.rows || moved.requests;
+        if (moved.rows) turn.listed = std::move(moved.listed);
         // The loaded dashboard is recorded beside the ring under the key its row's image names.
         viewer_.keep_previews(moved.previews);
         if (moved.preview) {

@@ -50,6 +50,8 @@ struct PersistTurn {
     bool flow_finished = false;
     // Restored dashboards that open in windows of their own, at the frames they were saved with.
     std::vector<OpenRequest> own_windows;
+    // The browser's new rows (id, shared with the organisation), for the access service.
+    std::vector<std::pair<std::string, bool>> listed;
 };
 
 class PersistDrive {

@@ -53,9 +53,8 @@ std::expected<std::unique_ptr<StageRender>, std::string> StageRender::boot(std::
     std::vector<std::pair<gfx::TargetId, std::shared_ptr<platform::Window>>> windows{{root_target, root}};
     auto host = gfx::boot_gl_host(windows, host_options);
     if (!host) return std::unexpected(host.error());
-    // The process clock is already settled by the App's golden set-up.
-    gfx::RenderOptions render_options;
-    render_options.summary = env::equals("DASH_PERF", "1");
+    gfx::RenderOptions render_options = gfx::render_options_from_env();
+    render_options.fixed_step_ms.reset();  // the App's golden set-up has settled the process clock
     render_options.wait_for_draw = options.wait_for_draw;
     auto handle = std::make_unique<gfx::RenderHandle>(
         gfx::start_renderer(std::move(*host), windows, render_options, options.wake ? options.wake : [] {}));

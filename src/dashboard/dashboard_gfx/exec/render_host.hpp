@@ -77,6 +77,8 @@ public:
     virtual GpuFramePoller* frame_poller() { return nullptr; }
     virtual std::shared_ptr<GpuCompletions> gpu_completions() { return nullptr; }
     virtual std::string backend_name() const { return "Noop"; }
+    // The pacing trace's spans this device cannot time apart (they stay blank), space-separated.
+    virtual std::string untimed_spans() const { return {}; }
     // Called from any thread when background work (glyphs rasterised off the GPU thread) has
     // landed for the host's next frame.
     virtual void set_ladder_waker(std::function<void()> /*waker*/) {}

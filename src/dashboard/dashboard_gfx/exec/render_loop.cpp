@@ -85,8 +85,11 @@ public:
         host_->set_phase(phase_);
         const std::string adapter = fmt::format("adapter={}; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
                                                 velmar::quoted(host_->adapter_name()), host_->vsync(), kDebugAssertions);
-        trace_ = PacingTrace::arm(
-            fmt::format("{}; phase={}; phase_override={}", adapter, phase_, optional_debug("DASH_PHASE_OFF")));
+        std::string description =
+            fmt::format("{}; phase={}; phase_override={}", adapter, phase_, optional_debug("DASH_PHASE_OFF"));
+        if (const std::string untimed = host_->untimed_spans(); !untimed.empty())
+            description += fmt::format("; untimed spans (blank): {}", untimed);
+        trace_ = PacingTrace::arm(description);
         poller_ = host_->frame_poller();
         if (poller_) poller_->start(host_->gpu_completions());
         std::fputs(fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)\n",

@@ -70,6 +70,8 @@ public:
     GpuFramePoller* frame_poller() override { return &poller_; }
     std::shared_ptr<GpuCompletions> gpu_completions() override { return completions_; }
     std::string backend_name() const override { return "Gl"; }
+    // One swap presents: GL hands out no drawable to acquire and cannot time the submit apart.
+    std::string untimed_spans() const override { return "acquire finish submit reg next_acquire"; }
     void set_ladder_waker(std::function<void()> waker) override { stage_->set_ladder_waker(std::move(waker)); }
     RenderFigures take_figures() override {
         RenderFigures figures;
