@@ -80,6 +80,10 @@ std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     request.kind = request_kind_of(spec.kind);
     request.assistant_slot = spec.kind == SatelliteKind::kAgentCreator ? 1 : 0;
     pending_satellites.push_back(std::move(request));
+    // A tool window's slot stands from its ask, so a verb that shows it before the shell made it
+    // is kept and takes effect when it arrives. The browser has none: it stays in the scene.
+    if (auto& slot = satellites[static_cast<std::size_t>(spec.kind)]; !slot && spec.kind != SatelliteKind::kBrowser)
+        slot.emplace();
     window_requests.push_back(WindowRequest{number, std::string(spec.title), scaled(spec.width, scale),
                                             scaled(spec.height, scale), scaled(spec.min_width, scale),
                                             scaled(spec.min_height, scale), spec.dx, spec.dy});

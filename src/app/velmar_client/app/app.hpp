@@ -83,7 +83,8 @@ struct SatelliteSpec {
 };
 const SatelliteSpec& satellite_spec(SatelliteKind kind);
 
-// A tool window once the shell made it; born hidden until the user's verb shows it.
+// A tool window, born hidden until the user's verb shows it. Its slot stands from the ask on;
+// `window_id` is 0 until the shell made the window.
 struct SatelliteWindow {
     bool shown = false;
     RedrawReasons redraw;

@@ -60,6 +60,7 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
             record->redraw.clear();
             continue;
         }
+        if (record->window_id == 0) continue;  // its redraws wait for the window
         // A result with data asks the inspector's window for room for its table.
         if (auto* event = dynamic_cast<EventWindow*>(content); event && record->window)
             if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);

@@ -12,6 +12,7 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
+#include "app/velmar_client/windows/input_dispatch.hpp"
 #include "hub/hub_slot/core.hpp"
 
 using namespace velmar;
@@ -222,4 +223,67 @@ TEST(SatelliteWindowsEndToEnd, TheEventWindowClosesAndOpensAgainOnTheSameEvent) 
     EXPECT_TRUE(seen.closed_by_system);
     EXPECT_TRUE(seen.shown_again);
     EXPECT_TRUE(seen.closed_by_square);
+}
+
+namespace {
+
+// The tool windows are made after the root window's first picture. Settings -> Teams & people
+// asked before then is kept: the window shows once it is made.
+struct EarlyAskSeen {
+    bool asked_before_made = false, shown_when_made = false;
+    int frames_sent = 0;
+    std::string stuck;
+};
+
+class EarlyAskDriver final : public offscreen_client::ForwardingClient {
+public:
+    EarlyAskDriver(std::unique_ptr<ClientApp> client, EarlyAskSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+    shell::FrameAnswer frame(shell::WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) override {
+        shell::FrameAnswer answer = ForwardingClient::frame(window, width, height, scale, dt);
+        const auto& record = client_->app().satellites[kTeamsWindowSlot];
+        if (answer.frame && record && record->window_id == window) ++seen_.frames_sent;
+        return answer;
+    }
+
+private:
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 40s) {
+            seen_.stuck = asked_ ? "waiting for the window" : "never asked";
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[kTeamsWindowSlot];
+        if (!asked_) {
+            asked_ = true;
+            seen_.asked_before_made = !record || record->window_id == 0;
+            // What Settings -> Teams & people... runs.
+            if (open_teams_window(app)) show_tool_window(app, kTeamsWindowSlot);
+            return;
+        }
+        if (!record || record->window_id == 0 || seen_.frames_sent == 0) return;
+        seen_.shown_when_made = record->shown;
+        done_ = true;
+    }
+
+    EarlyAskSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    bool asked_ = false;
+};
+
+}  // namespace
+
+TEST(SatelliteWindowsEndToEnd, AToolWindowAskedForBeforeItIsMadeShowsOnceMade) {
+    EarlyAskSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "early ask e2e", 800, 500, "velmar-early-ask-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EarlyAskDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck: " << seen.stuck;
+    EXPECT_TRUE(seen.asked_before_made);
+    EXPECT_TRUE(seen.shown_when_made);
+    EXPECT_GE(seen.frames_sent, 1);
 }

@@ -347,6 +347,7 @@ void hide_tool_window(App& app, std::size_t slot) {
     auto& record = app.satellites[slot];
     if (!record || !record->shown) return;
     record->shown = false;
+    if (record->window_id == 0) return;  // not made yet: it arrives hidden
     WindowRequest hide;
     hide.op = WindowOp::kHide;
     hide.window = record->window_id;

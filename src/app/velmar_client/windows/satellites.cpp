@@ -36,6 +36,11 @@ std::size_t request_slot(SatelliteRequestKind kind, std::uint8_t assistant_slot)
 
 void record_tool_window(App& app, std::size_t slot, const std::shared_ptr<WindowHandle>& window) {
     SatelliteWindow record;
+    // What was asked of the window before it was made (shown, redraws) holds for it now.
+    if (const auto& asked = app.satellites[slot]; asked && asked->window_id == 0) {
+        record.shown = asked->shown;
+        record.redraw = asked->redraw;
+    }
     record.window = window;
     record.window_id = window->id();
     app.satellites[slot].reset();  // a second arrival for the slot replaces the first
@@ -74,6 +79,9 @@ void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_pt
 }
 
 void refuse_tool(App& app, const SatelliteRequest& request) {
+    // The slot held for the window goes: the session has none.
+    if (auto& asked = app.satellites[request_slot(request.kind, request.assistant_slot)]; asked && asked->window_id == 0)
+        asked.reset();
     switch (request.kind) {
     case SatelliteRequestKind::kAssistant: {
         const std::string_view name = assistant_name(request.assistant_slot);

@@ -235,6 +235,7 @@ public:
         std::vector<float> long_labels, short_labels, times;
     };
     std::optional<ClockWidths> clock_widths;
+    float clock_glyphs_size = 0.0f;  // the clock text size whose glyphs were laid out ahead
     struct CaptionCache {
         std::string caption;
         float size = 0.0f, width = 0.0f;

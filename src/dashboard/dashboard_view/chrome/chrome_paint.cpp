@@ -437,6 +437,20 @@ void Chrome::paint_top_bar(const ChromeView& view, const TopBarLayout& layout, P
         overlay.texts.text(clock.time, m.small_size, m.small_line, true, snapped(column.time.x, s), column.time.y,
                            clock.highlight ? colours_.text_highlight : colours_.text, bar);
     }
+    // Every glyph the clocks can show goes with their first picture (and a new text size), clipped
+    // away beside the bar's first clock: the renderer looks them up and rasters them then, so the
+    // frame a minute turns finds its new digits in the atlas instead of drawing again once they land.
+    if (clock_glyphs_size != m.small_size && !layout.columns.empty()) {
+        clock_glyphs_size = m.small_size;
+        const auto& first = layout.columns.front();
+        const float x = snapped(first.time.x, s);
+        const Rect away{x - 16.0f, first.time.y, 1.0f, m.small_line};
+        overlay.texts.text("0123456789:", m.small_size, m.small_line, true, x, first.time.y, colours_.text, away);
+        const Rect away_label{x - 16.0f, first.label.y, 1.0f, m.small_line};
+        for (const MarketClockEntry& clock : market_clocks)
+            for (const std::string* label : {&clock.label, &clock.short_label})
+                overlay.texts.text(*label, m.small_size, m.small_line, false, x, first.label.y, label_colour, away_label);
+    }
 }
 
 void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem&) {

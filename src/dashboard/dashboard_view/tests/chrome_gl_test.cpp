@@ -133,6 +133,48 @@ TEST_F(ChromeGl, VisitingBarWithTheHomeChipMatchesGolden) {
     draw_and_compare(*screen_, {&base, &overlay}, chrome.colours().stage, "chrome_visiting.png");
 }
 
+// The clocks' first picture brings every glyph a clock can show: the frame a minute turns finds
+// its new digits rastered and needs no second frame for glyphs that land late.
+TEST_F(ChromeGl, AMinuteChangeFindsItsDigitsRastered) {
+    platform::FontSystem& fonts = ui_paint::testing_fonts::fonts();
+    dashboard::ViewerMetrics metrics;
+    metrics.rail_width = 84.0f;
+    metrics.icon_button_size = 40.0f;
+    Chrome chrome = furnished_chrome(0);
+    ChromeView view;
+    view.window = Rect{0, 0, kChromeWidth, kChromeHeight};
+    view.metrics = &metrics;
+    view.flat = view.settled_flat = true;
+    view.has_panels = true;
+
+    auto stage = dashboard_gfx::StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    std::vector<std::shared_ptr<const std::vector<std::uint8_t>>> sources;
+    for (const platform::FontFace& face : fonts.faces()) sources.push_back(face.bytes);
+    const auto rasterizer = [sources] { return render_core::make_freetype_rasterizer(sources); };
+    dashboard_gfx::PanelBodies bodies;
+    PaintedLayer base, overlay;
+    const auto draw = [&] {
+        EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+        EXPECT_TRUE((*stage)->set_fill(rasterizer, true, false).slot_live);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        return bodies.draw_keyed_record(1, *overlay.published, **stage, kChromeWidth, kChromeHeight, 1.0f);
+    };
+
+    chrome.paint(view, base, overlay, fonts, 1.0f);
+    bool pending = true;
+    for (int attempt = 0; attempt < 50 && pending; ++attempt)
+        if ((pending = draw())) (*stage)->direct_slot()->ladder->wait_idle(std::chrono::milliseconds(2000));
+    ASSERT_FALSE(pending) << "the first picture's glyphs never landed";
+
+    // Digits none of the first times showed.
+    chrome.set_market_clocks({{"17:48", "Tokyo", "Tokyo", "TYO", false},
+                              {"23:56", "London", "London", "LON", true},
+                              {"14:37", "New York", "New York", "NYC", false}});
+    chrome.paint(view, base, overlay, fonts, 1.0f);
+    EXPECT_FALSE(draw()) << "the new minute's frame waits for glyphs";
+}
+
 INSTANTIATE_TEST_SUITE_P(Themes, ChromeGl, ::testing::Values(0u, 1u, 2u), [](const auto& info) {
     return std::string(kThemeNames[info.param]);
 });
