@@ -1508,16 +1508,7 @@ std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
     auto& requests = app_->window_requests;
     for (WindowRequest& request : app_->frame_window_requests) requests.push_back(std::move(request));
     app_->frame_window_requests.clear();
-    // The hidden tool windows wait until the root window has shown its first picture: making
-    // six windows with their contexts first kept it off the screen for a tenth of a second. A
-    // golden run keeps them first, so its scene is made as before.
-    std::vector<WindowRequest> held;
-    const bool hold_hidden = false && !first_presented_ && !golden_;
     for (WindowRequest& request : requests) {
-        if (hold_hidden && request.op == WindowOp::kCreate && request.hidden) {
-            held.push_back(std::move(request));
-            continue;
-        }
         switch (request.op) {
         case WindowOp::kCreate: {
             const float scale = request.scale > 0.0f ? request.scale : 1.0f;
@@ -1552,7 +1543,7 @@ std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
         case WindowOp::kExit: taken.emplace_back(shell::ExitLoop{}); break;
         }
     }
-    requests = std::move(held);
+    requests.clear();
     for (shell::WindowCommand& command : commands_) taken.push_back(std::move(command));
     commands_.clear();
     return taken;
