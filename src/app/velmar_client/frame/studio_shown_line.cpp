@@ -1,8 +1,10 @@
-#include "app/velmar_client/studio/shown_line.hpp"
+#include "app/velmar_client/frame/studio_shown_line.hpp"
 
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 
 namespace velmar::velmar_client {
@@ -39,7 +41,12 @@ std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
 
 }  // namespace
 
-std::string studio_shown_line(StudioHost& studio, ui_paint::Point origin) {
+std::string studio_shown_line(App& app) {
+    Deck* deck = root_deck(app);
+    const std::optional<std::uint64_t> section = studio_section(app);
+    if (!deck || !section || deck->switching() || deck->current() != *section) return {};
+    auto& studio = static_cast<StudioHost&>(deck->page(*section));
+    const ui_paint::Point origin = deck->page_origin();
     if (!studio.built()) return {};
     std::string line = "[ui] studio";
     for (const StudioTab& tab : studio.tabs())
