@@ -53,10 +53,16 @@ std::string studio_shown_line(App& app) {
         line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));
     if (studio.current() != StudioSection::kData) return line;
     const sql_pane::SqlPane& pane = studio.data().pane;
-    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} status='{}' filter='{}' text='{}'",
+    // The first shown row, under the result table's header.
+    const ui_paint::Rect table = pane.table_rect();
+    const table::TableSettings& settings = pane.result_table().settings;
+    const ui_paint::Rect first_row{table.x, table.y + settings.header_row_height, table.width, settings.row_height};
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} status='{}' filter='{}' text='{}'",
                         pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
                         shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
-                        pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none", shown_field(pane.status_text()),
+                        pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none",
+                        pane.table_shown() ? shown_centre(first_row, origin) : "none",
+                        shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
     return line;
 }
