@@ -296,7 +296,7 @@ struct StudioShown {
     std::map<std::string, std::pair<int, int>> tabs;
     bool data = false;
     std::string tab, focus, status, filter, text;
-    std::optional<std::pair<int, int>> editor, rows;
+    std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -318,7 +318,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
     for (auto it = std::sregex_iterator(head.begin(), head.end(), entry); it != std::sregex_iterator(); ++it)
         shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
     static const std::regex sql(
-        R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
+        R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) first@(\S+) delete@(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
     std::smatch match;
     if (std::regex_search(line, match, sql)) {
         shown.data = true;
@@ -326,9 +326,11 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.focus = match[2];
         shown.editor = place_of(match[3]);
         shown.rows = place_of(match[4]);
-        shown.status = match[5];
-        shown.filter = match[6];
-        shown.text = match[7];
+        shown.first_row = place_of(match[5]);
+        shown.delete_rows = place_of(match[6]);
+        shown.status = match[7];
+        shown.filter = match[8];
+        shown.text = match[9];
     }
     return shown;
 }
@@ -439,6 +441,26 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     person.key(XK_Escape);
     expect_studio("Escape in the filter", [](const StudioShown& shown) { return shown.focus == "none"; });
     EXPECT_EQ(shown_after(client).section, "Studio") << "the pane's Escapes stayed in the pane";
+
+    // A picked row and the result toolbar's Delete author the statement in a tab of its own, unrun.
+    mark_ = client.err().size();
+    person.click(data.editor->first, data.editor->second);
+    person.chord({XK_Control_L}, XK_a);
+    person.type("select id");
+    person.key(XK_comma);
+    person.type(" name from person");
+    expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
+    person.chord({XK_Control_L}, XK_Return);
+    std::this_thread::sleep_for(2s);  // the offline run lands within a frame or two; its line may read as the last one did
+    const std::optional<StudioShown> keyed = last_studio(client.err(), 0);
+    ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows);
+    person.click(keyed->first_row->first, keyed->first_row->second);
+    std::this_thread::sleep_for(300ms);
+    mark_ = client.err().size();
+    person.click(keyed->delete_rows->first, keyed->delete_rows->second);
+    expect_studio("the toolbar's Delete", [&](const StudioShown& shown) {
+        return shown.tab != keyed->tab && shown.text.find("DELETE FROM \"timelog\".\"person\"") != std::string::npos;
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "access/access_pane/share_paint.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "access/access_pane/fade_sink.hpp"
 #include "access/access_pane/share_items.hpp"
@@ -117,7 +118,25 @@ std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme
 // The notice's width: the sheet less its padding and four insets, never under 80.
 float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f); }
 
+// Relative luminance of an sRGB colour, its bytes decoded with the standard transfer.
+float srgb_luminance(Rgba colour) {
+    const auto linear = [](std::uint8_t byte) {
+        const float c = static_cast<float>(byte) / 255.0f;
+        return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * linear(colour.r) + 0.7152f * linear(colour.g) + 0.0722f * linear(colour.b);
+}
+
 }  // namespace
+
+float contrast_ratio(Rgba a, Rgba b) {
+    const float la = srgb_luminance(a), lb = srgb_luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Rgba result_hint_ink(Rgba faint, Rgba muted, Rgba field_fill) {
+    return contrast_ratio(faint, field_fill) >= 4.5f ? faint : muted;
+}
 
 void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                const ShareView& view, Rect host, const PhotoLookup& photos,
@@ -317,11 +336,13 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
     const bool more = view.results().size() > shown;  // a band under the rows asks for a longer query
     const float rows_height = view.results().empty() ? kNoMatchesHeight : (shown + (more ? 1 : 0)) * m.row_height;
     const Rect box{field.x, top, field.width, rows_height + 2};
-    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
+    const Rgba fill = ui_paint::from_linear(theme.surface);
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border), fill);
+    // The faintest ink that still reads on the dropdown.
+    const Rgba hint_ink = result_hint_ink(inks.muted, inks.secondary, fill);
     const auto hint = [&](std::string_view text, float band_top, float band_height) {
         const float y = band_top + (band_height - m.secondary_line) / 2.0f;
-        sink.text(badges_.label(fonts, text, m.secondary_size, m.secondary_line), box.x + m.inset, y, box, inks.secondary);
+        sink.text(badges_.label(fonts, text, m.secondary_size, m.secondary_line), box.x + m.inset, y, box, hint_ink);
     };
     if (view.results().empty()) return hint("No matches", box.y + 1, kNoMatchesHeight);
     if (more) hint("Keep typing to narrow down\u2026", box.y + 1 + shown * m.row_height, m.row_height);
@@ -338,7 +359,18 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
         sink.text(badges_.label(fonts, result.name, m.title_size, m.title_line, 500), text_x, top, row, inks.ink);
         sink.text(badges_.label(fonts, result.secondary, m.secondary_size, m.secondary_line), text_x, top + m.title_line,
-                  row, inks.secondary);
+                  row, hint_ink);
+        // "Add" at the row's right end; it shows hovered and pressed only while it is under the pointer.
+        constexpr float kButtonWidth = 48, kButtonPadding = 6, kButtonHeight = 26;
+        ui_paint::ButtonView add;
+        const float add_height = std::min(kButtonHeight, row.height);
+        add.rect = {row.x + row.width - kButtonWidth + kButtonPadding, row.y + (row.height - add_height) / 2.0f,
+                    std::max(kButtonWidth - 2 * kButtonPadding, 0.0f), add_height};
+        add.hovered = hover.is(SharePart::kAddButton, index);
+        add.pressed = add.hovered && hover.pressed;
+        hits_.add_buttons.emplace_back(add.rect, index);
+        const ui_paint::TextBuffer& add_label = badges_.label(fonts, "Add", m.title_size, m.title_line);
+        ui_paint::paint_button_for_state(sink, add, ui_paint::ButtonStyle::Plain, &add_label, m.title_line, theme);
     }
 }
 

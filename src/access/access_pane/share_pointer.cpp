@@ -28,6 +28,7 @@ bool over_part(const ShareHits& hits, SharePart part, std::size_t index, ui_pain
         case SharePart::kRemove: return hit_index(hits.removes, at) == index;
         case SharePart::kMenuEntry: return hit_index(hits.menu_entries, at) == index;
         case SharePart::kResult: return hit_index(hits.results, at) == index;
+        case SharePart::kAddButton: return hit_index(hits.add_buttons, at) == index;
     }
     return false;
 }
@@ -48,6 +49,7 @@ ShareHover SharePointer::part_at(const ShareView& view, const ShareHits& hits, u
         if (const auto entry = hit_index(hits.menu_entries, at)) return {SharePart::kMenuEntry, *entry};
         return {};
     }
+    if (const auto button = hit_index(hits.add_buttons, at)) return {SharePart::kAddButton, *button};
     if (const auto result = hit_index(hits.results, at)) return {SharePart::kResult, *result};
     if (inside(hits.close, at)) return {SharePart::kClose};
     if (view.notice() && inside(hits.open_team, at)) return {SharePart::kOpenTeam};
@@ -87,6 +89,10 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
             return true;
         }
         // A result is added on the release over the row that was pressed, never on the press.
+        if (const auto button = hit_index(hits.add_buttons, at)) {
+            view.press_result(*button);
+            return arm(SharePart::kAddButton, *button);
+        }
         if (const auto result = hit_index(hits.results, at)) {
             view.press_result(*result);
             return arm(SharePart::kResult, *result);
@@ -129,6 +135,7 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
             if (over) view.apply_menu_choice(index_);
             break;
         case SharePart::kResult:
+        case SharePart::kAddButton:
             view.release_result(over ? index_ : view.results().size());
             break;
         case SharePart::kOption:

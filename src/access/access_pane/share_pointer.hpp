@@ -25,6 +25,7 @@ struct ShareHits {
     ui_paint::Rect sheet{}, close{}, search{}, done{}, notice{}, open_team{}, menu{};
     ui_paint::Rect list{};  // the rows' viewport, where the wheel scrolls them
     std::vector<std::pair<ui_paint::Rect, std::size_t>> results, level_cells, toggles, removes, options, menu_entries;
+    std::vector<std::pair<ui_paint::Rect, std::size_t>> add_buttons;  // one a shown result, at its right end
 };
 
 struct PickerHits {
@@ -33,7 +34,7 @@ struct PickerHits {
 };
 
 enum class SharePart : std::uint8_t {
-    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kMenuEntry, kResult
+    kNone, kClose, kDone, kOption, kLevelCell, kToggle, kRemove, kOpenTeam, kMenuEntry, kResult, kAddButton
 };
 
 // The part the pointer rests on; while a press is held only the pressed part shows, pressed

@@ -77,6 +77,36 @@ std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catal
             fmt::format("You are {}", kLevels[static_cast<std::size_t>(entry->my_level)])};
 }
 
+ResultRelationFacts result_relation_facts(const agentdata::Catalog* catalog,
+                                          const std::optional<sql_workspace::RelationRef>& relation) {
+    if (!catalog || !relation) return {};
+    const agentdata::CatalogRelation* found = catalog->find_relation(relation->schema, relation->relation);
+    if (!found) return {};
+    return {found->kind, found->rows};
+}
+
+std::string result_header_subtitle(const agentdata::Catalog* catalog,
+                                   const std::optional<sql_workspace::RelationRef>& result_relation,
+                                   std::optional<std::string_view> selected_schema) {
+    if (result_relation) {
+        const ResultRelationFacts facts = result_relation_facts(catalog, result_relation);
+        constexpr std::array<std::string_view, 3> kKinds{"table", "view", "system table"};
+        const std::string_view word = kKinds[static_cast<std::size_t>(facts.kind)];
+        return facts.rows ? fmt::format("{} · {} rows", word, *facts.rows) : std::string(word);
+    }
+    return selected_schema ? std::string(*selected_schema) : std::string();
+}
+
+std::string result_row_count(std::size_t shown, const ResultRelationFacts& facts, bool more_to_load) {
+    if (facts.rows && facts.kind == agentdata::SqlRelationKind::kTable && more_to_load)
+        return fmt::format("{} of {} rows", shown, *facts.rows);
+    return fmt::format("{} row{}", shown, shown == 1 ? "" : "s");
+}
+
+std::string delete_rows_label(std::size_t selected) {
+    return selected > 1 ? fmt::format("Delete {} rows", selected) : std::string("Delete row");
+}
+
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
       filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
@@ -430,7 +460,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - square - l.space_s, y + l.space_s, square, square} : Rect{};
     // The dock's authoring buttons sit at its foot: edit and delete, then restore under them.
     const float foot = dock_area_.y + dock_area_.height - (l.button_height + 2.0f * l.space_s);
-    const bool room = dock_width > 0.0f && dock_area_.height > l.wide(200.0f);
+    const bool room = dock_width > 0.0f && dock_.is_open() && dock_area_.height > l.wide(200.0f);
     const float button_width = std::floor((dock_width - 2.0f * l.space_l - l.space_m) / 2.0f);
     const float button_top = foot - l.button_height - l.space_m;
     edit_row_ = room ? Rect{dock_area_.x + l.space_l, button_top, button_width, l.button_height} : Rect{};
@@ -461,7 +491,11 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     right = has_rows ? export_.x - l.space_m : right;
     const float copy_width = std::ceil(text("Copy", l.small_size, 500).first_line_width() + 2.0f * l.space_l);
     copy_ = has_rows ? Rect{right - copy_width, tool_top, copy_width, l.button_height} : Rect{};
-    right = has_rows ? copy_.x - l.space_l : right;
+    right = has_rows ? copy_.x - l.space_m : right;
+    const float delete_width =
+        std::ceil(text(delete_rows_label(selected_rows_.size()), l.small_size, 500).first_line_width() + 2.0f * l.space_l);
+    delete_rows_ = has_rows ? Rect{right - delete_width, tool_top, delete_width, l.button_height} : Rect{};
+    right = has_rows ? delete_rows_.x - l.space_l : right;
     const bool more = raw_ && raw_->page.more;
     const ui_paint::TextBuffer& load_more = text("Load more", l.small_size, 500);
     const float link_width = more ? load_more.first_line_width() : 0.0f;
@@ -480,7 +514,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     // all go and the row says so.
     const float tools_left = raw_ ? filter_field_.rect.x : right;
     if (raw_ && tools_left < x + l.wide(120.0f)) {
-        export_ = copy_ = load_more_ = filter_field_.rect = Rect{};
+        export_ = copy_ = delete_rows_ = load_more_ = filter_field_.rect = Rect{};
         const float from = x + l.wide(120.0f);
         cramped_.push_back({from, status_bar_.y, std::max(0.0f, x + w - from), status_bar_.height});
     }

@@ -73,7 +73,7 @@ struct PressMods {
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
     kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
-    kDockToggle, kOpenInDefine, kCatalogue
+    kDockToggle, kOpenInDefine, kCatalogue, kDeleteRows
 };
 
 struct TabChip {
@@ -175,7 +175,8 @@ private:
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
     void refresh_kind();
-    bool dock_shown() const { return dock_.is_open() && !dock_closed_; }
+    // The dock stands beside the results until the user shuts it; without a row it says how to fill it.
+    bool dock_shown() const { return !dock_closed_; }
     // Escape takes back one thing at a time: a waiting write, the menu, the filter, the selected
     // row, the dock, then the focus.
     std::vector<SqlPaneAction> escape();
@@ -306,6 +307,7 @@ private:
     bool dock_closed_ = false;
     std::optional<std::string> define_note_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    Rect delete_rows_{};  // the result tool that deletes the selected rows
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
     std::optional<std::size_t> selection_anchor_;  // where a Shift range starts
     PressMods press_mods_{};
@@ -342,5 +344,23 @@ std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersi
 // "{} v{} · schema {}" and "You are {}" for the selected schema, or the catalogue's first while
 // none is selected; two empty lines when the catalogue does not list it.
 std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catalog, std::optional<std::string_view> schema);
+// What the catalogue says of the relation a result was read from: a relation it does not list
+// (or no relation) counts as a view with no row count.
+struct ResultRelationFacts {
+    agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kView;
+    std::optional<std::uint64_t> rows;
+};
+ResultRelationFacts result_relation_facts(const agentdata::Catalog* catalog,
+                                          const std::optional<sql_workspace::RelationRef>& relation);
+// The query header's subtitle: the result's relation kind ("table", "view", "system table"),
+// with "{} · {} rows" when the catalogue counts its rows; else the selected schema's name.
+std::string result_header_subtitle(const agentdata::Catalog* catalog,
+                                   const std::optional<sql_workspace::RelationRef>& result_relation,
+                                   std::optional<std::string_view> selected_schema);
+// The result toolbar's count: "{} of {} rows" while a table's page leaves rows to load and the
+// catalogue counts them, else "{} row{}" of the rows shown.
+std::string result_row_count(std::size_t shown, const ResultRelationFacts& facts, bool more_to_load);
+// "Delete row" for at most one selected row, else "Delete {} rows".
+std::string delete_rows_label(std::size_t selected);
 
 }  // namespace velmar::sql_pane

@@ -38,6 +38,7 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kCancel: return cancel_;
     case Control::kLoadMore: return load_more_;
     case Control::kCopy: return copy_;
+    case Control::kDeleteRows: return delete_rows_;
     case Control::kExport: return export_;
     case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
@@ -71,6 +72,7 @@ bool SqlPane::control_enabled(Control control) const {
     case Control::kExplain: return tab && kind_ != agentdata::StatementKind::kEmpty;
     case Control::kLoadMore: return raw_ && raw_->page.more && !busy_ && !preparing_;
     case Control::kCopy: return !selected_rows_.empty();
+    case Control::kDeleteRows: return author_delete(false).has_value();
     case Control::kExport: return raw_ && !raw_->page.rows.empty();
     case Control::kDeleteRow: return author_delete(true).has_value();
     case Control::kRestoreRow: return author_restore().has_value();
@@ -83,7 +85,7 @@ bool SqlPane::control_enabled(Control control) const {
 
 Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
-                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kExport, Control::kRefresh,
+                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kDeleteRows, Control::kExport, Control::kRefresh,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
                                   Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
                                   Control::kOpenInDefine})
@@ -145,8 +147,7 @@ void SqlPane::context_click(float x, float y) {
     }
     const bool any = !selected_rows_.empty();
     const bool may_delete = author_delete(false).has_value();
-    const std::string remove =
-        selected_rows_.size() > 1 ? fmt::format("Delete {} rows", selected_rows_.size()) : std::string("Delete row");
+    const std::string remove = delete_rows_label(selected_rows_.size());
     menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
 }
 
@@ -426,6 +427,9 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kCopy:
         if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
         break;
+    case Control::kDeleteRows:
+        if (auto authored = author_delete(false)) actions.push_back(std::move(*authored));
+        break;
     case Control::kExport:
         if (raw_) actions.push_back(action::ExportCsv{raw_});
         break;
@@ -650,7 +654,7 @@ std::vector<SqlPaneAction> SqlPane::escape() {
     } else if (table_.state().selected()) {
         table_.state().set_selection(std::nullopt);
         actions = row_selected();
-    } else if (dock_shown()) {
+    } else if (dock_shown() && dock_.is_open()) {
         dock_closed_ = true;
     } else if (focus_ != PaneFocus::kNone) {
         focus_ = PaneFocus::kNone;

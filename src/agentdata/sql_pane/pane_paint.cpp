@@ -238,6 +238,22 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                                      explain.line_height(), theme);
 
     if (toolbar_cramped_) return;  // the icons and the link word gave way to the cramped hint
+    // The query's header: the selected relation (or "Data") and what the result was read from.
+    const bool named = selected_relation_ && !selected_relation_->relation.empty();
+    const ui_paint::TextBuffer& title = text(named ? selected_relation_->relation : std::string("Data"), l.title_size, l.title_weight);
+    const float title_x = explain_.x + explain_.width + l.space_xl;
+    float header_end = open_in_define_.x - l.space_m;
+    if (link_state_ != 1 && link_state_ != sql_workspace::SqlWorkspace::kLinkUnknown)
+        header_end -= text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size).first_line_width() + l.space_l;
+    const Rect header{title_x, toolbar_.y, std::max(0.0f, header_end - title_x), toolbar_.height};
+    sink.text(title, title_x, centred_top(toolbar_, title), header, c.text);
+    const std::string subtitle = result_header_subtitle(
+        catalog_ ? &*catalog_ : nullptr, target_,
+        selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt);
+    if (!subtitle.empty()) {
+        const ui_paint::TextBuffer& sub = text(subtitle, l.small_size);
+        sink.text(sub, title_x + title.first_line_width() + l.space_m, centred_top(toolbar_, sub), header, c.muted);
+    }
     const ui_paint::ButtonView more = button_view(Control::kMore);
     const float glyph = l.menu_icon + 2.0f;
     ui_paint::paint_icon_button(sink, more, "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
@@ -306,12 +322,26 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     const Colours c = Colours::from(theme);
     sink.fill_rect({status_bar_.x, status_bar_.y + status_bar_.height - 1.0f, status_bar_.width, 1.0f}, c.divider);
     const float tools_left = filter_field_.rect.width > 0.0f ? filter_field_.rect.x
+                             : load_more_.width > 0.0f          ? load_more_.x
+                             : delete_rows_.width > 0.0f        ? delete_rows_.x
                              : copy_.width > 0.0f               ? copy_.x
                                                                 : status_bar_.x + status_bar_.width;
     if (filter_field_.rect.width > 0.0f)
         filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     const SqlPaneLook& l = look_;
-    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, tools_left - status_bar_.x - l.space_l), status_bar_.height};
+    // The count of the rows shown stands just before the tools; the status gives way to it.
+    float status_end = tools_left - l.space_l;
+    if (raw_ && !plan_shown()) {
+        const ui_paint::TextBuffer& count = text(
+            result_row_count(shown_row_count(), result_relation_facts(catalog_ ? &*catalog_ : nullptr, target_), raw_->page.more),
+            l.small_size);
+        const float count_x = status_end - count.first_line_width();
+        if (count_x > status_bar_.x + l.space_xl) {
+            sink.text(count, count_x, centred_top(status_bar_, count), status_bar_, c.muted);
+            status_end = count_x - l.space_l;
+        }
+    }
+    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, status_end - status_bar_.x), status_bar_.height};
     const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
     const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : stale_ ? c.accent : c.muted;
     sink.text(status, status_bar_.x + l.space_xl, centred_top(status_bar_, status), clip, ink);
@@ -324,6 +354,11 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     if (load_more_.width > 0.0f) {
         ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", l.small_size, 500), theme, 1.0f,
                                     status_bar_);
+    }
+    if (delete_rows_.width > 0.0f) {
+        const ui_paint::TextBuffer& shaped = text(delete_rows_label(selected_rows_.size()), l.small_size, 500);
+        ui_paint::paint_button_for_state(sink, button_view(Control::kDeleteRows), ui_paint::ButtonStyle::Danger, &shaped,
+                                         shaped.line_height(), theme);
     }
     for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
         if (control_rect(control).width <= 0.0f) continue;
@@ -350,6 +385,11 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     sink.icon("x", {close_dock_.x + (close_dock_.width - mark) / 2.0f, close_dock_.y + (close_dock_.height - mark) / 2.0f, mark, mark},
               area, hovered_ == Control::kCloseDock ? c.accent : c.muted);
 
+    if (!dock_.is_open()) {
+        const ui_paint::TextBuffer& hint = text("Select a row to inspect it.", l.small_size);
+        sink.text(hint, area.x + l.space_l, area.y + dock_header() + l.space_l, area, c.muted);
+        return;
+    }
     std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
     if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
     else if (dock_.history_error) lines.emplace_back(shown_server_text(dock_.history_error->message), false);

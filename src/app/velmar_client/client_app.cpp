@@ -20,6 +20,7 @@
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/frame/studio_shown_line.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
 #include "app/velmar_client/init.hpp"
@@ -32,8 +33,6 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/startup.hpp"
-#include "app/velmar_client/studio/shown_line.hpp"
-#include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/deck/deck.hpp"
@@ -402,11 +401,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
 void ClientApp::log_studio_shown() {
     constexpr std::string_view kUiLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kUiLog)) return;
-    Deck* deck = root_deck(*app_);
-    const std::optional<std::uint64_t> section = studio_section(*app_);
-    if (!deck || !section || deck->switching() || deck->current() != *section) return;
-    auto& studio = static_cast<StudioHost&>(deck->page(*section));
-    std::string line = studio_shown_line(studio, deck->page_origin());
+    std::string line = studio_shown_line(*app_);
     if (line.empty() || line == studio_shown_) return;
     log::debug(kUiLog, "{}", line);
     studio_shown_ = std::move(line);

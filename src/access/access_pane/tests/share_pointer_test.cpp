@@ -16,6 +16,7 @@ namespace velmar::access_pane::share_pointer_tests {
 using access::AccessLevel;
 using ui_paint::Point;
 using ui_paint::Rect;
+using ui_paint::Rgba;
 
 Point centre_of(const Rect& rect) { return {rect.x + rect.width / 2, rect.y + rect.height / 2}; }
 
@@ -127,6 +128,41 @@ TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
     ASSERT_EQ(granted.size(), 1u);
     EXPECT_EQ(granted[0].level, AccessLevel::kEditor);
     EXPECT_TRUE(view.search_text().empty());
+}
+
+TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {
+    click(centre_of(painter.hits().search));
+    view.type("dev");
+    host_passes(1);
+    ASSERT_EQ(painter.hits().add_buttons.size(), 1u);
+    EXPECT_EQ(std::ranges::count(sink.texts(), "Add"), 1);
+    const Rect add = painter.hits().add_buttons[0].first;
+    const Rect row = painter.hits().results[0].first;
+
+    pointer.press(view, painter.hits(), centre_of(add));
+    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});  // left the button
+    host_passes(1);
+    EXPECT_TRUE(sent<access::action::SetLevel>().empty());
+    EXPECT_FALSE(view.results().empty());
+
+    pointer.press(view, painter.hits(), centre_of(add));
+    pointer.release(view, painter.hits(), centre_of(add));
+    host_passes(1);
+    EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u);
+    EXPECT_TRUE(view.search_text().empty());
+}
+
+TEST(ShareResultInk, TheFaintInkGivesWayWhereItWouldNotRead) {
+    const Rgba white{255, 255, 255, 1.0f}, dark_field{32, 33, 36, 1.0f};
+    const Rgba faint_grey{118, 118, 118, 1.0f}, pale_grey{170, 170, 170, 1.0f}, muted{80, 80, 80, 1.0f};
+    struct Case { Rgba faint, fill, expected; };
+    const Case cases[] = {
+        {faint_grey, white, faint_grey},  // 4.54 against white: reads
+        {pale_grey, white, muted},        // 2.3: too faint
+        {pale_grey, dark_field, pale_grey},
+    };
+    for (const Case& c : cases) EXPECT_EQ(result_hint_ink(c.faint, muted, c.fill), c.expected);
+    EXPECT_NEAR(contrast_ratio(white, Rgba{0, 0, 0, 1.0f}), 21.0f, 1e-3f);
 }
 
 TEST_F(SharePointerDialog, TheFocusedSearchShowsItsCaretWhileTheBlinkShowsIt) {

@@ -3,10 +3,12 @@
 // large write confirmed in the bar, copying a row and exporting the result.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "tests/support/log_capture.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -277,6 +279,13 @@ TEST(SqlPaneInput, ShiftAndCtrlClicksSelectSeveralRows) {
     // A plain click starts again from one row.
     rig.click_at(table.x + 150.0f, row_y(4));
     EXPECT_EQ(rig.pane.selected_rows(), (std::vector{page_row_of(4)}));
+
+    // The result toolbar's delete authors the same statement as the menu's, unrun.
+    const std::size_t tabs = rig.pane.tab_chips().size();
+    rig.click(rig.pane.control_rect(Control::kDeleteRows));
+    ASSERT_EQ(rig.pane.tab_chips().size(), tabs + 1);
+    EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
+    EXPECT_FALSE(rig.current_run().raw_page);
 }
 
 TEST(SqlPaneInput, EmptyRunShowsTheNoticeAndDismissRemovesIt) {
@@ -296,24 +305,31 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt
     rig.settle();
     type_query(rig, "SELECT id, name FROM person ORDER BY id");
     rig.press(Key::kEnter, true);
-    const float full_width = rig.pane.table_rect().width;
+    // Before a row is picked the dock stands beside the rows and says how to fill it.
+    const float docked_width = rig.pane.table_rect().width;
+    ASSERT_GT(rig.pane.dock_rect().width, 0.0f);
+    EXPECT_EQ(rig.pane.control_rect(Control::kDeleteRow).width, 0.0f);
+    {
+        test_support::RecordingSink sink;
+        rig.pane.paint(sink, rig.theme);
+        EXPECT_EQ(std::ranges::count(sink.texts(), "Select a row to inspect it."), 1);
+    }
     const Rect table = rig.pane.table_rect();
     rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
     ASSERT_TRUE(rig.pane.row_dock().is_open());
     EXPECT_EQ(rig.pane.row_dock().relation, "person");
     EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(1)}));
-    EXPECT_LT(rig.pane.table_rect().width, full_width);
+    EXPECT_EQ(rig.pane.table_rect().width, docked_width);
+    EXPECT_GT(rig.pane.control_rect(Control::kDeleteRow).width, 0.0f);
     const std::uint64_t docked = rig.workspace.generations().dock;
     rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);  // the same row: nothing new asked
     EXPECT_EQ(rig.workspace.generations().dock, docked);
-
-    const float docked_width = rig.pane.table_rect().width;
 
     // Closing hides the dock but keeps its row: the toggle brings the same row back.
     rig.click(rig.pane.control_rect(Control::kCloseDock));
     EXPECT_TRUE(rig.pane.dock_closed());
     EXPECT_TRUE(rig.pane.row_dock().is_open());
-    EXPECT_EQ(rig.pane.table_rect().width, full_width);
+    EXPECT_GT(rig.pane.table_rect().width, docked_width);
     EXPECT_EQ(rig.pane.control_rect(Control::kCloseDock).width, 0.0f);
     rig.click(rig.pane.control_rect(Control::kDockToggle));
     EXPECT_FALSE(rig.pane.dock_closed());
@@ -468,6 +484,7 @@ TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
         rig.click_at(table.x + 100.0f, table.y + 28.0f + 24.0f * 0.5f);
         ASSERT_TRUE(rig.pane.row_dock().is_open());
         EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+        EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRows));
         EXPECT_FALSE(rig.pane.control_enabled(Control::kRestoreRow));
     }
 }
@@ -671,6 +688,36 @@ TEST(SqlPaneText, StatusAndServerTexts) {
     const std::string long_text = "  " + std::string(199, 'a') + "éé  ";
     EXPECT_EQ(shown_server_text(long_text), std::string(199, 'a') + "é…");
     EXPECT_EQ(shown_server_text("  short \n"), "short");
+}
+
+TEST(SqlPaneText, HeaderSubtitleAndRowCountFollowTheCatalogue) {
+    agentdata::Catalog catalog;
+    agentdata::CatalogSchema schema;
+    schema.name = "timelog";
+    schema.relations = {{400, "entry", agentdata::SqlRelationKind::kTable},
+                        {std::nullopt, "report_month", agentdata::SqlRelationKind::kView},
+                        {3, "_audit", agentdata::SqlRelationKind::kSystem}};
+    catalog.schemas.push_back(schema);
+    using Ref = std::optional<sql_workspace::RelationRef>;
+    struct Case { Ref relation; std::optional<std::string_view> selected; const char* subtitle; std::size_t shown; bool more; const char* count; };
+    const Case cases[] = {
+        {sql_workspace::RelationRef{"timelog", "entry"}, "timelog", "table · 400 rows", 200, true, "200 of 400 rows"},
+        {sql_workspace::RelationRef{"timelog", "entry"}, std::nullopt, "table · 400 rows", 400, false, "400 rows"},
+        {sql_workspace::RelationRef{"timelog", "report_month"}, "timelog", "view", 1, true, "1 row"},
+        {sql_workspace::RelationRef{"timelog", "_audit"}, "timelog", "system table · 3 rows", 3, true, "3 rows"},
+        // A relation the catalogue does not list counts as a view with no count.
+        {sql_workspace::RelationRef{"timelog", "gone"}, "timelog", "view", 0, true, "0 rows"},
+        {std::nullopt, "timelog", "timelog", 2, true, "2 rows"},
+        {std::nullopt, std::nullopt, "", 2, false, "2 rows"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitle);
+        EXPECT_EQ(result_header_subtitle(&catalog, c.relation, c.selected), c.subtitle);
+        EXPECT_EQ(result_row_count(c.shown, result_relation_facts(&catalog, c.relation), c.more), c.count);
+    }
+    EXPECT_EQ(delete_rows_label(0), "Delete row");
+    EXPECT_EQ(delete_rows_label(1), "Delete row");
+    EXPECT_EQ(delete_rows_label(3), "Delete 3 rows");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
-#include "app/velmar_client/studio/shown_line.hpp"
+#include "app/velmar_client/frame/studio_shown_line.hpp"
 
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
+#include "app/velmar_client/deck/main_deck.hpp"
+#include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 
 namespace velmar::velmar_client {
@@ -39,17 +41,28 @@ std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
 
 }  // namespace
 
-std::string studio_shown_line(StudioHost& studio, ui_paint::Point origin) {
+std::string studio_shown_line(App& app) {
+    Deck* deck = root_deck(app);
+    const std::optional<std::uint64_t> section = studio_section(app);
+    if (!deck || !section || deck->switching() || deck->current() != *section) return {};
+    auto& studio = static_cast<StudioHost&>(deck->page(*section));
+    const ui_paint::Point origin = deck->page_origin();
     if (!studio.built()) return {};
     std::string line = "[ui] studio";
     for (const StudioTab& tab : studio.tabs())
         line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));
     if (studio.current() != StudioSection::kData) return line;
     const sql_pane::SqlPane& pane = studio.data().pane;
-    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} status='{}' filter='{}' text='{}'",
+    // The first shown row, under the result table's header.
+    const ui_paint::Rect table = pane.table_rect();
+    const table::TableSettings& settings = pane.result_table().settings;
+    const ui_paint::Rect first_row{table.x, table.y + settings.header_row_height, table.width, settings.row_height};
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} status='{}' filter='{}' text='{}'",
                         pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
                         shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
-                        pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none", shown_field(pane.status_text()),
+                        pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none",
+                        pane.table_shown() ? shown_centre(first_row, origin) : "none",
+                        shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
     return line;
 }
