@@ -12,7 +12,7 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
-#include "app/velmar_client/windows/input_dispatch.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
 #include "hub/hub_slot/core.hpp"
 
 using namespace velmar;
