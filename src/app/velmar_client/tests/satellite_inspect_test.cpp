@@ -157,11 +157,15 @@ TEST(InspectorAsks, AResultStillUnderWayWhenTheWindowClosesNeverLands) {
     EXPECT_EQ(event.landed_ask(), 0u);
     EXPECT_EQ(event.pane(), nullptr) << "the closed window's data never made its pane";
 
-    // The same event asked again opens the window again and its answer lands.
+    // The same event asked again opens the window again and its answer lands. The worker is free
+    // now, so the answer may already land in the show request's own pump.
     hub.shell().set_inspector_target({inspect_target_at(7001), desk_answer(1, 2)});
     ASSERT_TRUE(event.take_show_request());
     EXPECT_TRUE(event.host().is_open());
-    ASSERT_TRUE(test_support::wait_until([&] { return event.pump(); }));
+    ASSERT_TRUE(test_support::wait_until([&] {
+        event.pump();
+        return event.landed_ask() == event.ask();
+    }));
     EXPECT_EQ(event.landed_ask(), event.ask());
     EXPECT_NE(event.pane(), nullptr);
 }
