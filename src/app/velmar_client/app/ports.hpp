@@ -215,6 +215,9 @@ public:
     // True when what it shows moved.
     virtual bool advance(float dt, float scale) { (void)dt, (void)scale; return false; }
     virtual bool blend_running(double clock_ms) const { (void)clock_ms; return false; }
+    // The measurement runs' phase loop: the dashboard docked flat maximises its first pane, or
+    // restores it, unless that zoom still runs. True when it toggled.
+    virtual bool phase_loop_step() { return false; }
     virtual bool cut_landed() { return false; }
     virtual bool content_owed() const { return false; }
     virtual bool draws_directly() const { return false; }

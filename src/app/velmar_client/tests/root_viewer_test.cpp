@@ -107,6 +107,25 @@ TEST_F(RootViewerOverTheSeed, SpotlightsCycleThroughTheSelectedLayout) {
     EXPECT_FALSE(viewer_.first_escape_target());
 }
 
+// Measurement runs' phase loop: the docked dashboard's first pane zooms in, and once the zoom has
+// ended, out again; nothing happens on the ring.
+TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEnds) {
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_FALSE(viewer_.phase_loop_step()) << "nothing docked";
+    viewer_.dock_at_once(0);
+    ASSERT_TRUE(viewer_.stage().viewer().docked);
+    dashboard_view::DashSurface& surface = *viewer_.stage().panels()[0].surface;
+    ASSERT_FALSE(surface.pane_ids().empty());
+    EXPECT_TRUE(viewer_.phase_loop_step());
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_TRUE(surface.maximize_animating());
+    EXPECT_FALSE(viewer_.phase_loop_step()) << "the zoom still runs";
+    for (int frame = 0; frame < 120 && surface.maximize_animating(); ++frame) viewer_.advance(0.016f, 1280.0f, 720.0f);
+    EXPECT_FALSE(surface.maximize_animating());
+    EXPECT_TRUE(viewer_.phase_loop_step());
+    EXPECT_TRUE(surface.maximize_animating()) << "and back";
+}
+
 // A dashboard closed from its label leaves once its fade has ended, reported to the request
 // pump once.
 TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {

@@ -199,6 +199,22 @@ TEST(WindowsDeckUpdate, StallEveryThirtiethRootUpdateOnly) {
     EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "stall.injected"), 2);
 }
 
+// The phase loop steps only the root window's viewer, only with the switch on; a toggle owes a frame.
+TEST(WindowsDeckUpdate, PhaseLoopTogglesOnlyInTheRoot) {
+    DeckFixture f;
+    FakeViewer& popped = f.add_window(2, {5});
+    f.update();
+    EXPECT_EQ(f.root->phase_steps, 0);
+    f.app.root_driver->phase_loop = true;
+    EXPECT_FALSE(f.update().owed) << "nothing toggled";
+    f.root->phase_toggles = popped.phase_toggles = true;
+    EXPECT_TRUE(f.update().owed);
+    f.update(1);
+    EXPECT_EQ(f.root->phase_steps, 2);
+    EXPECT_EQ(popped.phase_steps, 0);
+    EXPECT_EQ(std::count(f.marks.begin(), f.marks.end(), "live.phase.loop"), 1);
+}
+
 TEST(WindowsDeckUpdate, SnapshotCaptureAndHudOnlyInTheRoot) {
     DeckFixture f;
     f.add_window(2, {5});

@@ -320,6 +320,10 @@ public:
     bool advance(float, float) override { return std::exchange(moved, false); }
     bool blend_running(double) const override { return blending; }
     bool content_owed() const override { return owes_content; }
+    bool phase_loop_step() override {
+        ++phase_steps;
+        return phase_toggles;
+    }
     FrameDescription build_frame(std::uint32_t width, std::uint32_t height, float scale, std::uint64_t window) override {
         FrameDescription frame = ViewerPort::build_frame(width, height, scale, window);
         frame.items = items;
@@ -357,6 +361,8 @@ public:
     int reserved_sets = 0;
     std::array<float, 5> stage_value{};
     bool covered = false, moved = false, blending = false, owes_content = false;
+    bool phase_toggles = false;  // what the phase loop's step answers
+    int phase_steps = 0;
     std::vector<PaintedItem> items;
     // The carry.
     std::unique_ptr<DashboardPayload> dragged;

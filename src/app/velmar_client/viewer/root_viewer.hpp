@@ -172,6 +172,7 @@ public:
     // pane dragged in from another window shows there (its drop slot and the layout thumbnail).
     // False when the dashboard is not docked or has fewer than two panes.
     bool carry_last_pane_over_first();
+    bool phase_loop_step() override;
 
     // This viewer stands in a dashboard window of its own: no deck, a rail of one entry, the
     // panes' pop-out button reads "house" (it sends a pane back to the main window).

@@ -257,4 +257,19 @@ bool RootViewer::carry_last_pane_over_first() {
     return false;
 }
 
+bool RootViewer::phase_loop_step() {
+    const dashboard::Viewer& viewer = stage_.viewer();
+    if (!viewer.docked || !viewer.selected) return false;
+    std::vector<dashboard_view::Panel>& panels = stage_.panels();
+    VELMAR_ASSERT(*viewer.selected < panels.size(), "the selected panel is one of the viewer's panels");
+    const std::uint64_t id = panels[*viewer.selected].id;
+    const auto found = std::find_if(panels.begin(), panels.end(), [id](const dashboard_view::Panel& panel) { return panel.id == id; });
+    if (!found->surface || found->surface->maximize_animating()) return false;
+    const std::vector<docking::PanelId> panes = found->surface->pane_ids();
+    if (panes.empty()) return false;
+    found->surface->toggle_maximize(panes.front());
+    found->dirty = true;
+    return true;
+}
+
 }  // namespace velmar::velmar_client

@@ -161,7 +161,12 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     if (update.viewer_changed) mark_with(services, "live.viewer.update");
     if (step.animating || step.busy) mark_with(services, "live.deck");
     if (inline_description) mark_with(services, "live.inline.desc");
-    update.owed = update.viewer_changed || step.animating || inline_description;
+    bool phase_step = false;
+    if (deck && driver.phase_loop && viewer.phase_loop_step()) {
+        mark_with(services, "live.phase.loop");
+        phase_step = true;
+    }
+    update.owed = update.viewer_changed || step.animating || inline_description || phase_step;
 
     if (deck && driver.stall_ms && ++frame.stall_counter > 29) {
         frame.stall_counter = 0;

@@ -110,6 +110,9 @@ public:
 
     // A pane's brief flash, faded out over `seconds`; shows through `highlights`.
     virtual void flash(PanelId pane, float seconds) = 0;
+    // Zooms the pane onto the whole content, or back; a pane the surface does not hold is ignored.
+    virtual void toggle_maximize(PanelId pane) { (void)pane; }
+    virtual bool maximize_animating() const { return false; }
 
     // The pane in the spotlight (the others dim); `on` false clears it, and a pane the surface
     // does not hold leaves none.
@@ -191,6 +194,8 @@ public:
     SurfaceRect content_rect() const override { return content_; }
     std::unique_ptr<docking::DockPanel> take_unhomed_cargo() override { return dock_.take_unhomed_cargo(); }
     void flash(PanelId pane, float seconds) override;
+    void toggle_maximize(PanelId pane) override { dock_.toggle_maximize(pane); }
+    bool maximize_animating() const override { return dock_.maximize_animating(); }
     std::optional<PanelId> focused_pane() const override { return dock_.spotlight(); }
     void set_focused_pane(bool on, PanelId pane) override {
         dock_.set_spotlight(on ? std::optional<PanelId>(pane) : std::nullopt);
