@@ -159,14 +159,14 @@ void CaptureCorpus::write_sample(const Sample& sample) {
     for (const auto& [path, bytes] : {std::pair<const fs::path&, std::string_view>{document, sample.document},
                                       {key, sample.key}}) {
         if (auto failed = write_file_replacing(path, bytes)) {
-            say(fmt::format("[capture] text sample write failed ({}) -- {}", failed.message(), path.string()));
+            say(fmt::format("[capture] write failed ({}) -- {}", failed.message(), path.string()));
             return;
         }
     }
     const std::string record = fmt::format(R"({{"sample_id":{},"document_utf8_bytes":{},"key_utf8_bytes":{}}})",
                                            sample.number, sample.document.size(), sample.key.size());
     if (auto failed = write_file_replacing(identity, record))
-        say(fmt::format("[capture] text sample write failed ({}) -- {}", failed.message(), identity.string()));
+        say(fmt::format("[capture] identity write failed ({}) -- {}", failed.message(), identity.string()));
 }
 
 void CaptureCorpus::run() {

@@ -81,6 +81,26 @@ TEST(CaptureCorpus, PassiveBudgetSkipsWhatWouldNotFit) {
     EXPECT_EQ(budget->waiting_samples, 0u);
 }
 
+// A document that cannot be replaced (a folder stands at its path) ends the sample there: its key
+// and identity record are not written, and the missing identity marks the sample incomplete.
+TEST(CaptureCorpus, AFailedWriteNamesItsFileAndLeavesNoIdentity) {
+    const std::string stem = fnv1a_key_hash("k");
+    test_support::TempDir dir;
+    const fs::path document = dir.path() / "data" / (stem + ".json");
+    fs::create_directories(document / "in-the-way");
+    testing::internal::CaptureStderr();
+    {
+        auto corpus = CaptureCorpus::open(dir.path());
+        ASSERT_TRUE(corpus);
+        EXPECT_TRUE((*corpus)->capture_data("k", "{}").queued);
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("[capture] write failed ("), std::string::npos) << log;
+    EXPECT_NE(log.find(") -- " + document.string() + "\n"), std::string::npos) << log;
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / (stem + ".spec.json")));
+    EXPECT_FALSE(fs::exists(dir.path() / "data" / (stem + ".capture.json")));
+}
+
 TEST(CaptureCorpus, OpeningAFolderThatCannotBeMadeFails) {
     test_support::TempDir dir;
     { std::ofstream(dir.path() / "file") << "x"; }
