@@ -17,7 +17,6 @@ namespace velmar::velmar_client {
 namespace {
 
 constexpr std::string_view kDecodePanic = "the feed frame's decode panicked";
-constexpr char kUnitSeparator = '\x1f';
 
 // A decoder that throws gives a failed fire, so the frame's number still lands.
 DecodeResult decode(std::string text, const feed_service::DocumentDecoder& decoder) {
@@ -30,23 +29,6 @@ DecodeResult decode(std::string text, const feed_service::DocumentDecoder& decod
 WireBackend& WireSlotRecord::backend() {
     if (live) return *live;
     return *mock;
-}
-
-std::vector<FeedMenuEntry> show_entries(const std::vector<std::pair<std::string, std::string>>& feeds) {
-    std::vector<FeedMenuEntry> entries;
-    for (const auto& [channel, title] : feeds)
-        entries.push_back(FeedMenuEntry{fmt::format("show{}{}{}{}", kUnitSeparator, channel, kUnitSeparator, title),
-                                        fmt::format("Show on dashboard · {}", title), true});
-    return entries;
-}
-
-std::vector<FeedMenuEntry> change_entries(std::string_view channel,
-                                          const std::map<std::string, std::pair<std::uint64_t, std::string>>& views) {
-    std::vector<FeedMenuEntry> entries;
-    for (const auto& [view, counted] : views)
-        entries.push_back(FeedMenuEntry{fmt::format("changes{}{}{}{}", kUnitSeparator, channel, kUnitSeparator, view),
-                                        counted.second, counted.first > 1});
-    return entries;
 }
 
 WireSlot::WireSlot(FeedArm arm, std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> mock,

@@ -113,18 +113,6 @@ struct WireSlotRecord {
     WireBackend& backend();
 };
 
-// An entry of the hub host's channel feed menu.
-struct FeedMenuEntry {
-    std::string key, label;
-    bool enabled = true;
-    friend bool operator==(const FeedMenuEntry&, const FeedMenuEntry&) = default;
-};
-// "Show on dashboard · <title>" for each (channel, title) pair, in order.
-std::vector<FeedMenuEntry> show_entries(const std::vector<std::pair<std::string, std::string>>& feeds);
-// One entry per view name, in name order: enabled when the view changed more than once.
-std::vector<FeedMenuEntry> change_entries(std::string_view channel,
-                                          const std::map<std::string, std::pair<std::uint64_t, std::string>>& views);
-
 class WireSlot {
 public:
     static constexpr std::string_view kLogTarget = "velmar_client::wire_slot";

@@ -230,13 +230,5 @@ TEST(WireSlot, TheNextPublicationIsTheOfflineFeedsNextFire) {
     EXPECT_FALSE(live_slot.next_publication());
 }
 
-TEST(WireSlot, MenuEntriesOfAChannel) {
-    const auto shown = show_entries({{"c/rates", "Curve"}});
-    EXPECT_EQ(shown, (std::vector<FeedMenuEntry>{{"show\x1f" "c/rates\x1f" "Curve", "Show on dashboard · Curve", true}}));
-    const auto changes = change_entries("c/rates", {{"b", {1, "B once"}}, {"a", {3, "A thrice"}}});
-    EXPECT_EQ(changes, (std::vector<FeedMenuEntry>{{"changes\x1f" "c/rates\x1f" "a", "A thrice", true},
-                                                   {"changes\x1f" "c/rates\x1f" "b", "B once", false}}));
-}
-
 }  // namespace
 }  // namespace velmar::velmar_client
