@@ -1,13 +1,13 @@
 #include "hub/hub_slot/core.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <span>
 
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/panic.hpp"
 #include "base/log_line.hpp"
 #include "base/unicode.hpp"
 #include "hub/hub/live_message.hpp"
@@ -79,7 +79,7 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
         kinds_ = shell.mock->item_kinds;
     }
     members_ = hub::seed::members();
-    assert(!members_.empty() && "the corpus has a local user");
+    VELMAR_ASSERT(!members_.empty(), "the corpus has a local user");
     local_user_ = members_.front();
     transcript_ = hub::seed::transcript(principals::Directory{});
     channels_ = hub::seed::channels();

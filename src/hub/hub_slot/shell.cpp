@@ -1,13 +1,13 @@
 #include "hub/hub_slot/shell.hpp"
 
 #include <atomic>
-#include <cassert>
 #include <chrono>
 #include <cstdio>
 
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "base/panic.hpp"
 #include "hub/hub/seed.hpp"
 #include "hub/hub_slot/fetches.hpp"
 #include "net/pipeline/history.hpp"
@@ -41,7 +41,7 @@ void HubShell::post_notes(std::vector<std::string> notes) {
 
 HubSlot HubSlot::new_mock() {
     std::vector<hub::HubMember> members = hub::seed::members();
-    assert(!members.empty() && "the corpus has a local user");
+    VELMAR_ASSERT(!members.empty(), "the corpus has a local user");
     auto core = std::make_unique<MockCore>(MockCore{std::move(members.front()), std::nullopt, hub::seed::item_kinds()});
     auto shell = std::make_shared<HubShell>();
     shell->mock = std::move(core);
