@@ -77,9 +77,14 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     const auto limit = read_prep_limit(prep && session::is_valid_utf8(*prep) ? std::optional<std::string_view>(*prep)
                                                                              : std::nullopt);
     if (!limit) return std::unexpected(Refusal{limit.error()});
+    // Replies land on the replay's own pool; without a wake the frame loop would not see them.
+    std::function<void()> wake;
+    if (app.waker) wake = [waker = app.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
     auto http = start_http_replay(*offline.replay_http, data_workers_from(setting_view(workers)),
-                                  limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say);
+                                  limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say,
+                                  std::move(wake));
     if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
+    if (!app.waker) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
     slot->http_replay(std::move(*http));
     return slot;
 }

@@ -63,7 +63,8 @@ std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::pa
 }
 
 std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
-                                                         std::optional<std::size_t> limit, const SayFn& say) {
+                                                         std::optional<std::size_t> limit, const SayFn& say,
+                                                         std::function<void()> wake) {
     const ReplayError malformed{ReplayError::Kind::kInvalidInput, "DASH_REPLAY_HTTP must be 127.0.0.1:<port>"};
     const std::size_t colon = address.rfind(':');
     if (colon == std::string_view::npos) return std::unexpected(malformed);
@@ -79,8 +80,9 @@ std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view addres
         return std::unexpected(
             ReplayError{ReplayError::Kind::kInvalidInput, "DASH_REPLAY_HTTP requires 127.0.0.1 and a nonzero port"});
 
-    auto arm = std::make_shared<velmar_dataview::HttpReplayArm>(
-        std::make_shared<session::RestPool>(velmar_dataview::start_replay_pool(address, workers, limit)));
+    auto pool = std::make_shared<session::RestPool>(velmar_dataview::start_replay_pool(address, workers, limit));
+    if (wake) pool->set_notify(std::move(wake));
+    auto arm = std::make_shared<velmar_dataview::HttpReplayArm>(std::move(pool));
     say(fmt::format("[http-replay] loopback={} workers={} preparation={}; real REST + finish decoding; no decoded cache",
                     address, workers, limit ? fmt::format("Some({})", *limit) : std::string("None")));
     return HttpReplay{std::string(address), std::move(arm)};

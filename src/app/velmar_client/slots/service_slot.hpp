@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -63,9 +64,10 @@ struct HttpReplay {
     std::string address;
     std::shared_ptr<velmar_dataview::HttpReplayArm> arm;
 };
-// `limit`: the preparation limit, none for unlimited.
+// `limit`: the preparation limit, none for unlimited. `wake` runs when a reply lands on the pool.
 std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
-                                                         std::optional<std::size_t> limit, const SayFn& say);
+                                                         std::optional<std::size_t> limit, const SayFn& say,
+                                                         std::function<void()> wake = {});
 
 // The live dashboard service as the slot asks it who is signed in; it lands with the live arm.
 class LiveDashboardService {

@@ -166,8 +166,9 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
          {"[app] replay: 3 captured dashboard(s) duplicated to 10 (DASH_REPLAY :N)",
           "[app] replay: 0 data document(s), 0 discovery document(s) from " + dir,
           "[app] viewer ready (world restoring from the service)"}},
+        // The replay's pool wakes the frame loop; an App without the loop's wake cannot take it.
         {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:8123"}},
-         std::nullopt,
+         "HTTP replay needs the native event loop wake",
          {"[http-replay] loopback=127.0.0.1:8123 workers=100 preparation=Some(4); real REST + finish decoding; no "
           "decoded cache"}},
         {{{"VELMAR_LIVE", "0"}, {"DASH_REPLAY", dir}, {"DASH_REPLAY_HTTP", "127.0.0.1:0"}},
@@ -193,6 +194,13 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
         App app{velmar::platform::Waker{}, nullptr, nullptr};
         std::vector<std::string> lines;
         const auto seed = init_app(app, hooks_for(test.variables, lines));
+        std::size_t previous = 0;
+        for (const std::string& line : test.lines) {
+            const std::size_t at = line_at(lines, line);
+            ASSERT_LT(at, lines.size()) << "missing: " << line;
+            EXPECT_GE(at, previous) << "out of order: " << line;
+            previous = at;
+        }
         if (test.refusal) {
             ASSERT_FALSE(seed.has_value());
             EXPECT_EQ(seed.error().text, *test.refusal);
@@ -202,13 +210,6 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
         ASSERT_TRUE(seed.has_value()) << seed.error().text;
         ASSERT_TRUE(app.service);
         EXPECT_FALSE(app.service->switch_user("pm"));  // a replay has one principal
-        std::size_t previous = 0;
-        for (const std::string& line : test.lines) {
-            const std::size_t at = line_at(lines, line);
-            ASSERT_LT(at, lines.size()) << "missing: " << line;
-            EXPECT_GE(at, previous) << "out of order: " << line;
-            previous = at;
-        }
         for (const std::string& line : lines) EXPECT_EQ(line.find("not built yet: the persistence host"), std::string::npos);
     }
 }
