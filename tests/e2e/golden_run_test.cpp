@@ -119,6 +119,7 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("[golden] done: " + png.string()), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(") -> " + png.string() + " (fixed dt 0.0167 s;"), std::string::npos) << run.err;
     // The report names each extent the root window drew, as "DashboardId(n): WxH @ density d".
     if (scene != "browser-win" && scene != "pop-out")
         EXPECT_NE(run.err.find("[golden]   extent DashboardId("), std::string::npos) << run.err;

@@ -274,8 +274,11 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         golden_->grid_step = [] { return dashboard::clock_frame_count(); };
         const bool running = golden_->scene == GoldenScene::kSpin || golden_->scene == GoldenScene::kSegue ||
                              golden_->scene == GoldenScene::kFlip;
-        say(fmt::format("[golden] scene {} ({}) into {}", scene_name(golden_->scene),
-                        running ? "a running dump at a fixed frame" : "a settled dump", golden_->folder));
+        const float scale = context.root && context.root->scale_factor() > 0.0f ? context.root->scale_factor() : 1.0f;
+        say(fmt::format("[golden] scene {} ({}) -> {} (fixed dt {:.4f} s; the animation ledger is NOT the R11 gate's "
+                        "on this run)",
+                        scene_name(golden_->scene), running ? "a running dump at a fixed frame" : "a settled dump",
+                        golden_path(*golden_, scale), 1.0 / 60.0));
     }
 
     epoch_ = std::chrono::steady_clock::now();
