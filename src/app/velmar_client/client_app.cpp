@@ -824,6 +824,9 @@ void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     if (!initialised_ || !pump_actions_) return;
     const auto found = viewer_for_window(*app_, window);
     if (!found || found->role != WindowRole::kDashboard) return;
+    // A dashboard window's frame tail ends with its request step, timed as one span.
+    std::optional<ui_shell::ScopedPerfSpan> timed;
+    if (!after_input) timed.emplace("frame.tail");
     // A tab's rename is asked and answered in the root window's prompt.
     if (found->index == 0 && root_viewer_ && root_input_ && font_system_ &&
         tab_renames_.serve(window, root_viewer_->stage(), root_input_->prompt(), *font_system_))
