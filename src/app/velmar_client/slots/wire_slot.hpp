@@ -105,7 +105,6 @@ struct WireSlotRecord {
     std::unique_ptr<WireModel> model;
     std::deque<std::pair<std::string, std::string>> promotions;  // (channel, title), oldest first
     std::optional<std::string> landed_key;
-    bool promotion_seen = false;
     std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `decoded`
     std::shared_ptr<ResultMailbox<std::pair<std::uint64_t, DecodeResult>>> decoded;  // by frame number
     bool warned_inline = false;

@@ -753,6 +753,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kDefine: motion = define_->explorer().animate(dt); break;
         case StudioSection::kWire:
             if (wire_->pane.animate(dt)) {
+                ui_shell::perf_mark("wire.pane", 1);
                 wire_->dirty = true;
                 motion = true;
             }
