@@ -227,7 +227,9 @@ void AppFrame::deliver_people() {
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
     const bool signed_in = app_.live_services->session && app_.live_services->session->is_authenticated();
-    if (!users.drain(signed_in, *app_.users)) return;
+    const bool changed = users.drain(signed_in, *app_.users);
+    if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
+    if (!changed) return;
     ui_shell::perf_mark("live.users.delivered", 1);
     if (users.revision() != revision) hand_directory_to_hosts(app_, &app_.users->directory, users.revision());
     // The rail asks again at its next paint for the photos it drew as initials.
@@ -235,6 +237,9 @@ void AppFrame::deliver_people() {
         if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();
         window.redraw.emplace_back("damage");
     }
+    // The tool windows that show people (the browser's owners, the Teams window) repaint too.
+    for (auto& satellite : app_.satellites)
+        if (satellite && satellite->shown) satellite->redraw.emplace_back("damage");
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {

@@ -355,7 +355,7 @@ void AppWirePorts::land_dashboard_pick() {
     }
     say(fmt::format("[wire] show on dashboard: '{}' follows {} \u00b7 {} on dashboard #{}", feed.topic, feed.channel,
                     feed.topic, *index));
-    viewer->select_panel(*index);
+    viewer->transfer_or_select(*index);
     root.redraw.emplace_back("input");
     // Back to the dashboards, where the new card shows.
     if (Deck* deck = root_deck(app_)) deck->go_to_section(0);

@@ -126,6 +126,27 @@ TEST_F(RootViewerOverTheSeed, ThePhaseLoopTogglesTheDockedFirstPaneOnceItsZoomEn
     EXPECT_TRUE(surface.maximize_animating()) << "and back";
 }
 
+// A dashboard made or picked while another is docked flat is flipped to, not zoomed into from
+// the ring; on the ring it is zoomed into.
+TEST_F(RootViewerOverTheSeed, TransferFlipsADockedFlatViewAndSelectsOnTheRing) {
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    viewer_.transfer_or_select(1);
+    EXPECT_EQ(viewer_.selected_index(), 1u);
+    EXPECT_FALSE(viewer_.stage().viewer().transfer().present()) << "from the ring there is nothing to flip from";
+
+    viewer_.dock_at_once(0);
+    viewer_.advance(0.016f, 1280.0f, 720.0f);
+    ASSERT_TRUE(viewer_.stage().is_flat());
+    const std::size_t made = viewer_.new_dashboard();
+    viewer_.transfer_or_select(made);
+    EXPECT_EQ(viewer_.selected_index(), made);
+    ASSERT_TRUE(viewer_.stage().viewer().transfer().present());
+    EXPECT_EQ(viewer_.stage().viewer().transfer().to_panel, viewer_.panels()[made].id);
+
+    viewer_.transfer_or_select(99);
+    EXPECT_EQ(viewer_.selected_index(), made) << "an index past the panels does nothing";
+}
+
 // A dashboard closed from its label leaves once its fade has ended, reported to the request
 // pump once.
 TEST_F(RootViewerOverTheSeed, AClosedPanelIsHandedToThePumpWhenItsFadeEnds) {

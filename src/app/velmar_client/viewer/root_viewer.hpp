@@ -152,6 +152,8 @@ public:
     // Docks the panel flat (a panel past the last is ignored).
     void focus_panel(std::size_t index) override;
     void select_panel(std::size_t index) override { focus_panel(index); }
+    // A docked flat view flips to the panel; otherwise the ring zooms into it.
+    void transfer_or_select(std::size_t index);
     // A pane whose pop-out button was pressed, taken out of its dashboard.
     std::optional<LeavingPanel> take_leaving_panel() override;
     // A pane a dock could not put anywhere (a cancelled or refused drop), with its tab's title.

@@ -100,6 +100,16 @@ void RootViewer::focus_panel(std::size_t index) {
     if (index < stage_.panels().size()) stage_.select_panel(index);
 }
 
+void RootViewer::transfer_or_select(std::size_t index) {
+    if (index >= stage_.panels().size()) return;
+    const std::optional<std::size_t> selected = stage_.viewer().selected;
+    if (stage_.is_flat() && selected) {
+        if (*selected != index) stage_.step_flat(static_cast<int>(index) - static_cast<int>(*selected));
+        return;
+    }
+    stage_.select_panel(index);
+}
+
 void RootViewer::dock_at_once(std::size_t index) {
     if (index >= stage_.panels().size()) return;
     stage_.select_panel(index);

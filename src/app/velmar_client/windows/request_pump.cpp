@@ -166,7 +166,7 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
         auto* viewer = dynamic_cast<RootViewer*>(app.windows[window].viewer.get());
         if (!viewer) return;
         const std::size_t index = viewer->new_dashboard();
-        if (select) viewer->select_panel(index);
+        if (select) viewer->transfer_or_select(index);
         app.windows[window].redraw.emplace_back("input");
     };
     // The teams content opens its sheet before its window shows.
