@@ -10,4 +10,17 @@ void WireMockFeedHost::unfollow(const dataview::FeedAddress& address) { mock_.un
 
 std::vector<dataview_feed::FeedUpdate> WireMockFeedHost::take_updates() { return mock_.take_fires(); }
 
+void CurrentOfflineFeedHost::follow(const dataview::FeedAddress& address) {
+    if (velmar_wire::WireMock* mock = current_()) mock->follow(address);
+}
+
+void CurrentOfflineFeedHost::unfollow(const dataview::FeedAddress& address) {
+    if (velmar_wire::WireMock* mock = current_()) mock->unfollow(address);
+}
+
+std::vector<dataview_feed::FeedUpdate> CurrentOfflineFeedHost::take_updates() {
+    velmar_wire::WireMock* mock = current_();
+    return mock ? mock->take_fires() : std::vector<dataview_feed::FeedUpdate>{};
+}
+
 }  // namespace velmar::velmar_client

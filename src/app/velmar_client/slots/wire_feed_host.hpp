@@ -5,6 +5,7 @@
 //
 //   WireMockFeedHost feed(wire_mock);
 //   hub.drain_feed_commands(feed, adapter);  wire_mock.pump(now_ms);  hub.route_feed(feed);
+#include <functional>
 #include <vector>
 
 #include "dataview/dataview_feed/commands.hpp"
@@ -24,6 +25,19 @@ public:
 
 private:
     velmar_wire::WireMock& mock_;
+};
+
+// The same over whichever offline feed the App's wire slot holds now: the slot is replaced when
+// the client goes live, so the feed is looked up at every call; without one nothing is followed.
+class CurrentOfflineFeedHost final : public dataview_feed::FeedHost {
+public:
+    explicit CurrentOfflineFeedHost(std::function<velmar_wire::WireMock*()> current) : current_(std::move(current)) {}
+    void follow(const dataview::FeedAddress& address) override;
+    void unfollow(const dataview::FeedAddress& address) override;
+    std::vector<dataview_feed::FeedUpdate> take_updates() override;
+
+private:
+    std::function<velmar_wire::WireMock*()> current_;
 };
 
 }  // namespace velmar::velmar_client
