@@ -16,6 +16,8 @@ class WireMock;
 
 namespace velmar::velmar_client {
 
+class WireSlot;
+
 class WireMockFeedHost final : public dataview_feed::FeedHost {
 public:
     explicit WireMockFeedHost(velmar_wire::WireMock& mock) : mock_(mock) {}
@@ -27,17 +29,18 @@ private:
     velmar_wire::WireMock& mock_;
 };
 
-// The same over whichever offline feed the App's wire slot holds now: the slot is replaced when
-// the client goes live, so the feed is looked up at every call; without one nothing is followed.
-class CurrentOfflineFeedHost final : public dataview_feed::FeedHost {
+// The dashboards' tabs' feed host over whichever wire slot the App holds now, offline or live:
+// the slot is replaced when the client goes live, so it is looked up at every call; without one
+// nothing is followed.
+class CurrentWireFeedHost final : public dataview_feed::FeedHost {
 public:
-    explicit CurrentOfflineFeedHost(std::function<velmar_wire::WireMock*()> current) : current_(std::move(current)) {}
+    explicit CurrentWireFeedHost(std::function<WireSlot*()> current) : current_(std::move(current)) {}
     void follow(const dataview::FeedAddress& address) override;
     void unfollow(const dataview::FeedAddress& address) override;
     std::vector<dataview_feed::FeedUpdate> take_updates() override;
 
 private:
-    std::function<velmar_wire::WireMock*()> current_;
+    std::function<WireSlot*()> current_;
 };
 
 }  // namespace velmar::velmar_client

@@ -8,7 +8,9 @@
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/persist/data_exchange.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/wire_feed_host.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 
@@ -107,8 +109,10 @@ TEST_F(DataExchangeTest, ALaneIsRetiredOnceItsTabLeftAndNoGestureRuns) {
 // A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go
 // when the tab leaves.
 TEST_F(DataExchangeTest, AFedTabFollowsOnTheOfflineFeedShowsItsFiresAndUnfollowsWhenItLeaves) {
-    velmar_wire::WireMock wire;
-    CurrentOfflineFeedHost feed([&wire] { return &wire; });
+    // The App's offline wire slot, whose feed the tabs follow through the slot.
+    const std::unique_ptr<WireSlot> slot = mock_wire_slot(nullptr);
+    velmar_wire::WireMock& wire = *slot_offline_feed(*slot);
+    CurrentWireFeedHost feed([&slot] { return slot.get(); });
     exchange_.set_feed_host(&feed);
     const auto publishing = std::ranges::find_if(wire.entries(), [](const feed_service::FeedEntry& entry) {
         return !entry.signal && entry.spec && entry.status.healthy();
