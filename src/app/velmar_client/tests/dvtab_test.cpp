@@ -120,6 +120,18 @@ TEST(DvTab, AFieldRelabelledByANewSpecificationKeepsItsSavedWidth) {
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find(R"("Relabelled":141)"), std::string::npos) << *saved;
     EXPECT_EQ(saved->find(fmt::format(R"("{}":141)", before)), std::string::npos) << *saved;
+
+    // After a restart the tab opens from both saved halves and keeps the width under the new label.
+    const tabpane::SavedHalf config = served.tab->config_half();
+    ASSERT_TRUE(config);
+    ServedTab reopened(*config);
+    reopened.tab->restore_personal(saved);
+    reopened.serve();
+    ASSERT_TRUE(reopened.tab->pane().current_build());
+    EXPECT_EQ(reopened.tab->pane().current_build()->spec.columns.front().name, std::optional<std::string>("Relabelled"));
+    const tabpane::SavedHalf again = reopened.tab->personal_half();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->find(R"("Relabelled":141)"), std::string::npos) << *again;
 }
 
 TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
