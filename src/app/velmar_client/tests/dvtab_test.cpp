@@ -157,6 +157,31 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
 }
 
+TEST(DvTab, OnAPoolNewerDataReadsAsRefreshingUntilItsBuildLands) {
+    using dataview_pane::StatusKind;
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-refresh-test", [] {});
+    ServedTab served(positions_config());
+    served.tab->attach_pool(pool);
+    for (int frame = 0; frame < 8 && served.tab->adapter().has_pending(); ++frame) served.step();
+    ASSERT_TRUE(served.tab->pane().current_build() != nullptr ||
+                test_support::wait_until([&] { return served.tab->land_jobs(); }));
+    EXPECT_NE(served.tab->pane().status_kind(), StatusKind::kRefreshing);
+
+    // The answer to a refresh arrives; its build is on the worker and not landed yet.
+    served.tab->adapter().submit();
+    for (int frame = 0; frame < 8 && served.tab->adapter().has_pending(); ++frame) {
+        served.hub.drain_commands(served.service, served.tab->adapter());
+        served.service.pump();
+        served.hub.route_replies(served.service);
+        served.tab->pump_feed(served.hub);
+    }
+    ASSERT_FALSE(served.tab->adapter().has_pending());
+    EXPECT_EQ(served.tab->pane().status_kind(), StatusKind::kRefreshing) << "the rows shown are the older ones";
+
+    ASSERT_TRUE(test_support::wait_until([&] { return served.tab->land_jobs(); }));
+    EXPECT_NE(served.tab->pane().status_kind(), StatusKind::kRefreshing);
+}
+
 TEST(DvTab, OnAPoolThePersonalTextIsWrittenByAWorkerAndAForcedSaveWritesItInline) {
     auto pool = ui_shell::WorkerPool::start(1, "dvtab-capture-test", [] {});
     ServedTab served(positions_config());
