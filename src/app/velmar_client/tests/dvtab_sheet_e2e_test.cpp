@@ -3,7 +3,8 @@
 // click on the more button opens the "Configure view" sheet over the pane, whose field catalogue
 // the flat view answers and whose Source offers the feeds the wire slot lists, and a click on its
 // Cancel closes it again without touching the view. A second run takes a field out of the view on
-// the sheet's Fields tab and submits: the pane shows the view without it.
+// the sheet's Fields tab and submits: the pane shows the view without it. A third points the view
+// at a feed on the Data tab: it follows the feed and shows the rows of its fire.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -298,6 +299,109 @@ private:
     std::chrono::steady_clock::time_point started_;
 };
 
+// A person points a view at a feed: on the sheet's Data tab "A feed" shows the first channel's
+// topics, a click picks one, Submit closes the sheet, and the view follows the feed on the offline
+// wire feed and shows the rows of its fire.
+struct FeedRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    bool feed_mode = false, topic_picked = false, sheet_closed = false, fed = false;
+    std::optional<dataview::FeedAddress> picked;
+    std::optional<dataview::FeedAddress> followed;
+    std::uint64_t rows = 0;
+};
+
+class FeedDriver final : public offscreen_client::ForwardingClient {
+public:
+    FeedDriver(std::unique_ptr<ClientApp> client, FeedRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kFlat, kConfigure, kFeedMode, kTopic, kSubmitted };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+
+        if (step_ == Step::kRing) {
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kFlat;
+            return;
+        }
+        if (!stage.is_flat() || !stage.viewer().selected) return;
+        ui_paint::Point origin{};
+        const DvTab* tab = data_view_tab(stage, origin);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
+        const configure::ConfigureDialog* dialog = sheet.dialog();
+        switch (step_) {
+            case Step::kFlat: {
+                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
+                if (more.width <= 0.0f || more.x < 0.0f) return;
+                push_sheet_click(window, more);
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                if (dialog->model().catalogue().entries.empty()) return;
+                push_sheet_click(window, in_window(dialog->source_section().segments().segment_rect(1), origin));
+                step_ = Step::kFeedMode;
+                return;
+            }
+            case Step::kFeedMode: {
+                const configure::SourceSection& source = dialog->source_section();
+                if (source.mode() != configure_model::SourceMode::kAFeed) return;
+                seen_.feed_mode = true;
+                for (const configure::TopicRow& row : source.rows()) {
+                    if (row.ended || row.button.rect.width <= 0.0f) continue;
+                    seen_.picked = row.address;
+                    push_sheet_click(window, in_window(row.button.rect, origin));
+                    step_ = Step::kTopic;
+                    return;
+                }
+                return;
+            }
+            case Step::kTopic: {
+                const dataview::FeedAddress* chosen = configure_model::chosen_address(dialog->model().source_choice());
+                if (!chosen || *chosen != *seen_.picked) return;
+                if (!dialog->can_submit()) return;
+                seen_.topic_picked = true;
+                push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
+                step_ = Step::kSubmitted;
+                return;
+            }
+            case Step::kSubmitted: {
+                if (sheet.open()) return;
+                seen_.sheet_closed = true;
+                const FeedCardInfo info = tab->feed_card_info();
+                if (!tab->fed() || !info.feed_spec || pane.row_count() == 0) return;
+                seen_.fed = true;
+                seen_.followed = info.address;
+                seen_.rows = pane.row_count();
+                done_ = true;
+                return;
+            }
+            case Step::kRing: return;
+        }
+    }
+
+    FeedRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::chrono::steady_clock::time_point started_;
+};
+
 }  // namespace
 
 TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClosesIt) {
@@ -337,4 +441,17 @@ TEST(ConfigureSheetEndToEnd, AFieldRemovedOnTheFieldsTabAndSubmittedLeavesTheSho
     EXPECT_TRUE(lists_field(*seen.spec_before, seen.removed_id)) << seen.removed_id;
     EXPECT_FALSE(lists_field(*seen.spec_after, seen.removed_id));
     EXPECT_EQ(seen.spec_after->columns.size() + 1, seen.spec_before->columns.size());
+}
+
+TEST(ConfigureSheetEndToEnd, AViewPointedAtAFeedFollowsItAndShowsItsFire) {
+    FeedRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "configure feed e2e", 1920, 1200, "velmar-sheet-feed-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<FeedDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "feed mode " << seen.feed_mode << ", topic " << seen.topic_picked << ", closed "
+                                 << seen.sheet_closed << ", stuck at step " << seen.step_at_timeout;
+    ASSERT_TRUE(seen.picked && seen.followed);
+    EXPECT_EQ(*seen.followed, *seen.picked);
+    EXPECT_GT(seen.rows, 0u) << "the fire's rows are shown";
 }
