@@ -308,6 +308,7 @@ struct FeedRunSeen {
     bool feed_mode = false, topic_picked = false, sheet_closed = false, fed = false;
     std::optional<dataview::FeedAddress> picked;
     std::optional<dataview::FeedAddress> followed;
+    std::string footer;  // the sheet's footer line once the topic is picked
     std::uint64_t rows = 0;
 };
 
@@ -378,6 +379,9 @@ private:
                 if (!chosen || *chosen != *seen_.picked) return;
                 if (!dialog->can_submit()) return;
                 seen_.topic_picked = true;
+                // The footer line is rebuilt with the sheet's labels at its next layout.
+                seen_.footer = dialog->footer_status().text;
+                if (!dialog->footer_status().notice && ++footer_waits_ < 30) return;
                 push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
                 step_ = Step::kSubmitted;
                 return;
@@ -398,6 +402,7 @@ private:
     }
 
     FeedRunSeen& seen_;
+    int footer_waits_ = 0;
     Step step_ = Step::kRing;
     std::chrono::steady_clock::time_point started_;
 };
@@ -453,5 +458,6 @@ TEST(ConfigureSheetEndToEnd, AViewPointedAtAFeedFollowsItAndShowsItsFire) {
                                  << seen.sheet_closed << ", stuck at step " << seen.step_at_timeout;
     ASSERT_TRUE(seen.picked && seen.followed);
     EXPECT_EQ(*seen.followed, *seen.picked);
+    EXPECT_TRUE(seen.footer.starts_with("\u21c4 Submit adopts feed ")) << seen.footer;
     EXPECT_GT(seen.rows, 0u) << "the fire's rows are shown";
 }
