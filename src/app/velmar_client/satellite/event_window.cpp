@@ -230,7 +230,15 @@ void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
         agents_pane::OffsetClipPainter chart(sink, origin, area);
         pane_->draw_chart(chart, theme);
     }
-    pane_->paint_overlays(chrome, theme);
+}
+
+void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+    // The pane's tooltip, zoom pop-over and actions menu lie over the table's texts, so they go on
+    // the window's upper layer.
+    if (!data_shown()) return;
+    const ui_paint::Rect body = pane_area();
+    agents_pane::OffsetClipPainter overlays(sink, {body.x, body.y}, body);
+    pane_->paint_overlays(overlays, satellite_theme());
 }
 
 bool EventWindow::pointer_moved(float x, float y) {

@@ -56,6 +56,7 @@ public:
     void relayout_fonts(const Fonts&) override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
     void press(float x, float y, bool shift) override;
     // On the Data tab's pane: opens the pane's actions menu at the point.
