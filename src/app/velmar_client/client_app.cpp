@@ -19,6 +19,7 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/slots/wire_feed_host.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/frame/studio_shown_line.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -597,6 +598,8 @@ void ClientApp::start_persistence() {
         data->set_row_multiplier(app_->mock_rows.copies);
         persist_drive_->exchange_with(std::move(data), true);
     }
+    // Tabs that follow a feed follow it on the wire slot's feed, offline or live.
+    persist_drive_->feed_with(std::make_unique<CurrentWireFeedHost>([app = app_.get()] { return app->wire.get(); }));
     // The live arm's people come from the backend's user directory.
     if (!app_->live) persist_drive_->deliver_people(offline_user_source(app_->users.get()));
     persist_drive_->set_satellites([this] {

@@ -333,6 +333,8 @@ public:
     // Ends a press still held, then clears the hover.
     virtual void focus_lost() { pointer_left(); }
     virtual void press(float x, float y, bool shift) { (void)x, (void)y, (void)shift; }
+    // A press of the secondary button (a context menu's gesture); true when something opened.
+    virtual bool secondary_press(float x, float y) { (void)x, (void)y; return false; }
     virtual void release(float x, float y, std::uint64_t now_ms) { (void)x, (void)y, (void)now_ms; }
     virtual bool wheel(float x, float y, float delta, bool control_only, bool shift) {
         (void)x, (void)y, (void)delta, (void)control_only, (void)shift;

@@ -153,6 +153,9 @@ void DvTab::queue_build() {
         .show_changes = inputs.show_changes,
     };
     in_flight_serial_ = builds_->submit(std::move(request));
+    // Newer data than the pane shows is on its way: the status says so until its build lands.
+    const std::shared_ptr<const dataview::BuiltView> shown = pane_.current_build();
+    if (!shown || shown->generation != inputs.generation) pane_.set_newer_data_pending();
     requested_ = std::move(inputs);
     pane_.compose_status(nullptr, snapshot, {});
 }

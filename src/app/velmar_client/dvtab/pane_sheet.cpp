@@ -1,10 +1,12 @@
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 
 #include <chrono>
+#include <variant>
 
 #include "base/log.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
+#include "ui/table_model/paths.hpp"
 
 namespace velmar::velmar_client {
 
@@ -67,6 +69,7 @@ bool PaneSheet::press(dataview_pane::DataViewPane& pane, ui_paint::Point at, boo
     }
     // The clipboard is read once as the menu opens, never while it stays open.
     if (secondary) return pane.open_actions_menu(at.x, at.y, paste_probe_ && paste_probe_());
+    press_modifier_ = modifier;
     pane.on_press(at.x, at.y, modifier);
     return true;
 }
@@ -85,6 +88,15 @@ PaneSheet::Outcome PaneSheet::release(dataview_pane::DataViewPane& pane, datavie
     const dataview_pane::DataViewPane::Release released = pane.on_release(at.x, at.y);
     out.changed = true;
     if (released.action) route(*released.action, pane, adapter, fonts, out);
+    // A click on a column header sorts the view by that column's label (the leaf of its path).
+    if (const auto* header = released.table ? std::get_if<table::HeaderClicked>(&*released.table) : nullptr) {
+        const std::string_view path = header->column;
+        const std::size_t cut = path.rfind(table::kPathSeparator);
+        const std::uint64_t before = adapter.generation();
+        adapter.header_sort(cut == std::string_view::npos ? path : path.substr(cut + 1), press_modifier_);
+        // A feed card folds the sort into its presentation and builds again; an own view asks anew.
+        out.submitted = adapter.generation() != before || !adapter.data_outbox().empty();
+    }
     return out;
 }
 

@@ -110,6 +110,7 @@ private:
     std::function<bool()> paste_probe_;
     std::optional<ui_paint::Point> pointer_;
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
+    bool press_modifier_ = false;  // a header click made with it adds to the view's sorts
     std::shared_ptr<const FeedCatalogue> catalogue_;
     std::optional<std::uint64_t> offered_revision_;  // the catalogue revision the dialog holds
     // Built at the first Configure: most views are never configured.

@@ -37,13 +37,15 @@ void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
 }
 
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
-                                    velmar_dataview::DataServiceArm& arm) {
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed) {
     TabServeResult out;
     for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
         hub.drain_commands(arm, tab.adapter());
+        if (feed) hub.drain_feed_commands(*feed, tab.adapter());
     });
     arm.pump();
     hub.route_replies(arm);
+    if (feed) hub.route_feed(*feed);
 
     std::vector<DashboardTabAsk> asks;
     for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view id, DvTab& tab) {

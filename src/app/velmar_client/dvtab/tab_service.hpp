@@ -41,8 +41,9 @@ struct TabServeResult {
 void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
                             const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit);
 
-// The arm is pumped once, between sending the tabs' commands and routing its replies.
+// The arm is pumped once, between sending the tabs' commands and routing its replies. With a feed
+// host, the tabs' follows and unfollows reach it and its fires reach the tabs that follow them.
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,
-                                    velmar_dataview::DataServiceArm& arm);
+                                    velmar_dataview::DataServiceArm& arm, dataview_feed::FeedHost* feed = nullptr);
 
 }  // namespace velmar::velmar_client

@@ -42,7 +42,7 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
     // The drained outboxes leave only the pump, the routing and the landing to the tab service.
     ExchangeStep step;
     for (const std::span<dashboard_view::Panel> panels : windows) {
-        TabServeResult served = serve_dashboard_tabs(panels, hub_, arm_);
+        TabServeResult served = serve_dashboard_tabs(panels, hub_, arm_, feed_);
         step.changed = step.changed || served.changed;
         std::ranges::move(served.asks, std::back_inserter(step.asks));
         for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
@@ -64,6 +64,8 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
             lane = lanes_.erase(lane);
         }
     }
+    // A retired tab's last follows end now, not at the next tab's command.
+    if (feed_) hub_.flush_unfollows(*feed_);
     const std::pair counters{hub_.unrouted(), hub_.refused()};
     if (counters != told_) {
         told_ = counters;

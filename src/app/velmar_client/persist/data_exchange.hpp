@@ -49,6 +49,9 @@ public:
     ExchangeStep exchange(std::span<const std::span<dashboard_view::Panel>> windows, bool may_retire,
                           std::span<const PanelId> priority);
 
+    // Where the tabs' followed feeds are followed and their fires taken; none: no tab is fed.
+    void set_feed_host(dataview_feed::FeedHost* feed) { feed_ = feed; }
+
     const dataview_feed::DataViewHub& hub() const { return hub_; }
 
 private:
@@ -56,6 +59,7 @@ private:
     bool in_process_;
     std::function<void(std::string_view)> say_;
     dataview_feed::DataViewHub hub_;
+    dataview_feed::FeedHost* feed_ = nullptr;
     std::set<std::string> lanes_;  // request keys of the tabs the hub serves
     std::pair<std::uint32_t, std::uint32_t> told_{0, 0};  // (unrouted, refused) last written
 };

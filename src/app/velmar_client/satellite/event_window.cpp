@@ -8,7 +8,9 @@
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "base/log_line.hpp"
+#include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
+#include "dataview/dataview_pane/view_csv.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -22,6 +24,7 @@ namespace {
 
 // Every adopted result with data asks for room for its table, even after the user resized.
 constexpr std::array<float, 2> kDataWindowSize = {900.0f, 620.0f};
+constexpr std::string_view kInspectorLog = "velmar_client::inspector";
 
 }  // namespace
 
@@ -227,7 +230,15 @@ void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
         agents_pane::OffsetClipPainter chart(sink, origin, area);
         pane_->draw_chart(chart, theme);
     }
-    pane_->paint_overlays(chrome, theme);
+}
+
+void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+    // The pane's tooltip, zoom pop-over and actions menu lie over the table's texts, so they go on
+    // the window's upper layer.
+    if (!data_shown()) return;
+    const ui_paint::Rect body = pane_area();
+    agents_pane::OffsetClipPainter overlays(sink, {body.x, body.y}, body);
+    pane_->paint_overlays(overlays, satellite_theme());
 }
 
 bool EventWindow::pointer_moved(float x, float y) {
@@ -258,12 +269,47 @@ void EventWindow::press(float x, float y, bool) {
     }
 }
 
+bool EventWindow::secondary_press(float x, float y) {
+    const ui_paint::Rect body = pane_area();
+    if (!data_shown() || !ui_paint::contains(body, ui_paint::Point{x, y})) return false;
+    // Nothing here could take a pasted configuration, so the paste entry stays disabled.
+    return pane_->open_actions_menu(x - body.x, y - body.y);
+}
+
+void EventWindow::route(const dataview_pane::PaneAction& action) {
+    using Kind = dataview_pane::PaneAction::Kind;
+    const std::shared_ptr<const dataview::BuiltView> built = pane_->current_build();
+    switch (action.kind) {
+        // The pane asked its table for the fit already.
+        case Kind::kFitColumns: return;
+        case Kind::kCopyCsv:
+        case Kind::kCopySpec:
+            if (built) {
+                clipboard_text_ = action.kind == Kind::kCopyCsv ? dataview_pane::view_csv(*built)
+                                                                : dataview_pane::DvtabConfig{built->spec}.to_json_text();
+            }
+            if (!clipboard_text_) {
+                log::line(kInspectorLog, "[inspector] copying the view failed: the view has nothing to copy yet");
+                return;
+            }
+            log::line(kInspectorLog, fmt::format("[inspector] copied {} ({} bytes)",
+                                                 action.kind == Kind::kCopyCsv ? "the view as CSV" : "the view's specification",
+                                                 clipboard_text_->size()));
+            return;
+        // The view is the inspected event's own: there is no query to configure, refresh or switch.
+        default:
+            log::line(kInspectorLog, fmt::format("[inspector] pane event {} has no route in the Event window",
+                                                 dataview_pane::debug_text(action)));
+    }
+}
+
 void EventWindow::release(float x, float y, std::uint64_t) {
     host_.set_body_pressed(false);
     if (std::exchange(text_pressed_, false)) host_.inspector().pointer_released();
     if (std::exchange(pane_pressed_, false) && data_shown()) {
         const ui_paint::Rect body = pane_area();
-        pane_->on_release(x - body.x, y - body.y);
+        const dataview_pane::DataViewPane::Release released = pane_->on_release(x - body.x, y - body.y);
+        if (released.action) route(*released.action);
         return;
     }
     if (frame_.drag.kind != ui_frames::DragState::Kind::ClosePressed) return;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/inspected_model.hpp"
@@ -55,9 +56,15 @@ public:
     void relayout_fonts(const Fonts&) override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
     void press(float x, float y, bool shift) override;
+    // On the Data tab's pane: opens the pane's actions menu at the point.
+    bool secondary_press(float x, float y) override;
+    // A pick of the pane's menu or toolbar is carried out here: the copies are left for the App's
+    // clipboard; the commands this window's view has no use for are said in the log.
     void release(float x, float y, std::uint64_t now_ms) override;
+    std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_text_, std::nullopt); }
     bool wheel(float x, float y, float delta, bool control, bool shift) override;
     // Escape closes the Data tab's open pop-over, else its menu, and only then the window.
     void pane_key(const PaneKey& key) override;
@@ -78,6 +85,7 @@ private:
     void close();
     // The pane's column fits and re-projections on the pool; true when one landed.
     bool run_table_jobs();
+    void route(const dataview_pane::PaneAction& action);
     bool data_shown();
     ui_paint::Rect pane_area();
 
@@ -94,6 +102,7 @@ private:
     std::shared_ptr<const LookCell> look_;
     std::optional<hub::InspectTarget> changes_target_;
     std::optional<std::array<float, 2>> size_request_;
+    std::optional<std::string> clipboard_text_;  // a copy the App puts on the clipboard
     std::uint64_t landed_ask_ = 0;
     std::optional<std::uint64_t> look_stamp_;  // the look's change count last given to the inspector
     bool pane_pressed_ = false;

@@ -21,6 +21,9 @@ public:
     bool has_queued() const override { return feed_->has_work(); }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
     std::optional<std::int64_t> next_publication() const override { return feed_->next_fire(); }
+    void follow(const dataview::FeedAddress& address) override { feed_->follow(address); }
+    void unfollow(const dataview::FeedAddress& address) override { feed_->unfollow(address); }
+    std::vector<dataview::FeedEvent> take_fires() override { return feed_->take_fires(); }
     velmar_wire::WireMock& feed() const { return *feed_; }
 
 private:

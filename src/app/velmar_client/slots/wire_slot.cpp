@@ -141,6 +141,21 @@ void WireSlot::ingest(const session::SessionEvent& event) {
     if (record->live) record->live->ingest(event);
 }
 
+void WireSlot::follow_feed(const dataview::FeedAddress& address) {
+    auto record = cell_->write("wire follow feed");
+    record->backend().follow(address);
+}
+
+void WireSlot::unfollow_feed(const dataview::FeedAddress& address) {
+    auto record = cell_->write("wire unfollow feed");
+    record->backend().unfollow(address);
+}
+
+std::vector<dataview::FeedEvent> WireSlot::take_feed_fires() {
+    auto record = cell_->write("wire feed fires");
+    return record->backend().take_fires();
+}
+
 std::optional<std::vector<std::string>> WireSlot::take_followed_channels() {
     auto record = cell_->read("wire followed channels");
     return record->live ? record->live->take_channels() : std::nullopt;

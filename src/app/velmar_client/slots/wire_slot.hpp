@@ -26,6 +26,7 @@
 #include "app/velmar_client/slots/result_mailbox.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "dataview/dataview/model/feed_records.hpp"
 #include "feeds/feed_service/feed_fire.hpp"
 
 namespace velmar::ui_shell {
@@ -47,6 +48,10 @@ public:
     virtual std::optional<dataview::DataViewSpec> view_for(std::string_view key) const = 0;
     // When the offline backend publishes next by itself (Unix milliseconds); none live.
     virtual std::optional<std::int64_t> next_publication() const { return std::nullopt; }
+    // The feeds the dashboards' data-view tabs follow, and the fires and ends that came for them.
+    virtual void follow(const dataview::FeedAddress&) {}
+    virtual void unfollow(const dataview::FeedAddress&) {}
+    virtual std::vector<dataview::FeedEvent> take_fires() { return {}; }
 };
 
 // A raw feed frame waiting to be decoded, numbered by the live client.
@@ -135,6 +140,10 @@ public:
     void ingest(const session::SessionEvent& event);
     // The live client's followed channels when they changed; none on the offline feed.
     std::optional<std::vector<std::string>> take_followed_channels();
+    // A data-view tab's followed feed, on whichever feed the slot runs now.
+    void follow_feed(const dataview::FeedAddress& address);
+    void unfollow_feed(const dataview::FeedAddress& address);
+    std::vector<dataview::FeedEvent> take_feed_fires();
 
     NamePairs rows();
     std::optional<dataview::DataViewSpec> mock_view_for(std::string_view key);

@@ -234,4 +234,27 @@ TEST_F(DvTabInput, ColumnGripsTakeTheHandAndTheRowsTheArrow) {
     EXPECT_EQ(tab.cursor_at(window_point(table)), docking::kDefaultCursor) << "a row is no grip";
 }
 
+TEST_F(DvTabInput, AHeaderClickSortsTheViewByThatColumnAndAModifierAddsASecondSort) {
+    DvTab& tab = *served_.tab;
+    const ui_paint::Rect table = tab.pane().table_rect();
+    // The first header label that a click sorts by, scanning along the header band.
+    std::vector<std::string> notes;
+    for (float x = table.x + 20.0f; x < table.x + table.width && notes.size() < 2; x += 60.0f) {
+        const std::string before = tab.adapter().note();
+        click({kInputTabArea.x + x, kInputTabArea.y + table.y + 12.0f}, notes.empty() ? 0u : 1u);
+        const std::string& note = tab.adapter().note();
+        if (note != before && note.starts_with("header sort: ") && (notes.empty() || note != notes.front()))
+            notes.push_back(note);
+        served_.serve();
+        paint_tab();
+    }
+    ASSERT_EQ(notes.size(), 2u) << "two header clicks sort the view";
+    EXPECT_TRUE(notes.front().ends_with(" (override; dialog Submit folds it in)")) << notes.front();
+    // The second click came with the modifier: both columns stay sorted, the second after the first.
+    const std::vector<dataview::SortOverride>& sorts = tab.adapter().sort_overrides();
+    ASSERT_EQ(sorts.size(), 2u);
+    EXPECT_EQ(sorts[0].position, std::optional<std::int32_t>(1));
+    EXPECT_EQ(sorts[1].position, std::optional<std::int32_t>(2));
+}
+
 }  // namespace

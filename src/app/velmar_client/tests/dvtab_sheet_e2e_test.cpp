@@ -2,7 +2,9 @@
 // dashboard flat; a right click on the data view opens its actions menu and Escape closes it; a
 // click on the more button opens the "Configure view" sheet over the pane, whose field catalogue
 // the flat view answers and whose Source offers the feeds the wire slot lists, and a click on its
-// Cancel closes it again without touching the view.
+// Cancel closes it again without touching the view. A second run takes a field out of the view on
+// the sheet's Fields tab and submits: the pane shows the view without it. A third points the view
+// at a feed on the Data tab: it follows the feed and shows the rows of its fire.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -50,6 +52,25 @@ void push_sheet_right_click(std::uint32_t window, ui_paint::Rect target) {
 void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
     offscreen_client::push_left_click(window, static_cast<int>(target.x + target.width / 2.0f),
                                       static_cast<int>(target.y + target.height / 2.0f));
+}
+
+// The first data-view tab of the docked dashboard that its pane shows, once built.
+const DvTab* data_view_tab(dashboard_view::Stage& stage, ui_paint::Point& origin) {
+    dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
+    for (const docking::PanelId id : flat.surface->pane_ids()) {
+        auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
+        const std::optional<std::string> shown = pane ? pane->selected_instance() : std::nullopt;
+        if (!shown) continue;
+        const DvTab* found = nullptr;
+        pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
+            if (instance == *shown) found = dynamic_cast<DvTab*>(&component);
+        });
+        // Laid out in the window (the docked page drew it last), not at the ring's origin.
+        if (!found || !found->pane().current_build() || pane->content_rect().x <= 60.0f) continue;
+        origin = {pane->content_rect().x, pane->content_rect().y};
+        return found;
+    }
+    return nullptr;
 }
 
 // Steps: wait for the ring, dock the first dashboard flat, click the more button once the pane
@@ -151,26 +172,237 @@ private:
         }
     }
 
-    // The first data-view tab of the docked dashboard that its pane shows, once built.
-    static const DvTab* data_view_tab(dashboard_view::Stage& stage, ui_paint::Point& origin) {
-        dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
-        for (const docking::PanelId id : flat.surface->pane_ids()) {
-            auto* pane = dynamic_cast<tabpane::TabPane*>(flat.surface->content_of(id));
-            const std::optional<std::string> shown = pane ? pane->selected_instance() : std::nullopt;
-            if (!shown) continue;
-            const DvTab* found = nullptr;
-            pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
-                if (instance == *shown) found = dynamic_cast<DvTab*>(&component);
-            });
-            // Laid out in the window (the docked page drew it last), not at the ring's origin.
-            if (!found || !found->pane().current_build() || pane->content_rect().x <= 60.0f) continue;
-            origin = {pane->content_rect().x, pane->content_rect().y};
-            return found;
-        }
-        return nullptr;
+    SheetRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::chrono::steady_clock::time_point started_;
+};
+
+
+// A person's edit, end to end: the more button opens the sheet, the Fields tab's remove button
+// takes the view's first column out of the draft, Submit closes the sheet, and the pane shows a
+// view without that column. The window is wide enough that the sheet, laid over the pane, keeps
+// the Fields tab's selected list beside its available one.
+struct EditRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    bool fields_tab = false, removed_from_draft = false, sheet_closed = false, view_changed = false;
+    bool still_listed = true;
+    std::string removed_id;
+    std::optional<dataview::DataViewSpec> spec_before, spec_after;
+};
+
+bool lists_field(const dataview::DataViewSpec& spec, std::string_view id) {
+    for (const auto* list : {&spec.row_groupings, &spec.column_groupings, &spec.columns, &spec.pivot_columns})
+        for (const dataview::FieldSpec& field : *list)
+            if (field.id == id) return true;
+    return false;
+}
+
+class EditDriver final : public offscreen_client::ForwardingClient {
+public:
+    EditDriver(std::unique_ptr<ClientApp> client, EditRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
     }
 
-    SheetRunSeen& seen_;
+private:
+    enum class Step { kRing, kFlat, kConfigure, kFieldsTab, kHover, kRemoved, kSubmitted };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+
+        if (step_ == Step::kRing) {
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kFlat;
+            return;
+        }
+        if (!stage.is_flat() || !stage.viewer().selected) return;
+        ui_paint::Point origin{};
+        const DvTab* tab = data_view_tab(stage, origin);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
+        const configure::ConfigureDialog* dialog = sheet.dialog();
+        switch (step_) {
+            case Step::kFlat: {
+                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
+                if (more.width <= 0.0f || more.x < 0.0f) return;
+                seen_.spec_before = pane.current_build()->spec;
+                push_sheet_click(window, more);
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                if (!dialog->fields_panel().model().loaded()) return;
+                push_sheet_click(window, in_window(dialog->tab_buttons()[1].rect, origin));
+                step_ = Step::kFieldsTab;
+                return;
+            }
+            case Step::kFieldsTab: {
+                if (!dialog || dialog->active_tab() != configure_model::Tab::kFields) return;
+                seen_.fields_tab = true;
+                const configure::FieldsPanel& fields = dialog->fields_panel();
+                for (const dataview::DraftSection& section : fields.model().sections()) {
+                    if (section.list != dataview::FieldList::kColumns || section.entries.size() < 2) continue;
+                    const ui_paint::Rect row = in_window(fields.selected_row_rect(section.list, 0), origin);
+                    if (row.width <= 0.0f) return;
+                    seen_.removed_id = section.entries.front().id;
+                    offscreen_client::push_motion(window, static_cast<int>(row.x + row.width / 2.0f),
+                                                  static_cast<int>(row.y + row.height / 2.0f));
+                    step_ = Step::kHover;
+                }
+                return;
+            }
+            case Step::kHover: {
+                const ui_paint::Rect remove = in_window(dialog->fields_panel().remove_button(), origin);
+                if (remove.width <= 0.0f) return;
+                push_sheet_click(window, remove);
+                step_ = Step::kRemoved;
+                return;
+            }
+            case Step::kRemoved: {
+                seen_.still_listed = false;
+                for (const dataview::DraftSection& section : dialog->fields_panel().model().sections())
+                    for (const dataview::SectionEntry& entry : section.entries)
+                        if (entry.id == seen_.removed_id) seen_.still_listed = true;
+                if (seen_.still_listed) return;
+                if (!dialog->can_submit()) return;
+                seen_.removed_from_draft = true;
+                push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
+                step_ = Step::kSubmitted;
+                return;
+            }
+            case Step::kSubmitted:
+                if (sheet.open()) return;
+                seen_.sheet_closed = true;
+                if (!pane.current_build() || lists_field(pane.current_build()->spec, seen_.removed_id)) return;
+                seen_.view_changed = true;
+                seen_.spec_after = pane.current_build()->spec;
+                done_ = true;
+                return;
+            case Step::kRing: return;
+        }
+    }
+
+    EditRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::chrono::steady_clock::time_point started_;
+};
+
+// A person points a view at a feed: on the sheet's Data tab "A feed" shows the first channel's
+// topics, a click picks one, Submit closes the sheet, and the view follows the feed on the offline
+// wire feed and shows the rows of its fire.
+struct FeedRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    bool feed_mode = false, topic_picked = false, sheet_closed = false, fed = false;
+    std::optional<dataview::FeedAddress> picked;
+    std::optional<dataview::FeedAddress> followed;
+    std::string footer;  // the sheet's footer line once the topic is picked
+    std::uint64_t rows = 0;
+};
+
+class FeedDriver final : public offscreen_client::ForwardingClient {
+public:
+    FeedDriver(std::unique_ptr<ClientApp> client, FeedRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kFlat, kConfigure, kFeedMode, kTopic, kSubmitted };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+
+        if (step_ == Step::kRing) {
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kFlat;
+            return;
+        }
+        if (!stage.is_flat() || !stage.viewer().selected) return;
+        ui_paint::Point origin{};
+        const DvTab* tab = data_view_tab(stage, origin);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
+        const configure::ConfigureDialog* dialog = sheet.dialog();
+        switch (step_) {
+            case Step::kFlat: {
+                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
+                if (more.width <= 0.0f || more.x < 0.0f) return;
+                push_sheet_click(window, more);
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                if (dialog->model().catalogue().entries.empty()) return;
+                push_sheet_click(window, in_window(dialog->source_section().segments().segment_rect(1), origin));
+                step_ = Step::kFeedMode;
+                return;
+            }
+            case Step::kFeedMode: {
+                const configure::SourceSection& source = dialog->source_section();
+                if (source.mode() != configure_model::SourceMode::kAFeed) return;
+                seen_.feed_mode = true;
+                for (const configure::TopicRow& row : source.rows()) {
+                    if (row.ended || row.button.rect.width <= 0.0f) continue;
+                    seen_.picked = row.address;
+                    push_sheet_click(window, in_window(row.button.rect, origin));
+                    step_ = Step::kTopic;
+                    return;
+                }
+                return;
+            }
+            case Step::kTopic: {
+                const dataview::FeedAddress* chosen = configure_model::chosen_address(dialog->model().source_choice());
+                if (!chosen || *chosen != *seen_.picked) return;
+                if (!dialog->can_submit()) return;
+                seen_.topic_picked = true;
+                // The footer line is rebuilt with the sheet's labels at its next layout.
+                seen_.footer = dialog->footer_status().text;
+                if (!dialog->footer_status().notice && ++footer_waits_ < 30) return;
+                push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
+                step_ = Step::kSubmitted;
+                return;
+            }
+            case Step::kSubmitted: {
+                if (sheet.open()) return;
+                seen_.sheet_closed = true;
+                const FeedCardInfo info = tab->feed_card_info();
+                if (!tab->fed() || !info.feed_spec || pane.row_count() == 0) return;
+                seen_.fed = true;
+                seen_.followed = info.address;
+                seen_.rows = pane.row_count();
+                done_ = true;
+                return;
+            }
+            case Step::kRing: return;
+        }
+    }
+
+    FeedRunSeen& seen_;
+    int footer_waits_ = 0;
     Step step_ = Step::kRing;
     std::chrono::steady_clock::time_point started_;
 };
@@ -199,4 +431,33 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClos
     EXPECT_EQ(seen.view_changes_after, seen.view_changes_before);
     ASSERT_TRUE(seen.spec_before);
     EXPECT_EQ(seen.spec_after, seen.spec_before);
+}
+
+TEST(ConfigureSheetEndToEnd, AFieldRemovedOnTheFieldsTabAndSubmittedLeavesTheShownView) {
+    EditRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "configure edit e2e", 1920, 1200, "velmar-sheet-edit-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EditDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "fields tab " << seen.fields_tab << ", removed " << seen.removed_from_draft
+                                 << ", closed " << seen.sheet_closed << ", still listed " << seen.still_listed
+                                 << " (" << seen.removed_id << "), stuck at step " << seen.step_at_timeout;
+    ASSERT_TRUE(seen.spec_before && seen.spec_after);
+    EXPECT_TRUE(lists_field(*seen.spec_before, seen.removed_id)) << seen.removed_id;
+    EXPECT_FALSE(lists_field(*seen.spec_after, seen.removed_id));
+    EXPECT_EQ(seen.spec_after->columns.size() + 1, seen.spec_before->columns.size());
+}
+
+TEST(ConfigureSheetEndToEnd, AViewPointedAtAFeedFollowsItAndShowsItsFire) {
+    FeedRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "configure feed e2e", 1920, 1200, "velmar-sheet-feed-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<FeedDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "feed mode " << seen.feed_mode << ", topic " << seen.topic_picked << ", closed "
+                                 << seen.sheet_closed << ", stuck at step " << seen.step_at_timeout;
+    ASSERT_TRUE(seen.picked && seen.followed);
+    EXPECT_EQ(*seen.followed, *seen.picked);
+    EXPECT_TRUE(seen.footer.starts_with("\u21c4 Submit adopts feed ")) << seen.footer;
+    EXPECT_GT(seen.rows, 0u) << "the fire's rows are shown";
 }

@@ -120,6 +120,18 @@ TEST(DvTab, AFieldRelabelledByANewSpecificationKeepsItsSavedWidth) {
     ASSERT_TRUE(saved);
     EXPECT_NE(saved->find(R"("Relabelled":141)"), std::string::npos) << *saved;
     EXPECT_EQ(saved->find(fmt::format(R"("{}":141)", before)), std::string::npos) << *saved;
+
+    // After a restart the tab opens from both saved halves and keeps the width under the new label.
+    const tabpane::SavedHalf config = served.tab->config_half();
+    ASSERT_TRUE(config);
+    ServedTab reopened(*config);
+    reopened.tab->restore_personal(saved);
+    reopened.serve();
+    ASSERT_TRUE(reopened.tab->pane().current_build());
+    EXPECT_EQ(reopened.tab->pane().current_build()->spec.columns.front().name, std::optional<std::string>("Relabelled"));
+    const tabpane::SavedHalf again = reopened.tab->personal_half();
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->find(R"("Relabelled":141)"), std::string::npos) << *again;
 }
 
 TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
@@ -143,6 +155,31 @@ TEST(DvTab, OnAPoolTheBuildLandsOnALaterFrameAndDetachingGoesInline) {
     served.tab->detach_pool();
     EXPECT_FALSE(served.tab->busy());
     EXPECT_NE(served.tab->pane().current_build(), shown) << "rebuilt inline at once";
+}
+
+TEST(DvTab, OnAPoolNewerDataReadsAsRefreshingUntilItsBuildLands) {
+    using dataview_pane::StatusKind;
+    auto pool = ui_shell::WorkerPool::start(1, "dvtab-refresh-test", [] {});
+    ServedTab served(positions_config());
+    served.tab->attach_pool(pool);
+    for (int frame = 0; frame < 8 && served.tab->adapter().has_pending(); ++frame) served.step();
+    ASSERT_TRUE(served.tab->pane().current_build() != nullptr ||
+                test_support::wait_until([&] { return served.tab->land_jobs(); }));
+    EXPECT_NE(served.tab->pane().status_kind(), StatusKind::kRefreshing);
+
+    // The answer to a refresh arrives; its build is on the worker and not landed yet.
+    served.tab->adapter().submit();
+    for (int frame = 0; frame < 8 && served.tab->adapter().has_pending(); ++frame) {
+        served.hub.drain_commands(served.service, served.tab->adapter());
+        served.service.pump();
+        served.hub.route_replies(served.service);
+        served.tab->pump_feed(served.hub);
+    }
+    ASSERT_FALSE(served.tab->adapter().has_pending());
+    EXPECT_EQ(served.tab->pane().status_kind(), StatusKind::kRefreshing) << "the rows shown are the older ones";
+
+    ASSERT_TRUE(test_support::wait_until([&] { return served.tab->land_jobs(); }));
+    EXPECT_NE(served.tab->pane().status_kind(), StatusKind::kRefreshing);
 }
 
 TEST(DvTab, OnAPoolThePersonalTextIsWrittenByAWorkerAndAForcedSaveWritesItInline) {

@@ -3,10 +3,16 @@
 // under way; an in-process service that still owes a tab keeps the host busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/persist/data_exchange.hpp"
+#include "app/velmar_client/slots/held_slots.hpp"
+#include "app/velmar_client/slots/wire_feed_host.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "feeds/velmar_wire/wire_mock.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -98,6 +104,38 @@ TEST_F(DataExchangeTest, ALaneIsRetiredOnceItsTabLeftAndNoGestureRuns) {
     EXPECT_EQ(lines_, std::vector<std::string>{"[persist] data view " + left + " went with its tab -- lane retired"});
     exchange(true);
     EXPECT_EQ(lines_.size(), 1u) << "retired once";
+}
+
+// A tab that follows a feed follows it on the offline wire feed, shows its fires, and lets it go
+// when the tab leaves.
+TEST_F(DataExchangeTest, AFedTabFollowsOnTheOfflineFeedShowsItsFiresAndUnfollowsWhenItLeaves) {
+    // The App's offline wire slot, whose feed the tabs follow through the slot.
+    const std::unique_ptr<WireSlot> slot = mock_wire_slot(nullptr);
+    velmar_wire::WireMock& wire = *slot_offline_feed(*slot);
+    CurrentWireFeedHost feed([&slot] { return slot.get(); });
+    exchange_.set_feed_host(&feed);
+    const auto publishing = std::ranges::find_if(wire.entries(), [](const feed_service::FeedEntry& entry) {
+        return !entry.signal && entry.spec && entry.status.healthy();
+    });
+    ASSERT_NE(publishing, wire.entries().end());
+    visit_panel_dvtab(panels_, panels_[0].id, "t-left",
+                      [&](DvTab& tab) { tab.adapter().open(publishing->address, dataview::Presentation{}); });
+
+    std::int64_t now = 1'700'000'000'000;
+    bool shown = false;
+    for (int pump = 0; pump < 12 && !shown; ++pump) {
+        exchange(true);
+        wire.pump(now += 1'000);
+        visit_panel_dvtab(panels_, panels_[0].id, "t-left", [&](DvTab& tab) {
+            shown = tab.fed() && tab.feed_card_info().feed_spec && tab.pane().row_count() > 0;
+        });
+    }
+    EXPECT_TRUE(shown) << "the fire reached the tab";
+    EXPECT_TRUE(wire.next_fire()) << "the feed is followed";
+
+    panels_.erase(panels_.begin());
+    exchange(true);
+    EXPECT_FALSE(wire.next_fire()) << "its last follower left";
 }
 
 }  // namespace

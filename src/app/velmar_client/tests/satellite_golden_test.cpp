@@ -101,6 +101,19 @@ TEST(SatelliteGolden, EventInspectorDataAndChanges) {
     expect_satellite_golden(event, 900, 620, "satellite_event_changes.png");
 }
 
+// A secondary press on the Data tab's view opens the pane's actions menu over it.
+TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
+    using namespace inspect_fixtures;
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
+    ASSERT_TRUE(event.take_show_request());
+    event.step({0, 0, 900, 620}, 1.0f / 30.0f, 1.0f);
+    const ui_paint::Rect body = event.host().inspector().body_rect();
+    ASSERT_TRUE(event.secondary_press(body.x + 120.0f, body.y + 70.0f));
+    expect_satellite_golden(event, 900, 620, "satellite_event_data_menu.png");
+}
+
 TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
     ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",

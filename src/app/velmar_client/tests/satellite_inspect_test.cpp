@@ -2,6 +2,7 @@
 // two publications of a feed compare into a changes view, and only the latest ask lands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -111,6 +112,49 @@ TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
     EXPECT_FALSE(event.host().inspector().tab_enabled(hub_pane::InspectorMode::kData));
     EXPECT_NE(event.pane(), nullptr);
     EXPECT_EQ(event.take_size_request(), std::nullopt);
+}
+
+// A secondary press on the Data tab's pane opens its actions menu; a pick of Copy CSV leaves the
+// view's CSV for the App's clipboard, once; a command the event's own view has no use for copies
+// nothing. Outside the pane nothing opens.
+TEST(InspectorAsks, TheDataTabsMenuCopiesTheViewForTheClipboard) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
+    ASSERT_TRUE(event.take_show_request());
+    const FrameRect area{0, 0, 900, 620};
+    event.step(area, 0.016f, 1.0f);
+    event.step(area, 0.016f, 1.0f);
+    ASSERT_NE(event.pane(), nullptr);
+    const ui_paint::Rect body = event.host().inspector().body_rect();
+    EXPECT_FALSE(event.secondary_press(body.x + 10.0f, body.y - 30.0f)) << "above the pane, on the tab strip";
+
+    const auto pick = [&](std::string_view id) {
+        if (!event.secondary_press(body.x + 40.0f, body.y + 60.0f)) return false;
+        event.step(area, 0.016f, 1.0f);
+        const std::vector<ui_core::MenuItem>& items = event.pane()->actions_menu().items;
+        const auto row = std::ranges::find_if(items, [&](const ui_core::MenuItem& item) { return item.id == id; });
+        if (row == items.end()) return false;
+        const ui_paint::Rect local = event.pane()->menu_entry_rect(static_cast<std::size_t>(row - items.begin()));
+        const float x = body.x + local.x + local.width / 2.0f, y = body.y + local.y + local.height / 2.0f;
+        event.pointer_moved(x, y);
+        event.press(x, y, false);
+        event.release(x, y, 0);
+        return !event.pane()->actions_menu().open;
+    };
+    ASSERT_TRUE(pick("copy-csv"));
+    const std::optional<std::string> csv = event.take_clipboard_text();
+    ASSERT_TRUE(csv);
+    EXPECT_NE(csv->find("Rates"), std::string::npos) << *csv;
+    EXPECT_EQ(event.take_clipboard_text(), std::nullopt);
+
+    ASSERT_TRUE(pick("copy-spec"));
+    const std::optional<std::string> spec = event.take_clipboard_text();
+    ASSERT_TRUE(spec);
+    EXPECT_NE(spec->find("Desk P&L"), std::string::npos) << *spec;
+
+    ASSERT_TRUE(pick("refresh"));
+    EXPECT_EQ(event.take_clipboard_text(), std::nullopt);
 }
 
 TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {

@@ -4,6 +4,7 @@
 // both), and a hover that changes the close square's look sends exactly one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -11,9 +12,12 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/tests/inspect_fixtures.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
+#include "platform/system.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -223,4 +227,108 @@ TEST(SatelliteWindowsEndToEnd, TheEventWindowClosesAndOpensAgainOnTheSameEvent) 
     EXPECT_TRUE(seen.closed_by_system);
     EXPECT_TRUE(seen.shown_again);
     EXPECT_TRUE(seen.closed_by_square);
+}
+
+namespace {
+
+// The "Event" window's data view in the real client: a secondary press on the Data tab's pane
+// opens its actions menu, and a click on "Copy CSV" puts the view's rows on the clipboard.
+struct EventMenuSeen {
+    bool menu_opened = false, copied = false;
+    std::string clipboard;
+    std::string stuck;
+};
+
+class EventMenuDriver final : public offscreen_client::ForwardingClient {
+public:
+    EventMenuDriver(std::unique_ptr<ClientApp> client, EventMenuSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitInit, kWaitData, kWaitMenu, kWaitCopied, kDone };
+
+    void send(App& app, shell::RunnerKind kind, float x, float y, std::uint32_t button) {
+        const auto window = static_cast<shell::WindowId>(app.satellites[kEventSlot]->window_id);
+        client_->input(window, shell::RunnerEvent{.kind = kind, .x = x, .y = y, .button = button});
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 40s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " " + probe_;
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        if (!event) return;
+        switch (step_) {
+        case Step::kWaitInit:
+            if (!record || record->window_id == 0 || !app.hub) return;
+            platform::set_clipboard_text("before");
+            app.hub->shell().set_inspector_target(
+                {inspect_fixtures::inspect_target_at(5001), inspect_fixtures::desk_answer(120.5, 179.5)});
+            step_ = Step::kWaitData;
+            return;
+        case Step::kWaitData: {
+            if (!record->shown || !event->pane() || event->frame_cache().generation() < 2) return;
+            const ui_paint::Rect body = event->host().inspector().body_rect();
+            if (body.width < 100.0f) return;
+            at_ = {body.x + 40.0f, body.y + 60.0f};
+            send(app, shell::RunnerKind::kPointerMoved, at_.x, at_.y, 0);
+            send(app, shell::RunnerKind::kPressed, at_.x, at_.y, 1);
+            send(app, shell::RunnerKind::kReleased, at_.x, at_.y, 1);
+            step_ = Step::kWaitMenu;
+            return;
+        }
+        case Step::kWaitMenu: {
+            const ui_core::Menu& menu = event->pane()->actions_menu();
+            if (!menu.open) return;
+            seen_.menu_opened = true;
+            const auto row = std::ranges::find_if(menu.items, [](const ui_core::MenuItem& item) { return item.id == "copy-csv"; });
+            if (row == menu.items.end()) return;
+            const ui_paint::Rect body = event->host().inspector().body_rect();
+            const ui_paint::Rect local = event->pane()->menu_entry_rect(static_cast<std::size_t>(row - menu.items.begin()));
+            if (local.width < 1.0f) return;  // its labels are measured by the window's next frame
+            const float x = body.x + local.x + local.width / 2.0f, y = body.y + local.y + local.height / 2.0f;
+            send(app, shell::RunnerKind::kPointerMoved, x, y, 0);
+            send(app, shell::RunnerKind::kPressed, x, y, 0);
+            send(app, shell::RunnerKind::kReleased, x, y, 0);
+            probe_ = fmt::format("picked at {},{} in a body at {},{}", x, y, body.x, body.y);
+            step_ = Step::kWaitCopied;
+            return;
+        }
+        case Step::kWaitCopied: {
+            const std::optional<std::string> text = platform::clipboard_text();
+            if (!text || *text == "before") return;
+            seen_.clipboard = *text;
+            seen_.copied = !event->pane()->actions_menu().open;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        }
+        case Step::kDone: return;
+        }
+    }
+
+    EventMenuSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitInit;
+    ui_paint::Point at_{};
+    std::string probe_;
+};
+
+}  // namespace
+
+TEST(SatelliteWindowsEndToEnd, TheEventWindowsDataViewCopiesItsRowsFromItsActionsMenu) {
+    EventMenuSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "event menu e2e", 800, 500, "velmar-event-menu-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EventMenuDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck << " (menu opened: " << seen.menu_opened << ")";
+    EXPECT_TRUE(seen.menu_opened);
+    EXPECT_TRUE(seen.copied) << "the menu closed on the pick";
+    EXPECT_NE(seen.clipboard.find("Rates"), std::string::npos) << seen.clipboard;
 }

@@ -44,12 +44,19 @@ void PersistDrive::exchange_with(std::unique_ptr<velmar_dataview::DataServiceArm
     exchange_.reset();
     data_arm_ = std::move(arm);
     if (data_arm_) exchange_.emplace(*data_arm_, in_process, say_);
+    if (exchange_) exchange_->set_feed_host(feed_.get());
 }
 
 void PersistDrive::exchange_with(velmar_dataview::DataServiceArm& arm, bool in_process) {
     exchange_.reset();
     data_arm_.reset();
     exchange_.emplace(arm, in_process, say_);
+    exchange_->set_feed_host(feed_.get());
+}
+
+void PersistDrive::feed_with(std::unique_ptr<dataview_feed::FeedHost> feed) {
+    feed_ = std::move(feed);
+    if (exchange_) exchange_->set_feed_host(feed_.get());
 }
 
 bool PersistDrive::exchange_data(PersistTurn& turn) {

@@ -74,6 +74,8 @@ public:
     // the slot outlives the drive.
     void exchange_with(velmar_dataview::DataServiceArm& arm, bool in_process);
     const DataExchange* exchange() const { return exchange_ ? &*exchange_ : nullptr; }
+    // The feed host the tabs' followed feeds go to, kept across a change of data arm.
+    void feed_with(std::unique_ptr<dataview_feed::FeedHost> feed);
 
     // The people the host's rows and the panes name, from this source from now on (the offline arm).
     void deliver_people(std::unique_ptr<identity::MockUsers> source);
@@ -126,7 +128,8 @@ private:
     DialogScreen dialog_;
     std::optional<DirectoryDelivery> delivery_;
     std::unique_ptr<velmar_dataview::DataServiceArm> data_arm_;
-    std::optional<DataExchange> exchange_;  // after the arm it serves from
+    std::unique_ptr<dataview_feed::FeedHost> feed_;
+    std::optional<DataExchange> exchange_;  // after the arm and the feed host it serves from
     bool people_busy_ = false;  // the user source still has answers on their way
     bool rows_owed_ = false;
     std::uint64_t people_revision_ = 0;

@@ -264,6 +264,11 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         redraw(app, slot);
         break;
     case RunnerKind::kPressed:
+        // The inspector's data view opens its actions menu on a secondary press.
+        if (event.button == 1 && role == WindowRole::kInspector) {
+            if (pane.secondary_press(x, y)) redraw(app, slot);
+            break;
+        }
         if (event.button != 0 || (!driver && role != WindowRole::kInspector)) break;
         pane.press(x, y, role == WindowRole::kEditor && flags.shift);
         start_drag(record, pane.take_drag());
@@ -275,6 +280,9 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         if (role == WindowRole::kEditor) {
             if (services.drain_asset_editor_asks) services.drain_asset_editor_asks();
         } else {
+            // A menu pick may have copied the inspector's view.
+            if (auto copied = pane.take_clipboard_text(); copied && services.write_clipboard)
+                services.write_clipboard(*copied);
             take_show(app, pane, slot, services);
         }
         redraw(app, slot);
