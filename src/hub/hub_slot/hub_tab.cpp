@@ -9,7 +9,20 @@ namespace velmar::hub_slot {
 namespace {
 
 constexpr float kTabOffscreen = -10000.0f;
-constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127;
+constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127, kKeyA = 'a';
+// The platform's codes of the caret keys, and its Shift and Control bits.
+constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A, kKeyEnd = 0x4000004D;
+constexpr std::uint32_t kModShift = 0x4, kModControl = 0x20;
+
+std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
+    switch (key) {
+        case kKeyLeft: return ui_edit::Motion::Left;
+        case kKeyRight: return ui_edit::Motion::Right;
+        case kKeyHome: return ui_edit::Motion::Home;
+        case kKeyEnd: return ui_edit::Motion::End;
+        default: return std::nullopt;
+    }
+}
 constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 
 }  // namespace
@@ -79,11 +92,14 @@ bool HubTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
 bool HubTab::apply_key(const tabpane::KeyEvent& event) {
     hub_pane::HubPane& pane = core_.pane();
     bool consumed = true;
+    const bool shift = (event.modifiers & kModShift) != 0;
     if (!event.text.empty()) pane.insert_text(event.text);
     else if (event.key == docking::kKeyEscape) consumed = pane.key_escape();
     else if (event.key == kKeyBackspace) pane.backspace();
     else if (event.key == kKeyDelete) pane.delete_forward();
-    else if (event.key == kKeyReturn) pane.key_enter(false);
+    else if (event.key == kKeyReturn) pane.key_enter(shift);
+    else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
+    else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) pane.move_cursor(*motion, shift);
     else return false;
     core_.run_actions();
     core_.mark_dirty();

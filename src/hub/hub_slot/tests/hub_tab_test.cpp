@@ -55,6 +55,32 @@ TEST(HubTab, DocksAsHubV1AndReplaysItsInputInOrder) {
     EXPECT_TRUE(tab.tick(0.016));
 }
 
+// With nothing queued a key acts at once: the caret keys move (Shift extends), Ctrl+A selects,
+// and an edit replaces the selection.
+TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(HubSlot::new_mock());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    const auto key = [&](std::uint32_t code, std::uint32_t modifiers = 0, std::string text = {}) {
+        return tab.key(tabpane::KeyEvent{code, std::move(text), modifiers}, ui_paint::testing_fonts::fonts());
+    };
+    constexpr std::uint32_t kLeft = 0x40000050, kHome = 0x4000004A, kEnd = 0x4000004D, kDelete = 127;
+    constexpr std::uint32_t kShift = 0x4, kControl = 0x20;
+    ASSERT_TRUE(key(0, 0, "hello world"));
+    EXPECT_TRUE(key(kHome));
+    EXPECT_TRUE(key(kDelete));
+    EXPECT_TRUE(key(kEnd));
+    for (int step = 0; step < 5; ++step) EXPECT_TRUE(key(kLeft, kShift));
+    EXPECT_TRUE(key(0, 0, "there"));
+    EXPECT_EQ(tab.core().pane().composer_text(), "ello there");
+    EXPECT_TRUE(key('a', kControl));
+    EXPECT_TRUE(key(0, 0, "x"));
+    EXPECT_EQ(tab.core().pane().composer_text(), "x");
+}
+
 TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
     HubSlot slot = HubSlot::new_mock();
     std::uint64_t size = 2;
