@@ -312,8 +312,8 @@ void AppFrame::schedule_job(ServiceJob job) {
 void AppFrame::watch_agent_channels(std::string_view place) {
     if (!app_.live_services) return;
     const AgentLaneMoves moves = follow_agent_channels(*app_.live_services);
-    if (moves.declared > 0)
-        log::info("velmar_client", "[agent] {} channel(s) declared on the agent lane {}", moves.declared, place);
+    for (const std::string& channel : moves.followed)
+        say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
     for (const std::string& channel : moves.released)
         log::info("velmar_client", "[agent] the watch on {} ended -- the agent lane lets the channel go {}", channel, place);
 }
