@@ -238,6 +238,23 @@ TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
     EXPECT_EQ(answer->choice, "no");
 }
 
+// The wheel over the card scrolls its choices, not the transcript under it.
+TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
+    std::vector<hub::QuestionChoice> choices;
+    for (int choice = 0; choice < 24; ++choice)
+        choices.push_back({"c" + std::to_string(choice), "Choice " + std::to_string(choice)});
+    hub.activity.push_back(hub::ChannelActivity{hub::PendingQuestion{"q-9", "Which book?", choices, std::nullopt, false}, 1, 2});
+    refresh(1);
+    const QuestionCard& card = pane.card();
+    ASSERT_TRUE(card.showing());
+    ASSERT_GT(card.list().content(), card.list().view()) << "the fixture's choices overflow the card";
+    const ui_paint::Rect box = card.rect();
+    pane.scroll({box.x + box.width / 2, box.y + box.height / 2}, 40.0f);
+    EXPECT_FLOAT_EQ(card.list().offset(), 40.0f);
+    pane.scroll({box.x + box.width / 2, box.y + box.height / 2}, 1e6f);
+    EXPECT_FLOAT_EQ(card.list().offset(), card.list().content() - card.list().view());
+}
+
 std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
     return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
         return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
