@@ -99,8 +99,13 @@ bool HubTab::apply_key(const tabpane::KeyEvent& event) {
     else if (event.key == kKeyDelete) pane.delete_forward();
     else if (event.key == kKeyReturn) pane.key_enter(shift);
     else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
-    else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) pane.move_cursor(*motion, shift);
-    else return false;
+    else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
+        // With nothing to move through the arrows stay the window's (they flip docked dashboards).
+        if (pane.composer_text().empty() && !pane.wants_escape()) return false;
+        pane.move_cursor(*motion, shift);
+    } else {
+        return false;
+    }
     core_.run_actions();
     core_.mark_dirty();
     return consumed;
