@@ -11,7 +11,8 @@ namespace {
 constexpr float kTabOffscreen = -10000.0f;
 constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127, kKeyA = 'a';
 // The platform's codes of the caret keys, and its Shift and Control bits.
-constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A, kKeyEnd = 0x4000004D;
+constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A, kKeyEnd = 0x4000004D,
+                        kKeyDown = 0x40000051, kKeyUp = 0x40000052;
 constexpr std::uint32_t kModShift = 0x4, kModControl = 0x20;
 
 std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
@@ -20,6 +21,8 @@ std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
         case kKeyRight: return ui_edit::Motion::Right;
         case kKeyHome: return ui_edit::Motion::Home;
         case kKeyEnd: return ui_edit::Motion::End;
+        case kKeyUp: return ui_edit::Motion::Up;
+        case kKeyDown: return ui_edit::Motion::Down;
         default: return std::nullopt;
     }
 }
@@ -101,7 +104,8 @@ bool HubTab::apply_key(const tabpane::KeyEvent& event) {
     else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
     else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
         // With nothing to move through the arrows stay the window's (they flip docked dashboards).
-        if (pane.composer_text().empty() && !pane.wants_escape()) return false;
+        // Up and Down also walk a question's choices.
+        if (pane.composer_text().empty() && !pane.wants_escape() && !pane.card().showing()) return false;
         pane.move_cursor(*motion, shift);
     } else {
         return false;

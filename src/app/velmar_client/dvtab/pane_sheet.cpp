@@ -43,6 +43,7 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
         {"Escape", docking::kKeyEscape}, {"Return", kKeyReturn}, {"Backspace", kKeyBackspace},
         {"Delete", kKeyDelete},          {"Left", kKeyLeft},     {"Right", kKeyRight},
         {"Home", kKeyHome},              {"End", kKeyEnd},       {"A", kKeyA},
+        {"Up", kKeyUp},                  {"Down", kKeyDown},
     };
     for (const auto& [known, code] : kNames)
         if (name == known) return docking::KeyEvent{code, {}, modifiers};

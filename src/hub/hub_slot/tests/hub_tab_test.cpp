@@ -70,6 +70,7 @@ TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
     constexpr std::uint32_t kLeft = 0x40000050, kHome = 0x4000004A, kEnd = 0x4000004D, kDelete = 127;
     constexpr std::uint32_t kShift = 0x4, kControl = 0x20;
     EXPECT_FALSE(key(kLeft)) << "an empty composer leaves the arrows to the window";
+    EXPECT_FALSE(key(0x40000052)) << "Up too, while no question is open";
     ASSERT_TRUE(key(0, 0, "hello world"));
     EXPECT_TRUE(key(kHome));
     EXPECT_TRUE(key(kDelete));
