@@ -81,6 +81,15 @@ hub_pane::HubPaneConfig HubPage::hub_config() {
 HubPage::HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
     : look_(std::move(look)), text_size_(std::move(text_size)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
+    // The page takes every key while it shows, so its composer holds the keyboard.
+    core_.pane().set_focus(true, true);
+}
+
+std::optional<std::uint64_t> HubPage::caret_focus() const { return core_.pane().caret_owner(); }
+
+void HubPage::set_caret(bool visible) {
+    core_.pane().show_caret(visible);
+    changed_ = true;
 }
 
 void HubPage::acted() {

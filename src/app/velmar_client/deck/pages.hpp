@@ -71,6 +71,9 @@ public:
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
+    // The composer's caret, which the client blinks.
+    std::optional<std::uint64_t> caret_focus() const override;
+    void set_caret(bool visible) override;
     bool needs_paint() const override;
     void restyle(FontSystem& fonts) override;
     // The people's photos the last paints drew (the avatar's hash and its size in device pixels),

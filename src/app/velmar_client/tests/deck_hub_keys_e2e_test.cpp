@@ -60,7 +60,8 @@ private:
              [this] { return composer_reads("") && !root_deck(client_->app())->motion(); }},
             {"typing fills the composer",
              [](std::uint32_t window) { offscreen_client::push_text(window, "hello world"); },
-             [this] { return composer_reads("hello world"); }},
+             // The frame's caret blink finds the composer's caret through the deck.
+             [this] { return composer_reads("hello world") && hub_page()->caret_focus().has_value(); }},
             {"Home then Delete takes the first letter", taps({{SDLK_HOME, KMOD_NONE}, {SDLK_DELETE, KMOD_NONE}}),
              [this] { return composer_reads("ello world"); }},
             {"End, Shift+Left five times and Ctrl+X cut the last word",

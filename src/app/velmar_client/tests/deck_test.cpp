@@ -440,6 +440,11 @@ TEST(DeckHubPage, EditsTheComposerWithTheEditingKeys) {
     EXPECT_EQ(page.pane().composer_text(), "");
 
     EXPECT_FALSE(key("Escape")) << "nothing in the pane wants it";
+    EXPECT_TRUE(page.caret_focus().has_value()) << "the composer holds the keyboard: its caret blinks";
+    test_support::RecordingSink sink;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    page.set_caret(false);
+    EXPECT_TRUE(page.needs_paint()) << "a blink repaints the page";
     EXPECT_FALSE(key("B", platform::kModControl)) << "Ctrl+B is the window's";
 }
 
