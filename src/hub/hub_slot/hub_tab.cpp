@@ -9,7 +9,7 @@ namespace velmar::hub_slot {
 namespace {
 
 constexpr float kTabOffscreen = -10000.0f;
-constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127, kKeyA = 'a';
+constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127, kKeyA = 'a', kKeyC = 'c', kKeyX = 'x';
 // The platform's codes of the caret keys, and its Shift and Control bits.
 constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A, kKeyEnd = 0x4000004D,
                         kKeyDown = 0x40000051, kKeyUp = 0x40000052;
@@ -102,6 +102,10 @@ bool HubTab::apply_key(const tabpane::KeyEvent& event) {
     else if (event.key == kKeyDelete) pane.delete_forward();
     else if (event.key == kKeyReturn) pane.key_enter(shift);
     else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
+    else if ((event.key == kKeyC || event.key == kKeyX) && (event.modifiers & kModControl) != 0) {
+        const std::optional<std::string> text = event.key == kKeyC ? pane.copy() : pane.cut();
+        if (text && !text->empty() && look_.write_clipboard) look_.write_clipboard(*text);
+    }
     else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
         // With nothing to move through the arrows stay the window's (they flip docked dashboards).
         // Up and Down also walk a question's choices.

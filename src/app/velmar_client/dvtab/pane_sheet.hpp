@@ -39,7 +39,7 @@ inline constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kK
 inline constexpr std::uint32_t kKeyShift = 0x4, kKeyControl = 0x20;
 
 // A key named as the platform names it ("Escape", "Return", "Left", "A") as a tab pane's key
-// event; none for keys a data-view tab has no use for.
+// event; none for keys no tab has a use for (C and X count only with Control).
 std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers);
 
 class PaneSheet {
