@@ -210,7 +210,7 @@ bool TextPrepService::submit_if_new(const TextPrepKey& current, TextPrepInputs i
     TextPrepJob job{current, generation_->fetch_add(1) + 1, generation_, fonts_, cache_, mailbox_, std::move(inputs)};
     ui_shell::PoolJob pool_job{
         .lane = lane_,
-        .label = "text",
+        .label = "wrapped",
         .body = [job = std::move(job)](const ui_shell::WakeHook& wake) mutable {
             run_text_prep_job(std::move(job), wake);
         },

@@ -346,7 +346,10 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         register_pane_kinds(*kinds_, data_views,
                             app.hub ? hub_slot::hub_tab_factory(*app.hub, icons,
                                                                 {.theme = palette_source(app),
-                                                                 .text_size = [look = app.look] { return look ? look->ui_size : 1; }})
+                                                                 .text_size = [look = app.look] { return look ? look->ui_size : 1; },
+                                                                 .write_clipboard = [](const std::string& text) {
+                                                                     platform::set_clipboard_text(text);
+                                                                 }})
                                     : tabpane::ComponentFactory{});
         new_tab_ = new_dataview_tab_maker(data_views, new_tab_nonce());
     };

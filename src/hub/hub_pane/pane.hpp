@@ -150,6 +150,9 @@ public:
     std::optional<std::string> copy() const;
     std::optional<std::string> cut();
     bool key_escape();
+    // Whether Escape has something to do here: a choice highlighted from the keyboard, the
+    // mention popup, or an open dialog. The host reports the key used only then.
+    bool wants_escape() const { return card_.highlighted() || mentions_.open() || dialogs_.any_open(); }
     bool can_send() const;
     // A menu, dialog, mention list, drag or unsent draft: Escape has something to close.
     bool is_busy() const {

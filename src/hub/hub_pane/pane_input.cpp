@@ -278,6 +278,10 @@ void HubPane::scroll(Point at, float delta) {
         composer_.scroll_by(delta);
         return;
     }
+    if (card_.showing() && over(card_.rect(), at)) {
+        card_.scroll(delta);
+        return;
+    }
     if (!selected_ || !over(transcript_rect_, at)) return;
     if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
 }

@@ -135,6 +135,7 @@ void HubPane::paint_mentions(ui_paint::PaintSink& sink) const {
         const hub::MemberRow& member = mentions_.rows()[index];
         const Rect row{rect.x + 3, rect.y + 4 + static_cast<float>(index) * row_height, rect.width - 6, row_height};
         if (index == mentions_.selected()) sink.fill_rounded_rect_uniform(row, 5, faded(look_.accent, 0.18f));
+        else if (within(row, last_pointer_)) sink.fill_rounded_rect_uniform(row, 5, look_.hover);
         const auto& handle = label("@" + member.handle, metrics_.small_font, line, 600);
         const float y = row.y + (row_height - line) * 0.5f;
         sink.text(handle, row.x + 8, y, row, look_.text);

@@ -64,6 +64,8 @@ public:
 
     // The choice picked from the keyboard, which Enter answers with; moves wrap around.
     void move_highlight(int step);
+    // The wheel over the card scrolls its choices (clamped to the list).
+    void scroll(float delta) { (void)list_.scroll_by(delta); }
     void clear_highlight() { highlight_.reset(); }
     std::optional<std::size_t> highlighted() const { return highlight_; }
     const hub::PendingQuestion* request() const { return request_ ? &*request_ : nullptr; }

@@ -9,7 +9,23 @@ namespace velmar::hub_slot {
 namespace {
 
 constexpr float kTabOffscreen = -10000.0f;
-constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127;
+constexpr std::uint32_t kKeyBackspace = 8, kKeyReturn = 13, kKeyDelete = 127, kKeyA = 'a', kKeyC = 'c', kKeyX = 'x';
+// The platform's codes of the caret keys, and its Shift and Control bits.
+constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A, kKeyEnd = 0x4000004D,
+                        kKeyDown = 0x40000051, kKeyUp = 0x40000052;
+constexpr std::uint32_t kModShift = 0x4, kModControl = 0x20;
+
+std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
+    switch (key) {
+        case kKeyLeft: return ui_edit::Motion::Left;
+        case kKeyRight: return ui_edit::Motion::Right;
+        case kKeyHome: return ui_edit::Motion::Home;
+        case kKeyEnd: return ui_edit::Motion::End;
+        case kKeyUp: return ui_edit::Motion::Up;
+        case kKeyDown: return ui_edit::Motion::Down;
+        default: return std::nullopt;
+    }
+}
 constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 
 }  // namespace
@@ -79,12 +95,25 @@ bool HubTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
 bool HubTab::apply_key(const tabpane::KeyEvent& event) {
     hub_pane::HubPane& pane = core_.pane();
     bool consumed = true;
+    const bool shift = (event.modifiers & kModShift) != 0;
     if (!event.text.empty()) pane.insert_text(event.text);
     else if (event.key == docking::kKeyEscape) consumed = pane.key_escape();
     else if (event.key == kKeyBackspace) pane.backspace();
     else if (event.key == kKeyDelete) pane.delete_forward();
-    else if (event.key == kKeyReturn) pane.key_enter(false);
-    else return false;
+    else if (event.key == kKeyReturn) pane.key_enter(shift);
+    else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
+    else if ((event.key == kKeyC || event.key == kKeyX) && (event.modifiers & kModControl) != 0) {
+        const std::optional<std::string> text = event.key == kKeyC ? pane.copy() : pane.cut();
+        if (text && !text->empty() && look_.write_clipboard) look_.write_clipboard(*text);
+    }
+    else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
+        // With nothing to move through the arrows stay the window's (they flip docked dashboards).
+        // Up and Down also walk a question's choices.
+        if (pane.composer_text().empty() && !pane.wants_escape() && !pane.card().showing()) return false;
+        pane.move_cursor(*motion, shift);
+    } else {
+        return false;
+    }
     core_.run_actions();
     core_.mark_dirty();
     return consumed;

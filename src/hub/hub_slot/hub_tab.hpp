@@ -35,6 +35,8 @@ struct HubInput {
 struct HubTabLook {
     std::function<ui_paint::Theme()> theme;
     std::function<std::uint64_t()> text_size;
+    // Where Ctrl+C and Ctrl+X put the composer's selection (the system clipboard in the client).
+    std::function<void(const std::string&)> write_clipboard;
 };
 
 class HubTab final : public tabpane::Component {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "platform/event_loop.hpp"
+#include "platform/system.hpp"
 #include "hub/hub/feed_index.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 #include "paint/ui_paint/forwarding_sink.hpp"
@@ -14,6 +16,22 @@ namespace velmar::velmar_client {
 
 using ui_paint::Point;
 using ui_paint::Rect;
+
+namespace {
+
+ui_edit::Motion edit_motion(MoveDirection direction) {
+    switch (direction) {
+        case MoveDirection::kLeft: return ui_edit::Motion::Left;
+        case MoveDirection::kRight: return ui_edit::Motion::Right;
+        case MoveDirection::kUp: return ui_edit::Motion::Up;
+        case MoveDirection::kDown: return ui_edit::Motion::Down;
+        case MoveDirection::kHome: return ui_edit::Motion::Home;
+        case MoveDirection::kEnd: return ui_edit::Motion::End;
+    }
+    return ui_edit::Motion::Left;
+}
+
+}  // namespace
 
 PageFrame::PageFrame(std::string_view title) : title_(title) {}
 
@@ -63,6 +81,15 @@ hub_pane::HubPaneConfig HubPage::hub_config() {
 HubPage::HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
     : look_(std::move(look)), text_size_(std::move(text_size)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
+    // The page takes every key while it shows, so its composer holds the keyboard.
+    core_.pane().set_focus(true, true);
+}
+
+std::optional<std::uint64_t> HubPage::caret_focus() const { return core_.pane().caret_owner(); }
+
+void HubPage::set_caret(bool visible) {
+    core_.pane().show_caret(visible);
+    changed_ = true;
 }
 
 void HubPage::acted() {
@@ -232,18 +259,36 @@ bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
 }
 
 bool HubPage::key(const platform::Event& event, FontSystem&) {
-    if (event.kind == platform::EventKind::kText) {
-        core_.pane().insert_text(event.text);
-    } else if (event.kind != platform::EventKind::kKey || !event.flag) {
-        return false;
-    } else if (event.text == "Backspace") {
-        core_.pane().backspace();
-    } else if (event.text == "Return" || event.text == "Enter") {
-        core_.pane().key_enter((event.modifiers & platform::kModShift) != 0);
-    } else if (event.text == "Up" || event.text == "Down") {
-        core_.pane().arrow(event.text == "Up" ? -1 : 1);
-    } else {
-        return false;
+    std::optional<KeyEvent> typed;
+    if (event.kind == platform::EventKind::kText) typed = typed_key(event.text);
+    else if (event.kind == platform::EventKind::kKey && event.flag) typed = key_event_from_name(event.text, true, event.repeat);
+    if (!typed) return false;
+    const std::optional<PaneKey> key = pane_key(*typed, shift_held(event.modifiers), control_only(event.modifiers));
+    if (!key) return false;
+    hub_pane::HubPane& pane = core_.pane();
+    using Kind = PaneKey::Kind;
+    switch (key->kind) {
+        case Kind::kText: pane.insert_text(key->text); break;
+        case Kind::kSubmit: pane.key_enter(key->flag); break;
+        case Kind::kSubmitAlt: pane.key_enter(false); break;
+        case Kind::kBackspace: pane.backspace(); break;
+        case Kind::kDelete: pane.delete_forward(); break;
+        case Kind::kMove: pane.move_cursor(edit_motion(key->direction), key->flag); break;
+        case Kind::kSelectAll: pane.select_all(); break;
+        case Kind::kCopy:
+        case Kind::kCut: {
+            const std::optional<std::string> text = key->kind == Kind::kCopy ? pane.copy() : pane.cut();
+            if (text && !text->empty()) {
+                if (write_clipboard_) write_clipboard_(*text);
+                else platform::set_clipboard_text(*text);
+            }
+            break;
+        }
+        case Kind::kEscape:
+            // An Escape the pane has no use for goes on to the window (it may close a layer).
+            if (!pane.wants_escape()) return false;
+            pane.key_escape();
+            break;
     }
     acted();
     return true;

@@ -52,6 +52,8 @@ public:
     void set_feed_lookup(FeedLookup lookup) { feed_lookup_ = std::move(lookup); }
     // The process clock by default; tests fix it to script double clicks.
     void set_clock(std::function<double()> clock_ms) { clock_ms_ = std::move(clock_ms); }
+    // Where Ctrl+C and Ctrl+X put the composer's text: the system clipboard by default.
+    void set_clipboard_writer(std::function<void(const std::string&)> write) { write_clipboard_ = std::move(write); }
     // A second press close in time and place: the channel menu of the rail row under the point,
     // headed by its feeds' entries. True when a menu opened or closed.
     bool double_click(ui_paint::Point at);
@@ -69,6 +71,9 @@ public:
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
+    // The composer's caret, which the client blinks.
+    std::optional<std::uint64_t> caret_focus() const override;
+    void set_caret(bool visible) override;
     bool needs_paint() const override;
     void restyle(FontSystem& fonts) override;
     // The people's photos the last paints drew (the avatar's hash and its size in device pixels),
@@ -93,6 +98,7 @@ private:
     bool changed_ = true;
     FeedLookup feed_lookup_;
     std::function<double()> clock_ms_;
+    std::function<void(const std::string&)> write_clipboard_;
     std::optional<std::pair<double, ui_paint::Point>> last_press_;  // when and where, for double clicks
     std::vector<std::pair<std::uint64_t, std::uint32_t>> photo_asks_;
 

@@ -183,7 +183,10 @@ bool DvTab::run_table_jobs() {
     if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection())
         submit_reproject_job(*pool_, key, std::move(*request), reprojections_);
     bool changed = false;
-    if (std::optional<FitLanding> fitted = fits_->take()) changed |= pane_.apply_fit(fitted->table, fitted->widths);
+    if (std::optional<FitLanding> fitted = fits_->take()) {
+        if (pane_.apply_fit(fitted->table, fitted->widths)) changed = true;
+        else ui_shell::perf_mark_count("fit.rejected (frame thread)", 1);  // the rows moved on meanwhile
+    }
     if (std::optional<ReprojectLanding> landed = reprojections_->take()) {
         // A failed job leaves the tree table to resolve the toggle on the frame thread.
         if (!landed->result) {
@@ -208,10 +211,12 @@ bool DvTab::land_jobs() {
     // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
     // was logged when it was taken.
     if (!done->view) return table_jobs;
+    ui_shell::perf_mark("adopt.built (frame thread)", done->serial);
     const bool newer_than_shown = pane_.current_build() != done->view;
     dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
     if (!adopted) {
+        ui_shell::perf_mark_count("adopt.rejected", 1);
         log::info(kDvTabLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
                   done->serial, in_flight_serial_ ? "queued" : "NOT queued -- resubmitting");
         if (!in_flight_serial_) requested_.reset();
@@ -453,7 +458,8 @@ tabpane::SavedHalf DvTab::personal_half() const {
         carry_.put_back(state);
         return state;
     };
-    if (!pool_ || personal_texts_.holds(signature)) return personal_texts_.capture(signature, state);
+    if (personal_texts_.holds(signature)) return personal_texts_.capture(signature, state);
+    if (!pool_) return perf_timed("dvtab.personal.rebuild", [&] { return personal_texts_.capture(signature, state); });
     // Writing the JSON is the worker's; the frame only hands the state over. Until the text lands
     // the save gets what the cache holds, and the landing moves the signature so it asks again.
     if (capture_pending_ != signature) {
@@ -466,10 +472,12 @@ tabpane::SavedHalf DvTab::personal_half() const {
 void DvTab::refresh_personal() {
     const std::uint64_t signature = pane_.view_state_signature();
     if (personal_texts_.holds(signature)) return;
-    personal_texts_.capture(signature, [this] {
-        dataview::DataViewViewState state = pane_.view_state();
-        carry_.put_back(state);
-        return state;
+    perf_timed("dvtab.personal.rebuild", [&] {
+        personal_texts_.capture(signature, [this] {
+            dataview::DataViewViewState state = pane_.view_state();
+            carry_.put_back(state);
+            return state;
+        });
     });
     capture_pending_.reset();
 }
@@ -485,11 +493,13 @@ bool DvTab::land_capture() {
 
 void DvTab::restore_personal(tabpane::SavedHalf personal) {
     if (!personal) return;
-    std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
-    if (!restored) return;
-    pane_.apply_view_state(restored->state);
-    personal_texts_.note_restored(restored->state);
-    carry_ = std::move(restored->carry);
+    perf_timed("dvtab.personal.restore", [&] {
+        std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
+        if (!restored) return;
+        pane_.apply_view_state(restored->state);
+        personal_texts_.note_restored(restored->state);
+        carry_ = std::move(restored->carry);
+    });
 }
 
 void DvTab::adopt_foreign(tabpane::SavedHalf personal, std::uint64_t) {

@@ -45,9 +45,15 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
         {"Escape", docking::kKeyEscape}, {"Return", kKeyReturn}, {"Backspace", kKeyBackspace},
         {"Delete", kKeyDelete},          {"Left", kKeyLeft},     {"Right", kKeyRight},
         {"Home", kKeyHome},              {"End", kKeyEnd},       {"A", kKeyA},
+        {"Up", kKeyUp},                  {"Down", kKeyDown},     {"C", 'c'},
+        {"X", 'x'},
     };
-    for (const auto& [known, code] : kNames)
-        if (name == known) return docking::KeyEvent{code, {}, modifiers};
+    for (const auto& [known, code] : kNames) {
+        if (name != known) continue;
+        // C and X reach a tab only as Ctrl+C and Ctrl+X (copy and cut); a plain C stays the window's.
+        if ((code == 'c' || code == 'x') && (modifiers & kKeyControl) == 0) return std::nullopt;
+        return docking::KeyEvent{code, {}, modifiers};
+    }
     return std::nullopt;
 }
 

@@ -34,12 +34,12 @@ inline constexpr std::uint32_t kKeyBackspace = 8;
 inline constexpr std::uint32_t kKeyDelete = 127;
 inline constexpr std::uint32_t kKeyA = 'a';
 inline constexpr std::uint32_t kKeyRight = 0x4000004F, kKeyLeft = 0x40000050, kKeyHome = 0x4000004A,
-                               kKeyEnd = 0x4000004D;
+                               kKeyEnd = 0x4000004D, kKeyDown = 0x40000051, kKeyUp = 0x40000052;
 // Modifier bits of KeyEvent::modifiers (the platform's).
 inline constexpr std::uint32_t kKeyShift = 0x4, kKeyControl = 0x20;
 
 // A key named as the platform names it ("Escape", "Return", "Left", "A") as a tab pane's key
-// event; none for keys a data-view tab has no use for.
+// event; none for keys no tab has a use for (C and X count only with Control).
 std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers);
 
 class PaneSheet {

@@ -139,8 +139,10 @@ StudioHost* AppFrame::shown_studio() {
 std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
     if (const CaretHost& host = caret_hosts_[static_cast<std::size_t>(field)]; host.owner) return host.owner();
     if (field == CaretField::kStudio) {
-        StudioHost* studio = shown_studio();
-        return studio ? studio->caret_owner() : std::nullopt;
+        if (StudioHost* studio = shown_studio()) return studio->caret_owner();
+        // Another page of the deck (the Hub's composer) blinks in the same field.
+        const DeckPage* page = shown_deck_page();
+        return page ? page->caret_focus() : std::nullopt;
     }
     if (AssistantWindow* assistant = shown_assistant(field)) return assistant->caret_owner();
     if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
@@ -162,6 +164,7 @@ void AppFrame::show_caret(CaretField field, bool visible) {
     if (AssistantWindow* assistant = shown_assistant(field)) return assistant->show_caret(visible);
     if (field == CaretField::kStudio) {
         if (StudioHost* studio = shown_studio()) studio->show_caret(visible);
+        else if (DeckPage* page = shown_deck_page()) page->set_caret(visible);
         return;
     }
     if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
@@ -266,6 +269,12 @@ std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
     return static_cast<std::int64_t>(*due);
 }
 
+DeckPage* AppFrame::shown_deck_page() {
+    Deck* deck = root_deck(app_);
+    if (!deck || deck->motion() || deck->current() == 0) return nullptr;
+    return &deck->page(deck->current());
+}
+
 bool AppFrame::deck_on_studio() {
     const std::optional<std::uint64_t> section = studio_section(app_);
     const Deck* deck = root_deck(app_);
@@ -317,8 +326,8 @@ void AppFrame::schedule_job(ServiceJob job) {
 void AppFrame::watch_agent_channels(std::string_view place) {
     if (!app_.live_services) return;
     const AgentLaneMoves moves = follow_agent_channels(*app_.live_services);
-    if (moves.declared > 0)
-        log::info("velmar_client", "[agent] {} channel(s) declared on the agent lane {}", moves.declared, place);
+    for (const std::string& channel : moves.followed)
+        say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
     for (const std::string& channel : moves.released)
         log::info("velmar_client", "[agent] the watch on {} ended -- the agent lane lets the channel go {}", channel, place);
 }

@@ -24,6 +24,7 @@ class LiveUsers;
 
 class App;
 class AssistantWindow;
+class DeckPage;
 class StudioHost;
 
 // A text field the client holds outside the App (the browser's search, the root prompts): the
@@ -75,6 +76,7 @@ private:
     void show_caret(CaretField field, bool visible) override;
     // The assistant window of that caret field, while it is shown.
     StudioHost* shown_studio();
+    DeckPage* shown_deck_page();  // the page the deck shows, none while it slides or shows the dashboards
     AssistantWindow* shown_assistant(CaretField field);
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
     // PumpPorts

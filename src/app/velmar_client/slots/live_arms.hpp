@@ -80,6 +80,7 @@ std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_a
 // the watch that followed them ended or moved on.
 struct AgentLaneMoves {
     std::size_t declared = 0;
+    std::vector<std::string> followed;  // in order, as declared
     std::vector<std::string> released;
 };
 // Applies the agent service's lane changes in order: a followed channel joins the lane, a released

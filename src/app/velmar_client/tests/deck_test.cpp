@@ -411,5 +411,42 @@ TEST(DeckHubPage, ForwardsTypingToTheComposerAndRepaintsOnlyAfterAChange) {
     EXPECT_TRUE(page.needs_paint());
 }
 
+// The page's composer takes the editing keys the hub's other hosts take: moves with and without
+// Shift, Delete, Ctrl+A, Ctrl+C and Ctrl+X to the clipboard; an Escape it has no use for is not
+// taken, so the window still hears it.
+TEST(DeckHubPage, EditsTheComposerWithTheEditingKeys) {
+    HubPage page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock());
+    std::vector<std::string> clipboard;
+    page.set_clipboard_writer([&](const std::string& text) { clipboard.push_back(text); });
+    page.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
+    const auto key = [&](std::string name, std::uint32_t modifiers = 0) {
+        return page.key(platform::Event{.kind = platform::EventKind::kKey, .flag = true, .modifiers = modifiers,
+                                        .text = std::move(name)},
+                        fonts());
+    };
+    ASSERT_TRUE(page.key(platform::Event{.kind = platform::EventKind::kText, .text = "hello world"}, fonts()));
+
+    EXPECT_TRUE(key("Home"));
+    EXPECT_TRUE(key("Delete"));
+    EXPECT_EQ(page.pane().composer_text(), "ello world");
+    EXPECT_TRUE(key("End"));
+    for (int step = 0; step < 5; ++step) EXPECT_TRUE(key("Left", platform::kModShift));
+    EXPECT_TRUE(key("C", platform::kModControl));
+    EXPECT_TRUE(key("X", platform::kModControl));
+    EXPECT_EQ(clipboard, (std::vector<std::string>{"world", "world"}));
+    EXPECT_EQ(page.pane().composer_text(), "ello ");
+    EXPECT_TRUE(key("A", platform::kModControl));
+    EXPECT_TRUE(key("Backspace"));
+    EXPECT_EQ(page.pane().composer_text(), "");
+
+    EXPECT_FALSE(key("Escape")) << "nothing in the pane wants it";
+    EXPECT_TRUE(page.caret_focus().has_value()) << "the composer holds the keyboard: its caret blinks";
+    test_support::RecordingSink sink;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    page.set_caret(false);
+    EXPECT_TRUE(page.needs_paint()) << "a blink repaints the page";
+    EXPECT_FALSE(key("B", platform::kModControl)) << "Ctrl+B is the window's";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client

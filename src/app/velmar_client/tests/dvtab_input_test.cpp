@@ -115,6 +115,11 @@ TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {
     tab.key(tabpane::KeyEvent{0, "Y", 0}, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(title(), std::optional<std::string>("Y"));
     EXPECT_FALSE(dock_key_from_name("F5", 0));
+    // Copy and cut reach the tabs (a Hub tab's composer); a plain C or X stays the window's.
+    EXPECT_EQ(dock_key_from_name("C", kKeyControl)->key, std::uint32_t{'c'});
+    EXPECT_EQ(dock_key_from_name("X", kKeyControl)->key, std::uint32_t{'x'});
+    EXPECT_FALSE(dock_key_from_name("C", 0));
+    EXPECT_FALSE(dock_key_from_name("X", kKeyShift));
 }
 
 TEST_F(DvTabInput, TypingFiltersTheRowsUntilEscape) {

@@ -150,6 +150,7 @@ TEST(AgentLane, AnEndedWatchLetsItsChannelGo) {
     using velmar_agent::LaneChange;
     AgentLaneMoves moves = apply_agent_lane_changes(router, kAgent, std::vector<LaneChange>{{"out-1", true}});
     EXPECT_EQ(moves.declared, 1u);
+    EXPECT_EQ(moves.followed, (std::vector<std::string>{"out-1"}));
     EXPECT_TRUE(agent_lanes("out-1"));
 
     // The watch moves to another session, then ends; a release of the lane's own channel is refused.
@@ -157,6 +158,7 @@ TEST(AgentLane, AnEndedWatchLetsItsChannelGo) {
                                      std::vector<LaneChange>{{"out-1", false}, {"out-2", true}, {"out-2", false},
                                                              {"agent", false}, {"never-followed", false}});
     EXPECT_EQ(moves.declared, 1u);
+    EXPECT_EQ(moves.followed, (std::vector<std::string>{"out-2"}));
     EXPECT_EQ(moves.released, (std::vector<std::string>{"out-1", "out-2"}));
     EXPECT_FALSE(agent_lanes("out-1"));
     EXPECT_FALSE(agent_lanes("out-2"));

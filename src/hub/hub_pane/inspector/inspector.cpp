@@ -1,6 +1,7 @@
 #include "hub/hub_pane/inspector/inspector.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -308,10 +309,11 @@ void Inspector::paint(ui_paint::PaintSink& sink) const {
 }
 
 void Inspector::pointer_pressed(ui_paint::Point at) {
-    // A press in the tree opens or closes the node under it.
+    // A press in the tree is the table's until its release: a click opens or closes the node under
+    // it, a drag moves the scrollbar's thumb.
     if (tree_ready() && within(tree_table_.rect, at)) {
         if (auto event = tree_table_.press(at.x, at.y, 0, false)) frame_events_.push_back(std::move(*event));
-        if (auto event = tree_table_.release()) frame_events_.push_back(std::move(*event));
+        tree_held_ = true;
         return;
     }
     if (view_ && mode_ != InspectorMode::kTree && mode_ != InspectorMode::kData && within(body_rect(), at)) {
@@ -329,12 +331,17 @@ void Inspector::pointer_pressed(ui_paint::Point at) {
 }
 
 bool Inspector::drag(ui_paint::Point at) {
+    if (tree_held_) return tree_ready() && tree_table_.pointer_move(at.x, at.y);
     if (!view_ || mode_ == InspectorMode::kTree || mode_ == InspectorMode::kData) return false;
     const bool had = view_->has_selection();
     return view_->pointer_dragged(at.x, at.y) || had != view_->has_selection();
 }
 
 void Inspector::pointer_released() {
+    if (std::exchange(tree_held_, false)) {
+        if (auto event = tree_table_.release()) frame_events_.push_back(std::move(*event));
+        return;
+    }
     if (!view_) return;
     markdown::ViewClick click = view_->pointer_released();
     if (!click.link.empty()) frame_links_.push_back(std::move(click.link));

@@ -165,6 +165,7 @@ private:
     std::optional<std::pair<float, float>> label_key_;  // font size and width the labels were shaped for
     // This frame's output of presses, dropped by discard_frame_output.
     std::vector<table::TableEvent> frame_events_;
+    bool tree_held_ = false;  // a press in the tree waits for its release
     std::vector<std::string> frame_links_;
     // Tree mode: the table over the JSON tree, rows 32 high and no header row.
     table::Table tree_table_;

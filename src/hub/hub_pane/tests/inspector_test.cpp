@@ -120,9 +120,45 @@ TEST(Inspector, TreeModePaintsTheValueAndAPressFoldsAGroup) {
     // The second row is the "order" group under the root: a press there folds its members away.
     const ui_paint::Rect body = inspector.body_rect();
     inspector.pointer_pressed({body.x + 40, body.y + 32 + 16});
+    inspector.pointer_released();
     for (int frame = 0; frame < 120 && inspector.advance(1.0f / 60.0f); ++frame) painted();
     const std::vector<std::string> folded = painted();
     EXPECT_FALSE(shows(folded, "qty"));
+}
+
+// A press in the tree is held until its release, so a drag from the scrollbar's thumb scrolls the
+// tree's rows.
+TEST(Inspector, ADragOnTheTreesThumbScrollsIt) {
+    Inspector inspector(inspector_style());
+    const markdown::ShapingFonts shaping(ui_edit::fonts());
+    std::string rows = "[";
+    for (int row = 0; row < 80; ++row) rows += (row ? ", " : "") + std::to_string(row);
+    inspector.set_target({std::nullopt, "tool-call", "#8", 43, 0});
+    inspector.set_payload(prepare_payload(rows + "]"), false);
+    inspector.set_rect({0, 0, 600, 400});
+    const ui_paint::Rect tree_tab = inspector.tab_rect(1);
+    inspector.pointer_pressed({tree_tab.x + 5, tree_tab.y + 5});
+    ASSERT_EQ(inspector.mode(), InspectorMode::kTree);
+    const auto settle = [&] {
+        inspector.layout(ui_edit::fonts(), shaping, HubPaneLook{});
+        test_support::RecordingSink sink;
+        inspector.paint(sink);
+    };
+    settle();
+    const render_core::RectF table = inspector.tree_table().rect;
+    const float thumb_x = table.x + table.width - 4.0f, thumb_y = table.y + 6.0f;
+    inspector.hover({thumb_x, thumb_y});
+    for (int frame = 0; frame < 30; ++frame) {
+        (void)inspector.advance(1.0f / 60.0f);
+        settle();
+    }
+    ASSERT_FLOAT_EQ(inspector.tree_table().vertical.offset, 0.0f);
+    inspector.pointer_pressed({thumb_x, thumb_y});
+    inspector.hover({thumb_x, thumb_y + 120.0f});
+    (void)inspector.drag({thumb_x, thumb_y + 120.0f});
+    inspector.pointer_released();
+    settle();
+    EXPECT_GT(inspector.tree_table().vertical.offset, 0.0f);
 }
 
 TEST(Inspector, NarrowAndShortWindowsKeepABody) {

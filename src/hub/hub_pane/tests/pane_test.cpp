@@ -189,6 +189,36 @@ TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
     EXPECT_TRUE(pane.mentions().open());
 }
 
+// The pointer over a row of the mention list other than the highlighted one lights it.
+TEST_F(PaneFixture, TheMentionRowUnderThePointerIsLit) {
+    refresh(1);
+    pane.insert_text("@");
+    ASSERT_EQ(pane.mentions().rows().size(), 3u);
+    pane.layout({0, 0, 900, 520}, fonts());
+    const float row_height = pane.metrics().mention_row;
+    const auto row_fills = [&](ui_paint::Point at) {
+        pane.pointer_moved(at);
+        sink.ops.clear();
+        pane.paint_overlays(sink);
+        std::vector<ui_paint::Rect> rows;
+        std::optional<ui_paint::Rect> frame;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRoundedRect)) {
+            if (op->radii == ui_paint::Radii{8, 8, 8, 8}) frame = op->rect;
+            if (op->radii == ui_paint::Radii{5, 5, 5, 5}) rows.push_back(op->rect);
+        }
+        return std::pair{frame, rows};
+    };
+    const auto [frame, idle] = row_fills({-10000.0f, -10000.0f});
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(idle.size(), 1u) << "only the highlighted row";
+    const ui_paint::Point second{frame->x + 20, frame->y + 4 + row_height * 1.5f};
+    const auto [_, hovered] = row_fills(second);
+    ASSERT_EQ(hovered.size(), 2u);
+    EXPECT_FLOAT_EQ(hovered[1].y, frame->y + 4 + row_height);
+    const auto [__, on_selected] = row_fills({frame->x + 20, frame->y + 4 + row_height * 0.5f});
+    EXPECT_EQ(on_selected.size(), 1u) << "the highlighted row is not lit twice";
+}
+
 TEST_F(PaneFixture, RailToggleAndDropChangeTheHubLayout) {
     refresh(1);
     const float top = pane.rail().table().rect.y;  // Channels(0) general(1) Direct(2) ...
@@ -236,6 +266,23 @@ TEST_F(PaneFixture, QuestionCardShowsOverTheTranscriptAndAChoiceAnswersIt) {
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->question, "q-7");
     EXPECT_EQ(answer->choice, "no");
+}
+
+// The wheel over the card scrolls its choices, not the transcript under it.
+TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
+    std::vector<hub::QuestionChoice> choices;
+    for (int choice = 0; choice < 24; ++choice)
+        choices.push_back({"c" + std::to_string(choice), "Choice " + std::to_string(choice)});
+    hub.activity.push_back(hub::ChannelActivity{hub::PendingQuestion{"q-9", "Which book?", choices, std::nullopt, false}, 1, 2});
+    refresh(1);
+    const QuestionCard& card = pane.card();
+    ASSERT_TRUE(card.showing());
+    ASSERT_GT(card.list().content(), card.list().view()) << "the fixture's choices overflow the card";
+    const ui_paint::Rect box = card.rect();
+    pane.scroll({box.x + box.width / 2, box.y + box.height / 2}, 40.0f);
+    EXPECT_FLOAT_EQ(card.list().offset(), 40.0f);
+    pane.scroll({box.x + box.width / 2, box.y + box.height / 2}, 1e6f);
+    EXPECT_FLOAT_EQ(card.list().offset(), card.list().content() - card.list().view());
 }
 
 std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {

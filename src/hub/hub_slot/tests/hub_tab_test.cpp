@@ -55,6 +55,67 @@ TEST(HubTab, DocksAsHubV1AndReplaysItsInputInOrder) {
     EXPECT_TRUE(tab.tick(0.016));
 }
 
+// With nothing queued a key acts at once: the caret keys move (Shift extends), Ctrl+A selects,
+// and an edit replaces the selection.
+TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(HubSlot::new_mock());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    const auto key = [&](std::uint32_t code, std::uint32_t modifiers = 0, std::string text = {}) {
+        return tab.key(tabpane::KeyEvent{code, std::move(text), modifiers}, ui_paint::testing_fonts::fonts());
+    };
+    constexpr std::uint32_t kLeft = 0x40000050, kHome = 0x4000004A, kEnd = 0x4000004D, kDelete = 127;
+    constexpr std::uint32_t kShift = 0x4, kControl = 0x20;
+    EXPECT_FALSE(key(kLeft)) << "an empty composer leaves the arrows to the window";
+    EXPECT_FALSE(key(0x40000052)) << "Up too, while no question is open";
+    ASSERT_TRUE(key(0, 0, "hello world"));
+    EXPECT_TRUE(key(kHome));
+    EXPECT_TRUE(key(kDelete));
+    EXPECT_TRUE(key(kEnd));
+    for (int step = 0; step < 5; ++step) EXPECT_TRUE(key(kLeft, kShift));
+    EXPECT_TRUE(key(0, 0, "there"));
+    EXPECT_EQ(tab.core().pane().composer_text(), "ello there");
+    EXPECT_TRUE(key('a', kControl));
+    EXPECT_TRUE(key(0, 0, "x"));
+    EXPECT_EQ(tab.core().pane().composer_text(), "x");
+}
+
+// Ctrl+C and Ctrl+X hand the composer's selection to the host's clipboard; with nothing
+// selected nothing is written.
+TEST(HubTab, CopiesAndCutsTheComposersSelectionToTheClipboard) {
+    std::vector<std::string> written;
+    tabpane::KindRegistry kinds;
+    kinds.register_kind(std::string(kHubTabKind), "Hub",
+                        hub_tab_factory(HubSlot::new_mock(), std::make_shared<test_support::SquareIcons>(),
+                                        {.write_clipboard = [&written](const std::string& text) {
+                                            written.push_back(text);
+                                        }}));
+    std::unique_ptr<tabpane::Component> component =
+        kinds.create(kHubTabKind, "hub-9", nullptr, tabpane::TabStyle{}, ui_paint::testing_fonts::fonts());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    const auto key = [&](std::uint32_t code, std::uint32_t modifiers = 0, std::string text = {}) {
+        return tab.key(tabpane::KeyEvent{code, std::move(text), modifiers}, ui_paint::testing_fonts::fonts());
+    };
+    constexpr std::uint32_t kLeft = 0x40000050, kShift = 0x4, kControl = 0x20;
+    ASSERT_TRUE(key(0, 0, "send the book"));
+    EXPECT_TRUE(key('c', kControl));
+    EXPECT_TRUE(written.empty()) << "nothing selected, nothing written";
+    for (int step = 0; step < 4; ++step) key(kLeft, kShift);
+    EXPECT_TRUE(key('c', kControl));
+    EXPECT_EQ(written, (std::vector<std::string>{"book"}));
+    EXPECT_EQ(tab.core().pane().composer_text(), "send the book") << "a copy leaves the text";
+    EXPECT_TRUE(key('x', kControl));
+    EXPECT_EQ(written, (std::vector<std::string>{"book", "book"}));
+    EXPECT_EQ(tab.core().pane().composer_text(), "send the ");
+}
+
 TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
     HubSlot slot = HubSlot::new_mock();
     std::uint64_t size = 2;
