@@ -1,6 +1,7 @@
 #include "base/hash.hpp"
 
 #include <bit>
+#include <cstring>
 
 namespace velmar {
 namespace {
@@ -42,11 +43,35 @@ void SipHasher13::write_u8(std::uint8_t value) {
 }
 
 void SipHasher13::write(std::string_view bytes) {
-    for (const char byte : bytes) write_u8(static_cast<std::uint8_t>(byte));
+    const char* at = bytes.data();
+    std::size_t left = bytes.size();
+    // Top up a partial word byte by byte, then take whole words straight from the text.
+    while (tail_bytes_ != 0 && left != 0) {
+        write_u8(static_cast<std::uint8_t>(*at++));
+        --left;
+    }
+    while (left >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if constexpr (std::endian::native == std::endian::big) word = std::byteswap(word);
+        absorb(word);
+        length_ += 8;
+        at += 8;
+        left -= 8;
+    }
+    while (left-- != 0) write_u8(static_cast<std::uint8_t>(*at++));
 }
 
 void SipHasher13::write_u64(std::uint64_t value) {
-    for (int shift = 0; shift < 64; shift += 8) write_u8(static_cast<std::uint8_t>(value >> shift));
+    length_ += 8;
+    if (tail_bytes_ == 0) {
+        absorb(value);
+        return;
+    }
+    // The word straddles the partial one: its low bytes complete it, its high bytes start the next.
+    const unsigned shift = 8 * tail_bytes_;
+    absorb(tail_ | (value << shift));
+    tail_ = value >> (64 - shift);
 }
 
 std::uint64_t SipHasher13::finish() const {

@@ -35,6 +35,28 @@ TEST(SipHash13, PiecesHashLikeTheWholeStream) {
     pieces.write("hi");
     pieces.write_u8(0xFF);
     EXPECT_EQ(pieces.finish(), whole.finish());
+
+    // Every split of the text, and a word written after every length of partial word.
+    std::string counting;
+    for (int byte = 0; byte < 40; ++byte) counting.push_back(static_cast<char>(byte + 1));
+    SipHasher13 all(0, 0);
+    all.write(counting);
+    for (std::size_t cut = 0; cut <= counting.size(); ++cut) {
+        SipHasher13 split(0, 0);
+        split.write(std::string_view(counting).substr(0, cut));
+        split.write(std::string_view(counting).substr(cut));
+        EXPECT_EQ(split.finish(), all.finish()) << cut;
+    }
+    for (std::size_t lead = 0; lead < 8; ++lead) {
+        SipHasher13 bytes(0, 0);
+        SipHasher13 word(0, 0);
+        bytes.write(std::string_view(counting).substr(0, lead + 8));
+        word.write(std::string_view(counting).substr(0, lead));
+        std::uint64_t value = 0;
+        for (std::size_t at = 0; at < 8; ++at) value |= std::uint64_t(std::uint8_t(counting[lead + at])) << (8 * at);
+        word.write_u64(value);
+        EXPECT_EQ(word.finish(), bytes.finish()) << lead;
+    }
 }
 
 }  // namespace
