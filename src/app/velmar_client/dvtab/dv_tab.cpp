@@ -337,7 +337,9 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     rect_ = content;
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
     const ui_paint::Theme theme = services_.theme();
-    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    // The rule colour is picked against the panel the pane lays under its table.
+    const table::TablePalette palette = table::table_contrast_palette(
+        table::table_palette_for_theme(theme), theme, theme.is_light() ? theme.surface : theme.panel);
     dataview_pane::timed("dvtab.prepare", [&] { frame(fonts, theme, palette); });
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};

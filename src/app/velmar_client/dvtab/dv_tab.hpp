@@ -148,7 +148,10 @@ public:
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;
-    bool is_animating() const override { return pane_.next_wake().has_value() || sheet_.shown(); }
+    // The pane's own motions count: the dock asks for frames only while this holds.
+    bool is_animating() const override {
+        return pane_.next_wake().has_value() || sheet_.shown() || pane_.animating();
+    }
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{type_id_, instance_id_};
