@@ -452,7 +452,9 @@ tabpane::SavedHalf DvTab::personal_half() const {
         carry_.put_back(state);
         return state;
     };
-    if (!pool_ || personal_texts_.holds(signature)) return personal_texts_.capture(signature, state);
+    if (!pool_ || personal_texts_.holds(signature)) {
+        return perf_timed("dvtab.personal.rebuild", [&] { return personal_texts_.capture(signature, state); });
+    }
     // Writing the JSON is the worker's; the frame only hands the state over. Until the text lands
     // the save gets what the cache holds, and the landing moves the signature so it asks again.
     if (capture_pending_ != signature) {
@@ -465,10 +467,12 @@ tabpane::SavedHalf DvTab::personal_half() const {
 void DvTab::refresh_personal() {
     const std::uint64_t signature = pane_.view_state_signature();
     if (personal_texts_.holds(signature)) return;
-    personal_texts_.capture(signature, [this] {
-        dataview::DataViewViewState state = pane_.view_state();
-        carry_.put_back(state);
-        return state;
+    perf_timed("dvtab.personal.rebuild", [&] {
+        personal_texts_.capture(signature, [this] {
+            dataview::DataViewViewState state = pane_.view_state();
+            carry_.put_back(state);
+            return state;
+        });
     });
     capture_pending_.reset();
 }
@@ -484,11 +488,13 @@ bool DvTab::land_capture() {
 
 void DvTab::restore_personal(tabpane::SavedHalf personal) {
     if (!personal) return;
-    std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
-    if (!restored) return;
-    pane_.apply_view_state(restored->state);
-    personal_texts_.note_restored(restored->state);
-    carry_ = std::move(restored->carry);
+    perf_timed("dvtab.personal.restore", [&] {
+        std::optional<dataview_pane::RestoredPersonal> restored = dataview_pane::read_personal(*personal);
+        if (!restored) return;
+        pane_.apply_view_state(restored->state);
+        personal_texts_.note_restored(restored->state);
+        carry_ = std::move(restored->carry);
+    });
 }
 
 void DvTab::adopt_foreign(tabpane::SavedHalf personal, std::uint64_t) {
