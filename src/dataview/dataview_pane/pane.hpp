@@ -110,6 +110,8 @@ public:
 
     // --- Host steps ------------------------------------------------------------------------
     void apply_metrics(const PaneStyle& style);
+    // The chart's transitions; on from the start.
+    void set_chart_animated(bool on) { chart_.set_animated(on); }
     void set_feed_status(FeedStatus status);
     // Adopts `build` when it still matches the snapshot and the filter, then composes every
     // status text. Returns what the pane let go of.
