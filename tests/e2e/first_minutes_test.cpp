@@ -16,7 +16,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -45,7 +47,8 @@ using velmar::e2e::VirtualDisplay;
 // The client, its standard error read as it comes; killed with the object if still running.
 class Client {
 public:
-    Client(const std::string& display, const std::filesystem::path& home) {
+    Client(const std::string& display, const std::filesystem::path& home,
+           const std::map<std::string, std::string>& switches = {}) {
         std::map<std::string, std::string> variables;
         for (char** entry = environ; *entry; ++entry) {
             const std::string text = *entry;
@@ -61,6 +64,7 @@ public:
         variables["TZ"] = "UTC";
         variables["DASH_TODAY"] = "20240315";
         variables["SPDLOG_LEVEL"] = "warn,velmar_client::ui=debug";
+        for (const auto& [name, value] : switches) variables[name] = value;
         std::vector<std::string> entries;
         for (const auto& [name, value] : variables) entries.push_back(name + "=" + value);
         std::vector<char*> envp;
@@ -461,6 +465,156 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     expect_studio("the toolbar's Delete", [&](const StudioShown& shown) {
         return shown.tab != keyed->tab && shown.text.find("DELETE FROM \"timelog\".\"person\"") != std::string::npos;
     });
+}
+
+
+// What the tables' trace lines (TABLE_TRACE=1) say: a press, in the pressed table's coordinates,
+// and the state a table painted with.
+struct TracePress {
+    double x = 0.0, y = 0.0;
+    int claimed = 2;
+    unsigned long long rows = 0;
+};
+struct TraceFrame {
+    unsigned long long rows = 0;
+    double content = 0.0;  // the rows' height in all
+    unsigned sweeps = 0, ghosts = 0;
+    std::optional<std::pair<double, double>> cursor;
+    double body_x = 0.0, body_y = 0.0, body_width = 0.0, body_height = 0.0;
+};
+
+std::vector<TracePress> trace_presses(const std::string& err, std::size_t from) {
+    static const std::regex pattern(R"(\[table-trace\] press at \(([-\d.]+),([-\d.]+)\) row=\d+ node=\d+ claimed=(\d+) scroll=[-\d.]+ rows=(\d+))");
+    std::vector<TracePress> presses;
+    const std::string text = err.substr(std::min(from, err.size()));
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+        presses.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stoi((*it)[3]), std::stoull((*it)[4])});
+    return presses;
+}
+
+std::vector<TraceFrame> trace_frames(const std::string& err, std::size_t from) {
+    static const std::regex pattern(
+        R"(\[table-trace\] rows=(\d+) scroll=\S+ vp=\S+ virt=([-\d.]+) offsets=\d+ sweeps=(\d+) ghosts=(\d+) fades=\d+ drag=\S+ pending_toggle=.* cursor=(none|\(([-\d.]+),([-\d.]+)\)) body=\(([-\d.]+),([-\d.]+),([-\d.]+),([-\d.]+)\))");
+    std::vector<TraceFrame> frames;
+    const std::string text = err.substr(std::min(from, err.size()));
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it) {
+        const std::smatch& match = *it;
+        TraceFrame frame{std::stoull(match[1]), std::stod(match[2]), static_cast<unsigned>(std::stoul(match[3])),
+                         static_cast<unsigned>(std::stoul(match[4])), std::nullopt, std::stod(match[8]), std::stod(match[9]),
+                         std::stod(match[10]), std::stod(match[11])};
+        if (match[5] != "none") frame.cursor = std::pair{std::stod(match[6]), std::stod(match[7])};
+        frames.push_back(frame);
+    }
+    return frames;
+}
+
+// A person folds a group of a docked dashboard's table with a press on its caret: the rows under
+// it close with a sweep, and a second press opens them again.
+TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_, {{"TABLE_TRACE", "1"}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 10s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });
+    const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
+    mark_ = client.err().size();
+    person.click(middle_x, middle_y);
+    expect_shown(client, "a dashboard docked", [](const Shown& shown) { return !shown.docked.empty(); });
+    client.read_until([](const std::string&) { return false; }, 1500ms);
+
+    // The pointer over the first table tells where the table's coordinates lie on the screen,
+    // and the table's own line where its body starts and how high its rows are.
+    const int table_x = rail.at("Dashboard").first * 2 + (kWidth - rail.at("Dashboard").first * 2) / 4;
+    const int table_y = 160;
+    std::size_t mark = client.err().size();
+    person.move(table_x, table_y);
+    const auto pointed = [&](const std::string& err) {
+        std::optional<TraceFrame> found;
+        for (const TraceFrame& frame : trace_frames(err, mark)) {
+            if (frame.cursor && frame.cursor->first >= 0.0 && frame.cursor->second >= 0.0 &&
+                frame.cursor->first < frame.body_x + frame.body_width && frame.cursor->second < frame.body_y + frame.body_height)
+                found = frame;
+        }
+        return found;
+    };
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 10s))
+        << "no table painted with the pointer over it\n" << client.err().substr(mark);
+    const TraceFrame table = *pointed(client.err());
+    ASSERT_GT(table.rows, 0u);
+    const double to_screen_x = table_x - table.cursor->first, to_screen_y = table_y - table.cursor->second;
+    const double row_height = table.content / static_cast<double>(table.rows);
+
+    // Down the first rows, the caret of a first- or second-level group: the press claims the
+    // toggle.
+    std::optional<TracePress> on_caret;
+    std::pair<int, int> caret_at;
+    const unsigned long long rows_in_view = std::min<unsigned long long>(table.rows, 12);
+    for (unsigned long long row = 0; row < rows_in_view && !on_caret; ++row) {
+        for (const double indent : {18.0, 34.0}) {
+            const int x = static_cast<int>(std::lround(table.body_x + indent + to_screen_x));
+            const int y = static_cast<int>(std::lround(table.body_y + (static_cast<double>(row) + 0.5) * row_height + to_screen_y));
+            client.read_until([](const std::string&) { return false; }, 500ms);  // no double click
+            mark = client.err().size();
+            person.click(x, y);
+            if (!client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 5s)) continue;
+            const TracePress press = trace_presses(client.err(), mark).front();
+            if (press.claimed != 0) continue;
+            on_caret = press;
+            caret_at = {x, y};
+            break;
+        }
+    }
+    ASSERT_TRUE(on_caret) << "no group caret found under the first press\n" << client.err().substr(mark);
+
+    // The release toggles the group: the rows change in number, move and settle. The pointer
+    // stays on the caret, so the pressed table's lines are those with the cursor there.
+    const auto ours = [&](const TraceFrame& frame) {
+        return frame.cursor && std::abs(frame.cursor->first - on_caret->x) < 1.0 &&
+               std::abs(frame.cursor->second - on_caret->y) < 1.0;
+    };
+    // The row count the table moved to and then settled at, once it has.
+    const auto settled_rows = [&](const std::string& err) -> std::optional<unsigned long long> {
+        bool moved = false;
+        std::optional<unsigned long long> rows;
+        for (const TraceFrame& frame : trace_frames(err, mark)) {
+            if (!ours(frame)) continue;
+            if (frame.sweeps > 0 || frame.ghosts > 0) {
+                moved = true;
+                rows.reset();
+            } else if (moved) {
+                rows = frame.rows;
+            }
+        }
+        return rows;
+    };
+    const unsigned long long before = on_caret->rows;
+    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err).has_value(); }, 10s))
+        << "the group's rows did not move and settle (" << before << " rows before)\n" << client.err().substr(mark);
+    const std::optional<unsigned long long> toggled = settled_rows(client.err());
+    ASSERT_TRUE(toggled);
+    EXPECT_NE(*toggled, before) << "the press on the caret changed no rows";
+
+    // The same caret again: the rows come back.
+    client.read_until([](const std::string&) { return false; }, 600ms);
+    mark = client.err().size();
+    person.click(caret_at.first, caret_at.second);
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 5s));
+    EXPECT_EQ(trace_presses(client.err(), mark).front().claimed, 0);
+    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err) == before; }, 10s))
+        << "the group did not open again to " << before << " rows\n" << client.err().substr(mark);
 }
 
 }  // namespace

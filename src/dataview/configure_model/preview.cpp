@@ -3,19 +3,21 @@
 #include <fmt/format.h>
 
 #include "base/log.hpp"
+#include "dataview/dataview/build/chart_adapt.hpp"
 #include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/off_thread_job.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::configure_model {
 
-PreviewResult build_preview(const PreviewRequest& request) {
+PreviewResult chart_preview_build(const PreviewRequest& request) {
     dataview::BuildInputs inputs;
     inputs.answer = request.rows;
     inputs.spec = request.spec;
     inputs.with_paths = false;  // a chart never looks rows up by path
     inputs.with_chart = true;
-    auto built = std::make_shared<const dataview::BuiltView>(dataview::build_view_core(inputs));
+    inputs.chart_config = dataview::chart_config_for(request.spec, request.rows && request.rows->is_pivot());
+    auto built = std::make_shared<const dataview::BuiltView>(dataview::run_build_stages(inputs));
     std::optional<chart::ChartInput> chart = built->chart;
     return PreviewResult{request.serial, std::move(chart), std::move(built)};
 }
@@ -34,7 +36,7 @@ void PreviewRunner::run(PreviewRequest request) {
         .started_mark = {},
         .finished_ms_mark = {},
         .box = box_,
-        .work = [request = std::move(request)]() { return build_preview(request); },
+        .work = [request = std::move(request)]() { return chart_preview_build(request); },
         .failure_line = chart_preview_failed_line(host_, serial),
         .failure_result = [serial]() -> std::optional<PreviewResult> { return PreviewResult{serial, {}, nullptr}; },
     });

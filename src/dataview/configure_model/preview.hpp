@@ -60,8 +60,9 @@ struct PreviewRetired {
     bool empty() const { return stale.empty() && replaced.empty() && rows.empty() && builds.empty(); }
 };
 
-// The job body: the whole data-view build with its chart stage, no row paths.
-PreviewResult build_preview(const PreviewRequest& request);
+// The job body: the build's stages with the dialog's chart configuration (made from its draft
+// specification), no row paths, no filter and no persisted state; no diff.
+PreviewResult chart_preview_build(const PreviewRequest& request);
 
 class PreviewRunner {
 public:

@@ -327,7 +327,9 @@ bool DataViewPane::apply_fit(std::uint8_t table, const table::FitResult& result)
     return applied;
 }
 
-bool DataViewPane::animating() const { return !motion_.settled() || !tree_table_.sweeps().empty() || !pivot_table_.sweeps().empty(); }
+bool DataViewPane::animating() const {
+    return moving_ || !motion_.settled() || !tree_table_.sweeps().empty() || !pivot_table_.sweeps().empty();
+}
 
 std::vector<std::string> DataViewPane::leading_column_keys() const {
     const table::Table* table = active_table_ptr();
@@ -410,6 +412,7 @@ bool DataViewPane::tick(float dt) {
     const bool mode_was_running = !motion_.settled();
     motion_.advance(dt);
     running |= mode_was_running;
+    moving_ = running;
 
     // Banner: in while an ended or failed feed has something to say.
     const bool wants_banner = source_ && (source_->kind == SourceKind::kEnded || source_->kind == SourceKind::kFailed) &&

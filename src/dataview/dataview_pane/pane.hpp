@@ -110,6 +110,8 @@ public:
 
     // --- Host steps ------------------------------------------------------------------------
     void apply_metrics(const PaneStyle& style);
+    // The chart's transitions; on from the start.
+    void set_chart_animated(bool on) { chart_.set_animated(on); }
     void set_feed_status(FeedStatus status);
     // Adopts `build` when it still matches the snapshot and the filter, then composes every
     // status text. Returns what the pane let go of.
@@ -290,7 +292,8 @@ public:
     ui_paint::Rect drawer_close_rect() const { return drawer_close_.rect; }
     ui_paint::Rect mode_control_rect() const { return mode_control_.rect; }
     std::uint8_t focused_area() const { return focused_; }  // 0 none, 1 table, 2 chart
-    // Something of the pane still moves: the mode switch, the chart, a table's rows.
+    // Something of the pane still moves: the mode switch, or what the last tick moved (a table's
+    // rows, columns and fades, the chart, the filter strip).
     bool animating() const;
     bool chart_data_present() const { return chart_present_; }
     const table::Table& tree_table() const { return tree_table_; }
@@ -464,6 +467,7 @@ private:
     bool relabel_ = true;
     bool dirty_ = false;
     bool needs_repaint_ = true;
+    bool moving_ = false;  // the last tick moved something (a table, the chart, the strip, the mode)
     std::uint8_t focused_ = 1;  // 0 none, 1 table, 2 chart
 
     // Labels, rebuilt only on relabel; placed every frame.

@@ -4,14 +4,24 @@ namespace velmar::dataview_pane {
 
 namespace {
 
+// The field's cell type as the renderers read it: the bars pick their colour family by `colour`.
+table::ColumnStyle column_style(const dataview::ViewColumn& column) {
+    if (!column.cell_type) return {};
+    const dataview::WireCellType& type = *column.cell_type;
+    table::ColumnStyle style = table::ColumnStyle::of_kind(type.type.value_or(""));
+    style.colour = type.color.value_or("");
+    style.background = type.background_color.value_or("");
+    style.text_colour = type.text_color.value_or("");
+    for (const auto& [value, alias] : type.value_color_aliases) style.value_colours.emplace(value, alias);
+    return style;
+}
+
 table::ColumnInfo column_info(const dataview::ViewColumn& column) {
-    table::ColumnInfo info;
-    info.key = column.label;
+    table::ColumnInfo info = table::ColumnInfo::keyed(column.label).with_style(column_style(column));
     info.width = column.width;
     info.hidden = column.hidden || column.range;
     info.cell_kind = column.cell_kind;
     if (column.format) info.format = table::parse_number_format(*column.format);
-    if (column.cell_kind == 2 || column.cell_kind == 3) info.style.kind = column.cell_kind == 2 ? "Bar" : "SignedBar";
     return info;
 }
 

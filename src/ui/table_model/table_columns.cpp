@@ -2,6 +2,18 @@
 
 namespace velmar::table {
 
+BarMap bar_map() {
+    BarMap map;
+    map.emplace("Bar", BarEntry{{0}, kBarCellKind});
+    map.emplace("SignedBar", BarEntry{{0, 1}, kDivergingBarCellKind});
+    return map;
+}
+
+const BarEntry* bar_map_find(const BarMap& map, std::string_view word) {
+    const auto found = map.find(word);
+    return found == map.end() ? nullptr : &found->second;
+}
+
 std::string tree_column_label(std::span<const std::string> groupings) {
     std::string label;
     for (const std::string& key : groupings) {

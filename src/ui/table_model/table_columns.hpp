@@ -2,8 +2,10 @@
 // What the header reads of a table's view: its columns (hidden ones included, so indices stay
 // those of the view), the keys of its row groupings, and for a pivot view its measures and pivot
 // paths. The two header builders turn it into a HeaderTree.
+#include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,20 @@ namespace velmar::table {
 
 inline constexpr float kDefaultColumnWidth = 110.0f;  // no stored and no declared width
 inline constexpr float kMinColumnWidth = 40.0f;       // no column is laid out narrower
+
+// Cell kinds of the bar renderers in the table's default renderer set.
+inline constexpr std::uint16_t kBarCellKind = 2;
+inline constexpr std::uint16_t kDivergingBarCellKind = 3;
+
+// Cell-type words whose columns draw bars: the extents they read (0 the maximum, 1 the minimum
+// child extent) and their renderer. Column builders add one hidden extent column an index.
+struct BarEntry {
+    std::vector<std::uint8_t> extents;
+    std::uint16_t renderer = 0;
+};
+using BarMap = TextMap<BarEntry>;
+BarMap bar_map();
+const BarEntry* bar_map_find(const BarMap& map, std::string_view word);  // exact, case-sensitive
 
 // A column's cell type as the cell renderers read it: the bar renderers pick their colour
 // family by `colour` ("Amber", "Red", else blue).

@@ -213,17 +213,33 @@ bool DvTab::land_jobs() {
     if (!done->view) return table_jobs;
     ui_shell::perf_mark("adopt.built (frame thread)", done->serial);
     const bool newer_than_shown = pane_.current_build() != done->view;
-    dataview_pane::RetireList retired = pane_.compose_status(done->view, dataview_tab::feed_snapshot(adapter_), {});
+    dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
+    const std::uint64_t model_serial = snapshot.data_generation;
+    const bool spec_matches = snapshot.answer_spec && *snapshot.answer_spec == done->view->spec;
+    const bool filter_matches = pane_.filter() == done->view->table_filter;
+    dataview_pane::RetireList retired = pane_.compose_status(done->view, std::move(snapshot), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
     if (!adopted) {
+        // Queued only when the build in flight was asked for the rows the pane holds now.
+        const bool queued = in_flight_serial_ && requested_ && requested_->generation == model_serial;
+        log::info(kDvTabLog, "[dvtab] '{}': build {} rejected (model serial {}, spec {}, filter {}); a build for the model's serial is {}",
+                  instance_id_, done->serial, model_serial, spec_matches ? "matches" : "MOVED",
+                  filter_matches ? "matches" : "MOVED", queued ? "queued" : "NOT queued -- resubmitting");
         ui_shell::perf_mark_count("adopt.rejected", 1);
-        log::info(kDvTabLog, "[dvtab] '{}': build {} no longer matches the answer shown; a newer one is {}", instance_id_,
-                  done->serial, in_flight_serial_ ? "queued" : "NOT queued -- resubmitting");
-        if (!in_flight_serial_) requested_.reset();
+        if (!queued) {
+            in_flight_serial_.reset();
+            requested_.reset();
+        }
     }
     if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
     if (!in_flight_serial_) queue_build();
     return adopted || table_jobs;
+}
+
+void DvTab::set_flag(bool flag) {
+    if (flag == flag_) return;
+    flag_ = flag;
+    pane_.set_chart_animated(!flag);
 }
 
 bool DvTab::busy() const {
@@ -345,7 +361,9 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     rect_ = content;
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
     const ui_paint::Theme theme = services_.theme();
-    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    // The rule colour is picked against the panel the pane lays under its table.
+    const table::TablePalette palette = table::table_contrast_palette(
+        table::table_palette_for_theme(theme), theme, theme.is_light() ? theme.surface : theme.panel);
     dataview_pane::timed("dvtab.prepare", [&] { frame(fonts, theme, palette); });
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};

@@ -135,6 +135,8 @@ public:
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
     void set_scale(float scale) override { pixel_scale_ = scale; }
+    // The host's component flag; set, the chart draws without its transitions.
+    void set_flag(bool flag) override;
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
@@ -148,7 +150,10 @@ public:
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;
-    bool is_animating() const override { return pane_.next_wake().has_value() || sheet_.shown(); }
+    // The pane's own motions count: the dock asks for frames only while this holds.
+    bool is_animating() const override {
+        return pane_.next_wake().has_value() || sheet_.shown() || pane_.animating();
+    }
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{type_id_, instance_id_};
@@ -207,6 +212,7 @@ private:
 
     tabpane::Rect rect_{};
     float pixel_scale_ = 1.0f;
+    bool flag_ = false;
     std::optional<std::uint64_t> look_applied_;  // the look's change count last applied
     PaneSheet sheet_;
     std::vector<HostAsk> host_asks_;

@@ -108,7 +108,7 @@ void submit_chart_preview_job(ui_shell::WorkerPool& pool, std::string key, confi
     const std::uint64_t serial = request.serial;
     pool.submit(run_pipeline_job<configure_model::PreviewResult>(
         PipelineKind::kChartPreview, std::move(key), serial, std::move(box),
-        [request = std::move(request)] { return configure_model::build_preview(request); },
+        [request = std::move(request)] { return configure_model::chart_preview_build(request); },
         [serial]() -> std::optional<configure_model::PreviewResult> {
             return configure_model::PreviewResult{serial, std::nullopt, nullptr};
         }));

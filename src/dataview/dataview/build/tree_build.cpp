@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "dataview/dataview/build/stage_timing.hpp"
+#include "ui/table_model/table_columns.hpp"
 
 namespace velmar::dataview {
 namespace {
@@ -163,6 +164,7 @@ ViewColumn column_from_field(const FieldSpec& field) {
 }
 
 FieldColumns columns_for_fields(const std::vector<FieldSpec>& fields) {
+    static const table::BarMap bars = table::bar_map();
     FieldColumns out;
     for (const FieldSpec& field : fields) {
         ViewColumn column = column_from_field(field);
@@ -171,12 +173,9 @@ FieldColumns columns_for_fields(const std::vector<FieldSpec>& fields) {
         std::vector<RangeKind> ranges;
         const std::string_view word =
             field.cell_type && field.cell_type->type ? std::string_view(*field.cell_type->type) : "";
-        if (word == "Bar") {
-            column.cell_kind = 2;
-            ranges = {kMaxPositive};
-        } else if (word == "SignedBar") {
-            column.cell_kind = 3;
-            ranges = {kMaxPositive, kMinNegative};
+        if (const table::BarEntry* bar = table::bar_map_find(bars, word)) {
+            column.cell_kind = bar->renderer;
+            for (const std::uint8_t extent : bar->extents) ranges.push_back(extent == 0 ? kMaxPositive : kMinNegative);
         }
         const std::string label = column.label;
         out.columns.push_back(std::move(column));

@@ -137,7 +137,7 @@ std::string WireFilter::wildcards_text() const {
 
 json::Value WireFilter::to_json() const {
     json::Object object;
-    if (wildcards) object.insert("wildcards", json::Value(wildcards->to_text()));
+    if (wildcards) object.insert("wildcards", json::Value(wildcards_text()));
     if (logical) object.insert("logical", json::Value(word_of(*logical)));
     if (values_boundary) object.insert("valuesBoundary", json::Value(word_of(*values_boundary)));
     if (!values.empty()) object.insert("values", strings_to_json(values));
@@ -220,10 +220,6 @@ json::Value field_list_to_json(const std::vector<FieldSpec>& fields) {
     list.reserve(fields.size());
     for (const FieldSpec& field : fields) list.push_back(field.to_json());
     return json::Value(std::move(list));
-}
-
-void field_list_to_text(const std::vector<FieldSpec>& fields, std::string& out) {
-    json::write(field_list_to_json(fields), out);
 }
 
 }  // namespace velmar::dataview

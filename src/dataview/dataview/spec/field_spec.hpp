@@ -125,8 +125,6 @@ struct FieldSpec {
     friend bool operator==(const FieldSpec&, const FieldSpec&) = default;
 };
 
-// A field list as one JSON array, compact, appended to `out`.
-void field_list_to_text(const std::vector<FieldSpec>& fields, std::string& out);
 json::Value field_list_to_json(const std::vector<FieldSpec>& fields);
 
 // A set delimiter as a one-character JSON string (UTF-8), unset as null.

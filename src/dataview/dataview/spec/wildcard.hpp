@@ -27,10 +27,15 @@ struct WildcardTerm {
 
 enum class WildcardJoiner : std::uint8_t { kAny, kAll };  // "|" and "&"
 
+// Position by position: negation, anchors and text equal. Callers compare lengths and joiners.
+bool wildcard_terms_equal(std::span<const WildcardTerm> a, std::span<const WildcardTerm> b);
+
 struct WildcardTerms {
     std::vector<WildcardTerm> terms;
     WildcardJoiner joiner = WildcardJoiner::kAny;
-    friend bool operator==(const WildcardTerms&, const WildcardTerms&) = default;
+    friend bool operator==(const WildcardTerms& a, const WildcardTerms& b) {
+        return a.joiner == b.joiner && a.terms.size() == b.terms.size() && wildcard_terms_equal(a.terms, b.terms);
+    }
 };
 
 class WildcardPattern {
@@ -49,7 +54,5 @@ private:
     std::variant<std::string, WildcardTerms> form_;
 };
 
-// Position by position: negation, anchors and text equal. Callers compare lengths and joiners.
-bool wildcard_terms_equal(std::span<const WildcardTerm> a, std::span<const WildcardTerm> b);
 
 }  // namespace velmar::dataview

@@ -7,6 +7,7 @@
 
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/dataview_pane/pane_builds.hpp"
+#include "dataview/dataview_pane/table_view.hpp"
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -70,6 +71,33 @@ TEST(PaneBuilds, PipelineFailureLinesSayWhatTheTabKeeps) {
     EXPECT_EQ(build_failed_line("Sales tab", 2), "[pipeline] the build for Sales tab (serial 2) panicked; the tab keeps its last rows");
     EXPECT_EQ(reproject_failed_line("tab:9"), "[pipeline] the reprojection for tab:9 panicked; the tab resolves inline");
     EXPECT_EQ(capture_failed_line(), "[pipeline] a personal capture panicked; the tab's last text stands");
+}
+
+
+// The table's columns carry the field's cell type: the bars choose their colour family by it.
+TEST(TableView, ColumnsCarryTheFieldsCellType) {
+    dataview::FieldSpec red = dataview::FieldSpec::from_id("size");
+    red.cell_type = dataview::WireCellType{.type = "Bar", .color = "Red", .background_color = "Paper",
+                                           .text_color = "Ink", .value_color_aliases = {{"up", "Green"}}};
+    dataview::DataViewSpec spec;
+    spec.name = "Book";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {red, dataview::FieldSpec::from_id("pnl")};
+    dataview::BuildInputs inputs;
+    inputs.spec = spec;
+    inputs.answer = std::make_shared<const dataview::ViewData>(dataview::ViewData{dataview::TreeAnswer{
+        std::nullopt, {dataview::RowNode{"A", {}, {{"size", 2.0}, {"pnl", 1.0}}, {}}}}});
+    const table::TableView view = table_view_for(dataview::build_view(inputs));
+    ASSERT_EQ(view.columns.columns.size(), 3u);  // size, its hidden extent, pnl
+    const table::ColumnStyle& style = view.columns.columns[0].style;
+    EXPECT_EQ(style.kind, "Bar");
+    EXPECT_EQ(style.colour, "Red");
+    EXPECT_EQ(style.background, "Paper");
+    EXPECT_EQ(style.text_colour, "Ink");
+    EXPECT_EQ(style.value_colours.at("up"), "Green");
+    EXPECT_EQ(view.columns.columns[0].cell_kind, table::kBarCellKind);
+    EXPECT_TRUE(view.columns.columns[1].hidden);
+    EXPECT_EQ(view.columns.columns[2].style, table::ColumnStyle{});
 }
 
 }  // namespace velmar::dataview_pane

@@ -103,6 +103,18 @@ TEST_F(PaneScene, HalfwayThroughTheSwitchMatchesTheGolden) {
     paint_and_compare("dataview_pane_switch.png");
 }
 
+// Bar columns in the colour their cell type names: amber units, red revenue.
+TEST_F(PaneScene, BarColumnsTakeTheirCellTypesColour) {
+    dataview::DataViewSpec spec = sales_spec();
+    spec.columns[0].cell_type = dataview::WireCellType{.type = "Bar", .color = "Amber"};
+    spec.columns[1].cell_type = dataview::WireCellType{.type = "Bar", .color = "Red"};
+    pane_.emplace(fonts());
+    pane_->rect = {0, 0, kWidth, kHeight};
+    const FeedSnapshot snapshot = answered(spec, sales_answer(), 4);
+    pane_->compose_status(build_for(snapshot), snapshot, {});
+    paint_and_compare("dataview_pane_bar_colours.png");
+}
+
 // The warnings drawer open under the table, and the zoom popover over it.
 TEST_F(PaneScene, DrawerAndZoomPopoverMatchTheGolden) {
     DataViewPane& pane = followed(false);

@@ -15,7 +15,7 @@ constexpr float kSlideEpsilon = 0.1f;
 }  // namespace
 
 float Table::clamped_left(const SiblingSpans& siblings, double x, float grab) const {
-    return clamp_dragged_left(siblings.extents, siblings.position, siblings.first_movable, static_cast<float>(x) - grab);
+    return clamp_f32_checked(siblings.extents, siblings.position, siblings.first_movable, static_cast<float>(x) - grab);
 }
 
 bool Table::begin_reorder(HeaderNodeId node, double x, double y) {

@@ -7,13 +7,6 @@
 
 namespace velmar::table {
 
-float clamp_f32_checked(float value, float minimum, float maximum) {
-    if (std::isnan(minimum) || std::isnan(maximum) || minimum > maximum) {
-        broken_rule("min > max, or either was NaN");
-    }
-    return std::fmin(std::fmax(value, minimum), maximum);
-}
-
 std::vector<float> fit_column_width(std::span<const float> widths, std::size_t index, float width, float minimum) {
     std::vector<float> out(widths.begin(), widths.end());
     if (index >= out.size()) return out;
@@ -71,7 +64,7 @@ std::vector<float> distribute_group_width(std::span<const float> widths, float d
     }
 }
 
-float clamp_dragged_left(std::span<const std::pair<float, float>> extents, std::size_t dragged,
+float clamp_f32_checked(std::span<const std::pair<float, float>> extents, std::size_t dragged,
                          std::size_t first_movable, float x) {
     if (dragged >= extents.size() || first_movable >= extents.size()) broken_rule("column indices below the count");
     const float low = extents[first_movable].first;

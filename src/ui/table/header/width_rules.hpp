@@ -9,9 +9,6 @@
 
 namespace velmar::table {
 
-// The clamped value; a minimum above the maximum, or a NaN bound, is a caller's fault and stops.
-float clamp_f32_checked(float value, float minimum, float maximum);
-
 // Column `index` takes max(width, minimum) (a NaN on either side gives the other). The columns
 // after it give up what it gained, nearest first and down to the minimum, then the ones before
 // it; when it shrank, its first neighbour (the right one, or the left one for the last column)
@@ -27,7 +24,7 @@ std::vector<float> distribute_group_width(std::span<const float> widths, float d
 // Where a dragged column's left edge is drawn: the pointer's edge `x`, kept from the first
 // movable column's left edge to where the dragged column's right edge meets the last column's.
 // `extents` are the (left, width) of the siblings; `dragged` and `first_movable` index them.
-float clamp_dragged_left(std::span<const std::pair<float, float>> extents, std::size_t dragged,
+float clamp_f32_checked(std::span<const std::pair<float, float>> extents, std::size_t dragged,
                          std::size_t first_movable, float x);
 
 }  // namespace velmar::table

@@ -181,16 +181,4 @@ CellRenderers default_cell_renderers() {
     return renderers;
 }
 
-BarMap bar_map() {
-    BarMap map;
-    map.emplace("Bar", BarEntry{{0}, kBarCellKind});
-    map.emplace("SignedBar", BarEntry{{0, 1}, kDivergingBarCellKind});
-    return map;
-}
-
-const BarEntry* bar_map_find(const BarMap& map, std::string_view word) {
-    const auto found = map.find(word);
-    return found == map.end() ? nullptr : &found->second;
-}
-
 }  // namespace velmar::table

@@ -21,11 +21,9 @@
 
 namespace velmar::table {
 
-// Cell kinds of the default renderer set.
+// Cell kinds of the default renderer set (the bar kinds with the bar map, table_columns.hpp).
 inline constexpr std::uint16_t kTextCellKind = 0;
 inline constexpr std::uint16_t kTreeCellKind = 1;
-inline constexpr std::uint16_t kBarCellKind = 2;
-inline constexpr std::uint16_t kDivergingBarCellKind = 3;
 inline constexpr std::uint16_t kSignedTextCellKind = 4;
 
 struct CellPaint {
@@ -75,15 +73,5 @@ void paint_bar_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
 void paint_diverging_bar_cell(const CellPaint& cell, const Rect& rect, PaintOps& ops);
 // 0 on the caret zone (or anywhere in the cell with `whole_cell`) of a row with children, else 2.
 CellHitCode tree_cell_hit(bool whole_cell, const CellPaint& cell, const Rect& rect, float x, float y);
-
-// Cell-type words whose columns draw bars: the extents they read (0 the maximum, 1 the minimum
-// child extent) and their renderer.
-struct BarEntry {
-    std::vector<std::uint8_t> extents;
-    std::uint16_t renderer = 0;
-};
-using BarMap = TextMap<BarEntry>;
-BarMap bar_map();
-const BarEntry* bar_map_find(const BarMap& map, std::string_view word);  // exact, case-sensitive
 
 }  // namespace velmar::table

@@ -58,23 +58,16 @@ TEST(DistributeGroupWidth, ProportionalAndNeverUnderTheMinimum) {
     EXPECT_EQ(distribute_group_width(std::vector<float>{100, 50}, 0.0f, kMinColumnWidth), (std::vector<float>{100, 50}));
 }
 
-TEST(ClampDraggedLeft, StaysBetweenTheFirstMovableAndTheLastRightEdge) {
+TEST(ClampF32Checked, StaysBetweenTheFirstMovableAndTheLastRightEdge) {
     // The tree column (0..220) cannot be passed; three columns of 100 follow.
     const std::vector<std::pair<float, float>> extents = {{0, 220}, {220, 100}, {320, 100}, {420, 100}};
-    EXPECT_EQ(clamp_dragged_left(extents, 2, 1, -500.0f), 220.0f);
-    EXPECT_EQ(clamp_dragged_left(extents, 2, 1, 300.0f), 300.0f);
-    EXPECT_EQ(clamp_dragged_left(extents, 2, 1, 9000.0f), 420.0f);
+    EXPECT_EQ(clamp_f32_checked(extents, 2, 1, -500.0f), 220.0f);
+    EXPECT_EQ(clamp_f32_checked(extents, 2, 1, 300.0f), 300.0f);
+    EXPECT_EQ(clamp_f32_checked(extents, 2, 1, 9000.0f), 420.0f);
     // Wider than the room from the first movable edge to the right edge: it stays at that edge.
     const std::vector<std::pair<float, float>> wide = {{0, 220}, {220, 50}, {270, 500}};
-    EXPECT_EQ(clamp_dragged_left(wide, 2, 1, 400.0f), 270.0f);
-    EXPECT_EQ(clamp_dragged_left(std::vector<std::pair<float, float>>{{0, 220}, {220, 400}}, 1, 1, 500.0f), 220.0f);
-}
-
-TEST(ClampF32CheckedDeathTest, StopsOnABackwardRange) {
-    EXPECT_EQ(clamp_f32_checked(5.0f, 0.0f, 3.0f), 3.0f);
-    EXPECT_EQ(clamp_f32_checked(-1.0f, 0.0f, 3.0f), 0.0f);
-    EXPECT_DEATH(clamp_f32_checked(1.0f, 4.0f, 3.0f), "min > max, or either was NaN");
-    EXPECT_DEATH(clamp_f32_checked(1.0f, std::numeric_limits<float>::quiet_NaN(), 3.0f), "min > max");
+    EXPECT_EQ(clamp_f32_checked(wide, 2, 1, 400.0f), 270.0f);
+    EXPECT_EQ(clamp_f32_checked(std::vector<std::pair<float, float>>{{0, 220}, {220, 400}}, 1, 1, 500.0f), 220.0f);
 }
 
 TEST(ColumnInfo, BuildersReplaceOneFieldEach) {
