@@ -115,7 +115,7 @@ SqlPane::SqlPane(FontSystem& fonts)
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
     apply_table_look();
-    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
         split->divider = 1.0f;
         split->grab_thickness = 11.0f;
     }
@@ -129,6 +129,12 @@ SqlPane::SqlPane(FontSystem& fonts)
     editor_split_.fraction = 0.38f;
     editor_split_.min_first = 120.0f;
     editor_split_.min_second = 120.0f;
+    dock_split_.fraction = 0.72f;
+    dock_split_.min_first = 320.0f;
+    dock_split_.min_second = 180.0f;
+    dock_split_.collapse_duration = dock_split_.progress_duration = 0.28f;
+    // Closing the dock gives the results the whole width.
+    dock_split_.collapse_size_fn = [](float extent, float divider) { return extent - divider; };
 }
 
 void SqlPane::apply_table_look() {
@@ -426,6 +432,7 @@ void SqlPane::layout(Rect rect) {
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     const ui_paint::Point at{x, y};
     if (catalogue_split_.drag || catalogue_split_.hit_divider(at)) return 0;
+    if (dock_shown() && (dock_split_.drag || dock_split_.hit_divider(at))) return 0;
     if (editor_split_.drag || editor_split_.hit_divider(at)) return 1;
     return 2;
 }
@@ -450,12 +457,16 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     y += confirm_bar_.height;
     status_bar_ = {x, y, w, bar_height()};
     y += bar_height();
-    // The row dock takes the right of the results while it shows a row.
+    // The row dock stands right of the results; closing it slides the divider to the right edge.
     const float below = std::max(0.0f, rect_.y + rect_.height - y);
-    const float dock_min = l.wide(240.0f), work_min = l.wide(320.0f);
-    const float dock_width = dock_shown() ? std::clamp(std::round(w * 0.3f), dock_min, std::max(dock_min, w - work_min)) : 0.0f;
-    table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
-    dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
+    dock_split_.rect = {x, y, w, below};
+    dock_split_.scale = pixel_scale;
+    dock_split_.collapsed = dock_closed_;
+    table_area_ = dock_split_.first_rect();
+    dock_area_ = dock_split_.second_rect();
+    constexpr float kNarrowestDock = 4.0f;  // at most this wide the dock shows nothing
+    if (dock_area_.width <= kNarrowestDock) dock_area_ = Rect{};
+    const float dock_width = dock_area_.width;
     const float square = l.button_height;
     close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - square - l.space_s, y + l.space_s, square, square} : Rect{};
     // The dock's authoring buttons sit at its foot: edit and delete, then restore under them.

@@ -278,6 +278,7 @@ private:
     // Widgets and layout.
     ui_splits::Split catalogue_split_;  // catalogue beside the work area
     ui_splits::Split editor_split_;     // editor above the results
+    ui_splits::Split dock_split_;       // results beside the row dock; collapsed while dock_closed_
     table::Table table_;
     table::Table catalogue_table_;
     std::shared_ptr<CatalogueRows> catalogue_rows_;

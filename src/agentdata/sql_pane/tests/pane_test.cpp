@@ -342,6 +342,36 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt
     EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(2)}));
 }
 
+TEST(SqlPaneInput, TheDocksDividerDragsWithinItsMinimumsAndTakesNoPointerWhileClosed) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    const Rect dock = rig.pane.dock_rect();
+    const float work = table.width + 1.0f + dock.width;  // both sides and the divider
+    EXPECT_NEAR(table.width, std::round(0.72f * (work - 1.0f)), 1.0f);
+    const float mid_y = table.y + table.height / 2.0f;
+    EXPECT_EQ(rig.pane.cursor_kind_at(table.x + table.width + 0.5f, mid_y), 0);
+    // Dragged far to the right the dock keeps 180; far to the left the results keep 320.
+    const auto drag_to = [&](float x) {
+        const float divider_x = rig.pane.table_rect().x + rig.pane.table_rect().width + 0.5f;
+        rig.pane.pointer_move(divider_x, mid_y);
+        rig.pane.pointer_press(divider_x, mid_y, 0);
+        rig.pane.pointer_move(x, mid_y);
+        rig.apply(rig.pane.pointer_release(x, mid_y));
+    };
+    drag_to(table.x + work);
+    EXPECT_EQ(rig.pane.dock_rect().width, 180.0f);
+    drag_to(table.x);
+    EXPECT_EQ(rig.pane.table_rect().width, 320.0f);
+    // Closed, the results take the whole width after the slide and the divider is no longer there.
+    rig.click(rig.pane.control_rect(Control::kCloseDock));
+    EXPECT_EQ(rig.pane.table_rect().width, work - 1.0f);
+    EXPECT_EQ(rig.pane.dock_rect().width, 0.0f);
+    EXPECT_EQ(rig.pane.cursor_kind_at(table.x + 320.5f, mid_y), 2);
+}
+
 TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     PaneRig rig;
     rig.settle();
