@@ -73,6 +73,9 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     if (results_card_.width > 0.0f && results_card_.height > 0.0f) {
         const bool focused = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kResultTable;
         sink.fill_framed_rect(results_card_, 1.0f, corners, focused ? focus_border : border, c.side);
+        // A shown page being replaced (a run or its preparation on its way) outlines the card.
+        if (raw_ && (busy_ || preparing_))
+            sink.fill_framed_rect(results_card_, 1.0f, corners, c.accent, Rgba{0, 0, 0, 0.0f});
     }
     paint_tabs(sink, theme);
     paint_toolbar(sink, theme);
