@@ -113,7 +113,7 @@ void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     }
     // Over the menu too: the hint belongs to the control under the pointer.
     if (!tooltip_.shown()) return;
-    const float space_xs = look_.space_xs, space_s = look_.space_m;
+    const float space_xs = look_.space_xs, space_s = look_.space_s;
     const ui_paint::TextBuffer& label = text(tooltip_.text, look_.small_size);
     const float line = label.line_height();
     const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * space_s + label.first_line_width(), 2 * space_xs + line,
