@@ -279,6 +279,10 @@ bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::scroll(Point at, float delta) {
+    if (!confirm_ && form_.is_open()) {
+        dirty_ |= form_.scroll(at, delta);
+        return true;
+    }
     if (!confirm_ && !form_.is_open() && detail_.wheel(at, delta)) {
         dirty_ = true;
         return true;
