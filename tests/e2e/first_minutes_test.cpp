@@ -301,6 +301,7 @@ struct StudioShown {
     bool data = false;
     std::string tab, focus, status, filter, text;
     std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
+    std::optional<std::pair<int, int>> dock;  // the row dock's divider x and the dock's width
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -322,7 +323,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
     for (auto it = std::sregex_iterator(head.begin(), head.end(), entry); it != std::sregex_iterator(); ++it)
         shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
     static const std::regex sql(
-        R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) first@(\S+) delete@(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
+        R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) first@(\S+) delete@(\S+) dock=(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
     std::smatch match;
     if (std::regex_search(line, match, sql)) {
         shown.data = true;
@@ -332,9 +333,10 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.rows = place_of(match[4]);
         shown.first_row = place_of(match[5]);
         shown.delete_rows = place_of(match[6]);
-        shown.status = match[7];
-        shown.filter = match[8];
-        shown.text = match[9];
+        shown.dock = place_of(match[7]);
+        shown.status = match[8];
+        shown.filter = match[9];
+        shown.text = match[10];
     }
     return shown;
 }
@@ -456,6 +458,19 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
     person.chord({XK_Control_L}, XK_Return);
     std::this_thread::sleep_for(2s);  // the offline run lands within a frame or two; its line may read as the last one did
+    const std::optional<StudioShown> before_drag = last_studio(client.err(), 0);
+    ASSERT_TRUE(before_drag && before_drag->dock && before_drag->rows) << "no row dock beside the rows";
+
+    // The row dock's divider drags: pulled 120 pixels left, the dock is 120 wider.
+    const auto [divider_x, dock_width] = *before_drag->dock;
+    const int middle_y = before_drag->rows->second;
+    mark_ = client.err().size();
+    person.drag(divider_x, middle_y, divider_x - 120, middle_y);
+    const StudioShown dragged = expect_studio("the dock's divider dragged", [&](const StudioShown& shown) {
+        return shown.dock && std::abs(shown.dock->second - (dock_width + 120)) <= 2;
+    });
+    ASSERT_TRUE(dragged.dock);
+    std::this_thread::sleep_for(300ms);
     const std::optional<StudioShown> keyed = last_studio(client.err(), 0);
     ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows);
     person.click(keyed->first_row->first, keyed->first_row->second);

@@ -133,6 +133,18 @@ public:
         XTestFakeButtonEvent(display_, button, False, 0);
         settle();
     }
+    // A press at one point, the pointer moved to another in a few steps, and the release there.
+    void drag(int from_x, int from_y, int to_x, int to_y) {
+        move(from_x, from_y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        XTestFakeButtonEvent(display_, 1, True, 0);
+        settle();
+        constexpr int kSteps = 4;
+        for (int step = 1; step <= kSteps; ++step)
+            move(from_x + (to_x - from_x) * step / kSteps, from_y + (to_y - from_y) * step / kSteps);
+        XTestFakeButtonEvent(display_, 1, False, 0);
+        settle();
+    }
     // The pause after each event; a soak that types hundreds of keys shortens it.
     void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }
     void key(KeySym symbol) { chord({}, symbol); }

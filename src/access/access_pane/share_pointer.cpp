@@ -88,14 +88,15 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
             view.set_search_focus(true);
             return true;
         }
-        // A result is added on the release over the row that was pressed, never on the press.
+        // The "Add" button adds on the release over it; a press anywhere else on a result adds it at once.
         if (const auto button = hit_index(hits.add_buttons, at)) {
             view.press_result(*button);
             return arm(SharePart::kAddButton, *button);
         }
         if (const auto result = hit_index(hits.results, at)) {
             view.press_result(*result);
-            return arm(SharePart::kResult, *result);
+            view.release_result(*result);
+            return true;
         }
         if (!view.results().empty()) view.dismiss_search();
     }

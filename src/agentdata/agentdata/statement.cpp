@@ -122,9 +122,18 @@ StatementKind classify(std::string_view text) {
     // More than one statement: whatever follows the first ";" runs too.
     for (std::size_t i = 0; i + 1 < list.size(); ++i)
         if (list[i].is(';')) return StatementKind::kWrite;
-    for (const StatementToken& token : list) {
-        if (token.kind == sql_lexer::TokenKind::kString) continue;
-        if (one_of(token.text, kWriteWords)) return StatementKind::kWrite;
+    // A write word hidden behind a reading first word: one that opens a bracketed statement
+    // (a data-modifying WITH), one that EXPLAIN ANALYZE runs, and INTO anywhere (SELECT INTO).
+    // Elsewhere the word is a name: a column called "comment" leaves a SELECT a read.
+    const bool explained = equals_ignore_case(list[0].text, "EXPLAIN");
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        const StatementToken& token = list[i];
+        if (token.kind == sql_lexer::TokenKind::kString || !one_of(token.text, kWriteWords)) continue;
+        const StatementToken& before = list[i - 1];
+        const bool opens = before.is('(') || (explained && before.is(')')) ||
+                           equals_ignore_case(before.text, "EXPLAIN") || equals_ignore_case(before.text, "ANALYZE") ||
+                           equals_ignore_case(before.text, "VERBOSE");
+        if (opens || equals_ignore_case(token.text, "INTO")) return StatementKind::kWrite;
     }
     std::size_t decider = 0;
     if (list[0].text.size() == 1) {

@@ -115,7 +115,7 @@ SqlPane::SqlPane(FontSystem& fonts)
     table_.settings.row_lines = true;
     table_.settings.horizontal_scroll = true;
     apply_table_look();
-    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
         split->divider = 1.0f;
         split->grab_thickness = 11.0f;
     }
@@ -129,6 +129,12 @@ SqlPane::SqlPane(FontSystem& fonts)
     editor_split_.fraction = 0.38f;
     editor_split_.min_first = 120.0f;
     editor_split_.min_second = 120.0f;
+    dock_split_.fraction = 0.72f;
+    dock_split_.min_first = 320.0f;
+    dock_split_.min_second = 180.0f;
+    dock_split_.collapse_duration = dock_split_.progress_duration = 0.28f;
+    // Closing the dock gives the results the whole width.
+    dock_split_.collapse_size_fn = [](float extent, float divider) { return extent - divider; };
 }
 
 void SqlPane::apply_table_look() {
@@ -387,45 +393,253 @@ void SqlPane::rebuild_status() {
     }
 }
 
+namespace {
+
+// A rectangle shrunk by `inset` on every side, never below zero.
+Rect shrunk(const Rect& rect, float inset) {
+    return {rect.x + inset, rect.y + inset, std::max(rect.width - 2.0f * inset, 0.0f), std::max(rect.height - 2.0f * inset, 0.0f)};
+}
+
+// Snapped to the device pixels, less a frame of one pixel (at least one device pixel) on each side.
+Rect framed_inner(const Rect& rect, float scale) {
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const float x0 = std::round(rect.x * s) / s, y0 = std::round(rect.y * s) / s;
+    const float x1 = std::round((rect.x + rect.width) * s) / s, y1 = std::round((rect.y + rect.height) * s) / s;
+    const float frame = std::max(1.0f, 1.0f / s);
+    return shrunk({x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)}, frame);
+}
+
+// Buttons placed left to right from the start point plus the padding, a gap apart; one that would
+// pass the available width less twice the padding on a row that already holds one starts the next row.
+struct WrappedRow {
+    std::vector<Rect> rects;
+    float height = 0.0f;
+    float width = 0.0f;
+};
+WrappedRow wrap_row(const std::vector<float>& widths, ui_paint::Point start, float available, float row, float gap,
+                    float padding) {
+    WrappedRow out;
+    float x = start.x + padding, y = start.y + padding, widest = 0.0f;
+    std::size_t rows = widths.empty() ? 0 : 1;
+    bool row_used = false;
+    for (const float width : widths) {
+        if (row_used && x + width - (start.x + padding) > available - 2.0f * padding) {
+            x = start.x + padding;
+            y += row + gap;
+            ++rows;
+        }
+        out.rects.push_back({x, y, width, row});
+        x += width + gap;
+        row_used = true;
+        widest = std::max(widest, width);
+    }
+    out.height = 2.0f * padding + static_cast<float>(rows) * row + (rows > 1 ? static_cast<float>(rows - 1) * gap : 0.0f);
+    out.width = widest + 2.0f * padding;
+    return out;
+}
+
+}  // namespace
+
 void SqlPane::layout(Rect rect) {
     rect_ = rect;
-    catalogue_split_.rect = rect;
+    const SqlPaneLook& l = look_;
+    cramped_.clear();
+    // The notice strip runs along the pane's foot while there are notices.
+    const float notice = notices_.empty() ? 0.0f : l.header_height;
+    notice_bar_ = notice > 0.0f ? Rect{rect.x, rect.y + rect.height - notice, rect.width, notice} : Rect{};
+    const float dismiss_side = std::min(notice, l.square_button);
+    dismiss_ = notice > 0.0f ? Rect{rect.x + rect.width - l.space_l - dismiss_side,
+                                    rect.y + rect.height - notice + (notice - dismiss_side) / 2.0f, dismiss_side, dismiss_side}
+                             : Rect{};
+    catalogue_split_.rect = {rect.x, rect.y, rect.width, std::max(rect.height - notice, 0.0f)};
     catalogue_split_.scale = pixel_scale_;
     catalogue_area_ = catalogue_split_.first_rect();
-    work_area_ = catalogue_split_.second_rect();
-    const float x = work_area_.x, w = work_area_.width;
-    const SqlPaneLook& l = look_;
-    tab_strip_ = {x, rect.y, w, tab_strip_height()};
-    toolbar_ = {x, rect.y + tab_strip_.height, w, toolbar_height()};
-    const float top = toolbar_.y + toolbar_.height;
-    editor_split_.rect = {x, top, w, std::max(0.0f, rect.y + rect.height - top)};
-    editor_split_.scale = pixel_scale_;
-    editor_area_ = editor_split_.first_rect();
-    // The bars, the status line and the table share the split's second side (frame()).
-    const Rect below = editor_split_.second_rect();
-    status_bar_ = {x, below.y, w, bar_height()};
-    table_area_ = {x, below.y + bar_height(), w, std::max(0.0f, below.height - bar_height())};
     const float square = l.button_height;
     refresh_ = {catalogue_area_.x + catalogue_area_.width - square - l.space_s,
-                rect.y + (catalogue_header() - square) / 2.0f, square, square};
-    // Run: the play icon, "Run" and the shortcut hint; Explain beside it.
-    const float run_width = l.edge_pad + (l.button_font + 1.0f) + l.space_s + text("Run", l.body_size, 600).first_line_width() +
-                            l.space_l + text("Ctrl+↩", l.small_size, 500).first_line_width() + l.edge_pad;
-    run_ = {x + l.edge_pad, toolbar_.y + l.space_s, std::ceil(run_width), l.header_height};
-    const float explain_width = text("Explain", l.body_size, 500).first_line_width() + 2.0f * l.space_l;
-    explain_ = {run_.x + run_.width + l.space_m, run_.y, std::ceil(explain_width), l.header_height};
-    const float icon_side = l.icon_button + l.space_s;
-    more_ = {x + w - icon_side - l.space_l, toolbar_.y + (toolbar_.height - icon_side) / 2.0f, icon_side, icon_side};
-    dock_toggle_ = {more_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
-    open_in_define_ = {dock_toggle_.x - icon_side - l.space_xs, more_.y, icon_side, icon_side};
-    // Too narrow for the icons beside Run and Explain: they go and the row says so.
-    toolbar_cramped_ = open_in_define_.x < explain_.x + explain_.width + l.space_m;
-    if (toolbar_cramped_) more_ = dock_toggle_ = open_in_define_ = Rect{};
+                catalogue_area_.y + (catalogue_header() - square) / 2.0f, square, square};
+
+    // The query column beside the row dock; closing the dock slides its divider to the right edge.
+    dock_split_.rect = catalogue_split_.second_rect();
+    dock_split_.scale = pixel_scale_;
+    dock_split_.collapsed = dock_closed_;
+    work_area_ = dock_split_.first_rect();
+    dock_area_ = dock_split_.second_rect();
+    constexpr float kNarrowestDock = 4.0f;  // at most this wide the dock shows nothing
+    if (dock_closed_ || dock_area_.width <= kNarrowestDock) dock_area_ = Rect{};
+
+    // The query column's header: the title at its left, three square buttons from its right.
+    const Rect& q = work_area_;
+    const float header = std::min(l.header_height, q.height);
+    query_header_ = {q.x, q.y, q.width, header};
+    const float side = l.icon_button;
+    const float first_x = q.x + q.width - l.edge_pad - side, top = q.y + (header - side) / 2.0f;
+    const auto in_header = [&](Rect button) {
+        const bool fits = button.x >= q.x && button.y >= q.y && button.x + button.width <= q.x + q.width &&
+                          button.y + button.height <= q.y + header;
+        return fits ? button : Rect{};
+    };
+    more_ = in_header({first_x, top, side, side});
+    dock_toggle_ = in_header({first_x - (l.icon_gap + side), top, side, side});
+    open_in_define_ = in_header({first_x - 2.0f * (l.icon_gap + side), top, side, side});
+    editor_split_.rect = {q.x, q.y + header, q.width, std::max(q.height - header, 0.0f)};
+    editor_split_.scale = pixel_scale_;
+
+    // The query card: the tab strip with Run and Explain at its right, the editor, the status line.
+    query_card_ = shrunk(editor_split_.first_rect(), l.space_l);
+    const Rect inner = framed_inner(query_card_, pixel_scale_);
+    const float strip = std::min(tab_strip_height(), inner.height);
+    tab_strip_ = {inner.x, inner.y, inner.width, strip};
+    const float button = std::min(strip, l.button_height);
+    const float hint_width = text("Ctrl+↩", l.small_size, 500).first_line_width();
+    const float run_width = std::ceil(l.button_font + l.space_xs + text("Run", l.body_size, 600).first_line_width() +
+                                      hint_width + l.space_s + 2.0f * l.space_s);
+    const float explain_width = std::ceil(text("Explain", l.body_size, 500).first_line_width() + 2.0f * l.space_s);
+    run_ = {inner.x + inner.width - l.space_xs - run_width, inner.y + (strip - button) / 2.0f, run_width, button};
+    explain_ = {run_.x - l.space_s - explain_width, run_.y, explain_width, button};
+    strip_reserve_ = std::max(inner.x + inner.width - explain_.x + l.space_m, 0.0f);
+    float below_strip = inner.y + strip;
+    const float room = std::max(inner.y + inner.height - below_strip, 0.0f);
+    if (button < l.button_height || explain_.x < inner.x + tab_strip_height()) {
+        // No room beside the tabs: the two buttons wrap below the strip, or give way to the hint.
+        strip_reserve_ = 0.0f;
+        const WrappedRow wrapped = wrap_row({explain_width, run_width}, {inner.x, below_strip}, inner.width,
+                                            std::round(l.button_line + 8.0f), l.space_s, l.space_m);
+        if (wrapped.width <= inner.width && wrapped.height <= room - l.body_line - 2.0f * l.space_xs) {
+            explain_ = wrapped.rects[0];
+            run_ = wrapped.rects[1];
+            below_strip += wrapped.height;
+        } else {
+            run_ = explain_ = Rect{};
+            cramped_.push_back({inner.x, below_strip, inner.width, std::min(room, l.body_line)});
+        }
+    }
+    const float status = std::min(2.0f * l.space_xs + l.body_line, std::max(inner.y + inner.height - below_strip, 0.0f));
+    status_bar_ = {inner.x, inner.y + inner.height - status, inner.width, status};
+    editor_area_ = {inner.x, below_strip, inner.width, std::max(status_bar_.y - below_strip, 0.0f)};
+    const bool confirming = pending_ && pending_->tab == current_tab_;
+    const float confirm_side = l.square_button;
+    cancel_ = confirm_ = Rect{};
+    if (confirming) {
+        if (status < confirm_side || inner.width < 2.0f * confirm_side + l.space_xs + 2.0f * l.space_s) {
+            cramped_.push_back(status_bar_);
+        } else {
+            const float confirm_top = status_bar_.y + (status - confirm_side) / 2.0f;
+            cancel_ = {inner.x + inner.width - l.space_s - confirm_side, confirm_top, confirm_side, confirm_side};
+            confirm_ = {cancel_.x - l.space_xs - confirm_side, confirm_top, confirm_side, confirm_side};
+        }
+    }
+
+    // The results card: the rows, and their toolbar row at its foot.
+    results_card_ = shrunk(editor_split_.second_rect(), l.space_l);
+    const Rect results = framed_inner(results_card_, pixel_scale_);
+    float toolbar = std::min(l.body_line + 10.0f, results.height);
+    toolbar_ = {results.x, results.y + results.height - toolbar, results.width, toolbar};
+    const float tool_height = std::min(toolbar, l.button_height);
+    const bool has_rows = raw_ && !raw_->page.rows.empty();
+    const bool more = raw_ && raw_->page.more;
+    // The right group, last item first: Export CSV, Copy, Delete.
+    struct Tool {
+        Rect* rect;
+        float label;
+    };
+    const float export_label = text("Export CSV", l.small_size, 500).first_line_width();
+    const float copy_label = text("Copy", l.small_size, 500).first_line_width();
+    const float delete_label = text(delete_rows_label(selected_rows_.size()), l.small_size, 500).first_line_width();
+    const float load_label = text("Load more", l.small_size, 500).first_line_width();
+    std::vector<Tool> right_group;
+    if (has_rows) right_group = {{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
+    export_ = copy_ = delete_rows_ = load_more_ = filter_field_.rect = Rect{};
+    float right = results.x + results.width;
+    for (auto tool = right_group.rbegin(); tool != right_group.rend(); ++tool) {
+        const float width = std::ceil(tool->label + 2.0f * l.space_s);
+        *tool->rect = {right - l.space_s - width, toolbar_.y + (toolbar - tool_height) / 2.0f, width, tool_height};
+        right = tool->rect->x;
+    }
+    // The left group after the row count: the "Load more" link, then the rows' filter.
+    const float count_width = raw_ && !plan_shown() ? text(row_count_label(), l.small_size).first_line_width() : 0.0f;
+    float left = results.x + l.space_s + count_width + l.space_m;
+    const float left_end = right - l.space_s;
+    if (more) {
+        load_more_ = {left, toolbar_.y, std::ceil(load_label + l.space_m), toolbar};
+        left += load_more_.width;
+    }
+    if (raw_) {
+        const float filter_width = std::min(l.wide(180.0f), std::max(left_end - left, 0.0f));
+        filter_field_.rect = {left, toolbar_.y + (toolbar - tool_height) / 2.0f, filter_width, tool_height};
+        left += l.wide(180.0f);
+    }
+    if (tool_height < l.button_height || left > left_end) {
+        // They wrap under the row count line, or give way to the hint when even that does not fit.
+        std::vector<Rect*> items;
+        std::vector<float> widths;
+        if (more) items.push_back(&load_more_), widths.push_back(std::ceil(load_label + 2.0f * l.space_m));
+        if (raw_) items.push_back(&filter_field_.rect), widths.push_back(l.wide(180.0f));
+        for (const Tool& tool : right_group) items.push_back(tool.rect), widths.push_back(std::ceil(tool.label + 2.0f * l.space_m));
+        const float count_line = l.small_line + l.space_xs;
+        const WrappedRow wrapped = wrap_row(widths, {results.x, 0.0f}, results.width, std::round(l.button_line + 8.0f),
+                                            l.space_s, l.space_m);
+        if (wrapped.width <= results.width && wrapped.height <= results.height - count_line) {
+            toolbar = wrapped.height + count_line;
+            toolbar_ = {results.x, results.y + results.height - toolbar, results.width, toolbar};
+            for (std::size_t item = 0; item < items.size(); ++item) {
+                const Rect& placed = wrapped.rects[item];
+                *items[item] = {placed.x, toolbar_.y + count_line + placed.y, placed.width, placed.height};
+            }
+        } else {
+            toolbar = std::min(l.body_line + count_line, results.height);
+            toolbar_ = {results.x, results.y + results.height - toolbar, results.width, toolbar};
+            for (Rect* item : items) *item = Rect{};
+            cramped_.push_back({toolbar_.x, toolbar_.y + count_line, toolbar_.width, std::max(toolbar - count_line, 0.0f)});
+        }
+    }
+    // The rows end on a whole row above the toolbar, so that no row's text runs under the tools.
+    float rows_height = std::max(toolbar_.y - results.y, 0.0f);
+    const float head = table_.header_height(), pitch = look_.table_row_height;
+    if (raw_ && pitch > 0.0f && rows_height > head + pitch)
+        rows_height = head + std::floor((rows_height - head) / pitch) * pitch;
+    table_area_ = {results.x, results.y, results.width, rows_height};
+
+    // The row dock: its header with the close button, the values, and the action row at its foot.
+    const Rect& d = dock_area_;
+    const float dock_head = std::min(l.header_height, d.height);
+    close_dock_ = edit_row_ = restore_row_ = delete_row_ = dock_actions_ = Rect{};
+    dock_body_ = Rect{};
+    if (d.width > 0.0f) {
+        const float close_top = d.y + (dock_head - side) / 2.0f;
+        close_dock_ = side <= dock_head && side + l.edge_pad <= d.width
+                          ? Rect{d.x + d.width - l.edge_pad - side, close_top, side, side}
+                          : Rect{};
+        const std::vector<float> widths{
+            std::ceil(text("Edit row…", l.small_size, 500).first_line_width() + 2.0f * l.space_m),
+            std::ceil(text("Restore previous", l.small_size, 500).first_line_width() + 2.0f * l.space_m),
+            std::ceil(text("Delete row", l.small_size, 500).first_line_width() + 2.0f * l.space_m)};
+        const float space = std::max(d.height - dock_head, 0.0f);
+        const WrappedRow probe = wrap_row(widths, {d.x, 0.0f}, d.width, std::round(l.button_line + 8.0f), l.space_s, l.space_m);
+        const bool fits = probe.height <= space && probe.width <= d.width;
+        const float actions = fits ? probe.height : std::min(l.body_line + 2.0f * l.space_m, space);
+        dock_actions_ = {d.x, d.y + d.height - actions, d.width, actions};
+        dock_body_ = {d.x, d.y + dock_head, d.width, std::max(dock_actions_.y - (d.y + dock_head), 0.0f)};
+        if (!dock_.is_open()) {
+            // Without a row the dock only says how to fill it.
+        } else if (fits) {
+            edit_row_ = {probe.rects[0].x, dock_actions_.y + probe.rects[0].y, probe.rects[0].width, probe.rects[0].height};
+            restore_row_ = {probe.rects[1].x, dock_actions_.y + probe.rects[1].y, probe.rects[1].width, probe.rects[1].height};
+            delete_row_ = {probe.rects[2].x, dock_actions_.y + probe.rects[2].y, probe.rects[2].width, probe.rects[2].height};
+        } else {
+            cramped_.push_back(dock_actions_);
+        }
+    }
+}
+
+std::string SqlPane::row_count_label() const {
+    if (!raw_) return {};
+    return result_row_count(shown_row_count(), result_relation_facts(catalog_ ? &*catalog_ : nullptr, target_), raw_->page.more);
 }
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     const ui_paint::Point at{x, y};
     if (catalogue_split_.drag || catalogue_split_.hit_divider(at)) return 0;
+    if (dock_shown() && (dock_split_.drag || dock_split_.hit_divider(at))) return 0;
     if (editor_split_.drag || editor_split_.hit_divider(at)) return 1;
     return 2;
 }
@@ -440,98 +654,41 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     palette_ = table::table_palette_for_theme(theme);
     multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
-    // Bars stack under the editor only while they have something to say.
-    float y = editor_area_.y + editor_area_.height + 1.0f;
-    const float x = work_area_.x, w = work_area_.width;
-    notice_bar_ = notices_.empty() ? Rect{} : Rect{x, y, w, bar_height()};
-    y += notice_bar_.height;
-    const bool confirming = pending_ && pending_->tab == current_tab_;
-    confirm_bar_ = confirming ? Rect{x, y, w, bar_height() + l.space_s} : Rect{};
-    y += confirm_bar_.height;
-    status_bar_ = {x, y, w, bar_height()};
-    y += bar_height();
-    // The row dock takes the right of the results while it shows a row.
-    const float below = std::max(0.0f, rect_.y + rect_.height - y);
-    const float dock_min = l.wide(240.0f), work_min = l.wide(320.0f);
-    const float dock_width = dock_shown() ? std::clamp(std::round(w * 0.3f), dock_min, std::max(dock_min, w - work_min)) : 0.0f;
-    table_area_ = {x, y, std::max(0.0f, w - dock_width - (dock_width > 0.0f ? 1.0f : 0.0f)), below};
-    dock_area_ = dock_width > 0.0f ? Rect{x + w - dock_width, y, dock_width, below} : Rect{};
-    const float square = l.button_height;
-    close_dock_ = dock_width > 0.0f ? Rect{dock_area_.x + dock_width - square - l.space_s, y + l.space_s, square, square} : Rect{};
-    // The dock's authoring buttons sit at its foot: edit and delete, then restore under them.
-    const float foot = dock_area_.y + dock_area_.height - (l.button_height + 2.0f * l.space_s);
-    const bool room = dock_width > 0.0f && dock_.is_open() && dock_area_.height > l.wide(200.0f);
-    const float button_width = std::floor((dock_width - 2.0f * l.space_l - l.space_m) / 2.0f);
-    const float button_top = foot - l.button_height - l.space_m;
-    edit_row_ = room ? Rect{dock_area_.x + l.space_l, button_top, button_width, l.button_height} : Rect{};
-    delete_row_ = room ? Rect{edit_row_.x + button_width + l.space_m, button_top, button_width, l.button_height} : Rect{};
-    restore_row_ = room ? Rect{dock_area_.x + l.space_l, foot, dock_width - 2.0f * l.space_l, l.button_height} : Rect{};
+    layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
     dock_fields_.clear();
-    const float fields_end = room ? edit_row_.y - l.space_m : dock_area_.y + dock_area_.height;
-    for (std::size_t field = 0; field < dock_.values.size(); ++field) {
-        const float top = dock_area_.y + dock_header() + dock_line() * static_cast<float>(field);
-        if (dock_width <= 0.0f || top + dock_line() > fields_end) break;
-        dock_fields_.push_back({dock_area_.x + l.space_s, top, dock_width - 2.0f * l.space_s, dock_line()});
-    }
-    const float bar_inset = (bar_height() - square) / 2.0f;
-    dismiss_ = notices_.empty() ? Rect{} : Rect{x + w - square - l.space_s, notice_bar_.y + bar_inset, square, square};
-    // Confirm and Cancel at the bar's right end, each as wide as its label.
-    const float cancel_width = std::ceil(text("Cancel", l.body_size, 500).first_line_width() + 2.0f * l.space_xl);
-    const float confirm_width = std::ceil(text("Confirm the write", l.body_size, 600).first_line_width() + 2.0f * l.space_xl);
-    const float confirm_top = confirm_bar_.y + (confirm_bar_.height - l.button_height) / 2.0f;
-    cancel_ = confirming ? Rect{x + w - l.space_l - cancel_width, confirm_top, cancel_width, l.button_height} : Rect{};
-    confirm_ = confirming ? Rect{cancel_.x - l.space_m - confirm_width, confirm_top, confirm_width, l.button_height} : Rect{};
-
-    // Result tools from the right: Export CSV, Copy, then the "Load more" link.
-    float right = x + w - l.edge_pad;
-    const bool has_rows = raw_ && !raw_->page.rows.empty();
-    const float tool_top = status_bar_.y + (status_bar_.height - l.button_height) / 2.0f;
-    const float export_width = std::ceil(text("Export CSV", l.small_size, 500).first_line_width() + 2.0f * l.space_l);
-    export_ = has_rows ? Rect{right - export_width, tool_top, export_width, l.button_height} : Rect{};
-    right = has_rows ? export_.x - l.space_m : right;
-    const float copy_width = std::ceil(text("Copy", l.small_size, 500).first_line_width() + 2.0f * l.space_l);
-    copy_ = has_rows ? Rect{right - copy_width, tool_top, copy_width, l.button_height} : Rect{};
-    right = has_rows ? copy_.x - l.space_m : right;
-    const float delete_width =
-        std::ceil(text(delete_rows_label(selected_rows_.size()), l.small_size, 500).first_line_width() + 2.0f * l.space_l);
-    delete_rows_ = has_rows ? Rect{right - delete_width, tool_top, delete_width, l.button_height} : Rect{};
-    right = has_rows ? delete_rows_.x - l.space_l : right;
-    const bool more = raw_ && raw_->page.more;
-    const ui_paint::TextBuffer& load_more = text("Load more", l.small_size, 500);
-    const float link_width = more ? load_more.first_line_width() : 0.0f;
-    load_more_ = more ? Rect{right - link_width, status_bar_.y + (status_bar_.height - load_more.line_height()) / 2.0f, link_width,
-                             load_more.line_height()}
-                      : Rect{};
-    right = more ? load_more_.x - l.space_l : right;
-    const float filter_width = l.wide(180.0f);
-    filter_field_.rect = raw_ ? Rect{right - filter_width, tool_top, filter_width, l.button_height} : Rect{};
-    cramped_.clear();
-    if (toolbar_cramped_) {
-        const float from = explain_.x + explain_.width + l.space_m;
-        cramped_.push_back({from, toolbar_.y, std::max(0.0f, x + w - from), toolbar_.height});
-    }
-    // The result's tools need room for a few words of the status before them; short of it they
-    // all go and the row says so.
-    const float tools_left = raw_ ? filter_field_.rect.x : right;
-    if (raw_ && tools_left < x + l.wide(120.0f)) {
-        export_ = copy_ = delete_rows_ = load_more_ = filter_field_.rect = Rect{};
-        const float from = x + l.wide(120.0f);
-        cramped_.push_back({from, status_bar_.y, std::max(0.0f, x + w - from), status_bar_.height});
+    if (dock_body_.width > 0.0f) {
+        const float fields_end = dock_body_.y + std::min(dock_line() * static_cast<float>(dock_.values.size()),
+                                                         0.6f * dock_body_.height);
+        for (std::size_t field = 0; field < dock_.values.size(); ++field) {
+            const float top = dock_body_.y + dock_line() * static_cast<float>(field);
+            if (top + dock_line() > fields_end + 0.5f) break;
+            dock_fields_.push_back({dock_area_.x + l.space_s, top, dock_area_.width - 2.0f * l.space_s, dock_line()});
+        }
     }
     filter_field_.prepare(fonts_);
 
     // Tab chips and the "+" after them.
     float chip_x = tab_strip_.x + l.space_m;
     const float close_side = l.menu_icon + 2.0f;
-    for (TabChip& chip : chips_) {
+    const float plus_side = l.icon_button + 2.0f;
+    // The tabs share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
+    std::vector<float> chip_widths;
+    float wanted = 0.0f;
+    for (const TabChip& chip : chips_) {
         const float title_width = text(chip.title, l.small_size, 500).first_line_width();
-        const float width = std::min(l.wide(180.0f), title_width + 2.0f * l.space_l + close_side + l.space_s);
+        chip_widths.push_back(std::min(l.wide(180.0f), title_width + 2.0f * l.space_l + close_side + l.space_s));
+        wanted += chip_widths.back() + l.space_xs;
+    }
+    const float room = tab_strip_.width - strip_reserve_ - l.space_m - plus_side - 4.0f;
+    const float fit = wanted > room && wanted > 0.0f ? std::max(room, 0.0f) / wanted : 1.0f;
+    for (std::size_t index = 0; index < chips_.size(); ++index) {
+        TabChip& chip = chips_[index];
+        const float width = std::max(std::floor(chip_widths[index] * fit), close_side + 2.0f * l.space_s + l.space_l);
         chip.rect = {chip_x, tab_strip_.y + l.space_s, width, tab_strip_.height - l.space_s};
         chip.close = {chip.rect.x + chip.rect.width - close_side - l.space_s, chip.rect.y + (chip.rect.height - close_side) / 2.0f,
                       close_side, close_side};
         chip_x += width + l.space_xs;
     }
-    const float plus_side = l.icon_button + 2.0f;
     new_tab_ = {chip_x + 2.0f, tab_strip_.y + (tab_strip_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
 
     // The relation filter, then the catalogue lines under it.

@@ -1,10 +1,12 @@
 #pragma once
 // The SQL workspace pane of the Data section: the catalogue of schemas and relations on the left;
-// on the right the query tabs, a toolbar with Run and Explain, the current tab's SQL editor, the
-// notices and the confirm-the-write bar, a status line with the result filter and tools ("Load
-// more", "Copy", "Export CSV"), the result table and the row dock beside it, and the "More…" and
-// context menus. It mirrors the workspace model once a frame and
-// turns input into SqlPaneAction records; it never changes the model. Frame thread only.
+// then the query column, under a header with the relation's name and the "Open in Define", dock
+// and "More…" buttons: a query card (the tabs with Explain and Run at their right, the current
+// tab's SQL editor, a status line that also asks to confirm a write) above a results card (the
+// result table, and a toolbar with the row count, "Load more", the rows' filter, "Delete row",
+// "Copy" and "Export CSV"); the row dock at the right; the notices along the foot; and the
+// "More…" and context menus. It mirrors the workspace model once a frame and turns input into
+// SqlPaneAction records; it never changes the model. Frame thread only.
 //
 //   SqlPane pane(fonts);
 //   on a new text size:  pane.set_look(SqlPaneLook::for_size(size));
@@ -174,6 +176,8 @@ private:
     bool plan_shown() const { return plan_.has_value(); }
     void adopt_result(const sql_workspace::TabRun* run);
     void rebuild_status();
+    // "{} of {} rows" or "{} row{}" of the shown result, for the results toolbar's left end.
+    std::string row_count_label() const;
     void refresh_kind();
     // The dock stands beside the results until the user shuts it; without a row it says how to fill it.
     bool dock_shown() const { return !dock_closed_; }
@@ -226,8 +230,8 @@ private:
     float toolbar_height() const { return look_.header_height + 2.0f * look_.space_s; }
     float bar_height() const { return look_.header_height + look_.space_xs; }
     float catalogue_header() const { return look_.header_height + look_.space_s; }
-    float dock_header() const { return look_.header_height + look_.space_m; }
-    float dock_line() const { return look_.small_line + look_.space_s; }
+    float dock_header() const { return look_.header_height; }
+    float dock_line() const { return look_.table_row_height; }  // one docked value a row, as the tables' rows
 
     void apply_table_look();
 
@@ -278,6 +282,7 @@ private:
     // Widgets and layout.
     ui_splits::Split catalogue_split_;  // catalogue beside the work area
     ui_splits::Split editor_split_;     // editor above the results
+    ui_splits::Split dock_split_;       // results beside the row dock; collapsed while dock_closed_
     table::Table table_;
     table::Table catalogue_table_;
     std::shared_ptr<CatalogueRows> catalogue_rows_;
@@ -286,14 +291,16 @@ private:
     ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
-    Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{}, confirm_bar_{};
+    Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{};
     Rect versions_box_{};  // the catalogue column's foot: the identity lines, then the version lines
     std::vector<agentdata::SchemaVersion> versions_;  // what version_lines_ were made from
     std::vector<std::string> version_lines_;
     std::array<std::string, 2> identity_lines_;
     // Rows of buttons that did not fit: each shows "Enlarge pane for actions" instead.
     std::vector<Rect> cramped_;
-    bool toolbar_cramped_ = false;
+    Rect query_header_{}, query_card_{}, results_card_{};  // the query column's header row and its two cards
+    float strip_reserve_ = 0.0f;  // what the tab strip keeps free at its right for Explain and Run
+    Rect dock_body_{}, dock_actions_{};  // the row dock under its header, and its action row at the foot
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
     std::vector<Rect> dock_fields_;           // one a docked value, in column order
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on

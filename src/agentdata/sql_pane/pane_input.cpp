@@ -185,7 +185,7 @@ void SqlPane::pointer_move(float x, float y) {
         if (menu_.hover({x, y}, menu_metrics(), rect_)) dirty_ = true;
         return;
     }
-    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
         if (!split->drag) continue;
         split->drag_to({x, y});
         layout(rect_);
@@ -283,7 +283,8 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
         return;
     }
     // The dividers' grab bands come first: they overlap the edges of what they divide.
-    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_}) {
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
+        if (split == &dock_split_ && !dock_shown()) continue;  // a closed dock's divider takes no pointer
         if (split->press({x, y})) {
             pressed_ = Control::kNone;
             return;
@@ -338,6 +339,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     }
     catalogue_split_.drag.reset();
     editor_split_.drag.reset();
+    dock_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
     if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
     if (pressed == Control::kTab && tab_drag_x_) {
@@ -694,7 +696,8 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 }
 
 bool SqlPane::advance(float dt) {
-    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt);
+    dock_split_.collapsed = dock_closed_;
+    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_split_.tick(dt);
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;

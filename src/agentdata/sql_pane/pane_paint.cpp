@@ -1,4 +1,5 @@
-// Painting: the catalogue, the tab strip, the toolbar, the editor, the bars and the status line.
+// Painting: the catalogue, the query column's header and cards, the notices, the status line and
+// the results toolbar, and the row dock.
 // The result table replays its own operations through a sink moved to its rectangle.
 #include <array>
 
@@ -63,6 +64,19 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect(rect_, c.canvas);
     paint_catalogue(sink, theme);
+    // The two cards of the query column, outlined in the focus colour while they hold the keys.
+    const float radius = theme.corner_radius;
+    const ui_paint::Radii corners{radius, radius, radius, radius};
+    const Rgba focus_border = c.accent, border = from_linear(theme.border);
+    if (query_card_.width > 0.0f && query_card_.height > 0.0f)
+        sink.fill_framed_rect(query_card_, 1.0f, corners, focus_ == PaneFocus::kEditor ? focus_border : border, c.surface);
+    if (results_card_.width > 0.0f && results_card_.height > 0.0f) {
+        const bool focused = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kResultTable;
+        sink.fill_framed_rect(results_card_, 1.0f, corners, focused ? focus_border : border, c.side);
+        // A shown page being replaced (a run or its preparation on its way) outlines the card.
+        if (raw_ && (busy_ || preparing_))
+            sink.fill_framed_rect(results_card_, 1.0f, corners, c.accent, Rgba{0, 0, 0, 0.0f});
+    }
     paint_tabs(sink, theme);
     paint_toolbar(sink, theme);
     paint_editor(sink, theme);
@@ -99,7 +113,7 @@ void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     }
     // Over the menu too: the hint belongs to the control under the pointer.
     if (!tooltip_.shown()) return;
-    const float space_xs = look_.space_xs, space_s = look_.space_m;
+    const float space_xs = look_.space_xs, space_s = look_.space_s;
     const ui_paint::TextBuffer& label = text(tooltip_.text, look_.small_size);
     const float line = label.line_height();
     const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * space_s + label.first_line_width(), 2 * space_xs + line,
@@ -220,58 +234,65 @@ void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
 
 void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    const ui_paint::ButtonView run = button_view(Control::kRun);
-    ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
     const SqlPaneLook& l = look_;
-    const float alpha = run.enabled ? 1.0f : 0.5f;
-    const float play = l.button_font + 1.0f;
-    sink.icon("play", {run_.x + l.edge_pad, run_.y + (run_.height - play) / 2.0f, play, play}, run_, with_alpha(c.on_accent, alpha));
-    const ui_paint::TextBuffer& label = text("Run", l.body_size, 600);
-    sink.text(label, run_.x + l.edge_pad + play + l.space_s, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
-    // The run shortcut on this platform.
-    const ui_paint::TextBuffer& hint = text("Ctrl+↩", l.small_size, 500);
-    sink.text(hint, run_.x + run_.width - l.edge_pad - hint.first_line_width(), centred_top(run_, hint), run_,
-              with_alpha(c.on_accent, 0.75f * alpha));
+    if (run_.width > 0.0f) {
+        const ui_paint::ButtonView run = button_view(Control::kRun);
+        ui_paint::paint_button_for_state(sink, run, ui_paint::ButtonStyle::Primary, nullptr, 0.0f, theme);
+        const float alpha = run.enabled ? 1.0f : 0.4f;
+        const float play = l.button_font;
+        sink.icon("play", {run_.x + l.space_s, run_.y + (run_.height - play) / 2.0f, play, play}, run_,
+                  with_alpha(c.on_accent, alpha));
+        const ui_paint::TextBuffer& label = text("Run", l.body_size, 600);
+        sink.text(label, run_.x + l.space_s + play + l.space_xs, centred_top(run_, label), run_, with_alpha(c.on_accent, alpha));
+        // The run shortcut on this platform.
+        const ui_paint::TextBuffer& hint = text("Ctrl+↩", l.small_size, 500);
+        sink.text(hint, run_.x + run_.width - l.space_s - hint.first_line_width(), centred_top(run_, hint), run_,
+                  with_alpha(c.on_accent, 0.75f * alpha));
+    }
+    if (explain_.width > 0.0f) {
+        const ui_paint::TextBuffer& explain = text("Explain", l.body_size, 500);
+        ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
+                                         explain.line_height(), theme);
+    }
 
-    const ui_paint::TextBuffer& explain = text("Explain", l.body_size, 500);
-    ui_paint::paint_button_for_state(sink, button_view(Control::kExplain), ui_paint::ButtonStyle::Plain, &explain,
-                                     explain.line_height(), theme);
-
-    if (toolbar_cramped_) return;  // the icons and the link word gave way to the cramped hint
-    // The query's header: the selected relation (or "Data") and what the result was read from.
+    // The query column's header: the selected relation (or "Data") and what the result was read from.
+    const Rect& row = query_header_;
+    if (row.width <= 0.0f || row.height <= 0.0f) return;
     const bool named = selected_relation_ && !selected_relation_->relation.empty();
     const ui_paint::TextBuffer& title = text(named ? selected_relation_->relation : std::string("Data"), l.title_size, l.title_weight);
-    const float title_x = explain_.x + explain_.width + l.space_xl;
-    float header_end = open_in_define_.x - l.space_m;
-    if (link_state_ != 1 && link_state_ != sql_workspace::SqlWorkspace::kLinkUnknown)
-        header_end -= text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size).first_line_width() + l.space_l;
-    const Rect header{title_x, toolbar_.y, std::max(0.0f, header_end - title_x), toolbar_.height};
-    sink.text(title, title_x, centred_top(toolbar_, title), header, c.text);
+    const float title_x = row.x + l.edge_pad;
+    const float buttons_left = open_in_define_.width > 0.0f ? open_in_define_.x : row.x + row.width;
+    float header_end = buttons_left - l.space_m;
+    const bool linked = link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown;
+    if (!linked) header_end -= text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size).first_line_width() + l.space_l;
+    const Rect header{row.x, row.y, std::max(0.0f, header_end - row.x), row.height};
+    sink.text(title, title_x, centred_top(row, title), header, c.text);
     const std::string subtitle = result_header_subtitle(
         catalog_ ? &*catalog_ : nullptr, target_,
         selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt);
     if (!subtitle.empty()) {
         const ui_paint::TextBuffer& sub = text(subtitle, l.small_size);
-        sink.text(sub, title_x + title.first_line_width() + l.space_m, centred_top(toolbar_, sub), header, c.muted);
+        sink.text(sub, title_x + title.first_line_width() + l.space_m, centred_top(row, sub), header, c.muted);
     }
-    const ui_paint::ButtonView more = button_view(Control::kMore);
     const float glyph = l.menu_icon + 2.0f;
-    ui_paint::paint_icon_button(sink, more, "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
-    ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
-    toggle.active = dock_shown();
-    ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, glyph, c.canvas, c.muted, theme, 1.0f);
-    ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, glyph,
-                                c.canvas, c.muted, theme, 1.0f);
-    if (link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown) return;
+    if (more_.width > 0.0f)
+        ui_paint::paint_icon_button(sink, button_view(Control::kMore), "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
+    if (dock_toggle_.width > 0.0f) {
+        ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
+        toggle.active = dock_shown();
+        ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, glyph, c.canvas, c.muted, theme, 1.0f);
+    }
+    if (open_in_define_.width > 0.0f)
+        ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, glyph,
+                                    c.canvas, c.muted, theme, 1.0f);
+    if (linked) return;
     const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size);
-    sink.text(link, open_in_define_.x - l.space_l - link.first_line_width(), centred_top(toolbar_, link), toolbar_, c.muted);
+    sink.text(link, buttons_left - l.space_l - link.first_line_width(), centred_top(row, link), row, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    sink.fill_rect({editor_area_.x, editor_area_.y - 1.0f, editor_area_.width, 1.0f}, c.divider);
     sink.fill_rect(editor_area_, c.surface);
-    sink.fill_rect({editor_area_.x, editor_area_.y + editor_area_.height, editor_area_.width, 1.0f}, c.divider);
     const text::TextEditor* edit = editor();
     if (!edit) {
         const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", look_.body_size);
@@ -298,62 +319,60 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
         const ui_paint::TextBuffer& notice = text(shown, l.small_size, 500);
         const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - l.space_m), notice_bar_.height};
-        sink.text(notice, notice_bar_.x + l.space_xl, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
+        sink.text(notice, notice_bar_.x + l.space_l, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
         const float mark = l.menu_icon - 2.0f;
         sink.icon("x", {dismiss_.x + (dismiss_.width - mark) / 2.0f, dismiss_.y + (dismiss_.height - mark) / 2.0f, mark, mark},
                   notice_bar_, Rgba{110, 74, 10, 1.0f});
-    }
-    if (confirm_bar_.height > 0.0f && pending_) {
-        sink.fill_rect(confirm_bar_, c.accent_soft);
-        const std::string question = fmt::format("This will affect about {} rows — confirm?", pending_->estimate);
-        const ui_paint::TextBuffer& asked = text(question, l.body_size, 500);
-        const Rect clip{confirm_bar_.x, confirm_bar_.y, std::max(0.0f, confirm_.x - confirm_bar_.x - l.space_m), confirm_bar_.height};
-        sink.text(asked, confirm_bar_.x + l.space_xl, centred_top(confirm_bar_, asked), clip, c.text);
-        const ui_paint::TextBuffer& yes = text("Confirm the write", l.body_size, 600);
-        ui_paint::paint_button_for_state(sink, button_view(Control::kConfirm), ui_paint::ButtonStyle::Danger, &yes,
-                                         yes.line_height(), theme);
-        const ui_paint::TextBuffer& no = text("Cancel", l.body_size, 500);
-        ui_paint::paint_button_for_state(sink, button_view(Control::kCancel), ui_paint::ButtonStyle::Plain, &no,
-                                         no.line_height(), theme);
     }
 }
 
 void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    sink.fill_rect({status_bar_.x, status_bar_.y + status_bar_.height - 1.0f, status_bar_.width, 1.0f}, c.divider);
-    const float tools_left = filter_field_.rect.width > 0.0f ? filter_field_.rect.x
-                             : load_more_.width > 0.0f          ? load_more_.x
-                             : delete_rows_.width > 0.0f        ? delete_rows_.x
-                             : copy_.width > 0.0f               ? copy_.x
-                                                                : status_bar_.x + status_bar_.width;
-    if (filter_field_.rect.width > 0.0f)
-        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     const SqlPaneLook& l = look_;
-    // The count of the rows shown stands just before the tools; the status gives way to it.
-    float status_end = tools_left - l.space_l;
-    if (raw_ && !plan_shown()) {
-        const ui_paint::TextBuffer& count = text(
-            result_row_count(shown_row_count(), result_relation_facts(catalog_ ? &*catalog_ : nullptr, target_), raw_->page.more),
-            l.small_size);
-        const float count_x = status_end - count.first_line_width();
-        if (count_x > status_bar_.x + l.space_xl) {
-            sink.text(count, count_x, centred_top(status_bar_, count), status_bar_, c.muted);
-            status_end = count_x - l.space_l;
+    // The status line at the query card's foot; a write waiting for its confirmation asks there.
+    if (status_bar_.width > 0.0f && status_bar_.height > 0.0f) {
+        sink.fill_rect(status_bar_, c.side);
+        sink.fill_rect({status_bar_.x, status_bar_.y, status_bar_.width, 1.0f}, c.divider);
+        const bool confirming = pending_ && pending_->tab == current_tab_;
+        if (confirming) {
+            const float end = confirm_.width > 0.0f ? confirm_.x - l.space_m : status_bar_.x + status_bar_.width;
+            const Rect area{status_bar_.x, status_bar_.y + 1.0f, std::max(0.0f, end - status_bar_.x), status_bar_.height - 1.0f};
+            sink.fill_rect(area, c.accent_soft);
+            const std::string question = fmt::format("This will affect about {} rows — confirm?", pending_->estimate);
+            const ui_paint::TextBuffer& asked = text(question, l.small_size, 500);
+            sink.text(asked, status_bar_.x + l.space_s, centred_top(status_bar_, asked), area, c.text);
+            const float glyph = l.menu_icon;
+            if (confirm_.width > 0.0f)
+                ui_paint::paint_icon_button(sink, button_view(Control::kConfirm), "check", confirm_, glyph, c.canvas, c.text, theme, 1.0f);
+            if (cancel_.width > 0.0f)
+                ui_paint::paint_icon_button(sink, button_view(Control::kCancel), "x", cancel_, glyph, c.canvas, c.muted, theme, 1.0f);
+        } else {
+            const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
+            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : stale_ ? c.accent : c.muted;
+            sink.text(status, status_bar_.x + l.space_s, centred_top(status_bar_, status), status_bar_, ink);
         }
     }
-    const Rect clip{status_bar_.x, status_bar_.y, std::max(0.0f, status_end - status_bar_.x), status_bar_.height};
-    const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-    const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : stale_ ? c.accent : c.muted;
-    sink.text(status, status_bar_.x + l.space_xl, centred_top(status_bar_, status), clip, ink);
     for (const Rect& area : cramped_) {
         if (area.width <= 0.0f || area.height <= 0.0f) continue;
         const ui_paint::TextBuffer& hint = text("Enlarge pane for actions", l.small_size);
-        sink.text(hint, area.x + l.space_s, centred_top(area, hint), area, c.muted);
+        sink.text(hint, area.x + l.space_s, area.y, area, c.muted);
     }
 
-    if (load_more_.width > 0.0f) {
-        ui_paint::paint_link_button(sink, button_view(Control::kLoadMore), text("Load more", l.small_size, 500), theme, 1.0f,
-                                    status_bar_);
+    // The results toolbar: the row count at its left, then the tools.
+    if (toolbar_.width <= 0.0f || toolbar_.height <= 0.0f) return;
+    sink.fill_rect({toolbar_.x, toolbar_.y, toolbar_.width, 1.0f}, c.divider);
+    if (raw_ && !plan_shown()) {
+        const ui_paint::TextBuffer& count = text(row_count_label(), l.small_size);
+        const float count_y = toolbar_.y + std::max((std::min(l.body_line + 10.0f, toolbar_.height) - count.line_height()) / 2.0f, 0.0f);
+        sink.text(count, toolbar_.x + l.space_s, count_y, toolbar_, c.muted);
+    }
+    if (filter_field_.rect.width > 0.0f)
+        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
+    if (load_more_.width > 0.0f && control_enabled(Control::kLoadMore)) {
+        const ui_paint::TextBuffer& link = text("Load more", l.small_size, 500);
+        ui_paint::ButtonView view = button_view(Control::kLoadMore);
+        view.rect = {load_more_.x + l.space_m / 2.0f, centred_top(load_more_, link), link.first_line_width(), link.line_height()};
+        ui_paint::paint_link_button(sink, view, link, theme, 1.0f, toolbar_);
     }
     if (delete_rows_.width > 0.0f) {
         const ui_paint::TextBuffer& shaped = text(delete_rows_label(selected_rows_.size()), l.small_size, 500);
@@ -401,7 +420,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     }
 
     const float column_width = std::round(area.width * 0.4f);
-    const float end = edit_row_.height > 0.0f ? edit_row_.y - l.space_m : area.y + area.height;
+    const float end = dock_actions_.height > 0.0f ? dock_actions_.y : area.y + area.height;
     const float pitch = dock_line();
     float y = area.y + dock_header();
     for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
@@ -430,6 +449,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
             y += is_heading ? history_line : history_line + l.space_xs;
         }
     }
+    if (dock_actions_.height > 0.0f) sink.fill_rect({dock_actions_.x, dock_actions_.y, dock_actions_.width, 1.0f}, c.divider);
     if (restore_row_.height <= 0.0f) return;
     const ui_paint::TextBuffer& edit = text("Edit row…", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,

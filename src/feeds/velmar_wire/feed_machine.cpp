@@ -139,7 +139,6 @@ void FeedMachine::go_down() {
 void FeedMachine::bridge(std::vector<TransportEvent> batch) {
     const std::uint64_t store_now = now_ < 0 ? 0 : static_cast<std::uint64_t>(now_);
     bool came_online = false;
-    bool went_offline = false;
     for (TransportEvent& event : batch) {
         switch (event.kind) {
             case TransportEvent::Kind::kOnline:
@@ -149,7 +148,6 @@ void FeedMachine::bridge(std::vector<TransportEvent> batch) {
                 break;
             case TransportEvent::Kind::kOffline:
                 online_ = false;
-                went_offline = true;
                 break;
             case TransportEvent::Kind::kFrame:
                 commands_.offer_reply(event.type, event.text);
@@ -157,8 +155,8 @@ void FeedMachine::bridge(std::vector<TransportEvent> batch) {
                 break;
         }
     }
-    const event_store::ChangeSet changes = store_.commit();
-    for (const StoreWatcher& watcher : store_watchers_) watcher(StoreBatch{store_, changes, went_offline, online_});
+    // Nothing here watches the store's change set; the commit applies the batch's writes.
+    (void)store_.commit();
     if (came_online) event_store::append_resends(commands_, queued_);
     commands_.expire(now_);
 }

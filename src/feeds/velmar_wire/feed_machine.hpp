@@ -69,18 +69,6 @@ public:
     std::vector<FeedEvent> take_fires() { return std::exchange(fires_, {}); }
     std::optional<std::vector<std::string>> take_channels() { return std::exchange(channel_list_, std::nullopt); }
 
-    // What one batch of the store bridge left in the event store: the tables it wrote, whether the
-    // batch held an offline event, and whether the store is online after it.
-    struct StoreBatch {
-        const event_store::EventStore& store;
-        const event_store::ChangeSet& changes;
-        bool went_offline = false;
-        bool online = false;
-    };
-    using StoreWatcher = std::function<void(const StoreBatch&)>;
-    // Every commit of the store bridge goes to each watcher, in the order they were added.
-    void watch_store(StoreWatcher watcher) { store_watchers_.push_back(std::move(watcher)); }
-
     const FeedJob* job(std::uint64_t number) const;
     const feed_service::DocumentDecoder& decoder() const { return decode_document_; }
     void set_now(std::int64_t now_ms) { now_ = now_ms; }
@@ -152,7 +140,6 @@ private:
 
     feed_service::DocumentDecoder decode_document_;
     event_store::EventStore store_;
-    std::vector<StoreWatcher> store_watchers_;
     event_store::PendingCommands commands_;
     std::uint64_t command_counter_ = 0;
     std::vector<protocol::OutboundFrame> queued_;    // submitted commands and re-sends; out at the timer step

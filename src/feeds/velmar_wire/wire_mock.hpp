@@ -59,7 +59,6 @@ public:
     std::optional<std::int64_t> pump(std::int64_t now_ms) override;
     std::vector<FeedUpdate> take_updates() override;
     std::vector<FeedEvent> take_fires();
-    bool has_queued_events() const { return !events_.empty(); }
     bool has_queued() const { return !updates_.empty() || !events_.empty(); }
     bool has_work() const override { return has_queued(); }
     // When the followed live feeds fire next (Unix milliseconds); none while none is followed.

@@ -39,8 +39,8 @@ bool pressed_on(const Rect& rect, Point at) {  // edges count
 }  // namespace
 
 DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
-    if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96, 24};
-    if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124, 32};
+    if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96, 24, 11, 14};
+    if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124, 32, 13, 18};
     return {};
 }
 
@@ -227,8 +227,8 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         }
     }
     if (request_shown_ && request_fields_) {
-        sink.text(labels_.shaped("REQUEST", m.hint_size, m.hint_line, 600, fonts), request_heading_.x,
-                  request_heading_.y + (request_heading_.height - m.hint_line) * 0.5f, request_heading_, secondary);
+        sink.text(labels_.shaped("REQUEST", m.heading_size, m.heading_line, 600, fonts), request_heading_.x,
+                  request_heading_.y + (request_heading_.height - m.heading_line) * 0.5f, request_heading_, secondary);
         const float hair = 1.0f / std::max(pixel_scale_, 0.01f);
         sink.fill_rect({request_rect_.x, request_rect_.y - hair, request_rect_.width, hair}, line);
         if (request_rect_.height > 0) {

@@ -42,7 +42,8 @@ struct DetailMetrics {
     float caption_size = 13, caption_line = 18, hint_size = 11, hint_line = 14;
     float status_gap = 4, row_gap = 8, button_pad = 12, button_gap = 16;
     float header_height = 36, control_height = 28, caption_width = 110;
-    float heading_row_height = 28;  // the "REQUEST" row
+    float heading_row_height = 28;                   // the "REQUEST" row
+    float heading_size = 12, heading_line = 16;      // its heading
     static DetailMetrics for_density(std::uint64_t density);
 };
 

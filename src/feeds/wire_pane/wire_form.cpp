@@ -216,6 +216,7 @@ void WireForm::key(FormKey key, ui_paint::FontSystem& fonts) {
         } else if ((key == FormKey::kUp || key == FormKey::kDown) && count > 0) {
             const std::size_t at = list_hover_.value_or(key == FormKey::kUp ? 0 : count - 1);
             list_hover_ = key == FormKey::kUp ? (at == 0 ? 0 : at - 1) : std::min(at + 1, count - 1);
+            show_list_row(list_hover_);
         }
         return;
     }

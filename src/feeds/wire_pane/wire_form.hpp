@@ -102,6 +102,9 @@ public:
     void set_metrics(const FormMetrics& metrics, ui_paint::FontSystem& fonts);
     void layout(const Rect& host, ui_paint::FontSystem& fonts);
     bool hover(Point at);
+    // A wheel turn of `delta` notches over the open channel or view list moves it three rows a
+    // notch; true when the list moved.
+    bool scroll(Point at, float delta);
     // A title-bar drag ends where it is (the pointer left the pane).
     void end_move() noexcept { move_grab_.reset(); }
     // Steps the opening or closing by `dt` seconds; true while the window still fades.
@@ -127,6 +130,8 @@ public:
     std::optional<std::size_t> channel() const noexcept { return channel_; }
     PublishMode publish() const noexcept { return static_cast<PublishMode>(publish_.selected.value_or(0)); }
     const Rect& window() const noexcept { return window_; }
+    const Rect& channel_box() const noexcept { return channel_box_; }
+    const Rect& open_list() const noexcept { return list_rect_; }  // empty while no list is open
     bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
 
 private:
@@ -140,6 +145,10 @@ private:
     bool schedule_shown() const;
     std::vector<Row> rows() const;
     ui_edit::TextField* focused_field();
+    std::size_t list_count() const;
+    std::size_t list_rows_shown() const;
+    std::optional<std::size_t> list_row_at(Point at) const;
+    void show_list_row(std::optional<std::size_t> row);
     void paint_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& rect,
                    std::string_view text, bool pressed, bool hovered, ui_paint::FontSystem& fonts);
     // The window's place: centred in the host plus the user's move, its title bar kept inside.
@@ -173,6 +182,7 @@ private:
     enum class OpenList : std::uint8_t { kNone, kChannels, kViews };
     OpenList list_ = OpenList::kNone;
     std::optional<std::size_t> list_hover_;
+    std::size_t list_first_ = 0;  // the open list's first shown row
     Pressed pressed_ = Pressed::kNone;
     bool create_hovered_ = false, cancel_hovered_ = false;
     bool channel_hovered_ = false, view_hovered_ = false, close_hovered_ = false;

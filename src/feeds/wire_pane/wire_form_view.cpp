@@ -187,8 +187,7 @@ bool WireForm::hover(Point at) {
     }
     bool changed = publish_.hover(at);
     changed |= presets_.hover(at);
-    if (list_ != OpenList::kNone && inside(list_rect_, at)) {
-        const auto row = static_cast<std::size_t>((at.y - list_rect_.y) / (metrics_.control_height + 4));
+    if (const std::optional<std::size_t> row = list_row_at(at)) {
         changed |= list_hover_ != row;
         list_hover_ = row;
     }
@@ -210,9 +209,10 @@ bool WireForm::press(Point at, ui_paint::FontSystem& fonts) {
     if (!open_) return false;
     if (list_ != OpenList::kNone) {
         if (inside(list_rect_, at)) {
-            const auto row = static_cast<std::size_t>((at.y - list_rect_.y) / (metrics_.control_height + 4));
-            if (list_ == OpenList::kChannels) choose_channel(row);
-            else choose_view(row);
+            if (const std::optional<std::size_t> row = list_row_at(at)) {
+                if (list_ == OpenList::kChannels) choose_channel(row);
+                else choose_view(row);
+            }
             list_ = OpenList::kNone;
             return true;
         }
@@ -257,9 +257,15 @@ bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     if (pressed == Pressed::kChannelBox && inside(channel_box_, at)) {
         list_ = OpenList::kChannels;
         list_hover_ = channel_;
+        list_first_ = 0;
+        layout(host_, fonts);
+        show_list_row(channel_);
     } else if (pressed == Pressed::kViewBox && inside(view_box_, at)) {
         list_ = OpenList::kViews;
         list_hover_ = view_;
+        list_first_ = 0;
+        layout(host_, fonts);
+        show_list_row(view_);
     } else if (pressed == Pressed::kCreate && create_enabled_ && inside(create_rect_, at)) {
         submit();
     } else if (pressed == Pressed::kCancel && inside(cancel_rect_, at)) {
@@ -267,6 +273,44 @@ bool WireForm::release(Point at, ui_paint::FontSystem& fonts) {
     }
     if (auto [same, index] = publish_.release(at); same) choose_publish(static_cast<PublishMode>(index));
     if (auto [same, index] = presets_.release(at); same) choose_preset(index, fonts);
+    return true;
+}
+
+std::size_t WireForm::list_count() const {
+    if (list_ == OpenList::kChannels) return channels_.size();
+    return list_ == OpenList::kViews ? views_.size() : 0;
+}
+
+std::size_t WireForm::list_rows_shown() const {
+    const float row_height = metrics_.control_height + 4;
+    return row_height > 0 ? static_cast<std::size_t>(std::floor(list_rect_.height / row_height + 0.001f)) : 0;
+}
+
+std::optional<std::size_t> WireForm::list_row_at(Point at) const {
+    if (list_ == OpenList::kNone || !inside(list_rect_, at)) return std::nullopt;
+    // Only whole rows are shown; the strip under the last of them holds none.
+    const auto shown_row = static_cast<std::size_t>((at.y - list_rect_.y) / (metrics_.control_height + 4));
+    const std::size_t row = list_first_ + shown_row;
+    return shown_row < list_rows_shown() && row < list_count() ? std::optional(row) : std::nullopt;
+}
+
+// Moves the open list so that `row` is among its shown rows.
+void WireForm::show_list_row(std::optional<std::size_t> row) {
+    const std::size_t shown = std::max<std::size_t>(list_rows_shown(), 1);
+    if (!row) return;
+    if (*row < list_first_) list_first_ = *row;
+    else if (*row >= list_first_ + shown) list_first_ = *row + 1 - shown;
+}
+
+bool WireForm::scroll(Point at, float delta) {
+    if (!open_ || list_ == OpenList::kNone || !inside(list_rect_, at)) return false;
+    const std::size_t count = list_count(), shown = list_rows_shown();
+    const std::size_t last = count > shown ? count - shown : 0;
+    const long long step = std::llround(-3.0f * delta);
+    const long long moved = std::clamp<long long>(static_cast<long long>(list_first_) + step, 0, static_cast<long long>(last));
+    if (static_cast<std::size_t>(moved) == list_first_) return false;
+    list_first_ = static_cast<std::size_t>(moved);
+    list_hover_ = list_row_at(at);
     return true;
 }
 
@@ -295,8 +339,9 @@ void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& the
                           ui_paint::from_linear(theme.border), ui_paint::from_linear(theme.surface));
     const std::vector<std::string> options = list_options();
     const std::optional<std::size_t> chosen = list_ == OpenList::kChannels ? channel_ : view_;
-    for (std::size_t index = 0; index < options.size(); ++index) {
-        const Rect row{list_rect_.x, list_rect_.y + static_cast<float>(index) * row_height, list_rect_.width, row_height};
+    for (std::size_t index = list_first_; index < options.size(); ++index) {
+        const Rect row{list_rect_.x, list_rect_.y + static_cast<float>(index - list_first_) * row_height, list_rect_.width,
+                       row_height};
         if (row.y + row.height > list_rect_.y + list_rect_.height) break;
         if (list_hover_ == index)
             sink.fill_rounded_rect_uniform(inset_rect(row, 2, 2), std::min(theme.corner_radius, row_height / 2),

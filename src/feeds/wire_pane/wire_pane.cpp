@@ -195,14 +195,15 @@ bool WirePane::select_feed(const dataview::FeedAddress& address, ui_paint::FontS
     return true;
 }
 
-void WirePane::move_selection(int step, ui_paint::FontSystem& fonts) {
-    if (display_rows_.empty() || menu_.open) return;
+bool WirePane::move_selection(int step, ui_paint::FontSystem& fonts) {
+    if (display_rows_.empty() || menu_.open) return false;
     const auto found = selected_ ? std::ranges::find(display_rows_, *selected_, &FeedListRow::id) : display_rows_.end();
     const int at = found == display_rows_.end() ? -1 : static_cast<int>(found - display_rows_.begin());
     const int next = std::clamp(at + step, 0, static_cast<int>(display_rows_.size()) - 1);
     set_selection(display_rows_[static_cast<std::size_t>(next)].id);
     rebuild_rows(fonts);
     rebuild_detail(fonts);
+    return true;
 }
 
 void WirePane::layout_detail(ui_paint::FontSystem& fonts) {

@@ -76,8 +76,9 @@ public:
     bool scroll(Point at, float delta);
     // 0 over the divider between the list and the detail (horizontal resize), else 2.
     std::uint8_t cursor_kind(Point at) const;
-    void type(std::string_view text, ui_paint::FontSystem& fonts);
-    void key(FormKey key, ui_paint::FontSystem& fonts);
+    // Both report whether the pane used the input; what it leaves is the host's.
+    bool type(std::string_view text, ui_paint::FontSystem& fonts);
+    bool key(FormKey key, ui_paint::FontSystem& fonts);
 
     // Opens the create form as the two buttons do.
     void open_form(FormKind kind, ui_paint::FontSystem& fonts);
@@ -128,7 +129,7 @@ private:
     void measure_texts(ui_paint::FontSystem& fonts);
     void rebuild_rows(ui_paint::FontSystem& fonts);
     bool apply_selection(std::optional<std::string> id, bool report);
-    void move_selection(int step, ui_paint::FontSystem& fonts);
+    bool move_selection(int step, ui_paint::FontSystem& fonts);
     void rebuild_detail(ui_paint::FontSystem& fonts);
     void layout_detail(ui_paint::FontSystem& fonts);
     std::array<float, 5> column_widths() const;

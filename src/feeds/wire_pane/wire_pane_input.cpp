@@ -4,6 +4,7 @@
 
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
+#include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
@@ -30,6 +31,15 @@ std::string confirm_message(const PendingConfirm& confirm) {
 
 ViewChoice view_choice(const wire::ViewOffer& offer) {
     return {offer.dashboard, offer.title, offer.spec, offer.schedule_only};
+}
+
+// A side's quiet ink: the secondary text where it reads on the side's fill at 4.5:1 or better,
+// else the primary text.
+ui_paint::Rgba side_ink(const ui_paint::Theme& theme, const ui_paint::Linear& fill) {
+    const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
+    const float a = ui_paint::luminance(secondary), b = ui_paint::luminance(fill);
+    const float ratio = (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+    return ratio >= 4.5f ? secondary : ui_paint::from_word(theme.text_word);
 }
 
 }  // namespace
@@ -269,6 +279,10 @@ bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::scroll(Point at, float delta) {
+    if (!confirm_ && form_.is_open()) {
+        dirty_ |= form_.scroll(at, delta);
+        return true;
+    }
     if (!confirm_ && !form_.is_open() && detail_.wheel(at, delta)) {
         dirty_ = true;
         return true;
@@ -282,7 +296,7 @@ bool WirePane::scroll(Point at, float delta) {
 std::uint8_t WirePane::cursor_kind(Point at) const {
     const bool on_divider = std::abs(at.x - (detail_side_.x - 0.5f)) <= 3.0f && at.y >= bounds_.y &&
                             at.y < bounds_.y + bounds_.height;
-    return !confirm_ && !form_.is_open() && on_divider ? 0 : 2;
+    return !confirm_ && !form_.is_open() && !menu_.open && (on_divider || divider_dragged_) ? 0 : 2;
 }
 
 void WirePane::run_menu_item(std::string_view id) {
@@ -310,40 +324,43 @@ void WirePane::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& them
     ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, bounds_), texts, look_.icon_size(), look_.space[2], 1.0f);
 }
 
-void WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
-    if (confirm_) return;
+bool WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
+    if (confirm_) return true;
     if (form_.is_open()) {
         form_.type(text, fonts);
-        return;
+        return true;
     }
-    if (!filter_focused_) return;
+    if (!filter_focused_) return false;
     filter_.insert_text(text, fonts);
     refilter_ = true;
     rebuild_rows(fonts);
+    return true;
 }
 
-void WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
+bool WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
         // Enter confirms a publish; for a cancel both keys keep the schedule.
         if (key == FormKey::kEnter && confirm_->kind == PendingConfirm::Kind::kPublishNow)
             intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
         if (key == FormKey::kEnter || key == FormKey::kEscape) confirm_.reset();
-        return;
+        return true;
     }
     if (form_.is_open()) {
         form_.key(key, fonts);
         emit_form_outcomes();
-        return;
+        return true;
     }
     switch (key) {
-        case FormKey::kTab: filter_focused_ = !filter_focused_; return;
-        case FormKey::kUp: move_selection(-1, fonts); return;
-        case FormKey::kDown: move_selection(1, fonts); return;
+        case FormKey::kTab: filter_focused_ = !filter_focused_; return true;
+        case FormKey::kUp: return move_selection(-1, fonts);
+        case FormKey::kDown: return move_selection(1, fonts);
         case FormKey::kEscape:
-            if (menu_.open) menu_.open = false;
-            else if (filter_focused_) filter_focused_ = false;
-            else if (!filter_.text().empty()) {
+            if (menu_.open) {
+                menu_.open = false;
+            } else if (filter_focused_) {
+                filter_focused_ = false;
+            } else if (!filter_.text().empty()) {
                 filter_.edit.select_all(fonts);
                 filter_.edit.backspace(fonts);
                 refilter_ = true;
@@ -352,27 +369,31 @@ void WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
                 set_selection(std::nullopt);
                 rebuild_rows(fonts);
                 rebuild_detail(fonts);
+            } else {
+                return false;
             }
-            return;
+            return true;
         default: break;
     }
-    if (!filter_focused_) return;
+    if (!filter_focused_) return false;
     switch (key) {
         case FormKey::kBackspace: filter_.edit.backspace(fonts); break;
         case FormKey::kDelete: filter_.edit.delete_forward(fonts); break;
-        case FormKey::kLeft: filter_.edit.motion(ui_edit::Motion::Left, false, fonts); return;
-        case FormKey::kRight: filter_.edit.motion(ui_edit::Motion::Right, false, fonts); return;
-        case FormKey::kHome: filter_.edit.motion(ui_edit::Motion::Home, false, fonts); return;
-        case FormKey::kEnd: filter_.edit.motion(ui_edit::Motion::End, false, fonts); return;
-        default: return;
+        case FormKey::kLeft: filter_.edit.motion(ui_edit::Motion::Left, false, fonts); return true;
+        case FormKey::kRight: filter_.edit.motion(ui_edit::Motion::Right, false, fonts); return true;
+        case FormKey::kHome: filter_.edit.motion(ui_edit::Motion::Home, false, fonts); return true;
+        case FormKey::kEnd: filter_.edit.motion(ui_edit::Motion::End, false, fonts); return true;
+        default: return false;
     }
     refilter_ = true;
     rebuild_rows(fonts);
+    return true;
 }
 
 void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     labels_.clear();
-    const ui_paint::Rgba list_ink = ui_paint::from_word(theme.secondary_text_word);
+    const ui_paint::Rgba list_ink = side_ink(theme, theme.panel);
+    const ui_paint::Rgba detail_ink = side_ink(theme, theme.background);
     sink.fill_rect({list_side_.x, list_side_.y, detail_side_.x - list_side_.x, list_side_.height},
                    ui_paint::from_linear(theme.panel));
     sink.fill_rect(detail_side_, ui_paint::from_linear(theme.background));
@@ -421,7 +442,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         float line_y = notice.top + (notice.height - static_cast<float>(notice.lines.size()) * look_.small_line) * 0.5f;
         for (const std::string& line : notice.lines) {
             sink.text(labels_.shaped(line, look_.small_size, look_.small_line, 400, fonts), x, line_y, clip,
-                      notice.error ? danger : ui_paint::from_word(theme.text_word));
+                      notice.error ? danger : detail_ink);
             line_y += look_.small_line;
         }
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};

@@ -111,7 +111,7 @@ TEST_F(SharePointerDialog, BackdropCloseButtonAndDoneCloseTheDialog) {
     EXPECT_FALSE(view.is_open());
 }
 
-TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
+TEST_F(SharePointerDialog, APressOnAResultAddsItAtOnceAsEditor) {
     click(centre_of(painter.hits().search));
     ASSERT_TRUE(view.search_focus());
     view.type("dev");
@@ -119,15 +119,15 @@ TEST_F(SharePointerDialog, AResultIsAddedOnReleaseOverThePressedRowAsViewer) {
     ASSERT_EQ(painter.hits().results.size(), 1u);
     const Rect row = painter.hits().results[0].first;
 
-    pointer.press(view, painter.hits(), centre_of(row));
-    host_passes(1);
-    EXPECT_TRUE(sent<access::action::SetLevel>().empty()) << "never on the press";
-    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});
+    pointer.press(view, painter.hits(), {row.x + 4, row.y + 4});
     host_passes(1);
     const auto granted = sent<access::action::SetLevel>();
-    ASSERT_EQ(granted.size(), 1u);
+    ASSERT_EQ(granted.size(), 1u) << "the press adds it";
     EXPECT_EQ(granted[0].level, AccessLevel::kEditor);
     EXPECT_TRUE(view.search_text().empty());
+    pointer.release(view, painter.hits(), {row.x + 4, row.y + 4});
+    host_passes(1);
+    EXPECT_EQ(sent<access::action::SetLevel>().size(), 1u) << "the release adds nothing more";
 }
 
 TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {

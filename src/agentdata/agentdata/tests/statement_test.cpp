@@ -37,6 +37,11 @@ TEST(StatementClassify, ReadsWritesAndHiddenWrites) {
         {"explain analyze delete from t", StatementKind::kWrite},
         {"SELECT * INTO copy FROM t", StatementKind::kWrite},
         {"update t set a = 1", StatementKind::kWrite},
+        {"EXPLAIN (ANALYZE) DELETE FROM t", StatementKind::kWrite},
+        {"COPY t TO STDOUT", StatementKind::kWrite},
+        // Write words used as names do not make a read a write.
+        {"SELECT comment, copy FROM notes ORDER BY comment", StatementKind::kRead},
+        {"SELECT n.call FROM calls n", StatementKind::kRead},
     };
     for (const auto& [text, expected] : kCases) {
         SCOPED_TRACE(text);

@@ -22,7 +22,7 @@ TEST(SqlPaneLook, SizesGrowWithTheTextSize) {
         rig.click(rig.pane.catalogue_lines()[1].rect);  // the first relation: its rows show
         const SqlPaneLook& look = rig.pane.look();
         EXPECT_EQ(rig.pane.result_table().settings.row_height, look.table_row_height);
-        EXPECT_EQ(rig.pane.control_rect(Control::kRun).height, look.header_height);
+        EXPECT_EQ(rig.pane.control_rect(Control::kRun).height, look.button_height);
         EXPECT_EQ(rig.pane.catalogue_lines()[1].rect.height, look.table_row_height);
         const Rect run = rig.pane.control_rect(Control::kRun), tab = rig.pane.tab_chips().front().rect;
         const Rect editor = rig.pane.control_rect(Control::kEditor);

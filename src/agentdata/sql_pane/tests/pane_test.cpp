@@ -342,6 +342,41 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt
     EXPECT_EQ(rig.pane.row_dock().key, (std::vector{agentdata::Value::integer(2)}));
 }
 
+TEST(SqlPaneInput, TheDocksDividerDragsWithinItsMinimumsAndTakesNoPointerWhileClosed) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    // The query column runs from the catalogue's divider to the dock's.
+    const float card_margin = rig.pane.look().space_l + 1.0f;
+    const float column_x = rig.pane.control_rect(Control::kEditor).x - card_margin;
+    const Rect dock = rig.pane.dock_rect();
+    const float right = dock.x + dock.width;
+    const auto column_width = [&] { return rig.pane.dock_rect().x - 1.0f - column_x; };
+    EXPECT_NEAR(column_width(), std::round(0.72f * (right - column_x - 1.0f)), 1.0f);
+    const float mid_y = dock.y + dock.height / 2.0f;
+    EXPECT_EQ(rig.pane.cursor_kind_at(dock.x - 0.5f, mid_y), 0);
+    // Dragged far to the right the dock keeps 180; far to the left the query column keeps 320.
+    const auto drag_to = [&](float x) {
+        const float divider_x = rig.pane.dock_rect().x - 0.5f;
+        rig.pane.pointer_move(divider_x, mid_y);
+        rig.pane.pointer_press(divider_x, mid_y, 0);
+        rig.pane.pointer_move(x, mid_y);
+        rig.apply(rig.pane.pointer_release(x, mid_y));
+    };
+    drag_to(right);
+    EXPECT_EQ(rig.pane.dock_rect().width, 180.0f);
+    drag_to(column_x);
+    EXPECT_EQ(column_width(), 320.0f);
+    // Closed, the results take the whole width after the slide and the divider is no longer there.
+    const float narrow = rig.pane.table_rect().width;
+    rig.click(rig.pane.control_rect(Control::kCloseDock));
+    EXPECT_EQ(rig.pane.dock_rect().width, 0.0f);
+    EXPECT_NEAR(rig.pane.table_rect().width, right - column_x - 1.0f - 2.0f * card_margin, 1.0f);
+    EXPECT_GT(rig.pane.table_rect().width, narrow);
+    EXPECT_EQ(rig.pane.cursor_kind_at(column_x + 320.5f, mid_y), 2);
+}
+
 TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     PaneRig rig;
     rig.settle();
@@ -537,8 +572,10 @@ TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
     PaneRig rig;
     rig.settle();
     const Rect editor = rig.pane.control_rect(Control::kEditor);
-    const float divider_y = editor.y + editor.height + 0.5f;
-    const float divider_x = editor.x - 0.5f;
+    const float card_margin = rig.pane.look().space_l + 1.0f;  // the cards' margin and frame
+    // The dividers run between the cards: above the results card, left of the query column.
+    const float divider_y = rig.pane.table_rect().y - card_margin - 0.5f;
+    const float divider_x = editor.x - card_margin - 0.5f;
     EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, divider_y), 1);
     EXPECT_EQ(rig.pane.cursor_kind_at(divider_x, editor.y + 40.0f), 0);
     EXPECT_EQ(rig.pane.cursor_kind_at(editor.x + 40.0f, editor.y + 40.0f), 2);
@@ -552,7 +589,7 @@ TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
     rig.pane.pointer_press(divider_x, editor.y + 40.0f, 2);
     rig.pane.pointer_move(10.0f, editor.y + 40.0f);
     rig.apply(rig.pane.pointer_release(10.0f, editor.y + 40.0f));
-    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).x, 161.0f, 1.0f);
+    EXPECT_NEAR(rig.pane.control_rect(Control::kEditor).x, 161.0f + card_margin, 1.0f);
 }
 
 TEST(SqlPaneInput, MenusActOnlyOnTheirItems) {
@@ -675,11 +712,61 @@ TEST(SqlPaneStatus, RunningAuthoredAndCrampedTexts) {
     }
     // A pane too narrow for its buttons says so where they would be.
     EXPECT_TRUE(rig.pane.cramped_areas().empty());
-    rig.pane.layout({0.0f, 0.0f, 300.0f, PaneRig::kHeight});
+    rig.pane.layout({0.0f, 0.0f, 240.0f, PaneRig::kHeight});
     rig.pane.frame(rig.theme, 1.0f);
+    // Run and Explain have no room beside the tabs nor under them, nor the result's tools in their row.
     EXPECT_EQ(rig.pane.cramped_areas().size(), 2u);
-    EXPECT_EQ(rig.pane.control_rect(Control::kMore).width, 0.0f);
+    EXPECT_EQ(rig.pane.control_rect(Control::kRun).width, 0.0f);
     EXPECT_EQ(rig.pane.control_rect(Control::kExport).width, 0.0f);
+}
+
+// Where the layout puts what comes and goes: the notice strip along the pane's foot, the
+// confirmation's squares at the status line's right end, Run and Explain below the tabs when the
+// strip is too narrow for them, and nothing of the dock while it is closed.
+TEST(SqlPaneLayout, NoticesConfirmationsNarrowStripsAndAClosedDock) {
+    PaneRig rig;
+    rig.settle();
+    const SqlPaneLook& look = rig.pane.look();
+    EXPECT_EQ(rig.pane.control_rect(Control::kDismiss).width, 0.0f);
+    rig.apply({action::Run{"", *rig.pane.current_tab()}});  // an empty run leaves a notice
+    const Rect dismiss = rig.pane.control_rect(Control::kDismiss);
+    EXPECT_EQ(dismiss.width, look.square_button);
+    EXPECT_EQ(dismiss.x + dismiss.width, PaneRig::kWidth - look.space_l);
+    EXPECT_NEAR(dismiss.y + dismiss.height / 2.0f, PaneRig::kHeight - look.header_height / 2.0f, 0.5f);
+    rig.click(dismiss);
+
+    type_query(rig, "UPDATE entry SET note = 'reviewed'");
+    rig.click(rig.pane.control_rect(Control::kRun));
+    ASSERT_TRUE(rig.workspace.pending_confirm());
+    const Rect confirm = rig.pane.control_rect(Control::kConfirm), cancel = rig.pane.control_rect(Control::kCancel);
+    const Rect editor = rig.pane.control_rect(Control::kEditor);
+    EXPECT_EQ(confirm.width, look.square_button);
+    EXPECT_EQ(cancel.height, look.square_button);
+    EXPECT_EQ(cancel.x - (confirm.x + confirm.width), look.space_xs);
+    EXPECT_EQ(cancel.x + cancel.width, editor.x + editor.width - look.space_s);
+    EXPECT_GE(confirm.y, editor.y + editor.height) << "the squares stand in the status line under the editor";
+    rig.click(rig.pane.control_rect(Control::kCancel));
+
+    // Beside the tabs, then wrapped under them in a narrower pane.
+    const Rect beside = rig.pane.control_rect(Control::kRun);
+    EXPECT_LT(beside.y, editor.y);
+    EXPECT_EQ(beside.height, look.button_height);
+    rig.pane.layout({0.0f, 0.0f, 340.0f, PaneRig::kHeight});
+    rig.pane.frame(rig.theme, 1.0f);
+    const Rect run = rig.pane.control_rect(Control::kRun), explain = rig.pane.control_rect(Control::kExplain);
+    ASSERT_GT(run.width, 0.0f);
+    EXPECT_EQ(run.height, std::round(look.button_line + 8.0f));
+    EXPECT_GE(explain.y, rig.pane.tab_chips().front().rect.y + rig.pane.tab_chips().front().rect.height);
+    EXPECT_GE(rig.pane.control_rect(Control::kEditor).y, std::max(run.y + run.height, explain.y + explain.height));
+
+    // A closed dock shows none of its parts.
+    rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight});
+    rig.pane.frame(rig.theme, 1.0f);
+    rig.click(rig.pane.control_rect(Control::kCloseDock));
+    ASSERT_TRUE(rig.pane.dock_closed());
+    for (const Control control : {Control::kCloseDock, Control::kEditRow, Control::kRestoreRow, Control::kDeleteRow})
+        EXPECT_EQ(rig.pane.control_rect(control).width, 0.0f);
+    EXPECT_EQ(rig.pane.dock_rect().width, 0.0f);
 }
 
 TEST(SqlPaneText, StatusAndServerTexts) {

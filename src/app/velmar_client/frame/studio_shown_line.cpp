@@ -57,12 +57,17 @@ std::string studio_shown_line(App& app) {
     const ui_paint::Rect table = pane.table_rect();
     const table::TableSettings& settings = pane.result_table().settings;
     const ui_paint::Rect first_row{table.x, table.y + settings.header_row_height, table.width, settings.row_height};
-    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} status='{}' filter='{}' text='{}'",
+    // The row dock's divider (its x) and the dock's width, while the dock stands beside the rows.
+    const ui_paint::Rect dock = pane.dock_rect();
+    const std::string docked =
+        dock.width > 0.0f ? fmt::format("{},{}", static_cast<int>(origin.x + dock.x - 1.0f), static_cast<int>(dock.width)) : "none";
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} dock={} status='{}' filter='{}' text='{}'",
                         pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
                         shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
                         pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none",
                         pane.table_shown() ? shown_centre(first_row, origin) : "none",
-                        shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), shown_field(pane.status_text()),
+                        shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), docked,
+                        shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
     return line;
 }

@@ -679,18 +679,19 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             return taken;
         }
         case StudioSection::kWire: {
+            bool taken = false;
             if (text && name == "\t") {
-                wire_->pane.key(wire_pane::FormKey::kTab, fonts);  // a typed tab moves between fields
+                taken = wire_->pane.key(wire_pane::FormKey::kTab, fonts);  // a typed tab moves between fields
             } else if (text) {
-                wire_->pane.type(name, fonts);
+                taken = wire_->pane.type(name, fonts);
             } else if (auto key = wire_key(named)) {
-                wire_->pane.key(*key, fonts);
+                taken = wire_->pane.key(*key, fonts);
             } else {
                 return false;
             }
             wiresection_apply_queued(*wire_, *services_.outbox);
             wire_->dirty = true;
-            return true;
+            return taken;
         }
         case StudioSection::kRun: {
             bool taken = false;

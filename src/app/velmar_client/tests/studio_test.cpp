@@ -428,6 +428,18 @@ TEST(StudioSlots, DataAndWireShowTheAppsSlotsAndLeaveTheirPumpToTheApp) {
     EXPECT_TRUE(studio.needs_paint());
 }
 
+TEST(StudioWire, EscapeClosesWhatTheFeedsPaneHoldsThenGoesOnToTheDeck) {
+    StudioRig rig;
+    rig.studio->switch_tab(StudioSection::kWire);
+    rig.paint();
+    EXPECT_TRUE(rig.studio->key(key_event("Tab"), fonts())) << "Tab focuses the filter";
+    EXPECT_TRUE(rig.studio->key(typed("ops"), fonts()));
+    EXPECT_TRUE(rig.studio->key(key_event("Escape"), fonts())) << "drops the filter's focus";
+    EXPECT_TRUE(rig.studio->key(key_event("Escape"), fonts())) << "clears the filter";
+    EXPECT_FALSE(rig.studio->key(key_event("Escape"), fonts())) << "nothing left: the deck's";
+    EXPECT_FALSE(rig.studio->key(typed("x"), fonts())) << "typing with no field focused";
+}
+
 TEST(StudioWire, ShowOnADashboardGoesToTheHostAndTheRestToTheModel) {
     StudioRig rig;
     WireSection& wire = rig.studio->wire();

@@ -111,6 +111,10 @@ const BindingCase kBindings[] = {
     {"recordspec/Dravolt/Data/pnl",
      {"\"summary\": \"Daily P&L collection: one record per fund per strategy per day; the phases explode to one row each.\"",
       "\"Dravolt.Data.pnl.phases\"", "\"explode\": \"phases\""}},
+    // Held up to the heading of its first layer: the text ends there.
+    {"system/seam/design",
+     {"`SeamDataService`", "`listCollections`", "## Context", "## The decision decomposes into three layers",
+      "1. Schema language — adopt a standard, unconditionally"}},
 };
 
 std::size_t line_count(std::string_view text) {

@@ -343,23 +343,5 @@ TEST_F(MachineFixture, UnknownJobsAreDropped) {
     EXPECT_TRUE(machine.take_updates().empty());
 }
 
-TEST_F(MachineFixture, EveryStoreCommitReachesTheStoresWatchersWithTheSessionsState) {
-    // One mark per commit: "v" a batch that took the session down, "+" online after it, "." offline.
-    std::string seen;
-    std::uint64_t revision = 0;
-    machine.watch_store([&](const FeedMachine::StoreBatch& batch) {
-        EXPECT_EQ(batch.changes.revision(), ++revision);
-        EXPECT_EQ(batch.store.revision(), revision);
-        seen += batch.went_offline ? 'v' : batch.online ? '+' : '.';
-    });
-    // Each change of state is its own batch, after the frames before it and before those after it.
-    step({signed_in()});
-    EXPECT_EQ(std::exchange(seen, {}), ".++");
-    step({dropped()});
-    EXPECT_EQ(std::exchange(seen, {}), "+v.");
-    step({signed_in(), dropped()});
-    EXPECT_EQ(std::exchange(seen, {}), ".++v.");
-}
-
 }  // namespace
 }  // namespace velmar::velmar_wire

@@ -163,6 +163,32 @@ TEST_F(FormFixture, ATopicTheChannelCarriesWarnsWithoutBlocking) {
     EXPECT_EQ(form.warning(), "");
 }
 
+TEST_F(FormFixture, ALongChannelListScrollsToItsLastRowsUnderTheWheel) {
+    std::vector<ChannelChoice> channels;
+    for (int at = 0; at < 12; ++at) channels.push_back({"ch-" + std::to_string(at), "Desk " + std::to_string(at)});
+    open_signal(channels);
+    form.layout({0, 0, 900, 640}, fonts());
+    const Rect box = form.channel_box();
+    const Point centre{box.x + box.width / 2, box.y + box.height / 2};
+    form.press(centre, fonts());
+    form.release(centre, fonts());
+    const Rect list = form.open_list();
+    ASSERT_GT(list.height, 0.0f);
+    const float row = 32;  // the default text size's list row
+    const auto shown = static_cast<float>(static_cast<int>(list.height / row));
+    const Point last_shown{list.x + 20, list.y + shown * row - 4};
+    form.press({list.x + 20, list.y + list.height - 1}, fonts());  // under the last whole row
+    EXPECT_EQ(form.channel(), std::nullopt) << "the strip under the rows chooses nothing";
+    form.press(centre, fonts());
+    form.release(centre, fonts());
+    EXPECT_TRUE(form.scroll(last_shown, -1.0f));
+    EXPECT_TRUE(form.scroll(last_shown, -1.0f));
+    EXPECT_FALSE(form.scroll(last_shown, -1.0f)) << "the last row is shown; the list stops";
+    form.press(last_shown, fonts());
+    EXPECT_EQ(form.channel(), std::optional<std::size_t>(11));
+    EXPECT_FALSE(form.scroll(last_shown, -1.0f)) << "the list closed with the choice";
+}
+
 TEST_F(FormFixture, TheWindowFadesInAndMovesByItsTitleBarKeepingTheFocus) {
     const Rect host{0, 0, 900, 640};
     open_signal();

@@ -179,6 +179,7 @@ TEST_F(PaneFixture, TheDividerMovesTheSplitAndTheListKeepsItsInput) {
     EXPECT_EQ(pane.cursor_kind({divider + 10, 300}), 2);
     pane.press({divider, 300}, fonts());
     pane.hover({500, 300});
+    EXPECT_EQ(pane.cursor_kind({700, 300}), 0) << "the resize cursor stays for the whole drag";
     pane.release({500, 300}, fonts());
     pane.set_bounds({0, 0, 1000, 560}, fonts());
     EXPECT_EQ(pane.list_rect().width, 500.0f);
@@ -196,8 +197,12 @@ TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
     pane.key(FormKey::kUp, fonts());
     pane.key(FormKey::kUp, fonts());  // clamped at the first row
     EXPECT_EQ(intents(), (std::vector<std::string>{"Select s1", "Select s2", "Select s1"}));
-    pane.key(FormKey::kEscape, fonts());
+    EXPECT_TRUE(pane.key(FormKey::kEscape, fonts()));
     EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
+    // With nothing left to undo, the keys the pane does not use are the host's.
+    for (FormKey unused : {FormKey::kEscape, FormKey::kEnter, FormKey::kBackspace, FormKey::kLeft})
+        EXPECT_FALSE(pane.key(unused, fonts())) << static_cast<int>(unused);
+    EXPECT_FALSE(pane.type("x", fonts())) << "the filter does not hold the keys";
 
     // A revealed signal switches the list, unreported; one not listed yet waits for its row.
     EXPECT_TRUE(pane.select(std::string("s4"), fonts()));
