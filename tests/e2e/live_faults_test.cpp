@@ -13,6 +13,7 @@
 #include <functional>
 #include <iostream>
 #include <ostream>
+#include <regex>
 #include <set>
 #include <string>
 #include <thread>
@@ -384,6 +385,52 @@ TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
         << client.err().substr(down_at);
     std::this_thread::sleep_for(3s);  // nothing more follows
     EXPECT_EQ(hub.sends_of("sent while down"), 1) << client.err().substr(down_at);
+    EXPECT_EQ(client.close(), 0) << client.err();
+}
+
+// The Hub's transcript as its last "[hub] transcript:" debug line gives it: the item count, and
+// whether the view follows its end.
+struct TranscriptShown {
+    int items = -1;
+    bool following = false;
+};
+TranscriptShown transcript_shown(const std::string& err) {
+    const std::size_t at = err.rfind("[hub] transcript: ");
+    if (at == std::string::npos) return {};
+    const std::string line = err.substr(at, err.find('\n', at) - at);
+    std::smatch match;
+    if (!std::regex_search(line, match, std::regex(R"(transcript: (\d+) items, (following the end|scrolled up))"))) return {};
+    return {std::stoi(match[1]), match[2] == "following the end"};
+}
+
+// A person fills the transcript with messages and the view keeps the newest in sight; they wheel
+// up to read, and a message sent meanwhile joins the list without taking them back to the end.
+TEST(LiveHubTranscript, AReaderScrolledUpKeepsTheirPlaceWhileMessagesArrive) {
+    VirtualDisplay x_server("1280x720x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    HubWorld hub;
+    test_support::TempDir home;
+    LiveClient client(home.path(), hub.client_env(x_server.name()));
+    ASSERT_TRUE(open_hub(client, person)) << client.err();
+
+    constexpr int kMessages = 16;
+    for (int message = 0; message < kMessages; ++message) send_message(person, "line " + std::to_string(message));
+    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items >= kMessages; }, 30s))
+        << client.err();
+    EXPECT_TRUE(transcript_shown(client.err()).following) << client.err();
+
+    for (int notch = 0; notch < 6; ++notch) person.click(kComposerX, 300, 4);  // the wheel, upwards
+    ASSERT_TRUE(test_support::wait_until([&] { return !transcript_shown(client.err()).following; }, 10s))
+        << client.err();
+    const int before = transcript_shown(client.err()).items;
+    send_message(person, "while reading");
+    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items > before; }, 30s))
+        << client.err();
+    std::this_thread::sleep_for(1s);  // the frames after it
+    EXPECT_FALSE(transcript_shown(client.err()).following) << client.err();
+    EXPECT_EQ(hub.sends_of("while reading"), 1);
     EXPECT_EQ(client.close(), 0) << client.err();
 }
 

@@ -127,9 +127,9 @@ void HubPane::emit_item_states() {
     const TranscriptView* view = transcript();
     if (view == nullptr) return;
     std::vector<std::pair<std::uint64_t, bool>> toggled;
-    for (const TranscriptView::Item& item : view->items()) {
-        const bool open = (item.state & 1u) != 0;
-        if (open != expanded_.contains(item.id)) toggled.emplace_back(item.id, open);
+    for (const markdown::MarkdownItem& item : view->items()) {
+        const bool open = TranscriptView::expanded(item);
+        if (open != expanded_.contains(*item.id)) toggled.emplace_back(*item.id, open);
     }
     for (const auto& [id, open] : toggled) {
         if (open) expanded_.insert(id);
@@ -183,7 +183,7 @@ void HubPane::update(const hub::HubModel& model) {
     header_.people_shown = has_side_panel_;
     if (!selected_ || !style_) return;
     static const std::unordered_set<std::uint64_t> kNoneExpanded;
-    TranscriptView& view = views_[*selected_];
+    TranscriptView& view = views_.try_emplace(*selected_, style_).first->second;
     expanded_ = model.expanded_items ? *model.expanded_items : kNoneExpanded;
     view.sync(model.entries, renderers_, style_, expanded_);
     if (!model.entries.empty()) {

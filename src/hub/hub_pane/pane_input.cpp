@@ -283,7 +283,7 @@ void HubPane::scroll(Point at, float delta) {
         return;
     }
     if (!selected_ || !over(transcript_rect_, at)) return;
-    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta, transcript_rect_.height);
+    if (auto it = views_.find(*selected_); it != views_.end()) it->second.scroll_by(delta);
 }
 
 }  // namespace velmar::hub_pane

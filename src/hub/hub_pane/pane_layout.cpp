@@ -90,8 +90,7 @@ void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {
     if (selected_) {
         if (auto it = views_.find(*selected_); it != views_.end()) {
             const markdown::ShapingFonts measure(fonts);
-            it->second.layout(transcript_rect_.width, measure);
-            it->second.clamp_scroll(transcript_rect_.height);
+            it->second.layout(transcript_rect_, measure);
         }
     }
 }
@@ -169,6 +168,8 @@ bool HubPane::tick(float dt) {
         moved = moved || notice_shown_ != before;
         if (notice_shown_ <= 0.0f && notice_target_ <= 0.0f) notice_text_.clear();
     }
+    if (TranscriptView* view = transcript_mut(); view && fonts_ != nullptr)
+        moved = view->advance(dt, markdown::ShapingFonts(*fonts_)) || moved;
     if (agent_status_ == 1) {
         dots_clock_ += dt;
         moved = true;

@@ -50,7 +50,7 @@ void HubPane::paint_rail(ui_paint::PaintSink& sink) const {
 }
 
 void HubPane::paint_middle(ui_paint::PaintSink& sink) const {
-    if (const TranscriptView* view = transcript()) view->paint(sink, transcript_rect_);
+    if (const TranscriptView* view = transcript()) view->paint(sink);
     if (has_composer_) paint_composer(sink);
 }
 

@@ -15,17 +15,11 @@ std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry
     return std::make_unique<MarkdownItemBody>(style, entry.text);
 }
 
-TranscriptView::Item TranscriptView::make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
-                                               const StyleHandle& style, bool expanded) const {
-    Item item{entry.id, entry.text, entry.kind, renderers.render(entry, style), NAN, expanded ? 1u : 0u};
-    item.body->set_expanded(expanded);
-    return item;
-}
-
-std::optional<std::size_t> TranscriptView::index_of(std::uint64_t id) const {
-    const auto it = std::find_if(items_.begin(), items_.end(), [&](const Item& item) { return item.id == id; });
-    if (it == items_.end()) return std::nullopt;
-    return static_cast<std::size_t>(it - items_.begin());
+void TranscriptView::insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
+                                  const StyleHandle& style, bool expanded) {
+    markdown::MarkdownItem item = markdown::MarkdownItem::make(entry.id, entry.text, entry.kind);
+    item.extra = expanded ? 1u : 0u;
+    view_.insert(index, std::move(item), std::make_unique<HubItemBody>(renderers.render(entry, style)));
 }
 
 void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entries, const ItemRenderers& renderers,
@@ -46,7 +40,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
                 ++it;
                 continue;
             }
-            if (auto index = index_of(it->first)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
+            view_.remove(it->first);
             it = synced_.erase(it);
         }
     }
@@ -55,103 +49,61 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
         const hub::TranscriptEntry& entry = *entries[index];
         const bool open = expanded.contains(entry.id);
         const auto known = synced_.find(entry.id);
-        if (known != synced_.end() && index < items_.size() && items_[index].id == entry.id) {
-            Item& item = items_[index];
+        if (known != synced_.end() && view_.index_of(entry.id) == index) {
             if (known->second.revision == entry.revision) {
-                if (known->second.length < entry.text.size()) {
-                    // Text grown in place keeps its revision: only the tail is new.
-                    const std::string_view tail = std::string_view(entry.text).substr(known->second.length);
-                    item.text += tail;
-                    item.body->append_text(tail);
-                    item.height = NAN;
-                }
+                // Text grown in place keeps its revision: only the tail is new.
+                if (known->second.length < entry.text.size())
+                    view_.append_text(entry.id, std::string_view(entry.text).substr(known->second.length));
             } else {
-                const std::uint32_t state = item.state;
-                item = make_item(entry, renderers, style, open);
-                item.state = state;
+                // Replaced in place: the item keeps its state, the new body is told it.
+                const std::uint32_t state = view_.item_state(entry.id);
+                markdown::MarkdownItem item = markdown::MarkdownItem::make(entry.id, entry.text, entry.kind);
+                item.extra = state;
+                auto body = std::make_unique<HubItemBody>(renderers.render(entry, style));
+                body->set_item_state(state);
+                view_.replace_by_id(entry.id, std::move(item), std::move(body));
             }
         } else {
             // Only a known id can have an item elsewhere; a new one never needs the scan.
-            if (known != synced_.end()) {
-                if (auto stale = index_of(entry.id)) items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*stale));
-            }
-            const std::size_t at = std::min(index, items_.size());
-            items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), make_item(entry, renderers, style, open));
+            if (known != synced_.end()) view_.remove(entry.id);
+            insert_entry(index, entry, renderers, style, open);
         }
         synced_[entry.id] = Synced{entry.text.size(), entry.revision, generation_};
-        Item& item = items_[index];
-        if ((item.state & 1u) != (open ? 1u : 0u)) {
-            item.body->set_expanded(open);
-            item.height = NAN;
-        }
-        item.state = open ? 1u : 0u;
+        const std::uint32_t state = view_.item_state(entry.id);
+        view_.set_item_state(entry.id, open ? (state | 1u) : (state & ~1u));
     }
 }
 
-float TranscriptView::layout(float width, const markdown::FontSystem& fonts) {
-    if (width != width_) {
-        width_ = width;
-        for (Item& item : items_) item.height = NAN;
-    }
-    float total = 0.0f;
-    for (Item& item : items_) {
-        if (std::isnan(item.height)) item.height = item.body->layout(width, fonts);
-        total += item.height + kGap;
-    }
-    content_height_ = items_.empty() ? 0.0f : total - kGap;
-    return content_height_;
+void TranscriptView::layout(const ui_paint::Rect& rect, const markdown::FontSystem& fonts) {
+    view_.set_rect(rect);
+    (void)view_.advance(0.0f, fonts);
 }
 
-void TranscriptView::reset_measurements() {
-    width_ = -1.0f;
-    for (Item& item : items_) {
-        item.height = NAN;
-        item.body->release_caches();
-    }
-}
-
-void TranscriptView::clamp_scroll(float view_height) {
-    const float max_scroll = std::max(0.0f, content_height_ - view_height);
-    if (follow_tail_) scroll_ = max_scroll;
-    scroll_ = std::clamp(scroll_, 0.0f, max_scroll);
-}
-
-void TranscriptView::scroll_by(float delta, float view_height) {
-    const float max_scroll = std::max(0.0f, content_height_ - view_height);
-    scroll_ = std::clamp(scroll_ + delta, 0.0f, max_scroll);
-    follow_tail_ = scroll_ >= max_scroll;
+float TranscriptView::item_top(const ui_paint::Rect& rect, std::size_t index) const {
+    return rect.y + view_.tops()[index] - view_.scroll().offset;
 }
 
 std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect, float x, float y) const {
-    if (x < rect.x || x > rect.x + rect.width || y < rect.y || y > rect.y + rect.height) return std::nullopt;
-    float top = rect.y - scroll_;
-    for (const Item& item : items_) {
-        const float height = std::isnan(item.height) ? 0.0f : item.height;
+    const float content_right = rect.x + std::max(rect.width - markdown::MarkdownView::kScrollbarWidth, 1.0f);
+    if (x < rect.x || x > content_right || y < rect.y || y > rect.y + rect.height) return std::nullopt;
+    const std::vector<markdown::MarkdownItem>& items = view_.items();
+    for (std::size_t index = 0; index < items.size(); ++index) {
+        const float top = item_top(rect, index);
         if (y < top) return std::nullopt;
-        if (y <= top + height) return item.id;
-        top += height + kGap;
+        if (y <= top + view_.displayed_height(index)) return items[index].id;
     }
     return std::nullopt;
 }
 
 TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect,
                                                 ui_paint::Point at) {
-    float top = rect.y - scroll_;
-    for (Item& item : items_) {
-        const float height = std::isnan(item.height) ? 0.0f : item.height;
-        if (item.id != id) {
-            top += height + kGap;
-            continue;
-        }
-        const TranscriptBody::Outcome outcome = item.body->pointer(kind, at.x - rect.x, at.y - top, rect.width);
-        if (outcome == TranscriptBody::Outcome::kToggle) {
-            item.state ^= 1u;
-            item.body->set_expanded((item.state & 1u) != 0);
-            item.height = NAN;
-        }
-        return outcome;
-    }
-    return TranscriptBody::Outcome::kNone;
+    const std::optional<std::size_t> index = view_.index_of(id);
+    if (!index) return TranscriptBody::Outcome::kNone;
+    const float width = std::max(rect.width - markdown::MarkdownView::kScrollbarWidth, 1.0f);
+    const TranscriptBody::Outcome outcome =
+        body(view_.items()[*index]).pointer(kind, at.x - rect.x, at.y - item_top(rect, *index), width);
+    if (outcome == TranscriptBody::Outcome::kToggle) view_.set_item_state(id, view_.item_state(id) ^ 1u);
+    return outcome;
 }
 
 bool TranscriptView::hover(const ui_paint::Rect& rect, ui_paint::Point at) {
@@ -162,16 +114,6 @@ bool TranscriptView::hover(const ui_paint::Rect& rect, ui_paint::Point at) {
     hovered_ = under;
     if (under) redraw = pointer(*under, 1, rect, at) != TranscriptBody::Outcome::kNone || redraw;
     return redraw;
-}
-
-void TranscriptView::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const {
-    float y = rect.y - scroll_;
-    for (const Item& item : items_) {
-        const float height = std::isnan(item.height) ? 0.0f : item.height;
-        if (y > rect.y + rect.height) break;
-        if (y + height >= rect.y) item.body->paint(rect.x, y, rect, sink);
-        y += height + kGap;
-    }
 }
 
 }  // namespace velmar::hub_pane

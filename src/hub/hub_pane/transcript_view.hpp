@@ -3,9 +3,11 @@
 // unchanged entries keep their layout, grown text is appended, and only changed entries are
 // rebuilt, so the scroll position and measured heights survive a refresh.
 //
+// The items live in the channel's markdown view, which measures, scrolls and paints them.
+//
+//   TranscriptView view(style);
 //   view.sync(model.entries, renderers, style, *model.expanded_items);
-//   view.layout(width, fonts);
-//   view.paint(sink, rect);
+//   each frame: view.advance(dt, fonts);  view.layout(rect, fonts);  view.paint(sink);
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -19,6 +21,7 @@
 #include "hub/hub/transcript.hpp"
 #include "hub/hub_pane/transcript_body.hpp"
 #include "ui/markdown/body.hpp"
+#include "ui/markdown/view.hpp"
 
 namespace velmar::hub_pane {
 
@@ -39,38 +42,59 @@ private:
     std::unordered_map<std::string, Renderer> renderers_;
 };
 
+// A hub body as an item of the markdown view: its height at a width, its paint at the item's
+// place, and the expanded bit of the item's state.
+class HubItemBody final : public markdown::TranscriptBody {
+public:
+    explicit HubItemBody(std::unique_ptr<hub_pane::TranscriptBody> body) : body_(std::move(body)) {}
+    void append_text(std::string_view text) override { body_->append_text(text); }
+    float height_for_width(float width, const markdown::FontSystem& fonts) override { return body_->layout(width, fonts); }
+    void paint_at(const ui_paint::Rect& item, const ui_paint::Rect& clip, const markdown::PaintParams&,
+                  ui_paint::PaintSink& sink) const override {
+        body_->paint(item.x, item.y, clip, sink);
+    }
+    // The bodies draw their own hover.
+    bool is_interactive() const override { return false; }
+    void set_item_state(std::uint32_t state) override { body_->set_expanded((state & 1u) != 0); }
+    void release_caches() override { body_->release_caches(); }
+    hub_pane::TranscriptBody& body() const { return *body_; }
+
+private:
+    std::unique_ptr<hub_pane::TranscriptBody> body_;
+};
+
 class TranscriptView {
 public:
-    struct Item {
-        std::uint64_t id = 0;
-        std::string text;
-        std::string_view kind;
-        std::unique_ptr<TranscriptBody> body;
-        float height = NAN;  // NaN: measure again
-        std::uint32_t state = 0;  // low byte: expanded
-    };
+    static constexpr float kGap = markdown::MarkdownView::kItemGap;
+
+    explicit TranscriptView(StyleHandle style) : view_(std::move(style)) {}
 
     void sync(const std::vector<const hub::TranscriptEntry*>& entries, const ItemRenderers& renderers,
               const StyleHandle& style, const std::unordered_set<std::uint64_t>& expanded);
 
-    // Measures what needs it and returns the content height; a new width remeasures everything.
-    float layout(float width, const markdown::FontSystem& fonts);
-    // Paints the items that meet `rect`, scrolled; items are `gap` apart.
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rect) const;
+    // Places the view and measures what is in sight; the rest is measured a little every frame.
+    void layout(const ui_paint::Rect& rect, const markdown::FontSystem& fonts);
+    // Per frame: measuring, the reading position and following the end; true while it moves.
+    bool advance(float dt, const markdown::FontSystem& fonts) { return view_.advance(dt, fonts); }
+    void paint(ui_paint::PaintSink& sink) const { view_.paint(sink); }
 
-    // Scrolls by `delta` within the content; the view follows its tail until scrolled up.
-    void scroll_by(float delta, float view_height);
-    float scroll() const noexcept { return scroll_; }
-    bool follows_tail() const noexcept { return follow_tail_; }
-    void clamp_scroll(float view_height);
-    // After a change of fonts: every item is shaped and measured again at the next layout; the
-    // items, their states and the scroll stay.
-    void reset_measurements();
+    // Scrolls by `delta` within the content; the view follows its end until scrolled up.
+    void scroll_by(float delta) { view_.scroll_by(delta); }
+    float scroll() const noexcept { return view_.scroll().offset; }
+    bool follows_tail() const noexcept { return view_.follow(); }
+    // After a change of fonts: every item is shaped and measured again; the items, their states
+    // and the scroll stay.
+    void reset_measurements() { view_.reset_measurements(); }
 
-    const std::vector<Item>& items() const noexcept { return items_; }
+    const markdown::MarkdownView& view() const noexcept { return view_; }
+    const std::vector<markdown::MarkdownItem>& items() const noexcept { return view_.items(); }
+    static hub_pane::TranscriptBody& body(const markdown::MarkdownItem& item) {
+        return static_cast<const HubItemBody&>(*item.body).body();
+    }
+    static bool expanded(const markdown::MarkdownItem& item) { return (item.extra & 1u) != 0; }
     // The item painted under a point of `rect` at the current scroll; none in a gap.
     std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
-    std::optional<std::size_t> index_of(std::uint64_t id) const;
+    std::optional<std::size_t> index_of(std::uint64_t id) const { return view_.index_of(id); }
     // Hands a pointer event to the body of item `id` laid out in `rect`; a toggle flips the
     // item's expanded state, which the pane then reports.
     TranscriptBody::Outcome pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect, ui_paint::Point at);
@@ -78,24 +102,19 @@ public:
     // True when either body wants a redraw.
     bool hover(const ui_paint::Rect& rect, ui_paint::Point at);
 
-    static constexpr float kGap = 10.0f;
-
 private:
-    Item make_item(const hub::TranscriptEntry& entry, const ItemRenderers& renderers, const StyleHandle& style,
-                   bool expanded) const;
+    void insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
+                      const StyleHandle& style, bool expanded);
+    float item_top(const ui_paint::Rect& rect, std::size_t index) const;
 
     struct Synced {
         std::size_t length = 0;
         std::uint32_t revision = 0;
         std::uint64_t seen = 0;  // the sync that last found the id among the entries
     };
-    std::vector<Item> items_;
+    markdown::MarkdownView view_;
     std::unordered_map<std::uint64_t, Synced> synced_;
     std::uint64_t generation_ = 0;
-    float width_ = -1.0f;
-    float content_height_ = 0.0f;
-    float scroll_ = 0.0f;
-    bool follow_tail_ = true;
     std::optional<std::uint64_t> hovered_;
 };
 

@@ -228,6 +228,16 @@ bool HubCore::tick(float dt) {
         run_actions();
         dirty_ = true;
     }
+    // What the rail hosting's transcript shows, for the runs that read the debug log.
+    const hub_pane::TranscriptView* view = pane_.transcript();
+    if (view != nullptr && pane_.pin_kind() == hub_pane::PinKind::kRail && log::enabled(log::Level::kDebug, kLogTarget)) {
+        std::string line = fmt::format("[hub] transcript: {} items, {}", view->items().size(),
+                                       view->follows_tail() ? "following the end" : "scrolled up");
+        if (line != transcript_line_) {
+            log::debug(kLogTarget, "{}", line);
+            transcript_line_ = std::move(line);
+        }
+    }
     return moving;
 }
 

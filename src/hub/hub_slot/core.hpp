@@ -91,6 +91,7 @@ private:
     std::uint64_t seen_revision_ = 0;
     std::uint64_t seen_note_ = 0;
     std::string shown_line_;  // the last "[hub] shown" debug line of this hosting
+    std::string transcript_line_;  // the last "[hub] transcript" debug line of this hosting
     bool dirty_ = true;
 };
 

@@ -103,7 +103,7 @@ std::vector<std::uint8_t> downsample_mask(std::span<const std::uint8_t> source, 
     return out;
 }
 
-std::vector<std::uint8_t> downsample_colour(std::span<const std::uint8_t> source, std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> downsample_color(std::span<const std::uint8_t> source, std::uint32_t width, std::uint32_t height) {
     const std::uint32_t out_w = std::max<std::uint32_t>(1, width / 2), out_h = std::max<std::uint32_t>(1, height / 2);
     std::vector<std::uint8_t> out(static_cast<std::size_t>(out_w) * out_h * 4);
     for (std::uint32_t y = 0; y < out_h; ++y) {
@@ -192,7 +192,7 @@ void GlyphAtlas::write_levels(const Allocation& where, std::span<const std::uint
     storage_->write(0, where.x, where.y, w, h, staging);
     std::uint32_t level_w = w, level_h = h;
     for (int level = 1; level < kAtlasLevels; ++level) {
-        staging = bpp == 1 ? downsample_mask(staging, level_w, level_h) : downsample_colour(staging, level_w, level_h);
+        staging = bpp == 1 ? downsample_mask(staging, level_w, level_h) : downsample_color(staging, level_w, level_h);
         level_w = std::max<std::uint32_t>(1, level_w / 2);
         level_h = std::max<std::uint32_t>(1, level_h / 2);
         storage_->write(level, where.x >> level, where.y >> level, level_w, level_h, staging);

@@ -56,7 +56,7 @@ private:
 inline std::uint32_t padded_side(std::uint32_t side) noexcept { return side == 0 ? 4 : ((side - 1) / 4) * 4 + 12; }
 
 std::vector<std::uint8_t> downsample_mask(std::span<const std::uint8_t> source, std::uint32_t width, std::uint32_t height);
-std::vector<std::uint8_t> downsample_colour(std::span<const std::uint8_t> source, std::uint32_t width, std::uint32_t height);
+std::vector<std::uint8_t> downsample_color(std::span<const std::uint8_t> source, std::uint32_t width, std::uint32_t height);
 
 struct VictimCandidate {
     std::uint64_t order_key = 0;  // ties broken by it (the glyph key's hash)

@@ -56,6 +56,8 @@ public:
     // `geometry` is (0, 0, content width, displayed height).
     virtual PointerAnswer link_on_pointer(const PointerQuery&, const Rect& /*geometry*/) { return {}; }
     virtual void set_theme(StyleHandle) {}
+    // The item's state word as its owner keeps it (a host's own flags, such as expanded).
+    virtual void set_item_state(std::uint32_t) {}
     virtual const SelectableText* selectable() const { return nullptr; }
     virtual ui_paint::Point selectable_origin() const { return {0.0f, 0.0f}; }
     virtual bool set_image_size(std::string_view, float, float) { return false; }

@@ -124,11 +124,14 @@ void MarkdownView::set_theme(StyleHandle style) {
 
 void MarkdownView::insert(std::size_t index, MarkdownItem item, std::unique_ptr<TranscriptBody> body) {
     abandon_press();  // before the indices move
+    body->set_item_state(item.extra);
     body->finish();
     item.body = std::move(body);
     index = std::min(index, items_.size());
     items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-    tops_.push_back(tops_.back());
+    // The new item starts where it stands, unmeasured: the next advance anchors the reading
+    // position on the items as they are now, not on the old indices.
+    tops_.insert(tops_.begin() + static_cast<std::ptrdiff_t>(index), tops_[index]);
     reset_interaction();
 }
 
@@ -180,7 +183,7 @@ void MarkdownView::remove(std::uint64_t id) {
     if (!index) return;
     abandon_press();  // the pressed body hears it before it goes or moves
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(*index));
-    tops_.pop_back();
+    tops_.erase(tops_.begin() + static_cast<std::ptrdiff_t>(*index));  // the items after it keep their tops until relayout
     reset_interaction();
 }
 
@@ -216,6 +219,29 @@ bool MarkdownView::is_collapsed(std::uint64_t id) const {
 
 void MarkdownView::set_collapsed(std::uint64_t id, bool collapsed) {
     if (const std::optional<std::size_t> index = index_of(id)) items_[*index].collapsed = collapsed;
+}
+
+std::uint32_t MarkdownView::item_state(std::uint64_t id) const {
+    const std::optional<std::size_t> index = index_of(id);
+    return index ? items_[*index].extra : 0u;
+}
+
+void MarkdownView::set_item_state(std::uint64_t id, std::uint32_t state) {
+    const std::optional<std::size_t> index = index_of(id);
+    if (!index || items_[*index].extra == state) return;
+    MarkdownItem& item = items_[*index];
+    item.extra = state;
+    item.body->set_item_state(state);
+    item.measured_width = NAN;
+    measure_queue_.push_back(*index);
+}
+
+void MarkdownView::reset_measurements() {
+    for (MarkdownItem& item : items_) {
+        item.body->release_caches();
+        item.measured_width = NAN;
+    }
+    rebuild_queue();
 }
 
 void MarkdownView::abandon_press() {

@@ -93,6 +93,13 @@ public:
     std::optional<std::size_t> index_of(std::uint64_t id) const;
     bool is_collapsed(std::uint64_t id) const;
     void set_collapsed(std::uint64_t id, bool collapsed);
+    // The owner's state word of an item (`extra`); 0 when absent. A change is told to the body
+    // and the item is measured again.
+    std::uint32_t item_state(std::uint64_t id) const;
+    void set_item_state(std::uint64_t id, std::uint32_t state);
+    // After a change of fonts: every body drops what it shaped and every item is measured again;
+    // heights stay on screen until then.
+    void reset_measurements();
 
     // Per frame. advance returns true while another frame is wanted.
     bool advance(float dt, const FontSystem& fonts);

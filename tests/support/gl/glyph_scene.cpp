@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "paint/render_core/glyph_ladder.hpp"
@@ -41,6 +42,30 @@ GlyphScene::~GlyphScene() {
     screen_.reset();
 }
 
+namespace {
+
+// A glyph's atlas quad cut to the record's clip, its uvs cut with it, the way the client's
+// renderer cuts each glyph to its visible part: a line halved by a clip shows its upper half.
+void push_clipped_glyph(rc::QuadList& quads, const rc::LadderLookup& hit, float size, float x, float y,
+                        std::uint32_t atlas_side, std::uint32_t texture, const rc::Colour& colour,
+                        const decltype(ui_paint::GlyphRecord::clip)& clip) {
+    const rc::GlyphEntry& entry = hit.entry;
+    const float scale = hit.size > 0.0f ? size / hit.size : 1.0f;
+    const rc::RectF rect{x + entry.left * scale, y - entry.top * scale, entry.width * scale, entry.height * scale};
+    const float x0 = std::max(rect.x, clip.x), y0 = std::max(rect.y, clip.y);
+    const float x1 = std::min(rect.x + rect.width, clip.x + clip.width);
+    const float y1 = std::min(rect.y + rect.height, clip.y + clip.height);
+    if (!(x0 < x1) || !(y0 < y1)) return;
+    const float side = static_cast<float>(std::max<std::uint32_t>(atlas_side, 1));
+    const float u = entry.x / side, v = entry.y / side, du = entry.width / side, dv = entry.height / side;
+    const rc::RectF cut{x0, y0, x1 - x0, y1 - y0};
+    const rc::RectF uv{u + (x0 - rect.x) / rect.width * du, v + (y0 - rect.y) / rect.height * dv,
+                       cut.width / rect.width * du, cut.height / rect.height * dv};
+    quads.push_uv(cut, uv, colour, texture);
+}
+
+}  // namespace
+
 bool GlyphScene::push_glyphs(const std::vector<ui_paint::GlyphRecord>& records) {
     bool complete = true;
     for (const ui_paint::GlyphRecord& glyph : records) {
@@ -57,8 +82,8 @@ bool GlyphScene::push_glyphs(const std::vector<ui_paint::GlyphRecord>& records) 
             (hit.kind == rc::LadderLookup::Kind::kEntry && hit.size != rc::glyph_rung_size(rung)))
             complete = false;
         if (hit.kind != rc::LadderLookup::Kind::kEntry) continue;
-        rc::push_glyph(glyphs_->list(), hit.entry, hit.size, size, x, y, ladder_->atlas(rc::AtlasKind::kMask).side(),
-                       mask_id_, ui_paint::to_linear(ui_paint::from_word(glyph.colour)));
+        push_clipped_glyph(glyphs_->list(), hit, size, x, y, ladder_->atlas(rc::AtlasKind::kMask).side(), mask_id_,
+                           ui_paint::to_linear(ui_paint::from_word(glyph.colour)), glyph.clip);
     }
     return complete;
 }
@@ -71,6 +96,14 @@ void GlyphScene::expect_matches_golden(const ui_paint::Painter& painter, const u
 
 void GlyphScene::expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear,
                                        std::string_view png) {
+    std::vector<std::uint8_t> pixels;
+    draw(layers, clear, pixels);
+    if (testing::Test::HasFatalFailure()) return;
+    gl_test::expect_matches_golden(pixels, width_, height_, png);
+}
+
+void GlyphScene::draw(std::span<const Layer> layers, const std::array<double, 4>& clear,
+                      std::vector<std::uint8_t>& rgba) {
     using namespace std::chrono_literals;
     std::vector<std::vector<ui_paint::GlyphRecord>> glyphs(layers.size());
     std::vector<ui_paint::GlyphRecord> all;
@@ -99,7 +132,7 @@ void GlyphScene::expect_matches_golden(std::span<const Layer> layers, const std:
         glyphs_->upload(width_, height_, 1.0f);
         glyphs_->draw();
     }
-    gl_test::expect_matches_golden(screen_->read_pixels(), width_, height_, png);
+    rgba = screen_->read_pixels();
 }
 
 }  // namespace velmar::gl_test

@@ -60,6 +60,8 @@ public:
         const ui_paint::Records* records;
     };
     void expect_matches_golden(std::span<const Layer> layers, const std::array<double, 4>& clear, std::string_view png);
+    // The same drawing, read back as rows of RGBA bytes from the top, for tests that look at pixels.
+    void draw(std::span<const Layer> layers, const std::array<double, 4>& clear, std::vector<std::uint8_t>& rgba);
 
 private:
     bool push_glyphs(const std::vector<ui_paint::GlyphRecord>& records);

@@ -52,6 +52,8 @@ protected:
         pane.update(hub.model(1));
         pane.tick(0.0f);  // the composer takes the channel's draft
         pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
+        pane.tick(1.0f);  // the transcript has followed its end by the time a person looks
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());
         if (open) {
             open(pane);
             pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());

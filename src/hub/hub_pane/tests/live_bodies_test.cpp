@@ -61,14 +61,18 @@ std::vector<TranscriptEntry> live_entries() {
     };
 }
 
+// The transcript's place in these tests: its items are laid out 500 wide beside the scrollbar strip.
+constexpr ui_paint::Rect kRect{0, 0, 500 + markdown::MarkdownView::kScrollbarWidth, 2000};
+
 struct LiveView {
     std::vector<TranscriptEntry> entries = live_entries();
     ItemRenderers renderers;
-    TranscriptView view;
     markdown::StyleHandle style;
+    TranscriptView view;
 
     explicit LiveView(const ui_paint::Theme& theme, bool dark = false)
-        : style(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark))) {
+        : style(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, dark))),
+          view(style) {
         renderers.register_kind(hub::kind::kMessage, [](const TranscriptEntry&, const StyleHandle& s) {
             return std::make_unique<MarkdownItemBody>(s, "replaced");
         });
@@ -83,28 +87,28 @@ TEST(LiveBodies, EachKindGetsItsBodyAndFixedRowsKeepTheirHeight) {
     LiveView live(ui_paint::Theme::light());
     const auto& items = live.view.items();
     ASSERT_EQ(items.size(), 7u);
-    EXPECT_NE(dynamic_cast<const EventCardBody*>(items[0].body.get()), nullptr);
-    EXPECT_NE(dynamic_cast<const StatusLineBody*>(items[1].body.get()), nullptr);
-    EXPECT_NE(dynamic_cast<const MessageBody*>(items[3].body.get()), nullptr);  // the earlier renderer is replaced
-    EXPECT_NE(dynamic_cast<const MarkdownItemBody*>(items[6].body.get()), nullptr);
+    EXPECT_NE(dynamic_cast<const EventCardBody*>(&TranscriptView::body(items[0])), nullptr);
+    EXPECT_NE(dynamic_cast<const StatusLineBody*>(&TranscriptView::body(items[1])), nullptr);
+    EXPECT_NE(dynamic_cast<const MessageBody*>(&TranscriptView::body(items[3])), nullptr);  // the earlier renderer is replaced
+    EXPECT_NE(dynamic_cast<const MarkdownItemBody*>(&TranscriptView::body(items[6])), nullptr);
 
     const markdown::ShapingFonts fonts(ui_edit::fonts());
     for (const float width : {200.0f, 900.0f}) {
-        EXPECT_FLOAT_EQ(items[0].body->layout(width, fonts), 54.0f);
-        EXPECT_FLOAT_EQ(items[1].body->layout(width, fonts), 20.0f);
+        EXPECT_FLOAT_EQ(TranscriptView::body(items[0]).layout(width, fonts), 54.0f);
+        EXPECT_FLOAT_EQ(TranscriptView::body(items[1]).layout(width, fonts), 20.0f);
     }
-    const auto& message = dynamic_cast<const MessageBody&>(*items[3].body);
+    const auto& message = dynamic_cast<const MessageBody&>(TranscriptView::body(items[3]));
     EXPECT_EQ(message.item().name, "?");
-    const auto& email = dynamic_cast<const MessageBody&>(*items[4].body);
+    const auto& email = dynamic_cast<const MessageBody&>(TranscriptView::body(items[4]));
     EXPECT_EQ(email.item().name, "ops@desk.io");
     EXPECT_TRUE(email.item().is_email);
-    const auto& file = dynamic_cast<const MessageBody&>(*items[5].body);
+    const auto& file = dynamic_cast<const MessageBody&>(TranscriptView::body(items[5]));
     EXPECT_EQ(file.item().name, "Bo Sand");
     EXPECT_EQ(file.item().attachment, "book.csv");
 
-    live.view.layout(500, fonts);
+    live.view.layout(kRect, fonts);
     test_support::RecordingSink sink;
-    live.view.paint(sink, {0, 0, 500, 2000});
+    live.view.paint(sink);
     const std::vector<std::string> texts = sink.texts();
     for (std::string_view text : {"Daily prices", "ID:ev-1042", "Curve moves", "→ export", "← 3 files", "?",
                                   "ops@desk.io", "09:04  ·  limits.pdf (2 pages)", "Bo Sand"}) {
@@ -114,7 +118,7 @@ TEST(LiveBodies, EachKindGetsItsBodyAndFixedRowsKeepTheirHeight) {
 
 TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
     LiveView live(ui_paint::Theme::light());
-    auto& card = const_cast<EventCardBody&>(dynamic_cast<const EventCardBody&>(*live.view.items()[0].body));
+    auto& card = const_cast<EventCardBody&>(dynamic_cast<const EventCardBody&>(TranscriptView::body(live.view.items()[0])));
     const markdown::ShapingFonts fonts(ui_edit::fonts());
     card.layout(500, fonts);
     EXPECT_EQ(card.pointer(hub::PointerKind::kMove, 490, 10), hub::CardOutcome::kRedraw);
@@ -125,9 +129,9 @@ TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
 
 TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
     LiveView live(ui_paint::Theme::light());
-    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
-    const ui_paint::Rect rect{0, 0, 500, 2000};
-    const auto& card = dynamic_cast<const EventCardBody&>(*live.view.items()[0].body);
+    live.view.layout(kRect, markdown::ShapingFonts(ui_edit::fonts()));
+    const ui_paint::Rect rect = kRect;
+    const auto& card = dynamic_cast<const EventCardBody&>(TranscriptView::body(live.view.items()[0]));
     EXPECT_TRUE(live.view.hover(rect, {490, 10}));
     EXPECT_TRUE(card.id_hovered());
     EXPECT_FALSE(live.view.hover(rect, {488, 12}));
@@ -139,9 +143,9 @@ TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
 
 TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {
     LiveView live(ui_paint::Theme::light());
-    live.view.layout(500, markdown::ShapingFonts(ui_edit::fonts()));
+    live.view.layout(kRect, markdown::ShapingFonts(ui_edit::fonts()));
     test_support::RecordingSink sink;
-    live.view.paint(sink, {0, 0, 500, 2000});
+    live.view.paint(sink);
     std::vector<std::uint32_t> dots;  // the initials tiles in paint order: "?" then Bo Sand's file
     for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kGlyph))
         if (op->code >= kTintDot && op->code < kTintDot + 6) dots.push_back(op->code - kTintDot);
@@ -226,7 +230,7 @@ TEST(LiveBodies, MatchTheGolden) {
     ASSERT_TRUE(scene) << scene.error();
     const ui_paint::Theme theme = ui_paint::Theme::light();
     LiveView live(theme);
-    live.view.layout(kWidth - 20, markdown::ShapingFonts(ui_edit::fonts()));
+    live.view.layout({10, 10, kWidth - 20, kHeight - 20}, markdown::ShapingFonts(ui_edit::fonts()));
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
     ui_paint::Records records;
@@ -234,7 +238,7 @@ TEST(LiveBodies, MatchTheGolden) {
     TranscriptTheme glyphs = TranscriptTheme::from_palette(theme);
     sink.glyph_delegate = &glyphs;
     sink.fill_rect({0, 0, kWidth, kHeight}, ui_paint::from_linear(theme.background));
-    live.view.paint(sink, {10, 10, kWidth - 20, kHeight - 20});
+    live.view.paint(sink);
     (*scene)->expect_matches_golden(painter, records, theme.clear, "hub_live_bodies.png");
 }
 

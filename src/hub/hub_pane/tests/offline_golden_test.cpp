@@ -40,6 +40,8 @@ TEST(OfflineHubGolden, SeedWorkspaceMatchesTheGolden) {
     const hub::HubModel model = hub.model(101);
     ASSERT_EQ(model.entries.size(), 7u);  // the approval is not shown
     pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
+    pane.tick(1.0f);  // the transcript has followed its end by the time a person looks
+    pane.layout({0, 0, kOfflineWidth, kOfflineHeight}, ui_edit::fonts());
 
     static const ui_icons::IconSet icons = ui_icons::IconSet::build();
     ui_paint::Painter painter;
@@ -63,7 +65,7 @@ TEST(OfflineHubPane, RunCardHeaderClosesTheCardAndReportsItOnce) {
 
     const TranscriptView& view = *pane.transcript();
     float top = pane.transcript_rect().y - view.scroll();
-    for (const TranscriptView::Item& item : view.items()) {
+    for (const markdown::MarkdownItem& item : view.items()) {
         if (item.id == 106) break;
         top += item.height + TranscriptView::kGap;
     }

@@ -130,22 +130,27 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     const TranscriptView& view = *pane.transcript();
     EXPECT_TRUE(view.follows_tail());
     pane.scroll({400, 200}, -200);
-    const float scrolled = view.scroll();
     ASSERT_FALSE(view.follows_tail());
+    const Rect area = pane.transcript_rect();
+    const Point middle{area.x + 100, area.y + area.height / 2};
+    const std::optional<std::uint64_t> shown = view.item_at(area, middle.x, middle.y);
+    ASSERT_TRUE(shown);
 
-    const TranscriptBody* body = view.items()[1].body.get();
+    const TranscriptBody* body = &TranscriptView::body(view.items()[1]);
     hub.transcript.get_mut(11)->text += " And the bonds.";  // streamed: the revision stays
     hub::TranscriptEntry edited = *hub.transcript.get(10);
     edited.text = "**Bo Sand** · 09:00\n\nEdited.";
     hub.transcript.upsert(std::move(edited));  // a new revision: replaced in place
     hub.transcript.remove(12);
     refresh(1);
-    EXPECT_EQ(view.items()[1].body.get(), body);
+    EXPECT_EQ(&TranscriptView::body(view.items()[1]), body);
     EXPECT_TRUE(view.items()[1].text.ends_with("And the bonds."));
     EXPECT_EQ(view.items()[0].text, "**Bo Sand** · 09:00\n\nEdited.");
     EXPECT_EQ(view.items().size(), 32u);
     EXPECT_FALSE(view.index_of(12));
-    EXPECT_FLOAT_EQ(view.scroll(), scrolled);
+    // The reading position stays, though an item above it went.
+    EXPECT_EQ(view.item_at(area, middle.x, middle.y), shown);
+    EXPECT_FALSE(view.follows_tail());
 
     // An entry whose time moved is taken out and put back at its new place.
     hub::TranscriptEntry moved = *hub.transcript.get(100);
@@ -153,8 +158,8 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     hub.transcript.upsert(std::move(moved));
     hub.state.expanded_items.insert(100);
     refresh(1);
-    EXPECT_EQ(view.items()[0].id, 100u);
-    EXPECT_EQ(view.items()[0].state, 1u);
+    EXPECT_EQ(*view.items()[0].id, 100u);
+    EXPECT_EQ(view.items()[0].extra, 1u);
 }
 
 TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
@@ -454,7 +459,7 @@ TEST_F(PaneFixture, APressOnAnItemsLinkInspectsAtOnceAndTheReleaseAddsNothing) {
     const std::vector<hub::HubPaneOutput> outputs = apply_changes();
     const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
     ASSERT_NE(inspect, nullptr);
-    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+    EXPECT_EQ(inspect->entry, *transcript.items()[0].id);
     pane.pointer_released();
     EXPECT_TRUE(apply_changes().empty());
 }
@@ -469,7 +474,7 @@ TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {
     std::vector<hub::HubPaneOutput> outputs = apply_changes();
     const auto* inspect = single_output<hub::HubPaneOutput::Inspect>(outputs);
     ASSERT_NE(inspect, nullptr);
-    EXPECT_EQ(inspect->entry, transcript.items()[0].id);
+    EXPECT_EQ(inspect->entry, *transcript.items()[0].id);
 
     pane.pointer_pressed({view.x + 20, first});
     pane.pointer_dragged({view.x + 20, view.y + view.height - 2});

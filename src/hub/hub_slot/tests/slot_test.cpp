@@ -95,7 +95,7 @@ TEST_F(HostingFixture, TheCounterpartAnswersInItsChannelAndOtherSendsStayLocal) 
     core.refresh();
     const hub_pane::TranscriptView* view = core.pane().transcript();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->items().front().id, hub::Counterpart::kGreetingId);
+    EXPECT_EQ(*view->items().front().id, hub::Counterpart::kGreetingId);
     EXPECT_EQ(core.pane().card().request()->id, "q-1");
 }
 

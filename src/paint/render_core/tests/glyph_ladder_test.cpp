@@ -125,7 +125,7 @@ TEST(AtlasReduction, MaskAndColourHalves) {
     EXPECT_EQ(downsample_mask(std::vector<std::uint8_t>{9}, 1, 1), (std::vector<std::uint8_t>{2}));  // (9 + 0 + 0 + 0 + 2) / 4
     // One opaque red texel among transparent ones keeps its colour and a quarter of the alpha.
     const std::vector<std::uint8_t> colour = {255, 0, 0, 255, 0, 255, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_EQ(downsample_colour(colour, 2, 2), (std::vector<std::uint8_t>{255, 0, 0, 64}));
+    EXPECT_EQ(downsample_color(colour, 2, 2), (std::vector<std::uint8_t>{255, 0, 0, 64}));
 }
 
 TEST(EvictionChoice, OldNonLiveFirstAndLiveOnlyAsFarAsNeeded) {

@@ -4,7 +4,10 @@
 // tests/golden/ui_paint_scene.png (llvmpipe: with a tolerance).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -99,4 +102,49 @@ TEST_F(Scene, WidgetsAndIconsMatchTheGolden) {
     }
 
     scene_->expect_matches_golden(painter, records, theme.clear, "ui_paint_scene.png");
+}
+
+// A clip that halves a line of text: the glyphs are cut where the clip ends, not drawn whole
+// beyond it (a table row cut at the table's foot must not run under what lies below).
+TEST_F(Scene, TextIsCutAtItsClipRectangle) {
+    const auto icons = velmar::ui_icons::IconSet::build();
+    const Theme theme = Theme::light();
+    const TextBuffer text = shaped("HHHH Cut in half", 24, 30);
+    struct Case {
+        const char* what;
+        Rect clip;    // in which the text is drawn at (20, 20)
+        Rect beyond;  // where no ink may be
+        Rect within;  // where ink must be
+    };
+    const Case cases[] = {
+        {"a clip ending halfway down the line", {0, 0, kWidth, 34}, {0, 35, kWidth, 40}, {20, 20, 200, 14}},
+        {"a clip ending halfway along the line", {0, 0, 60, kHeight}, {61, 0, kWidth - 61, 80}, {20, 20, 40, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Painter painter;
+        Records records;
+        PainterSink sink(painter, records, icons, {0, 0}, {0, 0, kWidth, kHeight});
+        sink.text(text, 20, 20, c.clip, Rgba{0, 0, 0, 1.0f});
+        const velmar::gl_test::GlyphScene::Layer layer{&painter, &records};
+        std::vector<std::uint8_t> rgba;
+        scene_->draw(std::span(&layer, 1), theme.clear, rgba);
+        ASSERT_EQ(rgba.size(), std::size_t{kWidth} * kHeight * 4);
+        const auto ink_in = [&](const Rect& r) {
+            int ink = 0;
+            for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+                for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                    const std::uint8_t* p = &rgba[(std::size_t(y) * kWidth + x) * 4];
+                    const std::uint8_t* paper = &rgba[0];
+                    for (int channel = 0; channel < 3; ++channel)
+                        if (std::abs(int(p[channel]) - int(paper[channel])) > 24) {
+                            ++ink;
+                            break;
+                        }
+                }
+            return ink;
+        };
+        EXPECT_GT(ink_in(c.within), 20);
+        EXPECT_EQ(ink_in(c.beyond), 0);
+    }
 }

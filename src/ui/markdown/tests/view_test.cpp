@@ -230,5 +230,66 @@ TEST_F(MarkdownViewTest, CollapsibleBodiesEaseBetweenHeights) {
     EXPECT_EQ(view.displayed_height(0), 200.0f);
 }
 
+TEST_F(MarkdownViewTest, ItemsComingAndGoingAboveTheViewLeaveTheReadingPositionWhereItIs) {
+    for (std::uint64_t id = 0; id < 10; ++id) add_fake(id, 20000.0f);  // 100 high at the content width 200
+    view.set_rect({0, 0, 212, 100});
+    view.set_follow(false);
+    settle();
+    view.scroll().offset = view.tops()[6] + 30.0f;  // item 6 shown from 30 below its top
+    settle();
+    const auto shown = [&] {
+        const std::size_t item = *view.index_of(6);
+        return view.tops()[item] - view.scroll().offset;
+    };
+    ASSERT_FLOAT_EQ(shown(), -30.0f);
+    view.remove(2);
+    settle();
+    EXPECT_FLOAT_EQ(shown(), -30.0f) << "an item removed above";
+    view.insert(1, MarkdownItem::make(20, ""), std::make_unique<ViewFakeBody>(40000.0f));
+    settle();
+    EXPECT_FLOAT_EQ(shown(), -30.0f) << "an item inserted above";
+}
+
+TEST_F(MarkdownViewTest, AnItemsStateReachesItsBodyWhichIsMeasuredAgain) {
+    // Open (state bit 1) it is 200 high, closed 40, as a host's collapsible card answers.
+    class Card final : public TranscriptBody {
+    public:
+        float height_for_width(float, const FontSystem&) override {
+            ++measured;
+            return open ? 200.0f : 40.0f;
+        }
+        void paint_at(const Rect&, const Rect&, const PaintParams&, PaintSink&) const override {}
+        void set_item_state(std::uint32_t state) override { open = (state & 1u) != 0; }
+        void release_caches() override { ++released; }
+        bool open = false;
+        int measured = 0, released = 0;
+    };
+    auto made = std::make_unique<Card>();
+    Card& card = *made;
+    MarkdownItem item = MarkdownItem::make(3, "");
+    item.extra = 1;
+    view.insert(0, std::move(item), std::move(made));
+    view.set_rect({0, 0, 212, 400});
+    settle();
+    EXPECT_EQ(view.items()[0].height, 200.0f) << "the body hears the state it is inserted with";
+
+    view.set_item_state(3, 0);
+    settle();
+    EXPECT_EQ(view.item_state(3), 0u);
+    EXPECT_EQ(view.items()[0].height, 40.0f);
+    const int measured = card.measured;
+    view.set_item_state(3, 0);
+    view.set_item_state(9, 1);  // no such item
+    settle();
+    EXPECT_EQ(card.measured, measured) << "an unchanged state costs nothing";
+    EXPECT_EQ(view.item_state(9), 0u);
+
+    view.reset_measurements();
+    EXPECT_EQ(view.items()[0].height, 40.0f) << "the height stays on screen until measured again";
+    settle();
+    EXPECT_EQ(card.released, 1);
+    EXPECT_EQ(card.measured, measured + 1);
+}
+
 }  // namespace
 }  // namespace velmar::markdown

@@ -170,15 +170,17 @@ void TabShapes::paint_bar(ui_paint::Painter& painter, const ui_paint::Rect& rect
         painter.rect(rect, colour);
         return;
     }
+    // Ends limited below e are narrower, so the middle reaches out to meet them.
+    float end = e;
     if (corner_limit < e) {
-        const float r = std::max(corner_limit, 0.0f);
-        push_mesh(painter, bar_end(rect.height, r, true), rect.x, rect.y, colour);
-        push_mesh(painter, bar_end(rect.height, r, false), rect.x + rect.width, rect.y, colour);
+        end = std::max(corner_limit, 0.0f);
+        push_mesh(painter, bar_end(rect.height, end, true), rect.x, rect.y, colour);
+        push_mesh(painter, bar_end(rect.height, end, false), rect.x + rect.width, rect.y, colour);
     } else {
         push_mesh(painter, bar_left_, rect.x, rect.y, colour);
         push_mesh(painter, bar_right_, rect.x + rect.width, rect.y, colour);
     }
-    painter.rect({rect.x + e, rect.y, std::max(rect.width - 2.0f * e, 0.0f), rect.height}, colour);
+    painter.rect({rect.x + end, rect.y, std::max(rect.width - 2.0f * end, 0.0f), rect.height}, colour);
 }
 
 }  // namespace velmar::tabpane

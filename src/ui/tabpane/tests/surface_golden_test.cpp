@@ -122,6 +122,14 @@ TEST_F(SurfaceGolden, DropIndicatorsMidDrag) {
     draw_and_compare("docking_drop_indicators");
 }
 
+TEST_F(SurfaceGolden, SqueezedPanesKeepTheirTracksWhole) {
+    // A dock only 64 high: every pane is barely taller than its header, so the tracks under the
+    // tabs have their corners cut by the little content height left, and must still be whole.
+    dock_.set_viewport({0, 0, kWidth, 64});
+    settle();
+    draw_and_compare("docking_squeezed_panes");
+}
+
 TEST_F(SurfaceGolden, MaximizeZoom) {
     const PanelId left = dock_.leaf_ids()[0];
     dock_.toggle_maximize(left);

@@ -88,5 +88,17 @@ TEST(TabShapes, RoundedMeshesAndBarsFallBackToPlainRectangles) {
     EXPECT_NEAR(covered_area(bar), 15.0f * 26.0f, 1e-3f);
 }
 
+TEST(TabShapes, ABarWhoseCornersAreLimitedLeavesNoGapBesideItsEnds) {
+    // A pane squeezed to 4 px of content limits the track's corners to 4: each end loses only the
+    // outside of a 4 px corner, and the middle meets the narrower ends.
+    TabShapes shapes;
+    ui_paint::Painter bar;
+    shapes.paint_bar(bar, {0, 0, 100, 26}, 12, 8, kInk, 4);
+    const float corners_outside = 2.0f * 16.0f * (1.0f - kPi / 4.0f);
+    EXPECT_NEAR(covered_area(bar), 100.0f * 26.0f - corners_outside, 0.5f);
+    EXPECT_NEAR(min_x(bar), 0.0f, 1e-4f);
+    EXPECT_NEAR(max_x(bar), 100.0f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace velmar::tabpane
