@@ -475,6 +475,7 @@ private:
         previous_frame_at_ = draw_at;
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
+        if (result) note_live_channel(*result, frame, pose_time);
         if (result && result->submission) {
             predictor_.cpu_costs[*result->submission] = static_cast<float>(ms(after_draw - draw_at));
             while (predictor_.cpu_costs.size() > kCpuCostsKept) predictor_.cpu_costs.erase(predictor_.cpu_costs.begin());

@@ -5,6 +5,7 @@
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
@@ -193,6 +194,24 @@ TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
     ASSERT_TRUE(drawn_count(drawn + 1));
     executor->shutdown();
     EXPECT_EQ(packets_of(executor->take_pending_events()).lost, 0u);  // the frame before it was idle
+}
+
+// The "[perf] render" line counts the frames each scene channel ran in: a turning ring's are
+// "spin" frames, a sheet's none.
+TEST(FrameSummaryLine, CountsTheFramesOfEachChannel) {
+    FrameResult spinning{.presented = true}, still{.presented = true};
+    note_live_channel(spinning, turning(1), 0.0);
+    note_live_channel(still, sheet(2), 0.0);
+    EXPECT_EQ(spinning.live_channel, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(still.live_channel, std::nullopt);
+    FrameSummary summary(false, false, false);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::string> line;
+    for (int frame = 0; frame < 120 && !line; ++frame)
+        line = summary.feed(frame < 90 ? spinning : still, start + std::chrono::milliseconds(16 * frame), {});
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find(" | live.desc.spin 90"), std::string::npos) << *line;
+    EXPECT_EQ(line->find("live.desc.poses"), std::string::npos) << *line;
 }
 
 // A window given up is out of the render thread's hands when the call returns (its window may go
