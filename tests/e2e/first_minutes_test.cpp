@@ -632,4 +632,45 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         << "the group did not open again to " << before << " rows\n" << client.err().substr(mark);
 }
 
+// Space turns the ring while the pointer rests off the window (a hovered panel would hold it),
+// and the ring goes on turning with nothing more from the person: the render thread's frames run
+// on the spin channel.
+TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
+    VirtualDisplay x_server(std::to_string(kWidth + 400) + "x" + std::to_string(kHeight + 400) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    setenv("DASH_PERF", "1", 1);  // the render thread's "[perf] render" lines name the channels that ran
+    Client client(x_server.name(), home_);
+    unsetenv("DASH_PERF");
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 10s;
+    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    shown_after(client, 1500ms);  // the first cuts land
+
+    const auto spin_lines = [](const std::string& err, std::size_t from) {
+        std::size_t count = 0;
+        for (std::size_t at = err.find("[perf] render ", from); at != std::string::npos; at = err.find("[perf] render ", at + 1)) {
+            const std::size_t end = err.find('\n', at);
+            if (end != std::string::npos && err.substr(at, end - at).find("live.desc.spin") != std::string::npos) ++count;
+        }
+        return count;
+    };
+    person.click(rail.at("Dashboard").first * 2 + 24, 72);  // the empty ring above the dashboards: the keys
+    person.move(kWidth + 200, kHeight + 200);
+    const std::size_t before = client.err().size();
+    person.key(XK_space);
+    EXPECT_TRUE(client.read_until([&](const std::string& err) { return spin_lines(err, before) >= 2; }, 90s))
+        << "the ring did not turn: " << client.err().substr(before);
+}
+
+
 }  // namespace

@@ -34,6 +34,11 @@ std::shared_ptr<AccessService> AccessService::start(FrameSender send, std::share
     return service;
 }
 
+void AccessService::close() {
+    // The pool runs its hook under its own lock, so a wake in progress is over once this returns.
+    rest_->set_notify({});
+}
+
 AccessService::AccessService(FrameSender send, std::shared_ptr<session::RestPool> rest,
                              std::shared_ptr<ui_shell::WorkerPool> pool)
     : send_(std::move(send)), rest_(std::move(rest)), pool_(std::move(pool)) {}
@@ -60,7 +65,9 @@ std::vector<AccessUpdate> AccessService::take_updates() {
 }
 
 void AccessService::post_pump() {
-    pool_->submit(ui_shell::PoolJob{.lane = std::nullopt,
+    const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
+    if (!pool) return;  // the client is going
+    pool->submit(ui_shell::PoolJob{.lane = std::nullopt,
                                     .label = "team.pump.job",
                                     .body = [self = shared_from_this()](const ui_shell::WakeHook& wake) { self->pump(wake); },
                                     .on_failure = {}},
@@ -140,6 +147,10 @@ void AccessService::handle_reply(std::uint64_t job, session::RestCompletion comp
 AccessFeed AccessFeed::start(FrameSender send, std::shared_ptr<session::RestPool> rest,
                              std::shared_ptr<ui_shell::WorkerPool> pool) {
     return AccessFeed(AccessService::start(std::move(send), std::move(rest), std::move(pool)));
+}
+
+AccessFeed::~AccessFeed() {
+    if (service_) service_->close();
 }
 
 template <class Command>

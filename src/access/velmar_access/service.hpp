@@ -5,7 +5,7 @@
 // frame thread queues session events and commands and raises a wake flag, and one pump job at a
 // time on the control pool steps the machine, sends its REST jobs and publishes its updates.
 //
-//   AccessFeed feed = AccessFeed::start(send_frame, rest_pool, ctl_pool);
+//   AccessFeed feed = AccessFeed::start(send_frame, rest_pool, ctl_pool);  // the caller keeps ctl_pool
 //   feed.open(directory);
 //   for (auto& event : team_lane_events) feed.service().ingest(event);   // the frame pump
 //   feed.take_changed();                                                 // a pane's poll
@@ -50,6 +50,9 @@ public:
     bool take_wake() { return wake_.exchange(false); }
     void raise_wake() { wake_.store(true); }
     std::optional<std::int64_t> next_deadline() const { return std::nullopt; }
+    // The owner's thread, as it lets the service go: no REST worker takes a reference after this
+    // returns, so the last one (and the pool's join) never falls on a worker of the pool.
+    void close();
 
 private:
     void pump(const std::function<void()>& wake);
@@ -57,7 +60,8 @@ private:
 
     FrameSender send_;
     std::shared_ptr<session::RestPool> rest_;
-    std::shared_ptr<ui_shell::WorkerPool> pool_;
+    // Weak: a queued pump keeps the service, which must not keep the pool (the client owns it).
+    std::weak_ptr<ui_shell::WorkerPool> pool_;
     std::mutex machine_lock_;
     AccessMachine machine_;
     std::map<session::RestId, std::uint64_t> rest_jobs_;
@@ -77,6 +81,9 @@ public:
     static AccessFeed start(FrameSender send, std::shared_ptr<session::RestPool> rest,
                             std::shared_ptr<ui_shell::WorkerPool> pool);
     explicit AccessFeed(std::shared_ptr<AccessService> service) : service_(std::move(service)) {}
+    AccessFeed(AccessFeed&&) noexcept = default;
+    AccessFeed& operator=(AccessFeed&&) = delete;
+    ~AccessFeed() override;
 
     RequestId refresh() override;
     RequestId create_team(std::string_view name) override;

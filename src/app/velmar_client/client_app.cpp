@@ -942,8 +942,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
     if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));
+    // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
+    const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                           capture || renderer_->work_pending(window) || browser_shown);
+                                           capture || renderer_->work_pending(window) || browser_shown || inline_owed);
     if (built && browser_shown)
         built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     // Photos the chrome asked for while recording reach the renderer now and show next frame.
@@ -1027,8 +1029,9 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     if (cards) moving = cards->advance(*app_, found->index, dt) || moving;
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
     const bool layered = cards && cards->sheet_owed(*app_, found->index);
+    const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                    capture || layered || renderer_->work_pending(window));
+                                    capture || layered || renderer_->work_pending(window) || inline_owed);
     if (built && layered)
         built->sheet = cards->sheet(*app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
     moving = moving || viewer.busy() || renderer_->work_pending(window);

@@ -16,6 +16,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
+#include "base/thread_yard.hpp"
 #include "net/protocol/rest/paths.hpp"
 #include "net/session/gate.hpp"
 #include "net/session/text.hpp"
@@ -418,7 +419,13 @@ void RestPool::stop_and_join() {
     if (!state_) return;
     state_->aborting.store(true);
     shutdown();
-    for (std::thread& worker : workers_) worker.join();
+    // Dropped from one of its own workers (the owner's last reference went in a wake hook): that
+    // worker ends on its own after this pass, and the process joins it on the way out.
+    const std::thread::id self = std::this_thread::get_id();
+    for (std::thread& worker : workers_) {
+        if (worker.get_id() == self) join_at_exit(std::move(worker));
+        else worker.join();
+    }
     workers_.clear();
 }
 

@@ -30,14 +30,14 @@ protected:
         config.base = http->base_url();
         config.workers = 2;
         auto rest = std::make_shared<session::RestPool>(session::RestPool::start_ungated(std::move(config)));
-        auto pool = ui_shell::WorkerPool::start(1, "ctl", [this] { ++wakes; });
+        ctl = ui_shell::WorkerPool::start(1, "ctl", [this] { ++wakes; });
         feed.emplace(AccessFeed::start(
             [this](std::string_view frame) {
                 std::lock_guard guard(sent_lock);
                 sent.emplace_back(frame);
                 return true;
             },
-            std::move(rest), std::move(pool)));
+            std::move(rest), ctl));
     }
     ~LiveFeed() override {
         test_support::wait_until([&] {
@@ -70,6 +70,7 @@ protected:
     std::mutex sent_lock;
     std::vector<std::string> sent;
     std::atomic<int> wakes{0};
+    std::shared_ptr<ui_shell::WorkerPool> ctl;  // the client's: the feed does not keep it
     std::optional<AccessFeed> feed;
     std::vector<std::string> lines;
 };

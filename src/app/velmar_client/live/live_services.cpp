@@ -25,7 +25,10 @@ session::RestConfig with_workers(const session::RestConfig& config, std::size_t 
 }  // namespace
 
 void PumpJob::operator()(std::move_only_function<void()> job) const {
-    pool_->submit(ui_shell::PoolJob{.lane = std::string(component_),
+    // Once the client let the pool go (its teardown), a pump has nowhere to run and is dropped.
+    const std::shared_ptr<ui_shell::WorkerPool> pool = pool_.lock();
+    if (!pool) return;
+    pool->submit(ui_shell::PoolJob{.lane = std::string(component_),
                                     .label = label_,
                                     .body = [job = std::move(job)](const ui_shell::WakeHook&) mutable { job(); },
                                     .on_failure = {}},

@@ -36,7 +36,9 @@ public:
     std::string_view label() const noexcept { return label_; }
 
 private:
-    std::shared_ptr<ui_shell::WorkerPool> pool_;
+    // Weak: the services that keep a pump job are kept alive by their queued pumps, and must not
+    // keep the pool (and so those pumps) running past the live services' REST pools.
+    std::weak_ptr<ui_shell::WorkerPool> pool_;
     std::string_view component_;
     std::string_view label_;
 };

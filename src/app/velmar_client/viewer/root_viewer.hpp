@@ -106,6 +106,8 @@ public:
     void set_identity(std::string_view user_id, std::string_view name) override;
     bool set_visiting(const std::optional<VisitBanner>& visit) override;
     float rail_width() const override;
+    // A time-driven channel of the scene still moves (the ring turning, a blend, a fade).
+    bool blend_running(double clock_ms) const override { return stage_.live_channel(clock_ms).has_value(); }
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;

@@ -19,6 +19,7 @@ std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::ch
     last_ = after_draw;
     stats.encode_ms = result.encode_ms;
     stats.present_ms = result.present_ms;
+    if (result.live_channel && *result.live_channel < stats.live_channels.size()) stats.live_channels[*result.live_channel] = 1;
     if (result.gpu)
         stats.gpu = dashboard::GpuSample{result.gpu->bracket_ms, result.gpu->cylinder_ms, result.gpu->overlay_ms,
                                          result.gpu->lead_ms};

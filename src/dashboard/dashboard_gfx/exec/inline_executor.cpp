@@ -105,7 +105,9 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     auto current = frames_.frames.find(window);
     const bool changed = current == frames_.frames.end() || current->second.identity != identity;
 
-    std::optional<FrameResult> result = h.frame(window, frame, dashboard::clock_now_ms());
+    const double pose_ms = dashboard::clock_now_ms();
+    std::optional<FrameResult> result = h.frame(window, frame, pose_ms);
+    if (result) note_live_channel(*result, frame, pose_ms);
     if (result && result->gpu) gpu_reading_ = result->gpu;  // only the primary window is timed
     if (summary_ && result) {
         const std::vector<TargetId> order = h.targets();

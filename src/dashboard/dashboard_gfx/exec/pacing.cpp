@@ -32,21 +32,6 @@ std::optional<Duration> duration_from_ms(double ms) {
     return Duration(static_cast<Duration::rep>(std::llround(ms * 1e6)));
 }
 
-void IntervalRing::push(float ms) {
-    samples_[next_] = ms;
-    next_ = (next_ + 1) % kSize;
-    count_ = std::min(count_ + 1, kSize);
-}
-
-std::optional<float> IntervalRing::median() const {
-    if (count_ == 0) return std::nullopt;
-    std::array<float, kSize> sorted{};
-    std::copy_n(samples_.begin(), count_, sorted.begin());
-    auto middle = sorted.begin() + static_cast<std::ptrdiff_t>((count_ - 1) / 2);
-    std::nth_element(sorted.begin(), middle, sorted.begin() + static_cast<std::ptrdiff_t>(count_));
-    return *middle;
-}
-
 void note_blocked_acquire(TargetPacing& pacing, Instant at, Duration loop_period) {
     const double loop_ms = std::chrono::duration<double, std::milli>(loop_period).count();
     const double period_ms =

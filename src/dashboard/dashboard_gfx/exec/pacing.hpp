@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "dashboard/dashboard_gfx/exec/lead_predictor.hpp"
 #include "dashboard/dashboard_gfx/exec/render_types.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -22,14 +23,12 @@ std::optional<Duration> duration_from_ms(double ms);
 class IntervalRing {
 public:
     static constexpr std::size_t kSize = 15;
-    void push(float ms);
-    std::optional<float> median() const;  // the lower one for an even count
-    void clear() { count_ = 0; }
+    void push(float ms) { samples_.push(ms); }
+    std::optional<float> median() const { return ring_median(samples_); }  // the lower one for an even count
+    void clear() { samples_.clear(); }
 
 private:
-    std::array<float, kSize> samples_{};
-    std::size_t next_ = 0;
-    std::size_t count_ = 0;
+    SampleRing samples_{kSize};
 };
 
 struct TargetPacing {

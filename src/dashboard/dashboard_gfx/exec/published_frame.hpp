@@ -41,7 +41,6 @@ struct PublishedFrame {
     bool carry_over = false;  // a stage frame wants a frame report once presented
     std::uint32_t direct_draw_mode = 0;
     bool legacy_fill = false;
-    bool animating = false;
     std::uint32_t background = 0xff000000;
     std::vector<PanelEntry> panels;
     // A sheet frame's own layers (rects and records in window pixels); without them the host

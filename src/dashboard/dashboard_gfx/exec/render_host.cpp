@@ -3,8 +3,17 @@
 #include <fmt/format.h>
 
 #include "base/panic.hpp"
+#include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
 
 namespace velmar::dashboard_gfx {
+
+void note_live_channel(FrameResult& result, const PublishedFrame& frame, double pose_ms) {
+    result.live_channel.reset();
+    if (frame.kind != FrameKind::kStage || !frame.scene) return;
+    if (const auto name = dashboard::scene_live_channel(*frame.scene, pose_ms))
+        if (const auto index = dashboard::channel_index(*name)) result.live_channel = static_cast<std::uint8_t>(*index);
+}
 
 std::string debug_form(TargetId id) { return fmt::format("TargetId({})", id.value); }
 

@@ -59,7 +59,13 @@ struct FrameResult {
     std::uint32_t gpu_frames_skipped = 0, gpu_invalid_readings = 0, gpu_overlong_passes = 0;
     std::optional<std::uint64_t> submission;  // the frame's submission number
     std::optional<std::pair<Instant, Instant>> present_span;
+    // The scene channel that ran in the frame at its scene time, by its index ("spin" 0 ...);
+    // none for a still scene and for sheets.
+    std::optional<std::uint8_t> live_channel;
 };
+
+// Notes in the result which channel of the frame's scene runs at the frame's scene time.
+void note_live_channel(FrameResult& result, const PublishedFrame& frame, double pose_ms);
 
 class RenderHost {
 public:

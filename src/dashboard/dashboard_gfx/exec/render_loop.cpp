@@ -24,7 +24,8 @@ struct LoopTarget {
     std::optional<std::uint64_t> last_reported;
     bool needs_redraw = false;
     bool deferred_work = false;
-    bool animating = false;
+    bool animating = false;  // the drawn scene still moves on its own
+    std::optional<double> last_pose_ms;
     bool presented_once = false;
     bool readback_requested = false;
     TargetPacing pacing;
@@ -40,6 +41,14 @@ struct Taken {
 };
 
 double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
+
+// Whether the frame just drawn still moves by itself: its scene has a running channel and, when
+// it is the frame drawn before, the scene changed since that draw's time.
+bool scene_moves(const PublishedFrame& frame, bool changed, std::optional<double> last_pose_ms, double pose_ms) {
+    if (frame.kind != FrameKind::kStage || !frame.scene) return false;
+    if (!dashboard::scene_live_channel(*frame.scene, pose_ms)) return false;
+    return changed || !last_pose_ms || dashboard::scene_moved_between(*frame.scene, *last_pose_ms, pose_ms);
+}
 
 const char* reason_name(WakeReason reason) {
     switch (reason) {
@@ -163,10 +172,12 @@ private:
             const AcquireState state = host_->acquire_state(window);
             if (std::holds_alternative<Withdrawn>(state)) continue;
             const LoopTarget& target = targets_[window];
+            // A scene that moves by itself (the ring turning, a blend) is drawn again at every
+            // timer wake: nothing on the frame thread publishes for it.
             const bool wanted = target.needs_redraw || target.deferred_work;
             if (const auto* retry = std::get_if<RetryAt>(&state); retry && retry->at <= now) {
                 add(window, WakeReason::kRetry);
-            } else if (taken.timer && wanted) {
+            } else if (taken.timer && (wanted || target.animating)) {
                 add(window, WakeReason::kTimer);
             } else if (landed && wanted) {
                 add(window, WakeReason::kLanded);
@@ -267,13 +278,14 @@ private:
         const auto* retry = std::get_if<RetryAt>(&state);
         if (retry) {
             due = std::max(due, retry->at);
-        } else if (!fresh && !target->second.needs_redraw && !(target->second.deferred_work && landed)) {
+        } else if (!fresh && !target->second.needs_redraw && !target->second.animating &&
+                   !(target->second.deferred_work && landed)) {
             return std::nullopt;
         }
         if (now < due) return std::nullopt;
         if (fresh) return WakeReason::kFresh;
         if (retry) return WakeReason::kRetry;
-        if (target->second.needs_redraw) return WakeReason::kTimer;
+        if (target->second.needs_redraw || target->second.animating) return WakeReason::kTimer;
         return WakeReason::kLanded;
     }
 
@@ -336,7 +348,10 @@ private:
                 } else if (target.needs_redraw) {
                     earliest(saturating_add(now, period_));
                 }
-                if (host_->vsync() && target.animating && !std::holds_alternative<Withdrawn>(state)) earliest(now);
+                // With vsync the present paces a moving scene; without it the frame period does,
+                // or nothing would draw it.
+                if (target.animating && !std::holds_alternative<Withdrawn>(state))
+                    earliest(host_->vsync() ? now : saturating_add(now, period_));
             }
             if (!deadline) {
                 shared_->wakeup.wait(guard);
@@ -460,6 +475,7 @@ private:
         previous_frame_at_ = draw_at;
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
+        if (result) note_live_channel(*result, frame, pose_time);
         if (result && result->submission) {
             predictor_.cpu_costs[*result->submission] = static_cast<float>(ms(after_draw - draw_at));
             while (predictor_.cpu_costs.size() > kCpuCostsKept) predictor_.cpu_costs.erase(predictor_.cpu_costs.begin());
@@ -472,7 +488,8 @@ private:
         const bool presented = result && result->presented;
         target.needs_redraw = !presented || result->pending_work;
         target.deferred_work = result && result->deferred_work;
-        target.animating = frame.animating;
+        target.animating = scene_moves(frame, changed, target.last_pose_ms, pose_time);
+        target.last_pose_ms = pose_time;
         previous_continuous_ = target.needs_redraw || target.animating || reason == WakeReason::kLanded;
         events_.push_back({window, frame_stats(target, result, reason, marks, since_previous)});
         const AcquireState after = host_->acquire_state(window);

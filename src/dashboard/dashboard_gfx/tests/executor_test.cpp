@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "base/panic.hpp"
+#include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard_gfx/exec/frame_summary.hpp"
 #include "dashboard/dashboard_gfx/exec/inline_executor.hpp"
 #include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
@@ -134,30 +136,82 @@ TEST_F(Threaded, FramesCoalesceInTheMailboxAndReportsReachTheFrameThread) {
     EXPECT_EQ(stats->presented, 2u);
 }
 
-// A frame that comes long after an animating one is marked in its packet; one after an idle
-// frame is not.
-TEST_F(Threaded, LateFramesAreMarkedInTheirPackets) {
-    executor->set_vsync(false);  // an animating frame would otherwise be drawn again at once
-    executor->set_frame_period(std::chrono::milliseconds(10));
-    auto packet_after = [&](PublishedFrame frame, std::size_t drawn) {
-        executor->publish(kRoot, std::move(frame));
-        EXPECT_TRUE(drawn_count(drawn));
-        EXPECT_TRUE(state->wait_for([&] { return wakes.load() >= static_cast<int>(drawn); }));
-        for (RenderEvent& event : executor->take_pending_events())
-            if (auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body)) return *stats;
-        ADD_FAILURE() << "no packet for frame " << drawn;
-        return dashboard::RenderFrameStats{};
-    };
-    PublishedFrame moving = sheet(1);
-    moving.animating = true;
-    EXPECT_EQ(packet_after(moving, 1).lost, 0u);  // the first frame has none before it
+// A turning ring: a stage frame whose scene spins at a steady speed.
+PublishedFrame turning(std::uint64_t identity) {
+    PublishedFrame frame;
+    frame.identity = identity;
+    frame.size = {64, 48};
+    auto scene = std::make_shared<dashboard::Scene>();
+    scene->motion.orbit.steady = 0.25f;
+    scene->motion.orbit.velocity = 0.25f;
+    scene->motion.orbit.friction = 6.0f;
+    frame.scene = std::move(scene);
+    return frame;
+}
+
+// The frame packets of the events that reached the frame thread, summed.
+dashboard::RenderFrameStats packets_of(std::vector<RenderEvent> events) {
+    dashboard::RenderFrameStats sum;
+    for (RenderEvent& event : events)
+        if (auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body)) {
+            sum.frames += stats->frames;
+            sum.lost += stats->lost;
+        }
+    return sum;
+}
+
+// A scene that moves by itself is drawn again each period with nothing published, with vsync or
+// without; a frame that comes long after one of continuous drawing is marked in its packet, one
+// after an idle frame is not.
+TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
+    for (bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "vsync" : "no vsync");
+        executor->set_vsync(vsync);
+        executor->set_frame_period(std::chrono::milliseconds(10));
+        const std::size_t before = state->drawn.size();
+        executor->publish(kRoot, turning(vsync ? 1 : 11));
+        ASSERT_TRUE(drawn_count(before + 4));
+    }
+    close_gate();
+    ASSERT_TRUE(state->wait_for([&] { return state->in_frame; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    const dashboard::RenderFrameStats late = packet_after(sheet(2), 2);
-    EXPECT_EQ(late.lost, 1u);  // more than 2.5 periods after a frame of continuous redrawing
-    EXPECT_GE(late.interval_ms, 40.0f);
+    open_gate();
+    executor->publish(kRoot, sheet(2));  // the ring stops
+    ASSERT_TRUE(state->wait_for([&] { return !state->drawn.empty() && state->drawn.back().second == 2; }));
+    std::vector<RenderEvent> events;
+    ASSERT_TRUE(state->wait_for([&] {
+        for (RenderEvent& event : executor->take_pending_events()) events.push_back(std::move(event));
+        return packets_of(events).lost >= 1;
+    }));  // the frame after the held one is more than 2.5 periods late
+    const std::size_t drawn = state->drawn.size();
     std::this_thread::sleep_for(std::chrono::milliseconds(40));
-    EXPECT_EQ(packet_after(sheet(3), 3).lost, 0u);  // the frame before it was idle
+    {
+        std::lock_guard guard(state->lock);
+        EXPECT_EQ(state->drawn.size(), drawn);  // a still sheet is not drawn again
+    }
+    executor->take_pending_events();
+    executor->publish(kRoot, sheet(3));
+    ASSERT_TRUE(drawn_count(drawn + 1));
     executor->shutdown();
+    EXPECT_EQ(packets_of(executor->take_pending_events()).lost, 0u);  // the frame before it was idle
+}
+
+// The "[perf] render" line counts the frames each scene channel ran in: a turning ring's are
+// "spin" frames, a sheet's none.
+TEST(FrameSummaryLine, CountsTheFramesOfEachChannel) {
+    FrameResult spinning{.presented = true}, still{.presented = true};
+    note_live_channel(spinning, turning(1), 0.0);
+    note_live_channel(still, sheet(2), 0.0);
+    EXPECT_EQ(spinning.live_channel, std::optional<std::uint8_t>(0));
+    EXPECT_EQ(still.live_channel, std::nullopt);
+    FrameSummary summary(false, false, false);
+    const auto start = std::chrono::steady_clock::now();
+    std::optional<std::string> line;
+    for (int frame = 0; frame < 120 && !line; ++frame)
+        line = summary.feed(frame < 90 ? spinning : still, start + std::chrono::milliseconds(16 * frame), {});
+    ASSERT_TRUE(line);
+    EXPECT_NE(line->find(" | live.desc.spin 90"), std::string::npos) << *line;
+    EXPECT_EQ(line->find("live.desc.poses"), std::string::npos) << *line;
 }
 
 // A window given up is out of the render thread's hands when the call returns (its window may go

@@ -273,6 +273,26 @@ TEST(RestPool, DroppingThePoolAbortsTheTransferAndJoinsTheWorkers) {
     latch->release();
 }
 
+// A service that owns its pool and is woken by it can lose its last other reference while a
+// worker runs the wake hook: the pool then goes on that worker, which cannot join itself.
+TEST(RestPool, ThePoolsLastReferenceDroppedInItsOwnWakeHookEndsIt) {
+    auto backend = HttpBackend::start([](const HttpSeen&) { return HttpAnswer{.body = "{}"}; });
+    auto pool = std::make_shared<RestPool>(RestPool::start_ungated(config_for(*backend, 1)));
+    const std::weak_ptr<RestPool> weak = pool;
+    Latch in_hook;
+    Latch owner_gone;
+    pool->set_notify([weak, &in_hook, &owner_gone] {
+        auto alive = weak.lock();
+        in_hook.release();
+        owner_gone.wait();
+    });
+    pool->submit({.path = "/api/assets"});
+    in_hook.wait();
+    pool.reset();
+    owner_gone.release();
+    EXPECT_TRUE(wait_until([&] { return weak.expired(); }));
+}
+
 TEST(RestPool, FinishStepTakesTheBodyAndItsPanicIsContained) {
     auto backend = HttpBackend::start([](const HttpSeen& seen) { return HttpAnswer{.status = 201, .body = seen.target}; });
     auto pool = RestPool::start_ungated(config_for(*backend, 1));

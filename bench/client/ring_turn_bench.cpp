@@ -1,0 +1,260 @@
+// Frame intervals of a turning ring: the real client on its mock arm, on an X server of the
+// bench's own (Xvfb, Mesa's software renderer), 1600x900. A person's Space starts the ring turning
+// with the pointer off the window. Drawn on their own thread (the default), the client's pacing
+// trace (DASH_PACING_TRACE) records 600 presented spin frames after 120 of warm-up, and the bench
+// reads the intervals between their presents from the file; drawn on the frame thread
+// (DASH_RENDER_INLINE=1), 30 s of the frame thread's late-frame lines (DASH_PERF=1) give them.
+//
+// Counters: median_ms, p95_ms and max_ms of the present-to-present intervals, fps (1000 / median),
+// frames (intervals measured), and frame_cpu_ms and render_cpu_ms: the CPU of the frame thread and
+// of "dashboard-render" from Space to the trace's end, over the frames of that time (from
+// /proc/<pid>/task; Mesa's own raster threads are not counted).
+#include <benchmark/benchmark.h>
+
+#include "tests/e2e/x_person.hpp"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kWidth = 1600, kHeight = 900;
+
+// The client on the given X display with its standard error on a pipe; SIGTERM ends it.
+class Client {
+public:
+    Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw) {
+        std::vector<std::string> entries;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            constexpr std::string_view kOwn[] = {"SDL_VIDEODRIVER=", "VELMAR_LIVE=", "XDG_DATA_HOME=", "DISPLAY=",
+                                                 "DASH_RENDER_INLINE=", "DASH_PACING_TRACE", "DASH_GOLDEN", "DASH_WINDOW=", "SPDLOG_LEVEL="};
+            if (std::none_of(std::begin(kOwn), std::end(kOwn), [&](std::string_view name) { return text.starts_with(name); }))
+                entries.push_back(text);
+        }
+        entries.push_back("SDL_VIDEODRIVER=x11");
+        entries.push_back("DISPLAY=" + display);
+        entries.push_back("VELMAR_LIVE=0");
+        entries.push_back("XDG_DATA_HOME=" + home.string());
+        entries.push_back("DASH_PACING_TRACE=" + trace.string());
+        entries.push_back(std::string("DASH_WINDOW=") + std::to_string(kWidth) + "x" + std::to_string(kHeight));
+        entries.push_back("SPDLOG_LEVEL=warn,velmar_client::ui=debug");  // the "[ui]" lines tell what the window shows
+        entries.push_back("DASH_PERF=1");
+        if (inline_draw) entries.push_back("DASH_RENDER_INLINE=1");
+        std::vector<char*> envp;
+        for (std::string& entry : entries) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        const char* other = std::getenv("VELMAR_BENCH_CLIENT");
+        std::string program = other != nullptr && *other != '\0' ? other : VELMAR_CLIENT_BINARY;
+        char* argv[] = {program.data(), nullptr};
+        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        reader_ = fds[0];
+    }
+    ~Client() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            read_until("", Clock::now() + 20s);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (reader_ >= 0) ::close(reader_);
+    }
+    bool started() const { return pid_ > 0; }
+    // Reads standard error until `line` appears (true) or `until` passes; an empty line reads until then.
+    bool read_until(std::string_view line, Clock::time_point until) {
+        char buffer[4096];
+        while (Clock::now() < until && reader_ >= 0) {
+            if (!line.empty() && err_.find(line) != std::string::npos) return true;
+            pollfd entry{reader_, POLLIN, 0};
+            if (::poll(&entry, 1, 100) <= 0) continue;
+            const auto got = ::read(reader_, buffer, sizeof buffer);
+            if (got <= 0) {
+                ::close(reader_);
+                reader_ = -1;
+                break;
+            }
+            err_.append(buffer, static_cast<std::size_t>(got));
+        }
+        return !line.empty() && err_.find(line) != std::string::npos;
+    }
+    const std::string& err() const { return err_; }
+    // CPU seconds of the thread named `name`, or of the frame thread (the process's first) without one.
+    double thread_cpu(std::string_view name = {}) const {
+        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
+        DIR* dir = ::opendir(tasks.c_str());
+        if (!dir) return -1;
+        double seconds = -1;
+        while (dirent* entry = ::readdir(dir)) {
+            if (entry->d_name[0] == '.') continue;
+            if (name.empty() && std::to_string(pid_) != entry->d_name) continue;
+            std::ifstream in(tasks + "/" + entry->d_name + "/stat");
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const auto open = text.find('('), close = text.rfind(')');
+            if (open == std::string::npos || close == std::string::npos) continue;
+            if (!name.empty() && text.substr(open + 1, close - open - 1) != name) continue;
+            std::istringstream fields(text.substr(close + 2));
+            std::string field;
+            double user = 0, system = 0;
+            for (int number = 3; number <= 15 && fields >> field; ++number) {
+                if (number == 14) user = std::stod(field);
+                if (number == 15) system = std::stod(field);
+            }
+            seconds = (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+        }
+        ::closedir(dir);
+        return seconds;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int reader_ = -1;
+    std::string err_;
+};
+
+// The presents of the trace's presented spin rows, in microseconds.
+std::vector<double> spin_presents(const std::filesystem::path& trace) {
+    std::ifstream in(trace);
+    std::vector<double> presents;
+    std::vector<std::string> header;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with('#')) continue;
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');) cells.push_back(cell);
+        if (line.ends_with(',')) cells.emplace_back();
+        if (header.empty()) {
+            header = cells;
+            continue;
+        }
+        const auto column = [&](std::string_view name) -> std::string {
+            const auto at = std::find(header.begin(), header.end(), name);
+            const auto index = static_cast<std::size_t>(at - header.begin());
+            return at == header.end() || index >= cells.size() ? std::string() : cells[index];
+        };
+        if (column("presented") != "true" || column("live") != "spin") continue;
+        std::string stamp = column("present_end_us");
+        if (stamp.empty()) stamp = column("after_draw_us");
+        if (!stamp.empty()) presents.push_back(std::stod(stamp));
+    }
+    return presents;
+}
+
+// The intervals of the frame thread's "[perf] HOLD frame" and "[perf] LATE frame" lines.
+std::vector<double> late_frame_intervals(const std::string& err) {
+    std::vector<double> intervals;
+    for (const std::string_view kind : {"[perf] HOLD frame: interval ", "[perf] LATE frame: interval "})
+        for (std::size_t at = err.find(kind); at != std::string::npos; at = err.find(kind, at + 1))
+            intervals.push_back(std::atof(err.c_str() + at + kind.size()));
+    return intervals;
+}
+
+double percentile(std::vector<double> values, double share) {
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(share * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+void turn_the_ring(benchmark::State& state, bool inline_draw) {
+    const auto base = std::filesystem::temp_directory_path() / ("velmar-ring-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base / "home");
+    const auto trace = base / "trace.csv";
+    for (auto _ : state) {
+        // The screen is larger than the window, so the pointer can rest off it: a hovered panel holds the ring.
+        velmar::e2e::VirtualDisplay x_server(std::to_string(kWidth + 320) + "x" + std::to_string(kHeight + 300) + "x24");
+        if (x_server.name().empty()) {
+            state.SkipWithError("no X server could be started (Xvfb)");
+            break;
+        }
+        velmar::e2e::Person person(x_server.name());
+        if (!person.ready()) {
+            state.SkipWithError("the X server offers no XTEST");
+            break;
+        }
+        Client client(x_server.name(), base / "home", trace, inline_draw);
+        if (!client.started() || !client.read_until("[app] first frame presented", Clock::now() + 90s)) {
+            state.SkipWithError("the client presented no frame");
+            break;
+        }
+        const auto found = Clock::now() + 10s;
+        bool window = false;
+        while (!(window = person.find_window("dashboard \u2014 ", true)) && Clock::now() < found)
+            std::this_thread::sleep_for(100ms);
+        if (!window) {
+            for (const std::string& name : person.window_names()) std::fprintf(stderr, "window: %s\n", name.c_str());
+            state.SkipWithError("the client's window was not found");
+            break;
+        }
+        client.read_until("", Clock::now() + 5s);  // the first cuts land
+        // A press on the empty ring above the dashboards gives the window the keys; then the
+        // pointer leaves the window and Space turns the ring.
+        person.click(kWidth / 2, 72);
+        person.move(kWidth + 150, kHeight + 150);
+        person.key(XK_space);
+        const double cpu_before = client.thread_cpu(), render_before = client.thread_cpu("dashboard-rende");
+        const std::size_t mark = client.err().size();
+        const auto from = Clock::now();
+        // Drawn on the render thread, the trace holds the presents; drawn on the frame thread
+        // (which has no pacing trace), the frame thread's own late-frame lines give the intervals:
+        // at these costs every frame misses its pulse and has its line.
+        const bool saved = inline_draw ? (client.read_until("", from + 30s), true)
+                                       : client.read_until("[pacing-trace] saved", from + 120s);
+        const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
+        const double cpu = client.thread_cpu() - cpu_before;
+        const double render_cpu = client.thread_cpu("dashboard-rende") - render_before;
+        if (!saved) {
+            state.SkipWithError("the ring did not turn: no trace was saved");
+            break;
+        }
+        std::vector<double> intervals;
+        if (inline_draw) {
+            intervals = late_frame_intervals(client.err().substr(mark));
+        } else {
+            std::this_thread::sleep_for(500ms);  // the writer thread finishes the file
+            const std::vector<double> presents = spin_presents(trace);
+            for (std::size_t index = 1; index < presents.size(); ++index)
+                intervals.push_back((presents[index] - presents[index - 1]) / 1000.0);
+        }
+        if (intervals.size() < 100) {
+            state.SkipWithError("the ring did not turn: too few frames");
+            break;
+        }
+        const double median = percentile(intervals, 0.5);
+        state.counters["median_ms"] = median;
+        state.counters["p95_ms"] = percentile(intervals, 0.95);
+        state.counters["max_ms"] = *std::max_element(intervals.begin(), intervals.end());
+        state.counters["fps"] = 1000.0 / median;
+        state.counters["frames"] = static_cast<double>(intervals.size());
+        // The trace keeps 600 frames after 120 of warm-up.
+        const auto frames = static_cast<double>(intervals.size() + (inline_draw ? 1 : 121));
+        state.counters["frame_cpu_ms"] = cpu * 1000.0 / frames;
+        if (!inline_draw) state.counters["render_cpu_ms"] = render_cpu * 1000.0 / frames;
+        state.SetIterationTime(seconds);
+    }
+    std::filesystem::remove_all(base);
+}
+
+void BM_TurningRingThreaded(benchmark::State& state) { turn_the_ring(state, false); }
+void BM_TurningRingInline(benchmark::State& state) { turn_the_ring(state, true); }
+BENCHMARK(BM_TurningRingThreaded)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TurningRingInline)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
