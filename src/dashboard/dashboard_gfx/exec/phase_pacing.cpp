@@ -5,12 +5,6 @@
 #include <cstdio>
 
 namespace velmar::dashboard_gfx {
-namespace {
-
-double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-}  // namespace
-
 Duration target_period(const TargetPacing& pacing, Duration loop_period) {
     return pacing.measured_period.value_or(loop_period);
 }

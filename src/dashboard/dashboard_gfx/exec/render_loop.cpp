@@ -39,8 +39,6 @@ struct Taken {
     std::vector<PhaseDue> due;
 };
 
-double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
 const char* reason_name(WakeReason reason) {
     switch (reason) {
     case WakeReason::kFresh: return "fresh";
