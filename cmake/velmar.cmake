@@ -13,7 +13,7 @@ endfunction()
 # own helpers that share a name with a standard one (quoted) by their qualified name.
 # The batch files name their members relative to the checkout, so that a clone in another folder
 # compiles the same text and finds it in the compiler cache.
-set(VELMAR_TEST_BATCH 8)
+set(VELMAR_TEST_BATCH 16)
 function(velmar_batches target size out_var)
   set(batches "")
   set(content "")
@@ -52,7 +52,7 @@ endfunction()
 # velmar_batches), or BATCH at a time (BATCH 1: one unit a file); a file with properties of its own
 # set before this call (definitions, extra dependencies) or generated into the build stays a unit
 # of its own.
-set(VELMAR_LIBRARY_BATCH 8)
+set(VELMAR_LIBRARY_BATCH 16)
 function(velmar_component target)
   cmake_parse_arguments(ARG "" "BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   if(ARG_SOURCES)

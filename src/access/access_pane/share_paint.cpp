@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "access/access_pane/fade_sink.hpp"
 #include "access/access_pane/share_items.hpp"
 #include "base/ease.hpp"
+#include "paint/ui_paint/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
@@ -148,7 +148,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
     }
     const float eased = smoothstep(view.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, view, host, photos, input);
-    FadeSink faded(sink, eased);
+    ui_paint::FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, view, host, photos, input);
 }
 
@@ -424,7 +424,7 @@ void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::The
     if (!picker.sheet_visible()) return;
     const float eased = smoothstep(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);
-    FadeSink faded(sink, eased);
+    ui_paint::FadeSink faded(sink, eased);
     paint_body(faded, theme, fonts, picker, host, input);
 }
 

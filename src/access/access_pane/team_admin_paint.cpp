@@ -28,7 +28,7 @@ table::TablePalette row_palette(const ui_paint::Theme& theme) {
     return palette;
 }
 
-Rgba faded(Rgba colour, float alpha) {
+Rgba faded_colour(Rgba colour, float alpha) {
     colour.a *= alpha;
     return colour;
 }
@@ -95,7 +95,7 @@ void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& them
     const float radius = rect.width / 3.0f;
     // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
     const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
-    sink.fill_rounded_rect_uniform(rect, radius, faded(theme.copy_45_50[tint], alpha));
+    sink.fill_rounded_rect_uniform(rect, radius, faded_colour(theme.copy_45_50[tint], alpha));
     if (photos) {
         if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
             sink.image(*texture, rect, rect, radius, alpha);
@@ -105,13 +105,13 @@ void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& them
     const float size = std::max(8.0f, std::round(rect.width * 0.42f));
     const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(display), size, size * 1.2f, 600);
     sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
-              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded(ui_paint::from_word(theme.word_44), alpha));
+              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded_colour(ui_paint::from_word(theme.word_44), alpha));
 }
 
 void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
                                   Rect rect) {
     const Rgba colour = ui_paint::from_linear(theme.accent);
-    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded(colour, 0.18f));
+    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded_colour(colour, 0.18f));
     const float inset = 0.22f * rect.width;
     const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
                     std::max(0.0f, rect.height - 2 * inset)};

@@ -16,7 +16,7 @@ using configure_model::kChartListCaptions;
 using configure_model::kChartListCount;
 using Known = dataview::ChartSource::Known;
 
-constexpr float kColumnWidth = 260.0f;
+constexpr float kChartsColumnWidth = 260.0f;
 constexpr float kColumnStep = 280.0f;  // the column and its 20 px gutter
 constexpr float kFirstRow = 72.0f;
 constexpr float kRowGap = 28.0f;       // caption line and the gaps around it
@@ -94,12 +94,12 @@ void ChartsTab::layout(FontSystem& fonts) {
         for (std::size_t column = 0; column < kHeaders.size(); ++column)
             headers_[column] = fitted_label(kHeaders[column], l.small_font, l.small_line, 600, 520.0f, fonts);
         for (std::size_t list = 0; list < kChartListCount; ++list)
-            captions_[list] = fitted_label(kChartListCaptions[list], l.small_font, l.small_line, 600, kColumnWidth, fonts);
+            captions_[list] = fitted_label(kChartListCaptions[list], l.small_font, l.small_line, 600, kChartsColumnWidth, fonts);
         const auto texts = list_texts();
         for (std::size_t list = 0; list < kChartListCount; ++list)
-            lists_[list].relabel(texts[list], kColumnWidth - 30.0f, fonts);
-        title_caption_ = fitted_label("Title", l.small_font, l.small_line, 600, kColumnWidth, fonts);
-        points_caption_ = fitted_label("Show point markers", l.body_font, l.body_line, 400, kColumnWidth, fonts);
+            lists_[list].relabel(texts[list], kChartsColumnWidth - 30.0f, fonts);
+        title_caption_ = fitted_label("Title", l.small_font, l.small_line, 600, kChartsColumnWidth, fonts);
+        points_caption_ = fitted_label("Show point markers", l.body_font, l.body_line, 400, kChartsColumnWidth, fonts);
         const float preview_width = std::max(rect.width - 2.0f * kColumnStep, 100.0f);
         mapping_text_ = configure_model::mapping_line(resolution_, executed_, column_group_labels_);
         mapping_label_ = fitted_label(mapping_text_, l.small_font, l.small_line, 400, preview_width, fonts);
@@ -120,7 +120,7 @@ void ChartsTab::place(FontSystem& fonts) {
     const float h = control_style(look.density).control_height;
     const auto row = [&](std::size_t column, std::size_t index) {
         return Rect{rect.x + kColumnStep * static_cast<float>(column),
-                    rect.y + kFirstRow + static_cast<float>(index) * (h + kRowGap), kColumnWidth, h};
+                    rect.y + kFirstRow + static_cast<float>(index) * (h + kRowGap), kChartsColumnWidth, h};
     };
     for (OptionList& list : lists_) list.combo->anchor = Rect{};
     points_.button.rect = Rect{};

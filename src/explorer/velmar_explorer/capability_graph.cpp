@@ -8,6 +8,7 @@
 
 #include <utf8proc.h>
 
+#include "base/decimal.hpp"
 #include "base/json/reader.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
@@ -30,17 +31,7 @@ std::string_view strip_prefix(std::string_view text, std::string_view prefix) {
 }
 
 // "+12", "-3", "42"; nothing else, and only within the signed 64-bit range.
-std::optional<std::int64_t> parse_i64(std::string_view text) {
-    if (text.starts_with('+')) {
-        text.remove_prefix(1);
-        if (text.starts_with('-')) return std::nullopt;
-    }
-    if (text.empty() || (text.size() == 1 && text[0] == '-')) return std::nullopt;
-    std::int64_t value = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
+std::optional<std::int64_t> parse_i64(std::string_view text) { return parse_decimal<std::int64_t>(text); }
 
 // The current payload: the held one when it belongs to the head version.
 const json::Value* current_payload(const CapabilityAsset& asset) {

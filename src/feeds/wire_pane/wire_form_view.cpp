@@ -4,7 +4,7 @@
 
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_form.hpp"
-#include "paint/ui_paint/forwarding_sink.hpp"
+#include "paint/ui_paint/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::wire_pane {
@@ -17,21 +17,6 @@ std::string_view caption_of(int row) {
                                                            "Publish", "Schedule", ""};
     return kCaptions[static_cast<std::size_t>(row)];
 }
-
-// Everything the window draws while it opens fades by the eased progress.
-class FadeSink final : public ui_paint::ForwardingSink {
-public:
-    FadeSink(ui_paint::PaintSink& inner, float alpha) : ForwardingSink(inner), alpha_(std::clamp(alpha, 0.0f, 1.0f)) {}
-
-private:
-    ui_paint::Rgba paint(ui_paint::Rgba colour) const override {
-        colour.a *= alpha_;
-        return colour;
-    }
-    float fade(float alpha) const override { return alpha * alpha_; }
-
-    float alpha_;
-};
 
 float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
     const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);
@@ -359,7 +344,8 @@ void WireForm::paint_lists(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 
 void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     if (!kind_ || (!open_ && open_progress_ <= 0.0f)) return;
-    FadeSink sink(target, opened());
+    // Everything the window draws while it opens fades by the eased progress.
+    ui_paint::FadeSink sink(target, opened());
     labels_.clear();
     for (ui_edit::TextField* field : {&topic_, &description_, &cron_}) field->prepare(fonts);
     const FormMetrics& m = metrics_;

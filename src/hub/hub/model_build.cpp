@@ -59,7 +59,7 @@ RailRow rail_row(const HubChannel& channel, const HubModelInputs& in, const Tran
     return row;
 }
 
-bool earlier(const Attention& a, const Attention& b) {
+bool earlier_attention(const Attention& a, const Attention& b) {
     return a.time != b.time ? a.time < b.time : a.channel < b.channel;
 }
 
@@ -190,7 +190,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
     for (const HubChannel* channel : visible) {
         if (auto found = kind_attention(index, channel->id, in.state, in.kinds)) attention.push_back(*found);
     }
-    std::stable_sort(attention.begin(), attention.end(), earlier);
+    std::stable_sort(attention.begin(), attention.end(), earlier_attention);
     for (const Attention& mention : mentions) {
         auto same = std::find_if(attention.begin(), attention.end(),
                                  [&](const Attention& a) { return a.channel == mention.channel; });
@@ -200,7 +200,7 @@ HubModel HubModel::build(const HubModelInputs& in) {
             *same = mention;
         }
     }
-    std::stable_sort(attention.begin(), attention.end(), earlier);
+    std::stable_sort(attention.begin(), attention.end(), earlier_attention);
     model.attention = std::move(attention);
 
     if (selected != nullptr) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "base/decimal.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
 namespace velmar::hub_pane {
@@ -114,15 +115,7 @@ std::optional<std::uint64_t> channel_of_key(const RailTreeRows& rows, std::strin
     return rows.row(*node).channel;
 }
 
-std::optional<std::uint64_t> parse_channel_id(std::string_view segment) {
-    if (segment.starts_with('+')) segment.remove_prefix(1);
-    if (segment.empty() || !std::all_of(segment.begin(), segment.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    std::uint64_t id = 0;
-    const auto [end, error] = std::from_chars(segment.data(), segment.data() + segment.size(), id);
-    if (error != std::errc() || end != segment.data() + segment.size()) return std::nullopt;
-    return id;
-}
+std::optional<std::uint64_t> parse_channel_id(std::string_view segment) { return parse_decimal<std::uint64_t>(segment); }
 
 SectionTotals section_totals(const RailTreeRows& rows, NodeId section) {
     SectionTotals totals;

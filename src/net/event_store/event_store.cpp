@@ -1,5 +1,6 @@
 #include "net/event_store/event_store.hpp"
 
+#include "base/log_line.hpp"
 #include "base/overloaded.hpp"
 #include <algorithm>
 #include <array>
@@ -27,7 +28,8 @@ void fill_payload(Table& table, std::int64_t asset_id, std::uint32_t version, js
 }  // namespace
 
 void no_entry_found_for_key() {
-    std::fputs("no entry found for key\n", stderr);
+    log::line("event_store", "no entry found for key");
+    log::flush();
     std::abort();
 }
 

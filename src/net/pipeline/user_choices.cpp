@@ -6,7 +6,7 @@
 namespace velmar::pipeline {
 namespace {
 
-std::vector<event_store::StoreWrite> one(event_store::StoreWrite write) {
+std::vector<event_store::StoreWrite> one_write(event_store::StoreWrite write) {
     std::vector<event_store::StoreWrite> writes;
     writes.push_back(std::move(write));
     return writes;
@@ -14,17 +14,17 @@ std::vector<event_store::StoreWrite> one(event_store::StoreWrite write) {
 
 std::vector<event_store::StoreWrite> answered(std::string_view text) {
     auto wire = protocol::decode_user_choice_answered(text);
-    if (!wire) return one(event_store::Diagnostic{"undecodable velmar:UserChoiceAnswered: " + wire.error().text()});
+    if (!wire) return one_write(event_store::Diagnostic{"undecodable velmar:UserChoiceAnswered: " + wire.error().text()});
     if (wire->session_id.empty())
-        return one(event_store::Diagnostic{"velmar:UserChoiceAnswered without a sessionId; dropped"});
-    return one(event_store::UserChoiceGone{std::move(wire->session_id)});
+        return one_write(event_store::Diagnostic{"velmar:UserChoiceAnswered without a sessionId; dropped"});
+    return one_write(event_store::UserChoiceGone{std::move(wire->session_id)});
 }
 
 std::vector<event_store::StoreWrite> request(std::string_view text) {
     auto wire = protocol::decode_user_choice_request(text);
-    if (!wire) return one(event_store::Diagnostic{"undecodable UserChoiceRequest: " + wire.error().text()});
+    if (!wire) return one_write(event_store::Diagnostic{"undecodable UserChoiceRequest: " + wire.error().text()});
     if (!wire->session_id || wire->session_id->empty())
-        return one(event_store::Diagnostic{"UserChoiceRequest " + wire->correlation_id +
+        return one_write(event_store::Diagnostic{"UserChoiceRequest " + wire->correlation_id +
                                       " without a sessionId; dropped (the server call will time out)"});
     event_store::UserChoiceRow row{
         .correlation_id = std::move(wire->correlation_id),
@@ -34,7 +34,7 @@ std::vector<event_store::StoreWrite> request(std::string_view text) {
         .payload = std::move(wire->payload),
         .expiration = wire->expiration_epoch_millis,
     };
-    return one(event_store::UserChoicePut{std::move(*wire->session_id), std::move(row)});
+    return one_write(event_store::UserChoicePut{std::move(*wire->session_id), std::move(row)});
 }
 
 // The id of the last (latest) version, or none when there is no committed one.

@@ -12,7 +12,7 @@ std::uint32_t opaque_word(Rgba colour) noexcept {
     return to_word(colour);
 }
 
-Linear scaled(const Linear& colour, float factor) noexcept {
+Linear scaled_colour(const Linear& colour, float factor) noexcept {
     return {std::clamp(colour[0] * factor, 0.0f, 1.0f), std::clamp(colour[1] * factor, 0.0f, 1.0f),
             std::clamp(colour[2] * factor, 0.0f, 1.0f), colour[3]};
 }
@@ -117,12 +117,12 @@ ButtonLook ButtonLook::for_style(const Theme& theme, ButtonStyle style, LookStat
         break;
     case ButtonStyle::Primary:
         look.fill = state == LookState::Rest ? theme.accent
-                    : hover                  ? scaled(theme.accent, 0.88f)
-                                             : scaled(theme.accent, 0.76f);
+                    : hover                  ? scaled_colour(theme.accent, 0.88f)
+                                             : scaled_colour(theme.accent, 0.76f);
         look.text = theme.word_44;
         break;
     case ButtonStyle::Danger:
-        bordered(state == LookState::Down ? scaled(theme.selected_hover, 1.25f) : theme.selected_hover,
+        bordered(state == LookState::Down ? scaled_colour(theme.selected_hover, 1.25f) : theme.selected_hover,
                  theme.selected_text_word, hover);
         break;
     case ButtonStyle::Segment:

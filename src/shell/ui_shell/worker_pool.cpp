@@ -61,7 +61,8 @@ struct WorkerPool::State {
 namespace {
 
 [[noreturn]] void fatal_spawn(const char* what) {
-    std::fprintf(stderr, "%s\n", what);
+    log::line("ui_shell::worker_pool", what);
+    log::flush();
     std::abort();
 }
 

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "base/hash.hpp"
+#include "base/log_line.hpp"
 #include "ui/table_model/totals.hpp"
 
 #if defined(__linux__)
@@ -110,7 +111,8 @@ void TreeArena::reserve_nodes(std::size_t more) {
 }
 
 void broken_rule(const char* rule) {
-    std::fprintf(stderr, "[table] broken rule: %s\n", rule);
+    log::line("table", std::string("[table] broken rule: ") + rule);
+    log::flush();
     std::abort();
 }
 

@@ -74,7 +74,7 @@ std::string grid_text(const GoldenRun& run) {
 }
 
 // The name as written, with an underscore for its hyphen, or with the hyphen left out.
-bool names(std::string_view name, std::string_view text) {
+bool scene_names(std::string_view name, std::string_view text) {
     if (text == name) return true;
     std::string underscored(name), joined;
     std::replace(underscored.begin(), underscored.end(), '-', '_');
@@ -123,7 +123,7 @@ std::string_view scene_name(GoldenScene scene) { return kGoldenSceneNames[static
 std::optional<GoldenScene> parse_scene(std::string_view value) {
     const std::string text = unicode::ascii_lower(unicode::trim_ascii(value));
     for (std::size_t index = 0; index < kGoldenSceneNames.size(); ++index)
-        if (names(kGoldenSceneNames[index], text)) return static_cast<GoldenScene>(index);
+        if (scene_names(kGoldenSceneNames[index], text)) return static_cast<GoldenScene>(index);
     return std::nullopt;
 }
 

@@ -7,6 +7,9 @@
 #include <numeric>
 #include <cstdio>
 
+#include <fmt/format.h>
+
+#include "base/log_line.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
@@ -418,7 +421,7 @@ bool CylinderPass::raster_ghost(const dashboard::Scene& scene, StageRenderer& st
     if (!ghost_) {
         auto made = GhostPanel::create();
         if (!made) {
-            std::fprintf(stderr, "[viewer] the ghost pane's texture could not be made: %s\n", made.error().c_str());
+            log::line("dashboard_gfx", "[viewer] the ghost pane's texture could not be made: " + made.error());
             return false;
         }
         ghost_ = std::move(*made);
@@ -517,8 +520,8 @@ bool CylinderPass::raster_panels(const dashboard::Scene& scene, StageRenderer& s
         set.raster_key = slot.pending() ? PanelTextures::kNoRaster : record.generation;
         ui_shell::perf_mark("raster, Mtexel", static_cast<std::uint64_t>(set.width()) * set.height() / 1'000'000);
         if (ms > 8.0f)
-            std::fprintf(stderr, "[viewer] SLOW picture: panel %zu at %ux%u density %g from its record: %.1f ms\n", index,
-                         set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms));
+            log::line("dashboard_gfx", fmt::format("[viewer] SLOW picture: panel {} at {}x{} density {:g} from its record: {:.1f} ms", index,
+                                            set.width(), set.height(), static_cast<double>(set.content_scale()), static_cast<double>(ms)));
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw_target));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read_target));
@@ -559,7 +562,7 @@ void CylinderPass::draw_highlights(const dashboard::Scene& scene, const StageRen
     if (!highlights_) {
         auto made = render_core::Rects::create(static_cast<int>(stage.sample_count()));
         if (!made) {
-            std::fprintf(stderr, "[viewer] the flat page's highlights cannot be drawn: %s\n", made.error().message.c_str());
+            log::line("dashboard_gfx", "[viewer] the flat page's highlights cannot be drawn: " + made.error().message);
             return;
         }
         highlights_ = std::move(*made);

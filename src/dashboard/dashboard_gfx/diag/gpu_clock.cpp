@@ -9,6 +9,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -21,17 +22,15 @@ bool gpu_bracket_scratch(const std::optional<std::string>& value) {
 GpuClock GpuClock::create(std::unique_ptr<TimestampQueries> queries, bool scratch_bracket) {
     GpuClock clock;
     if (!queries) {
-        std::fputs("[perf] gpu clock: the device has no TIMESTAMP_QUERY -- the perf line prints `gpu -`\n", stderr);
+        log::line("dashboard_gfx", "[perf] gpu clock: the device has no TIMESTAMP_QUERY -- the perf line prints `gpu -`");
         return clock;
     }
-    std::fputs(fmt::format("[perf] gpu clock: TIMESTAMP_QUERY on, {:.3f} ns per tick, {}-deep ring, bracket {} "
-                           "(DASH_GPU_BRACKET={})\n",
+    log::line("dashboard_gfx", fmt::format("[perf] gpu clock: TIMESTAMP_QUERY on, {:.3f} ns per tick, {}-deep ring, bracket {} "
+                           "(DASH_GPU_BRACKET={})",
                            queries->period_ns(), kRing,
                            scratch_bracket ? "SCRATCH -- two 1x1 passes, the first cut"
                                            : "PASSES -- the end stamp on the resolve pass",
-                           scratch_bracket ? "scratch" : "passes")
-                   .c_str(),
-               stderr);
+                           scratch_bracket ? "scratch" : "passes"));
     clock.queries_ = std::move(queries);
     clock.scratch_ = scratch_bracket;
     return clock;

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/thread_name.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -70,10 +71,8 @@ void GpuFramePoller::start(std::shared_ptr<GpuCompletions> device) {
     try {
         shared_->thread = std::thread(run_poller, shared_, device);
     } catch (const std::system_error& error) {
-        std::fputs(fmt::format("[gpuframe] the poller thread could not be spawned ({}); gpu.frame reads nothing\n",
-                               error.what())
-                       .c_str(),
-                   stderr);
+        log::line("dashboard_gfx", fmt::format("[gpuframe] the poller thread could not be spawned ({}); gpu.frame reads nothing",
+                               error.what()));
         return;
     }
     device_ = std::move(device);
@@ -101,7 +100,7 @@ std::uint64_t GpuFramePoller::on_submit(std::chrono::steady_clock::time_point su
         }
     }
     if (gone)
-        std::fputs("[gpuframe] the poller is gone; gpu.frame reads at the loop's own submits from here\n", stderr);
+        log::line("dashboard_gfx", "[gpuframe] the poller is gone; gpu.frame reads at the loop's own submits from here");
     shared_->channel_ready.notify_one();
     return number;
 }
@@ -147,11 +146,9 @@ void run_poller(std::shared_ptr<GpuFramePoller::Shared> shared, std::shared_ptr<
             }
             if (shared->completed.load() >= target) break;
             if (std::optional<std::string> refused = device->poll()) {
-                std::fputs(fmt::format("[gpuframe] the device refused a poll ({}); gpu.frame reads at the loop's own "
-                                       "submits from here\n",
-                                       *refused)
-                               .c_str(),
-                           stderr);
+                log::line("dashboard_gfx", fmt::format("[gpuframe] the device refused a poll ({}); gpu.frame reads at the loop's own "
+                                       "submits from here",
+                                       *refused));
                 std::lock_guard guard(shared->channel_lock);
                 return finish();
             }

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/files.hpp"
 #include "base/env.hpp"
 #include "base/thread_name.hpp"
@@ -151,9 +152,7 @@ PacingTrace PacingTrace::arm(const std::string& description, std::optional<std::
     trace.phase_trigger_ = trigger == "phase";
     trace.limit_ = trace.phase_trigger_ ? kPhaseLimit : kWarmupLimit;
     const char* trigger_text = trace.phase_trigger_ ? kPhaseText : kWarmupText;
-    std::fputs(fmt::format("[pacing-trace] armed: {} ({}, up to {} root attempts)\n", *path, trigger_text, trace.limit_)
-                   .c_str(),
-               stderr);
+    log::line("dashboard_gfx", fmt::format("[pacing-trace] armed: {} ({}, up to {} root attempts)", *path, trigger_text, trace.limit_));
     trace.armed_ = true;
     trace.path_ = std::filesystem::path(*path);
     trace.description_ = fmt::format("{}; trigger={}", description, trigger_text);
@@ -232,17 +231,14 @@ void PacingTrace::save(const std::string& reason) {
             const std::string text = pacing_trace_text(rows, description, reason, origin);
             // Written beside the target and renamed over it, so an interrupted run leaves no half file.
             if (auto written = replace_file_atomically(path, text); !written) {
-                std::fputs(fmt::format("[pacing-trace] could not write {}: {}\n", path.string(),
-                                       written.error().code.message())
-                               .c_str(),
-                           stderr);
+                log::line("dashboard_gfx", fmt::format("[pacing-trace] could not write {}: {}", path.string(),
+                                       written.error().code.message()));
                 return;
             }
-            std::fputs(fmt::format("[pacing-trace] saved {} rows ({}): {}\n", rows.size(), reason, path.string()).c_str(),
-                       stderr);
+            log::line("dashboard_gfx", fmt::format("[pacing-trace] saved {} rows ({}): {}", rows.size(), reason, path.string()));
         });
     } catch (const std::system_error& error) {
-        std::fputs(fmt::format("[pacing-trace] could not start writer: {}\n", error.what()).c_str(), stderr);
+        log::line("dashboard_gfx", fmt::format("[pacing-trace] could not start writer: {}", error.what()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "platform/window.hpp"
@@ -112,10 +113,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
     if (summary_ && result) {
         const std::vector<TargetId> order = h.targets();
         if (!order.empty() && order.front() == window)
-            if (auto line = summary_->feed(*result, std::chrono::steady_clock::now(), {})) {
-                std::fputs(line->c_str(), stderr);
-                std::fputc('\n', stderr);
-            }
+            if (auto line = summary_->feed(*result, std::chrono::steady_clock::now(), {})) log::line("dashboard_gfx", *line);
     }
 
     const AcquireState after = h.acquire_state(window);

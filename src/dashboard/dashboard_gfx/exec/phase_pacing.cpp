@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fmt/format.h>
+
+#include "base/log_line.hpp"
+
 namespace velmar::dashboard_gfx {
-namespace {
-
-double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
-
-}  // namespace
-
 Duration target_period(const TargetPacing& pacing, Duration loop_period) {
     return pacing.measured_period.value_or(loop_period);
 }
@@ -58,10 +56,9 @@ void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const Nex
     if (acquire.cost_ms < kBlockedAcquireMs) {
         if (predictor.acquire_slop.size() < LeadPredictor::kAcquireSamples) {
             if (predictor.acquire_slop.empty())
-                std::fprintf(stderr,
-                             " [render] acquire slop measured: %.3f ms (the cost of an acquire that did not wait "
-                             "for the display)\n",
-                             static_cast<double>(acquire.cost_ms));
+                log::line("dashboard_gfx", fmt::format(" [render] acquire slop measured: {:.3f} ms (the cost of an acquire that did not wait "
+                                                "for the display)",
+                                                acquire.cost_ms));
             predictor.acquire_slop.push_back(std::max(acquire.cost_ms, 0.0f));
         }
         // A free acquire says nothing about the grid; the pass's blocked one does.

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/env.hpp"
 #include "base/quoted.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -39,8 +40,6 @@ struct Taken {
     std::optional<float> overshoot_ms;  // how late the latest timed wait woke, at its worst
     std::vector<PhaseDue> due;
 };
-
-double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 // Whether the frame just drawn still moves by itself: its scene has a running channel and, when
 // it is the frame drawn before, the scene changed since that draw's time.
@@ -87,10 +86,9 @@ public:
         host_->bind_thread();
         clock_fixed_ = dashboard::clock_is_fixed();
         phase_ = phase_wanted(clock_fixed_);
-        std::fprintf(stderr,
-                     "[render] phase: %s (experimental prediction requires DASH_PHASE_OFF=0; default uses vsync "
-                     "backpressure; off under DASH_GOLDEN)\n",
-                     phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)");
+        log::line("dashboard_gfx", fmt::format("[render] phase: {} (experimental prediction requires DASH_PHASE_OFF=0; default uses vsync "
+                                        "backpressure; off under DASH_GOLDEN)",
+                                        phase_ ? "ON, acquire-first-and-hold" : "OFF (draw now)"));
         host_->set_phase(phase_);
         const std::string adapter = fmt::format("adapter={}; vsync={}; os=linux; arch=x86_64; debug_assertions={}",
                                                 velmar::quoted(host_->adapter_name()), host_->vsync(), kDebugAssertions);
@@ -101,14 +99,11 @@ public:
         trace_ = PacingTrace::arm(description);
         poller_ = host_->frame_poller();
         if (poller_) poller_->start(host_->gpu_completions());
-        std::fputs(fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)\n",
-                               poller_ ? poller_->meter_name() : "Off", host_->backend_name())
-                       .c_str(),
-                   stderr);
-        std::fprintf(stderr,
-                     "[render] acquire slop: %.2f ms assumed until an acquire measures it; the wait spins its last "
-                     "%.1f ms only when timers have been waking less than that late\n",
-                     static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0);
+        log::line("dashboard_gfx", fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)",
+                                        poller_ ? poller_->meter_name() : "Off", host_->backend_name()));
+        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms assumed until an acquire measures it; the wait spins its last "
+                                        "{:.1f} ms only when timers have been waking less than that late",
+                                        static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0));
         if (summary_wanted_) summary_.emplace(host_->gpu_clock_present(), phase_, clock_fixed_);
         while (cycle()) {
         }
@@ -574,10 +569,7 @@ private:
     void summarise(const FrameResult& result, Instant after_draw, LateMarks marks) {
         const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_)),
                                           marks.late, marks.very_late};
-        if (auto line = summary_->feed(result, after_draw, extras)) {
-            std::fputs(line->c_str(), stderr);
-            std::fputc('\n', stderr);
-        }
+        if (auto line = summary_->feed(result, after_draw, extras)) log::line("dashboard_gfx", *line);
     }
 
     bool mailbox_holds(TargetId window) const {

@@ -11,6 +11,8 @@ namespace velmar::dashboard_gfx {
 
 using Instant = std::chrono::steady_clock::time_point;
 using Duration = std::chrono::nanoseconds;
+// A duration in milliseconds.
+inline double ms(Duration duration) { return std::chrono::duration<double, std::milli>(duration).count(); }
 
 // The 64-bit id of a dashboard window's render target.
 struct TargetId {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "base/thread_name.hpp"
 #include "dashboard/dashboard_gfx/exec/render_loop.hpp"
@@ -199,7 +200,7 @@ void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
     if (!mailbox) {
         // A frame for a window that was never added or was already removed: the viewer is out
         // of step with the renderer, which is worth one line rather than silence.
-        std::fputs(fmt::format("[render] publish for {} dropped: the window has no render target\n", debug_form(window)).c_str(), stderr);
+        log::line("dashboard_gfx", fmt::format("[render] publish for {} dropped: the window has no render target", debug_form(window)));
         return;
     }
     if (auto entry = windows_.find(window); entry != windows_.end() && entry->second) {
@@ -275,7 +276,7 @@ void ThreadedExecutor::shutdown() {
         std::lock_guard guard(shared_->lock);
         fatal = shared_->fatal;
     }
-    if (fatal) std::fputs(fmt::format("[render] the render thread had ended by a fatal error: {}\n", *fatal).c_str(), stderr);
+    if (fatal) log::line("dashboard_gfx", fmt::format("[render] the render thread had ended by a fatal error: {}", *fatal));
 }
 
 bool ThreadedExecutor::work_pending(TargetId window) {

@@ -10,18 +10,18 @@ namespace {
 
 using ui_paint::testing_fonts::fonts;
 
-Point centre_of(const Rect& r) { return {r.x + 10, r.y + r.height / 2}; }
+Point press_point_of(const Rect& r) { return {r.x + 10, r.y + r.height / 2}; }
 
 // A tab laid out on its own, with a press and release helper that picks list rows.
 struct TableTabRig {
     TableTab tab;
     void frame() { tab.layout(fonts()); }
     std::optional<TablePaneEvent> pick(const OptionList& list, std::size_t option) {
-        tab.press(centre_of(list.rect()), fonts());
+        tab.press(press_point_of(list.rect()), fonts());
         const ui_lists::ComboList* open = list.combo->list();
         if (!open) return std::nullopt;
-        auto event = tab.press(centre_of(open->rows.row_rect(option)), fonts());
-        tab.click(centre_of(list.rect()));
+        auto event = tab.press(press_point_of(open->rows.row_rect(option)), fonts());
+        tab.click(press_point_of(list.rect()));
         frame();
         return event;
     }
@@ -84,12 +84,12 @@ TEST(TableTab, CheckBoxesReachTheSubmittedOptions) {
         dialog.layout({0, 0, 1280, 800}, fonts());
         return done;
     };
-    click(centre_of(dialog.tab_buttons()[3].rect));
+    click(press_point_of(dialog.tab_buttons()[3].rect));
     ASSERT_EQ(dialog.active_tab(), Tab::kTable);
-    click(centre_of(dialog.table_tab().check(1).button.rect));
-    click(centre_of(dialog.table_tab().check(3).button.rect));
+    click(press_point_of(dialog.table_tab().check(1).button.rect));
+    click(press_point_of(dialog.table_tab().check(3).button.rect));
     EXPECT_TRUE(dialog.table_tab().check(1).checked);
-    const ConfigureOutcome done = click(centre_of(dialog.submit_button().rect));
+    const ConfigureOutcome done = click(press_point_of(dialog.submit_button().rect));
     ASSERT_TRUE(done.table_options);
     EXPECT_TRUE(done.table_options->row_lines);
     EXPECT_TRUE(done.table_options->fit_tree_column);

@@ -49,7 +49,7 @@ bool qualifies(const TableData& data, const std::vector<GroupPath>& groups, std:
     return false;
 }
 
-std::string joined(const std::vector<std::string>& path) {
+std::string path_joined(const std::vector<std::string>& path) {
     std::string text;
     for (std::size_t level = 0; level < path.size(); ++level) {
         if (level > 0) text += " / ";
@@ -90,7 +90,7 @@ void decorate_measures(TableData& data, const DataViewSpec& spec, const std::vec
         for (std::size_t level = 1; level < path.size(); ++level) taken.insert(path[level]);
     }
     std::vector<std::string> pivot_keys;
-    for (const std::vector<std::string>& path : data.pivot_paths) pivot_keys.push_back(joined(path));
+    for (const std::vector<std::string>& path : data.pivot_paths) pivot_keys.push_back(path_joined(path));
     std::vector<std::size_t> value_measures;
     for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
         if (!data.measures[measure].range) value_measures.push_back(measure);

@@ -14,7 +14,7 @@ using table::NodeId;
 using table::TableValue;
 using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
-TableValue table_value_of(const CellValue& value) {
+TableValue pivot_table_value(const CellValue& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
     return TableValue::text(std::get<std::string>(value));
 }
@@ -68,7 +68,7 @@ struct Adoption {
     void cells(NodeId group, const RowNode& node) {
         for (const auto& [id, position] : plain) {
             const auto found = node.cells.find(id);
-            if (found != node.cells.end()) data.tree.set_group_cell(group, position, table_value_of(found->second));
+            if (found != node.cells.end()) data.tree.set_group_cell(group, position, pivot_table_value(found->second));
         }
         if (keys.empty()) return;
         for (const auto& [text, values] : node.pivot_cells) {  // ascending key text
@@ -76,7 +76,7 @@ struct Adoption {
             if (path == keys.end()) continue;
             for (const auto& [id, measure] : measures) {
                 const auto found = values.find(id);
-                if (found != values.end()) data.set_pivot_cell(group, path->second, measure, table_value_of(found->second));
+                if (found != values.end()) data.set_pivot_cell(group, path->second, measure, pivot_table_value(found->second));
             }
         }
     }

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "base/decimal.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -31,15 +33,9 @@ struct NumberLook {
 NumberLook look_of(const FieldSpec* column) {
     if (column == nullptr || !column->format || column->format->size() < 3) return {};
     const std::string_view format = *column->format;
-    std::string_view digits = format.substr(2);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return {};
-    unsigned value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return {};
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value >= 10) return {};
-    }
+    const std::optional<unsigned> digits = parse_decimal<unsigned>(format.substr(2));
+    if (!digits || *digits >= 10) return {};
+    const unsigned value = *digits;
     if (format.starts_with("PC")) return {static_cast<int>(value), true};
     if (format.starts_with("DP")) return {static_cast<int>(value), false};
     return {};

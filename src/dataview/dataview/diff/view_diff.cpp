@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "base/decimal.hpp"
+
 namespace velmar::dataview {
 namespace {
 
@@ -202,16 +204,9 @@ private:
 
 std::uint8_t format_precision(const std::optional<std::string>& format) {
     if (!format || format->size() < 3) return kDefaultDecimals;
-    std::string_view digits = std::string_view(*format).substr(2);
-    if (digits.starts_with('+')) digits.remove_prefix(1);
-    if (digits.empty()) return kDefaultDecimals;
-    unsigned value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return kDefaultDecimals;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-        if (value > 255) return kDefaultDecimals;
-    }
-    if (value > kFormatValueLimit) return kDefaultDecimals;
+    const std::optional<unsigned> digits = parse_decimal<unsigned>(std::string_view(*format).substr(2));
+    if (!digits || *digits > kFormatValueLimit) return kDefaultDecimals;
+    const unsigned value = *digits;
     const std::string_view prefix = std::string_view(*format).substr(0, 2);
     if (prefix == "DP") return static_cast<std::uint8_t>(value);
     if (prefix == "PC") return static_cast<std::uint8_t>(value + 2);

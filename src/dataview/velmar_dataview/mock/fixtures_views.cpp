@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include "base/decimal.hpp"
+
 namespace velmar::velmar_dataview::fixtures {
 
 using dataview::AggregationType;
@@ -109,15 +111,9 @@ std::optional<std::int64_t> parse_period(std::string_view text) {
     if (text.size() < 3 || text.front() != 'P') return std::nullopt;
     const char unit = text.back();
     if (unit != 'D' && unit != 'W') return std::nullopt;
-    std::string_view number = text.substr(1, text.size() - 2);
-    // One optional sign; from_chars takes a "-" itself but never a "+".
-    const bool plus = number.starts_with('+');
-    if (plus) number.remove_prefix(1);
-    const std::string_view digits = !plus && number.starts_with('-') ? number.substr(1) : number;
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9') return std::nullopt;
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (error != std::errc{} || end != number.data() + number.size()) return std::nullopt;
+    const std::optional<std::int64_t> number = parse_decimal<std::int64_t>(text.substr(1, text.size() - 2));
+    if (!number) return std::nullopt;
+    std::int64_t value = *number;
     if (unit == 'W' && __builtin_mul_overflow(value, std::int64_t{7}, &value)) return std::nullopt;
     return value;
 }

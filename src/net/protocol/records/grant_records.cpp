@@ -3,6 +3,7 @@
 #include <charconv>
 #include <limits>
 
+#include "base/decimal.hpp"
 #include "base/json/document.hpp"
 
 namespace velmar::protocol {
@@ -42,24 +43,7 @@ constexpr std::string_view kGrantsNotArray = "grants body is not a JSON array";
 
 }  // namespace
 
-std::optional<std::int64_t> parse_decimal_id(std::string_view text) {
-    bool negative = false;
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
-        negative = text.front() == '-';
-        text.remove_prefix(1);
-    }
-    if (text.empty()) return std::nullopt;
-    std::uint64_t magnitude = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-    if (!negative) {
-        if (magnitude > kMax) return std::nullopt;
-        return static_cast<std::int64_t>(magnitude);
-    }
-    if (magnitude > kMax + 1) return std::nullopt;
-    return static_cast<std::int64_t>(0 - magnitude);
-}
+std::optional<std::int64_t> parse_decimal_id(std::string_view text) { return parse_decimal<std::int64_t>(text); }
 
 std::expected<std::vector<GrantRow>, std::string> decode_grants(std::string_view body) {
     std::optional<json::Document> holder;

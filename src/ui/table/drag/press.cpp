@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fmt/format.h>
+
+#include "base/log_line.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/paint_step/frame_paint.hpp"
 #include "ui/table/trace.hpp"
@@ -131,10 +134,8 @@ std::optional<TableEvent> Table::press(double x, double y, std::uint64_t time_ms
         break;
     }
     if (table_trace_on()) {
-        std::fprintf(stderr, "[table-trace] press at (%.1f,%.1f) row=%llu node=%llu claimed=%d scroll=%.2f rows=%llu\n",
-                     x, y, static_cast<unsigned long long>(*row), static_cast<unsigned long long>(at->node),
-                     claim.code, static_cast<double>(vertical.offset),
-                     static_cast<unsigned long long>(row_index()->visible()));
+        log::line("table", fmt::format("[table-trace] press at ({:.1f},{:.1f}) row={} node={} claimed={} scroll={:.2f} rows={}",
+                                       x, y, *row, at->node, claim.code, vertical.offset, row_index()->visible()));
     }
 
     const auto arm_row_drag = [&] {

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "ui/table/perf_records.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/table.hpp"
@@ -32,7 +33,7 @@ std::optional<TableEvent> Table::release() {
     if (table_trace_on()) {
         const std::string toggle = pending_toggle_ ? fmt::format("Some(\"{}\")", *pending_toggle_) : "None";
         const std::string drag = drag_row_ ? fmt::format("Some({})", row_drag_active_) : "None";
-        std::fprintf(stderr, "[table-trace] release pending_toggle=%s drag=%s\n", toggle.c_str(), drag.c_str());
+        log::line("table", fmt::format("[table-trace] release pending_toggle={} drag={}", toggle, drag));
     }
     vertical_thumb_.dragging = 0;
     horizontal_thumb_.dragging = 0;

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/log_line.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/header/width_rules.hpp"
@@ -313,7 +314,7 @@ void Table::FramePaint::trace_line() const {
         t_.row_offsets_.size(), t_.sweeps_.size(), t_.ghosts_.size(), t_.row_fades_.size(), drag_text(), t_.pending_toggle_.value_or("none"), pointer, body_.x,
         body_.y, body_.width, body_.height);
     if (line == t_.paint_.trace) return;
-    std::fprintf(stderr, "%s\n", line.c_str());
+    log::line("table", line);
     t_.paint_.trace = std::move(line);
 }
 
