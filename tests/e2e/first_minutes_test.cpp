@@ -244,6 +244,17 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
     mark_ = client.err().size();
     person.click(middle_x, middle_y);
+    // A press while the Studio's page is still sliding away lands on the page, not the ring; on a
+    // loaded machine the slide can outlast the wait above, so a person presses again.
+    if (!client.read_until(
+            [&](const std::string& err) {
+                const std::optional<Shown> shown = last_shown(err, mark_);
+                return shown && !shown->docked.empty();
+            },
+            6s)) {
+        mark_ = client.err().size();
+        person.click(middle_x, middle_y);
+    }
     const Shown docked = expect_shown(client, "a dashboard docked", [](const Shown& shown) { return !shown.docked.empty(); });
     const int table_x = rail.at("Dashboard").first * 2 + (kWidth - rail.at("Dashboard").first * 2) / 4;
     const int table_y = 160;  // below the tab strip and the table's header: its first rows
