@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/velmar_client/app/edit_motion.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/system.hpp"
@@ -16,22 +17,6 @@ namespace velmar::velmar_client {
 
 using ui_paint::Point;
 using ui_paint::Rect;
-
-namespace {
-
-ui_edit::Motion edit_motion(MoveDirection direction) {
-    switch (direction) {
-        case MoveDirection::kLeft: return ui_edit::Motion::Left;
-        case MoveDirection::kRight: return ui_edit::Motion::Right;
-        case MoveDirection::kUp: return ui_edit::Motion::Up;
-        case MoveDirection::kDown: return ui_edit::Motion::Down;
-        case MoveDirection::kHome: return ui_edit::Motion::Home;
-        case MoveDirection::kEnd: return ui_edit::Motion::End;
-    }
-    return ui_edit::Motion::Left;
-}
-
-}  // namespace
 
 PageFrame::PageFrame(std::string_view title) : title_(title) {}
 

@@ -3,24 +3,13 @@
 #include <algorithm>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/edit_motion.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/painter.hpp"
 
 namespace velmar::velmar_client {
 namespace {
-
-ui_edit::Motion motion_of(MoveDirection direction) {
-    switch (direction) {
-    case MoveDirection::kLeft: return ui_edit::Motion::Left;
-    case MoveDirection::kRight: return ui_edit::Motion::Right;
-    case MoveDirection::kUp: return ui_edit::Motion::Up;
-    case MoveDirection::kDown: return ui_edit::Motion::Down;
-    case MoveDirection::kHome: return ui_edit::Motion::Home;
-    case MoveDirection::kEnd: return ui_edit::Motion::End;
-    }
-    return ui_edit::Motion::Left;
-}
 
 // Transcript bodies draw their coded glyphs through the pane's glyph record.
 void install_glyphs(ui_paint::PaintSink& sink, hub_slot::Assistant& panel) {
@@ -113,7 +102,7 @@ void AssistantWindow::pane_key(const PaneKey& key) {
         case Kind::kSubmitAlt: pane.key_enter(false); break;
         case Kind::kBackspace: pane.backspace(); break;
         case Kind::kDelete: pane.delete_forward(); break;
-        case Kind::kMove: pane.move_cursor(motion_of(key.direction), key.flag); break;
+        case Kind::kMove: pane.move_cursor(edit_motion(key.direction), key.flag); break;
         case Kind::kSelectAll: pane.select_all(); break;
         case Kind::kCopy: clipboard_ = pane.copy(); break;
         case Kind::kCut: clipboard_ = pane.cut(); break;
