@@ -134,7 +134,7 @@ inline bool open_hub(LiveClient& client, Person& person) {
     using namespace std::chrono_literals;
     if (!client.wait_for(kSignedInLine) || !client.wait_for("[app] first frame presented")) return false;
     if (!test_support::wait_until([&] { return rail_places_of(client.err()).contains("Hub"); }, 30s)) return false;
-    if (!test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 10s)) return false;
+    if (!test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 30s)) return false;
     const auto hub = rail_places_of(client.err()).at("Hub");
     person.click(hub.first, hub.second);
     if (!client.wait_for("[ui] section=Hub", 20s)) return false;

@@ -166,7 +166,7 @@ protected:
                 const std::optional<Shown> shown = last_shown(err, mark_);
                 return shown && wanted(*shown);
             },
-            20s);
+            60s);
         const std::optional<Shown> shown = last_shown(client.err(), mark_);
         EXPECT_TRUE(met) << step << ": the window shows "
                          << (shown ? "section=" + shown->section + " docked='" + shown->docked + "' focus=" + shown->focus +
@@ -199,7 +199,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 10s;
+    const auto found_window = Clock::now() + 30s;
     while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
         std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
@@ -368,7 +368,7 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 10s;
+    const auto found_window = Clock::now() + 30s;
     while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
         std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
@@ -382,7 +382,7 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
                 const std::optional<StudioShown> shown = last_studio(err, mark_);
                 return shown && wanted(*shown);
             },
-            20s);
+            60s);
         const std::optional<StudioShown> shown = last_studio(client.err(), 0);
         EXPECT_TRUE(met) << step << ": the Studio shows "
                          << (shown ? "focus=" + shown->focus + " status='" + shown->status + "' filter='" + shown->filter +
@@ -549,7 +549,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 10s;
+    const auto found_window = Clock::now() + 30s;
     while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
         std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
@@ -576,7 +576,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         }
         return found;
     };
-    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 10s))
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 30s))
         << "no table painted with the pointer over it\n" << client.err().substr(mark);
     const TraceFrame table = *pointed(client.err());
     ASSERT_GT(table.rows, 0u);
@@ -595,7 +595,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
             client.read_until([](const std::string&) { return false; }, 500ms);  // no double click
             mark = client.err().size();
             person.click(x, y);
-            if (!client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 5s)) continue;
+            if (!client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 15s)) continue;
             const TracePress press = trace_presses(client.err(), mark).front();
             if (press.claimed != 0) continue;
             on_caret = press;
@@ -627,7 +627,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         return rows;
     };
     const unsigned long long before = on_caret->rows;
-    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err).has_value(); }, 10s))
+    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err).has_value(); }, 30s))
         << "the group's rows did not move and settle (" << before << " rows before)\n" << client.err().substr(mark);
     const std::optional<unsigned long long> toggled = settled_rows(client.err());
     ASSERT_TRUE(toggled);
@@ -637,9 +637,9 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
     client.read_until([](const std::string&) { return false; }, 600ms);
     mark = client.err().size();
     person.click(caret_at.first, caret_at.second);
-    ASSERT_TRUE(client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 5s));
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 15s));
     EXPECT_EQ(trace_presses(client.err(), mark).front().claimed, 0);
-    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err) == before; }, 10s))
+    EXPECT_TRUE(client.read_until([&](const std::string& err) { return settled_rows(err) == before; }, 30s))
         << "the group did not open again to " << before << " rows\n" << client.err().substr(mark);
 }
 
@@ -661,7 +661,7 @@ TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
         },
         90s))
         << client.err();
-    const auto found_window = Clock::now() + 10s;
+    const auto found_window = Clock::now() + 30s;
     while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();

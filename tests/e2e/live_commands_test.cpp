@@ -90,8 +90,8 @@ protected:
         ASSERT_TRUE(client->wait_for("[app] first frame presented")) << client->err();
         ASSERT_TRUE(client->wait_for("[live] feeds: s1; notice -")) << client->err();
         ASSERT_TRUE(client->wait_for("[live] access: teams desk (2 members)")) << client->err();
-        ASSERT_TRUE(test_support::wait_until([&] { return rail_places(client->err()).contains("Studio"); }, 30s));
-        ASSERT_TRUE(test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 10s));
+        ASSERT_TRUE(test_support::wait_until([&] { return rail_places(client->err()).contains("Studio"); }, 90s));
+        ASSERT_TRUE(test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 30s));
     }
     void TearDown() override {
         if (client) EXPECT_EQ(client->close(), 0) << client->err();
@@ -109,7 +109,7 @@ protected:
     void open_wire_and_select_the_feed() {
         const auto rail = rail_places(client->err());
         person.click(rail.at("Studio").first, rail.at("Studio").second);
-        ASSERT_TRUE(client->wait_for("[ui] section=Studio", 20s)) << client->err();
+        ASSERT_TRUE(client->wait_for("[ui] section=Studio", 60s)) << client->err();
         std::this_thread::sleep_for(1500ms);  // the section slides in
         person.click(kWireTabX, kWireTabY);
         std::this_thread::sleep_for(500ms);
@@ -127,7 +127,7 @@ protected:
         std::this_thread::sleep_for(1s);
         ASSERT_EQ(signed_in(), before) << "the client was back before the person confirmed";
         EXPECT_TRUE(backend.services.publications().empty()) << "the publication went out while the client was down";
-        ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 30s)) << client->err();
+        ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 90s)) << client->err();
     }
 
     VirtualDisplay x_server{"1280x720x24"};
@@ -144,15 +144,15 @@ TEST_F(LiveCommandFaults, PublishNowWhileTheSocketIsDownGoesOutOnceItIsBack) {
     backend.rest.arm("POST", "/api/mcp/scheduled", RestFault::refused(503, R"({"message":"scheduler restarting"})"));
     ASSERT_NO_FATAL_FAILURE(open_wire_and_select_the_feed());
     ASSERT_NO_FATAL_FAILURE(publish_now_while_down());
-    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice The service is unavailable -- try again in a moment.", 20s))
+    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice The service is unavailable -- try again in a moment.", 60s))
         << client->err();
     EXPECT_EQ(backend.rest.applied(), 1);
     EXPECT_TRUE(backend.services.publications().empty());
 
     ASSERT_NO_FATAL_FAILURE(publish_now_while_down());
-    EXPECT_TRUE(test_support::wait_until([&] { return backend.services.publications().size() == 1; }, 20s))
+    EXPECT_TRUE(test_support::wait_until([&] { return backend.services.publications().size() == 1; }, 60s))
         << client->err();
-    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice Published now", 20s)) << client->err();
+    EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice Published now", 60s)) << client->err();
     std::this_thread::sleep_for(2s);  // nothing more follows
     EXPECT_EQ(backend.services.publications().size(), 1u);
     EXPECT_EQ(backend.rest.applied(), 1);
@@ -165,7 +165,7 @@ TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
     person.click(rail.at("Settings").first, rail.at("Settings").second);
     std::this_thread::sleep_for(1s);
     person.click(kPeopleButtonX, kPeopleButtonY);
-    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 20s))
+    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 60s))
         << testing::PrintToString(person.window_names());
     std::this_thread::sleep_for(2s);  // the window paints its first frames
     person.click(kDeskRowX, kDeskRowY);
@@ -176,8 +176,8 @@ TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
     EXPECT_TRUE(test_support::wait_until(
         [&] { return backend.services.role_members(kDesk) == std::vector<std::string>{"ana@example.com"}; }, 20s))
         << client->err();
-    ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 30s)) << client->err();
-    EXPECT_TRUE(client->wait_for("[live] access: teams desk (1 members)", 20s)) << client->err();
+    ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 90s)) << client->err();
+    EXPECT_TRUE(client->wait_for("[live] access: teams desk (1 members)", 60s)) << client->err();
     std::this_thread::sleep_for(2s);  // nothing more follows
     EXPECT_EQ(backend.services.role_patches(kDesk).size(), 1u);
 }

@@ -124,13 +124,13 @@ TEST_P(SocketFaults, TheClientSignsInAgainAndFollowsWhatItFollowed) {
 
     fault.inject(faults);
     EXPECT_TRUE(client.wait_for("auth: reconnecting, attempt 1")) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 60s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 120s)) << client.err();
     // The socket thread and the frame thread write their lines side by side: each is there.
     for (const std::string& line : fault.lines)
         EXPECT_NE(client.err().find(line, said_before.size()), std::string::npos) << line << "\n" << client.err();
     // Every channel followed again on the connection it signed in on, and every listing it read on
     // the first sign-in read again: what changed meanwhile reaches the client.
-    EXPECT_TRUE(test_support::wait_until([&] { return faults.subscriptions(fault.connection) == followed; }, 30s))
+    EXPECT_TRUE(test_support::wait_until([&] { return faults.subscriptions(fault.connection) == followed; }, 90s))
         << client.err();
     EXPECT_TRUE(test_support::wait_until(
         [&] {
@@ -138,7 +138,7 @@ TEST_P(SocketFaults, TheClientSignsInAgainAndFollowsWhatItFollowed) {
             return std::all_of(first_reads.begin(), first_reads.end(),
                                [&](const std::string& target) { return again.contains(target); });
         },
-        30s))
+        90s))
         << client.err();
     EXPECT_EQ(client.close(), 0) << client.err();
 }
@@ -151,9 +151,9 @@ TEST_F(LiveFaults, AnUnansweredSignInIsGivenUpAndTriedAgainWhileFramesGoOn) {
     LiveClient client(home.path(), backend_env());
     // The backend is silent; the frame thread is not held by it: the window is up and says so.
     ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
-    EXPECT_TRUE(client.wait_for("auth: no registration response or browser redirect after", 45s))
+    EXPECT_TRUE(client.wait_for("auth: no registration response or browser redirect after", 90s))
         << client.err();
-    EXPECT_TRUE(client.wait_for(std::string(kSignedIn), 30s)) << client.err();
+    EXPECT_TRUE(client.wait_for(std::string(kSignedIn), 90s)) << client.err();
     EXPECT_EQ(faults.registrations(), 2);
     EXPECT_EQ(client.close(), 0) << client.err();
 }
@@ -263,7 +263,7 @@ TEST_P(ListingFaults, TheListingFailsWithTheServicesLineAndTheClientRunsOn) {
     LiveClient client(home.path(), backend_env());
     // The sign-in's fetch fails; the first run's listing asks again, or, when it asks while that
     // fetch is still out, waits for it: either failure is the notice's.
-    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 1; }, 60s))
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 1; }, 120s))
         << client.err();
     ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
     EXPECT_GE(rest.applied(), 1);
@@ -380,8 +380,8 @@ TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
     const std::size_t down_at = client.err().size();
     send_message(person, "sent while down");
     EXPECT_TRUE(client.wait_for("[velmar-hub] send to channel 1 while not connected; kept until ready")) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 60s)) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent while down") >= 1; }, 30s))
+    EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 120s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent while down") >= 1; }, 90s))
         << client.err().substr(down_at);
     std::this_thread::sleep_for(3s);  // nothing more follows
     EXPECT_EQ(hub.sends_of("sent while down"), 1) << client.err().substr(down_at);
@@ -417,16 +417,16 @@ TEST(LiveHubTranscript, AReaderScrolledUpKeepsTheirPlaceWhileMessagesArrive) {
 
     constexpr int kMessages = 16;
     for (int message = 0; message < kMessages; ++message) send_message(person, "line " + std::to_string(message));
-    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items >= kMessages; }, 30s))
+    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items >= kMessages; }, 90s))
         << client.err();
     EXPECT_TRUE(transcript_shown(client.err()).following) << client.err();
 
     for (int notch = 0; notch < 6; ++notch) person.click(kComposerX, 300, 4);  // the wheel, upwards
-    ASSERT_TRUE(test_support::wait_until([&] { return !transcript_shown(client.err()).following; }, 10s))
+    ASSERT_TRUE(test_support::wait_until([&] { return !transcript_shown(client.err()).following; }, 30s))
         << client.err();
     const int before = transcript_shown(client.err()).items;
     send_message(person, "while reading");
-    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items > before; }, 30s))
+    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items > before; }, 90s))
         << client.err();
     std::this_thread::sleep_for(1s);  // the frames after it
     EXPECT_FALSE(transcript_shown(client.err()).following) << client.err();

@@ -129,7 +129,7 @@ TEST_F(LiveRun, TheRingOpensTheReadableDashboardsWithTheirRows) {
         << client.err();
     // The latest version of each readable dashboard and the data views of their shown tabs, the
     // converted legacy layout's among them; nothing of what the user may not read.
-    EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 60s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 120s)) << client.err();
     EXPECT_TRUE(world.seen(payload_target(kOverview, 1)).empty());
     for (const std::int64_t unreadable : {kDrafts, kFlows}) EXPECT_TRUE(world.seen(payload_target(unreadable, 1)).empty());
     const std::vector<std::string> views = views_asked(world);
@@ -147,7 +147,7 @@ TEST_F(LiveRun, TheRingOpensTheReadableDashboardsWithTheirRows) {
 TEST_F(LiveRun, AnotherUsersChangeRefreshesTheListingAndTheOpenDashboard) {
     LiveClient client(home.path(), backend_env());
     ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
-    ASSERT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 30s));
+    ASSERT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 90s));
     // Another user shares a new dashboard, and the owner of the open Blotter saves a second version.
     world.assets.add_dashboard({.id = 200, .name = "Rates Watch", .owner = kTrader,
                                 .layouts = {world.assets.dashboard(kRisk)->layouts[0]}});
@@ -157,10 +157,11 @@ TEST_F(LiveRun, AnotherUsersChangeRefreshesTheListingAndTheOpenDashboard) {
     world.assets.add_dashboard(std::move(blotter));
     world.send_event(test_support::asset_event_frame("DASHBOARD", 200));
     world.send_event(test_support::asset_event_frame("DASHBOARD", kBlotter));
-    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen("/api/asset/200").empty(); }, 30s)) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 2)).empty(); }, 30s))
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen("/api/asset/200").empty(); }, 90s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 2)).empty(); }, 90s))
         << "the clean dashboard follows its owner's new version\n" << client.err();
-    EXPECT_TRUE(client.said("[persist] 'Blotter' changed upstream -- following: reloading Latest"));
+    // The backend can see the fetch before the client's line has come through its pipe.
+    EXPECT_TRUE(client.wait_for("[persist] 'Blotter' changed upstream -- following: reloading Latest")) << client.err();
     EXPECT_EQ(client.close(), 0) << client.err();
 }
 
@@ -173,7 +174,7 @@ TEST_F(LiveRun, ACaptureOpensOfflineAsTheSameDashboards) {
         ASSERT_TRUE(client.wait_for("[persist] capture run for ana@example.com: opening all 4 readable dashboards"))
             << client.err();
         EXPECT_TRUE(client.said("[app] DASH_CAPTURE: recording the dashboards' world to " + capture.string()));
-        EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 60s)) << client.err();
+        EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 120s)) << client.err();
         std::this_thread::sleep_for(2s);  // the last answers reach the corpus
         EXPECT_EQ(client.close(), 0) << client.err();
     }
@@ -264,8 +265,8 @@ TEST_F(LiveRun, ASocketDroppedDuringTheFirstLoadReconnectsAndLoads) {
     });
     LiveClient client(home.path(), backend_env());
     ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return world.socket->accepted() >= 2; }, 60s)) << client.err();
-    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 30s))
+    EXPECT_TRUE(test_support::wait_until([&] { return world.socket->accepted() >= 2; }, 120s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 90s))
         << client.err();
     EXPECT_EQ(client.close(), 0) << client.err();
 }

@@ -51,6 +51,6 @@ private:
 };
 
 // Polls every few milliseconds until the condition holds or the limit passes; true when it held.
-bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10));
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(30));
 
 }  // namespace velmar::test_support

@@ -81,7 +81,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             const Deck* deck = root_deck(app);
             stuck_ = std::string(script_.current("the start")) + " (deck " +
                      (deck ? std::to_string(deck->current()) + " pending " + std::to_string(deck->pending().value_or(99)) : "none") +

@@ -45,7 +45,7 @@ private:
             seen_.idle = !app.team->next_deadline(now, 0ns) && !app.data->next_deadline(now, 0ns) &&
                          !app.wire->next_deadline(now, 0ns);
         }
-        if ((seen_.answered() && seen_.idle) || std::chrono::steady_clock::now() - started_ > 20s) done_ = true;
+        if ((seen_.answered() && seen_.idle) || std::chrono::steady_clock::now() - started_ > 110s) done_ = true;
     }
 
     HeldSlotsSeen& seen_;

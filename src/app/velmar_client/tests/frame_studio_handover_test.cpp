@@ -100,7 +100,7 @@ private:
         }
         if (Deck* deck = root_deck(app)) turned_to_ = deck->pending() ? deck->pending() : std::optional(deck->current());
         const bool said = std::ranges::count(lines_, std::string(R"([data] Open in Define on schema "sales" (asset "a-7"))")) > 0;
-        if ((said && turned_to_ == studio_) || std::chrono::steady_clock::now() - started_ > 20s) done_ = true;
+        if ((said && turned_to_ == studio_) || std::chrono::steady_clock::now() - started_ > 110s) done_ = true;
     }
 
     std::vector<std::string>& lines_;

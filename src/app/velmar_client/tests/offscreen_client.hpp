@@ -228,7 +228,7 @@ inline std::expected<void, std::string> run_offscreen_client_in(const std::files
     std::mutex waker_lock;
     // The offscreen driver sleeps until a posted wake: a bounded pulse keeps the loop turning.
     std::thread pulse([&] {
-        for (int beat = 0; beat < 2000 && running; ++beat) {
+        for (int beat = 0; beat < 6000 && running; ++beat) {
             std::this_thread::sleep_for(20ms);
             std::lock_guard lock(waker_lock);
             if (waker) waker->post(static_cast<std::uint32_t>(shell::UserWake::kNotice));

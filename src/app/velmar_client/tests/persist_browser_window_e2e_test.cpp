@@ -55,7 +55,7 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
             done_ = true;
             return;

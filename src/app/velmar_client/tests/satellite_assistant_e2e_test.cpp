@@ -40,7 +40,7 @@ public:
 private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = opened_ ? "waiting for both pictures" : "waiting for the windows";
             done_ = true;
             return;

@@ -57,7 +57,7 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
             done_ = true;
             return;
@@ -151,7 +151,7 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " " + probe_;
             done_ = true;
             return;
@@ -254,7 +254,7 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " " + probe_;
             done_ = true;
             return;

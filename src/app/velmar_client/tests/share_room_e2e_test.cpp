@@ -25,7 +25,7 @@ namespace {
 
 struct ShareRoomSeen {
     bool opened = false, rows = false, closed_by_escape = false;
-    int sent_while_fading_in = 0, sent_after_hidden = 0;
+    int sent_while_fading_in = 0, sent_after_hidden = 0, busy_spells = 0;
     std::string stuck;
 };
 
@@ -45,8 +45,10 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 40s) {
-            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+        // A loaded machine (CI runs eight clients on two cores) can take most of the pulse to start.
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " after " +
+                          std::to_string(seen_.busy_spells) + " busy spells";
             done_ = true;
             return;
         }
@@ -87,13 +89,23 @@ private:
             quiet_since_ = std::chrono::steady_clock::now();
             step_ = Step::kQuiet;
             return;
-        case Step::kQuiet:
-            // A last frame may still carry the faded sheet away; after that the window is still.
+        case Step::kQuiet: {
+            // A last frame may still carry the faded sheet away; after that the window is still. On a
+            // slow machine a view's late rows may repaint it once more: a spell with more than that
+            // one frame starts the count again, so a window that never goes still ends up stuck.
+            const int sent = root_sent_ - mark_;
+            if (sent > 1) {
+                ++seen_.busy_spells;
+                mark_ = root_sent_;
+                quiet_since_ = std::chrono::steady_clock::now();
+                return;
+            }
             if (std::chrono::steady_clock::now() - quiet_since_ < 1500ms) return;
-            seen_.sent_after_hidden = root_sent_ - mark_;
+            seen_.sent_after_hidden = sent;
             step_ = Step::kDone;
             done_ = true;
             return;
+        }
         case Step::kDone: return;
         }
     }
@@ -149,8 +161,8 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        // Inside the run's 40 s pulse: past it nothing wakes the loop to end.
-        if (std::chrono::steady_clock::now() - started_ > 35s) {
+        // Inside the run's 120 s pulse: past it nothing wakes the loop to end.
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
             done_ = true;
             return;

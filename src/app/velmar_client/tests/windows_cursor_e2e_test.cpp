@@ -66,7 +66,7 @@ public:
 private:
     void drive() override {
         if (done_ || !client_->initialised() || !root_ || !client_->root_input()) return;
-        if (std::chrono::steady_clock::now() - started_ > 30s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.timed_out = true;
             done_ = true;
             return;

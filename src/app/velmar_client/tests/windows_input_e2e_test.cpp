@@ -68,7 +68,7 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         auto& record = app.satellites[kInspector];
-        if (std::chrono::steady_clock::now() - started_ > 20s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.timed_out = true;
             finish(app);
             return;

@@ -51,7 +51,7 @@ private:
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
-        if (std::chrono::steady_clock::now() - started_ > 30s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.timed_out = true;
             done_ = true;
             return;

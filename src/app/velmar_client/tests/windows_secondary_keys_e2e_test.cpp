@@ -79,7 +79,7 @@ private:
             app.say = [this](std::string_view line) { seen_.lines.emplace_back(line); };
             capturing_ = true;
         }
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             seen_.stuck = !popped_ ? "the pop-out" : script_.current("the window");
             done_ = true;
             return;

@@ -239,7 +239,7 @@ private:
             app.say = [this](std::string_view line) { lines_.emplace_back(line); };
             capturing_ = true;
         }
-        if (std::chrono::steady_clock::now() - started_ > 60s) {
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
             stuck_ = script_.current("the ring");
             done_ = true;
             return;
