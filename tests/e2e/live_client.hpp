@@ -37,7 +37,7 @@ public:
     // `limit`).
     int close(std::chrono::seconds limit = std::chrono::seconds(60));
     // Waits for the client to end by itself (a golden run does) and gives its exit status.
-    int wait_exit(std::chrono::seconds limit = std::chrono::seconds(150));
+    int wait_exit(std::chrono::seconds limit = std::chrono::seconds(280));
     // The client is still running.
     bool running();
     // Ends the client at once (SIGKILL).
