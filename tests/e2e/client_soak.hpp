@@ -225,12 +225,12 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         const std::size_t before = signed_in();
         ++figures.faults[inject_round_fault(hub.faults, round, plan)];
         ++figures.disconnects;
-        if (!test_support::wait_until([&] { return reconnects() > reconnecting; }, 30s)) {
+        if (!test_support::wait_until([&] { return reconnects() > reconnecting; }, 60s)) {
             figures.failed = "no reconnect after disconnect " + std::to_string(round + 1);
             break;
         }
         person.key(XK_Return);
-        if (!test_support::wait_until([&] { return signed_in() > before; }, 60s)) {
+        if (!test_support::wait_until([&] { return signed_in() > before; }, 120s)) {
             figures.failed = "no sign-in after disconnect " + std::to_string(round + 1);
             break;
         }

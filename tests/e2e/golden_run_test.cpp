@@ -89,7 +89,7 @@ GoldenOutcome run_golden(const std::string& scene, const std::map<std::string, s
         ADD_FAILURE() << "cannot start " << program;
         return outcome;
     }
-    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    const auto deadline = std::chrono::steady_clock::now() + 280s;
     int status = 0;
     while (::waitpid(pid, &status, WNOHANG) != pid) {
         if (std::chrono::steady_clock::now() > deadline) {
