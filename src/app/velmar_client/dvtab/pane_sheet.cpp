@@ -230,11 +230,6 @@ void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
                       ui_paint::FontSystem& fonts) {
     if (!shown()) return;
     configure::ConfigureDialog& dialog = host_->dialog();
-    // The pane's texts are drawn after every shape, so the sheet hides the pane whole rather than
-    // letting the table's text show through it.
-    const dataview_pane::PaneColours colours =
-        dataview_pane::PaneColours::from(theme, table::table_palette_for_theme(theme));
-    sink.fill_rect(area, colours.panel_fill);
     dialog.layout(area, fonts);
     dialog.paint_sheet(sink, theme);
     dialog.paint_overlays(sink, theme);

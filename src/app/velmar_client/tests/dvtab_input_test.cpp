@@ -1,5 +1,6 @@
 // A data-view tab's input: presses reach its pane in the tab's own coordinates, the more button
-// opens the configure sheet, which then takes every press, wheel and key until Escape or Cancel;
+// opens the configure sheet over the window, which then takes every press, wheel and key (in the
+// window's coordinates) until Escape or Cancel;
 // a secondary press opens the actions menu (offering a paste when the host's clipboard probe finds
 // a configuration as it opens); Refresh asks the data service again; the actions only the
 // dashboard can carry out wait for it.
@@ -9,13 +10,16 @@
 #include <set>
 
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
 
 namespace {
 
-constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 1100.0f, 720.0f};
+constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 700.0f, 520.0f};
+// The window the tab stands in; the sheet is laid over all of it.
+constexpr ui_paint::Rect kInputWindow{0.0f, 0.0f, 1280.0f, 800.0f};
 
 class DvTabInput : public testing::Test {
 protected:
@@ -28,10 +32,16 @@ protected:
         ui_paint::Painter painter;
         ui_paint::Records records;
         served_.tab->paint(painter, records, kInputTabArea, ui_paint::testing_fonts::fonts());
+        test_support::RecordingSink over;
+        served_.tab->paint_sheet(over, kInputWindow, ui_paint::testing_fonts::fonts());
     }
     // A pane point in window coordinates, as the tab pane hands it on.
     static tabpane::Point window_point(ui_paint::Rect local) {
         return {kInputTabArea.x + local.x + local.width / 2.0f, kInputTabArea.y + local.y + local.height / 2.0f};
+    }
+    // A point of the sheet, which is laid out in the window's coordinates.
+    static tabpane::Point sheet_point(ui_paint::Rect rect) {
+        return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
     }
     void click(tabpane::Point at, std::uint32_t buttons = 0) {
         served_.tab->drag_move(at);
@@ -69,13 +79,16 @@ TEST_F(DvTabInput, TheMoreButtonOpensTheSheetWhichTakesInputUntilCancelled) {
     const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
     const ui_paint::Rect cancel = dialog.cancel_button().rect;
     ASSERT_GT(cancel.width, 0.0f);
-    // The sheet lies over the tab: its buttons are laid out in the pane's coordinates.
-    EXPECT_LE(cancel.x + cancel.width, kInputTabArea.width);
+    // The sheet stands over the window, centred there at its full size, wider than the tab.
+    const ui_paint::Rect frame = dialog.sheet().frame_rect(kInputWindow).frame;
+    EXPECT_FLOAT_EQ(frame.x + frame.width / 2.0f, kInputWindow.width / 2.0f);
+    EXPECT_FLOAT_EQ(frame.width, 1060.0f);
+    EXPECT_GT(cancel.x + cancel.width, kInputTabArea.x + kInputTabArea.width);
     // A wheel over the open sheet never zooms the pane below.
-    EXPECT_TRUE(tab.wheel(window_point(cancel), 1.0f, true));
+    EXPECT_TRUE(tab.wheel(sheet_point(cancel), 1.0f, true));
     EXPECT_FLOAT_EQ(tab.pane().zoom(), 1.0f);
 
-    click(window_point(cancel));
+    click(sheet_point(cancel));
     EXPECT_FALSE(tab.sheet().open());
     EXPECT_FALSE(tab.is_modal());
     EXPECT_EQ(tab.adapter().current_spec(), before) << "Cancel leaves the view as it was";
@@ -93,9 +106,9 @@ TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {
     click(window_point(tab.pane().more_button_rect()));
     settle();
     const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
-    click(window_point(dialog.tab_buttons()[2].rect));
+    click(sheet_point(dialog.tab_buttons()[2].rect));
     settle();
-    click(window_point(dialog.charts_tab().title_rect()));
+    click(sheet_point(dialog.charts_tab().title_rect()));
     ASSERT_TRUE(dialog.charts_tab().title_focused());
     const auto press = [&](std::string_view name, std::uint32_t modifiers = 0) {
         const std::optional<docking::KeyEvent> event = dock_key_from_name(name, modifiers);
