@@ -264,9 +264,13 @@ TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
     const Rect chart = pane.chart_rect();
     pane.on_press(chart.x + 20.0f, chart.y + 20.0f);
     EXPECT_EQ(pane.focused_area(), 2);
+    EXPECT_FALSE(pane.filter_text("x", 10)) << "with the chart focused typing filters nothing";
+    EXPECT_TRUE(pane.filter().is_empty());
     const Rect table = pane.table_rect();
     pane.on_press(table.x + 20.0f, table.y + 80.0f);
     EXPECT_EQ(pane.focused_area(), 1);
+    EXPECT_TRUE(pane.filter_text("x", 11));
+    EXPECT_TRUE(pane.on_escape()) << "the table's filter closes again";
     pane.on_press(pane.rect.width / 2.0f, 4.0f);  // the toolbar's empty middle
     EXPECT_EQ(pane.focused_area(), 0);
     EXPECT_FALSE(pane.wants_keyboard());
