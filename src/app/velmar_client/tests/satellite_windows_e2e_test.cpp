@@ -275,14 +275,18 @@ private:
             step_ = Step::kWaitData;
             return;
         case Step::kWaitData: {
+            probe_ = fmt::format("shown {}, pane {}, generation {}", record->shown, event->pane() != nullptr,
+                                 event->frame_cache().generation());
             if (!record->shown || !event->pane() || event->frame_cache().generation() < 2) return;
             // The data asks the window for 900 x 620: the press waits until it has that size, so
             // the pane is not laid out anew under it.
             if (!record->window) return;
             const float scale = record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
             const auto [width, height] = record->window->inner_size();
+            probe_ = fmt::format("window {}x{} at scale {}", width, height, scale);
             if (std::abs(width / scale - 900.0f) > 1.0f || std::abs(height / scale - 620.0f) > 1.0f) return;
             const ui_paint::Rect body = event->host().inspector().body_rect();
+            probe_ = fmt::format("body {},{} {}x{}", body.x, body.y, body.width, body.height);
             if (body.width < 100.0f || body.width > 900.0f) return;
             const auto same = [](const ui_paint::Rect& a, const ui_paint::Rect& b) {
                 return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
