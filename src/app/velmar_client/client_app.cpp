@@ -13,7 +13,9 @@
 #include "app/velmar_client/cards/workspace_rows.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
+#include "app/velmar_client/dvtab/window_sheet.hpp"
 #include "app/velmar_client/endpoints.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/app_steps.hpp"
@@ -753,6 +755,11 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                     return;
                 }
             }
+            // A data view's configure sheet stands over the whole window while it is open.
+            if (const auto taken = window_sheet_input(root_viewer_->stage().panels(), event)) {
+                if (*taken) app_->windows.front().redraw.emplace_back("input");
+                return;
+            }
             if (event.kind == shell::RunnerKind::kPressed) {
                 card_press_ = ui_paint::Point{event.x, event.y};
                 // A secondary press on the empty ring opens the workspace menu.
@@ -927,6 +934,11 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
                 app_->share_room->paint(sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
             };
     }
+    if (DvTab* configured = window_sheet_tab(root_viewer_->stage().panels()))
+        overlay = [this, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            configured->paint_sheet(sink, host, *font_system_);
+        };
     if (DvHost* cards = root_cards(); cards && cards->menu().open)
         overlay = [this, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);

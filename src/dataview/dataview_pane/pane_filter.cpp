@@ -17,7 +17,8 @@ void adopt_strip_filter(table::FilterStrip& strip, DataViewPane& pane) {
 }  // namespace
 
 bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
-    if (active_ == ActiveTable::kNone || !table_visible()) return false;
+    // Typing filters only the table that holds the focus: after a press on the chart it is not used.
+    if (focused_ != 1 || !table_takes_input()) return false;
     bool took = false;
     const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
     for (std::size_t at = 0; at < text.size();) {
@@ -37,7 +38,7 @@ bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
 }
 
 bool DataViewPane::filter_key(table::FilterKey key, std::uint64_t now_ms) {
-    if (!strip_->is_open()) return false;
+    if (!strip_->is_open() || focused_ != 1 || !table_takes_input()) return false;
     const bool took = strip_->apply_key(key, now_ms, *fonts_);
     adopt_strip_filter(*strip_, *this);
     dirty_ |= took;

@@ -162,6 +162,8 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
         focused_ = 1;
         if (!table_takes_input()) return std::nullopt;
         const Point point = to_table_point(x, y);
+        // A press on a field of the open filter row puts its caret there: the table below gets none.
+        if (strip_->press(point.x, point.y)) return std::nullopt;
         return active_table_ref().press(point.x, point.y, clock_ms(now_seconds()), modifier);
     }
     if (chart_visible() && on(chart_rect(), x, y)) {
@@ -178,6 +180,7 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
 // --- Release ---------------------------------------------------------------------------------
 
 DataViewPane::Release DataViewPane::on_release(float x, float y) {
+    strip_->end_press();
     if (menu_.open || menu_.pressed) return {choose_menu_entry(x, y), std::nullopt};
     if (std::exchange(press_in_popover_, false)) return {};
 
@@ -296,6 +299,10 @@ bool DataViewPane::pointer_move(float x, float y) {
         table::Table& table = active_table_ref();
         const Point point = to_table_point(x, y);
         const bool inside = on(table_rect(), x, y);
+        // The filter row's hover picks the field typing goes to; a held press drags its selection.
+        if (focused_ == 1)
+            changed |= strip_->pointer_move(inside ? point.x : -10000.0f, inside ? point.y : -10000.0f,
+                                            clock_ms(now_seconds()));
         changed |= table.pointer_move(inside ? point.x : -10000.0, inside ? point.y : -10000.0);
     }
     return changed;
@@ -314,6 +321,7 @@ void DataViewPane::cancel_gesture() {
     for (IconButton* button : buttons()) button->pressed = false;
     drawer_close_.pressed = false;
     press_in_popover_ = false;
+    strip_->end_press();
     pointer_move(-10000.0f, -10000.0f);
 }
 

@@ -4,6 +4,8 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/settings.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/window_sheet.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/shared/overlay_sheet.hpp"
 #include "app/velmar_client/viewer/stage_keys.hpp"
@@ -76,6 +78,8 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     if (!host) return std::nullopt;
     if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
     if (const std::optional<bool> taken = card_host_input(*host, event, area_)) return taken;
+    // A data view's configure sheet stands over the whole window while it is open.
+    if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) return taken;
     if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
     dashboard_view::Stage& stage = viewer->stage();
     if (stage.own_layer_at(event.x, event.y)) return std::nullopt;
@@ -124,7 +128,14 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
 
 bool WindowCardHost::showing(const App& app, std::size_t index) const {
     const DvHost* host = host_of(app, index);
-    return prompt_.visible() || (host && (host->menu().open || host->settings().shown()));
+    return prompt_.visible() || (host && (host->menu().open || host->settings().shown())) ||
+           configured_tab(app, index) != nullptr;
+}
+
+DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
+    if (index == 0 || index >= app.windows.size()) return nullptr;
+    auto* viewer = dynamic_cast<RootViewer*>(app.windows[index].viewer.get());
+    return viewer ? window_sheet_tab(viewer->stage().panels()) : nullptr;
 }
 
 bool WindowCardHost::advance(App& app, std::size_t index, float dt) {
@@ -155,6 +166,12 @@ std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& ap
         menu = [&, own](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
             own->settings().draw(area, *fonts_);
             own->settings().paint(sink, theme, area);
+        };
+    // A data view's configure sheet lies over the stage, under the menus and the prompt.
+    if (DvTab* configured = configured_tab(app, index))
+        menu = [&, configured, above = std::move(menu)](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
+            configured->paint_sheet(sink, area, *fonts_);
+            if (above) above(sink, area);
         };
     OverlayRecorder prompt;
     if (prompt_.visible())

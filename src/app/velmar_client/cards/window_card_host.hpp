@@ -42,6 +42,7 @@ namespace velmar::velmar_client {
 class App;
 class PersistHost;
 class RootViewer;
+class DvTab;
 
 // What the window's cards reach in the App.
 struct WindowCardServices {
@@ -81,6 +82,8 @@ public:
 
 private:
     bool showing(const App& app, std::size_t index) const;
+    // The data-view tab whose configure sheet shows over window `index`, if any.
+    DvTab* configured_tab(const App& app, std::size_t index) const;
     bool prompt_pointer(const ui_shell_gfx::RunnerEvent& event);
     bool show_notices();
 

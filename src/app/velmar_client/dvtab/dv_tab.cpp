@@ -368,11 +368,6 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
     const ui_paint::Point origin{content.x, content.y};
-    if (sheet_.shown()) {
-        ui_paint::PainterSink sheet(painter, records, *services_.icons, origin, clip);
-        sheet_.paint(sheet, theme, pane_.rect, fonts);
-        return;
-    }
     ui_paint::PainterSink chrome(painter, records, *services_.icons, origin, clip);
     pane_.paint_chrome(chrome, theme);
     if (pane_.table_visible()) {
@@ -394,10 +389,15 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     pane_.paint_overlays(overlays, theme);
 }
 
+void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {
+    if (!sheet_.shown()) return;
+    sheet_.paint(sink, services_.theme ? services_.theme() : ui_paint::Theme::light(), area, fonts);
+}
+
 // --- Input -----------------------------------------------------------------------------------
 
 bool DvTab::wheel(tabpane::Point at, float delta, bool zoom_modifier) {
-    return sheet_.wheel(pane_, to_pane(at), delta, zoom_modifier);
+    return sheet_.wheel(pane_, to_target(at), delta, zoom_modifier);
 }
 
 tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
@@ -405,15 +405,16 @@ tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
         const bool left = sheet_.leave(pane_);
         return {pane_.hover_status({-10000.0f, -10000.0f}) || left, 0};
     }
-    const ui_paint::Point local = to_pane(at);
+    const ui_paint::Point local = to_target(at);
+    const bool open = sheet_.open();
     bool changed = sheet_.move(pane_, local);
-    if (!sheet_.open()) changed |= pane_.hover_status(local);
+    if (!open) changed |= pane_.hover_status(local);
     return {changed, 0};
 }
 
 bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
     const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
-    return sheet_.press(pane_, to_pane(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
+    return sheet_.press(pane_, to_target(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
 }
 
 bool DvTab::release() {
@@ -425,7 +426,7 @@ bool DvTab::release() {
 
 bool DvTab::drag_move(tabpane::Point at) {
     if (at.x <= -10000.0f && at.y <= -10000.0f) return sheet_.leave(pane_);
-    return sheet_.move(pane_, to_pane(at));
+    return sheet_.move(pane_, to_target(at));
 }
 
 bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {

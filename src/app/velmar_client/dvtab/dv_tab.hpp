@@ -11,8 +11,10 @@
 //                tab->pump_feed(hub);  tab->land_jobs();
 //   the tab pane paints it through Component::paint.
 //
-// Pointer, wheel and keys go to the pane, or to the configure sheet while it shows over the tab
-// (see PaneSheet). A press with kSecondaryPress set opens the pane's actions menu.
+// Pointer, wheel and keys go to the pane, or to the configure sheet while it is open (see
+// PaneSheet). The sheet stands over the host's window, not the tab: the window paints it
+// (`paint_sheet`) after its panes and hands it the window's events, in window coordinates
+// (window_sheet.hpp). A press with kSecondaryPress set opens the pane's actions menu.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,8 +124,11 @@ public:
     FeedCardInfo feed_card_info() const;
     // Replaces the tab's own specification; a tab that stored none counts as a structural change.
     SubmitClass apply_spec(dataview::DataViewSpec spec);
-    // Opens the configure sheet over the tab (the card menu's Configure…); true when it is open.
+    // Opens the configure sheet (the card menu's Configure…); true when it is open.
     bool open_configure();
+    // Lays the sheet out over `area`, the host window's area in the coordinates its input comes
+    // in, and paints it with its backdrop; nothing while it does not show.
+    void paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts);
 
     // --- DataViewTab ------------------------------------------------------------------------
     bool fed() const override { return adapter_.following(); }
@@ -173,6 +178,7 @@ public:
     const dataview_pane::DataViewPane& pane() const { return pane_; }
     const std::string& instance_id() const { return instance_id_; }
     const PaneSheet& sheet() const { return sheet_; }
+    tabpane::FontSystem& fonts() const { return *fonts_; }
     // What the pane asked of the dashboard or the app (refresh of the dashboard or of all, copies,
     // a view switch) and the sheet's Publish and Open feed, in order, since the last call.
     struct HostAsk {
@@ -200,6 +206,8 @@ private:
     void apply_look();
     std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
+    // The open sheet is laid out in the window's coordinates, the pane in its own.
+    ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
     void take_outcome(PaneSheet::Outcome outcome);
     bool run_table_jobs();
     bool land_capture();

@@ -157,8 +157,9 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
         }
         return out;
     }
-    const auto now_ms = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count());
+    // The filter row weighs typing against the pointer's hover on one clock: the pane's.
+    const auto now_ms = pane.host_clock_ms.value_or(static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()));
     if (!event.text.empty()) {
         out.changed = pane.filter_text(event.text, now_ms);
     } else if (event.key == docking::kKeyEscape) {
@@ -230,11 +231,6 @@ void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
                       ui_paint::FontSystem& fonts) {
     if (!shown()) return;
     configure::ConfigureDialog& dialog = host_->dialog();
-    // The pane's texts are drawn after every shape, so the sheet hides the pane whole rather than
-    // letting the table's text show through it.
-    const dataview_pane::PaneColours colours =
-        dataview_pane::PaneColours::from(theme, table::table_palette_for_theme(theme));
-    sink.fill_rect(area, colours.panel_fill);
     dialog.layout(area, fonts);
     dialog.paint_sheet(sink, theme);
     dialog.paint_overlays(sink, theme);

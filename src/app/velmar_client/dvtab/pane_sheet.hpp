@@ -1,15 +1,15 @@
 #pragma once
-// PaneSheet: a hosted data-view pane's input and the configure-view sheet that opens over it. A
-// host (a dashboard's data-view tab, the flat dashboard's pane) hands it pointer, wheel and keys
-// in the pane's coordinates; while the sheet shows, everything goes to the sheet, else to the
-// pane. The pane's Configure opens the sheet on the pane's view and the sheet's Submit is applied
+// PaneSheet: a hosted data-view pane's input and the configure-view sheet it opens. A host (a
+// dashboard's data-view tab) hands it pointer, wheel and keys in the pane's coordinates, or, while
+// the sheet is open, in those of the area the sheet is painted over (the host's window); then
+// everything goes to the sheet, else to the pane. The pane's Configure opens the sheet on the pane's view and the sheet's Submit is applied
 // to the pane and its adapter here; every other action, and a Publish or Open feed from the
 // sheet, comes back from the release for the host to carry out. Frame thread only.
 //
 //   PaneSheet sheet("Risk@3", pool);
 //   press:    sheet.press(pane, at, secondary, modifier, fonts);
 //   release:  PaneSheet::Outcome done = sheet.release(pane, adapter, fonts);   // act on done.action
-//   frame:    sheet.pump(adapter);  if (sheet.shown()) { sheet.paint(sink, theme, pane.rect, fonts); }
+//   frame:    sheet.pump(adapter);  if (sheet.shown()) { sheet.paint(sink, theme, window_area, fonts); }
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -81,7 +81,7 @@ public:
     void pump(dataview_feed::FeedAdapter& adapter);
     bool shown() const { return host_ && host_->dialog().shown(); }
     bool open() const { return host_ && host_->dialog().is_open(); }
-    // Over `area` (the pane's rectangle in the sink's coordinates): a backdrop, then the sheet.
+    // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
                ui_paint::FontSystem& fonts);
     std::optional<ui_paint::Point> pointer() const { return pointer_; }

@@ -52,6 +52,11 @@ void EventWindow::follow() {
     if (!host_.follow_shell()) return;
     show_requested_ = true;
     changes_target_.reset();
+    refreshing_ = false;
+    read_payload();
+}
+
+void EventWindow::read_payload() {
     const auto& target = hub_.shell().inspector_target;
     const bool chart_shown = !pane_ || pane_->chart_visible();
     std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
@@ -111,6 +116,7 @@ void EventWindow::adopt(InspectResult result) {
         return;
     }
     landed_ask_ = result.ask;
+    const bool refreshed = std::exchange(refreshing_, false);
     if (result.text && changes_target_) host_.show_text(*result.text);
     if (!result.data) {
         host_.inspector().set_data_available(false);
@@ -132,7 +138,8 @@ void EventWindow::adopt(InspectResult result) {
     if (result.table_mode) pane_->set_mode(dataview_pane::PaneMode::kTable);
     if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
     host_.inspector().set_data_available(true);
-    size_request_ = kDataWindowSize;
+    // A refreshed view keeps the window as the user left it.
+    if (!refreshed) size_request_ = kDataWindowSize;
 }
 
 bool EventWindow::pump() {
@@ -296,7 +303,17 @@ void EventWindow::route(const dataview_pane::PaneAction& action) {
                                                  action.kind == Kind::kCopyCsv ? "the view as CSV" : "the view's specification",
                                                  clipboard_text_->size()));
             return;
-        // The view is the inspected event's own: there is no query to configure, refresh or switch.
+        // The view is the inspected event's own: refreshing reads its payload again.
+        case Kind::kRefresh:
+            if (changes_target_ || !hub_.shell().inspector_target) {
+                log::line(kInspectorLog, "[inspector] a comparison of publications has no payload to read again");
+                return;
+            }
+            log::line(kInspectorLog, fmt::format("[inspector] refreshing the view of ask {}", host_.generation()));
+            refreshing_ = true;
+            read_payload();
+            return;
+        // There is no query to configure, nor a dashboard to refresh or a view to switch to.
         default:
             log::line(kInspectorLog, fmt::format("[inspector] pane event {} has no route in the Event window",
                                                  dataview_pane::debug_text(action)));

@@ -62,7 +62,8 @@ public:
     // On the Data tab's pane: opens the pane's actions menu at the point.
     bool secondary_press(float x, float y) override;
     // A pick of the pane's menu or toolbar is carried out here: the copies are left for the App's
-    // clipboard; the commands this window's view has no use for are said in the log.
+    // clipboard, Refresh reads the event's payload again; the commands this window's view has no
+    // use for are said in the log.
     void release(float x, float y, std::uint64_t now_ms) override;
     std::optional<std::string> take_clipboard_text() override { return std::exchange(clipboard_text_, std::nullopt); }
     bool wheel(float x, float y, float delta, bool control, bool shift) override;
@@ -79,6 +80,8 @@ private:
 
     // A new event on the shell: its payload is read for data.
     void follow();
+    // The shell's inspected payload read as data again, as the current ask.
+    void read_payload();
     void run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback);
     void adopt(InspectResult result);
     // The close square, Escape and the system's close: every ask under way becomes stale.
@@ -108,6 +111,7 @@ private:
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;
+    bool refreshing_ = false;  // the ask under way reads the shown event again
     std::shared_ptr<ui_shell::WorkerPool> pool_;  // last: its jobs hold the mailbox
 };
 

@@ -1,7 +1,8 @@
 // The root window's card host end to end: the real client on SDL's offscreen driver docks its
 // first dashboard; "+" on a pane adds a fresh data-view tab; the pane's more button opens the
 // card menu over the window, whose "Configure…" opens the configure sheet on that tab (Cancel
-// closes it, and while it is open the top bar's Menu button leaves the workspace menu waiting); a
+// closes it, and while it is open over the window a click on the top bar's Menu button is the
+// sheet's, so no workspace menu opens); a
 // secondary press on the docked page opens the data view's actions menu, which offers
 // "Paste configuration" while the clipboard holds one and applies it to the tab when picked; back
 // on the ring a secondary press on the empty stage opens the workspace menu.
@@ -34,7 +35,7 @@ struct CardRunSeen {
     std::optional<MenuPurpose::Kind> card_menu;
     std::string card_tab;
     bool sheet_opened = false, sheet_closed = false;
-    bool menu_waited = false;  // the caption's Menu button opened nothing over the open sheet
+    bool menu_waited = false;  // a click on the caption's Menu button under the open sheet opened nothing
     bool actions_menu = false;  // the secondary press on the docked page reached the data view
     std::optional<ui_core::MenuItem> paste_row;
     bool pasted = false;  // the picked paste gave the tab the clipboard's view
@@ -120,13 +121,11 @@ private:
                 if (!tab || !in_window(*pane_)) return;
                 const configure::ConfigureDialog* dialog = tab->sheet().dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
-                // The sheet's rectangles are its tab's own; the tab stands at its pane's content.
-                const ui_paint::Rect local = dialog->cancel_button().rect;
-                const ui_paint::Rect cancel{local.x + pane_->content_rect().x, local.y + pane_->content_rect().y,
-                                            local.width, local.height};
+                // The sheet stands over the whole window: its rectangles are the window's.
+                const ui_paint::Rect cancel = dialog->cancel_button().rect;
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
-                // The top bar's Menu button over the open sheet: the workspace menu waits.
+                // The top bar's Menu button under the open sheet: the sheet takes the click, no menu opens.
                 if (!menu_asked_) {
                     const std::optional<FrameRect> menu = viewer->caption_button_rect(0);
                     if (!menu) return;
@@ -248,14 +247,13 @@ TEST(CardHostEndToEnd, PlusTabCardMenuConfigureAndTheWorkspaceMenu) {
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<CardDriver>(std::move(client), seen); });
     const std::string said = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(ran) << ran.error();
-    ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout;
+    ASSERT_FALSE(seen.timed_out) << "stuck at step " << seen.step_at_timeout << "\n" << said;
     ASSERT_TRUE(seen.new_tab);
     EXPECT_TRUE(std::regex_match(*seen.new_tab, std::regex("t-[0-9a-f]+-1"))) << *seen.new_tab;
     EXPECT_EQ(seen.card_menu, MenuPurpose::Kind::kCard);
     EXPECT_TRUE(seen.sheet_opened) << "Configure… opens the sheet on the card's tab";
     EXPECT_TRUE(seen.sheet_closed);
-    EXPECT_TRUE(seen.menu_waited);
-    EXPECT_NE(said.find("[menu] the workspace menu waits: a dialog room is open\n"), std::string::npos);
+    EXPECT_TRUE(seen.menu_waited) << "the sheet over the window takes the click on the Menu button under it";
     EXPECT_TRUE(seen.actions_menu) << "a secondary press on the docked page opens the data view's menu";
     ASSERT_TRUE(seen.paste_row);
     EXPECT_EQ(seen.paste_row->label, "Paste configuration");

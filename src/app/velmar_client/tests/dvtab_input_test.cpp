@@ -1,21 +1,28 @@
 // A data-view tab's input: presses reach its pane in the tab's own coordinates, the more button
-// opens the configure sheet, which then takes every press, wheel and key until Escape or Cancel;
-// a secondary press opens the actions menu (offering a paste when the host's clipboard probe finds
-// a configuration as it opens); Refresh asks the data service again; the actions only the
-// dashboard can carry out wait for it.
+// opens the configure sheet over the window, which then takes every press, wheel and key (in the
+// window's coordinates) until Escape or Cancel; the window hands an open sheet every pointer and
+// key event, wherever it lands, and the stage gets them again once it closed; a secondary press
+// opens the actions menu (offering a paste when the host's clipboard probe finds a configuration
+// as it opens); Refresh asks the data service again; the actions only the dashboard can carry out
+// wait for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
+#include "app/velmar_client/dvtab/window_sheet.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
 
 namespace {
 
-constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 1100.0f, 720.0f};
+constexpr tabpane::Rect kInputTabArea{40.0f, 30.0f, 700.0f, 520.0f};
+// The window the tab stands in; the sheet is laid over all of it.
+constexpr ui_paint::Rect kInputWindow{0.0f, 0.0f, 1280.0f, 800.0f};
 
 class DvTabInput : public testing::Test {
 protected:
@@ -28,10 +35,16 @@ protected:
         ui_paint::Painter painter;
         ui_paint::Records records;
         served_.tab->paint(painter, records, kInputTabArea, ui_paint::testing_fonts::fonts());
+        test_support::RecordingSink over;
+        served_.tab->paint_sheet(over, kInputWindow, ui_paint::testing_fonts::fonts());
     }
     // A pane point in window coordinates, as the tab pane hands it on.
     static tabpane::Point window_point(ui_paint::Rect local) {
         return {kInputTabArea.x + local.x + local.width / 2.0f, kInputTabArea.y + local.y + local.height / 2.0f};
+    }
+    // A point of the sheet, which is laid out in the window's coordinates.
+    static tabpane::Point sheet_point(ui_paint::Rect rect) {
+        return {rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f};
     }
     void click(tabpane::Point at, std::uint32_t buttons = 0) {
         served_.tab->drag_move(at);
@@ -69,13 +82,16 @@ TEST_F(DvTabInput, TheMoreButtonOpensTheSheetWhichTakesInputUntilCancelled) {
     const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
     const ui_paint::Rect cancel = dialog.cancel_button().rect;
     ASSERT_GT(cancel.width, 0.0f);
-    // The sheet lies over the tab: its buttons are laid out in the pane's coordinates.
-    EXPECT_LE(cancel.x + cancel.width, kInputTabArea.width);
+    // The sheet stands over the window, centred there at its full size, wider than the tab.
+    const ui_paint::Rect frame = dialog.sheet().frame_rect(kInputWindow).frame;
+    EXPECT_FLOAT_EQ(frame.x + frame.width / 2.0f, kInputWindow.width / 2.0f);
+    EXPECT_FLOAT_EQ(frame.width, 1060.0f);
+    EXPECT_GT(cancel.x + cancel.width, kInputTabArea.x + kInputTabArea.width);
     // A wheel over the open sheet never zooms the pane below.
-    EXPECT_TRUE(tab.wheel(window_point(cancel), 1.0f, true));
+    EXPECT_TRUE(tab.wheel(sheet_point(cancel), 1.0f, true));
     EXPECT_FLOAT_EQ(tab.pane().zoom(), 1.0f);
 
-    click(window_point(cancel));
+    click(sheet_point(cancel));
     EXPECT_FALSE(tab.sheet().open());
     EXPECT_FALSE(tab.is_modal());
     EXPECT_EQ(tab.adapter().current_spec(), before) << "Cancel leaves the view as it was";
@@ -93,9 +109,9 @@ TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {
     click(window_point(tab.pane().more_button_rect()));
     settle();
     const configure::ConfigureDialog& dialog = *tab.sheet().dialog();
-    click(window_point(dialog.tab_buttons()[2].rect));
+    click(sheet_point(dialog.tab_buttons()[2].rect));
     settle();
-    click(window_point(dialog.charts_tab().title_rect()));
+    click(sheet_point(dialog.charts_tab().title_rect()));
     ASSERT_TRUE(dialog.charts_tab().title_focused());
     const auto press = [&](std::string_view name, std::uint32_t modifiers = 0) {
         const std::optional<docking::KeyEvent> event = dock_key_from_name(name, modifiers);
@@ -260,6 +276,87 @@ TEST_F(DvTabInput, AHeaderClickSortsTheViewByThatColumnAndAModifierAddsASecondSo
     ASSERT_EQ(sorts.size(), 2u);
     EXPECT_EQ(sorts[0].position, std::optional<std::int32_t>(1));
     EXPECT_EQ(sorts[1].position, std::optional<std::int32_t>(2));
+}
+
+}  // namespace
+
+
+namespace {
+
+ui_shell_gfx::RunnerEvent event(ui_shell_gfx::RunnerKind kind, float x = 0.0f, float y = 0.0f, std::string text = {}) {
+    ui_shell_gfx::RunnerEvent out;
+    out.kind = kind;
+    out.x = x;
+    out.y = y;
+    out.flag = true;
+    out.text = std::move(text);
+    return out;
+}
+
+class WindowSheet : public testing::Test {
+protected:
+    WindowSheet() {
+        testing_dvtab::ListedDashboard::Tabs tabs;
+        tabs.emplace_back("Listed", testing_dvtab::listed_view("t-1", false));
+        dashboard_.add_pane(std::move(tabs));
+    }
+    std::span<dashboard_view::Panel> panels() { return {&dashboard_.panel, 1}; }
+    DvTab& tab() {
+        DvTab* found = nullptr;
+        for_each_dashboard_tab(panels(), [&](dashboard_view::Panel&, std::string_view, DvTab& tab) { found = &tab; });
+        return *found;
+    }
+    // The window's frame: the sheet laid out and painted over all of it.
+    void paint() {
+        test_support::RecordingSink sink;
+        if (DvTab* shown = window_sheet_tab(panels())) shown->paint_sheet(sink, kInputWindow, ui_paint::testing_fonts::fonts());
+    }
+    void settle() {
+        for (int frame = 0; frame < 60 && tab().tick(1.0 / 30.0); ++frame) paint();
+        paint();
+    }
+    std::optional<bool> click(ui_paint::Rect rect) {
+        const float x = rect.x + rect.width / 2.0f, y = rect.y + rect.height / 2.0f;
+        window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, x, y));
+        window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, x, y));
+        return window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kReleased, x, y));
+    }
+
+    testing_dvtab::ListedDashboard dashboard_;
+};
+
+TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
+    EXPECT_EQ(window_sheet_tab(panels()), nullptr);
+    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 10, 10))) << "no sheet: to the stage";
+
+    ASSERT_TRUE(tab().open_configure());
+    EXPECT_EQ(window_sheet_tab(panels()), &tab());
+    settle();
+    const configure::ConfigureDialog& dialog = *tab().sheet().dialog();
+    // Laid out over the window, centred there.
+    const ui_paint::Rect frame = dialog.sheet().frame_rect(kInputWindow).frame;
+    EXPECT_FLOAT_EQ(frame.x + frame.width / 2.0f, kInputWindow.width / 2.0f);
+
+    // A press far from the sheet, in a corner of the window, is still the sheet's.
+    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4)).has_value());
+    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kReleased, 4, 4)).has_value());
+    EXPECT_TRUE(tab().sheet().open());
+    // Keys go to it too, and the window's own resize does not.
+    EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Z")).has_value());
+    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kLogicalResize, 1280, 800)).has_value());
+
+    // The sheet's own tab buttons, in window coordinates.
+    EXPECT_EQ(click(dialog.tab_buttons()[3].rect), true);
+    EXPECT_EQ(dialog.active_tab(), configure_model::Tab::kTable);
+    ASSERT_EQ(click(dialog.cancel_button().rect), true);
+    EXPECT_FALSE(tab().sheet().open());
+    EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4))) << "closed: to the stage";
+
+    // Escape closes it as Cancel does.
+    ASSERT_TRUE(tab().open_configure());
+    settle();
+    EXPECT_EQ(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kKey, 0, 0, "Escape")), true);
+    EXPECT_FALSE(tab().sheet().open());
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The configure sheet end to end: the real client on SDL's offscreen driver opens the first
 // dashboard flat; a right click on the data view opens its actions menu and Escape closes it; a
-// click on the more button opens the "Configure view" sheet over the pane, whose field catalogue
-// the flat view answers and whose Source offers the feeds the wire slot lists, and a click on its
-// Cancel closes it again without touching the view. A second run takes a field out of the view on
-// the sheet's Fields tab and submits: the pane shows the view without it. A third points the view
-// at a feed on the Data tab: it follows the feed and shows the rows of its fire.
+// click on the more button opens the "Configure view" sheet over the whole window, whose field
+// catalogue the flat view answers and whose Source offers the feeds the wire slot lists, and a
+// click on its Cancel closes it again without touching the view. A second run opens the sheet by
+// the actions menu's "Configure…", takes a field out of the view on the sheet's Fields tab and
+// submits: the pane shows the view without it. A third points the view at a feed on the Data tab:
+// it follows the feed and shows the rows of its fire. All three run in a 1280 x 800 window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -27,7 +28,8 @@ struct SheetRunSeen {
     bool timed_out = false;
     bool flat = false;
     bool sheet_opened = false;
-    bool sheet_inside_pane = false;
+    bool sheet_centred_on_window = false;
+    bool sheet_wider_than_pane = false;
     bool sheet_closed = false;
     bool menu_opened = false, menu_closed = false;
     bool catalogue_loaded = false;
@@ -38,9 +40,17 @@ struct SheetRunSeen {
     std::optional<dataview::DataViewSpec> spec_before, spec_after;
 };
 
-// The pane's rectangles are its tab's own; the tab stands at `origin` in the window.
+// The pane's rectangles are its tab's own; the tab stands at `origin` in the window. The open
+// sheet's are the window's already.
 ui_paint::Rect in_window(ui_paint::Rect local, ui_paint::Point origin) {
     return {local.x + origin.x, local.y + origin.y, local.width, local.height};
+}
+
+// Whether the sheet's frame is centred on the window (within a pixel).
+bool centred_on(const configure::ConfigureDialog& dialog, float width, float height) {
+    const ui_paint::Rect frame = dialog.sheet().frame_rect({0.0f, 0.0f, width, height}).frame;
+    const float dx = frame.x + frame.width / 2.0f - width / 2.0f, dy = frame.y + frame.height / 2.0f - height / 2.0f;
+    return dx * dx + dy * dy <= 1.0f && frame.x >= 0.0f && frame.y >= 0.0f;
 }
 
 void push_sheet_right_click(std::uint32_t window, ui_paint::Rect target) {
@@ -150,13 +160,11 @@ private:
                 seen_.feed_entries = feeds.entries.size();
                 seen_.listed_entries = app.feed_catalogue->choices().entries.size();
                 seen_.feeds_as_listed = feeds == app.feed_catalogue->choices();
-                const ui_paint::Rect cancel = in_window(dialog->cancel_button().rect, origin);
+                const ui_paint::Rect cancel = dialog->cancel_button().rect;
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
-                const ui_paint::Rect area = in_window(pane.rect, origin);
-                seen_.sheet_inside_pane = cancel.x >= area.x && cancel.y >= area.y &&
-                                          cancel.x + cancel.width <= area.x + area.width &&
-                                          cancel.y + cancel.height <= area.y + area.height;
+                seen_.sheet_centred_on_window = centred_on(*dialog, 1280.0f, 800.0f);
+                seen_.sheet_wider_than_pane = dialog->sheet().frame_rect({0, 0, 1280, 800}).frame.width > pane.rect.width;
                 push_sheet_click(window, cancel);
                 step_ = Step::kCancel;
                 return;
@@ -178,14 +186,15 @@ private:
 };
 
 
-// A person's edit, end to end: the more button opens the sheet, the Fields tab's remove button
-// takes the view's first column out of the draft, Submit closes the sheet, and the pane shows a
-// view without that column. The window is wide enough that the sheet, laid over the pane, keeps
-// the Fields tab's selected list beside its available one.
+// A person's edit, end to end: a right click on the view and the menu's "Configure…" open the
+// sheet, the Fields tab's remove button takes the view's first column out of the draft, Submit
+// closes the sheet, and the pane shows a view without that column. Over the whole window the
+// Fields tab keeps its selected list beside the available one.
 struct EditRunSeen {
     bool timed_out = false;
     int step_at_timeout = -1;
-    bool fields_tab = false, removed_from_draft = false, sheet_closed = false, view_changed = false;
+    bool menu_opened = false, fields_tab = false, removed_from_draft = false, sheet_closed = false, view_changed = false;
+    float selected_list_width = 0.0f;
     bool still_listed = true;
     std::string removed_id;
     std::optional<dataview::DataViewSpec> spec_before, spec_after;
@@ -205,7 +214,7 @@ public:
     }
 
 private:
-    enum class Step { kRing, kFlat, kConfigure, kFieldsTab, kHover, kRemoved, kSubmitted };
+    enum class Step { kRing, kFlat, kMenu, kConfigure, kFieldsTab, kHover, kRemoved, kSubmitted };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -234,17 +243,34 @@ private:
         const configure::ConfigureDialog* dialog = sheet.dialog();
         switch (step_) {
             case Step::kFlat: {
-                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
-                if (more.width <= 0.0f || more.x < 0.0f) return;
+                const ui_paint::Rect table = in_window(pane.table_rect(), origin);
+                if (table.width <= 0.0f) return;
                 seen_.spec_before = pane.current_build()->spec;
-                push_sheet_click(window, more);
-                step_ = Step::kConfigure;
+                const ui_paint::Rect spot{table.x + 40.0f, table.y + 40.0f, 2.0f, 2.0f};
+                offscreen_client::push_motion(window, static_cast<int>(spot.x), static_cast<int>(spot.y));
+                push_sheet_right_click(window, spot);
+                step_ = Step::kMenu;
+                return;
+            }
+            case Step::kMenu: {
+                if (!pane.actions_menu().open) return;
+                seen_.menu_opened = true;
+                const std::vector<ui_core::MenuItem>& items = pane.actions_menu().items;
+                for (std::size_t index = 0; index < items.size(); ++index) {
+                    if (items[index].id != "configure") continue;
+                    const ui_paint::Rect entry = in_window(pane.menu_entry_rect(index), origin);
+                    if (entry.width <= 0.0f) return;
+                    offscreen_client::push_motion(window, static_cast<int>(entry.x + entry.width / 2.0f),
+                                                  static_cast<int>(entry.y + entry.height / 2.0f));
+                    push_sheet_click(window, entry);
+                    step_ = Step::kConfigure;
+                }
                 return;
             }
             case Step::kConfigure: {
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
                 if (!dialog->fields_panel().model().loaded()) return;
-                push_sheet_click(window, in_window(dialog->tab_buttons()[1].rect, origin));
+                push_sheet_click(window, dialog->tab_buttons()[1].rect);
                 step_ = Step::kFieldsTab;
                 return;
             }
@@ -254,8 +280,9 @@ private:
                 const configure::FieldsPanel& fields = dialog->fields_panel();
                 for (const dataview::DraftSection& section : fields.model().sections()) {
                     if (section.list != dataview::FieldList::kColumns || section.entries.size() < 2) continue;
-                    const ui_paint::Rect row = in_window(fields.selected_row_rect(section.list, 0), origin);
+                    const ui_paint::Rect row = fields.selected_row_rect(section.list, 0);
                     if (row.width <= 0.0f) return;
+                    seen_.selected_list_width = row.width;
                     seen_.removed_id = section.entries.front().id;
                     offscreen_client::push_motion(window, static_cast<int>(row.x + row.width / 2.0f),
                                                   static_cast<int>(row.y + row.height / 2.0f));
@@ -264,7 +291,7 @@ private:
                 return;
             }
             case Step::kHover: {
-                const ui_paint::Rect remove = in_window(dialog->fields_panel().remove_button(), origin);
+                const ui_paint::Rect remove = dialog->fields_panel().remove_button();
                 if (remove.width <= 0.0f) return;
                 push_sheet_click(window, remove);
                 step_ = Step::kRemoved;
@@ -278,7 +305,7 @@ private:
                 if (seen_.still_listed) return;
                 if (!dialog->can_submit()) return;
                 seen_.removed_from_draft = true;
-                push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
+                push_sheet_click(window, dialog->submit_button().rect);
                 step_ = Step::kSubmitted;
                 return;
             }
@@ -357,7 +384,7 @@ private:
             case Step::kConfigure: {
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
                 if (dialog->model().catalogue().entries.empty()) return;
-                push_sheet_click(window, in_window(dialog->source_section().segments().segment_rect(1), origin));
+                push_sheet_click(window, dialog->source_section().segments().segment_rect(1));
                 step_ = Step::kFeedMode;
                 return;
             }
@@ -368,7 +395,7 @@ private:
                 for (const configure::TopicRow& row : source.rows()) {
                     if (row.ended || row.button.rect.width <= 0.0f) continue;
                     seen_.picked = row.address;
-                    push_sheet_click(window, in_window(row.button.rect, origin));
+                    push_sheet_click(window, row.button.rect);
                     step_ = Step::kTopic;
                     return;
                 }
@@ -382,7 +409,7 @@ private:
                 // The footer line is rebuilt with the sheet's labels at its next layout.
                 seen_.footer = dialog->footer_status().text;
                 if (!dialog->footer_status().notice && ++footer_waits_ < 30) return;
-                push_sheet_click(window, in_window(dialog->submit_button().rect, origin));
+                push_sheet_click(window, dialog->submit_button().rect);
                 step_ = Step::kSubmitted;
                 return;
             }
@@ -409,7 +436,7 @@ private:
 
 }  // namespace
 
-TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClosesIt) {
+TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheWindowAndCancelClosesIt) {
     SheetRunSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
         "configure sheet e2e", 1280, 800, "velmar-sheet-e2e-", true,
@@ -425,7 +452,8 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClos
     EXPECT_GT(seen.feed_entries, 0u);
     EXPECT_TRUE(seen.feeds_as_listed) << seen.feed_entries << " offered, " << seen.listed_entries << " listed";
     EXPECT_TRUE(seen.sheet_opened);
-    EXPECT_TRUE(seen.sheet_inside_pane);
+    EXPECT_TRUE(seen.sheet_centred_on_window) << "the sheet stands over the window, not the pane";
+    EXPECT_TRUE(seen.sheet_wider_than_pane);
     EXPECT_TRUE(seen.sheet_closed);
     // Cancel leaves the view as it was.
     EXPECT_EQ(seen.view_changes_after, seen.view_changes_before);
@@ -433,25 +461,27 @@ TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheFlatPaneAndCancelClos
     EXPECT_EQ(seen.spec_after, seen.spec_before);
 }
 
-TEST(ConfigureSheetEndToEnd, AFieldRemovedOnTheFieldsTabAndSubmittedLeavesTheShownView) {
+TEST(ConfigureSheetEndToEnd, TheMenusConfigureOpensTheSheetAndAFieldRemovedThereLeavesTheShownView) {
     EditRunSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
-        "configure edit e2e", 1920, 1200, "velmar-sheet-edit-e2e-", true,
+        "configure edit e2e", 1280, 800, "velmar-sheet-edit-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EditDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
-    ASSERT_FALSE(seen.timed_out) << "fields tab " << seen.fields_tab << ", removed " << seen.removed_from_draft
+    ASSERT_FALSE(seen.timed_out) << "menu " << seen.menu_opened << ", fields tab " << seen.fields_tab << ", removed " << seen.removed_from_draft
                                  << ", closed " << seen.sheet_closed << ", still listed " << seen.still_listed
                                  << " (" << seen.removed_id << "), stuck at step " << seen.step_at_timeout;
     ASSERT_TRUE(seen.spec_before && seen.spec_after);
     EXPECT_TRUE(lists_field(*seen.spec_before, seen.removed_id)) << seen.removed_id;
     EXPECT_FALSE(lists_field(*seen.spec_after, seen.removed_id));
     EXPECT_EQ(seen.spec_after->columns.size() + 1, seen.spec_before->columns.size());
+    // The selected list has room for its rows' labels (in a pane-sized sheet it was a pixel wide).
+    EXPECT_GT(seen.selected_list_width, 150.0f);
 }
 
 TEST(ConfigureSheetEndToEnd, AViewPointedAtAFeedFollowsItAndShowsItsFire) {
     FeedRunSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
-        "configure feed e2e", 1920, 1200, "velmar-sheet-feed-e2e-", true,
+        "configure feed e2e", 1280, 800, "velmar-sheet-feed-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<FeedDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "feed mode " << seen.feed_mode << ", topic " << seen.topic_picked << ", closed "

@@ -115,7 +115,7 @@ TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
 }
 
 // A secondary press on the Data tab's pane opens its actions menu; a pick of Copy CSV leaves the
-// view's CSV for the App's clipboard, once; a command the event's own view has no use for copies
+// view's CSV for the App's clipboard, once; Refresh reads the event's payload again and copies
 // nothing. Outside the pane nothing opens.
 TEST(InspectorAsks, TheDataTabsMenuCopiesTheViewForTheClipboard) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
@@ -153,8 +153,16 @@ TEST(InspectorAsks, TheDataTabsMenuCopiesTheViewForTheClipboard) {
     ASSERT_TRUE(spec);
     EXPECT_NE(spec->find("Desk P&L"), std::string::npos) << *spec;
 
+    // Refresh reads the event's payload again: a new build of the same rows, and the window is
+    // left at the size the user gave it.
+    event.take_size_request();
+    const std::shared_ptr<const dataview::BuiltView> shown = event.pane()->current_build();
     ASSERT_TRUE(pick("refresh"));
     EXPECT_EQ(event.take_clipboard_text(), std::nullopt);
+    ASSERT_NE(event.pane()->current_build(), nullptr);
+    EXPECT_NE(event.pane()->current_build(), shown);
+    EXPECT_EQ(event.pane()->current_build()->spec, shown->spec);
+    EXPECT_EQ(event.take_size_request(), std::nullopt);
 }
 
 TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {

@@ -4,6 +4,8 @@
 // both), and a hover that changes the close square's look sends exactly one.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <chrono>
 
@@ -246,6 +248,7 @@ public:
 
 private:
     enum class Step { kWaitInit, kWaitData, kWaitMenu, kWaitCopied, kDone };
+    std::optional<ui_paint::Rect> settled_body_;
 
     void send(App& app, shell::RunnerKind kind, float x, float y, std::uint32_t button) {
         const auto window = static_cast<shell::WindowId>(app.satellites[kEventSlot]->window_id);
@@ -272,9 +275,26 @@ private:
             step_ = Step::kWaitData;
             return;
         case Step::kWaitData: {
+            probe_ = fmt::format("shown {}, pane {}, generation {}", record->shown, event->pane() != nullptr,
+                                 event->frame_cache().generation());
             if (!record->shown || !event->pane() || event->frame_cache().generation() < 2) return;
+            // The data asks the window for 900 x 620: the press waits until it has that size, so
+            // the pane is not laid out anew under it.
+            if (!record->window) return;
+            const float scale = record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
+            const auto [width, height] = record->window->inner_size();
+            probe_ = fmt::format("window {}x{} at scale {}", width, height, scale);
+            if (std::abs(width / scale - 900.0f) > 1.0f || std::abs(height / scale - 620.0f) > 1.0f) return;
             const ui_paint::Rect body = event->host().inspector().body_rect();
-            if (body.width < 100.0f) return;
+            probe_ = fmt::format("body {},{} {}x{}", body.x, body.y, body.width, body.height);
+            if (body.width < 100.0f || body.width > 900.0f) return;
+            const auto same = [](const ui_paint::Rect& a, const ui_paint::Rect& b) {
+                return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+            };
+            if (!settled_body_ || !same(*settled_body_, body)) {
+                settled_body_ = body;  // laid out at this size by at least one frame before the press
+                return;
+            }
             at_ = {body.x + 40.0f, body.y + 60.0f};
             send(app, shell::RunnerKind::kPointerMoved, at_.x, at_.y, 0);
             send(app, shell::RunnerKind::kPressed, at_.x, at_.y, 1);

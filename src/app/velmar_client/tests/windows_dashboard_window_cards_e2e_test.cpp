@@ -158,12 +158,11 @@ private:
                 if (!tab || host->menu().open) return;
                 const configure::ConfigureDialog* dialog = tab->sheet().dialog();
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
-                // The sheet's rectangles are its tab's own; the tab stands at its pane's content.
-                const ui_paint::Rect local = dialog->cancel_button().rect;
-                if (local.width <= 0.0f) return;
+                // The sheet stands over the whole window: its rectangles are the window's.
+                const ui_paint::Rect cancel = dialog->cancel_button().rect;
+                if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
-                press_in(window, {local.x + pane_->content_rect().x, local.y + pane_->content_rect().y, local.width, local.height},
-                         SDL_BUTTON_LEFT);
+                press_in(window, cancel, SDL_BUTTON_LEFT);
                 step_ = Step::kSheetClosed;
                 return;
             }

@@ -94,6 +94,16 @@ TEST(ChartCategoryRows, LevelOfTheNamedGroupingElseTheDeepestGroups) {
     BuildInputs bare = tree_inputs();
     bare.answer = std::make_shared<const ViewData>(ViewData{TreeAnswer{}});
     EXPECT_TRUE(ChartAdapt::category_rows(*built(bare), std::nullopt).rows.empty());
+
+    // An ungrouped view: every row is a category, in display order.
+    BuildInputs flat;
+    flat.spec.columns = {field("pnl", "P&L")};
+    TreeAnswer rows;
+    rows.rows = {row("France", {{"pnl", 1.0}}), row("Spain", {{"pnl", 2.0}}), row("Japan", {{"pnl", 4.0}})};
+    flat.answer = std::make_shared<const ViewData>(ViewData{std::move(rows)});
+    const ChartCategories ungrouped = ChartAdapt::category_rows(*built(flat), std::nullopt);
+    EXPECT_EQ(ungrouped.rows.size(), 3u);
+    EXPECT_FALSE(ungrouped.unmatched);
 }
 
 TEST(ChartAdaptTree, RowsAgainstVisibleNumericColumns) {

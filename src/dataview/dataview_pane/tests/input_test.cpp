@@ -264,9 +264,13 @@ TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
     const Rect chart = pane.chart_rect();
     pane.on_press(chart.x + 20.0f, chart.y + 20.0f);
     EXPECT_EQ(pane.focused_area(), 2);
+    EXPECT_FALSE(pane.filter_text("x", 10)) << "with the chart focused typing filters nothing";
+    EXPECT_TRUE(pane.filter().is_empty());
     const Rect table = pane.table_rect();
     pane.on_press(table.x + 20.0f, table.y + 80.0f);
     EXPECT_EQ(pane.focused_area(), 1);
+    EXPECT_TRUE(pane.filter_text("x", 11));
+    EXPECT_TRUE(pane.on_escape()) << "the table's filter closes again";
     pane.on_press(pane.rect.width / 2.0f, 4.0f);  // the toolbar's empty middle
     EXPECT_EQ(pane.focused_area(), 0);
     EXPECT_FALSE(pane.wants_keyboard());
@@ -337,6 +341,22 @@ TEST_F(PaneInput, TypingFiltersTheRowsAndEscapeClearsTheFilter) {
 
     EXPECT_TRUE(pane.filter_key(table::FilterKey::kBackspace, 1002));
     EXPECT_EQ(pane.filter().text, "Eu");
+
+    // A click on another field of the filter row puts the typing there, not into the table.
+    const Rect body = pane.table_rect();
+    const table::Table& table = *pane.shown_table();
+    const float row_y = body.y + table.header_height() - table.settings.filter_row_height / 2.0f;
+    float second_x = -1.0f;
+    for (float x = body.x + body.width - 8.0f; x > body.x + 8.0f && second_x < 0.0f; x -= 4.0f) {
+        pane.on_press(x, row_y);
+        const DataViewPane::Release release = pane.on_release(x, row_y);
+        EXPECT_FALSE(release.table) << "the filter row's press never reaches the table";
+        if (!pane.filter_text("7", 1003)) continue;
+        if (!pane.filter().columns.empty()) second_x = x;
+        else pane.filter_key(table::FilterKey::kBackspace, 1003);
+    }
+    ASSERT_GT(second_x, 0.0f) << "no field of the filter row took a click";
+    EXPECT_EQ(pane.filter().text, "Eu") << "the first field keeps its query";
     EXPECT_TRUE(pane.on_escape()) << "Escape closes the strip";
     EXPECT_FALSE(pane.filter_open());
     EXPECT_TRUE(pane.filter().is_empty());

@@ -1,0 +1,87 @@
+#include "app/velmar_client/dvtab/window_sheet.hpp"
+
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "dashboard/dashboard_view/viewer/panel.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+#include "ui/tabpane/pane/tab_pane.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+
+using ui_shell_gfx::RunnerEvent;
+using ui_shell_gfx::RunnerKind;
+
+constexpr std::uint32_t kPrimary = 0, kSecondary = 1;
+constexpr float kPixelsPerLine = 40.0f;
+
+template <class Wanted>
+DvTab* find_tab(std::span<dashboard_view::Panel> panels, dashboard_view::Panel** owner, Wanted&& wanted) {
+    DvTab* found = nullptr;
+    for (dashboard_view::Panel& panel : panels) {
+        if (!panel.surface) continue;
+        for (const docking::PanelId id : panel.surface->pane_ids()) {
+            auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(id));
+            if (!pane) continue;
+            pane->visit_components([&](std::string_view, tabpane::Component& component) {
+                if (found) return;
+                auto* tab = dynamic_cast<DvTab*>(&component);
+                if (tab && wanted(*tab)) found = tab;
+            });
+            if (found) {
+                if (owner) *owner = &panel;
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels) {
+    return find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().shown(); });
+}
+
+std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, const RunnerEvent& event) {
+    dashboard_view::Panel* panel = nullptr;
+    DvTab* tab = find_tab(panels, &panel, [](const DvTab& tab) { return tab.sheet().open(); });
+    if (!tab) return std::nullopt;
+    bool changed = false;
+    switch (event.kind) {
+        case RunnerKind::kPointerMoved: changed = tab->drag_move({event.x, event.y}); break;
+        case RunnerKind::kPressed:
+            if (event.button != kPrimary && event.button != kSecondary) return false;
+            changed = tab->press({event.x, event.y}, event.button == kSecondary ? DvTab::kSecondaryPress : 0u);
+            break;
+        case RunnerKind::kReleased:
+            if (event.button != kPrimary) return false;
+            changed = tab->release();
+            break;
+        case RunnerKind::kWheel: {
+            const std::optional<ui_paint::Point> at = tab->sheet().pointer();
+            if (!at) return true;
+            const float notches = event.flag ? event.y : event.y / kPixelsPerLine;
+            changed = tab->wheel({at->x, at->y}, notches, false);
+            break;
+        }
+        case RunnerKind::kKey: {
+            if (!event.flag) return true;
+            const std::optional<docking::KeyEvent> key = dock_key_from_name(event.text, event.modifiers);
+            if (!key) return true;
+            changed = tab->key(*key, tab->fonts());
+            break;
+        }
+        case RunnerKind::kText:
+            changed = tab->key(docking::KeyEvent{0, event.text, event.modifiers}, tab->fonts());
+            break;
+        case RunnerKind::kPointerLeft:
+        case RunnerKind::kFocusLost: changed = tab->pointer_leave(); break;
+        default: return std::nullopt;
+    }
+    // The pane under the sheet shows what a Submit changed once its page is drawn again.
+    if (changed && panel) panel->dirty = true;
+    return changed;
+}
+
+}  // namespace velmar::velmar_client

@@ -1,0 +1,33 @@
+#pragma once
+// The configure sheet of a dashboard window's data-view tab, shown over the whole window rather
+// than over its tab: a pane is often far narrower than the sheet wants. The window paints it
+// after everything else it draws and hands it every event while it stands open, so the stage
+// and its panes get none. Frame thread only.
+//
+//   if (auto taken = window_sheet_input(stage.panels(), event)) return *taken;   // before the stage
+//   if (DvTab* tab = window_sheet_tab(stage.panels())) tab->paint_sheet(sink, window_area, fonts);
+#include <optional>
+#include <span>
+
+namespace velmar::dashboard_view {
+struct Panel;
+}
+namespace velmar::ui_shell_gfx {
+struct RunnerEvent;
+}
+
+namespace velmar::velmar_client {
+
+class DvTab;
+
+// The first data-view tab of these panels whose sheet shows (opening, open or closing); null when
+// none does.
+DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels);
+
+// An event of the window (logical window coordinates): none when no tab's sheet is open, else
+// whether something shown changed. The sheet is modal over the window: it takes every pointer and
+// key event, wherever it lands.
+std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels,
+                                       const ui_shell_gfx::RunnerEvent& event);
+
+}  // namespace velmar::velmar_client
