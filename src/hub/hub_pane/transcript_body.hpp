@@ -19,8 +19,16 @@ public:
     virtual void append_text(std::string_view text) = 0;
     virtual float layout(float width, const markdown::FontSystem& fonts) = 0;
     virtual void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const = 0;
-    // Collapsible bodies (run cards) answer a smaller height while closed; the view tells them.
+    // Collapsible bodies (run cards) lay out at their open height; the view animates between
+    // `min_height` and that, and paints them at the fraction it has reached.
     virtual void set_expanded(bool) {}
+    virtual bool collapsible() const { return false; }
+    virtual float min_height() const { return 0.0f; }
+    // `expansion` runs from 0 (closed) to 1 (open); only collapsible bodies heed it.
+    virtual void paint_at(float x, float y, const ui_paint::Rect& clip, float /*expansion*/,
+                          ui_paint::PaintSink& sink) const {
+        paint(x, y, clip, sink);
+    }
     // A pointer event relative to the item (kind 0 press, 1 move, 2 release), `width` wide:
     // kNone, kRedraw, or kToggle to flip the item open or closed.
     enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
