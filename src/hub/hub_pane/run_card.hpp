@@ -30,7 +30,7 @@ public:
                   ui_paint::PaintSink& sink) const override;
     void set_expanded(bool open) override { expansion_ = open ? 1.0f : 0.0f; }
     bool collapsible() const override { return true; }
-    void set_theme(StyleHandle style);
+    void set_theme(StyleHandle style) override;
     void release_caches() override {
         body_.drop_shaped_runs();
         title_text_.reset();

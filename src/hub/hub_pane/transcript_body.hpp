@@ -35,6 +35,9 @@ public:
     virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
     // The fonts changed: whatever the body shaped is shaped again at its next layout.
     virtual void release_caches() {}
+    // A new look: the body keeps its text and state, takes the style and shapes again at its
+    // next layout.
+    virtual void set_theme(markdown::StyleHandle) {}
 };
 
 class MarkdownItemBody final : public TranscriptBody {
@@ -46,6 +49,7 @@ public:
         body_.paint(x, y, clip, sink);
     }
     void release_caches() override { body_.drop_shaped_runs(); }
+    void set_theme(markdown::StyleHandle style) override { body_.set_theme(std::move(style)); }
     const markdown::MarkdownBody& markdown() const { return body_; }
 
 private:
@@ -60,7 +64,7 @@ public:
     void append_text(std::string_view) override {}
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
-    void set_theme(markdown::StyleHandle style);
+    void set_theme(markdown::StyleHandle style) override;
     void release_caches() override { shaped_.reset(); }
 
     float scale() const { return style_->body_size / 14.0f; }

@@ -60,6 +60,7 @@ public:
     bool is_interactive() const override { return false; }
     void set_item_state(std::uint32_t state) override { body_->set_expanded((state & 1u) != 0); }
     void release_caches() override { body_->release_caches(); }
+    void set_theme(StyleHandle style) override { body_->set_theme(std::move(style)); }
     hub_pane::TranscriptBody& body() const { return *body_; }
 
 private:
@@ -88,6 +89,8 @@ public:
     // After a change of fonts: every item is shaped and measured again; the items, their states
     // and the scroll stay.
     void reset_measurements() { view_.reset_measurements(); }
+    // A new look: every item keeps its state and takes the style; all are measured again.
+    void set_theme(StyleHandle style) { view_.set_theme(std::move(style)); }
 
     const markdown::MarkdownView& view() const noexcept { return view_; }
     const std::vector<markdown::MarkdownItem>& items() const noexcept { return view_.items(); }

@@ -83,6 +83,44 @@ TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
     EXPECT_EQ(tab.core().pane().composer_text(), "x");
 }
 
+// The dock tells the tab of the pane it sends keys to: the composer takes the focus, and its caret
+// blinks on the frame loop's pulse, showing again at once on an edit, until the pointer leaves.
+TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
+    HubSlot slot = HubSlot::new_mock();
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(slot);
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    EXPECT_FALSE(tab.core().pane().caret_owner());
+    tab.tick(0.016);
+    EXPECT_FALSE(slot.tab_caret_blinks());
+
+    tab.set_hovered(true);
+    EXPECT_TRUE(tab.core().pane().caret_owner());
+    EXPECT_TRUE(tab.needs_redraw());  // the focus border
+    tab.tick(0.016);
+    EXPECT_TRUE(slot.tab_caret_blinks());
+    EXPECT_TRUE(tab.caret_shown());
+    EXPECT_TRUE(tab.tick(0.53));
+    EXPECT_FALSE(tab.caret_shown());
+    EXPECT_TRUE(tab.tick(0.52));  // a pulse a little early still flips it
+    EXPECT_TRUE(tab.caret_shown());
+    tab.tick(0.53);
+    ASSERT_FALSE(tab.caret_shown());
+    ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "hi", 0}, ui_paint::testing_fonts::fonts()));
+    tab.tick(0.016);
+    EXPECT_TRUE(tab.caret_shown());
+
+    tab.set_hovered(false);
+    EXPECT_FALSE(tab.core().pane().caret_owner());
+    EXPECT_FALSE(slot.tab_caret_blinks());
+    tab.set_hovered(true);
+    component.reset();  // a closed tab stops asking for the pulse
+    EXPECT_FALSE(slot.tab_caret_blinks());
+}
+
 // Ctrl+C and Ctrl+X hand the composer's selection to the host's clipboard; with nothing
 // selected nothing is written.
 TEST(HubTab, CopiesAndCutsTheComposersSelectionToTheClipboard) {
