@@ -39,8 +39,6 @@ public:
         code_text_.reset();
     }
 
-    // 0 is closed, 1 open, for hosts that paint the card without a view.
-    void set_expansion(float fraction) { expansion_ = fraction; }
     // Pointer events relative to the card, `width` wide: the caret toggles on release over it, a
     // press on the header toggles at once, a press on the code activates.
     Outcome pointer(hub::PointerKind kind, float x, float y, float width);

@@ -29,7 +29,7 @@ std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
 constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
 // The caret's blink: on and off for 530 ms each. The frame loop's pulse has the same period, so a
 // flip is taken a little early rather than a whole pulse late.
-constexpr double kCaretPeriod = 0.53, kCaretSlack = 0.05;
+constexpr std::chrono::milliseconds kCaretPeriod{530}, kCaretSlack{50};
 
 }  // namespace
 
@@ -163,11 +163,11 @@ bool HubTab::tick(double dt) {
     const bool refreshed = core_.stale() || restyled;
     if (core_.stale()) core_.rebuild();
     animating_ = core_.tick(static_cast<float>(dt));
-    const bool flipped = blink(dt);
+    const bool flipped = blink();
     return animating_ || !inputs_.empty() || refreshed || flipped;
 }
 
-void HubTab::set_hovered(bool on) {
+void HubTab::set_key_focus(bool on) {
     if (focused_ == on) return;
     focused_ = on;
     core_.pane().set_focus(true, on);
@@ -182,17 +182,18 @@ void HubTab::set_blinking(bool on) {
     count = on ? count + 1 : (count > 0 ? count - 1 : 0);
 }
 
-bool HubTab::blink(double dt) {
+bool HubTab::blink() {
     const std::optional<std::uint64_t> owner = focused_ ? core_.pane().caret_owner() : std::nullopt;
     set_blinking(owner.has_value());
+    const std::chrono::steady_clock::time_point now = clock_->now();
     bool lit = caret_lit_;
     if (!owner || owner != caret_owner_) {
         // A new focus, an edit or a caret move shows the caret at once and starts the blink over.
         lit = true;
-        since_flip_ = 0.0;
-    } else if (since_flip_ += dt; since_flip_ >= kCaretPeriod - kCaretSlack) {
+        flipped_at_ = now;
+    } else if (now - flipped_at_ >= kCaretPeriod - kCaretSlack) {
         lit = !lit;
-        since_flip_ = 0.0;
+        flipped_at_ = now;
     }
     caret_owner_ = owner;
     if (lit == caret_lit_) return false;

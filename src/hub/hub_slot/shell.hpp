@@ -134,7 +134,6 @@ public:
     bool start_conversation(AssistantRole role, std::int64_t now, bool force);
     bool pump(std::int64_t now);
     std::optional<std::string> channel_name(std::uint64_t id, std::string_view fallback) const;
-    std::optional<std::string> payload_text(std::string_view key) const;
     void land(LandedView view);
     std::vector<HubOutcome> take_outcome();
 

@@ -452,6 +452,12 @@ TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
     pane.paint_overlays(sink);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Reconnecting…"), texts.end());
+    // Over the banner it lights up, telling that a press dismisses it.
+    const std::size_t fills = sink.count(test_support::PaintOp::Kind::kFillRect);
+    EXPECT_TRUE(pane.pointer_moved({banner->x + 40, banner->y + 5}));
+    test_support::RecordingSink hovered;
+    pane.paint_overlays(hovered);
+    EXPECT_EQ(hovered.count(test_support::PaintOp::Kind::kFillRect), fills + 1);
     pane.pointer_pressed({banner->x + 40, banner->y + 5});
     pane.pointer_released();
     EXPECT_TRUE(pane.tick(0.125f));

@@ -69,10 +69,12 @@ TEST(RunCard, SizesFollowTheBodySize) {
     RunCardBody card("x", nullptr, run_card_style(28.0f));
     EXPECT_FLOAT_EQ(card.min_height(), 72.0f);
     EXPECT_GT(card.layout(40, fonts), 92.0f);  // a narrow card still lays its body out at width 1
-    card.set_expansion(0.5f);
-    EXPECT_EQ(card.caret(), "▸");
-    card.set_expansion(0.51f);
-    EXPECT_EQ(card.caret(), "▾");
+    // Half open still shows the closed caret, and the body, cut to the half-open frame.
+    test_support::RecordingSink half, more;
+    card.paint_at(0, 0, {0, 0, 40, 400}, 0.5f, half);
+    card.paint_at(0, 0, {0, 0, 40, 400}, 0.51f, more);
+    EXPECT_EQ(half.icons(), std::vector<std::string>{"caret-right"});
+    EXPECT_EQ(more.icons(), std::vector<std::string>{"caret-down"});
 }
 
 TEST(RunCard, CaretActsOnReleaseOverItAndTheHeaderTogglesAtOnce) {

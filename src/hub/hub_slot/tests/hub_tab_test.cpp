@@ -83,8 +83,8 @@ TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
     EXPECT_EQ(tab.core().pane().composer_text(), "x");
 }
 
-// The dock tells the tab of the pane it sends keys to: the composer takes the focus, and its caret
-// blinks on the frame loop's pulse, showing again at once on an edit, until the pointer leaves.
+// The tab whose pane has the window's keys: the composer takes the focus, and its caret blinks on
+// the frame loop's pulse, showing again at once on an edit, until the focus goes elsewhere.
 TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
     HubSlot slot = HubSlot::new_mock();
     std::unique_ptr<tabpane::Component> component = open_hub_tab(slot);
@@ -97,26 +97,39 @@ TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
     tab.tick(0.016);
     EXPECT_FALSE(slot.tab_caret_blinks());
 
-    tab.set_hovered(true);
+    ManualClock clock;
+    tab.set_clock(clock);
+    const auto frames = [&](std::chrono::milliseconds span) {
+        // Frames of 16 ms whose own steps say nothing of the time between them.
+        for (auto passed = std::chrono::milliseconds{0}; passed < span; passed += std::chrono::milliseconds{16}) {
+            clock.advance(std::chrono::milliseconds{16});
+            tab.tick(0.001);
+        }
+    };
+    tab.set_key_focus(true);
     EXPECT_TRUE(tab.core().pane().caret_owner());
     EXPECT_TRUE(tab.needs_redraw());  // the focus border
     tab.tick(0.016);
     EXPECT_TRUE(slot.tab_caret_blinks());
     EXPECT_TRUE(tab.caret_shown());
-    EXPECT_TRUE(tab.tick(0.53));
-    EXPECT_FALSE(tab.caret_shown());
-    EXPECT_TRUE(tab.tick(0.52));  // a pulse a little early still flips it
+    frames(std::chrono::milliseconds{400});
     EXPECT_TRUE(tab.caret_shown());
-    tab.tick(0.53);
+    frames(std::chrono::milliseconds{130});
+    EXPECT_FALSE(tab.caret_shown());
+    clock.advance(std::chrono::milliseconds{520});  // a pulse a little early still flips it
+    EXPECT_TRUE(tab.tick(0.001));
+    EXPECT_TRUE(tab.caret_shown());
+    clock.advance(std::chrono::milliseconds{530});
+    tab.tick(0.001);
     ASSERT_FALSE(tab.caret_shown());
     ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "hi", 0}, ui_paint::testing_fonts::fonts()));
     tab.tick(0.016);
     EXPECT_TRUE(tab.caret_shown());
 
-    tab.set_hovered(false);
+    tab.set_key_focus(false);
     EXPECT_FALSE(tab.core().pane().caret_owner());
     EXPECT_FALSE(slot.tab_caret_blinks());
-    tab.set_hovered(true);
+    tab.set_key_focus(true);
     component.reset();  // a closed tab stops asking for the pulse
     EXPECT_FALSE(slot.tab_caret_blinks());
 }
