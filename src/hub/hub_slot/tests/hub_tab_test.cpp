@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "hub/hub_slot/hub_tab.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/tabpane/registry.hpp"
 
@@ -132,6 +134,29 @@ TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
     tab.set_key_focus(true);
     component.reset();  // a closed tab stops asking for the pulse
     EXPECT_FALSE(slot.tab_caret_blinks());
+}
+
+// The tab with the window's keys: the composer's accent border, the typed text and the caret.
+TEST(HubTabGolden, TheTabWithTheKeysShowsItsComposerFocused) {
+    constexpr int kWidth = 900, kHeight = 560;
+    auto scene = gl_test::GlyphScene::create("hub tab", kWidth, kHeight, ui_edit::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    HubTab tab(HubSlot::new_mock(), "hub-g", std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    ManualClock clock;
+    tab.set_clock(clock);
+    tab.set_rect({0, 0, kWidth, kHeight});
+    ui_paint::Painter warm_painter;
+    ui_paint::Records warm_records;
+    tab.paint(warm_painter, warm_records, {0, 0, kWidth, kHeight}, ui_edit::fonts());
+    tab.set_key_focus(true);
+    ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "Morning, desk", 0}, ui_edit::fonts()));
+    tab.tick(0.016);
+    ASSERT_TRUE(tab.caret_shown());
+
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, kWidth, kHeight}, ui_edit::fonts());
+    (*scene)->expect_matches_golden(painter, records, ui_paint::Theme::light().clear, "hub_tab_focused.png");
 }
 
 // Ctrl+C and Ctrl+X hand the composer's selection to the host's clipboard; with nothing
