@@ -173,10 +173,6 @@ TextPrepService::~TextPrepService() {
     pool_->retire_payload(std::make_shared<Bundle>(std::move(bundle)));
 }
 
-const TextPrepResult* TextPrepService::adopted_for(const TextPrepKey& current) const noexcept {
-    return adopted_ && adopted_->key == current ? &*adopted_ : nullptr;
-}
-
 const TextPrepResult* TextPrepService::shown_for(const TextPrepKey& current) const noexcept {
     if (!adopted_) return nullptr;
     TextPrepKey same = current;

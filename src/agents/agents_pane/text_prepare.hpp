@@ -160,7 +160,6 @@ public:
     // A result sits in the mailbox, not yet adopted.
     bool result_waiting() const { return mailbox_->holds(); }
 
-    const TextPrepResult* adopted_for(const TextPrepKey& current) const noexcept;
     // The adopted result when it holds the texts `current` asks for, whatever the memory scroll
     // and viewport: the pane scrolls a prepared text itself, so a wheel notch never blanks it.
     const TextPrepResult* shown_for(const TextPrepKey& current) const noexcept;

@@ -26,6 +26,11 @@ public:
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    void set_theme(StyleHandle style) override {
+        text_.set_theme(style);
+        style_ = std::move(style);
+        footer_.reset();
+    }
 
     // A user's message, not an agent's or an e-mail: the user's own side of the conversation.
     bool own() const { return own_; }

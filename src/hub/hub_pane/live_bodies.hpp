@@ -35,6 +35,10 @@ public:
         id_.reset();
         body_.reset();
     }
+    void set_theme(StyleHandle style) override {
+        style_ = std::move(style);
+        release_caches();
+    }
     const hub::EventCardText& content() const { return content_; }
     bool id_hovered() const { return pointer_.id_hovered(); }
     float scale() const { return style_->body_size / 14.0f; }
@@ -57,6 +61,10 @@ public:
     void release_caches() override {
         line_shaped_.reset();
         time_shaped_.reset();
+    }
+    void set_theme(StyleHandle style) override {
+        style_ = std::move(style);
+        release_caches();
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
@@ -82,6 +90,11 @@ public:
         name_.reset();
         meta_.reset();
         initials_.reset();
+    }
+    void set_theme(StyleHandle style) override {
+        text_.set_theme(style);
+        style_ = std::move(style);
+        release_caches();
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;

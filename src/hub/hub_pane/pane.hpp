@@ -201,7 +201,6 @@ public:
     const Rect& send_button_rect() const { return send_rect_; }
     std::optional<Rect> notice_rect() const;
     const std::string& notice_text() const noexcept { return notice_text_; }
-    float composer_text_top() const { return box_rect_.y; }
     // The header strip's parts over the rail, the transcript column and the side panel.
     Rect rail_header_rect() const;
     Rect middle_header_rect() const;
@@ -287,6 +286,7 @@ private:
     float dots_clock_ = 0.0f;
     std::string notice_text_;
     float notice_shown_ = 0.0f, notice_target_ = 0.0f;
+    bool notice_close_hover_ = false;  // the pointer is over a notice a press would dismiss
     std::vector<hub::HubPaneOutput> outputs_;
 
     ui_splits::Split rail_split_, side_split_;

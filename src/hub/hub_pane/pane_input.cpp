@@ -19,6 +19,7 @@ bool HubPane::pointer_moved(Point at) {
     const bool popup = mentions_.open() && (at.x != last_pointer_.x || at.y != last_pointer_.y);
     last_pointer_ = at;
     const bool title_before = header_.title_hovered, close_before = header_.close_hovered;
+    const bool notice_before = notice_close_hover_;
     const std::optional<Rect> title = header_.title_rect(middle_header_rect(), rail_shown());
     header_.title_hovered = has_rail_ && !mentions_.open() && title && over(*title, at);
     const std::optional<Rect> side = side_header_rect();
@@ -26,21 +27,25 @@ bool HubPane::pointer_moved(Point at) {
     header_.close_hovered = close && over(*close, at);
     const std::optional<Rect> rail = rail_rect();
     const bool dialogs = dialogs_.pointer_moved(at, rail && over(*rail, at), more_button_rect(), rect_);
+    const std::optional<Rect> notice = notice_rect();
     if (dialogs_.any_open()) {
         rail_.pointer_move(-10000.0f, -10000.0f);
+        if (TranscriptView* view = transcript_mut()) view->hover(transcript_rect_, {-10000.0f, -10000.0f});
+        notice_close_hover_ = false;
+        header_.close_hovered = false;
         return true;
     }
+    notice_close_hover_ = notice && notice_target_ == 1.0f && over(*notice, at);
     rail_.pointer_move(at.x, at.y);
     const bool card = card_.pointer_moved(at.x, at.y);
     // The question card and the notice float over the transcript: under them no item is hovered.
     bool item = false;
     if (TranscriptView* view = transcript_mut()) {
-        const std::optional<Rect> notice = notice_rect();
         const bool covered = (card_.showing() && over(card_.rect(), at)) || (notice && over(*notice, at));
         item = view->hover(transcript_rect_, covered ? Point{-10000.0f, -10000.0f} : at);
     }
     return dialogs || card || item || popup || title_before != header_.title_hovered ||
-           close_before != header_.close_hovered;
+           close_before != header_.close_hovered || notice_before != notice_close_hover_;
 }
 
 void HubPane::pointer_pressed(Point at) {
@@ -114,6 +119,7 @@ void HubPane::pointer_pressed(Point at) {
     }
     if (const auto notice = notice_rect(); notice && notice_target_ > 0.0f && over(*notice, at)) {
         notice_target_ = 0.0f;
+        notice_close_hover_ = false;
         return;
     }
     if (const auto side = side_rect(); side && over(*side, at)) {

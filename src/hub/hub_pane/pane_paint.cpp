@@ -117,6 +117,7 @@ void HubPane::paint_notice(ui_paint::PaintSink& sink) const {
     const float s = std::clamp(notice_shown_, 0.0f, 1.0f);
     const float f = smoothstep(s);
     sink.fill_framed_rect(*banner, 1.0f, {0, 0, 0, 0}, faded(look_.notice_border, f), faded(look_.notice_fill, f));
+    if (notice_close_hover_) sink.fill_rect(*banner, faded(look_.notice_text, 0.1f * f));
     const auto& text = label(notice_text_, metrics_.small_font, metrics_.label_line);
     sink.text(text, banner->x + metrics_.side_pad, banner->y + (banner->height - text.line_height()) * 0.5f, *banner,
               faded(look_.notice_text, f));

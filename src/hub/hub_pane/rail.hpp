@@ -91,12 +91,10 @@ public:
 
     std::vector<std::string> section_paths() const;
     float strip_height() const;
-    const std::vector<NeedsYouRow>& needs_rows() const { return needs_items_; }
     std::size_t shown_strip_rows() const;
     bool strip_has_more() const;
     const RailTreeRows* rows() const { return rows_.get(); }
     const table::Table& table() const { return table_; }
-    bool holding() const { return pressed_.has_value(); }
 
 private:
     struct BuiltFrom {

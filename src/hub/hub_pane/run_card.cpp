@@ -44,7 +44,7 @@ float RunCardBody::layout(float width, const markdown::FontSystem& fonts) {
     if (!detail_text_) detail_text_ = shaped_with_size(detail_, 11.0f * a, 400, fonts);
     if (!code_text_) code_text_ = shaped_with_size(code_, 11.0f * a, 400, fonts, true);
     height_ = body_.layout(std::max(width - 66.0f * a, 1.0f), fonts) + 46.0f * a;
-    return min_height() + expansion_ * std::max(height_ - min_height(), 0.0f);
+    return height_;
 }
 
 Rect RunCardBody::button(float width) const {
@@ -52,10 +52,10 @@ Rect RunCardBody::button(float width) const {
     return {width - 30.0f * a, 6.0f * a, 24.0f * a, 24.0f * a};
 }
 
-void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
+void RunCardBody::paint_at(float x, float y, const Rect& clip, float expansion, ui_paint::PaintSink& sink) const {
     if (!title_text_) return;
     const float a = scale(), w = width_;
-    const float frame_height = min_height() + expansion_ * std::max(height_ - min_height(), 0.0f);
+    const float frame_height = min_height() + expansion * std::max(height_ - min_height(), 0.0f);
     const Rect frame{x + 42.0f * a, y, std::max(w - 42.0f * a, 0.0f), frame_height};
     // The frame is cut to the clip's rows; the tile shows only whole.
     const Rect shown = ui_paint::intersect(frame, {frame.x, clip.y, frame.width, clip.height});
@@ -89,12 +89,12 @@ void RunCardBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
     }
     // The caret is an icon: the body fonts need not carry the triangles.
     const float side = 11.0f * a;
-    sink.icon(expansion_ > 0.5f ? "caret-down" : "caret-right",
+    sink.icon(expansion > 0.5f ? "caret-down" : "caret-right",
               {caret_box.x + (caret_box.width - side) / 2.0f, caret_box.y + (caret_box.height - side) / 2.0f, side, side},
               clip, caret_colour);
     markdown::paint_text(sink, *code_text_, caret_box.x - 4.0f * a - line_width(code_text_), y + 10.0f * a, clip,
                          style_->muted);
-    if (expansion_ > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, ui_paint::intersect(clip, frame), sink);
+    if (expansion > 0.0f) body_.paint(x + 54.0f * a, y + 36.0f * a, ui_paint::intersect(clip, frame), sink);
 }
 
 RunCardBody::Outcome RunCardBody::pointer(hub::PointerKind kind, float x, float y, float width) {

@@ -20,10 +20,17 @@ public:
     RunCardBody(std::string_view text, const hub::RunInfo* run, StyleHandle style);
 
     void append_text(std::string_view text) override { body_.push_text(text); }
+    // The open card's height; a view that animates the opening shows it from `min_height` up.
     float layout(float width, const markdown::FontSystem& fonts) override;
-    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    // At the card's own expansion (`set_expanded`, `set_expansion`).
+    void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override {
+        paint_at(x, y, clip, expansion_, sink);
+    }
+    void paint_at(float x, float y, const ui_paint::Rect& clip, float expansion,
+                  ui_paint::PaintSink& sink) const override;
     void set_expanded(bool open) override { expansion_ = open ? 1.0f : 0.0f; }
-    void set_theme(StyleHandle style);
+    bool collapsible() const override { return true; }
+    void set_theme(StyleHandle style) override;
     void release_caches() override {
         body_.drop_shaped_runs();
         title_text_.reset();
@@ -32,8 +39,6 @@ public:
         code_text_.reset();
     }
 
-    // 0 is closed, 1 open; a view that animates the height sets the steps between.
-    void set_expansion(float fraction) { expansion_ = fraction; }
     // Pointer events relative to the card, `width` wide: the caret toggles on release over it, a
     // press on the header toggles at once, a press on the code activates.
     Outcome pointer(hub::PointerKind kind, float x, float y, float width);
@@ -42,9 +47,7 @@ public:
     }
 
     float scale() const { return style_->body_size / 14.0f; }
-    float min_height() const { return 36.0f * scale(); }
-    // Of the open card, from the last layout.
-    float full_height() const { return height_; }
+    float min_height() const override { return 36.0f * scale(); }
     std::string_view caret() const { return expansion_ > 0.5f ? "▾" : "▸"; }
     bool hovered() const noexcept { return hovered_; }
     bool pressed() const noexcept { return pressed_; }

@@ -19,14 +19,25 @@ public:
     virtual void append_text(std::string_view text) = 0;
     virtual float layout(float width, const markdown::FontSystem& fonts) = 0;
     virtual void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const = 0;
-    // Collapsible bodies (run cards) answer a smaller height while closed; the view tells them.
+    // Collapsible bodies (run cards) lay out at their open height; the view animates between
+    // `min_height` and that, and paints them at the fraction it has reached.
     virtual void set_expanded(bool) {}
+    virtual bool collapsible() const { return false; }
+    virtual float min_height() const { return 0.0f; }
+    // `expansion` runs from 0 (closed) to 1 (open); only collapsible bodies heed it.
+    virtual void paint_at(float x, float y, const ui_paint::Rect& clip, float /*expansion*/,
+                          ui_paint::PaintSink& sink) const {
+        paint(x, y, clip, sink);
+    }
     // A pointer event relative to the item (kind 0 press, 1 move, 2 release), `width` wide:
     // kNone, kRedraw, or kToggle to flip the item open or closed.
     enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
     virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
     // The fonts changed: whatever the body shaped is shaped again at its next layout.
     virtual void release_caches() {}
+    // A new look: the body keeps its text and state, takes the style and shapes again at its
+    // next layout.
+    virtual void set_theme(markdown::StyleHandle) {}
 };
 
 class MarkdownItemBody final : public TranscriptBody {
@@ -38,6 +49,7 @@ public:
         body_.paint(x, y, clip, sink);
     }
     void release_caches() override { body_.drop_shaped_runs(); }
+    void set_theme(markdown::StyleHandle style) override { body_.set_theme(std::move(style)); }
     const markdown::MarkdownBody& markdown() const { return body_; }
 
 private:
@@ -52,7 +64,7 @@ public:
     void append_text(std::string_view) override {}
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
-    void set_theme(markdown::StyleHandle style);
+    void set_theme(markdown::StyleHandle style) override;
     void release_caches() override { shaped_.reset(); }
 
     float scale() const { return style_->body_size / 14.0f; }

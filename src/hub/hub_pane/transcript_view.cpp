@@ -17,9 +17,19 @@ std::unique_ptr<TranscriptBody> ItemRenderers::render(const hub::TranscriptEntry
 
 void TranscriptView::insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
                                   const StyleHandle& style, bool expanded) {
-    markdown::MarkdownItem item = markdown::MarkdownItem::make(entry.id, entry.text, entry.kind);
+    auto body = std::make_unique<HubItemBody>(renderers.render(entry, style));
+    markdown::MarkdownItem item =
+        markdown::MarkdownItem::make(entry.id, entry.text, entry.kind, body->collapsible() && !expanded);
     item.extra = expanded ? 1u : 0u;
-    view_.insert(index, std::move(item), std::make_unique<HubItemBody>(renderers.render(entry, style)));
+    view_.insert(index, std::move(item), std::move(body));
+}
+
+void TranscriptView::set_open(std::uint64_t id, bool open) {
+    const std::uint32_t state = view_.item_state(id);
+    view_.set_item_state(id, open ? (state | 1u) : (state & ~1u));
+    // The view eases a collapsible item's height towards the new state.
+    const std::optional<std::size_t> index = view_.index_of(id);
+    if (index && view_.items()[*index].body->collapsible()) view_.set_collapsed(id, !open);
 }
 
 void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entries, const ItemRenderers& renderers,
@@ -60,6 +70,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
                 markdown::MarkdownItem item = markdown::MarkdownItem::make(entry.id, entry.text, entry.kind);
                 item.extra = state;
                 auto body = std::make_unique<HubItemBody>(renderers.render(entry, style));
+                item.collapsed = body->collapsible() && (state & 1u) == 0;
                 body->set_item_state(state);
                 view_.replace_by_id(entry.id, std::move(item), std::move(body));
             }
@@ -69,8 +80,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
             insert_entry(index, entry, renderers, style, open);
         }
         synced_[entry.id] = Synced{entry.text.size(), entry.revision, generation_};
-        const std::uint32_t state = view_.item_state(entry.id);
-        view_.set_item_state(entry.id, open ? (state | 1u) : (state & ~1u));
+        set_open(entry.id, open);
     }
 }
 
@@ -102,7 +112,7 @@ TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t k
     const float width = std::max(rect.width - markdown::MarkdownView::kScrollbarWidth, 1.0f);
     const TranscriptBody::Outcome outcome =
         body(view_.items()[*index]).pointer(kind, at.x - rect.x, at.y - item_top(rect, *index), width);
-    if (outcome == TranscriptBody::Outcome::kToggle) view_.set_item_state(id, view_.item_state(id) ^ 1u);
+    if (outcome == TranscriptBody::Outcome::kToggle) set_open(id, (view_.item_state(id) & 1u) == 0);
     return outcome;
 }
 

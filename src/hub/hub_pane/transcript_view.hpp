@@ -49,14 +49,18 @@ public:
     explicit HubItemBody(std::unique_ptr<hub_pane::TranscriptBody> body) : body_(std::move(body)) {}
     void append_text(std::string_view text) override { body_->append_text(text); }
     float height_for_width(float width, const markdown::FontSystem& fonts) override { return body_->layout(width, fonts); }
-    void paint_at(const ui_paint::Rect& item, const ui_paint::Rect& clip, const markdown::PaintParams&,
+    // The view eases a collapsible body's height and hands the reached fraction in `alpha`.
+    void paint_at(const ui_paint::Rect& item, const ui_paint::Rect& clip, const markdown::PaintParams& params,
                   ui_paint::PaintSink& sink) const override {
-        body_->paint(item.x, item.y, clip, sink);
+        body_->paint_at(item.x, item.y, clip, params.alpha, sink);
     }
+    bool collapsible() const override { return body_->collapsible(); }
+    float min_height() const override { return body_->min_height(); }
     // The bodies draw their own hover.
     bool is_interactive() const override { return false; }
     void set_item_state(std::uint32_t state) override { body_->set_expanded((state & 1u) != 0); }
     void release_caches() override { body_->release_caches(); }
+    void set_theme(StyleHandle style) override { body_->set_theme(std::move(style)); }
     hub_pane::TranscriptBody& body() const { return *body_; }
 
 private:
@@ -85,6 +89,8 @@ public:
     // After a change of fonts: every item is shaped and measured again; the items, their states
     // and the scroll stay.
     void reset_measurements() { view_.reset_measurements(); }
+    // A new look: every item keeps its state and takes the style; all are measured again.
+    void set_theme(StyleHandle style) { view_.set_theme(std::move(style)); }
 
     const markdown::MarkdownView& view() const noexcept { return view_; }
     const std::vector<markdown::MarkdownItem>& items() const noexcept { return view_.items(); }
@@ -106,6 +112,7 @@ private:
     void insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
                       const StyleHandle& style, bool expanded);
     float item_top(const ui_paint::Rect& rect, std::size_t index) const;
+    void set_open(std::uint64_t id, bool open);
 
     struct Synced {
         std::size_t length = 0;

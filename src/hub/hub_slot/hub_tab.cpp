@@ -27,6 +27,9 @@ std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
     }
 }
 constexpr float kWheelNotch = 40.0f;  // a wheel notch, in pixels
+// The caret's blink: on and off for 530 ms each. The frame loop's pulse has the same period, so a
+// flip is taken a little early rather than a whole pulse late.
+constexpr std::chrono::milliseconds kCaretPeriod{530}, kCaretSlack{50};
 
 }  // namespace
 
@@ -160,7 +163,44 @@ bool HubTab::tick(double dt) {
     const bool refreshed = core_.stale() || restyled;
     if (core_.stale()) core_.rebuild();
     animating_ = core_.tick(static_cast<float>(dt));
-    return animating_ || !inputs_.empty() || refreshed;
+    const bool flipped = blink();
+    return animating_ || !inputs_.empty() || refreshed || flipped;
+}
+
+void HubTab::set_key_focus(bool on) {
+    if (focused_ == on) return;
+    focused_ = on;
+    core_.pane().set_focus(true, on);
+    core_.mark_dirty();
+    if (!on) set_blinking(false);
+}
+
+void HubTab::set_blinking(bool on) {
+    if (blinking_ == on) return;
+    blinking_ = on;
+    std::size_t& count = core_.slot().shell().blinking_tabs;
+    count = on ? count + 1 : (count > 0 ? count - 1 : 0);
+}
+
+bool HubTab::blink() {
+    const std::optional<std::uint64_t> owner = focused_ ? core_.pane().caret_owner() : std::nullopt;
+    set_blinking(owner.has_value());
+    const std::chrono::steady_clock::time_point now = clock_->now();
+    bool lit = caret_lit_;
+    if (!owner || owner != caret_owner_) {
+        // A new focus, an edit or a caret move shows the caret at once and starts the blink over.
+        lit = true;
+        flipped_at_ = now;
+    } else if (now - flipped_at_ >= kCaretPeriod - kCaretSlack) {
+        lit = !lit;
+        flipped_at_ = now;
+    }
+    caret_owner_ = owner;
+    if (lit == caret_lit_) return false;
+    caret_lit_ = lit;
+    core_.pane().show_caret(lit);
+    core_.mark_dirty();
+    return true;
 }
 
 tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,

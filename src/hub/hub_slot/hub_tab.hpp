@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/clock.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "ui/tabpane/component.hpp"
@@ -43,6 +44,9 @@ class HubTab final : public tabpane::Component {
 public:
     HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons,
            HubTabLook look = {});
+    ~HubTab() override { set_blinking(false); }
+    HubTab(const HubTab&) = delete;
+    HubTab& operator=(const HubTab&) = delete;
 
     void set_rect(tabpane::Rect rect) override;
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
@@ -54,6 +58,9 @@ public:
     bool drag_move(tabpane::Point at) override;
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    // The window sends its keys to this tab's pane (a press in it, or the focus keys): the
+    // composer then has the focus, with its border and a blinking caret.
+    void set_key_focus(bool on) override;
     bool tick(double dt) override;
     bool is_animating() const override { return animating_; }
     std::optional<tabpane::Description> describe() const override {
@@ -64,6 +71,9 @@ public:
     // A redraw is due: input waits, the view is dirty, or the shell moved.
     bool needs_redraw() const { return !inputs_.empty() || core_.dirty() || core_.stale(); }
     const std::vector<HubInput>& queued() const { return inputs_; }
+    bool caret_shown() const { return caret_lit_; }
+    // The blink keeps time by this clock (the frames' steps are capped, so they under-count).
+    void set_clock(const Clock& clock) { clock_ = &clock; }
     HubCore& core() { return core_; }
 
 private:
@@ -72,6 +82,9 @@ private:
     bool apply_key(const tabpane::KeyEvent& event);
     // Restyles the pane when the host's theme or text size moved; true when it did.
     bool follow_look();
+    // One step of the caret's blink; true when it turned on or off.
+    bool blink();
+    void set_blinking(bool on);
 
     HubCore core_;
     std::string instance_id_;
@@ -83,6 +96,12 @@ private:
     ui_paint::Point size_{};
     bool pressed_ = false;
     bool animating_ = false;
+    bool focused_ = false;
+    bool blinking_ = false;  // counted in the slot's blinking tabs
+    bool caret_lit_ = true;
+    std::optional<std::uint64_t> caret_owner_;
+    const Clock* clock_ = &system_clock_source();
+    std::chrono::steady_clock::time_point flipped_at_{};  // when the caret last turned on or off
 };
 
 tabpane::ComponentFactory hub_tab_factory(HubSlot slot, std::shared_ptr<const ui_paint::IconSource> icons,

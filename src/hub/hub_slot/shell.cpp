@@ -114,11 +114,6 @@ std::optional<std::string> HubSlot::channel_name(std::uint64_t id, std::string_v
     return std::nullopt;
 }
 
-std::optional<std::string> HubSlot::payload_text(std::string_view key) const {
-    if (!shell_->live) return std::string(key);
-    return std::nullopt;
-}
-
 void HubSlot::land(LandedView view) {
     shell_->inspector_target.reset();
     shell_->landed = std::move(view);

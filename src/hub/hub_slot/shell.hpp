@@ -105,6 +105,7 @@ struct HubShell {
     std::optional<std::string> latest_note;
     std::uint64_t revision = 0;
     std::uint64_t note_count = 0;
+    std::size_t blinking_tabs = 0;  // Hub tabs whose composer caret blinks on the frame loop's pulse
 
     // Logs each note and makes it the latest; each raises the revision.
     void post_notes(std::vector<std::string> notes);
@@ -127,11 +128,12 @@ public:
     void register_listener(std::shared_ptr<ui_shell::WorkerPool> pool);
 
     bool live() const { return shell_->live; }
+    // Some Hub tab blinks its caret: its window wants a frame every blink.
+    bool tab_caret_blinks() const { return shell_->blinking_tabs > 0; }
     std::optional<std::string> status_text(AssistantRole role) const;
     bool start_conversation(AssistantRole role, std::int64_t now, bool force);
     bool pump(std::int64_t now);
     std::optional<std::string> channel_name(std::uint64_t id, std::string_view fallback) const;
-    std::optional<std::string> payload_text(std::string_view key) const;
     void land(LandedView view);
     std::vector<HubOutcome> take_outcome();
 

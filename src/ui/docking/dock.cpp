@@ -222,7 +222,10 @@ std::unique_ptr<DockPanel> Dock::remove(PanelId id) {
     tree_.remove(id);
     std::unique_ptr<DockPanel> removed = take_entry(id);
     if (pending_reveal_ == id) pending_reveal_.reset();
-    if (spotlight_ == id) spotlight_.reset();
+    if (spotlight_ == id) {
+        spotlight_.reset();
+        if (removed) removed->set_key_focus(false);
+    }
     if (capture_ && capture_->id == id) capture_.reset();
     if (pointer_over_ == id) pointer_over_.reset();
     if (last) ghost_ = Ghost{true, *last, 0.0f, style_.transition_duration};
@@ -379,7 +382,13 @@ bool Dock::maximize_animating() const {
 }
 
 void Dock::set_spotlight(std::optional<PanelId> id) {
-    spotlight_ = (id && tree_.contains(*id)) ? id : std::nullopt;
+    const std::optional<PanelId> next = (id && tree_.contains(*id)) ? id : std::nullopt;
+    if (next == spotlight_) return;
+    if (spotlight_)
+        if (DockPanel* was = panel(*spotlight_)) was->set_key_focus(false);
+    spotlight_ = next;
+    if (spotlight_)
+        if (DockPanel* now = panel(*spotlight_)) now->set_key_focus(true);
 }
 
 // ---------------------------------------------------------------- forwarding

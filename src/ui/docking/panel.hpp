@@ -114,6 +114,8 @@ public:
     virtual bool wheel(Point, float /*delta*/, bool /*modifier*/) { return false; }
     virtual bool key(const KeyEvent&, FontSystem&) { return false; }
     virtual void set_hovered(bool) {}
+    // The window sends its keys to this pane (the dock's spotlight) or stopped doing so.
+    virtual void set_key_focus(bool) {}
     virtual bool escape_unhovers() { return false; }
     virtual bool hover_move(Point, const DockStyle&, FontSystem&) { return false; }
     virtual std::uint8_t cursor_at(Point) { return kDefaultCursor; }

@@ -61,6 +61,8 @@ public:
     virtual bool drag_move(Point) { return false; }
     virtual bool key(const KeyEvent&, FontSystem&) { return false; }
     virtual void set_hovered(bool) {}
+    // The pane's keys go to this tab (its pane has the window's key focus and shows it).
+    virtual void set_key_focus(bool) {}
     virtual bool escape_unhovers() { return false; }
     virtual HoverAnswer hover_move(Point) { return {}; }
     virtual std::uint8_t cursor_at(Point) { return docking::kDefaultCursor; }

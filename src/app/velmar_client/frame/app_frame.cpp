@@ -184,6 +184,13 @@ void AppFrame::pump_control() {
 
 void AppFrame::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
 
+bool AppFrame::wants_pulse() { return app_.hub && app_.hub->tab_caret_blinks(); }
+
+void AppFrame::pulse_fired() {
+    for (DashboardWindow& window : app_.windows)
+        if (window.viewer) window.redraw.emplace_back("caret");
+}
+
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
     if (app_.windows.empty() || !app_.windows.front().viewer) return false;
     clocks_shown_ = true;

@@ -64,8 +64,9 @@ private:
     FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) override;
     void redraw(RedrawTarget target, std::string_view reason) override;
     bool preview_pending() override { return preview_pending_ && preview_pending_(); }
-    bool wants_pulse() override { return false; }
-    void pulse_fired() override {}
+    // A Hub tab's caret blinks on the pulse; every dashboard window is drawn again on it.
+    bool wants_pulse() override;
+    void pulse_fired() override;
     // The agent slot's mock step and the offline feed's next publication; the hub keeps no timer.
     std::optional<std::int64_t> unix_due(UnixTimer timer) override;
     std::optional<std::uint64_t> clocks_minute() override { return clocks_shown_ ? pump_.minute_memo() : std::nullopt; }

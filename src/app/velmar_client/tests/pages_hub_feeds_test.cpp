@@ -8,6 +8,7 @@
 #include "app/velmar_client/studio/hub_feeds.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
+#include "feeds/wire/wire_model.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 

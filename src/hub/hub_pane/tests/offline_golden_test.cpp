@@ -52,7 +52,8 @@ TEST(OfflineHubGolden, SeedWorkspaceMatchesTheGolden) {
     (*scene)->expect_matches_golden(painter, records, theme.clear, "hub_offline_seed.png");
 }
 
-// The run card's header toggles it and reports the change once; the press opens no inspector.
+// The run card's header toggles it and reports the change once; the press opens no inspector, and
+// the card eases shut.
 TEST(OfflineHubPane, RunCardHeaderClosesTheCardAndReportsItOnce) {
     OfflineHub hub;
     HubPane pane{testing_hub::sample_config()};
@@ -83,6 +84,18 @@ TEST(OfflineHubPane, RunCardHeaderClosesTheCardAndReportsItOnce) {
     EXPECT_EQ(toggles[0].entry, 106u);
     EXPECT_FALSE(toggles[0].expanded);  // the seed shows it open
     EXPECT_FALSE(inspected);
+
+    // The card closes over a few frames, not at once.
+    const std::size_t card = *view.index_of(106);
+    const float open = view.items()[card].height;
+    const float closed = view.items()[card].body->min_height();
+    ASSERT_LT(closed, open);
+    pane.tick(0.06f);
+    const float midway = view.view().displayed_height(card);
+    EXPECT_GT(midway, closed);
+    EXPECT_LT(midway, open);
+    pane.tick(1.0f);
+    EXPECT_FLOAT_EQ(view.view().displayed_height(card), closed);
 }
 
 }  // namespace

@@ -162,6 +162,33 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     EXPECT_EQ(view.items()[0].extra, 1u);
 }
 
+// A new look restyles the transcript in place: the bodies, their measured order and the reading
+// position stay, and the next layout measures them in the new style.
+TEST_F(PaneFixture, ANewThemeRestylesTheTranscriptWithoutRebuildingIt) {
+    for (std::uint64_t id = 100; id < 130; ++id) hub.add(id, 1, 10 * 3600000 + static_cast<std::int64_t>(id), "line of text");
+    refresh(1);
+    pane.scroll({400, 200}, -200);
+    const TranscriptView& before = *pane.transcript();
+    const Rect area = pane.transcript_rect();
+    const std::optional<std::uint64_t> shown = before.item_at(area, area.x + 100, area.y + area.height / 2);
+    ASSERT_TRUE(shown);
+    const TranscriptBody* body = &TranscriptView::body(before.items()[1]);
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    auto larger = markdown::MarkdownStyle::from_theme(theme, false);
+    larger.body_size = 20.0f;
+    pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(larger));
+    ASSERT_EQ(pane.transcript(), &before);
+    EXPECT_EQ(&TranscriptView::body(before.items()[1]), body);
+    const auto* markdown_body = dynamic_cast<const MarkdownItemBody*>(body);
+    ASSERT_NE(markdown_body, nullptr);
+    EXPECT_FLOAT_EQ(markdown_body->markdown().style().body_size, 20.0f);
+    EXPECT_FALSE(before.follows_tail());
+    refresh(1);
+    EXPECT_EQ(&TranscriptView::body(before.items()[1]), body);
+    EXPECT_FALSE(before.follows_tail());
+}
+
 TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
     refresh(1);
     pane.insert_text("ask @");
@@ -425,6 +452,12 @@ TEST_F(PaneFixture, NoticeFadesInAndAPressDismissesIt) {
     pane.paint_overlays(sink);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::find(texts.begin(), texts.end(), "Reconnecting…"), texts.end());
+    // Over the banner it lights up, telling that a press dismisses it.
+    const std::size_t fills = sink.count(test_support::PaintOp::Kind::kFillRect);
+    EXPECT_TRUE(pane.pointer_moved({banner->x + 40, banner->y + 5}));
+    test_support::RecordingSink hovered;
+    pane.paint_overlays(hovered);
+    EXPECT_EQ(hovered.count(test_support::PaintOp::Kind::kFillRect), fills + 1);
     pane.pointer_pressed({banner->x + 40, banner->y + 5});
     pane.pointer_released();
     EXPECT_TRUE(pane.tick(0.125f));

@@ -42,11 +42,9 @@ TEST(RunCard, HeaderFollowsTheReportAndTheBodyShowsOnlyWhileOpen) {
     RunCardBody with_report("Scanned **412** positions.", &run, run_card_style());
     RunCardBody bare("text", nullptr, run_card_style());
 
-    EXPECT_FLOAT_EQ(with_report.layout(600, fonts), 36.0f);  // closed: the header row
+    EXPECT_FLOAT_EQ(with_report.min_height(), 36.0f);  // closed: the header row
+    EXPECT_GT(with_report.layout(600, fonts), 46.0f);   // the open card, whatever its state
     with_report.set_expanded(true);
-    const float open = with_report.layout(600, fonts);
-    EXPECT_GT(open, 46.0f);
-    EXPECT_FLOAT_EQ(open, with_report.full_height());
 
     test_support::RecordingSink sink;
     with_report.paint(0, 0, {0, 0, 600, 400}, sink);
@@ -69,11 +67,14 @@ TEST(RunCard, HeaderFollowsTheReportAndTheBodyShowsOnlyWhileOpen) {
 TEST(RunCard, SizesFollowTheBodySize) {
     const markdown::ShapingFonts fonts(ui_edit::fonts());
     RunCardBody card("x", nullptr, run_card_style(28.0f));
-    EXPECT_FLOAT_EQ(card.layout(40, fonts), 72.0f);  // a narrow card still lays its body out at width 1
-    card.set_expansion(0.5f);
-    EXPECT_EQ(card.caret(), "▸");
-    card.set_expansion(0.51f);
-    EXPECT_EQ(card.caret(), "▾");
+    EXPECT_FLOAT_EQ(card.min_height(), 72.0f);
+    EXPECT_GT(card.layout(40, fonts), 92.0f);  // a narrow card still lays its body out at width 1
+    // Half open still shows the closed caret, and the body, cut to the half-open frame.
+    test_support::RecordingSink half, more;
+    card.paint_at(0, 0, {0, 0, 40, 400}, 0.5f, half);
+    card.paint_at(0, 0, {0, 0, 40, 400}, 0.51f, more);
+    EXPECT_EQ(half.icons(), std::vector<std::string>{"caret-right"});
+    EXPECT_EQ(more.icons(), std::vector<std::string>{"caret-down"});
 }
 
 TEST(RunCard, CaretActsOnReleaseOverItAndTheHeaderTogglesAtOnce) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "hub/hub_slot/hub_tab.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "ui/ui_edit/tests/golden_scene.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/tabpane/registry.hpp"
 
@@ -81,6 +83,80 @@ TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
     EXPECT_TRUE(key('a', kControl));
     EXPECT_TRUE(key(0, 0, "x"));
     EXPECT_EQ(tab.core().pane().composer_text(), "x");
+}
+
+// The tab whose pane has the window's keys: the composer takes the focus, and its caret blinks on
+// the frame loop's pulse, showing again at once on an edit, until the focus goes elsewhere.
+TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
+    HubSlot slot = HubSlot::new_mock();
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(slot);
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({0, 0, 900, 560});
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, 900, 560}, ui_paint::testing_fonts::fonts());
+    EXPECT_FALSE(tab.core().pane().caret_owner());
+    tab.tick(0.016);
+    EXPECT_FALSE(slot.tab_caret_blinks());
+
+    ManualClock clock;
+    tab.set_clock(clock);
+    const auto frames = [&](std::chrono::milliseconds span) {
+        // Frames of 16 ms whose own steps say nothing of the time between them.
+        for (auto passed = std::chrono::milliseconds{0}; passed < span; passed += std::chrono::milliseconds{16}) {
+            clock.advance(std::chrono::milliseconds{16});
+            tab.tick(0.001);
+        }
+    };
+    tab.set_key_focus(true);
+    EXPECT_TRUE(tab.core().pane().caret_owner());
+    EXPECT_TRUE(tab.needs_redraw());  // the focus border
+    tab.tick(0.016);
+    EXPECT_TRUE(slot.tab_caret_blinks());
+    EXPECT_TRUE(tab.caret_shown());
+    frames(std::chrono::milliseconds{400});
+    EXPECT_TRUE(tab.caret_shown());
+    frames(std::chrono::milliseconds{130});
+    EXPECT_FALSE(tab.caret_shown());
+    clock.advance(std::chrono::milliseconds{520});  // a pulse a little early still flips it
+    EXPECT_TRUE(tab.tick(0.001));
+    EXPECT_TRUE(tab.caret_shown());
+    clock.advance(std::chrono::milliseconds{530});
+    tab.tick(0.001);
+    ASSERT_FALSE(tab.caret_shown());
+    ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "hi", 0}, ui_paint::testing_fonts::fonts()));
+    tab.tick(0.016);
+    EXPECT_TRUE(tab.caret_shown());
+
+    tab.set_key_focus(false);
+    EXPECT_FALSE(tab.core().pane().caret_owner());
+    EXPECT_FALSE(slot.tab_caret_blinks());
+    tab.set_key_focus(true);
+    component.reset();  // a closed tab stops asking for the pulse
+    EXPECT_FALSE(slot.tab_caret_blinks());
+}
+
+// The tab with the window's keys: the composer's accent border, the typed text and the caret.
+TEST(HubTabGolden, TheTabWithTheKeysShowsItsComposerFocused) {
+    constexpr int kWidth = 900, kHeight = 560;
+    auto scene = gl_test::GlyphScene::create("hub tab", kWidth, kHeight, ui_edit::fonts());
+    ASSERT_TRUE(scene) << scene.error();
+    HubTab tab(HubSlot::new_mock(), "hub-g", std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    ManualClock clock;
+    tab.set_clock(clock);
+    tab.set_rect({0, 0, kWidth, kHeight});
+    ui_paint::Painter warm_painter;
+    ui_paint::Records warm_records;
+    tab.paint(warm_painter, warm_records, {0, 0, kWidth, kHeight}, ui_edit::fonts());
+    tab.set_key_focus(true);
+    ASSERT_TRUE(tab.key(tabpane::KeyEvent{0, "Morning, desk", 0}, ui_edit::fonts()));
+    tab.tick(0.016);
+    ASSERT_TRUE(tab.caret_shown());
+
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {0, 0, kWidth, kHeight}, ui_edit::fonts());
+    (*scene)->expect_matches_golden(painter, records, ui_paint::Theme::light().clear, "hub_tab_focused.png");
 }
 
 // Ctrl+C and Ctrl+X hand the composer's selection to the host's clipboard; with nothing

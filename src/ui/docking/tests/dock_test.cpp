@@ -199,6 +199,21 @@ TEST_F(DockTest, SpotlightOnlyOnALeaf) {
     EXPECT_FALSE(dock_.spotlight());
 }
 
+// The spotlit pane is the one the window sends its keys to: it is told when it gains and loses
+// that, once each, and a pane taken out of the dock loses it.
+TEST_F(DockTest, TheSpotlitPaneIsToldOfTheKeyFocus) {
+    auto first = std::make_shared<PanelLog>(), second = std::make_shared<PanelLog>();
+    const PanelId one = dock_.insert(std::make_unique<FakePanel>(first), 0, std::nullopt).value();
+    const PanelId two = dock_.insert(std::make_unique<FakePanel>(second), one, Side::kRight).value();
+    dock_.set_spotlight(one);
+    dock_.set_spotlight(one);
+    dock_.set_spotlight(two);
+    EXPECT_EQ(first->calls, (std::vector<std::string>{"focused", "unfocused"}));
+    std::unique_ptr<DockPanel> taken = dock_.remove(two);
+    EXPECT_EQ(second->calls, (std::vector<std::string>{"focused", "unfocused", "cancel_gesture"}));
+    EXPECT_FALSE(dock_.spotlight());
+}
+
 TEST_F(DockTest, RestoreBuildsInLeafOrderAndIdsKeepGrowing) {
     auto three = [] {
         return DockLayout::split(Axis::kHorizontal, 0.3f, DockLayout::of(std::make_unique<FakePanel>()),

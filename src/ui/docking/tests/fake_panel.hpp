@@ -24,6 +24,7 @@ public:
 
     const std::string& name() const { return name_; }
     void set_hovered(bool on) override { log_->calls.push_back(on ? "hovered" : "unhovered"); }
+    void set_key_focus(bool on) override { log_->calls.push_back(on ? "focused" : "unfocused"); }
     void cancel_gesture() override { log_->calls.push_back("cancel_gesture"); }
     void take_payload(std::unique_ptr<DockPanel>, const DockStyle&, FontSystem&) override {
         log_->calls.push_back("take_payload");

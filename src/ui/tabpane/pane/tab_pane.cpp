@@ -88,9 +88,20 @@ void TabPane::hover_activation() {
         if (auto index = strip_.index_of(*wanted)) strip_.items[*index].payload->set_hovered(true);
 }
 
+void TabPane::focus_activation() {
+    const std::optional<std::uint64_t> wanted = key_focus_ ? strip_.selected : std::nullopt;
+    if (wanted == focus_told_) return;
+    if (focus_told_)
+        if (auto index = strip_.index_of(*focus_told_)) strip_.items[*index].payload->set_key_focus(false);
+    focus_told_ = wanted;
+    if (wanted)
+        if (auto index = strip_.index_of(*wanted)) strip_.items[*index].payload->set_key_focus(true);
+}
+
 void TabPane::close_tab(std::size_t index) {
     const std::uint64_t id = strip_.items[index].id;
     if (last_told_ == id) last_told_.reset();
+    if (focus_told_ == id) focus_told_.reset();
     if (given_ && given_->tab == id) given_.reset();
     strip_.close(index);
 }
@@ -102,7 +113,9 @@ bool TabPane::replace_component(std::string_view instance_id, std::unique_ptr<Co
     item.payload = std::move(component);
     given_.reset();
     if (last_told_ == item.id) last_told_.reset();
+    if (focus_told_ == item.id) focus_told_.reset();
     hover_activation();
+    focus_activation();
     return true;
 }
 
@@ -150,6 +163,11 @@ std::vector<ui_paint::Rect> TabPane::action_rects() const {
 void TabPane::set_hovered(bool on) {
     hovered_ = on;
     hover_activation();
+}
+
+void TabPane::set_key_focus(bool on) {
+    key_focus_ = on;
+    focus_activation();
 }
 
 bool TabPane::escape_unhovers() {
@@ -283,6 +301,7 @@ bool TabPane::tick(double dt, docking::Point pointer, const DockStyle& dock_styl
         for (std::size_t index = 0; index < buttons_.size() && index < services_.actions->size(); ++index)
             if ((*services_.actions)[index].kind == HeaderAction::Kind::kPark) buttons_[index].icon = dock_style.pop_out_icon;
     hover_activation();
+    focus_activation();
     const bool header = tick_header(dt, pointer.x, pointer.y);
     Component* selected = selected_component();
     const bool component = selected && selected->tick(dt);

@@ -107,6 +107,7 @@ public:
     bool wheel(docking::Point at, float delta, bool modifier) override;
     bool key(const docking::KeyEvent& event, FontSystem& fonts) override;
     void set_hovered(bool on) override;
+    void set_key_focus(bool on) override;
     bool escape_unhovers() override;
     bool hover_move(docking::Point at, const DockStyle&, FontSystem&) override;
     std::uint8_t cursor_at(docking::Point at) override;
@@ -166,6 +167,7 @@ private:
     Component* component_of(std::string_view instance_id, std::size_t* index = nullptr) const;
     void select_with_slide(std::uint64_t tab_id);
     void hover_activation();
+    void focus_activation();  // tells the shown tab, alone, whether the pane has the key focus
     void close_tab(std::size_t index);
     bool over_header_strip(ui_paint::Point at) const;
     void record_pointer(docking::Point at) { pointer_ = {at.x, at.y}; }
@@ -183,6 +185,8 @@ private:
     ui_paint::Label empty_label_;
     bool hovered_ = false;
     std::optional<std::uint64_t> last_told_;
+    bool key_focus_ = false;
+    std::optional<std::uint64_t> focus_told_;
     std::optional<Given> given_;
     bool header_press_ = false;
     bool component_press_ = false;

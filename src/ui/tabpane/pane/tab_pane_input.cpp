@@ -124,6 +124,10 @@ DragMoveOutcome TabPane::drag_move(docking::Point point, const DockStyle& dock_s
         if (auto index = strip_.index_of(dragged)) strip_.items[*index].payload->set_hovered(false);
         last_told_.reset();
     }
+    if (focus_told_ == dragged) {
+        if (auto index = strip_.index_of(dragged)) strip_.items[*index].payload->set_key_focus(false);
+        focus_told_.reset();
+    }
     if (given_ && given_->tab == dragged) given_.reset();
     std::optional<Strip::Item> torn = strip_.drag_out(at);
     hover_activation();

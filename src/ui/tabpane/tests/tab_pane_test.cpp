@@ -20,6 +20,7 @@ public:
     std::optional<Description> describe() const override { return Description{"probe.v1", instance_}; }
     std::optional<std::uint64_t> signature() const override { return own_signature; }
     void set_hovered(bool on) override { hovered_calls.push_back(on); }
+    void set_key_focus(bool on) override { focus_calls.push_back(on); }
     bool is_animating() const override { return false; }
     // Paints what only the records carry (a shape record), as a data view's chrome does.
     void paint(Painter&, Records& records, Rect content, FontSystem&) override {
@@ -28,6 +29,7 @@ public:
 
     std::optional<std::uint64_t> own_signature = 7;
     std::vector<bool> hovered_calls;
+    std::vector<bool> focus_calls;
 
 private:
     std::string instance_;
@@ -176,6 +178,24 @@ TEST_F(TabPaneTest, HoverTellsTheSelectedComponentOnce) {
     pane->set_hovered(true);
     pane->set_hovered(false);
     EXPECT_EQ(a.hovered_calls, (std::vector<bool>{true, false}));
+}
+
+// The key focus goes to the shown tab alone, and follows a switch of tabs at the next tick.
+TEST_F(TabPaneTest, KeyFocusTellsTheShownComponentAndFollowsTheSelection) {
+    auto pane = make_pane({"A", "B"});
+    pane->select_instance("i-A");
+    pane->tick(0.0, {}, dock_);
+    Probe& a = probe(*pane, 0);
+    Probe& b = probe(*pane, 1);
+    pane->set_key_focus(true);
+    pane->set_key_focus(true);
+    EXPECT_EQ(a.focus_calls, (std::vector<bool>{true}));
+    pane->select_instance("i-B");
+    pane->tick(0.0, {}, dock_);
+    EXPECT_EQ(a.focus_calls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(b.focus_calls, (std::vector<bool>{true}));
+    pane->set_key_focus(false);
+    EXPECT_EQ(b.focus_calls, (std::vector<bool>{true, false}));
 }
 
 TEST_F(TabPaneTest, SignatureFollowsOrderTitlesAndSelection) {
