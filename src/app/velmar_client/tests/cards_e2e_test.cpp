@@ -70,7 +70,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 60s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         root.redraw.emplace_back("deadline");

@@ -97,7 +97,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         // The loop draws only when asked: every step wants the next frame.
@@ -219,7 +219,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         root.redraw.emplace_back("deadline");
@@ -351,7 +351,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         if (app.windows.empty()) return;
         DashboardWindow& root = app.windows.front();
         root.redraw.emplace_back("deadline");

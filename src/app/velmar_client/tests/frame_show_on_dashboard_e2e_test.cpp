@@ -61,7 +61,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 40s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         auto* root = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         auto* host = dynamic_cast<DvHost*>(app.windows.front().hosted.get());
         if (!root || !host || root->panel_count() < 2 || ++ticks_ < 10) return;

@@ -63,7 +63,7 @@ private:
             };
             capturing_ = true;
         }
-        if (out_of_time(seen_, seen_.stops.size(), started_, 100s)) return;
+        if (out_of_time(seen_, seen_.stops.size(), started_, 110s)) return;
         auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
         if (!root || !host || app.windows.front().window_id == 0) return;

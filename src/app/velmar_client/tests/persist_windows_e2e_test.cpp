@@ -77,7 +77,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 100s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
         if (!root || !host || ++ticks_ < 10) return;

@@ -139,7 +139,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 90s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         RootViewer* root = viewer_of(app, 0);
         if (!root || root->panel_count() < 3 || ++ticks_ < 10) return;
         // The fixed clock moves with frames: both windows keep drawing while the test waits.

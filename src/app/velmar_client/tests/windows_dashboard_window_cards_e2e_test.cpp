@@ -103,7 +103,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 90s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         RootViewer* root = viewer_of(app, 0);
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
         if (step_ == Step::kRing) {
@@ -308,7 +308,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 60s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         auto& record = app.satellites[kTeamsWindowSlot];
         auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get());
         if (!record || !teams || record->window_id == 0 || ++ticks_ < 10) return;

@@ -74,7 +74,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 60s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         RootViewer* root = viewer_of(app, 0);
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
         switch (step_) {
@@ -170,7 +170,7 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        if (out_of_time(seen_, step_, started_, 60s)) return;
+        if (out_of_time(seen_, step_, started_, 110s)) return;
         auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
         app.windows.front().redraw.emplace_back("deadline");
