@@ -7,6 +7,7 @@
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -130,7 +131,11 @@ void EventWindow::adopt(InspectResult result) {
     snapshot.data_generation = model.ask;
     dataview_pane::RetireList retired = pane_->compose_status(std::move(result.data->view), snapshot, {});
     if (result.table_mode) pane_->set_mode(dataview_pane::PaneMode::kTable);
-    if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
+    if (pool_ && !retired.empty()) {
+        Reprojection spent;
+        spent.take(std::move(retired));
+        Reprojection::boxed_if_needed(pool_.get(), std::move(spent));
+    }
     host_.inspector().set_data_available(true);
     size_request_ = kDataWindowSize;
 }
