@@ -218,6 +218,9 @@ void TeamsWindow::close_frame() {
     open_ = false;
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    drag_.reset();
+    // Its hovers and held presses do not wait for the next time it opens.
+    pointer_.pointer_left();
     frame_.close();
     hide_requested_ = true;
 }
