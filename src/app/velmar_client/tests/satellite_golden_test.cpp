@@ -166,6 +166,21 @@ TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
     expect_satellite_golden(editor, 900, 620, "satellite_editor_dark.png", editor.theme().clear);
 }
 
+// The window takes the client's colours: under the Dark theme its frame, lists and detail are dark.
+TEST(SatelliteGolden, TeamsAndPeopleFollowTheDarkTheme) {
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    teams.set_palette_source([] {
+        ui_paint::Palette palette;
+        dashboard_view::theme_palette_into(palette, 1);
+        return palette;
+    });
+    teams.open();
+    for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().select_list_row(1);
+    ASSERT_FALSE(teams.theme().is_light());
+    expect_satellite_golden(teams, 900, 620, "satellite_teams_dark.png", teams.theme().clear);
+}
+
 TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {
     TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
     auto look = std::make_shared<LookCell>();
