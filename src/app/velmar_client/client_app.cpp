@@ -10,7 +10,7 @@
 
 #include "app/velmar_client/cards/window_card_host.hpp"
 #include "app/velmar_client/cards/window_cards.hpp"
-#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/windows/workspace_rows.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"

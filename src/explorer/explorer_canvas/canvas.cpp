@@ -58,7 +58,10 @@ void GraphCanvas::retire(std::shared_ptr<const void> payload) {
     if (pool_ && payload) pool_->retire_payload(std::move(payload));
 }
 
-void GraphCanvas::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
+void GraphCanvas::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane) {
+    pool_ = std::move(pool);
+    lane_ = std::move(lane);
+}
 
 void GraphCanvas::bump_generation() {
     ++request_generation_;
@@ -156,7 +159,7 @@ void GraphCanvas::launch(const ExplorerMetrics& metrics, bool remeasure) {
             if (was_empty && wake) wake();
         }
     };
-    pool_->submit(ui_shell::PoolJob{.lane = std::nullopt, .label = "picture", .body = std::move(body), .on_failure = {}},
+    pool_->submit(ui_shell::PoolJob{.lane = lane_, .label = "picture", .body = std::move(body), .on_failure = {}},
                   /*replace=*/false);
 }
 

@@ -73,8 +73,9 @@ public:
     GraphCanvas(const GraphCanvas&) = delete;
     GraphCanvas& operator=(const GraphCanvas&) = delete;
 
-    // Layout builds and dropped layouts go to the pool from now on; none builds inline.
-    void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // Layout builds and dropped layouts go to the pool from now on (one at a time on the lane when
+    // one is named); none builds inline.
+    void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane = std::nullopt);
 
     // Once a frame: installs a finished build of the current generation, or launches the next.
     void prepare(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics);
@@ -156,6 +157,7 @@ private:
     std::shared_ptr<Mailbox> mailbox_;
     std::shared_ptr<JobFonts> job_fonts_;
     std::shared_ptr<ui_shell::WorkerPool> pool_;
+    std::optional<std::string> lane_;
     std::optional<std::uint64_t> running_job_;
     std::optional<Press> press_;
     std::optional<Press> last_click_;

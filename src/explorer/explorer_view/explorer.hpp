@@ -87,8 +87,12 @@ class Explorer {
 public:
     explicit Explorer(explorer::ExplorerConfig config);
 
-    void set_navigator_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { navigator_.set_jobs(std::move(pool)); }
-    void set_canvas_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { canvas_.set_jobs(std::move(pool)); }
+    void set_navigator_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane = std::nullopt) {
+        navigator_.set_jobs(std::move(pool), std::move(lane));
+    }
+    void set_canvas_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane = std::nullopt) {
+        canvas_.set_jobs(std::move(pool), std::move(lane));
+    }
     void set_metrics(const ExplorerMetrics& metrics);
     void drop_label_caches();
 

@@ -38,7 +38,10 @@ void Navigator::retire(std::shared_ptr<const void> payload) {
     if (pool_ && payload) pool_->retire_payload(std::move(payload));
 }
 
-void Navigator::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool) { pool_ = std::move(pool); }
+void Navigator::set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane) {
+    pool_ = std::move(pool);
+    lane_ = std::move(lane);
+}
 
 void Navigator::set_items(std::vector<explorer::NavItem> items, std::vector<std::string> skeleton) {
     retire(std::exchange(items_, std::make_shared<const std::vector<explorer::NavItem>>(std::move(items))));
@@ -99,7 +102,7 @@ void Navigator::submit() {
         mailbox->filled.store(true, std::memory_order_relaxed);
         if (was_empty && wake) wake();
     };
-    ui_shell::PoolJob job{.lane = std::nullopt, .label = "project", .body = std::move(body), .on_failure = {}};
+    ui_shell::PoolJob job{.lane = lane_, .label = "project", .body = std::move(body), .on_failure = {}};
     if (pool_) {
         pool_->submit(std::move(job), /*replace=*/false);
     } else {

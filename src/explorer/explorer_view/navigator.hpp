@@ -55,7 +55,8 @@ public:
     Navigator(const Navigator&) = delete;
     Navigator& operator=(const Navigator&) = delete;
 
-    void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool);
+    // Row jobs go to the pool from now on, one at a time on the lane when one is named.
+    void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane = std::nullopt);
     void set_items(std::vector<explorer::NavItem> items, std::vector<std::string> skeleton);
     // Kind names group the tree in kind mode; icons and inks mark asset rows.
     void sync_kinds(const std::vector<explorer::KindSpec>& kinds, bool dark);
@@ -137,6 +138,7 @@ private:
     std::shared_ptr<std::atomic<std::uint64_t>> generation_cell_;
     std::shared_ptr<Mailbox> mailbox_;
     std::shared_ptr<ui_shell::WorkerPool> pool_;
+    std::optional<std::string> lane_;
 };
 
 }  // namespace velmar::explorer_view

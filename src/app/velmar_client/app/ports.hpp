@@ -383,6 +383,9 @@ public:
     virtual void request_quit() = 0;
     // Tells it the browser was closed by the user.
     virtual void set_browser_open(bool open) { (void)open; }
+    // Forgets the dashboard it was to open or preview for the drawer (the gallery's samples replace
+    // the drawer's rows).
+    virtual void forget_browser_pick() {}
 
     // --- what the dashboard windows follow ----------------------------------------------------
     // Five counters that move whenever a panel's saved state may have changed.

@@ -20,7 +20,7 @@
 #include "paint/ui_paint/label.hpp"
 
 #include "app/velmar_client/cards/card_host.hpp"
-#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/windows/workspace_rows.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "paint/ui_paint/paint_sink.hpp"

@@ -154,8 +154,6 @@ public:
     bool snapshot_requested() const noexcept { return snapshot_requested_; }
     std::uint32_t take_fresh_allocations() noexcept { return std::exchange(fresh_allocations_, 0); }
     const std::optional<Instant>& caret_anchor() const noexcept { return caret_anchor_; }
-    // Storage the renderer has finished with comes back here.
-    const std::shared_ptr<dashboard::RetainedPool>& return_queue() const noexcept { return return_queue_; }
 
 private:
     struct LayoutKey {
@@ -189,6 +187,7 @@ private:
     std::optional<std::uint64_t> pending_;
     std::vector<std::unique_ptr<DeckPage>> pages_;
     std::vector<PageCache> caches_;
+    // Storage the renderer has finished with comes back here.
     std::shared_ptr<dashboard::RetainedPool> return_queue_ = std::make_shared<dashboard::RetainedPool>();
     std::optional<DeckMotion> motion_;
     std::optional<Instant> caret_anchor_;

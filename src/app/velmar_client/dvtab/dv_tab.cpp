@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "app/velmar_client/shared/perf_timed.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log.hpp"
 #include "dataview/dataview_feed/hub.hpp"
 #include "dataview/dataview_pane/host/feed_notice.hpp"
@@ -67,18 +68,10 @@ DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices service
       instance_id_(std::move(instance_id)),
       services_(std::move(services)),
       sheet_(instance_id_, nullptr),
-      fonts_(&fonts),
-      builds_(nullptr) {
+      fonts_(&fonts) {
     if (!services_.theme) services_.theme = [] { return ui_paint::Theme::light(); };
     sheet_.set_paste_probe(services_.clipboard_has_config);
     sheet_.set_feed_catalogue(services_.feed_catalogue);
-    builds_ = make_builds();
-}
-
-std::unique_ptr<dataview_pane::PaneBuilds> DvTab::make_builds() const {
-    if (services_.build)
-        return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key(), services_.build);
-    return std::make_unique<dataview_pane::PaneBuilds>(pool_, adapter_.request_key());
 }
 
 DvTab::~DvTab() = default;
@@ -98,7 +91,7 @@ void DvTab::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     if (pool_ && pool_ != pool) pool_->cancel_lane(adapter_.request_key());
     pool_ = std::move(pool);
     sheet_.set_pool(pool_);
-    builds_ = make_builds();
+    builds_ = std::make_shared<BuildBox>();
     adapter_.set_retire_enabled(pool_ != nullptr);
     pane_.set_off_thread(pool_ != nullptr);
     requested_.reset();
@@ -115,7 +108,7 @@ void DvTab::detach_pool() {
     for (dataview::SharedViewData& data : adapter_.take_retired()) pool_->retire_payload(std::move(data));
     pool_.reset();
     sheet_.set_pool(nullptr);
-    builds_ = make_builds();
+    builds_ = std::make_shared<BuildBox>();
     adapter_.set_retire_enabled(false);
     pane_.set_off_thread(false);
     requested_.reset();
@@ -152,7 +145,9 @@ void DvTab::queue_build() {
         .with_chart = true,
         .show_changes = inputs.show_changes,
     };
-    in_flight_serial_ = builds_->submit(std::move(request));
+    in_flight_serial_ = ++build_serial_;
+    submit_build_job(*pool_, adapter_.request_key(),
+                     {.serial = build_serial_, .request = std::move(request), .build = services_.build}, builds_);
     // Newer data than the pane shows is on its way: the status says so until its build lands.
     const std::shared_ptr<const dataview::BuiltView> shown = pane_.current_build();
     if (!shown || shown->generation != inputs.generation) pane_.set_newer_data_pending();
@@ -206,6 +201,9 @@ bool DvTab::land_jobs() {
     const bool table_jobs = run_table_jobs();
     std::optional<dataview_pane::FinishedBuild> done = builds_->take();
     if (!done) return table_jobs;
+    if (!done->view)
+        log::warn(kDvTabLog, "the build for {} (serial {}) failed; the tab keeps its last rows", adapter_.request_key(),
+                  done->serial);
     const bool latest = in_flight_serial_ == done->serial;
     if (latest) in_flight_serial_.reset();
     // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
@@ -231,7 +229,11 @@ bool DvTab::land_jobs() {
             requested_.reset();
         }
     }
-    if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
+    if (pool_ && !retired.empty()) {
+        Reprojection spent;
+        spent.take(std::move(retired));
+        Reprojection::boxed_if_needed(pool_.get(), std::move(spent));
+    }
     if (!in_flight_serial_) queue_build();
     return adopted || table_jobs;
 }

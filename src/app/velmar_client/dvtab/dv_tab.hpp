@@ -204,7 +204,6 @@ private:
     void frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette);
     void compose_feed_status();
     void apply_look();
-    std::unique_ptr<dataview_pane::PaneBuilds> make_builds() const;
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }
@@ -243,8 +242,10 @@ private:
     // cache holds. The signature of the job in flight, so a pane at rest submits one.
     std::shared_ptr<CaptureBox> captures_ = std::make_shared<CaptureBox>();
     mutable std::optional<std::uint64_t> capture_pending_;
-    // Declared last: its jobs post into a mailbox it shares, and it is dropped first.
-    std::unique_ptr<dataview_pane::PaneBuilds> builds_;
+    // The "build" jobs' mailbox, new with each pool so that a late build of the old one lands
+    // where nobody reads; serials only grow.
+    std::shared_ptr<BuildBox> builds_ = std::make_shared<BuildBox>();
+    std::uint64_t build_serial_ = 0;
 };
 
 }  // namespace velmar::velmar_client

@@ -155,6 +155,7 @@ public:
 
     // --- browser and previews ------------------------------------------------------------------
     void set_browser_open(bool open);
+    void forget_browser_pick() override { select_preview(std::nullopt); }
     bool browser_open() const { return browser_open_; }
     void request_listing();
     void select_preview(std::optional<std::pair<StoredDocId, dashboard_persist::VersionRef>> pick);

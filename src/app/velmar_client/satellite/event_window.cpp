@@ -7,6 +7,7 @@
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -136,7 +137,11 @@ void EventWindow::adopt(InspectResult result) {
     snapshot.data_generation = model.ask;
     dataview_pane::RetireList retired = pane_->compose_status(std::move(result.data->view), snapshot, {});
     if (result.table_mode) pane_->set_mode(dataview_pane::PaneMode::kTable);
-    if (pool_ && !retired.empty()) pool_->retire_payload(std::move(retired));
+    if (pool_ && !retired.empty()) {
+        Reprojection spent;
+        spent.take(std::move(retired));
+        Reprojection::boxed_if_needed(pool_.get(), std::move(spent));
+    }
     host_.inspector().set_data_available(true);
     // A refreshed view keeps the window as the user left it.
     if (!refreshed) size_request_ = kDataWindowSize;
@@ -185,15 +190,29 @@ bool EventWindow::data_shown() {
 
 ui_paint::Rect EventWindow::pane_area() { return host_.inspector().body_rect(); }
 
+bool EventWindow::follow_palette() {
+    if (!palette_) return false;
+    ui_paint::Palette palette = palette_();
+    if (palette_seen_ && palette_seen_->slots == palette.slots && palette_seen_->factors == palette.factors) return false;
+    theme_ = ui_paint::Theme::derive(palette);
+    palette_seen_ = std::move(palette);
+    // The rendered text was laid out in the old colours.
+    host_.apply_look(
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
+        markdown_fonts_);
+    return true;
+}
+
 bool EventWindow::step(FrameRect area, float dt, float scale) {
     follow();
-    bool moving = pump();
+    bool moving = follow_palette();
+    moving = pump() || moving;
     moving = host_.prepare_payload() || moving;
     moving = run_table_jobs() || moving;
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);
     host_.inspector().set_rect(window_content_rect(frame_, area_));
-    host_.inspector().set_tree_palette(table::table_palette_for_theme(satellite_theme()));
+    host_.inspector().set_tree_palette(table::table_palette_for_theme(theme_));
     if (look_ && look_stamp_ != look_->changes) {
         look_stamp_ = look_->changes;
         const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
@@ -201,12 +220,12 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     }
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
-    host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(satellite_theme()));
+    host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(theme_));
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->rect = {0.0f, 0.0f, body.width, body.height};
         moving = pane_->tick(dt) || moving;
-        const ui_paint::Theme& theme = satellite_theme();
+        const ui_paint::Theme& theme = theme_;
         pane_->frame(fonts(), table::table_palette_for_theme(theme), theme, scale);
     }
     return moving || (!host_.inspector().content_ready() && !host_.inspector().status());
@@ -214,11 +233,12 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
 
 void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     // Titled "Event" until an event is chosen.
-    paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts());
+    paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts(),
+                       theme_);
     if (!host_.is_open()) return;
     host_.inspector().paint(sink);
     if (!data_shown()) return;
-    const ui_paint::Theme& theme = satellite_theme();
+    const ui_paint::Theme& theme = theme_;
     const ui_paint::Rect body = pane_area();
     const ui_paint::Point origin{body.x, body.y};
     agents_pane::OffsetClipPainter chrome(sink, origin, body);
@@ -245,7 +265,7 @@ void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     if (!data_shown()) return;
     const ui_paint::Rect body = pane_area();
     agents_pane::OffsetClipPainter overlays(sink, {body.x, body.y}, body);
-    pane_->paint_overlays(overlays, satellite_theme());
+    pane_->paint_overlays(overlays, theme_);
 }
 
 bool EventWindow::pointer_moved(float x, float y) {
@@ -362,7 +382,7 @@ void EventWindow::relayout_fonts(const Fonts&) {
     // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
     markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
     host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(satellite_theme(), false)),
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
         markdown_fonts_);
     // The tree's shaped cells were measured with the old fonts too.
     host_.inspector().apply_look();

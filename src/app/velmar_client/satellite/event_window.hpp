@@ -39,6 +39,9 @@ public:
     // The client's shared look: its font choice is what the table's column fits measure with off
     // the frame thread, its size picks the inspector's hub sizes.
     void set_look_source(std::shared_ptr<const LookCell> look) { look_ = std::move(look); }
+    // The client's colours, read at every frame; without a source the window stays light.
+    void set_palette_source(std::function<ui_paint::Palette()> palette) { palette_ = std::move(palette); }
+    const ui_paint::Theme& theme() const noexcept { return theme_; }
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
@@ -82,6 +85,8 @@ private:
     void follow();
     // The shell's inspected payload read as data again, as the current ask.
     void read_payload();
+    // Derives the theme again when the client's colours changed; true then.
+    bool follow_palette();
     void run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback);
     void adopt(InspectResult result);
     // The close square, Escape and the system's close: every ask under way becomes stale.
@@ -108,6 +113,9 @@ private:
     std::optional<std::string> clipboard_text_;  // a copy the App puts on the clipboard
     std::uint64_t landed_ask_ = 0;
     std::optional<std::uint64_t> look_stamp_;  // the look's change count last given to the inspector
+    std::function<ui_paint::Palette()> palette_;
+    std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
+    ui_paint::Theme theme_ = satellite_theme();
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;

@@ -66,10 +66,11 @@ bool palette_is_dark(const ui_paint::Palette& palette) {
 }
 
 void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
-                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts) {
+                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts,
+                        const ui_paint::Theme& theme) {
     if (title.text() != text) title.set_text(text, ui_paint::TextAttrs{std::string(ui_paint::kSansSerif), 600});
     title.shape(fonts);
-    ui_frames::paint_float_window(sink, frame, frame.frame_rect(host), &title, satellite_theme());
+    ui_frames::paint_float_window(sink, frame, frame.frame_rect(host), &title, theme);
 }
 
 ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host) {

@@ -29,7 +29,8 @@ bool palette_is_dark(const ui_paint::Palette& palette);
 // A floating frame filling a satellite window: its chrome with `title` (shaped here when the text
 // changed), and the rectangle under its title bar that the content gets.
 void paint_window_frame(ui_paint::PaintSink& sink, const ui_frames::FloatWindow& frame, const ui_paint::Rect& host,
-                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts);
+                        ui_paint::TextBuffer& title, std::string_view text, ui_paint::FontSystem& fonts,
+                        const ui_paint::Theme& theme = satellite_theme());
 ui_paint::Rect window_content_rect(const ui_frames::FloatWindow& frame, const ui_paint::Rect& host);
 
 class SatelliteFrame {

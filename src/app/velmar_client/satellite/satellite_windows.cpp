@@ -16,27 +16,28 @@ namespace velmar::velmar_client {
 void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
                                 std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!fonts || !icons) return;
+    // The root viewer holds the theme; the App outlives the panes it owns.
+    const auto app_palette = [&app] {
+        ui_paint::Palette palette;
+        const bool viewer = !app.windows.empty() && app.windows.front().viewer;
+        dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
+        return palette;
+    };
     if (app.hub) {
         auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
         // The inspector's jobs are the user's own clicks: they queue on the control pool, not
         // behind the data views' builds.
         if (app.ctl_pool) event->attach_pool(app.ctl_pool);
         event->set_look_source(app.look);
+        event->set_palette_source(app_palette);
         app.tool_panes[kEventSlot] = std::move(event);
     }
     auto editor = std::make_unique<ViewEditorWindow>(fonts, icons);
-    // The root viewer holds the theme; the App outlives the panes it owns.
-    editor->set_look_source(
-        [&app] {
-            ui_paint::Palette palette;
-            const bool viewer = !app.windows.empty() && app.windows.front().viewer;
-            dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
-            return palette;
-        },
-        app.look);
+    editor->set_look_source(app_palette, app.look);
     app.tool_panes[kEditorSlot] = std::move(editor);
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
     teams->set_look_source(app.look);
+    teams->set_palette_source(app_palette);
     app.tool_panes[kTeamsWindowSlot] = std::move(teams);
 }
 

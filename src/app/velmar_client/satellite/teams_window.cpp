@@ -93,6 +93,7 @@ bool TeamsWindow::follow_look() {
 bool TeamsWindow::step(FrameRect area, float dt, float) {
     host_ = {area.x, area.y, area.width, area.height};
     const bool restyled = follow_look();
+    if (palette_) theme_ = ui_paint::Theme::derive(palette_());
     submit_actions();
     if (team_) {
         view_.sync(team_->read("teams window")->access, directory_);
@@ -117,16 +118,16 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     host_ = host;
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
-    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts());
-    painter_.paint(sink, satellite_theme(), fonts(), view_, look_, content_rect(), {}, pointer_.hover());
+    paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_);
+    painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), {}, pointer_.hover());
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
     // The add-people list hangs over the detail column, under the prompt.
-    painter_.paint_candidates(sink, satellite_theme(), fonts(), view_, directory_, look_, content_rect(), {},
+    painter_.paint_candidates(sink, theme_, fonts(), view_, directory_, look_, content_rect(), {},
                               pointer_.hover());
-    painter_.paint_prompt(sink, satellite_theme(), fonts(), view_, look_, content_rect());
+    painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {
@@ -218,6 +219,9 @@ void TeamsWindow::close_frame() {
     open_ = false;
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    drag_.reset();
+    // Its hovers and held presses do not wait for the next time it opens.
+    pointer_.pointer_left();
     frame_.close();
     hide_requested_ = true;
 }

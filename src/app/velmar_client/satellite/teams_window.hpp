@@ -34,6 +34,9 @@ public:
     bool is_open() const noexcept { return open_; }
     // The client's shared look: its size picks the view's look preset.
     void set_look_source(std::shared_ptr<const LookCell> look) { look_source_ = std::move(look); }
+    // The client's colours, read at every frame; without a source the window stays light.
+    void set_palette_source(std::function<ui_paint::Palette()> palette) { palette_ = std::move(palette); }
+    const ui_paint::Theme& theme() const noexcept { return theme_; }
     // The view's look for a size index (0 S, 1 M, 2 L; a larger index counts as L).
     static access_pane::TeamAdminLook look_for_size(std::uint64_t size);
     const access_pane::TeamAdminLook& look() const noexcept { return look_; }
@@ -96,6 +99,8 @@ private:
     ui_paint::Rect host_{0.0f, 0.0f, kWidth, kHeight};
     std::optional<WindowDrag> drag_;
     std::shared_ptr<const LookCell> look_source_;
+    std::function<ui_paint::Palette()> palette_;
+    ui_paint::Theme theme_ = satellite_theme();
     std::optional<std::uint64_t> look_stamp_;
     access_pane::TeamAdminLook look_ = access_pane::TeamAdminLook::medium();
     std::vector<access::TeamId> pending_teams_;

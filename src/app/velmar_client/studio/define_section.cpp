@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "base/log_line.hpp"
@@ -15,6 +16,13 @@ namespace velmar::velmar_client {
 namespace {
 
 void say_to_studio_log(std::string_view line) { log::line("velmar_client::studio", line); }
+
+// Each Studio's explorer queues its row jobs on a lane of its own, "studio-nav-<n>", and its
+// canvas layouts on "studio-nav-<n>-canvas".
+std::string next_nav_lane() {
+    static std::atomic<std::uint64_t> counter{0};
+    return fmt::format("studio-nav-{}", counter.fetch_add(1, std::memory_order_relaxed) + 1);
+}
 
 std::unordered_map<std::string, std::uint64_t> index_kinds(const explorer::ExplorerModel& model) {
     std::unordered_map<std::string, std::uint64_t> index;
@@ -64,8 +72,9 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
       pool_(std::move(pool)) {
     for (const explorer::KindSpec& kind : config_.kinds) kind_formats_.push_back(kind.payload);
     if (pool_) {
-        explorer_.set_navigator_jobs(pool_);
-        explorer_.set_canvas_jobs(pool_);
+        const std::string nav = next_nav_lane();
+        explorer_.set_navigator_jobs(pool_, nav);
+        explorer_.set_canvas_jobs(pool_, nav + "-canvas");
     }
     editor_ = assets_ && assets_->editor_available();
     // Live, the explorer shows its loading text until the first world lands.

@@ -6,7 +6,7 @@
 
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/window_cards.hpp"
-#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/windows/workspace_rows.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/tests/windows_fakes.hpp"

@@ -72,6 +72,23 @@ TEST(SatelliteGolden, EventInspector) {
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
 }
 
+// Under the Dark theme the inspector, its tree and its rendered text take the dark colours.
+TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    hub_slot::HubCore hosting(hub);
+    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    event.set_palette_source([] {
+        ui_paint::Palette palette;
+        dashboard_view::theme_palette_into(palette, 1);
+        return palette;
+    });
+    hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
+    ASSERT_TRUE(event.take_show_request());
+    event.step({0, 0, 640, 480}, 0.0f, 1.0f);
+    ASSERT_FALSE(event.theme().is_light());
+    expect_satellite_golden(event, 640, 480, "satellite_event_dark.png", event.theme().clear);
+}
+
 // A press in the commentary dragged across two lines leaves the selection shown.
 TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
@@ -164,6 +181,21 @@ TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
     editor.step({0, 0, 900, 620}, 0.0f, 1.0f);
     ASSERT_TRUE(editor.dark());
     expect_satellite_golden(editor, 900, 620, "satellite_editor_dark.png", editor.theme().clear);
+}
+
+// The window takes the client's colours: under the Dark theme its frame, lists and detail are dark.
+TEST(SatelliteGolden, TeamsAndPeopleFollowTheDarkTheme) {
+    TeamsWindow teams(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    teams.set_palette_source([] {
+        ui_paint::Palette palette;
+        dashboard_view::theme_palette_into(palette, 1);
+        return palette;
+    });
+    teams.open();
+    for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
+    teams.view().select_list_row(1);
+    ASSERT_FALSE(teams.theme().is_light());
+    expect_satellite_golden(teams, 900, 620, "satellite_teams_dark.png", teams.theme().clear);
 }
 
 TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {

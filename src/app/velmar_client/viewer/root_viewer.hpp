@@ -181,7 +181,6 @@ public:
     // This viewer stands in a dashboard window of its own: no deck, a rail of one entry, the
     // panes' pop-out button reads "house" (it sends a pane back to the main window).
     void become_dashboard_window();
-    bool dashboard_window() const { return dashboard_window_; }
     // Docks the panel flat at once, without the zoom (a window opening around it).
     void dock_at_once(std::size_t index);
 

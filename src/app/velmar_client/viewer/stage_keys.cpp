@@ -184,7 +184,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
                           (toggles.labels ? "off (hover close cell still available)" : "ON"));
         return;
     case 'm':
-        if ((plain || control) && main)
+        if (main && is_deck_motion_key(key.characters, modifiers))
             if (Deck* deck = root_deck(app)) say_line(app, deck->toggle_motion());
         return;
     case 'p':

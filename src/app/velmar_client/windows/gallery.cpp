@@ -154,7 +154,10 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
         return;
     }
     on_ = true;
-    if (app.persist_host) detach_panel_pools(app);
+    if (app.persist_host) {
+        app.persist_host->forget_browser_pick();
+        detach_panel_pools(app);
+    }
     if (browser) {
         // The persistence host is not told: no listing is fetched for the sample drawer.
         browser->set_open(true);

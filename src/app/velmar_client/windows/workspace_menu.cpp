@@ -7,6 +7,7 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "app/velmar_client/windows/workspace_rows.hpp"
 
 namespace velmar::velmar_client {
 
@@ -15,14 +16,16 @@ namespace {
 using Kind = PersistRequest::Kind;
 
 // The rows that become a persistence request about the focused dashboard.
-std::optional<Kind> dashboard_request(std::string_view row) {
-    if (row == "dash:save") return Kind::kSave;
-    if (row == "dash:save-as") return Kind::kSaveAs;
-    if (row == "dash:rename") return Kind::kRename;
-    if (row == "dash:share") return Kind::kShare;
-    if (row == "dash:revert") return Kind::kRevert;
-    if (row == "dash:close") return Kind::kClose;
-    return std::nullopt;
+std::optional<Kind> dashboard_request(WorkspaceAction action) {
+    switch (action) {
+        case WorkspaceAction::kSave: return Kind::kSave;
+        case WorkspaceAction::kSaveAs: return Kind::kSaveAs;
+        case WorkspaceAction::kRename: return Kind::kRename;
+        case WorkspaceAction::kShare: return Kind::kShare;
+        case WorkspaceAction::kRevert: return Kind::kRevert;
+        case WorkspaceAction::kClose: return Kind::kClose;
+        default: return std::nullopt;
+    }
 }
 
 bool room_open(const DashboardWindow& window) { return window.viewer && window.viewer->room().has_value(); }
@@ -87,16 +90,14 @@ bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& act
     if (!state.hosted) return true;
     const std::optional<std::string> picked = state.hosted->take_picked_row();
     if (!picked) return true;
-    const std::string_view row = *picked;
-    constexpr std::string_view kRows[] = {"ws:new",      "ws:browse",   "ws:close-all", "ws:home",       "dash:custody",
-                                          "dash:save",   "dash:save-as", "dash:rename",  "dash:share",    "dash:revert",
-                                          "dash:pop-out", "dash:bring-home", "dash:back", "dash:close"};
-    if (std::find(std::begin(kRows), std::end(kRows), row) == std::end(kRows)) {
-        say_line(app, fmt::format("[menu] an unknown workspace-menu row: {}", row));
-    } else if (row == "ws:new") {
+    const std::optional<WorkspaceAction> action = workspace_action_from_id(*picked);
+    using enum WorkspaceAction;
+    if (!action) {
+        say_line(app, fmt::format("[menu] an unknown workspace-menu row: {}", *picked));
+    } else if (action == kNew) {
         leave_room(app, window, actions);
         if (actions.new_dashboard) actions.new_dashboard(window, true);
-    } else if (row == "ws:browse") {
+    } else if (action == kBrowse) {
         leave_room(app, window, actions);
         if (window == 0) {
             BrowserPort* browser = state.viewer ? state.viewer->browser() : nullptr;
@@ -112,24 +113,24 @@ bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& act
                 actions.toggle_browser();
             }
         }
-    } else if (row == "ws:close-all") {
+    } else if (action == kCloseAll) {
         hand_over(app, window, PersistRequest{Kind::kCloseAll});
-    } else if (row == "ws:home") {
+    } else if (action == kHome) {
         hand_over(app, window, PersistRequest{Kind::kHome});
-    } else if (const auto kind = dashboard_request(row)) {
+    } else if (const auto kind = dashboard_request(*action)) {
         if (const auto focused = focused_dashboard(app, window)) {
             const bool titled = *kind == Kind::kSave || *kind == Kind::kSaveAs;
             hand_over(app, window, PersistRequest{*kind, focused->first, titled ? focused->second : std::string()});
         }
-    } else if (row == "dash:pop-out") {
+    } else if (action == kPopOut) {
         if (window == 0)
             if (const auto focused = focused_dashboard(app, window)) pop_out(app, focused->first, focused->second);
-    } else if (row == "dash:bring-home") {
+    } else if (action == kBringHome) {
         if (window != 0) {
             close_dashboard_window(app, window, true, "input");
             return false;
         }
-    } else if (row == "dash:back") {
+    } else if (action == kBack) {
         app.root_driver_for("input");
         if (state.viewer) state.viewer->return_to_overview();
     }

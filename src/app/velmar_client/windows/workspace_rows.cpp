@@ -1,4 +1,4 @@
-#include "app/velmar_client/cards/workspace_rows.hpp"
+#include "app/velmar_client/windows/workspace_rows.hpp"
 
 #include <array>
 
