@@ -90,8 +90,8 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
     glyphs_ = TranscriptTheme::from_palette(theme);
     hub_theme_ = HubTheme::from_palette(theme, !theme.is_light(), theme.background);
     style_ = std::move(style);
-    // Bodies keep the style they were built with; a new look rebuilds them at the next update.
-    views_.clear();
+    // Bodies keep the style they were built with: each view builds them again at the next update.
+    for (auto& [channel, view] : views_) view.restyle(style_);
 }
 
 void HubPane::set_metrics(const hub::HubMetrics& metrics) {

@@ -50,7 +50,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
         const bool open = expanded.contains(entry.id);
         const auto known = synced_.find(entry.id);
         if (known != synced_.end() && view_.index_of(entry.id) == index) {
-            if (known->second.revision == entry.revision) {
+            if (known->second.revision == entry.revision && !restyle_owed_) {
                 // Text grown in place keeps its revision: only the tail is new.
                 if (known->second.length < entry.text.size())
                     view_.append_text(entry.id, std::string_view(entry.text).substr(known->second.length));
@@ -72,6 +72,7 @@ void TranscriptView::sync(const std::vector<const hub::TranscriptEntry*>& entrie
         const std::uint32_t state = view_.item_state(entry.id);
         view_.set_item_state(entry.id, open ? (state | 1u) : (state & ~1u));
     }
+    restyle_owed_ = false;
 }
 
 void TranscriptView::layout(const ui_paint::Rect& rect, const markdown::FontSystem& fonts) {

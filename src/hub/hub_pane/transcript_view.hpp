@@ -85,6 +85,12 @@ public:
     // After a change of fonts: every item is shaped and measured again; the items, their states
     // and the scroll stay.
     void reset_measurements() { view_.reset_measurements(); }
+    // A new look: the view takes the style now, and the next sync builds every item's body again
+    // in place, so the items keep their states and the reader keeps their place.
+    void restyle(StyleHandle style) {
+        view_.set_theme(std::move(style));
+        restyle_owed_ = true;
+    }
 
     const markdown::MarkdownView& view() const noexcept { return view_; }
     const std::vector<markdown::MarkdownItem>& items() const noexcept { return view_.items(); }
@@ -116,6 +122,7 @@ private:
     std::unordered_map<std::uint64_t, Synced> synced_;
     std::uint64_t generation_ = 0;
     std::optional<std::uint64_t> hovered_;
+    bool restyle_owed_ = false;
 };
 
 }  // namespace velmar::hub_pane

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/tests/hub_scene.hpp"
+#include "tests/support/paint/dark_theme.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
@@ -160,6 +161,31 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
     refresh(1);
     EXPECT_EQ(*view.items()[0].id, 100u);
     EXPECT_EQ(view.items()[0].extra, 1u);
+}
+
+TEST_F(PaneFixture, ANewLookRestylesTheTranscriptWhereTheReaderIs) {
+    for (std::uint64_t id = 100; id < 130; ++id) hub.add(id, 1, 10 * 3600000 + static_cast<std::int64_t>(id), "line of text");
+    hub.state.expanded_items.insert(110);
+    refresh(1);
+    pane.scroll({400, 200}, -200);
+    const TranscriptView* view = pane.transcript();
+    ASSERT_NE(view, nullptr);
+    const Rect area = pane.transcript_rect();
+    const Point middle{area.x + 100, area.y + area.height / 2};
+    const std::optional<std::uint64_t> shown = view->item_at(area, middle.x, middle.y);
+    ASSERT_TRUE(shown);
+    const TranscriptBody* before = &TranscriptView::body(view->items()[5]);
+
+    const ui_paint::Theme dark = test_support::dark_pane_theme();
+    const auto style = std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(dark, true));
+    pane.set_theme(dark, style);
+    refresh(1);
+    // The same view, its bodies built again under the new style, the reader where they were.
+    ASSERT_EQ(pane.transcript(), view);
+    EXPECT_NE(&TranscriptView::body(view->items()[5]), before);
+    EXPECT_FALSE(view->follows_tail());
+    EXPECT_EQ(view->item_at(area, middle.x, middle.y), shown);
+    EXPECT_TRUE(TranscriptView::expanded(view->items()[*view->index_of(110)]));
 }
 
 TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
