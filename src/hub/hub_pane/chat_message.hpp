@@ -26,6 +26,9 @@ public:
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    std::optional<std::string> link_at(float x, float y) const override {
+        return text_.link_at(x - indent_ - padding_, y - padding_);
+    }
 
     // A user's message, not an agent's or an e-mail: the user's own side of the conversation.
     bool own() const { return own_; }
