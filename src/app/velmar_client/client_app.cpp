@@ -600,6 +600,7 @@ void ClientApp::start_persistence() {
         persist_drive_->exchange_with(*start.data, start.in_process);
     } else {
         auto data = std::make_unique<velmar_dataview::MockService>(app_->demo_today);
+        data->set_latency(20);
         data->set_row_multiplier(app_->mock_rows.copies);
         persist_drive_->exchange_with(std::move(data), true);
     }

@@ -51,7 +51,7 @@ RowPalette RowPalette::faded(float alpha) const {
 }
 
 RowChip FieldRowRenderer::make_chip(std::string_view text, std::uint32_t code, ui_paint::FontSystem& fonts) const {
-    const float natural = std::ceil(ui_paint::text_width_weighted(text, chip_text_size, chip_height, 600, fonts)) + 1.0f;
+    const float natural = std::ceil(ui_paint::text_width_semibold(text, chip_text_size, chip_height, fonts)) + 1.0f;
     return RowChip{fitted_label(text, chip_text_size, chip_height, 600, chip_text_max, fonts), natural, code, code < 2};
 }
 

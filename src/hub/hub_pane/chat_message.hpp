@@ -31,6 +31,9 @@ public:
         style_ = std::move(style);
         footer_.reset();
     }
+    std::optional<std::string> link_at(float x, float y) const override {
+        return text_.link_at(x - indent_ - padding_, y - padding_);
+    }
 
     // A user's message, not an agent's or an e-mail: the user's own side of the conversation.
     bool own() const { return own_; }

@@ -121,7 +121,8 @@ public:
     bool pointer_moved(Point at);
     void pointer_pressed(Point at);
     void pointer_dragged(Point at);
-    void pointer_released();
+    // A click on a link in the transcript hands back its target, and opens no inspector.
+    std::optional<std::string> pointer_released();
     void cancel_pointer();
     void scroll(Point at, float delta);
     void toggle_rail();
@@ -295,6 +296,7 @@ private:
     std::optional<ComposerDrag> composer_drag_;
     std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
     bool item_took_press_ = false;  // its body answered the press (a run card's caret or header)
+    std::optional<std::string> pressed_link_;  // the link under that press
     std::unordered_set<std::uint64_t> expanded_;  // the model's, changed here when the user toggles
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};

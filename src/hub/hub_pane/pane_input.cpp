@@ -134,6 +134,7 @@ void HubPane::pointer_pressed(Point at) {
         press_ = Press::kTranscript;
         const TranscriptBody::Outcome outcome = view->pointer(*pressed_item_, 0, transcript_rect_, at);
         item_took_press_ = outcome != TranscriptBody::Outcome::kNone;
+        pressed_link_ = item_took_press_ ? std::nullopt : view->link_at(*pressed_item_, transcript_rect_, at);
         // An event card's id or time is a link: it opens the inspector at once.
         if (outcome == TranscriptBody::Outcome::kActivate)
             outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*pressed_item_}});
@@ -173,15 +174,16 @@ void HubPane::pointer_dragged(Point at) {
     }
 }
 
-void HubPane::pointer_released() {
+std::optional<std::string> HubPane::pointer_released() {
     const Point at = last_pointer_;
     const Press press = std::exchange(press_, Press::kNone);
     DialogAction dialog = dialogs_.pointer_released(rect_);
     if (!std::holds_alternative<dialog_action::NotHandled>(dialog)) {
         apply(std::move(dialog));
-        return;
+        return std::nullopt;
     }
     end_drags();
+    std::optional<std::string> link;
     if (press == Press::kCard) {
         const QuestionCard::Release done = card_.release(at.x, at.y);
         if (done.closed) answer(std::nullopt, std::nullopt);
@@ -192,13 +194,19 @@ void HubPane::pointer_released() {
         TranscriptView* view = transcript_mut();
         const std::optional<std::uint64_t> item = std::exchange(pressed_item_, std::nullopt);
         const bool body_press = std::exchange(item_took_press_, false);
+        const std::optional<std::string> pressed_link = std::exchange(pressed_link_, std::nullopt);
         if (view != nullptr && item) {
             view->pointer(*item, 2, transcript_rect_, at);
             emit_item_states();
         }
-        // A press the item's body answered (a run card's caret or header) opens no inspector.
+        // A press the item's body answered (a run card's caret or header) opens no inspector; nor
+        // does a click on a link, whose target goes back to the host.
         if (view != nullptr && item && !body_press && view->item_at(transcript_rect_, at.x, at.y) == item) {
-            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
+            if (pressed_link && view->link_at(*item, transcript_rect_, at) == pressed_link) {
+                link = pressed_link;
+            } else {
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
+            }
         }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
@@ -206,6 +214,7 @@ void HubPane::pointer_released() {
         }
     }
     take_rail_actions();
+    return link;
 }
 
 void HubPane::end_drags() {

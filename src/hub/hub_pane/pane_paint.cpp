@@ -7,6 +7,7 @@
 #include "base/ease.hpp"
 #include "base/unicode.hpp"
 #include "hub/hub_pane/pane.hpp"
+#include "ui/ui_edit/growing_field.hpp"
 
 namespace velmar::hub_pane {
 namespace {
@@ -84,12 +85,12 @@ void HubPane::paint_composer(ui_paint::PaintSink& sink) const {
                   look_.muted);
         if (agent_status_ == 1) {
             // Three dots pulsing one after another, a period of 1/1.2 s each.
+            const auto squares =
+                ui_edit::typing_dots(status_rect_.y, status_rect_.height, status_x, status.first_line_width());
             for (int dot = 0; dot < 3; ++dot) {
                 const float phase = 2.0f * std::numbers::pi_v<float> * (1.2f * dots_clock_ - 0.18f * static_cast<float>(dot));
                 const float alpha = 0.25f + 0.75f * (0.5f + 0.5f * std::cos(phase));
-                const Rect square{status_x + status.first_line_width() + 8.0f + 11.0f * static_cast<float>(dot),
-                                  status_rect_.y + (status_rect_.height - 6.0f) * 0.5f, 6.0f, 6.0f};
-                sink.fill_rounded_rect_uniform(square, 1.5f, faded(look_.accent, alpha));
+                sink.fill_rounded_rect_uniform(squares[static_cast<std::size_t>(dot)], 1.5f, faded(look_.accent, alpha));
             }
         }
     }

@@ -33,6 +33,8 @@ public:
     // kNone, kRedraw, or kToggle to flip the item open or closed.
     enum class Outcome : std::uint8_t { kNone = 0, kRedraw = 1, kToggle = 2, kActivate = 4 };
     virtual Outcome pointer(std::uint8_t, float, float, float) { return Outcome::kNone; }
+    // The link target under a point relative to the item, if any.
+    virtual std::optional<std::string> link_at(float, float) const { return std::nullopt; }
     // The fonts changed: whatever the body shaped is shaped again at its next layout.
     virtual void release_caches() {}
     // A new look: the body keeps its text and state, takes the style and shapes again at its
@@ -50,6 +52,7 @@ public:
     }
     void release_caches() override { body_.drop_shaped_runs(); }
     void set_theme(markdown::StyleHandle style) override { body_.set_theme(std::move(style)); }
+    std::optional<std::string> link_at(float x, float y) const override { return body_.link_at(x, y); }
     const markdown::MarkdownBody& markdown() const { return body_; }
 
 private:

@@ -116,6 +116,12 @@ TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t k
     return outcome;
 }
 
+std::optional<std::string> TranscriptView::link_at(std::uint64_t id, const ui_paint::Rect& rect, ui_paint::Point at) const {
+    const std::optional<std::size_t> index = view_.index_of(id);
+    if (!index) return std::nullopt;
+    return body(view_.items()[*index]).link_at(at.x - rect.x, at.y - item_top(rect, *index));
+}
+
 bool TranscriptView::hover(const ui_paint::Rect& rect, ui_paint::Point at) {
     const std::optional<std::uint64_t> under = item_at(rect, at.x, at.y);
     bool redraw = false;

@@ -104,6 +104,8 @@ public:
     // Hands a pointer event to the body of item `id` laid out in `rect`; a toggle flips the
     // item's expanded state, which the pane then reports.
     TranscriptBody::Outcome pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect, ui_paint::Point at);
+    // The link target under a point of item `id` laid out in `rect`.
+    std::optional<std::string> link_at(std::uint64_t id, const ui_paint::Rect& rect, ui_paint::Point at) const;
     // The hover: a move to the item under the point, and one far outside to the item it left.
     // True when either body wants a redraw.
     bool hover(const ui_paint::Rect& rect, ui_paint::Point at);

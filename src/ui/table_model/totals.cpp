@@ -95,4 +95,37 @@ TableValue total_over_values(TotalKind kind, std::span<const TableValue> values)
     return totaler.finish();
 }
 
+TableValue combine_group_cells(TotalKind kind, const TableValue& current, std::span<const TableValue> children) {
+    switch (kind) {
+        case TotalKind::kNone:
+            return table_value_text(current).empty() ? current : TableValue::not_available();
+        case TotalKind::kMean: return TableValue::not_available();
+        case TotalKind::kCount: {
+            constexpr auto kLow = static_cast<double>(std::numeric_limits<std::int64_t>::min());
+            constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::int64_t>::max());
+            __int128 count = 0;
+            for (const TableValue& child : children) {
+                if (child.kind() == TableValue::Kind::kInt) {
+                    count += child.as_int();
+                } else if (child.kind() == TableValue::Kind::kFloat && !std::isnan(child.as_float())) {
+                    const double value = child.as_float();
+                    count += value <= kLow    ? std::numeric_limits<std::int64_t>::min()
+                             : value >= kHigh ? std::numeric_limits<std::int64_t>::max()
+                                              : static_cast<std::int64_t>(value);
+                }
+            }
+            return integer_sum(count);
+        }
+        case TotalKind::kDistinct:
+            for (const TableValue& child : children) {
+                // A child whose text is unknown leaves the group's unknown too.
+                if (child.kind() == TableValue::Kind::kNotAvailable || table_value_text(child).empty()) {
+                    return TableValue::not_available();
+                }
+            }
+            return total_over_values(kind, children);
+        default: return total_over_values(kind, children);
+    }
+}
+
 }  // namespace velmar::table

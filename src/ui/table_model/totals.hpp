@@ -64,5 +64,11 @@ TableValue total_over_rows(const TreeArena& tree, TotalKind kind, std::span<cons
 // Over nodes of any kind, each read with node_cell_value; Count counts the nodes.
 TableValue total_over_nodes(const TreeArena& tree, TotalKind kind, std::span<const NodeId> nodes, std::size_t column);
 TableValue total_over_values(TotalKind kind, std::span<const TableValue> values);
+// A group's cell made again from its children's own cells, for groups whose rows are not at
+// hand (their values came with the answer): sums and extremes combine, counts add up (a float
+// count saturated to an integer), a distinct text stands only when every child's text is known and not empty,
+// and what cannot be rebuilt from the parts (a mean, a value nothing rolls up) is "n/a"; a
+// group whose own cell was empty keeps it under a column nothing rolls up.
+TableValue combine_group_cells(TotalKind kind, const TableValue& current, std::span<const TableValue> children);
 
 }  // namespace velmar::table

@@ -43,6 +43,9 @@ public:
     const Stage& stage(bool grid);
     // Where the other dashboard windows' stages are read from; none: the root window's only.
     void set_satellites(SatelliteStages satellites) { satellites_ = std::move(satellites); }
+    std::vector<std::pair<dashboard_view::Stage*, WindowFrame>> satellite_stages() const {
+        return satellites_ ? satellites_() : std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>{};
+    }
 
 private:
     dashboard_view::Stage& stage_;

@@ -65,6 +65,16 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     std::vector<dashboard_view::Panel>& panels = viewer_.stage().panels();
     if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < panels.size())
         shown.push_back(panels[*selected].id);
+    std::vector<std::span<dashboard_view::Panel>> windows{panels};
+    // A dashboard popped out into a window of its own asks for its data there, shown as well; a
+    // tab left out of the exchange would wait for ever, and its lane would be retired under it.
+    for (const auto& [stage, frame] : live_.satellite_stages()) {
+        if (!stage) continue;
+        std::vector<dashboard_view::Panel>& own = stage->panels();
+        if (const std::optional<std::size_t> selected = stage->viewer().selected; selected && *selected < own.size())
+            shown.push_back(own[*selected].id);
+        windows.emplace_back(own);
+    }
     // The browser's previews are live dashboards too: their tabs are served with the ring's, their
     // surfaces lent as panels for the exchange (a preview tab left waiting would spin for ever).
     std::vector<dashboard_view::GhostPanel>& ghosts = viewer_.stage().ghosts();
@@ -72,8 +82,8 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     for (dashboard_view::GhostPanel& ghost : ghosts)
         if (ghost.record && ghost.record->surface)
             previews.push_back(dashboard_view::Panel{.surface = std::move(ghost.record->surface), .dirty = false});
-    const std::span<dashboard_view::Panel> windows[] = {panels, previews};
-    ExchangeStep step = exchange_->exchange(std::span(windows, previews.empty() ? 1 : 2), true, shown);
+    if (!previews.empty()) windows.emplace_back(previews);
+    ExchangeStep step = exchange_->exchange(windows, true, shown);
     auto lent = previews.begin();
     for (dashboard_view::GhostPanel& ghost : ghosts) {
         if (!ghost.record || ghost.record->surface) continue;

@@ -114,26 +114,25 @@ std::vector<std::optional<NodeId>> retain_marked(TableData& data, const std::vec
 
 void roll_up(TableData& data, NodeId target, std::span<const NodeId> rows, FilterStats& stats) {
     const std::vector<NodeId> from(rows.begin(), rows.end());  // the target's cells may move
+    // The root is never shown, so its values never count as lost.
+    const bool reports = target != table::kRootNode;
+    std::vector<TableValue> values;
     for (std::size_t column = 0; column < data.columns.size(); ++column) {
         if (data.columns[column].range) continue;  // derived afterwards
-        const bool had_value = data.cell(target, column).kind() != TableValue::Kind::kEmpty;
-        TableValue after = table::total_over_nodes(data.tree, data.columns[column].total, from, column);
-        if (after.kind() == TableValue::Kind::kEmpty && had_value) {
-            after = TableValue::not_available();
-            note_unavailable(stats.na_columns, column);
-        }
+        values.clear();
+        for (const NodeId row : from) values.push_back(data.cell(row, column));
+        TableValue after = table::combine_group_cells(data.columns[column].total, data.cell(target, column), values);
+        if (reports && after.kind() == TableValue::Kind::kNotAvailable) note_unavailable(stats.na_columns, column);
         data.tree.set_group_cell(target, column, std::move(after));
     }
-    std::vector<TableValue> values;
     for (std::size_t path = 0; path < data.pivot_paths.size(); ++path) {
         for (std::size_t measure = 0; measure < data.measures.size(); ++measure) {
             if (data.measures[measure].range) continue;
             values.clear();
             for (const NodeId row : from) values.push_back(data.pivot_cell(row, path, measure));
-            const bool had_value = data.pivot_cell(target, path, measure).kind() != TableValue::Kind::kEmpty;
-            TableValue after = table::total_over_values(data.measures[measure].total, values);
-            if (after.kind() == TableValue::Kind::kEmpty && had_value) {
-                after = TableValue::not_available();
+            TableValue after = table::combine_group_cells(data.measures[measure].total,
+                                                          data.pivot_cell(target, path, measure), values);
+            if (reports && after.kind() == TableValue::Kind::kNotAvailable) {
                 note_unavailable(stats.na_measures, measure);
             }
             data.set_pivot_cell(target, path, measure, std::move(after));

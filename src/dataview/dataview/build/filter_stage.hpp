@@ -52,9 +52,9 @@ struct FilterStats {
 // view the queries read the row's own columns; its measures are rolled up like columns.
 FilterStats filter_tree(TableData& data, const RowFilter& filter);
 
-// Rolls `target`'s value columns (and measures, under every pivot path) up again from `rows`
-// with each column's roll-up. A value that
-// had content and now has none becomes "not available" and its column goes into `stats`.
+// Makes `target`'s value columns (and measures, under every pivot path) again from the cells of
+// `rows` by each column's total kind (`table::combine_group_cells`); a column whose new value
+// is "not available" goes into `stats`, unless the target is the root.
 void roll_up(TableData& data, table::NodeId target, std::span<const table::NodeId> rows, FilterStats& stats);
 
 // Keeps the nodes flagged 1 whose parents stay (the root always); returns the old-to-new map.

@@ -86,6 +86,54 @@ TEST(FilterStage, ColumnQueriesAndPartialGroups) {
     EXPECT_EQ(view.filter_stats.hidden, 6u);  // paris, Spain, madrid, Asia, Japan, tokyo
 }
 
+// Groups that came with their values and no rows under them: a group that lost a child is made
+// again from the children it kept, by each column's kind.
+TEST(FilterStage, GroupsWithoutRowsCombineTheirChildrenByKind) {
+    BuildInputs inputs;
+    inputs.spec.row_groupings = {FieldSpec::from_id("region"), FieldSpec::from_id("country")};
+    inputs.spec.columns = {aggregated("trades", "COUNT"), aggregated("pnl", "SUM"), aggregated("price", "AVG"),
+                           aggregated("low", "MIN"), aggregated("ccy", "DISTINCT"), aggregated("desk", "DISTINCT")};
+    const auto country = [](std::string name, double trades, double pnl, double price, double low, std::string ccy,
+                            std::string desk) {
+        return row(std::move(name), {{"trades", trades}, {"pnl", pnl}, {"price", price}, {"low", low},
+                                     {"ccy", std::move(ccy)}, {"desk", std::move(desk)}});
+    };
+    inputs.answer = std::make_shared<const ViewData>(ViewData{TreeAnswer{
+        CellMap{{"trades", 10.0}, {"pnl", 9.0}, {"price", 2.5}, {"low", -4.0}, {"ccy", std::string()}},
+        {row("Europe",
+             {{"trades", 10.0}, {"pnl", 9.0}, {"price", 2.5}, {"low", -4.0}, {"ccy", std::string()},
+              {"desk", std::string("rates")}},
+             {country("France", 5, 4, 2.0, 1, "EUR", "rates"), country("Spain", 3, 2, 4.0, 0.5, "EUR", ""),
+              country("Italy", 2, 3, 1.0, -4, "USD", "rates")})}}});
+    inputs.filter.columns = {{0, [](const TableValue& trades) { return trades != TableValue::real(2.0); }}};
+    const BuiltView view = build_view(inputs);
+    const AnswerTree& tree = view.data->tree;
+    ASSERT_FALSE(tree.row_by_path("Europe\x1f" "Italy"));
+    const auto europe = tree.row_by_path("Europe");
+    const auto total = tree.row_by_path("Total");
+    ASSERT_TRUE(europe && total);
+    struct Case {
+        std::size_t column;
+        TableValue europe;  // from France and Spain
+        TableValue total;   // from Europe
+    };
+    const Case cases[] = {
+        {0, TableValue::integer(8), TableValue::integer(8)},  // the counts add up, not the children
+        {1, TableValue::real(6.0), TableValue::real(6.0)},
+        {2, TableValue::not_available(), TableValue::not_available()},  // a mean of means would be wrong
+        {3, TableValue::real(0.5), TableValue::real(0.5)},
+        {4, TableValue::text("EUR"), TableValue::text("EUR")},
+        {5, TableValue::not_available(), TableValue::not_available()},  // Spain's desk is empty
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(view.data->cell(*europe, c.column), c.europe);
+        EXPECT_EQ(view.data->cell(*total, c.column), c.total);
+    }
+    EXPECT_EQ(view.filter_stats.na_columns, (std::vector<std::size_t>{2, 5}));  // each once
+    EXPECT_EQ(view.filter_stats.hidden, 1u);
+}
+
 TEST(FilterStage, LevelAndFilteringEverythingAway) {
     struct Case {
         std::string query;

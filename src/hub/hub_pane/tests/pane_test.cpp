@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hub/hub_pane/tests/hub_scene.hpp"
+#include "tests/support/paint/dark_theme.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
@@ -166,6 +167,7 @@ TEST_F(PaneFixture, SyncAppendsGrownTextAndKeepsScroll) {
 // position stay, and the next layout measures them in the new style.
 TEST_F(PaneFixture, ANewThemeRestylesTheTranscriptWithoutRebuildingIt) {
     for (std::uint64_t id = 100; id < 130; ++id) hub.add(id, 1, 10 * 3600000 + static_cast<std::int64_t>(id), "line of text");
+    hub.state.expanded_items.insert(110);
     refresh(1);
     pane.scroll({400, 200}, -200);
     const TranscriptView& before = *pane.transcript();
@@ -187,6 +189,7 @@ TEST_F(PaneFixture, ANewThemeRestylesTheTranscriptWithoutRebuildingIt) {
     refresh(1);
     EXPECT_EQ(&TranscriptView::body(before.items()[1]), body);
     EXPECT_FALSE(before.follows_tail());
+    EXPECT_TRUE(TranscriptView::expanded(before.items()[*before.index_of(110)]));
 }
 
 TEST_F(PaneFixture, MentionListOffersMembersAndEnterTakesTheHandle) {
@@ -495,6 +498,43 @@ TEST_F(PaneFixture, APressOnAnItemsLinkInspectsAtOnceAndTheReleaseAddsNothing) {
     EXPECT_EQ(inspect->entry, *transcript.items()[0].id);
     pane.pointer_released();
     EXPECT_TRUE(apply_changes().empty());
+}
+
+// An item whose left 100 px are a link.
+class PaneTestLinkedText final : public TranscriptBody {
+public:
+    void append_text(std::string_view) override {}
+    float layout(float, const markdown::FontSystem&) override { return 40.0f; }
+    void paint(float, float, const Rect&, ui_paint::PaintSink&) const override {}
+    std::optional<std::string> link_at(float x, float) const override {
+        return x < 100.0f ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt;
+    }
+};
+
+TEST_F(PaneFixture, AClickOnALinkHandsBackItsTargetAndInspectsNothing) {
+    pane.renderers().register_kind("msg", [](const hub::TranscriptEntry&, const StyleHandle&) {
+        return std::make_unique<PaneTestLinkedText>();
+    });
+    refresh(1);
+    const Rect view = pane.transcript_rect();
+    const TranscriptView& transcript = *pane.transcript();
+    const float y = view.y - transcript.scroll() + 5;
+    constexpr std::tuple<float, float, bool> kCases[] = {
+        // pressed x, released x, a link click (else the item is inspected)
+        {20.0f, 40.0f, true},     // on the link both times
+        {200.0f, 220.0f, false},  // beside it
+        {20.0f, 220.0f, false},   // pressed on it, released beside it over the same item
+    };
+    for (auto [pressed, released, on_link] : kCases) {
+        SCOPED_TRACE(testing::Message() << "pressed " << pressed << " released " << released);
+        pane.pointer_pressed({view.x + pressed, y});
+        pane.pointer_dragged({view.x + released, y});
+        const std::optional<std::string> link = pane.pointer_released();
+        const std::vector<hub::HubPaneOutput> outputs = apply_changes();
+        EXPECT_EQ(link, on_link ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt);
+        EXPECT_EQ(outputs.size(), on_link ? 0u : 1u);
+        if (!on_link) EXPECT_NE(single_output<hub::HubPaneOutput::Inspect>(outputs), nullptr);
+    }
 }
 
 TEST_F(PaneFixture, ClicksOnItemsInspectAndOnMembersPickThem) {

@@ -76,6 +76,8 @@ void Table::layout() {
 void Table::scroll_by(float delta) {
     layout();
     vertical.scroll_by(delta);
+    // A carried row keeps its place under the pointer: the gap follows the rows scrolled past it.
+    row_drag_motion();
 }
 
 void Table::set_view(TableView view) {
@@ -97,7 +99,10 @@ void Table::set_view(TableView view) {
     const RowIndex* old_index = row_index();
     const auto y_of = [&](const RowIndex& index, const TreeArena& tree, NodeId node) {
         const auto row = index.row_of(tree, node);
-        return row ? static_cast<float>(*row) * row_height : std::numeric_limits<float>::quiet_NaN();
+        if (!row) return std::numeric_limits<float>::quiet_NaN();
+        // Rows at and below a carried row's gap stand one row lower.
+        const bool below_gap = drag_row_ && row_drag_active_ && *row >= drag_row_->slot;
+        return static_cast<float>(*row + (below_gap ? 1 : 0)) * row_height;
     };
     if (old_rows && old_index && row_height > 0.0f) {
         const double first = std::max(std::floor((offset - length) / row_height) - 1.0, 0.0);
@@ -107,7 +112,9 @@ void Table::set_view(TableView view) {
         for (std::size_t place = 0; place < window.size(); ++place) {
             const NodeId node = window[place].node;
             if (row_offsets_.contains(node)) continue;
-            const float y = static_cast<float>(first + static_cast<double>(place)) * row_height;
+            const double row = first + static_cast<double>(place);
+            const bool below_gap = drag_row_ && row_drag_active_ && row >= static_cast<double>(drag_row_->slot);
+            const float y = static_cast<float>(row + (below_gap ? 1.0 : 0.0)) * row_height;
             if (y >= offset - length - row_height && y <= offset + 2.0f * length) {
                 places.push_back({old_rows->path_of(node), y, 0.0f});
             }

@@ -209,6 +209,27 @@ TEST_F(Gestures, CarriedRowNearTheEdgeScrollsAndTheSlidesSettle) {
     EXPECT_TRUE(table_.row_offsets().empty());
 }
 
+TEST_F(Gestures, TheWheelUnderACarriedRowMovesItsGap) {
+    rows_ = std::make_shared<TreeRows<Row>>(testing_rows::flat_groups({{"A", 40}}));
+    TableColumns columns;
+    columns.columns = {ColumnInfo::keyed("name")};
+    table_.set_view(TableView{rows_, columns});
+    table_.set_owned_rows(rows_);
+    table_.settings.row_drag_mode = RowDragMode::kReparent;
+    table_.layout();
+    (void)table_.press(300, row_y(2), 0, false);
+    table_.pointer_move(300, row_y(2) + 4);
+    table_.pointer_move(300, row_y(5));
+    const std::optional<std::uint64_t> before = table_.drop_gap();
+    ASSERT_TRUE(before);
+    // Three rows scrolled under the still pointer: the gap is three rows further down.
+    table_.scroll_by(3.0f * table_.settings.row_height);
+    EXPECT_EQ(table_.drop_gap(), std::optional<std::uint64_t>{*before + 3});
+    const std::optional<TableEvent> dropped = table_.release();
+    ASSERT_TRUE(dropped && std::holds_alternative<RowMoved>(*dropped));
+    EXPECT_EQ(std::get<RowMoved>(*dropped).row, path("A", "A1"));
+}
+
 TEST(MotionLaws, SweepsAndSettling) {
     EXPECT_FLOAT_EQ(sweep_duration(100.0f), 0.17f);
     EXPECT_FLOAT_EQ(sweep_duration(144.0f), 0.17f);
