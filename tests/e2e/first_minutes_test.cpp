@@ -313,6 +313,10 @@ struct StudioShown {
     std::string tab, focus, status, filter, text;
     std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
     std::optional<std::pair<int, int>> dock;  // the row dock's divider x and the dock's width
+    // The Wire section: the New Subscription button, the open form's kind and its offered views.
+    std::optional<std::pair<int, int>> subscribe;
+    std::string form;
+    int views = -1;
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -329,7 +333,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
     if (end == std::string::npos) return std::nullopt;
     const std::string line = err.substr(at, end - at);
     StudioShown shown;
-    const std::string head = line.substr(0, line.find(" | sql "));
+    const std::string head = line.substr(0, line.find(" | "));
     static const std::regex entry(R"( (\w+)@(\d+),(\d+))");
     for (auto it = std::sregex_iterator(head.begin(), head.end(), entry); it != std::sregex_iterator(); ++it)
         shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
@@ -348,6 +352,12 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.status = match[8];
         shown.filter = match[9];
         shown.text = match[10];
+    }
+    static const std::regex wire(R"(\| wire subscribe@(\S+) form=(\S+) views=(\d+))");
+    if (std::regex_search(line, match, wire)) {
+        shown.subscribe = place_of(match[1]);
+        shown.form = match[2];
+        shown.views = std::stoi(match[3]);
     }
     return shown;
 }
@@ -536,6 +546,58 @@ std::vector<TraceFrame> trace_frames(const std::string& err, std::size_t from) {
 
 // A person folds a group of a docked dashboard's table with a press on its caret: the rows under
 // it close with a sweep, and a second press opens them again.
+// A person opens the Studio's Wire section and its New Subscription form: the form offers the
+// data views of the dashboards open on the ring (the seed's, eight of them), not an empty list.
+TEST_F(FirstMinutes, TheNewSubscriptionFormOffersTheOpenDashboardsViews) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 10s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_studio = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && wanted(*shown);
+            },
+            30s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown ? "form=" + shown->form + " views=" + std::to_string(shown->views)
+                                   : std::string("nothing logged"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown tabs = expect_studio("the Studio's tabs", [](const StudioShown& shown) { return shown.tabs.contains("Wire"); });
+    ASSERT_TRUE(tabs.tabs.contains("Wire"));
+    mark_ = client.err().size();
+    person.click(tabs.tabs.at("Wire").first, tabs.tabs.at("Wire").second);
+    const StudioShown wire = expect_studio("the Wire section", [](const StudioShown& shown) { return shown.subscribe.has_value(); });
+    ASSERT_TRUE(wire.subscribe) << "the Wire section shows no New Subscription button";
+    EXPECT_EQ(wire.form, "none");
+
+    mark_ = client.err().size();
+    person.click(wire.subscribe->first, wire.subscribe->second);
+    const StudioShown form =
+        expect_studio("New subscription…", [](const StudioShown& shown) { return shown.form == "subscription"; });
+    EXPECT_EQ(form.views, 8) << "Risk's three, FX Desk's one, PM Overview's three and Flow Monitor's one";
+}
+
 TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
     VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
     if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";

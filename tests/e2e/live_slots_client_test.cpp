@@ -250,6 +250,26 @@ TEST_F(LiveSlotsClient, EachSlotShowsTheBackendsAnswersAndWhatItPublishes) {
     if (HasFailure()) ADD_FAILURE() << "the client's log:\n" << client->err();
 }
 
+// The feeds pane's New Subscription form offers the data views of the dashboards open in a
+// window: every tab that computes its own view, under its dashboard's title, in tab order. A
+// stored dashboard that is not open, and a tab of another kind, offer nothing. On the offline arm
+// the open dashboards are the seed's.
+TEST(FeedsPaneViews, TheOpenDashboardsDataViewsAreOfferedForPublishing) {
+    test_support::TempDir home;
+    LiveClient client(home.path(), {{"VELMAR_LIVE", "0"}, {"SPDLOG_LEVEL", "info,velmar_client::live=debug"}});
+    ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err() << "\nexit " << client.close();
+    const std::string expected =
+        "views Risk \u203a Exposure, Risk \u203a Limits, Risk \u203a Alerts, FX Desk \u203a Majors, "
+        "PM Overview \u203a PnL, PM Overview \u203a Attribution, PM Overview \u203a Positions, Flow Monitor \u203a Flows";
+    EXPECT_TRUE(wait_until([&] { return last_line(client.err(), "[live] feeds:").ends_with(expected); }, 30s))
+        << "the feeds line: " << last_line(client.err(), "[live] feeds:");
+    const std::string line = last_line(client.err(), "[live] feeds:");
+    EXPECT_EQ(line.find("Draft ideas"), std::string::npos) << "a dashboard that is not open";
+    EXPECT_EQ(line.find("Heat"), std::string::npos) << "a tab that is not a data view";
+    EXPECT_EQ(client.close(), 0);
+    if (HasFailure()) ADD_FAILURE() << "the client's log:\n" << client.err();
+}
+
 // Types lower-case letters, digits and spaces.
 void type(Person& person, std::string_view text) {
     for (const char letter : text) person.key(letter == ' ' ? XK_space : static_cast<KeySym>(letter));

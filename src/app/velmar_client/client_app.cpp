@@ -655,6 +655,7 @@ void ClientApp::persist_turn() {
     // New rows, histories or marks show in the browser's own window too.
     if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
     closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
+    if (!turn.focus_elsewhere.empty()) serve_focus_requests(*app_, turn.focus_elsewhere);
     // The Share rooms read the listed dashboards' sharing from the access service.
     if (!turn.listed.empty() && app_->team) app_->team->mirror_listed(turn.listed);
     if (!turn.own_windows.empty()) open_dashboards(*app_, std::move(turn.own_windows));

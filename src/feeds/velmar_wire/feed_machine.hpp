@@ -68,6 +68,8 @@ public:
     std::vector<FeedUpdate> take_updates() { return std::exchange(updates_, {}); }
     std::vector<FeedEvent> take_fires() { return std::exchange(fires_, {}); }
     std::optional<std::vector<std::string>> take_channels() { return std::exchange(channel_list_, std::nullopt); }
+    // Updates or feed events landed and not taken yet.
+    bool results_waiting() const { return !updates_.empty() || !fires_.empty(); }
 
     const FeedJob* job(std::uint64_t number) const;
     const feed_service::DocumentDecoder& decoder() const { return decode_document_; }

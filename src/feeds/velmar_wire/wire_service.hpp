@@ -41,6 +41,7 @@ public:
     void unfollow(const FeedAddress& address) { machine_.unfollow(address); }
     std::vector<FeedEvent> take_fires() { return machine_.take_fires(); }
     bool busy() const { return machine_.busy(); }
+    bool results_waiting() const { return machine_.results_waiting(); }
     std::optional<std::vector<std::string>> take_channels() { return machine_.take_channels(); }
     std::vector<DecodeWork> take_decode_work() { return machine_.take_decode_work(); }
     void land_decoded(std::uint64_t sequence, DecodedFrame frame) { machine_.land_decoded(sequence, std::move(frame)); }

@@ -128,6 +128,7 @@ public:
     const std::string& warning() const noexcept { return warning_; }
     std::string cron_text() const { return cron_.text(); }
     std::optional<std::size_t> channel() const noexcept { return channel_; }
+    const std::vector<ViewChoice>& views() const noexcept { return views_; }
     PublishMode publish() const noexcept { return static_cast<PublishMode>(publish_.selected.value_or(0)); }
     const Rect& window() const noexcept { return window_; }
     const Rect& channel_box() const noexcept { return channel_box_; }

@@ -104,6 +104,7 @@ public:
     std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
     const std::string& banner() const noexcept { return banner_; }
     const Rect& list_rect() const noexcept { return list_rect_; }
+    const Rect& subscription_button() const noexcept { return new_subscription_.rect; }
     bool dirty() const noexcept { return dirty_; }
     void clear_dirty() noexcept { dirty_ = false; }
     // One animation step: true when the pane must be painted again, because a row still glides or

@@ -56,6 +56,8 @@ public:
     bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
     bool release() override;
     bool drag_move(tabpane::Point at) override;
+    // The pointer left the tab: the pane's hover goes off the view, after any input still queued.
+    bool pointer_leave() override { return drag_move({-10000.0f, -10000.0f}); }
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
     // The window sends its keys to this tab's pane (a press in it, or the focus keys): the

@@ -21,6 +21,9 @@
 namespace velmar::platform {
 class FontSystem;
 }
+namespace velmar::dashboard_persist {
+struct DefinitionDoc;
+}
 
 namespace velmar::velmar_client {
 
@@ -413,6 +416,13 @@ public:
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.
     virtual std::vector<std::string> known_ids() const = 0;
+    // Moves whenever an open dashboard's document may have changed; none when it keeps none.
+    virtual std::optional<std::uint64_t> document_revision() const { return std::nullopt; }
+    // Every open dashboard's document as the panel shows it, with its panel id, in panel-id order
+    // (saved and not yet saved ones alike). The documents live until the host's next walk.
+    virtual std::vector<std::pair<std::uint64_t, const dashboard_persist::DefinitionDoc*>> open_documents() const {
+        return {};
+    }
 
     // --- what the access step takes ------------------------------------------------------------
     // "Share…" on an own saved dashboard: (id, name), taken once.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <cstdio>
 #include <system_error>
 
@@ -30,7 +31,9 @@
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "agentdata/sql_pane/csv_export.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
+#include "base/json/value.hpp"
 #include "base/log_line.hpp"
+#include "dashboard/dashboard_persist/doc.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
@@ -165,6 +168,8 @@ bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return app_.wire && app_
 
 bool AppWirePorts::wire_on_mock() { return !app_.wire || app_.wire->handle()->read("wire arm")->arm != FeedArm::kLive; }
 
+bool AppWirePorts::wire_results_waiting() { return app_.wire && app_.wire->results_waiting(); }
+
 std::optional<std::vector<std::string>> AppWirePorts::take_followed_channels() {
     if (!app_.wire) return std::nullopt;
     return app_.wire->take_followed_channels();
@@ -217,6 +222,53 @@ void AppWirePorts::refresh_catalogue() {
         feed_list_rows(records, app_.users ? app_.users->directory : no_people);
     lists.choices = feed_choices(rows, lists.labels);
     app_.feed_catalogue->refresh(std::move(lists));
+}
+
+std::optional<std::uint64_t> AppWirePorts::document_revision() {
+    if (!app_.persist_host) return std::nullopt;
+    return app_.persist_host->document_revision();
+}
+
+std::vector<PublishableView> AppWirePorts::publishable_views() {
+    std::map<std::uint64_t, std::string> titles;
+    for (const DashboardWindow& window : app_.windows) {
+        if (!window.viewer) continue;
+        for (std::size_t panel = 0; panel < window.viewer->panel_count(); ++panel)
+            titles.insert_or_assign(window.viewer->panel_id(panel), window.viewer->panel_caption(panel));
+    }
+    std::vector<PublishableView> views;
+    if (!app_.persist_host) return views;
+    for (const auto& [id, doc] : app_.persist_host->open_documents()) {
+        const auto title = titles.find(id);
+        if (title == titles.end() || doc == nullptr) continue;
+        std::vector<dataview_pane::TabRef> tabs;
+        std::map<std::string_view, std::string_view> tab_titles;
+        for (const dashboard_persist::TabDef* tab : doc->tabs()) {
+            tabs.push_back({tab->type_id, tab->instance_id});
+            tab_titles.emplace(tab->instance_id, tab->title);
+        }
+        const auto config_for = [doc](std::string_view instance) -> const json::Value* {
+            const auto found = doc->config.find(instance);
+            return found == doc->config.end() ? nullptr : &found->second;
+        };
+        for (auto& [instance, spec] : dataview_pane::dashboard_view_specs(tabs, config_for))
+            views.push_back(PublishableView{title->second, std::string(tab_titles[instance]), std::move(spec), false});
+    }
+    return views;
+}
+
+void AppWirePorts::set_views(std::vector<PublishableView> views) {
+    wire::WireModel* feeds = app_.wire ? edit_feeds(*app_.wire) : nullptr;
+    if (!feeds) return;
+    std::vector<wire::ViewOffer> offers;
+    offers.reserve(views.size());
+    std::map<std::string, std::uint32_t> positions;  // each view's place among its dashboard's views
+    for (PublishableView& view : views) {
+        const std::uint32_t position = positions[view.dashboard_title]++;
+        offers.push_back(wire::ViewOffer{std::move(view.dashboard_title), std::move(view.name), std::move(view.spec),
+                                         view.flag, false, position});
+    }
+    feeds->apply(std::move(offers));
 }
 
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {

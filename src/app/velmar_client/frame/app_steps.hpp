@@ -83,6 +83,7 @@ public:
     bool has_router() override;
     bool land_decoded(std::uint64_t now_ms) override;
     bool wire_on_mock() override;
+    bool wire_results_waiting() override;
     std::optional<std::vector<std::string>> take_followed_channels() override;
     bool declare_on_wire_lane(std::string_view channel) override;
     std::vector<dataview::FeedAddress> take_created_subscriptions() override;
@@ -90,6 +91,11 @@ public:
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
+    // The persistence host's document revision, and the data-view tabs of its open documents
+    // that a dashboard window shows, for the feeds pane's New Subscription form.
+    std::optional<std::uint64_t> document_revision() override;
+    std::vector<PublishableView> publishable_views() override;
+    void set_views(std::vector<PublishableView> views) override;
     // The wire slot's channel labels and feeds become the App's feed catalogue.
     void refresh_catalogue() override;
     std::optional<std::string> dashboard_title(std::uint64_t id) override;

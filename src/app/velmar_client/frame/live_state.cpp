@@ -66,7 +66,8 @@ std::string feeds_text(WireSlot& slot) {
     const wire::WireModel* model = slot_feeds(slot);
     if (!model) return "no model";
     return names(model->entries, [](const auto& entry) { return entry.id; }) + "; notice " +
-           (model->notices.empty() ? std::string("-") : model->notices.back().text);
+           (model->notices.empty() ? std::string("-") : model->notices.back().text) + "; views " +
+           names(model->views, [](const wire::ViewOffer& view) { return view.dashboard + " \u203a " + view.title; });
 }
 
 std::string access_text(TeamSlot& slot) {

@@ -6,6 +6,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio.hpp"
+#include "feeds/wire_pane/wire_pane.hpp"
 
 namespace velmar::velmar_client {
 
@@ -51,6 +52,17 @@ std::string studio_shown_line(App& app) {
     std::string line = "[ui] studio";
     for (const StudioTab& tab : studio.tabs())
         line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));
+    if (studio.current() == StudioSection::kWire) {
+        // The New Subscription button, and the create form with the views it offers.
+        const wire_pane::WirePane& pane = studio.wire().pane;
+        const wire_pane::WireForm& form = pane.form();
+        const std::string_view kind = !form.is_open() ? "none"
+                                      : form.kind() == wire_pane::FormKind::kSubscription ? "subscription"
+                                                                                           : "signal";
+        line += fmt::format(" | wire subscribe@{} form={} views={}", shown_centre(pane.subscription_button(), origin),
+                            kind, form.views().size());
+        return line;
+    }
     if (studio.current() != StudioSection::kData) return line;
     const sql_pane::SqlPane& pane = studio.data().pane;
     // The first shown row, under the result table's header.

@@ -413,6 +413,13 @@ std::map<PanelId, StoredDocId> PersistHost::open_doc_ids() const {
     return ids;
 }
 
+std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::open_documents() const {
+    std::map<PanelId, const dp::DefinitionDoc*> docs;
+    for (const auto& [panel, record] : records_) docs.emplace(panel, &record.current);
+    for (const auto& [panel, scratch] : scratch_records_) docs.emplace(panel, &scratch.current);
+    return {docs.begin(), docs.end()};
+}
+
 void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});

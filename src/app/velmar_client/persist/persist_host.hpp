@@ -151,6 +151,8 @@ public:
     const PanelRecord* record_for_doc(std::string_view id) const;
     std::vector<StoredDocId> known_ids() const override;
     std::map<PanelId, StoredDocId> open_doc_ids() const override;
+    std::optional<std::uint64_t> document_revision() const override { return generation_; }
+    std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> open_documents() const override;
     void set_visibility(const StoredDocId& id, dashboard_persist::Visibility visibility);
 
     // --- browser and previews ------------------------------------------------------------------

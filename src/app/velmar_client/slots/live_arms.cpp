@@ -185,6 +185,7 @@ public:
     feed_service::DocumentDecoder document_decoder() const override { return feed_->decoder(); }
     void ingest(const session::SessionEvent& event) override { feed_->ingest(event); }
     std::optional<std::vector<std::string>> take_channels() override { return feed_->take_channels(); }
+    bool results_waiting() const override { return feed_->results_waiting(); }
     void follow(const dataview::FeedAddress& address) override { feed_->follow(address); }
     void unfollow(const dataview::FeedAddress& address) override { feed_->unfollow(address); }
     std::vector<dataview::FeedEvent> take_fires() override { return feed_->take_fires(); }

@@ -161,6 +161,11 @@ std::optional<std::vector<std::string>> WireSlot::take_followed_channels() {
     return record->live ? record->live->take_channels() : std::nullopt;
 }
 
+bool WireSlot::results_waiting() {
+    auto record = cell_->read("wire results waiting");
+    return record->arm == FeedArm::kLive && record->live && record->live->results_waiting();
+}
+
 NamePairs WireSlot::rows() { return cell_->read("wire rows")->model->names(); }
 
 std::optional<dataview::DataViewSpec> WireSlot::mock_view_for(std::string_view key) {

@@ -72,6 +72,8 @@ public:
     virtual void ingest(const session::SessionEvent&) {}
     // The channels followed now, when they changed since the last take.
     virtual std::optional<std::vector<std::string>> take_channels() { return std::nullopt; }
+    // Landed updates or feed events that nobody took yet.
+    virtual bool results_waiting() const { return false; }
 };
 
 // One listed signal or subscription of the feeds model.
@@ -140,6 +142,8 @@ public:
     void ingest(const session::SessionEvent& event);
     // The live client's followed channels when they changed; none on the offline feed.
     std::optional<std::vector<std::string>> take_followed_channels();
+    // The live client holds landed results not shown yet; never on the offline feed.
+    bool results_waiting();
     // A data-view tab's followed feed, on whichever feed the slot runs now.
     void follow_feed(const dataview::FeedAddress& address);
     void unfollow_feed(const dataview::FeedAddress& address);

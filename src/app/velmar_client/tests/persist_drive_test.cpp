@@ -167,6 +167,40 @@ TEST_F(DrivenHost, ADashboardInAnotherWindowStaysOpenUntilTheHostClosesIt) {
     EXPECT_EQ(viewer_.panel_count(), 3u) << "the root's panels stay";
 }
 
+TEST_F(DrivenHost, OpeningADashboardShownInAnotherWindowBringsThatWindowForward) {
+    RootBrowser root_browser(fonts(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()));
+    start(&root_browser);
+    settle();
+    ASSERT_EQ(viewer_.panel_count(), 4u);
+    RootViewer window(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, viewer_lines_);
+    window.become_dashboard_window();
+    const std::uint64_t fx = viewer_.panel_id(1);
+    const std::uint64_t risk = viewer_.panel_id(0);
+    window.add_panel(nullptr, viewer_.take_panel(1));
+    drive_->set_satellites([&] {
+        return std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>{{&window.stage(), WindowFrame{0, 0, 900, 560}}};
+    });
+    settle();
+    dashboard_browser::Browser& browser = root_browser.browser();
+    browser.set_open(true);
+    settle();
+    const auto open_from_browser = [&](std::uint64_t panel) {
+        const std::optional<std::string>& id = host_->records().at(panel).doc_id;
+        EXPECT_TRUE(id.has_value());
+        browser.select_id(id.value_or(""));
+        browser.open_selected();
+        std::vector<std::uint64_t> elsewhere;
+        for (int pump = 0; pump < 4; ++pump) {
+            PersistTurn turn = drive_->step(pending_, true);
+            elsewhere.insert(elsewhere.end(), turn.focus_elsewhere.begin(), turn.focus_elsewhere.end());
+        }
+        return elsewhere;
+    };
+    EXPECT_EQ(open_from_browser(fx), std::vector<std::uint64_t>{fx}) << "its own window is asked forward";
+    EXPECT_EQ(open_from_browser(risk), std::vector<std::uint64_t>{}) << "the ring selects its own";
+    EXPECT_EQ(viewer_.panel_count(), 3u) << "nothing opened twice";
+}
+
 TEST_F(DrivenHost, AVisitPutsTheirDashboardsOnTheRingAndHomeBringsBackTheOwn) {
     start();
     settle();

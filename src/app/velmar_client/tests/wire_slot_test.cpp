@@ -71,7 +71,9 @@ public:
             return std::nullopt;
         };
     }
+    bool results_waiting() const override { return waiting; }
     bool throws = false;
+    bool waiting = false;
     std::vector<std::vector<RawFeedFrame>> rounds;
     std::mutex lock;
     std::vector<std::string> landed;
@@ -228,6 +230,16 @@ TEST(WireSlot, TheNextPublicationIsTheOfflineFeedsNextFire) {
 
     WireSlot live_slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), std::make_shared<FakeWireLive>(), [](std::string_view) {});
     EXPECT_FALSE(live_slot.next_publication());
+}
+
+// The wire step marks landed results the live client still holds; the offline feed holds none.
+TEST(WireSlot, OnlyTheLiveClientHasLandedResultsWaiting) {
+    auto live = std::make_shared<FakeWireLive>();
+    WireSlot slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), live, [](std::string_view) {});
+    EXPECT_FALSE(slot.results_waiting());
+    live->waiting = true;
+    EXPECT_TRUE(slot.results_waiting());
+    EXPECT_FALSE(mock_wire_slot(nullptr)->results_waiting());
 }
 
 }  // namespace

@@ -145,7 +145,10 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
 
     if (browser_ && browser_ours) {
         BrowserSyncResult moved = sync_.step(host_, browser_->browser(), people());
-        for (PanelId panel : moved.focus) turn.redraw = viewer_.select_panel_by_id(panel) || turn.redraw;
+        for (PanelId panel : moved.focus) {
+            if (viewer_.select_panel_by_id(panel)) turn.redraw = true;
+            else turn.focus_elsewhere.push_back(panel);
+        }
         turn.redraw = turn.redraw || moved.rows || moved.requests;
         if (moved.rows) turn.listed = std::move(moved.listed);
         // The loaded dashboard is recorded beside the ring under the key its row's image names.

@@ -46,6 +46,8 @@ struct PersistTurn {
     bool new_directory = false;  // the people directory changed: its other readers take it
     // Dashboards the host closed that stand in windows other than the root's.
     std::vector<std::uint64_t> closed_elsewhere;
+    // Dashboards the browser asked to open that stand in another window: that window comes forward.
+    std::vector<std::uint64_t> focus_elsewhere;
     // A home, switch or visit flow was carried out: the windows rebuild at the next window sync.
     bool flow_finished = false;
     // Restored dashboards that open in windows of their own, at the frames they were saved with.

@@ -57,6 +57,27 @@ TEST(HubTab, DocksAsHubV1AndReplaysItsInputInOrder) {
     EXPECT_TRUE(tab.tick(0.016));
 }
 
+// The tab pane tells its tabs when the pointer leaves: a held press hears it in its turn, after
+// what is queued; with nothing waiting the pane's hover goes off the view at once.
+TEST(HubTab, ThePointerLeavingTakesTheHoverOffTheView) {
+    std::unique_ptr<tabpane::Component> component = open_hub_tab(HubSlot::new_mock());
+    auto& tab = dynamic_cast<HubTab&>(*component);
+    tab.set_rect({100, 50, 900, 560});
+    tab.press_plain({300, 200});
+    EXPECT_TRUE(component->pointer_leave());
+    ASSERT_EQ(tab.queued().size(), 2u);
+    EXPECT_EQ(tab.queued()[1].kind, Kind::kMove);
+    EXPECT_FLOAT_EQ(tab.queued()[1].at.x, -10000.0f);
+    EXPECT_FLOAT_EQ(tab.queued()[1].at.y, -10000.0f);
+
+    tab.release();
+    ui_paint::Painter painter;
+    ui_paint::Records records;
+    tab.paint(painter, records, {100, 50, 900, 560}, ui_paint::testing_fonts::fonts());
+    component->pointer_leave();
+    EXPECT_TRUE(tab.queued().empty()) << "nothing held: not queued";
+}
+
 // With nothing queued a key acts at once: the caret keys move (Shift extends), Ctrl+A selects,
 // and an edit replaces the selection.
 TEST(HubTab, EditsTheComposerWithTheCaretKeys) {
