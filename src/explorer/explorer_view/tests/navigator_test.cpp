@@ -89,5 +89,26 @@ TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     EXPECT_FALSE(navigator_.clear_filter());
 }
 
+TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct) {
+    const float field_y = 20;  // the field spans 6 to 34; its text starts at 12
+    navigator_.press(100, field_y);
+    for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
+    frame();
+    navigator_.press(11, field_y);  // before the first letter
+    frame();
+    navigator_.text_input("x");
+    EXPECT_EQ(navigator_.filter(), "xrisk");
+    navigator_.backspace();
+    navigator_.backspace();  // nothing before the caret
+    EXPECT_EQ(navigator_.filter(), "risk");
+    navigator_.press(230, field_y);  // past the end
+    frame();
+    navigator_.backspace();
+    EXPECT_EQ(navigator_.filter(), "ris");
+    navigator_.text_input("\xC3\xA9");
+    navigator_.backspace();
+    EXPECT_EQ(navigator_.filter(), "ris");
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view
