@@ -227,7 +227,7 @@ void Navigator::reveal(const std::string& id) {
 std::optional<std::string> Navigator::press(float x, float y) {
     filter_focus_ = inside(filter_rect_, x, y);
     if (filter_focus_) {
-        caret_press_x_ = x - (filter_rect_.x + 6);
+        caret_press_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
         return std::nullopt;
     }
     if (inside(footer_rect_, x, y)) {
@@ -346,6 +346,7 @@ bool Navigator::clear_filter() {
     if (filter_.empty()) return false;
     filter_.clear();
     filter_caret_ = 0;
+    filter_scroll_ = 0;
     return true;
 }
 
@@ -367,6 +368,10 @@ void Navigator::place_caret(ui_paint::FontSystem& fonts, const ExplorerMetrics& 
         filter_caret_ = best;
     }
     caret_x_ = filter_caret_ == filter_.size() && filter_label_ ? filter_label_->shown_width() : width_to(filter_caret_);
+    const float room = std::max(filter_rect_.width - 12, 0.0f);
+    if (caret_x_ - filter_scroll_ > room) filter_scroll_ = caret_x_ - room;
+    if (caret_x_ < filter_scroll_) filter_scroll_ = caret_x_;
+    filter_scroll_ = std::max(filter_scroll_, 0.0f);
 }
 
 void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const ExplorerMetrics& m) const {
@@ -376,10 +381,10 @@ void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const E
     if (blank(filter_)) {
         if (placeholder_) sink.text(placeholder_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.muted);
     } else if (filter_label_) {
-        sink.text(filter_label_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.text);
+        sink.text(filter_label_->buffer(), filter_rect_.x + 6 - filter_scroll_, text_y, filter_rect_, s.text);
     }
     if (filter_focus_) {
-        const float caret_x = filter_rect_.x + 6 + caret_x_;
+        const float caret_x = filter_rect_.x + 6 + caret_x_ - filter_scroll_;
         sink.fill_rect(Rect{caret_x, text_y + 1, 1.5f, m.line_height - 2}, s.caret);
     }
     static constexpr std::array<std::string_view, 3> kIcons{"minus-bold", "plus-bold", "tag"};

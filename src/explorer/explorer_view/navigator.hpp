@@ -110,6 +110,7 @@ private:
     std::size_t filter_caret_ = 0;             // byte offset into filter_, on a code point boundary
     std::optional<float> caret_press_x_;       // a press in the field, placed once the text is measured
     float caret_x_ = 0;                        // the caret's offset from the text's start
+    float filter_scroll_ = 0;                  // how far the text is moved left to keep the caret in view
     bool filter_focus_ = false;
     std::shared_ptr<const std::vector<explorer::NavItem>> items_;
     std::shared_ptr<const std::vector<std::string>> kind_labels_;

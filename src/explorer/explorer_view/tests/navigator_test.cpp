@@ -108,6 +108,18 @@ TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct)
     navigator_.text_input("\xC3\xA9");
     navigator_.backspace();
     EXPECT_EQ(navigator_.filter(), "ris");
+
+    // A text longer than the field scrolls to keep the caret in view: the field's left edge then
+    // stands over a later character than the first.
+    EXPECT_TRUE(navigator_.clear_filter());
+    for (int letter = 0; letter < 60; ++letter) navigator_.text_input("w");
+    frame();
+    navigator_.press(11, field_y);
+    frame();
+    navigator_.text_input("x");
+    const std::size_t at = navigator_.filter().find('x');
+    EXPECT_GT(at, 10u);
+    EXPECT_LT(at, 60u);
 }
 
 }  // namespace
