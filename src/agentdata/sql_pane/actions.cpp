@@ -26,6 +26,7 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [](const action::ShareSchema&) { return false; },
                           [](const action::DropSchema&) { return false; },
                           [](const action::OpenInDefine&) { return false; },
+                          [](const action::HostMenuEntry&) { return false; },
                       },
                       action);
 }

@@ -37,6 +37,7 @@ struct OpenAuthoredTab { std::string schema; std::string title; std::string text
 struct ShareSchema { std::string schema; };  // the host's: an Owner shares the schema
 struct DropSchema { std::string schema; };   // the host's: an Owner drops the schema
 struct OpenInDefine { std::string schema; };  // the host's: the schema's asset in the Define section
+struct HostMenuEntry { std::string id; };     // the host's: one of its own "More…" entries was chosen
 }  // namespace action
 
 using SqlPaneAction =
@@ -44,10 +45,10 @@ using SqlPaneAction =
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
                  action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
                  action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
-                 action::DropSchema, action::OpenInDefine, action::MoveTab>;
+                 action::DropSchema, action::OpenInDefine, action::MoveTab, action::HostMenuEntry>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
-// DropSchema, OpenInDefine), left untouched.
+// DropSchema, OpenInDefine, HostMenuEntry), left untouched.
 bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAction& action);
 
 }  // namespace velmar::sql_pane

@@ -86,6 +86,13 @@ struct TabChip {
     Rect close{};
 };
 
+// An entry the hosting window adds to the "More…" menu; choosing it hands the id back.
+struct HostEntry {
+    std::string id;
+    std::string label;
+    bool operator==(const HostEntry&) const = default;
+};
+
 class SqlPane {
 public:
     explicit SqlPane(FontSystem& fonts);
@@ -95,6 +102,8 @@ public:
     // laid out again in its rectangle.
     void set_look(const SqlPaneLook& look);
     const SqlPaneLook& look() const noexcept { return look_; }
+    // The host's own "More…" entries, listed after the pane's, in this order.
+    void set_host_entries(std::vector<HostEntry> entries) { host_entries_ = std::move(entries); }
     // Mirrors the model; returns at once when its generation has not moved.
     void sync(const sql_workspace::SqlWorkspace& workspace);
     void layout(Rect rect);
@@ -127,6 +136,7 @@ public:
     bool holds_focus() const { return focus_ != PaneFocus::kNone; }
     bool menu_open() const { return menu_.open; }
     const std::vector<ui_core::MenuItem>& menu_items() const { return menu_.items; }
+    Rect menu_item_rect(std::size_t index) { return menu_.item_rect(index, menu_metrics(), rect_); }
     // Advances the table's slides and fades by `dt` seconds; true while something still moves.
     bool advance(float dt);
     // 0 over the catalogue's divider (side by side), 1 over the editor's (stacked), else 2.
@@ -325,6 +335,7 @@ private:
     PaneFocus focus_ = PaneFocus::kNone;
     Control pressed_ = Control::kNone;
     bool menu_pressed_ = false;  // the press went to the open menu
+    std::vector<HostEntry> host_entries_;
     std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
     std::size_t pressed_index_ = 0;  // which tab or catalogue line
     Control hovered_ = Control::kNone;

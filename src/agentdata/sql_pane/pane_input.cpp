@@ -117,6 +117,7 @@ std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
     else if (id == "export" && raw_) actions.push_back(action::ExportCsv{raw_});
     else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
     else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
+    else if (id.size() >= 5 && id.starts_with("host:")) actions.push_back(action::HostMenuEntry{id.substr(5)});
     else if (id == "copy") {
         if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
     } else if (id == "delete-rows") {
@@ -385,11 +386,13 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         const bool owner = selected_relation_ && catalog_ &&
                            catalog_->level_of(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
         const bool chosen = selected_relation_.has_value();
-        menu_.open_at({{"refresh", "Refresh catalogue", "arrow-clockwise", true},
-                       {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
-                       {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
-                       {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}},
-                      {more_.x, more_.y + more_.height});
+        std::vector<ui_core::MenuItem> items{
+            {"refresh", "Refresh catalogue", "arrow-clockwise", true},
+            {"export", "Export CSV", "arrow-square-out", raw_ != nullptr},
+            {"share", owner ? "Share…" : "Share… (Owners only)", "user", chosen && owner},
+            {"drop", owner ? "Drop schema…" : "Drop schema… (Owners only)", "trash", chosen && owner}};
+        for (const HostEntry& entry : host_entries_) items.push_back({"host:" + entry.id, entry.label, "", true});
+        menu_.open_at(std::move(items), {more_.x, more_.y + more_.height});
         break;
     }
     case Control::kDockToggle: dock_closed_ = !dock_closed_; break;

@@ -277,8 +277,8 @@ std::optional<std::string> AssetEditor::copy() const {
     return active().copy();
 }
 
-void AssetEditor::scroll_text(float dy) {
-    if (open_) active().scroll_by(dy);
+void AssetEditor::scroll_horizontal(float dx) {
+    if (open_) active().hscroll().scroll_by(dx);
 }
 
 void AssetEditor::select_all() {

@@ -113,9 +113,9 @@ public:
     void select_all();
     void move_cursor(text::Motion motion, bool extend, ui_edit::FontSystem& fonts);
 
-    // The wheel with Shift held: the text scrolls by `dy` pixels (positive towards the end)
-    // wherever the pointer is, a shown preview included.
-    void scroll_text(float dy);
+    // The wheel with Shift held: the text scrolls sideways by `dx` pixels (positive towards the
+    // line ends) wherever the pointer is; an unwrapped document's long lines need it.
+    void scroll_horizontal(float dx);
     // After a change of fonts or look: labels are shaped again and the text and chart laid out anew.
     void restyle(ui_edit::FontSystem& fonts);
 

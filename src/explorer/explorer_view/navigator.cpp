@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "explorer/explorer_view/view_helpers.hpp"
+#include "paint/ui_paint/text.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
 namespace velmar::explorer_view {
@@ -156,6 +157,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
     if (!filter_label_ || filter_label_->text() != filter_) filter_label_.emplace(filter_, m.text_size, m.line_height, fonts);
     filter_label_->elide = false;
     filter_label_->fit(fonts);
+    place_caret(fonts, m);
 
     // Shape only the rows in view; labels of rows that scroll away are dropped.
     const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
@@ -227,7 +229,10 @@ void Navigator::reveal(const std::string& id) {
 
 std::optional<std::string> Navigator::press(float x, float y) {
     filter_focus_ = inside(filter_rect_, x, y);
-    if (filter_focus_) return std::nullopt;
+    if (filter_focus_) {
+        caret_press_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
+        return std::nullopt;
+    }
     if (inside(footer_rect_, x, y)) {
         spine_pressed_ = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
         return std::nullopt;
@@ -325,21 +330,51 @@ void Navigator::drop_labels() {
 }
 
 void Navigator::text_input(std::string_view character) {
-    filter_ += character;
+    filter_caret_ = std::min(filter_caret_, filter_.size());
+    filter_.insert(filter_caret_, character);
+    filter_caret_ += character.size();
     filter_focus_ = true;
 }
 
 void Navigator::backspace() {
-    if (filter_.empty()) return;
-    std::size_t cut = filter_.size() - 1;
+    filter_caret_ = std::min(filter_caret_, filter_.size());
+    if (filter_caret_ == 0) return;
+    std::size_t cut = filter_caret_ - 1;
     while (cut > 0 && (static_cast<unsigned char>(filter_[cut]) & 0xC0) == 0x80) --cut;
-    filter_.erase(cut);
+    filter_.erase(cut, filter_caret_ - cut);
+    filter_caret_ = cut;
 }
 
 bool Navigator::clear_filter() {
     if (filter_.empty()) return false;
     filter_.clear();
+    filter_caret_ = 0;
+    filter_scroll_ = 0;
     return true;
+}
+
+// A press lands the caret on the code point boundary nearest to it; the measure waits for the
+// frame's fonts, so the press itself stays cheap.
+void Navigator::place_caret(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
+    filter_caret_ = std::min(filter_caret_, filter_.size());
+    const auto width_to = [&](std::size_t end) {
+        return end == 0 ? 0.0f : ui_paint::text_width(std::string_view(filter_).substr(0, end), m.text_size, m.line_height, fonts);
+    };
+    if (const std::optional<float> press = std::exchange(caret_press_x_, std::nullopt)) {
+        std::size_t best = 0;
+        float best_distance = std::abs(*press);
+        for (std::size_t end = 1; end <= filter_.size(); ++end) {
+            if (end < filter_.size() && (static_cast<unsigned char>(filter_[end]) & 0xC0) == 0x80) continue;
+            const float distance = std::abs(width_to(end) - *press);
+            if (distance < best_distance) best = end, best_distance = distance;
+        }
+        filter_caret_ = best;
+    }
+    caret_x_ = filter_caret_ == filter_.size() && filter_label_ ? filter_label_->shown_width() : width_to(filter_caret_);
+    const float room = std::max(filter_rect_.width - 12, 0.0f);
+    if (caret_x_ - filter_scroll_ > room) filter_scroll_ = caret_x_ - room;
+    if (caret_x_ < filter_scroll_) filter_scroll_ = caret_x_;
+    filter_scroll_ = std::max(filter_scroll_, 0.0f);
 }
 
 void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const ExplorerMetrics& m) const {
@@ -349,10 +384,10 @@ void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const E
     if (blank(filter_)) {
         if (placeholder_) sink.text(placeholder_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.muted);
     } else if (filter_label_) {
-        sink.text(filter_label_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.text);
+        sink.text(filter_label_->buffer(), filter_rect_.x + 6 - filter_scroll_, text_y, filter_rect_, s.text);
     }
     if (filter_focus_) {
-        const float caret_x = filter_rect_.x + 6 + (filter_label_ ? filter_label_->shown_width() : 0.0f);
+        const float caret_x = filter_rect_.x + 6 + caret_x_ - filter_scroll_;
         sink.fill_rect(Rect{caret_x, text_y + 1, 1.5f, m.line_height - 2}, s.caret);
     }
     static constexpr std::array<std::string_view, 3> kIcons{"minus-bold", "plus-bold", "tag"};

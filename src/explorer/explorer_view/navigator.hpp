@@ -97,6 +97,7 @@ private:
     enum Button : std::uint8_t { kCollapseLevel = 0, kExpandLevel = 1, kGroupToggle = 2 };
 
     void submit();
+    void place_caret(ui_paint::FontSystem& fonts, const ExplorerMetrics& m);
     void adopt(NavPrepared prepared);
     void retire(std::shared_ptr<const void> payload);
     void set_collapsed(std::unordered_set<std::string> collapsed);
@@ -107,6 +108,10 @@ private:
 
     std::string spine_label_;
     std::string filter_;
+    std::size_t filter_caret_ = 0;             // byte offset into filter_, on a code point boundary
+    std::optional<float> caret_press_x_;       // a press in the field, placed once the text is measured
+    float caret_x_ = 0;                        // the caret's offset from the text's start
+    float filter_scroll_ = 0;                  // how far the text is moved left to keep the caret in view
     bool filter_focus_ = false;
     std::shared_ptr<const std::vector<explorer::NavItem>> items_;
     std::shared_ptr<const std::vector<std::string>> kind_labels_;

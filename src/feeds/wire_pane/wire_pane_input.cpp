@@ -12,6 +12,12 @@ namespace velmar::wire_pane {
 namespace {
 
 constexpr float kConfirmWidth = 440, kConfirmPad = 16;
+constexpr ui_paint::Rgba kDangerInk{200, 40, 40, 1.0f};
+
+float menu_contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
+    const float la = ui_paint::luminance(a), lb = ui_paint::luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 std::pair<std::string, std::string> names_of(const std::vector<feed_service::FeedEntry>& rows,
                                              const wire::ChannelLabels& labels, std::string_view id) {
@@ -317,11 +323,33 @@ void WirePane::run_menu_item(std::string_view id) {
 
 void WirePane::paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
     if (!menu_.open) return;
-    const ui_core::MenuMetrics& metrics = menu_metrics_;
-    std::vector<const ui_paint::TextBuffer*> texts;
-    for (const ui_core::MenuItem& item : menu_.items)
-        texts.push_back(&labels_.shaped(item.label, look_.body_size, look_.body_line, 400, fonts));
-    ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, bounds_), texts, look_.icon_size(), look_.space[2], 1.0f);
+    const ui_paint::MenuView view = menu_.view(menu_metrics_, bounds_);
+    const Rect& popup = view.popup;
+    const float radius = theme.corner_radius;
+    sink.fill_framed_rect(popup, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.surface));
+    // The destructive entry stands apart: a line above it, and its label in the danger ink.
+    const ui_paint::Linear& divider = menu_contrast(theme.divider, theme.surface) >= 1.15f ? theme.divider : theme.border;
+    const float icon = look_.icon_size(), gap = look_.space[2];
+    for (std::size_t index = 0; index < view.items.size(); ++index) {
+        const ui_core::MenuItem& item = menu_.items[index];
+        const Rect& row = view.items[index].rect;
+        const bool danger = item.id == "cancel";
+        if (danger && index > 0)
+            sink.fill_rect({popup.x + gap, row.y - 1.0f, std::max(popup.width - 2.0f * gap, 0.0f), 1.0f},
+                           ui_paint::from_linear(divider));
+        if (view.hovered == index && item.enabled)
+            sink.fill_rounded_rect_uniform(row, std::min(radius, row.height / 2.0f), ui_paint::from_linear(theme.hover));
+        ui_paint::Rgba ink = danger && item.enabled ? kDangerInk : ui_paint::from_word(theme.text_word);
+        if (!item.enabled) ink.a *= 0.4f;
+        float label_x = row.x;
+        if (!item.icon.empty()) {
+            sink.icon(item.icon, {row.x, row.y + (row.height - icon) / 2.0f, icon, icon}, popup, ink);
+            label_x += icon + gap;
+        }
+        const ui_paint::TextBuffer& label = labels_.shaped(item.label, look_.body_size, look_.body_line, 400, fonts);
+        sink.text(label, label_x, row.y + (row.height - look_.body_line) / 2.0f, popup, ink);
+    }
 }
 
 bool WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
@@ -409,7 +437,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
                   filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
 
-    const FeedCellStyle style{look_.small_size, look_.small_line, list_ink, 18.0f, look_.space[2], look_.icon_size()};
+    const FeedCellStyle style{look_.small_size, look_.small_line, list_ink, look_.tail[1], look_.space[3], look_.icon_size()};
     if (cell_style_ != style) {
         install_feed_cell_renderers(table_, style);
         cell_style_ = style;
@@ -435,14 +463,13 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                            button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
                            &subscription_text, look_.body_line, theme);
 
-    const ui_paint::Rgba danger{200, 40, 40, 1.0f};
     for (NoticeRow& notice : notices_) {
         const float x = detail_side_.x + look_.space[5];
         const Rect clip{x, notice.top, std::max(notice.close.x - x - look_.space[3], 0.0f), notice.height};
         float line_y = notice.top + (notice.height - static_cast<float>(notice.lines.size()) * look_.small_line) * 0.5f;
         for (const std::string& line : notice.lines) {
             sink.text(labels_.shaped(line, look_.small_size, look_.small_line, 400, fonts), x, line_y, clip,
-                      notice.error ? danger : detail_ink);
+                      notice.error ? kDangerInk : detail_ink);
             line_y += look_.small_line;
         }
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};

@@ -629,6 +629,26 @@ TEST(SqlPaneInput, MenusActOnlyOnTheirItems) {
                                                                  {"Drop schema… (Owners only)", false}}));
 }
 
+TEST(SqlPaneInput, TheHostsMoreEntriesFollowThePanesAndHandBackTheirIds) {
+    PaneRig rig;
+    rig.settle();
+    rig.pane.set_host_entries({{"pin", "Pin to rail"}});
+    rig.click(rig.pane.control_rect(Control::kMore));
+    ASSERT_EQ(rig.pane.menu_items().size(), 5u);
+    EXPECT_EQ(rig.pane.menu_items()[4].id, "host:pin");
+    EXPECT_EQ(rig.pane.menu_items()[4].label, "Pin to rail");
+    EXPECT_TRUE(rig.pane.menu_items()[4].enabled);
+    const Rect item = rig.pane.menu_item_rect(4);
+    const float x = item.x + item.width / 2.0f, y = item.y + item.height / 2.0f;
+    rig.pane.pointer_move(x, y);
+    rig.pane.pointer_press(x, y, 1);
+    const std::vector<SqlPaneAction> chosen = rig.pane.pointer_release(x, y);
+    ASSERT_EQ(chosen.size(), 1u);
+    ASSERT_TRUE(std::holds_alternative<action::HostMenuEntry>(chosen[0]));
+    EXPECT_EQ(std::get<action::HostMenuEntry>(chosen[0]).id, "pin");
+    EXPECT_FALSE(rig.pane.menu_open());
+}
+
 TEST(SqlPaneInput, EditorKeysCutOutdentUndoAndRedo) {
     PaneRig rig;
     rig.settle();

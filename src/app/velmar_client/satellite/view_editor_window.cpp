@@ -157,9 +157,9 @@ void ViewEditorWindow::release(float x, float y, std::uint64_t) {
 
 bool ViewEditorWindow::wheel(float x, float y, float lines, bool, bool shift) {
     if (!editor_.is_open()) return false;
-    // 40 pixels a line; up the wheel is up the text. Shift scrolls the text wherever the pointer is.
+    // 40 pixels a line; up the wheel is up the text. Shift scrolls sideways wherever the pointer is.
     const float amount = lines * -40.0f;
-    if (shift) editor_.scroll_text(amount);
+    if (shift) editor_.scroll_horizontal(amount);
     else editor_.scroll(host_, metrics_, x, y, amount);
     dirty_ = true;
     return true;

@@ -146,6 +146,9 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
         outbox.push(studio_request::DropSchema{drop->schema});
     } else if (const auto* define = std::get_if<act::OpenInDefine>(&action)) {
         data_open_in_define(data, outbox, define->schema);
+    } else if (const auto* entry = std::get_if<act::HostMenuEntry>(&action)) {
+        log::warn(kStudioLogTarget, "[data] host menu entry {} chosen, but this host configured no such verb",
+                  velmar::quoted(entry->id));
     }
 }
 

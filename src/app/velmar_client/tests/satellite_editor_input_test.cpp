@@ -46,7 +46,7 @@ struct EditorWindowFixture : WindowsFixture {
         app.satellites[kEditor] = std::move(record);
 
         std::string text;
-        for (int line = 0; line < 300; ++line) text += "  \"key_" + std::to_string(line) + "\": 1,\n";
+        for (int line = 0; line < 300; ++line) text += "  \"key_" + std::to_string(line) + "\": 1," + std::string(line == 5 ? 200 : 0, ' ') + "\n";
         editor->open_document({"spec/long", "Long view", "Based on v1", "{\n" + text + "}\n", 1,
                                asset_editor::DocumentKind::kJson});
         // The window's frames until the opening motion has finished and the text is laid out.
@@ -120,11 +120,12 @@ TEST(EditorWindowInput, TheWheelScrollsFortyPixelsALine) {
     // Pixel deltas count 48 to a line at scale 1.
     f.send(wheel(-48, false));
     EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
-    // Shift: the text, wherever the pointer is.
+    // Shift: the long lines sideways, wherever the pointer is.
     f.app.root_driver->modifiers = 0x4;
     f.send(moved(2, 2));
     f.send(wheel(-1, true));
-    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 120.0f);
+    EXPECT_FLOAT_EQ(f.editor->editor().horizontal_offset(), 40.0f);
+    EXPECT_FLOAT_EQ(f.editor->editor().scroll_offset(), 80.0f);
 }
 
 TEST(EditorWindowInput, NotWindowedTheEditorStandsCentredAndTakesEveryPress) {

@@ -302,6 +302,9 @@ TEST(StudioData, HostActionsOnSchemasTheCatalogueListsAndNoOthers) {
     EXPECT_FALSE(std::get<studio_request::ShareSchema>(requests[0]).asset_id.empty());
     EXPECT_EQ(std::get<studio_request::OpenInDefine>(requests[1]).schema, schema);
     EXPECT_EQ(std::get<studio_request::DropSchema>(requests[2]).schema, schema);
+    datasection_apply(data, outbox, sql_pane::action::HostMenuEntry{"pin"});
+    EXPECT_TRUE(rig.requests().empty());
+    EXPECT_FALSE(log.matching("[data] host menu entry \"pin\" chosen, but this host configured no such verb").empty());
 }
 
 // Keys as the window delivers them: the key's name with its modifiers, or typed text.

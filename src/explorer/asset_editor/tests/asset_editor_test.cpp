@@ -356,13 +356,14 @@ TEST(AssetEditor, ScrollbarsFadeInOverTheTextAndDragTheirOffsets) {
     settle(editor);
     const Rect area = *editor.editor_area(kEditorHost, m);
 
-    // Shift and the wheel: the text, kept within it.
-    editor.scroll_text(120);
-    EXPECT_FLOAT_EQ(editor.scroll_offset(), 120.0f);
-    editor.scroll_text(1e6f);
-    EXPECT_LT(editor.scroll_offset(), 1e6f);
-    editor.scroll_text(-1e6f);
+    // Shift and the wheel: the long lines sideways, kept within them; the text stays put.
+    editor.scroll_horizontal(120);
+    EXPECT_FLOAT_EQ(editor.horizontal_offset(), 120.0f);
     EXPECT_EQ(editor.scroll_offset(), 0.0f);
+    editor.scroll_horizontal(1e6f);
+    EXPECT_LT(editor.horizontal_offset(), 1e6f);
+    editor.scroll_horizontal(-1e6f);
+    EXPECT_EQ(editor.horizontal_offset(), 0.0f);
 
     // Over the text the bars come in within 0.24 s and leave within 0.6 s.
     EXPECT_TRUE(editor.pointer_move(kEditorHost, m, area.x + 40, area.y + 40, fonts()));

@@ -89,5 +89,38 @@ TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     EXPECT_FALSE(navigator_.clear_filter());
 }
 
+TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct) {
+    const float field_y = 20;  // the field spans 6 to 34; its text starts at 12
+    navigator_.press(100, field_y);
+    for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
+    frame();
+    navigator_.press(11, field_y);  // before the first letter
+    frame();
+    navigator_.text_input("x");
+    EXPECT_EQ(navigator_.filter(), "xrisk");
+    navigator_.backspace();
+    navigator_.backspace();  // nothing before the caret
+    EXPECT_EQ(navigator_.filter(), "risk");
+    navigator_.press(230, field_y);  // past the end
+    frame();
+    navigator_.backspace();
+    EXPECT_EQ(navigator_.filter(), "ris");
+    navigator_.text_input("\xC3\xA9");
+    navigator_.backspace();
+    EXPECT_EQ(navigator_.filter(), "ris");
+
+    // A text longer than the field scrolls to keep the caret in view: the field's left edge then
+    // stands over a later character than the first.
+    EXPECT_TRUE(navigator_.clear_filter());
+    for (int letter = 0; letter < 60; ++letter) navigator_.text_input("w");
+    frame();
+    navigator_.press(11, field_y);
+    frame();
+    navigator_.text_input("x");
+    const std::size_t at = navigator_.filter().find('x');
+    EXPECT_GT(at, 10u);
+    EXPECT_LT(at, 60u);
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view

@@ -1,5 +1,5 @@
 // The feeds pane painted on SDL's offscreen driver: the subscriptions list with a selected feed
-// and its detail, the create form open for a signal over it, and a subscription form whose
+// and its detail, a row's menu, the create form open for a signal over it, and a subscription form whose
 // schedule is out of range with its channel list open.
 #include <gtest/gtest.h>
 
@@ -68,6 +68,15 @@ protected:
 TEST_F(FeedsPaneGolden, ListAndDetailMatchTheGolden) {
     ASSERT_EQ(pane().selected(), std::optional<std::string>("s3"));
     paint_and_compare("feeds_pane_list.png");
+}
+
+// The row menu of a subscription: "Cancel…" stands apart under a line, in the danger ink.
+TEST_F(FeedsPaneGolden, RowMenuMatchesTheGolden) {
+    WirePane& shown = pane();
+    const float row_y = shown.list_rect().y + 28 + 10;  // the first row, not busy
+    ASSERT_TRUE(shown.secondary_press({200, row_y}, ui_edit::fonts()));
+    shown.hover({230, row_y + 20});  // over the first item
+    paint_and_compare("feeds_pane_menu.png");
 }
 
 TEST_F(FeedsPaneGolden, CreateFormMatchesTheGolden) {
