@@ -434,7 +434,7 @@ private:
     std::optional<std::size_t> press_index_;  // the grid panel a press began on
     std::optional<PanelDrag> pressed_panel_;
     // Where each panel (by id) stood when the running re-pose began.
-    std::vector<std::pair<std::uint64_t, dashboard::Pose>> repose_from_;
+    std::vector<PoseSnapshot> repose_from_;
     void drag_to(float x, float y);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 
