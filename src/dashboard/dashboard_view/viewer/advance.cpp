@@ -21,13 +21,20 @@ bool orbit_settled(const dashboard::Orbit& orbit, double now) {
 
 }  // namespace
 
-void Stage::close_panel(std::size_t index, double duration_ms) {
+void Stage::close_panel(std::size_t index, double whole_ms) {
     VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");
     const double now = viewer_.now_ms();
-    const float from = dashboard::scene_blend_value(viewer_.panel_presence[index], now);
-    viewer_.panel_presence[index] = dashboard::Blend{.start_ms = now, .duration_ms = duration_ms, .from = from, .to = 0.0f};
-    kits_[index].presence = viewer_.panel_presence[index];
+    dashboard::Blend& presence = viewer_.panel_presence[index];
+    // Read linearly: a panel still fading in fades out from where it stands, in its share of the time.
+    const float value = presence.present() ? dashboard::blend_linear(presence, now) : 1.0f;
+    const std::uint8_t easing = presence.present() ? presence.easing : 0;
+    presence = std::fabs(value) < 1e-6f
+                   ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 0.0f, .to = 0.0f, .easing = 0}
+                   : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(value) * whole_ms, .from = value,
+                                      .to = 0.0f, .easing = easing};
+    kits_[index].presence = presence;
     closing_[index] = true;
+    if (hovered_panel == index) hovered_panel.reset();
 }
 
 void Stage::select_panel(std::size_t index) {

@@ -167,7 +167,7 @@ public:
     // Panels whose closing fade has finished, oldest first; each reported once.
     std::optional<std::uint64_t> take_closed_panel();
     // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
-    void close_panel(std::size_t index, double duration_ms = 250.0);
+    void close_panel(std::size_t index, double whole_ms = 250.0);  // the fade from full presence
 
     // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
     // on the panel it was taken (world units from its centre).
