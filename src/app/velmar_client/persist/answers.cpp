@@ -80,7 +80,9 @@ void PersistHost::save_gate(PanelId panel, std::string_view caption) {
     const PanelRecord& record = at->second;
     if (!record.dirty()) {
         say(fmt::format("[persist] '{}' is clean -- nothing to save (the dirty gate)", caption));
-    } else if (!record.doc_id || record.owner == current_user()) {
+    } else if (!record.doc_id) {
+        say(fmt::format("[persist] '{}' has a create in flight -- wait for it to land", caption));
+    } else if (record.owner == current_user()) {
         save_panel(panel);
     } else if (held_panels_.contains(panel)) {
         say(fmt::format("[persist] '{}' is being asked about already (the fork gate)", caption));

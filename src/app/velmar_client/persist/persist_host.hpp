@@ -311,6 +311,7 @@ private:
     void land_restore_load(PendingJob::Restore restore,
                            dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
     void land_done(const PendingJob::Meta& meta, dashboard_persist::StoreResult<void> result);
+    void land_deleted(const StoredDocId& id);
     PanelRecord* record_by_token(std::uint64_t token, PanelId* panel_out);
     void answer(const Ask& ask, ButtonMeaning meaning, std::optional<std::string> typed);
     void mismatched(DialogAnswer answer);

@@ -25,6 +25,7 @@ struct PanelRecord {
     std::uint32_t version = 0;
     std::uint64_t token = 0;       // shared with the operations started for this record
     std::uint64_t saves_sent = 0;  // the sequence number of the last save sent
+    std::uint64_t save_seq = 0;    // the highest sequence number whose save landed
     // "Save" was answered while the create was in flight: the save follows the create.
     bool save_after_create = false;
 

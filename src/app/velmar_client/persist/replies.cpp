@@ -160,7 +160,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
     if (awaited || asked) landed_selection_ = panel;
-    if (copy) ask_copy_name(panel, loaded.summary.name);
+    if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
     ++generation_;
 }
 
@@ -294,16 +294,23 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
             records_.erase(at);
         }
         if (result.error().kind == Kind::kNameExists) {
+            say(fmt::format("[persist] the name '{}' is taken (existing {} at v{}) -- asking Replace/Rename",
+                            create.name, result.error().existing_id, result.error().latest));
             dialogs_.push_front(NameTaken{create.name, result.error().existing_id, result.error().latest, create.panel,
                                           create.flow});
             return;
         }
+        if (held_panels_.erase(create.panel) > 0) walked_revisions_.erase(create.panel);
+        say(fmt::format("[persist] create failed ({})", result.error().describe()));
         abort_with_notice("Creating the dashboard failed");
         return;
     }
     save_local_store();
     const dp::DashboardSummary& summary = *result;
-    if (at == records_.end()) return;  // the panel left while the create flew
+    if (at == records_.end()) {  // the panel left while the create flew
+        say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
+        return;
+    }
     PanelRecord& record = at->second;
     const std::optional<StoredDocId> old_id = record.doc_id;
     // Edits made while the create flew stay unsaved against what was created.
@@ -315,13 +322,15 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     record.version = summary.latest;
     record.baseline = edited ? create.current_at_send : record.current;
     record.token = next_token_++;
-    workspace_.overlays[summary.id] = std::move(create.view);
+    scratch_records_.erase(create.panel);
+    if (!create.view.empty()) workspace_.overlays[summary.id] = std::move(create.view);
     held_panels_.erase(create.panel);
     rebind_open_ref(create.panel, old_id, summary.id);
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
         visit_->kept.push_back(summary.id);
     say(fmt::format("[persist] created '{}' (id {}) at v1", summary.name, summary.id));
-    created_.emplace_back(summary.id, summary.name);
+    if (!flow_) created_.emplace_back(summary.id, summary.name);
+    record_dirty_ = true;
     ++generation_;
     if (std::exchange(record.save_after_create, false) && record.dirty()) {
         say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));
@@ -332,36 +341,56 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
 void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResult<dp::VersionInfo> result) {
     PanelId panel = save.panel;
     PanelRecord* record = record_by_token(save.token, &panel);
+    // Only an answer newer than what the record knows applies: a panel since rebound or reopened,
+    // or a save a later one overtook, leaves the record as it is.
+    const bool applies = record && record->doc_id == save.id &&
+                         (result ? result->number > record->version : save.seq > record->save_seq);
     if (!result) {
-        if (result.error().kind == Kind::kConflict && record) {
+        if (!applies) return;
+        if (result.error().kind == Kind::kConflict) {
             // Someone saved a newer version: nothing is written over it, and the changes stay here.
             say(fmt::format("[persist] CONFLICT saving '{}': based on v{}, latest is v{} -- asking", record->name,
                             save.base, result.error().latest));
             dialogs_.push_front(ConflictAsk{record->name, panel, save.base, result.error().latest});
             return;
         }
-        say(fmt::format("[persist] save failed ({}) for {}", result.error().describe(),
-                        record ? fmt::format("Some(\"{}\")", record->name) : std::string("None")));
+        say(fmt::format("[persist] save failed ({}) for Some(\"{}\")", result.error().describe(), record->name));
         abort_with_notice("Saving the dashboard failed");
         return;
     }
     save_local_store();
-    if (!record) return;
+    if (!applies) return;
     record->baseline = save.saved;
     record->version = result->number;
+    record->save_seq = std::max(record->save_seq, save.seq);
     ++generation_;
+    // Changes made while the save flew are asked about again before the flow goes on.
+    if (flow_ && flow_->covers(panel) && record->dirty()) {
+        const std::string who = record->owner_name.empty() ? record->owner : record->owner_name;
+        dialogs_.push_back(UnsavedAsk{record->name, who, panel, 1});
+    }
     say(fmt::format("[persist] saved '{}' as v{}", record->name, result->number));
 }
 
 void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreResult<dp::VersionInfo> result) {
+    const PanelId panel = replace.taken.panel;
     if (!result) {
+        if (result.error().kind == Kind::kConflict) {
+            say(fmt::format("[persist] replace of '{}' raced a new version (latest now v{}) -- re-asking",
+                            replace.taken.chosen, result.error().latest));
+            NameTaken again = replace.taken;
+            again.latest = result.error().latest;
+            dialogs_.push_front(std::move(again));
+            return;
+        }
+        say(fmt::format("[persist] replace failed ({})", result.error().describe()));
+        if (held_panels_.erase(panel) > 0) walked_revisions_.erase(panel);
         abort_with_notice("Replacing the dashboard failed");
         return;
     }
     save_local_store();
     request_listing();
     // The panel now shows the dashboard it replaced, at the version just written.
-    const PanelId panel = replace.taken.panel;
     std::optional<StoredDocId> old_id;
     PanelRecord record;
     if (const auto at = records_.find(panel); at != records_.end()) {
@@ -383,9 +412,16 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     record.token = next_token_++;
     record.save_after_create = false;
     records_[panel] = std::move(record);
-    workspace_.overlays[replace.taken.existing_id] = replace.view;
+    walked_revisions_.erase(panel);
+    if (!replace.view.empty()) {
+        workspace_.overlays[replace.taken.existing_id] = replace.view;
+        record_dirty_ = true;
+    }
     held_panels_.erase(panel);
     rebind_open_ref(panel, old_id, replace.taken.existing_id);
+    if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), replace.taken.existing_id) == visit_->kept.end())
+        visit_->kept.push_back(replace.taken.existing_id);
+    say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
     ++generation_;
 }
 
@@ -406,13 +442,51 @@ void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult
 }
 
 void PersistHost::land_done(const PendingJob::Meta& meta, dp::StoreResult<void> result) {
+    using Change = PendingJob::Meta::Change;
     if (!result) {
+        if (meta.change == Change::kRename && result.error().kind == Kind::kNameExists) {
+            say(fmt::format("[persist] the name '{}' is taken -- re-asking", meta.text));
+            const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
+                                          [&](const dp::DashboardSummary& summary) { return summary.id == meta.id; });
+            dialogs_.push_front(MetaEdit{meta.id, meta.text, false, row != listing_rows_.end() ? row->name : std::string()});
+            return;
+        }
+        say(fmt::format("[persist] a metadata edit failed ({})", result.error().describe()));
         abort_with_notice("Updating the dashboard details failed");
+        return;
+    }
+    if (meta.change == Change::kDelete) {
+        land_deleted(meta.id);
         return;
     }
     save_local_store();
     for (auto& [panel, record] : records_)
         if (record.doc_id == meta.id && meta.change == PendingJob::Meta::Change::kRename) record.name = meta.text;
+    request_listing();
+}
+
+void PersistHost::land_deleted(const StoredDocId& id) {
+    say(fmt::format("[persist] deleted {}; any open copy is now unsaved work", id));
+    // The panels that showed it stay open, their layouts now never stored.
+    for (auto at = records_.begin(); at != records_.end();) {
+        if (at->second.doc_id != id) {
+            ++at;
+            continue;
+        }
+        walked_revisions_.erase(at->first);
+        scratch_records_[at->first] = ScratchRecord{std::move(at->second.current), {}};
+        at = records_.erase(at);
+    }
+    std::erase_if(workspace_.open, [&](const dp::OpenRef& open) { return open.id == id; });
+    std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
+    std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == id; });
+    record_dirty_ = true;
+    std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
+    std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });
+    if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
+    if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
+    ++generation_;
+    save_local_store();
     request_listing();
 }
 

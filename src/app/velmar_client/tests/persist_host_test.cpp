@@ -365,6 +365,39 @@ TEST_F(PersistHostTest, CloseAsksAboutTheDirtyDashboardSavesItAndThenLetsItGo) {
     EXPECT_EQ(stored.find("d-1")->versions[1].doc.tabs()[0]->title, "Exposure (net)");
 }
 
+TEST_F(PersistHostTest, EditsMadeWhileTheCloseFlowsSaveFliesAreAskedAboutAgain) {
+    boot();
+    open({"d-1"});
+    const PanelId risk = panel_of("d-1");
+    stage_.panel(risk).retitle_first_tab("Exposure (net)");
+    ASSERT_TRUE(host_->close_dashboard(risk, stage_.stage()));
+    pump();
+    press(DialogAnswer::kSaveVersion);
+    // Typed on while the save is on its way: the walk sees it before the reply lands.
+    stage_.panel(risk).retitle_first_tab("Exposure (gross)");
+    host_->reconcile_all(stage_.stage(), true);
+    pump();
+    EXPECT_TRUE(logged("[persist] saved 'Risk' as v2"));
+    ASSERT_TRUE(host_->open_dialog());
+    EXPECT_EQ(std::get<UnsavedAsk>(host_->open_dialog()->ask).panel, risk);
+    EXPECT_EQ(stage_.main_ids().size(), 1u) << "the panel waits for the answer";
+}
+
+TEST_F(PersistHostTest, DeletingAnOpenDashboardLeavesItsPanelAsUnsavedWork) {
+    boot();
+    open({"d-1"});
+    const PanelId risk = panel_of("d-1");
+    host_->browser_request({BrowserRequest::Kind::kDelete, "d-1"});
+    pump();
+    press(DialogAnswer::kConfirmDelete);
+    pump();
+    EXPECT_TRUE(logged("[persist] deleted d-1; any open copy is now unsaved work"));
+    EXPECT_FALSE(host_->records().contains(risk));
+    EXPECT_TRUE(host_->scratch_records().contains(risk));
+    EXPECT_EQ(stage_.main_ids().size(), 1u);
+    EXPECT_FALSE(host_->arm().local_store()->find("d-1"));
+}
+
 TEST_F(PersistHostTest, CloseAllSummarisesFirstAndCancelAbortsTheFlow) {
     boot();
     open({"d-1", "d-2", "d-3"});

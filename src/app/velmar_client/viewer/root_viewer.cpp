@@ -764,7 +764,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
     // Cuts finished on the pool land before the stage records, so this frame shows them.
     const bool pooled = !stage_.settings().cuts_inline;
-    if (pooled) stage_.land_cuts(lines_);
+    if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");

@@ -100,6 +100,22 @@ Vec3 rotate(const Quat& q, const Vec3& v) {
     return v + uv * (2.0f * q.w) + uuv * 2.0f;
 }
 
+Mat4 pose_matrix(const Pose& pose) {
+    Mat4 out;
+    const Vec3 columns[3] = {rotate(pose.rotation, {1.0f, 0.0f, 0.0f}), rotate(pose.rotation, {0.0f, 1.0f, 0.0f}),
+                             rotate(pose.rotation, {0.0f, 0.0f, 1.0f})};
+    for (std::size_t col = 0; col < 3; ++col) {
+        out.m[col * 4 + 0] = columns[col].x;
+        out.m[col * 4 + 1] = columns[col].y;
+        out.m[col * 4 + 2] = columns[col].z;
+    }
+    out.m[12] = pose.position.x;
+    out.m[13] = pose.position.y;
+    out.m[14] = pose.position.z;
+    out.m[15] = 1.0f;
+    return out;
+}
+
 Camera camera_from_rig(const CameraRig& rig, float /*x*/, float /*y*/, float width, float height) {
     Camera camera;
     const float aspect = width / std::max(height, 1.0f);

@@ -86,6 +86,8 @@ std::optional<Vec3> ray_on_plane(const Ray& ray, float depth);
 
 // Small vector helpers shared with the arrangements and the tests.
 Vec3 rotate(const Quat& q, const Vec3& v);
+// The model matrix of a pose: its rotation, then its position.
+Mat4 pose_matrix(const Pose& pose);
 Quat quat_multiply(const Quat& a, const Quat& b);
 
 }  // namespace velmar::dashboard

@@ -5,19 +5,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dashboard/dashboard/records/texels.hpp"
 #include "dashboard/dashboard_gfx/lib/mip_gen.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_textures.hpp"
 #include "paint/render_core/renderers.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
-
-std::uint32_t ghost_side(float logical, float scale, std::uint32_t limit) {
-    const float wanted = std::max(std::floor(logical * scale), 1.0f);
-    // Far beyond any texture: saturate before the rounding overflows.
-    const auto texels = static_cast<std::uint32_t>(std::min(wanted, 65536.0f));
-    return std::min((texels + 255u) / 256u * 256u, std::max(limit, 1u));
-}
 
 void label(GLenum kind, GLuint id, const char* text) {
     if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(kind, id, -1, text);
@@ -26,8 +20,7 @@ void label(GLenum kind, GLuint id, const char* text) {
 }  // namespace
 
 std::array<std::uint32_t, 2> ghost_texels(float width, float height, float scale, std::uint32_t limit) noexcept {
-    limit = std::min(limit, 2048u);
-    return {ghost_side(width, scale, limit), ghost_side(height, scale, limit)};
+    return dashboard::raster_texels(width, height, scale, std::max(std::min(limit, 2048u), 1u));
 }
 
 std::expected<std::unique_ptr<GhostPanel>, std::string> GhostPanel::create() {

@@ -29,12 +29,6 @@ std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>&
     return std::array<float, 2>{max_x - min_x, max_y - min_y};
 }
 
-std::uint32_t saturate_u32(float value) {
-    if (!(value > 0.0f)) return 0;
-    if (value >= 4294967296.0f) return std::numeric_limits<std::uint32_t>::max();
-    return static_cast<std::uint32_t>(value);
-}
-
 std::vector<PreviewRequest> preview_requests(std::span<const PreviewEntry> previews, float scale) {
     std::vector<PreviewRequest> out;
     for (const PreviewEntry& preview : previews) {
@@ -44,15 +38,6 @@ std::vector<PreviewRequest> preview_requests(std::span<const PreviewEntry> previ
                                      saturate_u32(kPreviewHeight * scale), layer.planned->job});
     }
     return out;
-}
-
-std::array<std::uint32_t, 2> raster_texels(float width, float height, float scale, std::uint32_t limit) {
-    const auto side = [&](float logical) {
-        const std::uint64_t texels = saturate_u32(std::fmax(logical * scale, 1.0f));
-        const std::uint64_t rounded = (texels + 255) / 256 * 256;
-        return static_cast<std::uint32_t>(std::min<std::uint64_t>(rounded, limit));
-    };
-    return {side(width), side(height)};
 }
 
 std::uint32_t pack_argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "dashboard/dashboard/records/texels.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
 
 namespace velmar::dashboard_view {
@@ -37,13 +38,11 @@ std::optional<std::array<float, 2>> panel_footprint(const std::array<float, 16>&
                                                     float half_height, float viewport_width, float viewport_height);
 // One request per preview with a planned job, at 1536 x 960 times the scale.
 std::vector<PreviewRequest> preview_requests(std::span<const PreviewEntry> previews, float scale);
-// Per side max(side x scale, 1), rounded up to a multiple of 256, at most `limit`.
-std::array<std::uint32_t, 2> raster_texels(float width, float height, float scale, std::uint32_t limit);
+using dashboard::raster_texels;
 // round(clamp(alpha, 0, 1) x 255) << 24 | r << 16 | g << 8 | b.
 std::uint32_t pack_argb(std::uint8_t r, std::uint8_t g, std::uint8_t b, float alpha);
 // A linear channel through the sRGB transfer curve, x 255, rounded, clamped to 0..255.
 std::uint8_t srgb_byte(float linear);
-// Truncates toward zero into u32: negative and NaN give 0, too large gives the largest u32.
-std::uint32_t saturate_u32(float value);
+using dashboard::saturate_u32;
 
 }  // namespace velmar::dashboard_view

@@ -65,12 +65,26 @@ TEST_F(Advance, AClosedPanelIsReportedOnceItsFadeEnds) {
 
 TEST_F(Advance, AClosingFadeKeepsThePresenceChannelLiveUnlessPaused) {
     add();
+    stage.viewer().panel_presence[0] = dashboard::Blend::at_rest(1.0f);  // its fade-in is over
     const double now = stage.viewer().now_ms();
     EXPECT_FALSE(stage.live_channel(now));
     stage.close_panel(0, 10'000.0);
     EXPECT_EQ(stage.live_channel(stage.viewer().now_ms()), std::optional<std::string_view>("presence"));
     stage.viewer().paused = true;
     EXPECT_FALSE(stage.live_channel(stage.viewer().now_ms()));
+}
+
+TEST_F(Advance, APanelClosedWhileItFadesInFadesOutFromWhereItStands) {
+    add();
+    dashboard::Blend& presence = stage.viewer().panel_presence[0];
+    presence = dashboard::Blend{.start_ms = stage.viewer().now_ms() - 100.0, .duration_ms = 200.0, .from = 0.0f,
+                                .to = 1.0f, .easing = 1};
+    stage.hovered_panel = 0;
+    stage.close_panel(0);
+    EXPECT_NEAR(presence.from, 0.5f, 0.02f) << "read linearly";
+    EXPECT_NEAR(presence.duration_ms, 125.0, 5.0) << "half the way back in half the time";
+    EXPECT_EQ(presence.easing, 1) << "its easing kept";
+    EXPECT_FALSE(stage.hovered_panel);
 }
 
 TEST_F(Advance, ASurfaceThatStopsAnimatingRepaintsOnceMore) {

@@ -219,6 +219,23 @@ TEST_F(StageInputTest, SelectingAndSteppingOutZoomOverTimeAndReverseMidWay) {
     EXPECT_TRUE(stage.is_flat());
 }
 
+TEST_F(StageInputTest, AZoomTurnsBackFromWhereItStandsAndADockedPanelStaysSettled) {
+    stage.select_panel(2);
+    dashboard::Blend& zoom = stage.viewer().zoom().blend;
+    age(zoom, 112.5);  // a quarter of the way in, where the eased value is lower
+    ASSERT_TRUE(stage.escape_selected());
+    EXPECT_NEAR(zoom.from, 0.25f, 1e-3f) << "the zoom turns back without a jump";
+    EXPECT_NEAR(zoom.duration_ms, 112.5, 1.0);
+    stage.select_panel(2);
+    settle_zoom();
+    stage.select_panel(2);  // already docked
+    EXPECT_EQ(zoom.duration_ms, 0.0);
+    EXPECT_EQ(zoom.from, 1.0f);
+    EXPECT_TRUE(stage.is_flat());
+    stage.select_panel(7);  // past the panels: nothing happens
+    EXPECT_EQ(stage.viewer().selected, 2u);
+}
+
 TEST_F(StageInputTest, APanelAddedToTheShownRingFadesInWhileTheOthersMakeRoom) {
     stage.wheel(-1.0f, false);  // the user's zoom, which keeps its ratio to the fit
     const float old_fit = stage.viewer().arrangement->fit_distance(3, stage.arrangement_metrics(ring));

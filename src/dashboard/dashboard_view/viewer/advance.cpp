@@ -21,34 +21,65 @@ bool orbit_settled(const dashboard::Orbit& orbit, double now) {
 
 }  // namespace
 
-void Stage::close_panel(std::size_t index, double duration_ms) {
+void Stage::close_panel(std::size_t index, double whole_ms) {
     VELMAR_ASSERT(index < panels_.size(), "a closing panel is one of the stage's panels");
     const double now = viewer_.now_ms();
-    const float from = dashboard::scene_blend_value(viewer_.panel_presence[index], now);
-    viewer_.panel_presence[index] = dashboard::Blend{.start_ms = now, .duration_ms = duration_ms, .from = from, .to = 0.0f};
-    kits_[index].presence = viewer_.panel_presence[index];
+    dashboard::Blend& presence = viewer_.panel_presence[index];
+    // Read linearly: a panel still fading in fades out from where it stands, in its share of the time.
+    const float value = presence.present() ? dashboard::blend_linear(presence, now) : 1.0f;
+    const std::uint8_t easing = presence.present() ? presence.easing : 0;
+    presence = std::fabs(value) < 1e-6f
+                   ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 0.0f, .to = 0.0f, .easing = 0}
+                   : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(value) * whole_ms, .from = value,
+                                      .to = 0.0f, .easing = easing};
+    kits_[index].presence = presence;
     closing_[index] = true;
+    if (hovered_panel == index) hovered_panel.reset();
 }
 
 void Stage::select_panel(std::size_t index) {
-    VELMAR_ASSERT(index < panels_.size(), "a selected panel is one of the stage's panels");
+    if (index >= panels_.size()) return;
     const double now = viewer_.now_ms();
+    if (viewer_.selected && *viewer_.selected < panels_.size()) {
+        Panel& left = panels_[*viewer_.selected];
+        if (left.surface->pointer_left(fonts_)) left.dirty = true;
+    }
     dashboard::SelMotion& zoom = viewer_.zoom();
-    const float from = zoom.present() ? dashboard::scene_blend_value(zoom.blend, now) : 0.0f;
+    // Read linearly, so that a reversed zoom goes on from where it stands without a jump.
+    const float value = zoom.present() ? dashboard::blend_linear(zoom.blend, now) : 0.0f;
+    const std::uint8_t easing = zoom.present() ? zoom.blend.easing : 0;
     viewer_.selected = index;
     viewer_.docked = true;
     zoom.sel_panel = index;
-    zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(1.0f - from) * kZoomMs, .from = from, .to = 1.0f};
+    zoom.blend = std::fabs(value - 1.0f) < 1e-6f
+                     ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 1.0f, .to = 1.0f, .easing = 0}
+                     : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(1.0f - value) * kZoomMs, .from = value,
+                                        .to = 1.0f, .easing = easing};
+    chrome_.footer.forget_pointer();
 }
 
 bool Stage::escape_selected() {
+    viewer_.docked = false;
     if (!viewer_.selected) return false;
     const double now = viewer_.now_ms();
+    Panel& panel = panels_[*viewer_.selected];
+    panel.surface->pointer_left(fonts_);
+    // A pane drag or splitter drag under way ends before the dashboard leaves.
+    if (panel.surface->wants_events()) panel.surface->finish_input(fonts_);
+    panel.dirty = true;
+    viewer_.escape_target = panel.id;
     dashboard::SelMotion& zoom = viewer_.zoom();
-    const float from = zoom.present() ? dashboard::scene_blend_value(zoom.blend, now) : 1.0f;
-    viewer_.docked = false;
-    viewer_.escape_target = panels_[*viewer_.selected].id;
-    zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(from) * kZoomMs, .from = from, .to = 0.0f};
+    if (zoom.present()) {
+        const float value = dashboard::blend_linear(zoom.blend, now);
+        zoom.blend = std::fabs(value) < 1e-6f
+                         ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = 0.0f, .to = 0.0f, .easing = 0}
+                         : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(value) * kZoomMs, .from = value,
+                                            .to = 0.0f, .easing = zoom.blend.easing};
+    } else {
+        // A selection without a zoom record still leaves through a whole zoom out, so the frame
+        // step can drop it.
+        zoom.blend = dashboard::Blend{.start_ms = now, .duration_ms = kZoomMs, .from = 1.0f, .to = 0.0f};
+    }
     // The flat page goes with the docked view; the ring shows the panel's own record again.
     flat_record_.reset();
     return true;

@@ -58,9 +58,11 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
         if (dragged || !gliding) continue;
         const auto from = std::find_if(repose_from_.begin(), repose_from_.end(),
-                                       [&](const auto& entry) { return entry.first == panels_[index].id; });
+                                       [&](const PoseSnapshot& entry) { return entry.id == panels_[index].id; });
         if (from != repose_from_.end())
-            poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving, .from = from->second, .to = target};
+            poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving,
+                                                     .from = dashboard::Pose{from->rotation, from->position},
+                                                     .to = target};
     }
     motion.poses = std::move(poses);
     motion.ghost_pose = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAbsent};

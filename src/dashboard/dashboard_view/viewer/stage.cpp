@@ -20,10 +20,6 @@ using Clock = std::chrono::steady_clock;
 
 float snapped(float value, float scale) { return std::round(value * scale) / scale; }
 
-std::uint32_t ceil256(std::uint32_t value) {
-    return (value & 0xffu) == 0 ? value : static_cast<std::uint32_t>(std::min<std::uint64_t>((value & ~0xffu) + 256u, 0xffffffffu));
-}
-
 }  // namespace
 
 Stage::Stage(ViewerSettings settings, std::shared_ptr<RetainedPool> pool, ui_paint::FontSystem& fonts)
@@ -122,8 +118,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         for (Panel& panel : panels_) panel.dirty = true;
     }
     const std::uint32_t cap = std::min<std::uint32_t>(texture_cap_, 4096);
-    const auto side = [&](float logical) { return std::min(cap, ceil256(saturate_u32(std::fmax(logical * scale, 1.0f)))); };
-    const std::array<std::uint32_t, 2> extent{side(out.stage.width), side(out.stage.height)};
+    const std::array<std::uint32_t, 2> extent = raster_texels(out.stage.width, out.stage.height, scale, cap);
     if (extent != stage_extent_) {
         stage_extent_ = extent;
         const double megabytes = static_cast<double>(extent[0]) * extent[1] * 4.0 / 3.0 / 1048576.0;
@@ -383,34 +378,21 @@ std::uint64_t Stage::cuts_in_flight() const {
 }  // namespace velmar::dashboard_view
 
 namespace velmar::dashboard_view {
-namespace {
-
-void leaf_paths_of(const docking::DockNode& node, std::string path, std::vector<std::pair<PanelId, std::string>>& out) {
-    if (node.is_leaf()) {
-        out.emplace_back(node.id, path.empty() ? std::string("root") : std::move(path));
-        return;
-    }
-    if (node.a) leaf_paths_of(*node.a, path + "a", out);
-    if (node.b) leaf_paths_of(*node.b, path + "b", out);
-}
-
-}  // namespace
 
 void Stage::set_path_overlay(bool shown) {
     if (std::exchange(path_overlay_, shown) != shown) flat_record_.reset();
 }
 
 void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
-    std::vector<std::pair<PanelId, std::string>> paths;
-    if (const std::optional<docking::DockNode> tree = panel.surface->layout_tree()) leaf_paths_of(*tree, "", paths);
+    const std::vector<std::pair<std::string, docking::PanelId>> paths = pane_paths(panel.surface->layout_tree());
     constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
     ui_paint::Painter pills;
     ui_paint::TextPainter text;
     text.begin_frame();
     for (const docking::PaneRect& pane : panel.surface->panel_rects()) {
-        const auto found = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.first == pane.id; });
+        const auto found = std::find_if(paths.begin(), paths.end(), [&](const auto& entry) { return entry.second == pane.id; });
         if (found == paths.end()) continue;
-        const std::string label = "path " + found->second;
+        const std::string label = "path " + (found->first.empty() ? std::string("root") : found->first);
         const float width = ui_paint::text_width_weighted(label, kSize, kLine, 600, fonts_) + 2.0f * kPad;
         // The pane's lower right corner: clear of its toolbar and of its first rows.
         const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,

@@ -167,7 +167,7 @@ public:
     // Panels whose closing fade has finished, oldest first; each reported once.
     std::optional<std::uint64_t> take_closed_panel();
     // Starts a panel's closing fade; the panel is reported by take_closed_panel once it ends.
-    void close_panel(std::size_t index, double duration_ms = 250.0);
+    void close_panel(std::size_t index, double whole_ms = 250.0);  // the fade from full presence
 
     // A panel the pointer drags in the grid: its id, the slot it would drop into now, and where
     // on the panel it was taken (world units from its centre).
@@ -434,7 +434,7 @@ private:
     std::optional<std::size_t> press_index_;  // the grid panel a press began on
     std::optional<PanelDrag> pressed_panel_;
     // Where each panel (by id) stood when the running re-pose began.
-    std::vector<std::pair<std::uint64_t, dashboard::Pose>> repose_from_;
+    std::vector<PoseSnapshot> repose_from_;
     void drag_to(float x, float y);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 

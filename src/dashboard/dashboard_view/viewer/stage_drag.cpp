@@ -85,9 +85,15 @@ void Stage::begin_repose() {
     // Before the first frame nothing stands anywhere yet: poses simply start at their places.
     if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
     const double now = viewer_.now_ms();
-    std::vector<std::pair<std::uint64_t, dashboard::Pose>> from;
-    from.reserve(panels_.size());
-    for (std::size_t index = 0; index < panels_.size(); ++index) from.emplace_back(panels_[index].id, panel_pose(index));
+    std::vector<dashboard::Pose> poses;
+    std::vector<std::uint64_t> ids;
+    poses.reserve(panels_.size());
+    ids.reserve(panels_.size());
+    for (std::size_t index = 0; index < panels_.size(); ++index) {
+        poses.push_back(panel_pose(index));
+        ids.push_back(panels_[index].id);
+    }
+    std::vector<PoseSnapshot> from = pose_snapshot(poses, ids, 0, panels_.size());
     dashboard::SceneMotion& motion = viewer_.motion;
     // The camera's targets as they stand now (a wheel or a drag since the last frame included),
     // so the glide starts from where the camera is, not from where the last scene left it.

@@ -9,6 +9,7 @@
 
 #include "dashboard/dashboard/scene/camera.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
+#include "dashboard/dashboard_view/records/footprint.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
@@ -54,25 +55,12 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
         const float half_height = ring_metrics().panel_height / 2.0f;
         float widest = 0.0f, tallest = 0.0f;
         for (std::size_t index = 0; index < panels_.size(); ++index) {
-            const dashboard::Pose pose = panel_pose(index);
-            float left = std::numeric_limits<float>::max(), right = -left, bottom = left, top = -left;
-            bool seen = true;
-            for (const float cx : {-0.8f, 0.8f})
-                for (const float cy : {-half_height, half_height}) {
-                    const dashboard::Vec3 turned = dashboard::rotate(pose.rotation, {cx, cy, 0.0f});
-                    const dashboard::Vec3 corner{pose.position.x + turned.x, pose.position.y + turned.y,
-                                                 pose.position.z + turned.z};
-                    float v[4];
-                    for (int row = 0; row < 4; ++row)
-                        v[row] = clip.at(row, 0) * corner.x + clip.at(row, 1) * corner.y + clip.at(row, 2) * corner.z +
-                                 clip.at(row, 3);
-                    if (!(v[3] > 0.0f)) seen = false;
-                    left = std::min(left, v[0] / v[3]), right = std::max(right, v[0] / v[3]);
-                    bottom = std::min(bottom, v[1] / v[3]), top = std::max(top, v[1] / v[3]);
-                }
-            if (!seen) continue;
-            widest = std::max(widest, (right - left) / 2.0f * ring_view_.width);
-            tallest = std::max(tallest, (top - bottom) / 2.0f * ring_view_.height);
+            const dashboard::Mat4 mvp = clip * dashboard::pose_matrix(panel_pose(index));
+            const std::optional<std::array<float, 2>> footprint =
+                panel_footprint(mvp.m, kPanelHalfWidth, half_height, ring_view_.width, ring_view_.height);
+            if (!footprint) continue;
+            widest = std::max(widest, (*footprint)[0]);
+            tallest = std::max(tallest, (*footprint)[1]);
         }
         const auto side = [&](float pixels, std::uint32_t stage_side) {
             const std::uint32_t texels = ceil256_texels(std::max(scale * pixels * kPreviewMargin, 1.0f));
