@@ -48,7 +48,7 @@ endfunction()
 #                  [BATCH <n>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
-# A library of more than four files is compiled VELMAR_LIBRARY_BATCH files at a time (see
+# A library of more than one file is compiled VELMAR_LIBRARY_BATCH files at a time (see
 # velmar_batches), or BATCH at a time (BATCH 1: one unit a file); a file with properties of its own
 # set before this call (definitions, extra dependencies) or generated into the build stays a unit
 # of its own.
@@ -65,7 +65,7 @@ function(velmar_component target)
   endif()
   list(LENGTH sources source_count)
   set(batched_include "")
-  if(source_count GREATER 4 AND ARG_BATCH GREATER 1)
+  if(source_count GREATER 1 AND ARG_BATCH GREATER 1)
     set(alone "")
     set(together "")
     foreach(source IN LISTS sources)
