@@ -45,16 +45,17 @@ function(velmar_test_batches target out_var)
 endfunction()
 
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>]
-#                  [BATCH <n>])
+#                  [BATCH <n>] [TEST_BATCH <n>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
-# A library of more than four files is compiled VELMAR_LIBRARY_BATCH files at a time (see
-# velmar_batches), or BATCH at a time (BATCH 1: one unit a file); a file with properties of its own
+# A library of more than one file is compiled VELMAR_LIBRARY_BATCH files at a time (see
+# velmar_batches), or BATCH at a time (BATCH 1: one unit a file), and its tests VELMAR_TEST_BATCH
+# or TEST_BATCH files at a time; a file with properties of its own
 # set before this call (definitions, extra dependencies) or generated into the build stays a unit
 # of its own.
 set(VELMAR_LIBRARY_BATCH 16)
 function(velmar_component target)
-  cmake_parse_arguments(ARG "" "BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH;TEST_BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -65,7 +66,7 @@ function(velmar_component target)
   endif()
   list(LENGTH sources source_count)
   set(batched_include "")
-  if(source_count GREATER 4 AND ARG_BATCH GREATER 1)
+  if(source_count GREATER 1 AND ARG_BATCH GREATER 1)
     set(alone "")
     set(together "")
     foreach(source IN LISTS sources)
@@ -94,7 +95,10 @@ function(velmar_component target)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(tests AND BUILD_TESTING)
-    velmar_test_batches(${target}_tests batches ${tests})
+    if(NOT ARG_TEST_BATCH)
+      set(ARG_TEST_BATCH ${VELMAR_TEST_BATCH})
+    endif()
+    velmar_batches(${target}_tests ${ARG_TEST_BATCH} batches ${tests})
     add_executable(${target}_tests ${batches})
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main

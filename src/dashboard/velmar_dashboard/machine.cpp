@@ -51,7 +51,7 @@ std::string_view piece_debug_name(WorldPiece piece) {
     return "?";
 }
 
-const session::RestTextReply* success(const session::RestReply& reply) {
+const session::RestTextReply* ok_reply(const session::RestReply& reply) {
     const auto* text = std::get_if<session::RestTextReply>(&reply.value);
     return text && text->status >= 200 && text->status <= 299 ? text : nullptr;
 }
@@ -72,7 +72,7 @@ std::vector<std::int64_t> set_changes(const std::set<std::int64_t>& before, cons
 
 std::set<std::int64_t> to_set(const protocol::IdSet& ids) { return {ids.begin(), ids.end()}; }
 
-std::uint64_t non_negative(std::int64_t value) { return value < 0 ? 0 : static_cast<std::uint64_t>(value); }
+std::uint64_t at_least_zero(std::int64_t value) { return value < 0 ? 0 : static_cast<std::uint64_t>(value); }
 
 }  // namespace
 
@@ -148,7 +148,7 @@ void DashboardMachine::start_fetch() {
 
 void DashboardMachine::on_world_piece(const World& route, const session::RestReply& reply) {
     const std::string_view name = piece_log_name(route.piece);
-    const session::RestTextReply* ok = success(reply);
+    const session::RestTextReply* ok = ok_reply(reply);
     if (!ok) return world_failed(name, failure_text(reply));
     switch (route.piece) {
         case WorldPiece::kMe: {
@@ -349,7 +349,7 @@ void DashboardMachine::refresh_asset(std::int64_t asset) {
 
 void DashboardMachine::on_refresh(const AssetRefresh& route, const session::RestReply& reply) {
     refreshing_.erase(route.asset);
-    if (const auto* ok = success(reply)) {
+    if (const auto* ok = ok_reply(reply)) {
         if (adopt("velmar:Asset", ok->body, route.asset)) changed(route.asset);
         return;
     }
@@ -374,7 +374,7 @@ void DashboardMachine::refresh_grants() {
 
 void DashboardMachine::on_grants_refresh(bool public_role, const session::RestReply& reply) {
     (public_role ? public_refresh_in_flight_ : my_refresh_in_flight_) = false;
-    const session::RestTextReply* ok = success(reply);
+    const session::RestTextReply* ok = ok_reply(reply);
     if (!ok) return;
     auto ids = protocol::readable_dashboard_ids(ok->body);
     if (!ids) return;
@@ -415,8 +415,8 @@ DashboardSummary DashboardMachine::summary(const protocol::DashboardAsset& row) 
     }
     out.name = row.name;
     out.description = row.description;
-    out.created = non_negative(row.created_at);
-    out.updated = non_negative(row.last_modified);
+    out.created = at_least_zero(row.created_at);
+    out.updated = at_least_zero(row.last_modified);
     out.latest = row.versions.empty() ? 0 : row.versions.back().version;
     const bool is_public = public_grants_.contains(row.id);
     out.visibility = is_public ? dashboard_persist::Visibility::kOrganisation : dashboard_persist::Visibility::kPrivate;

@@ -169,7 +169,7 @@ StepCarried carry_out_step(const StepOutcome& out, ShellWindows& windows, std::o
 
 namespace {
 
-void say(const std::string& line) { log::line("ui_shell_gfx", line); }
+void say_host(const std::string& line) { log::line("ui_shell_gfx", line); }
 
 using WindowEntry = ShellWindow;
 
@@ -346,7 +346,7 @@ void ShellWrapper::apply_window_commands() {
             if (open->params.hidden_birth) attributes.visible = false;
             auto window = platform::Window::create(attributes);
             if (!window) {
-                say("[ui-shell] window refused (" + window.error().message + "); the host degrades");
+                say_host("[ui-shell] window refused (" + window.error().message + "); the host degrades");
                 app_->windows(open->number, nullptr);
                 continue;
             }
@@ -391,7 +391,7 @@ void ShellWrapper::step(const RunnerEvent& event, Instant now) {
         note({.tag = ShellNoteTag::kRedraw, .window = window, .label = reason});
         request_redraw(window);
     }
-    for (const std::string& line : carried.lines) say(line);
+    for (const std::string& line : carried.lines) say_host(line);
     if (out.deferred != 0) note({.tag = ShellNoteTag::kDeferred, .count = out.deferred});
     for (auto& [window, state] : out.frame_notices) note({.tag = ShellNoteTag::kFrameNotice, .window = window, .count = state});
     for (WindowId window : out.phase_due) note({.tag = ShellNoteTag::kPhaseDue, .window = window});
@@ -416,7 +416,7 @@ void ShellWrapper::step(const RunnerEvent& event, Instant now) {
 std::expected<void, std::string> shell_run(platform::WindowAttributes root, ShellObserver& observer, ShellHooks hooks) {
     bool raised = false;
     if (env::equals("DASH_TIMER_PERIOD_OFF", "1")) {
-        say("[shell] timer period NOT raised (DASH_TIMER_PERIOD_OFF=1): the default OS grain stands -- the A/B's 'without' leg");
+        say_host("[shell] timer period NOT raised (DASH_TIMER_PERIOD_OFF=1): the default OS grain stands -- the A/B's 'without' leg");
     } else {
         raised = platform::raise_timer_resolution();
     }

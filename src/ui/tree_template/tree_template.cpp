@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kNestedValue = "\u2026";
 
-std::unexpected<TemplateError> refuse(std::uint32_t line, std::string message) {
+std::unexpected<TemplateError> refuse_node(std::uint32_t line, std::string message) {
     return std::unexpected(TemplateError{std::move(message), line});
 }
 
@@ -29,12 +29,12 @@ std::expected<std::vector<TemplateParameter>, TemplateError> read_parameters(con
     if (const auto* items = value.sequence()) {
         for (const YamlValue& item : *items) {
             const YamlValue* name = item.find("name");
-            if (name == nullptr || name->scalar() == nullptr) return refuse(item.line, "a parameters item without a 'name:'");
+            if (name == nullptr || name->scalar() == nullptr) return refuse_node(item.line, "a parameters item without a 'name:'");
             parameters.push_back({*name->scalar(), non_empty_scalar(item.find("default")), item.line});
         }
         return parameters;
     }
-    return refuse(value.line, "'parameters:' must be a mapping or a sequence");
+    return refuse_node(value.line, "'parameters:' must be a mapping or a sequence");
 }
 
 class NodeReader {
@@ -44,10 +44,10 @@ public:
     // The reader caps the document's nesting, which bounds this recursion too.
     std::expected<TemplateNode, TemplateError> read(const YamlValue& value, std::string_view parent_id, std::size_t index) {
         const auto* entries = value.mapping();
-        if (entries == nullptr) return refuse(value.line, "a tree node must be a mapping (with a 'type:')");
+        if (entries == nullptr) return refuse_node(value.line, "a tree node must be a mapping (with a 'type:')");
         const YamlValue* type = value.find("type");
         if (type == nullptr || type->scalar() == nullptr)
-            return refuse(value.line, "a tree node without a 'type:' discriminator");
+            return refuse_node(value.line, "a tree node without a 'type:' discriminator");
 
         TemplateNode node;
         node.line = value.line;
@@ -67,7 +67,7 @@ public:
                 node.children.push_back(std::move(*child));
             } else if (entry.key == "children") {
                 const auto* items = entry.value.sequence();
-                if (items == nullptr) return refuse(entry.value.line, "'children:' must be a sequence of nodes");
+                if (items == nullptr) return refuse_node(entry.value.line, "'children:' must be a sequence of nodes");
                 for (std::size_t position = 0; position < items->size(); ++position) {
                     auto child = read((*items)[position], node.id, position);
                     if (!child) return child;
@@ -131,7 +131,7 @@ std::expected<TreeChartTemplate, TemplateError> TreeChartTemplate::parse(std::st
         chart.parameters = std::move(*read);
     }
     const YamlValue* tree = document->find("tree");
-    if (tree == nullptr) return refuse(document->line, "the document has no 'tree:' — a template's root node is required");
+    if (tree == nullptr) return refuse_node(document->line, "the document has no 'tree:' — a template's root node is required");
 
     NodeReader reader(chart.parameters);
     auto root = reader.read(*tree, "", 0);

@@ -14,7 +14,7 @@ using ui_paint::Point;
 using ui_paint::Rect;
 
 namespace {
-constexpr float kHostMargin = 16.0f;
+constexpr float kPromptHostMargin = 16.0f;
 constexpr float kMinWidth = 120.0f;
 
 }  // namespace
@@ -83,12 +83,12 @@ PromptLayout Prompt::layout(const Rect& host) const {
     placed.has_input = spec_ && spec_->input.has_value();
     float content = inset + metrics.title_line + gap + lines * metrics.message_line + gap + metrics.button_height + inset;
     if (placed.has_input) content += gap + metrics.input_height;
-    const float width = std::max(std::min(metrics.max_width, host.width - 2 * kHostMargin), kMinWidth);
+    const float width = std::max(std::min(metrics.max_width, host.width - 2 * kPromptHostMargin), kMinWidth);
     const float height = std::min(content, host.height);
     placed.window =
         window.custom_position
-            ? ui_core::clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kHostMargin)
-            : ui_core::align_in_rect(host, width, height, window.align, kHostMargin);
+            ? ui_core::clamp_into(host, {window.custom_position->x, window.custom_position->y, width, height}, kPromptHostMargin)
+            : ui_core::align_in_rect(host, width, height, window.align, kPromptHostMargin);
     const Rect& box = placed.window;
     placed.title = {box.x + inset, box.y + inset, box.width - 2 * inset, metrics.title_line};
     const float message_y = box.y + inset + metrics.title_line + gap;

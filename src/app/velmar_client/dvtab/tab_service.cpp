@@ -10,7 +10,7 @@
 namespace velmar::velmar_client {
 namespace {
 
-using Kind = dataview_pane::PaneAction::Kind;
+using ActionKind = dataview_pane::PaneAction::Kind;
 
 // A tab showing its own view asks the service again; a followed feed has nothing to ask.
 bool refresh(DvTab& tab) {
@@ -61,9 +61,9 @@ TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dat
     bool refresh_all = false;
     for (DashboardTabAsk& ask : asks) {
         const std::optional<dataview_pane::PaneAction>& action = ask.ask.action;
-        if (action && action->kind == Kind::kRefreshAll) {
+        if (action && action->kind == ActionKind::kRefreshAll) {
             refresh_all = true;
-        } else if (action && action->kind == Kind::kRefreshDashboard) {
+        } else if (action && action->kind == ActionKind::kRefreshDashboard) {
             refresh_panels.insert(ask.panel_id);
         } else {
             out.asks.push_back(std::move(ask));

@@ -12,7 +12,6 @@
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/dvtab/feed_rows.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"

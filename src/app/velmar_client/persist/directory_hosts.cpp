@@ -1,6 +1,5 @@
 #include "app/velmar_client/persist/directory_hosts.hpp"
 
-#include "app/velmar_client/studio/main_deck.hpp"
 #include "access/principals/directory.hpp"
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/deck/pages.hpp"

@@ -1,6 +1,6 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 
-#include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/studio/explorer_metrics.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "paint/ui_paint/theme.hpp"

@@ -25,6 +25,7 @@
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/explorer_metrics.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "app/velmar_client/studio/studio_tabs.hpp"
@@ -67,9 +68,6 @@ private:
     mutable std::mutex lock_;
     std::string sans_, mono_;
 };
-
-// The explorer's layout metrics for a text size (0 S, 1 M, 2 L).
-explorer::ExplorerMetrics studio_explorer_metrics(std::uint64_t text_size);
 
 class StudioHost final : public DeckPage {
 public:

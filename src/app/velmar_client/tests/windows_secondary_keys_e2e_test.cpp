@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"

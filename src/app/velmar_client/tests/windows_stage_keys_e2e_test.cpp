@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
