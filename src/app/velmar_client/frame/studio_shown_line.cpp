@@ -5,7 +5,9 @@
 #include "agentdata/sql_pane/pane.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
+#include "explorer/explorer_view/explorer.hpp"
 
 namespace velmar::velmar_client {
 
@@ -51,6 +53,14 @@ std::string studio_shown_line(App& app) {
     std::string line = "[ui] studio";
     for (const StudioTab& tab : studio.tabs())
         line += fmt::format(" {}@{}", tab.label.text(), shown_centre(tab.button.rect, origin));
+    if (studio.current() == StudioSection::kDefine) {
+        // The explorer's filter: its centre and width, whether it holds the keys, and its text.
+        const explorer_view::Navigator& navigator = studio.define().explorer().navigator();
+        line += fmt::format(" | define filter@{} width={} focus={} text='{}'", shown_centre(navigator.filter_rect(), origin),
+                            static_cast<int>(navigator.filter_rect().width), navigator.filter_focused() ? "filter" : "none",
+                            shown_field(navigator.filter()));
+        return line;
+    }
     if (studio.current() != StudioSection::kData) return line;
     const sql_pane::SqlPane& pane = studio.data().pane;
     // The first shown row, under the result table's header.
