@@ -317,6 +317,11 @@ struct StudioShown {
     std::optional<std::pair<int, int>> subscribe;
     std::string form;
     int views = -1;
+    // With Define open: the explorer's filter (centre, width), whether it has the keys, its text.
+    bool define = false;
+    std::optional<std::pair<int, int>> define_filter;
+    int define_filter_width = 0;
+    std::string define_focus, define_text;
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -339,7 +344,15 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
     static const std::regex sql(
         R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) first@(\S+) delete@(\S+) dock=(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
+    static const std::regex define(R"(\| define filter@(\S+) width=(\d+) focus=(\S+) text='((?:[^'\\]|\\.)*)')");
     std::smatch match;
+    if (std::regex_search(line, match, define)) {
+        shown.define = true;
+        shown.define_filter = place_of(match[1]);
+        shown.define_filter_width = std::stoi(match[2]);
+        shown.define_focus = match[3];
+        shown.define_text = match[4];
+    }
     if (std::regex_search(line, match, sql)) {
         shown.data = true;
         shown.tab = match[1];
@@ -544,6 +557,63 @@ std::vector<TraceFrame> trace_frames(const std::string& err, std::size_t from) {
     return frames;
 }
 
+// The explorer's filter in Studio › Define as a person meets it: a press gives it the keys, a
+// press before its first letter puts the caret there, and typing and Backspace act at the caret.
+TEST_F(FirstMinutes, TheExplorersFilterTypesWhereAPressPutsTheCaret) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_define = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && shown->define && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown && shown->define ? "focus=" + shown->define_focus + " text='" + shown->define_text + "'"
+                                                    : std::string("no Define line"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown opened = expect_define("the Define section", [](const StudioShown& shown) { return shown.define_filter.has_value(); });
+    ASSERT_TRUE(opened.define_filter) << "the Studio opened without its Define section; the client said:\n" << client.err();
+    const auto [centre_x, centre_y] = *opened.define_filter;
+    const int left = centre_x - opened.define_filter_width / 2;
+
+    mark_ = client.err().size();
+    person.click(centre_x, centre_y);
+    expect_define("a press in the filter", [](const StudioShown& shown) { return shown.define_focus == "filter"; });
+    person.type("risk");
+    expect_define("typing", [](const StudioShown& shown) { return shown.define_text == "risk"; });
+    // The text starts 6 pixels into the field: a press 2 pixels in lands before the first letter.
+    mark_ = client.err().size();
+    person.click(left + 2, centre_y);
+    person.type("x");
+    expect_define("typing after a press before the text", [](const StudioShown& shown) { return shown.define_text == "xrisk"; });
+    mark_ = client.err().size();
+    person.key(XK_BackSpace);
+    expect_define("Backspace at the caret", [](const StudioShown& shown) { return shown.define_text == "risk"; });
+}
+
 // A person folds a group of a docked dashboard's table with a press on its caret: the rows under
 // it close with a sweep, and a second press opens them again.
 // A person opens the Studio's Wire section and its New Subscription form: the form offers the
@@ -561,7 +631,7 @@ TEST_F(FirstMinutes, TheNewSubscriptionFormOffersTheOpenDashboardsViews) {
             return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
         },
         90s));
-    const auto found_window = Clock::now() + 10s;
+    const auto found_window = Clock::now() + 30s;
     while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
         std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());

@@ -157,7 +157,9 @@ void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
     if (!filter_label_ || filter_label_->text() != filter_) filter_label_.emplace(filter_, m.text_size, m.line_height, fonts);
     filter_label_->elide = false;
     filter_label_->fit(fonts);
-    place_caret(fonts, m);
+    measure_fonts_ = &fonts;
+    measure_size_ = m.text_size, measure_line_ = m.line_height;
+    place_caret(fonts, m.text_size, m.line_height);
 
     // Shape only the rows in view; labels of rows that scroll away are dropped.
     const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
@@ -330,6 +332,7 @@ void Navigator::drop_labels() {
 }
 
 void Navigator::text_input(std::string_view character) {
+    if (caret_press_x_ && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
     filter_caret_ = std::min(filter_caret_, filter_.size());
     filter_.insert(filter_caret_, character);
     filter_caret_ += character.size();
@@ -337,6 +340,7 @@ void Navigator::text_input(std::string_view character) {
 }
 
 void Navigator::backspace() {
+    if (caret_press_x_ && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
     filter_caret_ = std::min(filter_caret_, filter_.size());
     if (filter_caret_ == 0) return;
     std::size_t cut = filter_caret_ - 1;
@@ -355,10 +359,10 @@ bool Navigator::clear_filter() {
 
 // A press lands the caret on the code point boundary nearest to it; the measure waits for the
 // frame's fonts, so the press itself stays cheap.
-void Navigator::place_caret(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
+void Navigator::place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height) {
     filter_caret_ = std::min(filter_caret_, filter_.size());
     const auto width_to = [&](std::size_t end) {
-        return end == 0 ? 0.0f : ui_paint::text_width(std::string_view(filter_).substr(0, end), m.text_size, m.line_height, fonts);
+        return end == 0 ? 0.0f : ui_paint::text_width(std::string_view(filter_).substr(0, end), text_size, line_height, fonts);
     };
     if (const std::optional<float> press = std::exchange(caret_press_x_, std::nullopt)) {
         std::size_t best = 0;

@@ -85,6 +85,7 @@ public:
     NavMode mode() const noexcept { return mode_; }
     const Rect& bounds() const noexcept { return bounds_; }
     const Rect& footer_rect() const noexcept { return footer_rect_; }
+    const Rect& filter_rect() const noexcept { return filter_rect_; }
     const std::string& spine_label() const noexcept { return spine_label_; }
     void set_spine_label_width(float width) { spine_label_width_ = width; }
     bool spine_checked = false;
@@ -97,7 +98,7 @@ private:
     enum Button : std::uint8_t { kCollapseLevel = 0, kExpandLevel = 1, kGroupToggle = 2 };
 
     void submit();
-    void place_caret(ui_paint::FontSystem& fonts, const ExplorerMetrics& m);
+    void place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height);
     void adopt(NavPrepared prepared);
     void retire(std::shared_ptr<const void> payload);
     void set_collapsed(std::unordered_set<std::string> collapsed);
@@ -112,6 +113,10 @@ private:
     std::optional<float> caret_press_x_;       // a press in the field, placed once the text is measured
     float caret_x_ = 0;                        // the caret's offset from the text's start
     float filter_scroll_ = 0;                  // how far the text is moved left to keep the caret in view
+    // The last update's fonts and text sizes: keys that arrive with a press, before the next
+    // update, still act at the place the press chose.
+    ui_paint::FontSystem* measure_fonts_ = nullptr;
+    float measure_size_ = 13, measure_line_ = 18;
     bool filter_focus_ = false;
     std::shared_ptr<const std::vector<explorer::NavItem>> items_;
     std::shared_ptr<const std::vector<std::string>> kind_labels_;

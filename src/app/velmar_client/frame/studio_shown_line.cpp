@@ -5,8 +5,10 @@
 #include "agentdata/sql_pane/pane.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
+#include "explorer/explorer_view/explorer.hpp"
 
 namespace velmar::velmar_client {
 
@@ -61,6 +63,14 @@ std::string studio_shown_line(App& app) {
                                                                                            : "signal";
         line += fmt::format(" | wire subscribe@{} form={} views={}", shown_centre(pane.subscription_button(), origin),
                             kind, form.views().size());
+        return line;
+    }
+    if (studio.current() == StudioSection::kDefine) {
+        // The explorer's filter: its centre and width, whether it holds the keys, and its text.
+        const explorer_view::Navigator& navigator = studio.define().explorer().navigator();
+        line += fmt::format(" | define filter@{} width={} focus={} text='{}'", shown_centre(navigator.filter_rect(), origin),
+                            static_cast<int>(navigator.filter_rect().width), navigator.filter_focused() ? "filter" : "none",
+                            shown_field(navigator.filter()));
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;

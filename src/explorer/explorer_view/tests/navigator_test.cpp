@@ -94,8 +94,7 @@ TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct)
     navigator_.press(100, field_y);
     for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
     frame();
-    navigator_.press(11, field_y);  // before the first letter
-    frame();
+    navigator_.press(11, field_y);  // before the first letter; the key comes before the next frame
     navigator_.text_input("x");
     EXPECT_EQ(navigator_.filter(), "xrisk");
     navigator_.backspace();
