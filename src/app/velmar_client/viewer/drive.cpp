@@ -72,8 +72,15 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
     for (dashboard_view::GhostPanel& ghost : ghosts)
         if (ghost.record && ghost.record->surface)
             previews.push_back(dashboard_view::Panel{.surface = std::move(ghost.record->surface), .dirty = false});
-    const std::span<dashboard_view::Panel> windows[] = {panels, previews};
-    ExchangeStep step = exchange_->exchange(std::span(windows, previews.empty() ? 1 : 2), true, shown);
+    std::vector<std::span<dashboard_view::Panel>> windows{panels};
+    if (!previews.empty()) windows.emplace_back(previews);
+    // Every dashboard in a window of its own is in view: its tabs ask before the ring's others.
+    if (satellites_)
+        for (const auto& [stage, frame] : satellites_()) {
+            windows.emplace_back(stage->panels());
+            for (const dashboard_view::Panel& panel : stage->panels()) shown.push_back(panel.id);
+        }
+    ExchangeStep step = exchange_->exchange(windows, true, shown);
     auto lent = previews.begin();
     for (dashboard_view::GhostPanel& ghost : ghosts) {
         if (!ghost.record || ghost.record->surface) continue;

@@ -109,7 +109,11 @@ public:
     bool wants_pump() const;
     PersistHost& host() { return host_; }
     // The other dashboard windows' stages, walked with the root's.
-    void set_satellites(SatelliteStages satellites) { live_.set_satellites(std::move(satellites)); }
+    // Their dashboards' data-view tabs are served in the same exchange as the root's.
+    void set_satellites(SatelliteStages satellites) {
+        satellites_ = satellites;
+        live_.set_satellites(std::move(satellites));
+    }
 
 private:
     bool dialog_input(const ui_shell_gfx::RunnerEvent& event, std::uint32_t modifiers, const ui_paint::Rect& stage);
@@ -126,6 +130,7 @@ private:
     std::shared_ptr<platform::FontSystem> fonts_;
     std::function<void(std::string_view)> say_;
     LiveStage live_;
+    SatelliteStages satellites_;
     BrowserSync sync_;
     DialogScreen dialog_;
     std::optional<DirectoryDelivery> delivery_;
