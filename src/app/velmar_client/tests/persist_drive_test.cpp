@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/velmar_client/viewer/drive.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/dvtab/tab_swaps.hpp"
+#include "app/velmar_client/tests/dvtab_fixtures.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -165,6 +168,32 @@ TEST_F(DrivenHost, ADashboardInAnotherWindowStaysOpenUntilTheHostClosesIt) {
     }
     EXPECT_EQ(elsewhere, std::vector<std::uint64_t>{fx});
     EXPECT_EQ(viewer_.panel_count(), 3u) << "the root's panels stay";
+}
+
+TEST_F(DrivenHost, ADashboardInAnotherWindowHasItsDataViewsServed) {
+    start();
+    drive_->exchange_with(std::make_unique<velmar_dataview::MockService>("20260913"), true);
+    settle();
+    RootViewer window(fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, viewer_lines_);
+    window.become_dashboard_window();
+    for (dashboard_view::Panel& panel : testing_dvtab::position_dashboards({"t-away"}))
+        window.stage().panels().push_back(std::move(panel));
+    drive_->set_satellites([&] {
+        return std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>{{&window.stage(), WindowFrame{0, 0, 900, 560}}};
+    });
+    const auto answered = [&] {
+        bool done = false, found = false;
+        for (const dashboard_view::Panel& panel : window.stage().panels())
+            visit_panel_dvtab(window.stage().panels(), panel.id, "t-away", [&](DvTab& tab) {
+                found = true;
+                done = !tab.adapter().has_pending();
+            });
+        EXPECT_TRUE(found);
+        return done;
+    };
+    ASSERT_FALSE(answered()) << "the tab asks for its rows first";
+    for (int pump = 0; pump < 10 && !answered(); ++pump) drive_->step(pending_, true);
+    EXPECT_TRUE(answered()) << "the other window's tab was never served";
 }
 
 TEST_F(DrivenHost, OpeningADashboardShownInAnotherWindowBringsThatWindowForward) {
