@@ -26,8 +26,17 @@ namespace {
 // Every adopted result with data asks for room for its table, even after the user resized.
 constexpr std::array<float, 2> kDataWindowSize = {900.0f, 620.0f};
 constexpr std::string_view kInspectorLog = "velmar_client::inspector";
+constexpr std::size_t kBackgroundSlot = 14;
 
 }  // namespace
+
+ui_paint::Palette event_window_palette(const ui_paint::Palette& app) {
+    const ui_paint::Theme theme = ui_paint::Theme::derive(app);
+    ui_paint::Palette palette = app;
+    palette.slots[kBackgroundSlot] =
+        theme.is_light() ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(theme.surface);
+    return palette;
+}
 
 EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
@@ -187,12 +196,14 @@ bool EventWindow::follow_palette() {
     if (!palette_) return false;
     ui_paint::Palette palette = palette_();
     if (palette_seen_ && palette_seen_->slots == palette.slots && palette_seen_->factors == palette.factors) return false;
-    theme_ = ui_paint::Theme::derive(palette);
+    // The window's body is white on a light theme, else the raised surface: its background.
+    const ui_paint::Palette body = event_window_palette(palette);
+    theme_ = ui_paint::Theme::derive(body);
+    dark_ = palette_is_dark(body);
     palette_seen_ = std::move(palette);
     // The rendered text was laid out in the old colours.
-    host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
-        markdown_fonts_);
+    host_.apply_look(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, dark_)),
+                     markdown_fonts_);
     return true;
 }
 
@@ -365,7 +376,7 @@ void EventWindow::relayout_fonts(const Fonts&) {
     // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
     markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
     host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
+        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, dark_)),
         markdown_fonts_);
     // The tree's shaped cells were measured with the old fonts too.
     host_.inspector().apply_look();

@@ -28,6 +28,10 @@ class DataViewPane;
 
 namespace velmar::velmar_client {
 
+// The App's palette with its background replaced by the window's body colour: opaque white when
+// the palette's theme is light, else its raised surface.
+ui_paint::Palette event_window_palette(const ui_paint::Palette& app);
+
 class EventWindow final : public SatelliteContent {
 public:
     EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
@@ -113,6 +117,7 @@ private:
     std::function<ui_paint::Palette()> palette_;
     std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
     ui_paint::Theme theme_ = satellite_theme();
+    bool dark_ = false;  // the body colour is dark
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;
