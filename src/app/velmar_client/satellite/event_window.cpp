@@ -15,6 +15,7 @@
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/markdown/look.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/markdown/style.hpp"
 #include "ui/table/paint/table_palette.hpp"
@@ -201,15 +202,22 @@ bool EventWindow::follow_palette() {
     theme_ = ui_paint::Theme::derive(body);
     dark_ = palette_is_dark(body);
     palette_seen_ = std::move(palette);
-    // The rendered text was laid out in the old colours.
-    host_.apply_look(std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, dark_)),
-                     markdown_fonts_);
     return true;
+}
+
+std::shared_ptr<const markdown::MarkdownStyle> EventWindow::markdown_style() const {
+    // The rendered text grows with the client's text size and takes its font choice.
+    const markdown::TextSettings settings{
+        .size_index = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1),
+        .font = static_cast<platform::FontChoice>(look_ ? std::min<std::uint64_t>(look_->font, 2) : 0),
+        .generation = look_ ? look_->changes : 0};
+    return std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark_, settings));
 }
 
 bool EventWindow::step(FrameRect area, float dt, float scale) {
     follow();
-    bool moving = follow_palette();
+    bool restyle = follow_palette();
+    bool moving = restyle;
     moving = pump() || moving;
     moving = host_.prepare_payload() || moving;
     moving = run_table_jobs() || moving;
@@ -221,7 +229,10 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
         look_stamp_ = look_->changes;
         const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
         host_.inspector().set_metrics(hub::HubMetrics::preset(size));
+        restyle = true;
     }
+    // The rendered text was laid out in the old colours or sizes.
+    if (restyle) host_.apply_look(markdown_style(), markdown_fonts_);
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(theme_));
@@ -375,9 +386,7 @@ void EventWindow::pointer_left() {
 void EventWindow::relayout_fonts(const Fonts&) {
     // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
     markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
-    host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, dark_)),
-        markdown_fonts_);
+    host_.apply_look(markdown_style(), markdown_fonts_);
     // The tree's shaped cells were measured with the old fonts too.
     host_.inspector().apply_look();
     title_ = ui_paint::TextBuffer{15.0f, 20.0f};

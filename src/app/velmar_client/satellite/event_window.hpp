@@ -21,6 +21,7 @@
 
 namespace velmar::markdown {
 class ShapingFonts;
+struct MarkdownStyle;
 }
 namespace velmar::dataview_pane {
 class DataViewPane;
@@ -46,6 +47,8 @@ public:
     // The client's colours, read at every frame; without a source the window stays light.
     void set_palette_source(std::function<ui_paint::Palette()> palette) { palette_ = std::move(palette); }
     const ui_paint::Theme& theme() const noexcept { return theme_; }
+    // The markdown look of the theme and the client's text size and font.
+    std::shared_ptr<const markdown::MarkdownStyle> markdown_style() const;
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
