@@ -231,7 +231,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .agents = [&app] { return app.agent.get(); },
                                        .data = [&app] { return app.data.get(); },
                                        .wire = [&app] { return app.wire.get(); },
-                                       .text_size = [look = app.look] { return look->ui_size; }});
+                                       .text_size = [look = app.look] { return look->ui_size; },
+                                       .text_font = [look = app.look] { return look->font; }});
     if (app.wire) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *app.wire));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.

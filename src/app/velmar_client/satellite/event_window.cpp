@@ -15,6 +15,7 @@
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "shell/ui_shell/perf.hpp"
+#include "ui/markdown/look.hpp"
 #include "ui/markdown/shaping_fonts.hpp"
 #include "ui/markdown/style.hpp"
 #include "ui/table/paint/table_palette.hpp"
@@ -26,8 +27,17 @@ namespace {
 // Every adopted result with data asks for room for its table, even after the user resized.
 constexpr std::array<float, 2> kDataWindowSize = {900.0f, 620.0f};
 constexpr std::string_view kInspectorLog = "velmar_client::inspector";
+constexpr std::size_t kBackgroundSlot = 14;
 
 }  // namespace
+
+ui_paint::Palette event_window_palette(const ui_paint::Palette& app) {
+    const ui_paint::Theme theme = ui_paint::Theme::derive(app);
+    ui_paint::Palette palette = app;
+    palette.slots[kBackgroundSlot] =
+        theme.is_light() ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(theme.surface);
+    return palette;
+}
 
 EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
@@ -194,18 +204,27 @@ bool EventWindow::follow_palette() {
     if (!palette_) return false;
     ui_paint::Palette palette = palette_();
     if (palette_seen_ && palette_seen_->slots == palette.slots && palette_seen_->factors == palette.factors) return false;
-    theme_ = ui_paint::Theme::derive(palette);
+    // The window's body is white on a light theme, else the raised surface: its background.
+    const ui_paint::Palette body = event_window_palette(palette);
+    theme_ = ui_paint::Theme::derive(body);
+    dark_ = palette_is_dark(body);
     palette_seen_ = std::move(palette);
-    // The rendered text was laid out in the old colours.
-    host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
-        markdown_fonts_);
     return true;
+}
+
+std::shared_ptr<const markdown::MarkdownStyle> EventWindow::markdown_style() const {
+    // The rendered text grows with the client's text size and takes its font choice.
+    const markdown::TextSettings settings{
+        .size_index = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1),
+        .font = static_cast<platform::FontChoice>(look_ ? std::min<std::uint64_t>(look_->font, 2) : 0),
+        .generation = look_ ? look_->changes : 0};
+    return std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark_, settings));
 }
 
 bool EventWindow::step(FrameRect area, float dt, float scale) {
     follow();
-    bool moving = follow_palette();
+    bool restyle = follow_palette();
+    bool moving = restyle;
     moving = pump() || moving;
     moving = host_.prepare_payload() || moving;
     moving = run_table_jobs() || moving;
@@ -217,7 +236,10 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
         look_stamp_ = look_->changes;
         const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
         host_.inspector().set_metrics(hub::HubMetrics::preset(size));
+        restyle = true;
     }
+    // The rendered text was laid out in the old colours or sizes.
+    if (restyle) host_.apply_look(markdown_style(), markdown_fonts_);
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
     host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(theme_));
@@ -381,9 +403,7 @@ void EventWindow::pointer_left() {
 void EventWindow::relayout_fonts(const Fonts&) {
     // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
     markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
-    host_.apply_look(
-        std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light())),
-        markdown_fonts_);
+    host_.apply_look(markdown_style(), markdown_fonts_);
     // The tree's shaped cells were measured with the old fonts too.
     host_.inspector().apply_look();
     title_ = ui_paint::TextBuffer{15.0f, 20.0f};

@@ -21,12 +21,17 @@
 
 namespace velmar::markdown {
 class ShapingFonts;
+struct MarkdownStyle;
 }
 namespace velmar::dataview_pane {
 class DataViewPane;
 }
 
 namespace velmar::velmar_client {
+
+// The App's palette with its background replaced by the window's body colour: opaque white when
+// the palette's theme is light, else its raised surface.
+ui_paint::Palette event_window_palette(const ui_paint::Palette& app);
 
 class EventWindow final : public SatelliteContent {
 public:
@@ -42,6 +47,8 @@ public:
     // The client's colours, read at every frame; without a source the window stays light.
     void set_palette_source(std::function<ui_paint::Palette()> palette) { palette_ = std::move(palette); }
     const ui_paint::Theme& theme() const noexcept { return theme_; }
+    // The markdown look of the theme and the client's text size and font.
+    std::shared_ptr<const markdown::MarkdownStyle> markdown_style() const;
 
     // "Show changes": the two publications of a feed compared, `target` the event it was asked on.
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
@@ -116,6 +123,7 @@ private:
     std::function<ui_paint::Palette()> palette_;
     std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
     ui_paint::Theme theme_ = satellite_theme();
+    bool dark_ = false;  // the body colour is dark
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;

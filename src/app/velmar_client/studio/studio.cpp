@@ -20,6 +20,7 @@
 #include "platform/fonts.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
+#include "ui/markdown/look.hpp"
 #include "ui/markdown/style.hpp"
 
 namespace velmar::velmar_client {
@@ -383,10 +384,17 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             define_->apply_requests();
             explorer.paint(sink, theme_);
             if (const auto preview = explorer.preview_markdown()) {
-                if (doc_background_ != theme_.background) {
+                // The previews grow with the client's text size and take its font choice.
+                const markdown::TextSettings text{
+                    .size_index = static_cast<std::uint8_t>(styled_size_.value_or(1)),
+                    .font = static_cast<platform::FontChoice>(
+                        services_.text_font ? std::min<std::uint64_t>(services_.text_font(), 2) : 0)};
+                const std::uint64_t doc_look = text.size_index * 3u + static_cast<std::uint64_t>(text.font);
+                if (doc_background_ != theme_.background || doc_look_ != doc_look) {
                     doc_background_ = theme_.background;
+                    doc_look_ = doc_look;
                     auto style = std::make_shared<const markdown::MarkdownStyle>(
-                        markdown::MarkdownStyle::from_theme(theme_, !theme_.is_light()));
+                        markdown::look_markdown_style(theme_, !theme_.is_light(), text));
                     if (doc_) doc_->set_theme(std::move(style));
                     else doc_ = std::make_unique<explorer_view::InspectorDoc>(std::move(style));
                 }

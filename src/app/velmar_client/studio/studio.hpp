@@ -56,6 +56,7 @@ struct StudioServices {
     std::function<std::uint64_t()> now_ms;                          // wall clock by default
     std::function<void(std::string_view)> say;                      // standard error by default
     std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
+    std::function<std::uint64_t()> text_font;                       // a row of the font choices; 0 when absent
 };
 
 // The frame's generic families, for font systems that pool jobs make: kept in step at every
@@ -157,6 +158,7 @@ private:
     // Define's Markdown previews, drawn where the explorer says; restyled when the theme turns.
     std::unique_ptr<explorer_view::InspectorDoc> doc_;
     std::optional<ui_paint::Linear> doc_background_;
+    std::optional<std::uint64_t> doc_look_;  // the text size and font the previews were styled for
     std::optional<std::uint64_t> styled_size_;  // the text size the panes' looks were made for
 };
 

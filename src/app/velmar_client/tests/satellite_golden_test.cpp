@@ -72,6 +72,34 @@ TEST(SatelliteGolden, EventInspector) {
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
 }
 
+// The Event window's body is white on the light theme and the raised surface on the dark ones;
+// that colour becomes the background its theme is derived from, and nothing else changes.
+TEST(SatelliteGolden, EventWindowPaletteTakesTheBodyColourAsItsBackground) {
+    struct Case {
+        std::uint64_t theme;
+        ui_paint::Rgba body;
+        bool dark;
+    };
+    const Case cases[] = {
+        {0, {255, 255, 255, 1.0f}, false},
+        {1, {0x2E, 0x35, 0x40, 1.0f}, true},
+        {2, {0x24, 0x28, 0x30, 1.0f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.theme);
+        ui_paint::Palette app;
+        dashboard_view::theme_palette_into(app, c.theme);
+        const ui_paint::Palette window = event_window_palette(app);
+        EXPECT_EQ(window.slots[14], c.body);
+        EXPECT_EQ(palette_is_dark(window), c.dark);
+        for (std::size_t slot = 0; slot < window.slots.size(); ++slot) {
+            if (slot == 14) continue;
+            EXPECT_EQ(window.slots[slot], app.slots[slot]) << slot;
+        }
+        EXPECT_EQ(window.factors, app.factors);
+    }
+}
+
 // Under the Dark theme the inspector, its tree and its rendered text take the dark colours.
 TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();

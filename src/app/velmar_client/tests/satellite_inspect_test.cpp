@@ -17,6 +17,7 @@
 #include "dataview/dataview_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "tests/support/fixtures.hpp"
+#include "ui/markdown/style.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -257,4 +258,10 @@ TEST(InspectorAsks, TheWindowGivesTheInspectorTheSizesOfTheLook) {
     event.step(area, 0.016f, 1.0f);
     EXPECT_FLOAT_EQ(event.host().inspector().metrics().header_height, 52.0f);
     EXPECT_FLOAT_EQ(event.host().inspector().tab_rect(0).height, 30.0f);
+    // The rendered text's markdown takes the look's size and font too.
+    look->font = 2;
+    const std::shared_ptr<const markdown::MarkdownStyle> style = event.markdown_style();
+    EXPECT_FLOAT_EQ(style->body_size, 16.0f);
+    EXPECT_FLOAT_EQ(style->heading_sizes[0], 24.0f);
+    EXPECT_EQ(style->faces[0].family, "Arial");
 }
