@@ -142,6 +142,15 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
 
     for (const EventRow& row : event_rows_) {
         const float y = static_cast<float>(row.row) * m[22] + event_list_.y - events_scroll_;
+        if (event_hover_ == row.row) {
+            const float corner = std::min(radius, m[22] / 2.0f);
+            // Cut to the list where the row runs past its top or bottom.
+            const float top = std::max(y, event_list_.y);
+            const float bottom = std::min(y + m[22], event_list_.y + event_list_.height);
+            if (bottom > top)
+                sink.fill_rounded_rect({event_list_.x, top, event_list_.width, bottom - top},
+                                       {corner, corner, corner, corner}, solid_colour(theme.hover));
+        }
         const float kind_width = std::max(row.kind.shown_width(), kMinKindWidth);
         sink.text(row.kind.buffer(), event_list_.x + m[14], y + 1, event_list_, text);
         sink.text(row.time.buffer(), event_list_.x + m[14] + kind_width + m[15], y + 1, event_list_, muted);
@@ -149,6 +158,8 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     }
     if (visible_events_.empty() && labels_.empty)
         sink.text(labels_.empty->buffer(), event_list_.x + m[14], event_list_.y + m[14], event_list_, muted);
+    paint_scrollbar(sink, theme, event_list_, events_scroll_, m[22] * static_cast<float>(visible_events_.size()),
+                    fades_[kEventArea]);
 }
 
 }  // namespace velmar::agents_pane

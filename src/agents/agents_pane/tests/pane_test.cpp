@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
@@ -418,6 +419,61 @@ TEST_F(AgentsPaneEvents, FilterEditsAtItsCaret) {
     // Backspace after the last letter.
     pane.handle_key("Backspace", false, fonts());
     EXPECT_EQ(pane.event_filter().text, "drafte");
+}
+
+TEST_F(AgentsPaneEvents, TheRowUnderThePointerLightsAndTheScrollbarDragsTheList) {
+    for (int n = 0; n < 40; ++n)
+        backend.queued.push_back({agent::AgentOutcome::Event{
+            "s1", {"x" + std::to_string(n), "LLM", "step " + std::to_string(n), 6000 + n, false}}});
+    workspace.sync(backend, 4);
+    pane.sync(workspace, fonts());
+    show_events();
+    const Rect list = pane.event_list_rect();
+    const float pitch = pane.density()[22];
+    ASSERT_GT(pitch * static_cast<float>(pane.visible_events().size()), list.height + 10);
+    ASSERT_TRUE(pane.follows_event_tail());
+    const float end = pane.event_scroll();
+    ASSERT_GT(end, 0.0f);
+
+    // Over the list: the row under the pointer lights up and the scrollbar fades in.
+    EXPECT_TRUE(pane.pointer_move({list.x + 40, list.y + 1.5f * pitch}, fonts()));
+    ASSERT_TRUE(pane.hovered_event_row().has_value());
+    const std::size_t row = *pane.hovered_event_row();
+    EXPECT_EQ(row, static_cast<std::size_t>(std::floor((1.5f * pitch + end) / pitch)));
+    pane.advance(0.3f);
+    EXPECT_FLOAT_EQ(pane.event_list_fade(), 1.0f);
+    frame();
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light());
+    const float row_y = static_cast<float>(row) * pitch + list.y - end;
+    const auto rounded = [&](auto&& match) {
+        return std::find_if(sink.ops.begin(), sink.ops.end(), [&](const test_support::PaintOp& op) {
+            return op.kind == test_support::PaintOp::Kind::kFillRoundedRect && match(op.rect);
+        });
+    };
+    EXPECT_NE(rounded([&](const Rect& r) { return std::abs(r.y - row_y) < 0.01f && r.width == list.width; }),
+              sink.ops.end());
+    const auto thumb = rounded([&](const Rect& r) {
+        return r.x > list.x + list.width - pane.density()[31] && r.x < list.x + list.width && r.y >= list.y &&
+               r.y + r.height <= list.y + list.height + 0.01f;
+    });
+    ASSERT_NE(thumb, sink.ops.end());
+    const Point grab{thumb->rect.x + 1, thumb->rect.y + thumb->rect.height / 2};
+
+    // Dragged to the top the list stops following new events; dragged back to the end it follows again.
+    pane.pointer_press(grab, fonts());
+    EXPECT_TRUE(pane.pointer_move({grab.x, list.y - 500}, fonts()));
+    EXPECT_FLOAT_EQ(pane.event_scroll(), 0.0f);
+    EXPECT_FALSE(pane.follows_event_tail());
+    EXPECT_TRUE(pane.pointer_move({grab.x, list.y + list.height + 500}, fonts()));
+    EXPECT_FLOAT_EQ(pane.event_scroll(), end);
+    EXPECT_TRUE(pane.follows_event_tail());
+    pane.pointer_release({grab.x, list.y + list.height + 500}, fonts());
+
+    // The pointer leaving the pane takes the row's light with it.
+    pane.pointer_move({list.x + 40, list.y + 1.5f * pitch}, fonts());
+    EXPECT_TRUE(pane.clear_pointer_state());
+    EXPECT_FALSE(pane.hovered_event_row().has_value());
 }
 
 TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
