@@ -159,7 +159,7 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     if (visible_events_.empty() && labels_.empty)
         sink.text(labels_.empty->buffer(), event_list_.x + m[14], event_list_.y + m[14], event_list_, muted);
     paint_scrollbar(sink, theme, event_list_, events_scroll_, m[22] * static_cast<float>(visible_events_.size()),
-                    fades_[kEventArea]);
+                    kEventArea);
 }
 
 }  // namespace velmar::agents_pane

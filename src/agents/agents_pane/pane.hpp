@@ -293,9 +293,9 @@ private:
     void layout_events();
     float events_max_scroll() const noexcept;
     // A thumb along the lane at the area's right edge; nothing when everything fits.
-    void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
-                         float content, float fade) const;
     enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2, kEventArea = 3 };
+    void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
+                         float content, ScrollArea which) const;
     // The area's rectangle, scroll offset and content height, as shown now (absent when hidden).
     struct ScrollView {
         Rect area{};

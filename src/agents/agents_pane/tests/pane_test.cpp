@@ -465,6 +465,17 @@ TEST_F(AgentsPaneEvents, TheRowUnderThePointerLightsAndTheScrollbarDragsTheList)
     EXPECT_TRUE(pane.pointer_move({grab.x, list.y - 500}, fonts()));
     EXPECT_FLOAT_EQ(pane.event_scroll(), 0.0f);
     EXPECT_FALSE(pane.follows_event_tail());
+    // While dragged the thumb takes the active colour, at the top of the lane.
+    frame();
+    test_support::RecordingSink dragged;
+    pane.paint(dragged, ui_paint::Theme::light());
+    const ui_paint::Rgba active = ui_paint::from_word(ui_paint::Theme::light().muted_text_word);
+    EXPECT_NE(std::find_if(dragged.ops.begin(), dragged.ops.end(),
+                           [&](const test_support::PaintOp& op) {
+                               return op.kind == test_support::PaintOp::Kind::kFillRoundedRect &&
+                                      op.rect.x == thumb->rect.x && op.rect.y == list.y && op.colour == active;
+                           }),
+              dragged.ops.end());
     EXPECT_TRUE(pane.pointer_move({grab.x, list.y + list.height + 500}, fonts()));
     EXPECT_FLOAT_EQ(pane.event_scroll(), end);
     EXPECT_TRUE(pane.follows_event_tail());
