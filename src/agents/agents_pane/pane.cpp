@@ -541,6 +541,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
         filter_.system_events = !filter_.system_events;
         apply_event_filter();
     }
+    if (section_ == PaneSection::kEvents) hover_event_row(at);  // the press took the row's light
     // The section changes only on a release over the segment that was pressed.
     if (const auto [released, segment] = selector_.release(at); released && segment < 3) {
         section_ = static_cast<PaneSection>(segment);
@@ -549,6 +550,15 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
         dirty_ = relayout_ = true;
     }
     return actions;
+}
+
+bool AgentsPane::hover_event_row(Point at) {
+    std::optional<std::size_t> hovered;
+    if (section_ == PaneSection::kEvents && ui_paint::contains(event_list_, at) && metrics_[22] > 0.0f) {
+        const float row = std::floor((at.y - event_list_.y + events_scroll_) / metrics_[22]);
+        if (row >= 0.0f && row < static_cast<float>(visible_events_.size())) hovered = static_cast<std::size_t>(row);
+    }
+    return std::exchange(event_hover_, hovered) != hovered;
 }
 
 bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
@@ -592,13 +602,7 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
                                     section_ == PaneSection::kProperties ? content_ : Rect{},
                                     section_ == PaneSection::kEvents ? event_list_ : Rect{}};
     for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
-    std::optional<std::size_t> event_hover;
-    if (area_hovered_[kEventArea] && metrics_[22] > 0.0f) {
-        const float row = std::floor((at.y - event_list_.y + events_scroll_) / metrics_[22]);
-        if (row >= 0.0f && row < static_cast<float>(visible_events_.size())) event_hover = static_cast<std::size_t>(row);
-    }
-    changed |= event_hover != event_hover_;
-    event_hover_ = event_hover;
+    changed |= hover_event_row(at);
     const bool system_hovered = section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at);
     changed |= system_hovered != system_hovered_;
     system_hovered_ = system_hovered;

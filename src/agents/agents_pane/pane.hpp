@@ -292,6 +292,7 @@ private:
     void view_events(ui_paint::FontSystem& fonts);
     void layout_events();
     float events_max_scroll() const noexcept;
+    bool hover_event_row(Point at);  // whether the lit row changed
     // A thumb along the lane at the area's right edge; nothing when everything fits.
     enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2, kEventArea = 3 };
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,

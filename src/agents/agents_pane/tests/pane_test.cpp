@@ -485,6 +485,11 @@ TEST_F(AgentsPaneEvents, TheRowUnderThePointerLightsAndTheScrollbarDragsTheList)
     pane.pointer_move({list.x + 40, list.y + 1.5f * pitch}, fonts());
     EXPECT_TRUE(pane.clear_pointer_state());
     EXPECT_FALSE(pane.hovered_event_row().has_value());
+    // A click on a row leaves it lit under the pointer.
+    const Point on_row{list.x + 40, list.y + 2.5f * pitch};
+    pane.pointer_press(on_row, fonts());
+    pane.pointer_release(on_row, fonts());
+    EXPECT_TRUE(pane.hovered_event_row().has_value());
 }
 
 TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
