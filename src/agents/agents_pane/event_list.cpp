@@ -128,6 +128,10 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     // Typed keys land in the filter whenever this section shows, so its caret does too.
     if (filter_field_) sink.fill_rect({inner.x + filter_field_->caret_x, line_top, 1.5f, m[11]}, text);
 
+    if (system_hovered_ || system_pressed_) {
+        const float lit = std::min(radius, system_block_.height / 2.0f);
+        sink.fill_rounded_rect(system_block_, {lit, lit, lit, lit}, solid_colour(theme.hover));
+    }
     const float box_radius = std::min(radius, 0.3f * system_box_.width);
     sink.fill_rounded_rect(system_box_, {box_radius, box_radius, box_radius, box_radius},
                            filter_.system_events ? solid_colour(theme.accent) : solid_colour(theme.border));

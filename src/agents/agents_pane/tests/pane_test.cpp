@@ -371,8 +371,18 @@ TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
     frame();
     ASSERT_NE(pane.empty_text(), nullptr);
     EXPECT_EQ(pane.empty_text()->text(), "No events match the filter.");
-    // Turning the switch on re-filters at once.
+    // The switch lights up under the pointer.
     const Rect box = pane.system_events_box();
+    EXPECT_TRUE(pane.pointer_move({box.x + 1, box.y + 1}, fonts()));
+    test_support::RecordingSink lit;
+    pane.paint(lit, ui_paint::Theme::light());
+    EXPECT_NE(std::find_if(lit.ops.begin(), lit.ops.end(),
+                           [&](const test_support::PaintOp& op) {
+                               return op.kind == test_support::PaintOp::Kind::kFillRoundedRect &&
+                                      op.rect.x == box.x && op.rect.width > box.width;
+                           }),
+              lit.ops.end());
+    // Turning the switch on re-filters at once.
     pane.pointer_press({box.x + 1, box.y + 1}, fonts());
     pane.pointer_release({box.x + 1, box.y + 1}, fonts());
     EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"BtNode"}));
