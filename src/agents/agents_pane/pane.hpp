@@ -312,7 +312,6 @@ private:
     static table::TablePalette tree_palette(const ui_paint::Theme& theme);
     // Both trees' pointer, press and drag forgotten; true when a hovered row showed.
     bool clear_tree_pointers();
-    Rect list_rows_rect() const noexcept { return list_rect_; }
 
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
