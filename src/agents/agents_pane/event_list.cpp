@@ -128,6 +128,10 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     // Typed keys land in the filter whenever this section shows, so its caret does too.
     if (filter_field_) sink.fill_rect({inner.x + filter_field_->caret_x, line_top, 1.5f, m[11]}, text);
 
+    if (system_hovered_ || system_pressed_) {
+        const float lit = std::min(radius, system_block_.height / 2.0f);
+        sink.fill_rounded_rect(system_block_, {lit, lit, lit, lit}, solid_colour(theme.hover));
+    }
     const float box_radius = std::min(radius, 0.3f * system_box_.width);
     sink.fill_rounded_rect(system_box_, {box_radius, box_radius, box_radius, box_radius},
                            filter_.system_events ? solid_colour(theme.accent) : solid_colour(theme.border));
@@ -142,6 +146,15 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
 
     for (const EventRow& row : event_rows_) {
         const float y = static_cast<float>(row.row) * m[22] + event_list_.y - events_scroll_;
+        if (event_hover_ == row.row) {
+            const float corner = std::min(radius, m[22] / 2.0f);
+            // Cut to the list where the row runs past its top or bottom.
+            const float top = std::max(y, event_list_.y);
+            const float bottom = std::min(y + m[22], event_list_.y + event_list_.height);
+            if (bottom > top)
+                sink.fill_rounded_rect({event_list_.x, top, event_list_.width, bottom - top},
+                                       {corner, corner, corner, corner}, solid_colour(theme.hover));
+        }
         const float kind_width = std::max(row.kind.shown_width(), kMinKindWidth);
         sink.text(row.kind.buffer(), event_list_.x + m[14], y + 1, event_list_, text);
         sink.text(row.time.buffer(), event_list_.x + m[14] + kind_width + m[15], y + 1, event_list_, muted);
@@ -149,6 +162,8 @@ void AgentsPane::paint_events(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     }
     if (visible_events_.empty() && labels_.empty)
         sink.text(labels_.empty->buffer(), event_list_.x + m[14], event_list_.y + m[14], event_list_, muted);
+    paint_scrollbar(sink, theme, event_list_, events_scroll_, m[22] * static_cast<float>(visible_events_.size()),
+                    kEventArea);
 }
 
 }  // namespace velmar::agents_pane

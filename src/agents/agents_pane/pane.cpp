@@ -349,6 +349,9 @@ std::optional<AgentsPane::ScrollView> AgentsPane::scroll_view(ScrollArea which) 
         if (section_ != PaneSection::kProperties) return std::nullopt;
         return ScrollView{content_, &properties_scroll_,
                           (metrics_[9] + metrics_[13]) * static_cast<float>(parameters_.size())};
+    case kEventArea:
+        if (section_ != PaneSection::kEvents) return std::nullopt;
+        return ScrollView{event_list_, &events_scroll_, metrics_[22] * static_cast<float>(visible_events_.size())};
     }
     return std::nullopt;
 }
@@ -359,7 +362,7 @@ Rect AgentsPane::scroll_track(const Rect& area) const noexcept {
 }
 
 bool AgentsPane::press_scrollbar(Point at) {
-    for (const ScrollArea which : {kMemoryArea, kPropertiesArea, kOverviewArea}) {
+    for (const ScrollArea which : {kEventArea, kMemoryArea, kPropertiesArea, kOverviewArea}) {
         const std::optional<ScrollView> view = scroll_view(which);
         if (!view) continue;
         const Rect track = scroll_track(view->area);
@@ -384,6 +387,11 @@ bool AgentsPane::drag_scrollbar(Point at) {
     const float before = *view->offset;
     *view->offset = travel > 0.0f ? std::clamp((at.y - scroll_drag_->grab - track.y) / travel, 0.0f, 1.0f) * range : 0.0f;
     if (*view->offset == before) return false;
+    if (scroll_drag_->area == kEventArea) {
+        // As with the wheel: dragged back to the end, the list follows new events again.
+        follow_tail_ = range - *view->offset <= 0.5f;
+        event_rows_valid_ = false;
+    }
     dirty_ = true;
     return true;
 }
@@ -435,6 +443,7 @@ std::optional<AgentsPaneAction> AgentsPane::pointer_press(Point at, ui_paint::Fo
     notice_pressed_ = system_pressed_ = filter_selecting_ = false;
     for (ChartToggle& toggle : toggles_) toggle.pressed = false;
     list_pressed_ = memory_pressed_ = false;
+    event_hover_.reset();
     if (prompt_.is_open()) {
         prompt_.press(rect_, at, fonts);
         return std::nullopt;
@@ -532,6 +541,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
         filter_.system_events = !filter_.system_events;
         apply_event_filter();
     }
+    if (section_ == PaneSection::kEvents) hover_event_row(at);  // the press took the row's light
     // The section changes only on a release over the segment that was pressed.
     if (const auto [released, segment] = selector_.release(at); released && segment < 3) {
         section_ = static_cast<PaneSection>(segment);
@@ -540,6 +550,15 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
         dirty_ = relayout_ = true;
     }
     return actions;
+}
+
+bool AgentsPane::hover_event_row(Point at) {
+    std::optional<std::size_t> hovered;
+    if (section_ == PaneSection::kEvents && ui_paint::contains(event_list_, at) && metrics_[22] > 0.0f) {
+        const float row = std::floor((at.y - event_list_.y + events_scroll_) / metrics_[22]);
+        if (row >= 0.0f && row < static_cast<float>(visible_events_.size())) hovered = static_cast<std::size_t>(row);
+    }
+    return std::exchange(event_hover_, hovered) != hovered;
 }
 
 bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
@@ -578,10 +597,12 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
         tree->pointer = inside ? std::optional(at) : std::nullopt;
         changed |= tree->pointer_move(at.x, at.y);
     }
-    const std::array<Rect, 3> areas{overview_content_rect_,
+    const std::array<Rect, 4> areas{overview_content_rect_,
                                     section_ == PaneSection::kMemory ? memory_text_rect_ : Rect{},
-                                    section_ == PaneSection::kProperties ? content_ : Rect{}};
+                                    section_ == PaneSection::kProperties ? content_ : Rect{},
+                                    section_ == PaneSection::kEvents ? event_list_ : Rect{}};
     for (std::size_t area = 0; area < areas.size(); ++area) area_hovered_[area] = ui_paint::contains(areas[area], at);
+    changed |= hover_event_row(at);
     const bool system_hovered = section_ == PaneSection::kEvents && ui_paint::contains(system_block_, at);
     changed |= system_hovered != system_hovered_;
     system_hovered_ = system_hovered;

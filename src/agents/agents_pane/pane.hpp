@@ -229,6 +229,10 @@ public:
     const PreparedOverview* overview() const noexcept { return overview_.get(); }
     const TextBlock* memory_text() const noexcept { return memory_text_.get(); }
     float overview_fade() const noexcept { return fades_[kOverviewArea]; }
+    float event_list_fade() const noexcept { return fades_[kEventArea]; }
+    float event_scroll() const noexcept { return events_scroll_; }
+    bool follows_event_tail() const noexcept { return follow_tail_; }
+    std::optional<std::size_t> hovered_event_row() const noexcept { return event_hover_; }
     Rect overview_rect() const noexcept { return overview_content_rect_; }
     float overview_scroll() const noexcept { return overview_scroll_; }
     const ui_core::Menu& menu() const noexcept { return menu_; }
@@ -288,10 +292,11 @@ private:
     void view_events(ui_paint::FontSystem& fonts);
     void layout_events();
     float events_max_scroll() const noexcept;
+    bool hover_event_row(Point at);  // whether the lit row changed
     // A thumb along the lane at the area's right edge; nothing when everything fits.
+    enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2, kEventArea = 3 };
     void paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area, float offset,
-                         float content, float fade) const;
-    enum ScrollArea : std::size_t { kOverviewArea = 0, kMemoryArea = 1, kPropertiesArea = 2 };
+                         float content, ScrollArea which) const;
     // The area's rectangle, scroll offset and content height, as shown now (absent when hidden).
     struct ScrollView {
         Rect area{};
@@ -307,7 +312,6 @@ private:
     static table::TablePalette tree_palette(const ui_paint::Theme& theme);
     // Both trees' pointer, press and drag forgotten; true when a hovered row showed.
     bool clear_tree_pointers();
-    Rect list_rows_rect() const noexcept { return list_rect_; }
 
     DensityMetrics metrics_ = DensityMetrics::middle();
     float scale_ = 1.0f;
@@ -353,8 +357,8 @@ private:
                                          {"sliders-horizontal", "Show properties", true}}};
     ui_paint::FontSystem* chart_fonts_ = nullptr;
     // Scrollbars show while their area is hovered and fade out after.
-    std::array<float, 3> fades_{};
-    std::array<bool, 3> area_hovered_{};
+    std::array<float, 4> fades_{};
+    std::array<bool, 4> area_hovered_{};
     struct ScrollDrag {
         ScrollArea area = kOverviewArea;
         float grab = 0.0f;  // pointer below the thumb's top at the press
@@ -417,6 +421,7 @@ private:
     std::pair<std::size_t, std::size_t> event_window_{0, 0};
     float event_row_width_ = -1.0f;
     bool event_rows_valid_ = false;
+    std::optional<std::size_t> event_hover_;  // the visible row under the pointer
     Labels labels_;
 
     // Off-thread text preparation, when the host attached it.

@@ -194,6 +194,8 @@ bool AgentsPane::clear_pointer_state() {
     showed |= clear_tree_pointers();
     selector_.hovered.reset();
     system_hovered_ = notice_hovered_ = false;
+    showed |= event_hover_.has_value();
+    event_hover_.reset();
     for (std::size_t area = 0; area < area_hovered_.size(); ++area) {
         showed |= area_hovered_[area] && fades_[area] != 0.0f;
         area_hovered_[area] = false;

@@ -322,7 +322,7 @@ void AgentsPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) 
     if (!subtitle_.empty()) draw(sink, labels_.subtitle, list_side_.x + m[3], list_side_.y + m[0], list_side_, muted);
     paint_agent_list(sink, theme);
     paint_overview(sink, theme);
-    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_, fades_[kOverviewArea]);
+    paint_scrollbar(sink, theme, overview_content_rect_, overview_scroll_, overview_content_, kOverviewArea);
 
     draw(sink, labels_.chart_title, chart_side_.x + m[16] + m[3], chart_side_.y + m[16] + (m[0] - m[2]) / 2.0f,
          chart_side_, text);
@@ -412,7 +412,7 @@ void AgentsPane::paint_memory(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     else if (prep_ && memory_pick_)
         paint_text_placeholder(sink, theme, {memory_text_rect_.x, memory_text_rect_.y});
     paint_scrollbar(sink, theme, memory_text_rect_, memory_scroll_, memory_text_ ? memory_text_->height() : 0.0f,
-                    fades_[kMemoryArea]);
+                    kMemoryArea);
     if (caption_fits_)
         draw(sink, labels_.memory_caption, caption_at_.x, caption_at_.y, content_, word(theme.muted_text_word));
 }
@@ -429,17 +429,19 @@ void AgentsPane::paint_properties(ui_paint::PaintSink& sink, const ui_paint::The
         sink.text(row.value.buffer(), content_.x + m[14] + key_column + m[15], y, content_, word(theme.text_word));
     }
     paint_scrollbar(sink, theme, content_, properties_scroll_, pitch * static_cast<float>(parameters_.size()),
-                    fades_[kPropertiesArea]);
+                    kPropertiesArea);
     if (parameters_.empty())
         draw(sink, labels_.empty, content_.x + m[14], content_.y + m[14], content_, word(theme.muted_text_word));
 }
 
 
 void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const Rect& area,
-                                 float offset, float content, float fade) const {
+                                 float offset, float content, ScrollArea which) const {
     const DensityMetrics& m = metrics_;
     if (content - area.height <= 0.5f || area.height <= 0.0f) return;
-    const float shown = smoothstep(fade);
+    // A thumb being dragged shows in full whatever the fade.
+    const bool dragged = scroll_drag_ && scroll_drag_->area == which;
+    const float shown = dragged ? 1.0f : smoothstep(fades_[which]);
     if (shown <= 0.01f) return;
     const float thickness = m[32];
     const Rect track{area.x + area.width - m[33] - thickness, area.y, thickness, area.height};
@@ -447,7 +449,7 @@ void AgentsPane::paint_scrollbar(ui_paint::PaintSink& sink, const ui_paint::Them
                                             true, track);
     if (!thumb) return;
     const float radius = std::min(theme.corner_radius, thickness / 2.0f);
-    ui_paint::Rgba colour = solid(theme.border);
+    ui_paint::Rgba colour = dragged ? ui_paint::from_word(theme.muted_text_word) : solid(theme.border);
     colour.a *= shown;
     sink.fill_rounded_rect(*thumb, {radius, radius, radius, radius}, colour);
 }

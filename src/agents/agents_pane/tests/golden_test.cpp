@@ -109,6 +109,41 @@ TEST(AgentsPaneGolden, EventsSectionWithATypedFilterMatchesTheGolden) {
     expect_pane_golden(**scene, pane, fonts, "agents_pane_events.png");
 }
 
+TEST(AgentsPaneGolden, EventRowUnderThePointerAndTheListScrollbarMatchTheGolden) {
+    auto& fonts = ui_edit::fonts();
+    auto scene = gl_test::GlyphScene::create("agents pane event hover", kRunWidth, kRunHeight, fonts);
+    ASSERT_TRUE(scene) << scene.error();
+
+    agent::AgentMock mock;
+    agent::AgentWorkspace workspace = run_workspace(mock);
+    std::uint64_t now = 1'765'000'006'000;
+    for (int step = 0; step < 30; ++step) workspace.sync(mock, now += 1500);  // a tick's event each
+    AgentsPane pane;
+    pane.sync(workspace, fonts);
+    const auto frame = [&] {
+        pane.layout({0, 0, kRunWidth, kRunHeight});
+        pane.view(fonts, 1.0f);
+    };
+    frame();
+    for (float x = 700; x < kRunWidth && pane.section() != PaneSection::kEvents; x += 2)
+        for (float y = 300; y < 420 && pane.section() != PaneSection::kEvents; y += 2) {
+            pane.pointer_press({x, y}, fonts);
+            pane.pointer_release({x, y}, fonts);
+        }
+    ASSERT_EQ(pane.section(), PaneSection::kEvents);
+    frame();
+    const Rect box = pane.system_events_box();
+    pane.pointer_press({box.x + 1, box.y + 1}, fonts);
+    pane.pointer_release({box.x + 1, box.y + 1}, fonts);
+    frame();
+    const Rect list = pane.event_list_rect();
+    pane.pointer_move({list.x + 60, list.y + 1.5f * pane.density()[22]}, fonts);
+    ASSERT_TRUE(pane.hovered_event_row().has_value());
+    for (int tick = 0; tick < 30; ++tick) pane.advance(1.0f / 30.0f);
+    frame();
+    expect_pane_golden(**scene, pane, fonts, "agents_pane_event_hover.png");
+}
+
 TEST(AgentsPaneGolden, AgentMenuAndDeleteQuestionMatchTheGoldens) {
     auto& fonts = ui_edit::fonts();
     auto scene = gl_test::GlyphScene::create("agents pane menu", kRunWidth, kRunHeight, fonts);

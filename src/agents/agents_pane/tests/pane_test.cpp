@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "agents/agent/mock.hpp"
 #include "agents/agent/workspace.hpp"
@@ -370,8 +371,18 @@ TEST_F(AgentsPaneEvents, FilterAndSwitchNarrowTheList) {
     frame();
     ASSERT_NE(pane.empty_text(), nullptr);
     EXPECT_EQ(pane.empty_text()->text(), "No events match the filter.");
-    // Turning the switch on re-filters at once.
+    // The switch lights up under the pointer.
     const Rect box = pane.system_events_box();
+    EXPECT_TRUE(pane.pointer_move({box.x + 1, box.y + 1}, fonts()));
+    test_support::RecordingSink lit;
+    pane.paint(lit, ui_paint::Theme::light());
+    EXPECT_NE(std::find_if(lit.ops.begin(), lit.ops.end(),
+                           [&](const test_support::PaintOp& op) {
+                               return op.kind == test_support::PaintOp::Kind::kFillRoundedRect &&
+                                      op.rect.x == box.x && op.rect.width > box.width;
+                           }),
+              lit.ops.end());
+    // Turning the switch on re-filters at once.
     pane.pointer_press({box.x + 1, box.y + 1}, fonts());
     pane.pointer_release({box.x + 1, box.y + 1}, fonts());
     EXPECT_EQ(shown_kinds(), (std::vector<std::string>{"BtNode"}));
@@ -418,6 +429,77 @@ TEST_F(AgentsPaneEvents, FilterEditsAtItsCaret) {
     // Backspace after the last letter.
     pane.handle_key("Backspace", false, fonts());
     EXPECT_EQ(pane.event_filter().text, "drafte");
+}
+
+TEST_F(AgentsPaneEvents, TheRowUnderThePointerLightsAndTheScrollbarDragsTheList) {
+    for (int n = 0; n < 40; ++n)
+        backend.queued.push_back({agent::AgentOutcome::Event{
+            "s1", {"x" + std::to_string(n), "LLM", "step " + std::to_string(n), 6000 + n, false}}});
+    workspace.sync(backend, 4);
+    pane.sync(workspace, fonts());
+    show_events();
+    const Rect list = pane.event_list_rect();
+    const float pitch = pane.density()[22];
+    ASSERT_GT(pitch * static_cast<float>(pane.visible_events().size()), list.height + 10);
+    ASSERT_TRUE(pane.follows_event_tail());
+    const float end = pane.event_scroll();
+    ASSERT_GT(end, 0.0f);
+
+    // Over the list: the row under the pointer lights up and the scrollbar fades in.
+    EXPECT_TRUE(pane.pointer_move({list.x + 40, list.y + 1.5f * pitch}, fonts()));
+    ASSERT_TRUE(pane.hovered_event_row().has_value());
+    const std::size_t row = *pane.hovered_event_row();
+    EXPECT_EQ(row, static_cast<std::size_t>(std::floor((1.5f * pitch + end) / pitch)));
+    pane.advance(0.3f);
+    EXPECT_FLOAT_EQ(pane.event_list_fade(), 1.0f);
+    frame();
+    test_support::RecordingSink sink;
+    pane.paint(sink, ui_paint::Theme::light());
+    const float row_y = static_cast<float>(row) * pitch + list.y - end;
+    const auto rounded = [&](auto&& match) {
+        return std::find_if(sink.ops.begin(), sink.ops.end(), [&](const test_support::PaintOp& op) {
+            return op.kind == test_support::PaintOp::Kind::kFillRoundedRect && match(op.rect);
+        });
+    };
+    EXPECT_NE(rounded([&](const Rect& r) { return std::abs(r.y - row_y) < 0.01f && r.width == list.width; }),
+              sink.ops.end());
+    const auto thumb = rounded([&](const Rect& r) {
+        return r.x > list.x + list.width - pane.density()[31] && r.x < list.x + list.width && r.y >= list.y &&
+               r.y + r.height <= list.y + list.height + 0.01f;
+    });
+    ASSERT_NE(thumb, sink.ops.end());
+    const Point grab{thumb->rect.x + 1, thumb->rect.y + thumb->rect.height / 2};
+
+    // Dragged to the top the list stops following new events; dragged back to the end it follows again.
+    pane.pointer_press(grab, fonts());
+    EXPECT_TRUE(pane.pointer_move({grab.x, list.y - 500}, fonts()));
+    EXPECT_FLOAT_EQ(pane.event_scroll(), 0.0f);
+    EXPECT_FALSE(pane.follows_event_tail());
+    // While dragged the thumb takes the active colour, at the top of the lane.
+    frame();
+    test_support::RecordingSink dragged;
+    pane.paint(dragged, ui_paint::Theme::light());
+    const ui_paint::Rgba active = ui_paint::from_word(ui_paint::Theme::light().muted_text_word);
+    EXPECT_NE(std::find_if(dragged.ops.begin(), dragged.ops.end(),
+                           [&](const test_support::PaintOp& op) {
+                               return op.kind == test_support::PaintOp::Kind::kFillRoundedRect &&
+                                      op.rect.x == thumb->rect.x && op.rect.y == list.y && op.colour == active;
+                           }),
+              dragged.ops.end());
+    EXPECT_TRUE(pane.pointer_move({grab.x, list.y + list.height + 500}, fonts()));
+    EXPECT_FLOAT_EQ(pane.event_scroll(), end);
+    EXPECT_TRUE(pane.follows_event_tail());
+    pane.pointer_release({grab.x, list.y + list.height + 500}, fonts());
+
+    // The pointer leaving the pane takes the row's light with it.
+    pane.pointer_move({list.x + 40, list.y + 1.5f * pitch}, fonts());
+    EXPECT_TRUE(pane.clear_pointer_state());
+    EXPECT_FALSE(pane.hovered_event_row().has_value());
+    // A click on a row leaves it lit under the pointer.
+    const Point on_row{list.x + 40, list.y + 2.5f * pitch};
+    pane.pointer_press(on_row, fonts());
+    pane.pointer_release(on_row, fonts());
+    EXPECT_TRUE(pane.hovered_event_row().has_value());
 }
 
 TEST_F(AgentsPaneEvents, RowsShowTheTimeOfDayInUtc) {
