@@ -80,15 +80,16 @@ bool FieldsModel::set_search(std::string_view text) {
 
 void FieldsModel::rebuild_available() {
     available_.clear();
-    const std::string needle = unicode::ascii_lower(search_);
+    const std::string needle = unicode::to_lower(search_);
     // Categories in the order of their first matching field; the rows of each follow its heading.
     std::vector<std::pair<std::string, std::vector<AvailableRow>>> groups;
     for (const dataview::FieldSpec& field : catalogue_) {
         const std::string category = field.category.value_or("Other");
         const std::string label(field.display_name());
-        const bool match = needle.empty() || unicode::ascii_lower(label).find(needle) != std::string::npos ||
-                           unicode::ascii_lower(field.id).find(needle) != std::string::npos ||
-                           unicode::ascii_lower(category).find(needle) != std::string::npos;
+        // Names and categories are any language's: both sides take the full lower-case mapping.
+        const bool match = needle.empty() || unicode::to_lower(label).find(needle) != std::string::npos ||
+                           unicode::to_lower(field.id).find(needle) != std::string::npos ||
+                           unicode::to_lower(category).find(needle) != std::string::npos;
         if (!match) continue;
         auto group = std::ranges::find(groups, category, &std::pair<std::string, std::vector<AvailableRow>>::first);
         if (group == groups.end()) group = groups.insert(groups.end(), {category, {}});

@@ -49,6 +49,7 @@ ConfigColours ConfigColours::light() {
 
 ConfigColours ConfigColours::dark() {
     ConfigColours c;
+    c.light_look = false;
     c.window_bg = hex(0x14171b);
     c.field_bg = hex(0x16191f);
     c.raised_bg = hex(0x2e3540);

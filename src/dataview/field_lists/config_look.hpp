@@ -54,6 +54,7 @@ struct ConfigColours {
     ui_paint::Rgba text, text_secondary, text_muted, warn_text, text_on_accent, success_text;
     ui_paint::Rgba error;
     float radius = 8.0f;
+    bool light_look = true;  // dark() clears it
 
     static ConfigColours light();
     static ConfigColours dark();

@@ -29,7 +29,8 @@ std::uint8_t mixed(std::uint8_t base, std::uint8_t tint, float t) {
 RowPalette RowPalette::from(const ConfigColours& colours) {
     RowPalette palette;
     palette.primary = colours.text;
-    palette.secondary = colours.text_secondary;
+    // The field lists' secondary text is the table's own grey, not the dialog's secondary text.
+    palette.secondary = colours.light_look ? Rgba{107, 114, 128, 1.0f} : Rgba{138, 145, 157, 1.0f};
     palette.note = colours.muted_text();
     palette.separator = divider_strong_colour(false, colours);
     palette.link = colours.accent;

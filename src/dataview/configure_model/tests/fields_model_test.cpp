@@ -56,6 +56,14 @@ TEST(FieldsModelCatalogue, GroupsByCategoryAndSearches) {
         EXPECT_EQ(available_labels(model), want);
     }
     EXPECT_FALSE(model.set_search("zzz  ")) << "the same trimmed text changes nothing";
+
+    // Letters beyond ASCII are alike in either case too.
+    model.set_fields({catalogue_field_of("ecart", "\u00c9cart", "\u00c9carts")});
+    for (const char* text : {"\u00c9CART", "\u00e9cart"}) {
+        SCOPED_TRACE(text);
+        model.set_search(text);
+        EXPECT_EQ(available_labels(model), (std::vector<std::string>{"# \u00c9carts", "\u00c9cart"}));
+    }
 }
 
 TEST(FieldsModelSections, LeavingSectionsFadeOutFirstAndComeBackFromWhereTheyStood) {

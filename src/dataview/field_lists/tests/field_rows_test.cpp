@@ -136,6 +136,21 @@ TEST(FieldRowRenderer, FieldRowsAndPlainRowsTakeTheirColours) {
     }
 }
 
+// The lists' secondary text is the table's grey in either look, not the dialog's secondary text.
+TEST(RowPalette, SecondaryTextIsTheTablesGreyAndLinksTheAccent) {
+    const struct {
+        ConfigColours colours;
+        ui_paint::Rgba secondary, link;
+    } cases[] = {{ConfigColours::light(), {107, 114, 128, 1.0f}, {0, 95, 204, 1.0f}},
+                 {ConfigColours::dark(), {138, 145, 157, 1.0f}, {108, 166, 255, 1.0f}}};
+    for (const auto& look : cases) {
+        const RowPalette palette = RowPalette::from(look.colours);
+        EXPECT_EQ(palette.secondary, look.secondary) << (look.colours.light_look ? "light" : "dark");
+        EXPECT_EQ(palette.link, look.link) << (look.colours.light_look ? "light" : "dark");
+        EXPECT_NE(palette.secondary, look.colours.text_secondary);
+    }
+}
+
 // Rows 26 high under a list whose rows start at y 100.
 RowPlacement placement_fixture() {
     RowPlacement rows;
