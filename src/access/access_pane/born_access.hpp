@@ -35,7 +35,7 @@ struct BornAccess {
 std::vector<access::AccessLevel> team_rungs(BornItem::Kind kind);
 
 // A team gets the item's second rung when it has two or more (a channel's team may post), else its
-// only one. A channel whose id is unknown waits: the id never comes from anything but the reply.
+// only one. A channel whose id is unknown waits (kNoIdYet) until its caller finds the id.
 BornAccess born_access_intent(const BornItem& item, const Audience& audience, bool mock_arm);
 
 }  // namespace velmar::access_pane

@@ -25,6 +25,8 @@
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "access/access_pane/born_access.hpp"
+#include "hub/hub/session.hpp"
+#include "hub/hub_slot/shell.hpp"
 #include "access/access_pane/share_items.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -507,13 +509,23 @@ std::vector<Birth> AppAccessPorts::take_created_items() {
     return born;
 }
 
+std::optional<std::string> born_channel_id(const hub::HubSession* session, std::string_view name) {
+    if (session == nullptr || name.empty()) return std::nullopt;
+    return session->channel_key_for_name(name);
+}
+
 BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     using Kind = access_pane::BornAccess::Kind;
     decided_.reset();
+    const bool channel = birth.kind == ShareKind::kHubChannel;
+    std::optional<std::string> id = birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key);
+    // A create reply that did not name the channel leaves its id to the channel listing that
+    // follows it; without this the grant would wait out its deadline and the channel stay private.
+    if (!id && channel && app_.hub && app_.hub->live() && app_.hub->shell().fed)
+        id = born_channel_id(app_.hub->shell().fed->session.session(), birth.name);
     const access_pane::BornItem item{
-        birth.kind == ShareKind::kHubChannel ? access_pane::BornItem::Kind::kChannel
-                                             : access_pane::BornItem::Kind::kDashboard,
-        birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key), birth.name};
+        channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard, std::move(id),
+        birth.name};
     const access_pane::Audience audience{static_cast<access_pane::Audience::Kind>(birth.audience), birth.team};
     access_pane::BornAccess born = access_pane::born_access_intent(item, audience, team_mock());
     BirthDecision decision;

@@ -3,6 +3,8 @@
 // the windows' dashboards and their data-view hosts, the wire, data and team slots and the Share
 // room. Frame thread only.
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "access/access/pane.hpp"
@@ -15,6 +17,9 @@
 
 namespace velmar::access_pane {
 struct ShareItem;
+}
+namespace velmar::hub {
+class HubSession;
 }
 
 namespace velmar::velmar_client {
@@ -35,6 +40,9 @@ bool ask_share_audience(App& app, access_pane::ShareItem request);
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
 std::uint64_t wall_millis();
+// The id of a channel just created whose create reply did not name it: the live session's channel
+// listing names it once the listing holds the channel; none before (or without a session).
+std::optional<std::string> born_channel_id(const hub::HubSession* session, std::string_view name);
 
 // The clock, reasons and lines every step's ports answer the same way from the App.
 template <class Ports>

@@ -93,12 +93,15 @@ RpcDashboards open_rpc_dashboards(App& app) {
     const ControlContext control = control_context(app);
     const std::vector<OpenEntry> entries = ControlHost::open_entries(control);
     const std::vector<ListingRow> rows = ControlHost::listing_rows(control);
-    for (std::size_t at = 0; at < entries.size() && at < rows.size(); ++at) {
+    // The snapshot the answers come from: each dashboard's label and selection, keyed by its row.
+    const std::vector<DashboardEntry> listed = ControlHost::list_open_dashboards(control);
+    for (std::size_t at = 0; at < entries.size() && at < rows.size() && at < listed.size(); ++at) {
         const OpenEntry& entry = entries[at];
         auto* viewer = entry.window < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[entry.window].viewer.get())
                                                          : nullptr;
         if (!viewer) continue;
-        open.listing.push_back(RpcListingEntry{rows[at].key, rows[at].name, rows[at].selected});
+        open.listing.push_back(RpcListingEntry{rows[at].key, listed[at].label, listed[at].selected});
+        open.rows.push_back(rows[at]);
         open.ports.push_back(std::make_unique<SurfaceDashboard>(rows[at].key, *viewer, entry.panel_id));
         open.places.push_back(RpcDashboardPlace{entry.window, entry.panel, entry.panel_id});
     }
@@ -112,6 +115,12 @@ RpcContext RpcDashboards::context() {
     context.listing = listing;
     for (const std::unique_ptr<RpcDashboardPort>& port : ports) context.dashboards.push_back(port.get());
     context.channels = channels;
+    // Exact key first, then ignoring case by the Unicode rules; two matches answer nothing.
+    context.find_dashboard = [rows = rows](std::string_view id) -> std::optional<std::size_t> {
+        const auto found = ControlHost::find_listed(rows, id);
+        if (!found) return std::nullopt;
+        return *found;
+    };
     return context;
 }
 

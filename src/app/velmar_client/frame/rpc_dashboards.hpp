@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/velmar_client/control/control_host.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 
 namespace velmar::velmar_client {
@@ -37,6 +38,9 @@ public:
     std::vector<std::unique_ptr<RpcDashboardPort>> ports;
     std::vector<RpcDashboardPlace> places;
     std::vector<std::pair<std::string, std::string>> channels;
+    // The listing's rows as the control host keys them, in the listing's order: what a requested
+    // dashboard id is looked up in.
+    std::vector<ListingRow> rows;
 };
 
 RpcDashboards open_rpc_dashboards(App& app);

@@ -1,7 +1,9 @@
 #include "app/velmar_client/satellite/event_window.hpp"
 
 #include <fmt/format.h>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 
 #include "agents/agents_pane/offset_clip_painter.hpp"
@@ -37,6 +39,29 @@ ui_paint::Palette event_window_palette(const ui_paint::Palette& app) {
     palette.slots[kBackgroundSlot] =
         theme.is_light() ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(theme.surface);
     return palette;
+}
+
+namespace {
+
+// Relative luminance of sRGB bytes with the exact sRGB transfer, as contrast ratios want it.
+double srgb_luminance(ui_paint::Rgba colour) {
+    const auto channel = [](std::uint8_t byte) {
+        const double c = byte / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.r) + 0.7152 * channel(colour.g) + 0.0722 * channel(colour.b);
+}
+
+}  // namespace
+
+hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme) {
+    hub_pane::HubPaneLook look = hub_pane::HubPaneLook::from_theme(theme);
+    const double body = theme.is_light() ? 1.0 : srgb_luminance(ui_paint::from_linear(theme.surface));
+    const ui_paint::Rgba faint = ui_paint::from_word(theme.muted_text_word);
+    const double text = srgb_luminance(faint);
+    const double ratio = (std::max(text, body) + 0.05) / (std::min(text, body) + 0.05);
+    look.muted = ratio >= 4.5 ? faint : ui_paint::from_word(theme.secondary_text_word);
+    return look;
 }
 
 EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
@@ -242,7 +267,7 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     if (restyle) host_.apply_look(markdown_style(), markdown_fonts_);
     host_.inspector().discard_frame_output();
     moving = host_.inspector().advance(dt) || moving;
-    host_.inspector().layout(fonts(), *markdown_fonts_, hub_pane::HubPaneLook::from_theme(theme_));
+    host_.inspector().layout(fonts(), *markdown_fonts_, event_inspector_look(theme_));
     if (data_shown()) {
         const ui_paint::Rect body = pane_area();
         pane_->rect = {0.0f, 0.0f, body.width, body.height};

@@ -76,7 +76,7 @@ void AccessStep::decide_births(AccessPorts& ports) {
                 ports.say(fmt::format("[access] {}: its share key never arrived -- stays private (the lane's deadline)",
                                       title));
             else {
-                // The id comes only from the create reply's own field; until then nothing is granted.
+                // The id comes from the create reply, else from the channel listing; until then nothing is granted.
                 if (!std::exchange(birth.told_waiting, true))
                     ports.say(fmt::format("[access] {}: no id yet -- the grant waits for its share key", title));
                 waiting.push_back(std::move(birth));

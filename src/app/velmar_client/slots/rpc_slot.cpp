@@ -183,14 +183,20 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
 
     if (const auto* create = std::get_if<CreateDashboardView>(&request)) {
         const CreateWire& wire = create->wire;
-        auto entry = std::find_if(context.listing.begin(), context.listing.end(),
-                                  [&](const RpcListingEntry& e) { return e.dashboard_id == wire.dashboard_id; });
-        if (entry == context.listing.end())
-            entry = std::find_if(context.listing.begin(), context.listing.end(), [&](const RpcListingEntry& e) {
-                return unicode::ascii_lower(e.dashboard_id) == unicode::ascii_lower(wire.dashboard_id);
-            });
-        if (entry == context.listing.end()) return refusal(request, kNoDashboard);
-        const auto position = static_cast<std::size_t>(entry - context.listing.begin());
+        std::optional<std::size_t> found;
+        if (context.find_dashboard) {
+            found = context.find_dashboard(wire.dashboard_id);
+        } else {
+            auto entry = std::find_if(context.listing.begin(), context.listing.end(),
+                                      [&](const RpcListingEntry& e) { return e.dashboard_id == wire.dashboard_id; });
+            if (entry == context.listing.end())
+                entry = std::find_if(context.listing.begin(), context.listing.end(), [&](const RpcListingEntry& e) {
+                    return unicode::ascii_lower(e.dashboard_id) == unicode::ascii_lower(wire.dashboard_id);
+                });
+            if (entry != context.listing.end()) found = static_cast<std::size_t>(entry - context.listing.begin());
+        }
+        if (!found || *found >= context.listing.size()) return refusal(request, kNoDashboard);
+        const std::size_t position = *found;
 
         std::string title = wire.name;
         std::optional<NewViewSource> source;

@@ -63,6 +63,9 @@ struct RpcContext {
     std::vector<RpcListingEntry> listing;        // one per open dashboard, workspace order
     std::vector<RpcDashboardPort*> dashboards;  // the same dashboards, same order
     std::vector<std::pair<std::string, std::string>> channels;  // (id, name)
+    // The listing's lookup of a requested dashboard id: a position, or none when no row or two rows
+    // match. Without it a create looks for the first exact key, then the first ignoring ASCII case.
+    std::function<std::optional<std::size_t>(std::string_view id)> find_dashboard;
     std::vector<std::size_t> changed;     // positions, each once
     std::vector<std::size_t> created_on;  // a position per creation
 };

@@ -4,6 +4,7 @@
 #include <map>
 #include <thread>
 
+#include "app/velmar_client/control/control_host.hpp"
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "tests/support/fixtures.hpp"
@@ -223,6 +224,40 @@ TEST_F(RpcAnswers, ApplyAndCreateChangeTheDashboardsTheyName) {
     EXPECT_EQ(std::get<dataview::FeedAddress>(ops.opened[1].second).channel, "channel:42");
     EXPECT_TRUE(std::find(said.lines.begin(), said.lines.end(),
                           "[rpc] channel 'channel:42' is not in this client's table; taken as an id") != said.lines.end());
+}
+
+// The pump looks a create's dashboard up with the control host's listing lookup: letter case is
+// folded by the Unicode rules, and a key two rows share (one document open twice) names no dashboard.
+TEST(RpcCreateLookup, TheListingsLookupFoldsUnicodeCaseAndRefusesAnAmbiguousKey) {
+    Said said;
+    RpcSlot slot{{}, said.fn()};
+    FakeDashboard summer{"Été", {}};
+    FakeDashboard twice{"Risk", {}};
+    const std::string no_dashboard = "No dashboard with that id was found. List the views again to get a current dashboardId.";
+    const struct {
+        const char* wanted;
+        std::string error;  // empty: created on the first dashboard
+    } kCases[] = {{"Été", ""}, {"ÉTÉ", ""}, {"Risk", no_dashboard}, {"Nope", no_dashboard}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.wanted);
+        RpcContext context;
+        context.listing = {{"Été", "Été", false}, {"Risk", "Risk", false}, {"Risk", "Risk", false}};
+        context.dashboards = {&summer, &twice, &twice};
+        const std::vector<ListingRow> rows{{"Été", "Été", 0, false}, {"Risk", "Risk", 0, false}, {"Risk", "Risk", 1, false}};
+        context.find_dashboard = [&rows](std::string_view id) -> std::optional<std::size_t> {
+            const auto found = ControlHost::find_listed(rows, id);
+            return found ? std::optional<std::size_t>(*found) : std::nullopt;
+        };
+        auto read = rpc_request_intake(
+            "CreateDashboardViewRequest",
+            fmt::format(R"({{"correlationId":"c","dashboardId":"{}","name":"","feed":{{"channel":"channel:1","topic":"t"}}}})",
+                        c.wanted));
+        const auto* request = std::get_if<DashboardRpcRequest>(&read);
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(error_of(slot.answer(*request, context)), c.error);
+    }
+    EXPECT_EQ(summer.opened.size(), 2u);
+    EXPECT_TRUE(twice.opened.empty());
 }
 
 TEST_F(RpcAnswers, ADisagreeingListingRefusesEveryKind) {

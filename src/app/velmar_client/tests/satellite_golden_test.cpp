@@ -10,6 +10,7 @@
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
+#include "hub/hub_pane/pane.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
@@ -97,6 +98,32 @@ TEST(SatelliteGolden, EventWindowPaletteTakesTheBodyColourAsItsBackground) {
             EXPECT_EQ(window.slots[slot], app.slots[slot]) << slot;
         }
         EXPECT_EQ(window.factors, app.factors);
+    }
+}
+
+// The inspector's faint text keeps the theme's tertiary colour only while it reads at 4.5:1 on the
+// window's body (white on a light theme, the raised surface on a dark one).
+TEST(SatelliteGolden, EventInspectorFaintTextFallsBackToTheSecondaryTextOnLowContrast) {
+    struct Case {
+        std::uint64_t theme;
+        ui_paint::Rgba tertiary;
+        bool kept;
+    };
+    const Case cases[] = {
+        {0, {0x59, 0x59, 0x59, 1.0f}, true},   // about 7:1 on white
+        {0, {0xC0, 0xC0, 0xC0, 1.0f}, false},  // about 1.8:1 on white
+        {1, {0xD0, 0xD0, 0xD0, 1.0f}, true},
+        {1, {0x50, 0x50, 0x50, 1.0f}, false},  // grey on the dark raised surface
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "theme " << c.theme << " tertiary " << int(c.tertiary.r));
+        ui_paint::Palette app;
+        dashboard_view::theme_palette_into(app, c.theme);
+        app.slots[40] = c.tertiary;
+        const ui_paint::Theme theme = ui_paint::Theme::derive(event_window_palette(app));
+        const hub_pane::HubPaneLook look = event_inspector_look(theme);
+        EXPECT_EQ(look.muted, c.kept ? c.tertiary : ui_paint::from_word(theme.secondary_text_word));
+        EXPECT_EQ(look.text, hub_pane::HubPaneLook::from_theme(theme).text);
     }
 }
 
