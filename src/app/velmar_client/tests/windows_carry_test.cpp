@@ -2,6 +2,8 @@
 // carry, where input goes while it exists, and where the pane ends up on a drop or a cancel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/carry.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
@@ -46,6 +48,9 @@ TEST(WindowsCarry, APaneDraggedOutOfItsWindowIsCarriedIntoTheWindowUnderIt) {
     f.root->takes_carry = true;
     f.send(2, moved(100, 100));
     EXPECT_FALSE(f.app.carry) << "inside its window the drag stays the dashboard's";
+    f.send(2, moved(100, 600));  // screen (1300, 600): below its window, over no window
+    EXPECT_FALSE(f.app.carry) << "over the desktop the drag stays the dashboard's";
+    EXPECT_EQ(std::count(f.source->calls.begin(), f.source->calls.end(), "take dragged"), 0);
     f.send(2, moved(-300, 100));
     ASSERT_TRUE(f.app.carry);
     EXPECT_EQ(f.source->calls.back(), "take dragged");

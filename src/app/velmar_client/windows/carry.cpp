@@ -107,10 +107,13 @@ void carry_move(App& app, std::size_t index) {
     if (index >= app.windows.size()) return;
     DashboardWindow& window = app.windows[index];
     if (!app.carry) {
-        // The docked dashboard's own drag until the pointer leaves the window.
+        // The docked dashboard's own drag until the pointer reaches another dashboard window; over
+        // the desktop it stays inside its dashboard.
         if (!window.viewer || !window.viewer->dragging_pane()) return;
         const std::optional<Point> point = screen_point(window);
-        if (!point || holds(window, *point)) return;
+        if (!point) return;
+        const std::optional<std::size_t> under = window_at(app, *point);
+        if (!under || *under == index) return;
         app.root_driver_for("drag");
         std::unique_ptr<DashboardPayload> pane = window.viewer->take_dragged_pane();
         if (!pane) return;
