@@ -1,7 +1,8 @@
 // A pane carried between windows, end to end: the real client on SDL's offscreen driver pops its
 // first dashboard out into a window placed right of the main window and docks another dashboard
 // in the main window. SDL pointer events pushed into the popped-out window drag one of its panes
-// by its header past the window's edge over the main window's docked dashboard: Escape there
+// by its header below the window, where no window stands (the drag stays its dashboard's), then
+// past the window's edge over the main window's docked dashboard: Escape there
 // sends the pane back whole to where it sat; dragged again and released, it lands in the main
 // window's dashboard.
 #include <gtest/gtest.h>
@@ -49,6 +50,9 @@ struct CarrySeen {
     // A tab torn off its pane and carried out instead.
     std::size_t tabs_before = 0, tabs_after_cancel = 0, main_ring_before = 0, main_ring_after_cancel = 0;
     bool carried_torn_tab = false;  // the carry held a tab whose home is the pane it came off
+    // The drag passing over the desktop on its way to the main window.
+    int desktop_moves = 0;
+    bool lifted_over_desktop = false;
 };
 
 class CarryDriver final : public offscreen_client::ForwardingClient {
@@ -68,6 +72,11 @@ private:
 
     void seen_input(const shell::RunnerEvent& event) override {
         const App& app = client_->app();
+        if (event.kind == shell::RunnerKind::kPointerMoved && desktop_at_[1] > 0.0f &&
+            std::abs(event.x - desktop_at_[0]) < 1.0 && std::abs(event.y - desktop_at_[1]) < 1.0) {
+            ++seen_.desktop_moves;
+            seen_.lifted_over_desktop = seen_.lifted_over_desktop || app.carry.has_value();
+        }
         if (app.carry) {
             bool& lifted = step_ == Step::kCancelled ? seen_.cancel_lifted : seen_.drop_lifted;
             bool& over = step_ == Step::kCancelled ? seen_.cancel_over_main : seen_.drop_over_main;
@@ -131,6 +140,11 @@ private:
         push_motion(id, press_x + 12.0f, press_y);
         push_motion(id, press_x + 24.0f, press_y + 4.0f);
         if (tear_tab_) push_motion(id, press_x + 24.0f, press_y + 80.0f);  // off the strip: the tab tears off
+        if (!tear_tab_) {
+            // Below its own window, where no dashboard window stands: the drag stays the dashboard's.
+            desktop_at_ = {press_x + 24.0f, static_cast<float>(app.windows[1].window->inner_size().second) + 60.0f};
+            push_motion(id, desktop_at_[0], desktop_at_[1]);
+        }
         push_motion(id, over_x, over_y);
         push_motion(id, over_x + 6.0f, over_y + 6.0f);
         return true;
@@ -246,6 +260,7 @@ private:
     std::map<shell::WindowId, std::uint64_t> frames_by_window_;
     const docking::DockPanel* dragged_ = nullptr;
     dashboard_view::PaneHome dragged_home_;
+    std::array<float, 2> desktop_at_{0.0f, 0.0f};  // the drag's point over no window, in the popped-out window's pixels
 };
 
 }  // namespace
@@ -259,8 +274,11 @@ TEST(CarryEndToEnd, APaneDraggedOutOfItsWindowComesBackWholeOnEscapeAndLandsInTh
     ASSERT_FALSE(seen.timed_out) << "stopped at step " << seen.step_at_timeout;
     ASSERT_EQ(seen.window_panes_before, 2u);
 
-    // Past its window's edge the pane became a carry over the main window's dashboard; Escape put
+    // Over the desktop the drag stayed inside its dashboard; past its window's edge over the main
+    // window's dashboard the pane became a carry there; Escape put
     // the very same pane back where it sat, and the main window's dashboard kept its panes.
+    EXPECT_GE(seen.desktop_moves, 2);  // once on the way to the cancel, once on the way to the drop
+    EXPECT_FALSE(seen.lifted_over_desktop);
     EXPECT_TRUE(seen.cancel_lifted);
     EXPECT_TRUE(seen.cancel_over_main);
     EXPECT_EQ(seen.window_panes_after_cancel, 2u);
