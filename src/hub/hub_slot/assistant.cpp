@@ -49,6 +49,10 @@ void Assistant::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     text_size_ = std::min<std::uint8_t>(text_size, 2);
     spacing_ = kSpacing[text_size_];
     window_.title_height = header();
+    // The title, "New" and status labels are shaped again at the next update, in the new sizes.
+    title_label_.reset();
+    new_label_.reset();
+    status_label_.reset();
     core_.set_look(theme, text_size_);
     core_.rebuild();
 }

@@ -13,16 +13,19 @@
 
 namespace velmar::velmar_client {
 
-void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
-                                std::shared_ptr<const ui_paint::IconSource> icons) {
-    if (!fonts || !icons) return;
-    // The root viewer holds the theme; the App outlives the panes it owns.
-    const auto app_palette = [&app] {
+std::function<ui_paint::Palette()> app_palette_source(const App& app) {
+    return [&app] {
         ui_paint::Palette palette;
         const bool viewer = !app.windows.empty() && app.windows.front().viewer;
         dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
         return palette;
     };
+}
+
+void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                                std::shared_ptr<const ui_paint::IconSource> icons) {
+    if (!fonts || !icons) return;
+    const auto app_palette = app_palette_source(app);
     if (app.hub) {
         auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
         // The inspector's jobs are the user's own clicks: they queue on the control pool, not

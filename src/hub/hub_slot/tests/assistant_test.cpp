@@ -56,6 +56,13 @@ TEST(AssistantPanel, TitleBarAndNewButtonFollowTheTextSize) {
     EXPECT_EQ(panel.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kSmall));
     panel.set_look(ui_paint::Theme::light(), 1);
     EXPECT_FLOAT_EQ(panel.header(), 46.0f);
+
+    // The "New" label is shaped again in the new type at the next update, and the button grows.
+    panel.update(ui_paint::testing_fonts::fonts());
+    const float medium_width = panel.new_rect().width;
+    panel.set_look(ui_paint::Theme::light(), 2);
+    panel.update(ui_paint::testing_fonts::fonts());
+    EXPECT_GT(panel.new_rect().width, medium_width);
 }
 
 TEST(AssistantPanel, NewActsOnReleaseInsideItAndAClosedPanelIgnoresThePointer) {
