@@ -53,6 +53,11 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
     for (std::size_t slot = 1; slot < app.satellites.size(); ++slot) {
         auto& record = app.satellites[slot];
         SatelliteContent* content = satellite_content(app, slot);
+        // The inspector's window was refused: an event picked in a hub is dropped with a line.
+        if (!record && slot == kEventSlot && content && content->take_show_request() && app.hub)
+            if (const auto& asked = app.hub->shell().inspector_target)
+                say_line(app, fmt::format("[hub] inspect event #{} asked; no inspector window this session (refused at boot)",
+                                          asked->target.entry));
         if (!record || !content) continue;
         // A shown window that asks again has something new to show (an ask's result landed).
         if (content->take_show_request()) {
