@@ -49,6 +49,10 @@ void Assistant::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     text_size_ = std::min<std::uint8_t>(text_size, 2);
     spacing_ = kSpacing[text_size_];
     window_.title_height = header();
+    // The title, "New" and status labels are shaped again at the next update, in the new sizes.
+    title_label_.reset();
+    new_label_.reset();
+    status_label_.reset();
     core_.set_look(theme, text_size_);
     core_.rebuild();
 }
@@ -128,8 +132,17 @@ void Assistant::update(ui_paint::FontSystem& fonts) {
     }
     core_.refresh();
     std::optional<std::string> status = core_.slot().status_text(role_);
-    if (!status) status_label_.reset();
-    else if (status != status_text_ || !status_label_) status_label_ = hub_pane::shaped_label(*status, pairs[0], pairs[1], fonts, 400);
+    // The status wraps at the frame's width less its side spacing; a new width wraps it again.
+    const float status_width = std::max(frame().width - 2 * spacing_[4], 0.0f);
+    if (!status) {
+        status_label_.reset();
+    } else if (status != status_text_ || !status_label_ || status_width != status_width_) {
+        std::string wrapped;
+        for (const std::string& line : ui_paint::wrap_text(*status, pairs[0], pairs[1], status_width, fonts))
+            wrapped += (wrapped.empty() ? "" : "\n") + line;
+        status_label_ = hub_pane::shaped_label(wrapped, pairs[0], pairs[1], fonts, 400);
+        status_width_ = status_width;
+    }
     status_text_ = std::move(status);
     if (core_.pane().wanted_selection()) core_.pane().layout(body(), fonts);
 }
@@ -162,7 +175,10 @@ void Assistant::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
               faint_ink);
     sink.fill_rect({frame_rect.x, frame_rect.y + h - 1, frame_rect.width, 1}, look.divider);
     if (status_label_) {
-        const float width = status_label_->first_line_width();
+        // The lines stand as one block, centred by the wider of its lines (at most the wrap width).
+        float widest = 0.0f;
+        for (const ui_paint::LayoutLine& line : status_label_->lines()) widest = std::max(widest, line.width);
+        const float width = std::min(widest, status_width_);
         sink.text(*status_label_, frame_rect.x + (frame_rect.width - width) / 2, frame_rect.y + h + spacing_[5] + spacing_[3],
                   frame_rect, look.muted);
     }

@@ -92,6 +92,7 @@ private:
     float new_width_ = 56.0f;
     std::optional<std::pair<std::string, std::string>> review_target_;
     std::optional<std::string> status_text_;
+    float status_width_ = 0.0f;  // the width the status label was wrapped at
     std::optional<ui_paint::TextBuffer> title_label_, new_label_, status_label_;
     bool open_ = false;
     bool new_hover_ = false, new_pressed_ = false;

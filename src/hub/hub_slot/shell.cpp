@@ -87,9 +87,14 @@ bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool forc
                                                 : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", std::nullopt);
         std::optional<std::string> greeting =
             orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(std::nullopt));
-        if (force) forget_role_fetches(*shell.fed, role);
+        // A conversation that is not running starts again on a reopen too.
+        const LauncherState* state = live.launcher_status(role);
+        const bool restart_due = state == nullptr || state->is<LauncherState::Idle>() ||
+                                 state->is<LauncherState::Failed>() || state->is<LauncherState::Ended>();
         const bool started = force ? live.renew_assistant(role, profile, std::move(context), std::move(greeting), now)
                                    : live.open_assistant(role, profile, std::move(context), std::move(greeting), now);
+        // The old launch's listing and prompt replies must not land on the new one.
+        if (started && (force || restart_due)) forget_role_fetches(*shell.fed, role);
         live.pump();
         return started;
     }

@@ -224,27 +224,31 @@ void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
     const Rect content{0.0f, 0.0f, size.width, size.height};
     dashboard::Retained& record = dashboard::RetainedPool::writable(cache.retained, *return_queue_, fresh_allocations_);
 
-    const auto paint_layer = [&](ui_paint::Painter& painter, ui_paint::Records& records, bool overlay) {
+    enum class Layer { kBody, kOverlay, kPopups };
+    const auto paint_layer = [&](ui_paint::Painter& painter, ui_paint::Records& records, Layer layer) {
         painter.vertices.clear();
         painter.set_opacity(1.0f);
         records.clear();
         ui_paint::PainterSink sink(painter, records, *icons_, Point{0.0f, 0.0f},
                                    Rect{0.0f, 0.0f, size.width * scale_, size.height * scale_});
         sink.scale = scale_;
-        if (overlay) {
-            target.paint_overlay(sink, content, scale_, fonts);
-        } else {
-            target.paint(sink, content, scale_, fonts);
+        switch (layer) {
+            case Layer::kBody: target.paint(sink, content, scale_, fonts); break;
+            case Layer::kOverlay: target.paint_overlay(sink, content, scale_, fonts); break;
+            case Layer::kPopups: target.paint_popups(sink, content, scale_, fonts); break;
         }
         ui_paint::Records::emit_glyphs(records, fonts, glyphs_);
-        dashboard_view::append_vertices(painter.vertices, overlay ? record.overlay_rects : record.over_rects);
-        dashboard_view::append_ops(records.shapes, overlay ? record.overlay_ops : record.ops);
-        dashboard_view::append_glyphs(glyphs_, overlay ? record.overlay_glyphs : record.glyphs);
+        const bool body = layer == Layer::kBody, overlay = layer == Layer::kOverlay;
+        dashboard_view::append_vertices(painter.vertices,
+                                        body ? record.over_rects : overlay ? record.overlay_rects : record.popup_rects);
+        dashboard_view::append_ops(records.shapes, body ? record.ops : overlay ? record.overlay_ops : record.popup_ops);
+        dashboard_view::append_glyphs(glyphs_, body ? record.glyphs : overlay ? record.overlay_glyphs : record.popup_glyphs);
         painter.vertices.clear();
         records.clear();
     };
-    paint_layer(cache.body, cache.body_records, false);
-    paint_layer(cache.overlay, cache.overlay_records, true);
+    paint_layer(cache.body, cache.body_records, Layer::kBody);
+    paint_layer(cache.overlay, cache.overlay_records, Layer::kOverlay);
+    paint_layer(cache.popups, cache.popup_records, Layer::kPopups);
     record.content_width = size.width;
     record.content_height = size.height;
     record.background = clear_;

@@ -163,8 +163,8 @@ private:
         float scale = 1.0f;
     };
     struct PageCache {
-        ui_paint::Painter body, overlay;
-        ui_paint::Records body_records, overlay_records;
+        ui_paint::Painter body, overlay, popups;
+        ui_paint::Records body_records, overlay_records, popup_records;
         dashboard::LayerSlot retained;
         std::array<float, 7> look_key{};
         float painted_width = 0.0f, painted_height = 0.0f;

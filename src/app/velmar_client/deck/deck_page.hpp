@@ -34,9 +34,11 @@ public:
     virtual bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) = 0;
     virtual bool header_hit(ui_paint::Point) const { return false; }
     virtual float header_extent() const { return 0.0f; }
-    // Body and overlay layers; `content` is (0, 0, width, height) in logical pixels.
+    // Body, overlay and pop-up layers, each drawn over the one before (a layer's text over its own
+    // fills); `content` is (0, 0, width, height) in logical pixels.
     virtual void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) = 0;
     virtual void paint_overlay(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) {}
+    virtual void paint_popups(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) {}
     virtual void press(ui_paint::Point, FontSystem&) {}
     virtual void secondary_press(ui_paint::Point, FontSystem&) {}
     virtual bool pointer_move(ui_paint::Point, FontSystem&) { return false; }

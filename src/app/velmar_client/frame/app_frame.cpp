@@ -255,11 +255,11 @@ void AppFrame::deliver_people() {
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
     if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
     if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
-    // The agent slot steps here whether or not the Run section shows; live, its sync steps the
-    // agent service, whose own wakes count as a move too. The App keeps no minimised state of the
-    // main window, so the slot counts it shown while it exists.
+    // The agent slot pumps whether or not the Run section shows; live, its sync steps the agent
+    // service, whose own wakes count as a move too. The mock's timed step runs only while the deck
+    // rests on the Studio (the App keeps no minimised state of the main window).
     if (slot == PumpedSlot::kAgent && app_.agent) {
-        app_.agent->set_shown(!app_.windows.empty());
+        app_.agent->set_shown(!app_.windows.empty() && agent_on_studio_);
         bool moved = app_.agent->pump(now_ms);
         if (app_.live_services && app_.live_services->agent) moved |= app_.live_services->agent_woke->exchange(false);
         return moved;

@@ -94,7 +94,7 @@ private:
     void grow_hub_lane() override;
     void share_channel() override {}
     bool deck_on_studio() override;
-    void set_agent_studio_visible(bool) override {}
+    void set_agent_studio_visible(bool visible) override { agent_on_studio_ = visible; }
     void watch_agent_channels(std::string_view place) override;
     void drain_asks(AskDrain which) override;
     void drain_asset_editor_asks() override {}
@@ -157,6 +157,7 @@ private:
     std::optional<std::string> undeclared_;  // the last routed batch's warning, until reported
     bool clocks_shown_ = false;
     bool pump_wanted_ = false;
+    bool agent_on_studio_ = false;  // the deck rests on the Studio: the mock agents step only then
 };
 
 }  // namespace velmar::velmar_client

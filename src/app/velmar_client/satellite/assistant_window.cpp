@@ -5,6 +5,8 @@
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/edit_motion.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "hub/hub_pane/pane.hpp"
 #include "paint/ui_paint/painter.hpp"
 
@@ -44,9 +46,18 @@ std::optional<std::uint64_t> AssistantWindow::caret_owner() {
 
 bool AssistantWindow::step(FrameRect area, float dt, float) {
     const auto size = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1);
-    if (size != styled_size_) {
+    bool restyle = size != styled_size_;
+    if (palette_) {
+        ui_paint::Palette palette = palette_();
+        if (!palette_seen_ || palette_seen_->slots != palette.slots || palette_seen_->factors != palette.factors) {
+            theme_ = ui_paint::Theme::derive(event_window_palette(palette));
+            palette_seen_ = std::move(palette);
+            restyle = true;
+        }
+    }
+    if (restyle) {
         styled_size_ = size;
-        panel_.set_look(satellite_theme(), size);
+        panel_.set_look(theme_, size);
     }
     panel_.place({area.x, area.y, area.width, area.height});
     panel_.update(fonts());
@@ -59,7 +70,7 @@ bool AssistantWindow::step(FrameRect area, float dt, float) {
 
 void AssistantWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     install_glyphs(sink, panel_);
-    panel_.paint(sink, satellite_theme());
+    panel_.paint(sink, theme_);
     panel_.core().clear_dirty();
 }
 
@@ -147,8 +158,11 @@ void install_assistant_windows(App& app, std::shared_ptr<ui_paint::FontSystem> f
     auto orchestrator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kOrchestrator, fonts, icons);
     auto creator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
                                                      std::move(icons));
+    const auto app_palette = app_palette_source(app);
     orchestrator->set_look_source(app.look);
     creator->set_look_source(app.look);
+    orchestrator->set_palette_source(app_palette);
+    creator->set_palette_source(app_palette);
     app.tool_panes[1] = std::move(orchestrator);
     app.tool_panes[2] = std::move(creator);
 }

@@ -5,6 +5,7 @@
 // its close button or an Escape the pane does not take hides it. Frame thread only.
 //
 //   install_assistant_windows(app, fonts, icons);   // slots 1 and 2, with a hub
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ public:
     // The App's look, whose text size the panel and its hub follow from the next frame; without
     // one they stay at the middle size.
     void set_look_source(std::shared_ptr<const LookCell> look) { look_ = std::move(look); }
+    // The App's colours, read at every step: the panel and its hub take the theme's look on the
+    // inspector's body (white on a light theme, else the raised surface). Without one they keep
+    // the light look.
+    void set_palette_source(std::function<ui_paint::Palette()> palette) { palette_ = std::move(palette); }
+    const ui_paint::Theme& theme() const { return theme_; }
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override {}
@@ -61,6 +67,9 @@ public:
 private:
     hub_slot::Assistant panel_;
     std::shared_ptr<const LookCell> look_;
+    std::function<ui_paint::Palette()> palette_;
+    std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
+    ui_paint::Theme theme_ = satellite_theme();
     std::uint8_t styled_size_ = 1;  // the text size the panel was last styled for
     std::optional<std::string> clipboard_;
     bool was_open_ = false;

@@ -13,16 +13,19 @@
 
 namespace velmar::velmar_client {
 
-void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
-                                std::shared_ptr<const ui_paint::IconSource> icons) {
-    if (!fonts || !icons) return;
-    // The root viewer holds the theme; the App outlives the panes it owns.
-    const auto app_palette = [&app] {
+std::function<ui_paint::Palette()> app_palette_source(const App& app) {
+    return [&app] {
         ui_paint::Palette palette;
         const bool viewer = !app.windows.empty() && app.windows.front().viewer;
         dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
         return palette;
     };
+}
+
+void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
+                                std::shared_ptr<const ui_paint::IconSource> icons) {
+    if (!fonts || !icons) return;
+    const auto app_palette = app_palette_source(app);
     if (app.hub) {
         auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
         // The inspector's jobs are the user's own clicks: they queue on the control pool, not
@@ -50,6 +53,11 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
     for (std::size_t slot = 1; slot < app.satellites.size(); ++slot) {
         auto& record = app.satellites[slot];
         SatelliteContent* content = satellite_content(app, slot);
+        // The inspector's window was refused: an event picked in a hub is dropped with a line.
+        if (!record && slot == kEventSlot && content && content->take_show_request() && app.hub)
+            if (const auto& asked = app.hub->shell().inspector_target)
+                say_line(app, fmt::format("[hub] inspect event #{} asked; no inspector window this session (refused at boot)",
+                                          asked->target.entry));
         if (!record || !content) continue;
         // A shown window that asks again has something new to show (an ask's result landed).
         if (content->take_show_request()) {

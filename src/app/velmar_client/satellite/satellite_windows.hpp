@@ -5,6 +5,7 @@
 // hands the shown windows' redraw reasons to the shell; closing a window asks its content first.
 // Frame thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -18,6 +19,10 @@ namespace velmar::velmar_client {
 class SatelliteContent;
 
 inline constexpr std::size_t kBrowserSlot = 0, kEventSlot = 3, kEditorSlot = 4, kTeamsWindowSlot = 5;
+
+// The App's current colours (the root viewer holds the theme; the first before there is one),
+// read at every call. The App must outlive the source.
+std::function<ui_paint::Palette()> app_palette_source(const App& app);
 
 // Fills the tool-pane slots of the contents this build has; the inspector only with a hub.
 void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,

@@ -462,13 +462,15 @@ void StudioHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, Fo
     if (!built()) return;
     switch (current_) {
         case StudioSection::kDefine: define_->explorer().paint_overlay(sink, theme_); break;
-        case StudioSection::kWire:
-            wire_->pane.paint_overlays(sink, theme_, fonts);
-            wire_->pane.paint_popups(sink, theme_, fonts);
-            break;
+        case StudioSection::kWire: wire_->pane.paint_overlays(sink, theme_, fonts); break;
         case StudioSection::kRun: break;
         case StudioSection::kData: data_->pane.paint_overlay(sink, theme_); break;
     }
+}
+
+void StudioHost::paint_popups(ui_paint::PaintSink& sink, const Rect&, float, FontSystem& fonts) {
+    // The Wire form's open list, over the form's own text.
+    if (built() && current_ == StudioSection::kWire) wire_->pane.paint_popups(sink, theme_, fonts);
 }
 
 void StudioHost::apply_run(std::vector<agents_pane::AgentsPaneAction> actions) {

@@ -82,6 +82,7 @@ public:
     float header_extent() const override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
+    void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void press(ui_paint::Point at, FontSystem& fonts) override;
     void secondary_press(ui_paint::Point at, FontSystem& fonts) override;
     bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;

@@ -7,6 +7,9 @@
 #include "agents/agent/workspace.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
+#include "hub/hub_slot/shell.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "base/clock.hpp"
 
 namespace velmar::velmar_client {
@@ -37,6 +40,14 @@ TEST(FrameSlots, TheRunTabsMockStepBringsThePumpThatStepsTheAgents) {
     AppFrame frame(app, clock, 1, [] {});
     app.root_driver.emplace();
     app.windows.emplace_back();
+    // The deck rests on the Studio: the mock's timed step runs only then.
+    const hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, hub,
+                                     std::make_shared<test_support::SquareIcons>(), std::nullopt);
+    built.deck->set_reduced_motion(true);
+    ASSERT_TRUE(built.deck->go_to_section(built.studio_index));
+    Deck& deck = *built.deck;
+    app.windows.front().deck = std::move(built.deck);
     agent::AgentWorkspace& agents = *slot_agents(*app.agent);
     for (int pump = 0; pump < 4 && agents.rows().empty(); ++pump) frame.pump();
     ASSERT_FALSE(agents.rows().empty());
@@ -55,6 +66,14 @@ TEST(FrameSlots, TheRunTabsMockStepBringsThePumpThatStepsTheAgents) {
     clock.set_wall(wall + 1600ms);
     frame.tick(clock.now(), false);
     EXPECT_EQ(app.agent->due_ms(), wall_ms + 1600 + AgentSlot::kMockStepMs);
+
+    // Back on the dashboards the step stops; nothing is due until the Studio shows again.
+    ASSERT_TRUE(deck.go_to_section(0));
+    frame.pump();
+    EXPECT_FALSE(app.agent->due_ms());
+    ASSERT_TRUE(deck.go_to_section(built.studio_index));
+    frame.pump();
+    EXPECT_TRUE(app.agent->due_ms());
 }
 
 }  // namespace

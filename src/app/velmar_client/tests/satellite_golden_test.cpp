@@ -1,10 +1,12 @@
 // Each satellite window's content painted on SDL's offscreen driver, its body under its overlay,
 // and compared with its golden: "Teams & people" on the offline access world (a team, the people
 // list), the "Event" inspector on an event of the offline hub, and the data view editor with a
-// changed line, with a template's tree and under the Dark theme.
+// changed line, with a template's tree and under the Dark theme, and the Platform AI window under
+// the Dark theme.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/satellite/assistant_window.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -263,4 +265,20 @@ TEST(SatelliteGolden, TeamsAndPeopleAtTheLargeSize) {
     for (int frame = 0; frame < 8; ++frame) teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
     teams.view().select_list_row(1);
     expect_satellite_golden(teams, 900, 620, "satellite_teams_large.png");
+}
+
+// Under the Dark theme the Platform AI window, its title bar and its hub take the dark colours.
+TEST(SatelliteGolden, PlatformAiFollowsTheDarkTheme) {
+    hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
+    AssistantWindow window(hub, hub_slot::AssistantRole::kOrchestrator, satellite_fixtures::fonts(),
+                           satellite_fixtures::icons());
+    window.set_palette_source([] {
+        ui_paint::Palette palette;
+        dashboard_view::theme_palette_into(palette, 1);
+        return palette;
+    });
+    window.open_panel(1000);
+    window.step({0, 0, 720, 520}, 0.0f, 1.0f);
+    ASSERT_FALSE(window.theme().is_light());
+    expect_satellite_golden(window, 720, 520, "satellite_assistant_dark.png", window.theme().clear);
 }

@@ -155,6 +155,22 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     EXPECT_FALSE(f.app.satellites[kTeamsWindowSlot]->shown);
 }
 
+// With the inspector's window refused at start, an event picked in a hub is dropped with a line.
+TEST(SatelliteWindows, AnEventAskedForWithoutTheInspectorsWindowIsDroppedWithALine) {
+    SatelliteFixture f;
+    std::vector<std::string> lines;
+    f.app.say = [&lines](std::string_view line) { lines.emplace_back(line); };
+    f.app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
+    hub_slot::HubCore hosting(*f.app.hub);
+    f.app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*f.app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
+    step_satellite_windows(f.app);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "[hub] inspect event #106 asked; no inspector window this session (refused at boot)"}));
+    step_satellite_windows(f.app);
+    EXPECT_EQ(lines.size(), 1u) << "one line per ask";
+}
+
 TEST(SatelliteWindows, TheTeamsWindowTakesInput) {
     SatelliteFixture f;
     auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),

@@ -1,8 +1,12 @@
 // The Studio's four sections in the deck's page, drawn on SDL's offscreen driver and compared with
 // their images under tests/golden (VELMAR_UPDATE_GOLDEN=1 rewrites them): the header with the
 // section tabs over Define's explorer of the built-in catalogue, Wire's offline feeds, Run's
-// selected agent and Data's result grid.
+// selected agent and Data's result grid; and Wire's "New subscription…" form with its channel
+// list open, in the deck's three layers.
 #include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
 
 #include "app/velmar_client/studio/studio.hpp"
 #include "explorer/catalogue/documents.hpp"
@@ -47,6 +51,27 @@ protected:
         ui_paint::PainterSink sink(painter, records, studio_golden_icons(), {0, 0}, host_);
         studio_->paint(target ? *target : sink, host_, 1.0f, fonts());
         studio_->paint_overlay(target ? *target : sink, host_, 1.0f, fonts());
+        studio_->paint_popups(target ? *target : sink, host_, 1.0f, fonts());
+    }
+    // The body, the overlay and the pop-ups each in a layer of their own, as the deck draws them:
+    // a layer's fills go under its own text only.
+    void compare_layers(const char* png) {
+        auto scene = gl_test::GlyphScene::create("studio", kStudioGoldenWidth, kStudioGoldenHeight, fonts());
+        ASSERT_TRUE(scene) << scene.error();
+        struct Pass {
+            ui_paint::Painter painter;
+            ui_paint::Records records;
+        };
+        std::array<Pass, 3> passes;
+        for (std::size_t index = 0; index < passes.size(); ++index) {
+            ui_paint::PainterSink sink(passes[index].painter, passes[index].records, studio_golden_icons(), {0, 0}, host_);
+            if (index == 0) studio_->paint(sink, host_, 1.0f, fonts());
+            if (index == 1) studio_->paint_overlay(sink, host_, 1.0f, fonts());
+            if (index == 2) studio_->paint_popups(sink, host_, 1.0f, fonts());
+        }
+        std::vector<gl_test::GlyphScene::Layer> layers;
+        for (const Pass& pass : passes) layers.push_back({&pass.painter, &pass.records});
+        (*scene)->expect_matches_golden(layers, ui_paint::Theme::light().clear, png);
     }
     void compare(const char* png) {
         auto scene = gl_test::GlyphScene::create("studio", kStudioGoldenWidth, kStudioGoldenHeight, fonts());
@@ -94,6 +119,23 @@ TEST_F(StudioGolden, WireShowsTheOfflineFeeds) {
     settle();
     studio_->pointer_move({-100, -100}, fonts());
     compare("studio_wire.png");
+}
+
+// The form's open channel list is drawn over the form's own labels and fields, not under them.
+TEST_F(StudioGolden, WireFormsOpenListCoversTheFormText) {
+    open(StudioSection::kWire);
+    settle();
+    wire_pane::WirePane& pane = studio_->wire().pane;
+    const ui_paint::Rect button = pane.subscription_button();
+    click({button.x + button.width / 2.0f, button.y + button.height / 2.0f});
+    settle();
+    ASSERT_TRUE(pane.form().is_open());
+    const ui_paint::Rect box = pane.form().channel_box();
+    click({box.x + box.width / 2.0f, box.y + box.height / 2.0f});
+    settle();
+    ASSERT_FALSE(ui_paint::is_empty(pane.form().open_list()));
+    studio_->pointer_move({-100, -100}, fonts());
+    compare_layers("studio_wire_form_list.png");
 }
 
 TEST_F(StudioGolden, RunShowsTheSelectedAgent) {

@@ -17,6 +17,9 @@ void Retained::clear_lists() noexcept {
     overlay_rects.clear();
     overlay_glyphs.clear();
     overlay_ops.clear();
+    popup_rects.clear();
+    popup_glyphs.clear();
+    popup_ops.clear();
     rung_sizes.clear();
 }
 

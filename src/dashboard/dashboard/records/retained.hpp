@@ -31,6 +31,10 @@ struct Retained {
     std::vector<RectVertex> overlay_rects;
     std::vector<GlyphOp> overlay_glyphs;
     std::vector<DirectOp> overlay_ops;
+    // What goes above the overlay, drawn last: the open lists of the overlay's forms.
+    std::vector<RectVertex> popup_rects;
+    std::vector<GlyphOp> popup_glyphs;
+    std::vector<DirectOp> popup_ops;
     std::vector<float> rung_sizes;  // size x factor of every glyph, ascending, distinct
     float content_width = 0.0f, content_height = 0.0f;
     std::uint64_t generation = 0;              // grows by one on every re-record
@@ -39,7 +43,7 @@ struct Retained {
 
     float width() const { return content_width; }
     float height() const { return content_height; }
-    // Empties all ten lists and keeps their capacity; nothing else changes.
+    // Empties all thirteen lists and keeps their capacity; nothing else changes.
     void clear_lists() noexcept;
     // The finishing step: rung sizes become the sorted distinct glyph raster sizes.
     void rebuild();

@@ -72,9 +72,13 @@ struct DeckCards::Entry {
     const void* drawn_record = nullptr;
     std::optional<std::uint64_t> drawn_generation;
     float drawn_scale = 0.0f;
-    // The page's overlay layer as a record of its own, made again when the page changes.
-    std::shared_ptr<const dashboard::Retained> above;
-    const void* above_source = nullptr;
+    // The page's overlay and pop-up layers as records of their own, made again when the page
+    // changes.
+    struct Layer {
+        std::shared_ptr<const dashboard::Retained> record;
+        const void* source = nullptr;
+    };
+    Layer above, popups;
 
     ~Entry() {
         if (framebuffer) glDeleteFramebuffers(1, &framebuffer);
@@ -193,29 +197,36 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
         const float logical_w = static_cast<float>(pixels[0]) / scale, logical_h = static_cast<float>(pixels[1]) / scale;
         bool waiting = bodies_->draw_placed_record(card.card_id, *content, {0.0f, 0.0f, logical_w, logical_h}, stage,
                                                    logical_w, logical_h, scale);
-        // What the page carries above its content (its dialogs, menus and pop-ups) goes over it.
-        if (!content->overlay_rects.empty() || !content->overlay_glyphs.empty() || !content->overlay_ops.empty()) {
-            if (!e.above || e.above_source != content.get() || e.above->generation != content->generation) {
-                auto above = std::make_shared<dashboard::Retained>();
-                above->over_rects = content->overlay_rects;
-                above->glyphs = content->overlay_glyphs;
-                above->ops = content->overlay_ops;
-                above->content_width = content->content_width;
-                above->content_height = content->content_height;
-                above->rebuild();
-                above->generation = content->generation;
-                e.above = std::move(above);
-                e.above_source = content.get();
+        // What the page carries above its content (its dialogs and menus) goes over it, and the
+        // open lists of its forms over those.
+        const auto draw_layer = [&](Entry::Layer& layer, std::unique_ptr<PanelBodies>& layer_bodies,
+                                    const std::vector<dashboard::RectVertex>& rects,
+                                    const std::vector<dashboard::GlyphOp>& glyphs,
+                                    const std::vector<dashboard::DirectOp>& ops) {
+            if (rects.empty() && glyphs.empty() && ops.empty()) {
+                layer = {};
+                return;
             }
-            if (!overlay_bodies_) overlay_bodies_ = std::make_unique<PanelBodies>();
+            if (!layer.record || layer.source != content.get() || layer.record->generation != content->generation) {
+                auto record = std::make_shared<dashboard::Retained>();
+                record->over_rects = rects;
+                record->glyphs = glyphs;
+                record->ops = ops;
+                record->content_width = content->content_width;
+                record->content_height = content->content_height;
+                record->rebuild();
+                record->generation = content->generation;
+                layer.record = std::move(record);
+                layer.source = content.get();
+            }
+            if (!layer_bodies) layer_bodies = std::make_unique<PanelBodies>();
             glClear(GL_DEPTH_BUFFER_BIT);
-            waiting = overlay_bodies_->draw_placed_record(card.card_id, *e.above, {0.0f, 0.0f, logical_w, logical_h},
-                                                          stage, logical_w, logical_h, scale) ||
+            waiting = layer_bodies->draw_placed_record(card.card_id, *layer.record, {0.0f, 0.0f, logical_w, logical_h},
+                                                       stage, logical_w, logical_h, scale) ||
                       waiting;
-        } else {
-            e.above.reset();
-            e.above_source = nullptr;
-        }
+        };
+        draw_layer(e.above, overlay_bodies_, content->overlay_rects, content->overlay_glyphs, content->overlay_ops);
+        draw_layer(e.popups, popup_bodies_, content->popup_rects, content->popup_glyphs, content->popup_ops);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         {
             // Averaging the stored bytes, as the window's read-back resolves its samples: a page
@@ -240,6 +251,7 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
     }
     bodies_->forget_others();
     if (overlay_bodies_) overlay_bodies_->forget_others();
+    if (popup_bodies_) popup_bodies_->forget_others();
     return pending;
 }
 

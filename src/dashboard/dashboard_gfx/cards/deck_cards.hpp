@@ -65,6 +65,7 @@ private:
     std::unique_ptr<DeckSnapshot> snapshot_;
     std::unique_ptr<PanelBodies> bodies_;
     std::unique_ptr<PanelBodies> overlay_bodies_;  // the pages' overlay layers, drawn over them
+    std::unique_ptr<PanelBodies> popup_bodies_;    // their open lists, drawn over the overlays
     std::unique_ptr<Scratch> scratch_;
     std::vector<std::unique_ptr<Entry>> entries_;  // kept for the target's life, like its pages
     std::uint64_t recordings_ = 0;

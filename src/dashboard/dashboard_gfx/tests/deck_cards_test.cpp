@@ -135,6 +135,20 @@ TEST_F(DeckCardsGl, APagesOverlayLayerShowsOverItsContent) {
     EXPECT_EQ(pixel_at(pixels, kSceneWidth / 2, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0})) << "closed with the page";
 }
 
+// A page's pop-ups (a form's open list) are drawn over its overlay, and only where they lie.
+TEST_F(DeckCardsGl, APagesPopupLayerShowsOverItsOverlay) {
+    auto page = page_record({0, 1, 0, 1}, 1);
+    push_rect(page->overlay_rects, {kDeckW / 4, kDeckH / 4, kDeckW / 2, kDeckH / 2}, 0.0f, {1, 0, 0, 1});
+    push_rect(page->popup_rects, {kDeckW / 2, kDeckH / 4, kDeckW / 4, kDeckH / 2}, 0.0f, {0, 0, 1, 1});
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 1, page_.of(page)});
+    stage_halves();
+    const auto pixels = draw(deck, 0.0);
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth * 3 / 8, kSceneHeight / 2), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ(pixel_at(pixels, kSceneWidth * 5 / 8, kSceneHeight / 2), (std::array<int, 3>{0, 0, 255}));
+    EXPECT_EQ(pixel_at(pixels, 2, 2), (std::array<int, 3>{0, 255, 0}));
+}
+
 TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
     // The Dashboard (card 0, no record, the whole window) leaves to the left as the green page,
     // resting right of a 40 px rail, pushes in.

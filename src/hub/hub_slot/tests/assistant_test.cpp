@@ -2,6 +2,8 @@
 // the "New" button acting on release only, and a closed panel ignoring the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hub/hub_slot/assistant.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -56,6 +58,13 @@ TEST(AssistantPanel, TitleBarAndNewButtonFollowTheTextSize) {
     EXPECT_EQ(panel.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kSmall));
     panel.set_look(ui_paint::Theme::light(), 1);
     EXPECT_FLOAT_EQ(panel.header(), 46.0f);
+
+    // The "New" label is shaped again in the new type at the next update, and the button grows.
+    panel.update(ui_paint::testing_fonts::fonts());
+    const float medium_width = panel.new_rect().width;
+    panel.set_look(ui_paint::Theme::light(), 2);
+    panel.update(ui_paint::testing_fonts::fonts());
+    EXPECT_GT(panel.new_rect().width, medium_width);
 }
 
 TEST(AssistantPanel, NewActsOnReleaseInsideItAndAClosedPanelIgnoresThePointer) {
@@ -92,6 +101,21 @@ TEST(AssistantPanel, PaintsTitleStatusAndTheConversation) {
     for (std::string_view text : {"Agent Creator", "New", "Not available on the mock feed — run with VELMAR_LIVE=1"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     EXPECT_EQ(sink.icons(), (std::vector<std::string>{"sparkle", "x"}));
+
+    // In a narrow window the status wraps at the frame's width less its side spacing.
+    creator.set_windowed();
+    creator.place({0, 0, 300, 600});
+    creator.update(ui_paint::testing_fonts::fonts());
+    test_support::RecordingSink narrow;
+    creator.paint(narrow, ui_paint::Theme::light());
+    const std::vector<std::string> wrapped = narrow.texts();
+    const auto status = std::find_if(wrapped.begin(), wrapped.end(),
+                                     [](const std::string& text) { return text.starts_with("Not available"); });
+    ASSERT_NE(status, wrapped.end());
+    EXPECT_NE(status->find('\n'), std::string::npos) << *status;
+    std::string joined = *status;
+    std::replace(joined.begin(), joined.end(), '\n', ' ');
+    EXPECT_EQ(joined, "Not available on the mock feed — run with VELMAR_LIVE=1");
 }
 
 }  // namespace

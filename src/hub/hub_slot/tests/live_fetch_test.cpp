@@ -3,6 +3,7 @@
 // superseded listing's reply dropped.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -169,6 +170,27 @@ TEST_F(LiveFetches, ARestartedLaunchDropsTheEarlierListingsReply) {
     for (int round = 0; round < 5; ++round) slot.pump(1000);
     EXPECT_EQ(std::count(sent_types.begin(), sent_types.end(), "NewSessionRequestV2DTO"), 1);
     EXPECT_FALSE(log.contains("asset listing ignored"));
+}
+
+// A reopen that has to start the conversation again forgets the fetches of the launch before it;
+// a reopen of a conversation that is still starting keeps them, so that their replies still land.
+TEST_F(LiveFetches, AReopenForgetsTheEarlierLaunchsFetchesOnlyWhenItRestarts) {
+    sign_in();
+    const session::RestId stale{9001};
+    auto& fed = *slot.shell().fed;
+    const auto holds = [&] {
+        return std::any_of(fed.listing_fetches.begin(), fed.listing_fetches.end(),
+                           [&](const auto& entry) { return entry.first == stale; });
+    };
+    fed.listing_fetches.emplace_back(stale, AssistantRole::kOrchestrator);
+    ASSERT_TRUE(slot.start_conversation(AssistantRole::kOrchestrator, 1000, false));  // no conversation yet
+    EXPECT_FALSE(holds());
+
+    ASSERT_NE(live().launcher_status(AssistantRole::kOrchestrator), nullptr);
+    ASSERT_FALSE(live().launcher_status(AssistantRole::kOrchestrator)->is<LauncherState::Idle>());
+    fed.listing_fetches.emplace_back(stale, AssistantRole::kOrchestrator);
+    slot.start_conversation(AssistantRole::kOrchestrator, 1000, false);  // still starting: it goes on
+    EXPECT_TRUE(holds());
 }
 
 }  // namespace
