@@ -99,12 +99,13 @@ bool Table::apply_toggle(std::string_view path) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
     bool expanded = false;
-    Clock::time_point changed;
+    Clock::duration changing{};
     relayout_animated([&] {
+        const auto at = Clock::now();
         expanded = state_.toggle(path);
-        changed = Clock::now();
+        changing = Clock::now() - at;
     });
-    if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changed - start, Clock::now() - start});
+    if (timing) perf_set_last_toggle({expanded ? "expand" : "collapse", changing, Clock::now() - start});
     return expanded;
 }
 
@@ -137,12 +138,13 @@ void Table::collapse_level() {
 void Table::toggle_level(bool expand) {
     const bool timing = ui_shell::perf_recording();
     const auto start = Clock::now();
-    Clock::time_point changed;
+    Clock::duration changing{};
     relayout_animated([&] {
+        const auto at = Clock::now();
         expand ? expand_level() : collapse_level();
-        changed = Clock::now();
+        changing = Clock::now() - at;
     });
-    if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changed - start, Clock::now() - start});
+    if (timing) perf_set_last_toggle({expand ? "expand_level" : "collapse_level", changing, Clock::now() - start});
 }
 
 std::optional<std::uint64_t> Table::reveal_path(std::string_view path) {
