@@ -814,20 +814,12 @@ TEST_F(FirstMinutes, ARowCarriedInTheHubsRailLiftsGlidesAndSettles) {
         }
         return found;
     };
-    std::optional<TraceFrame> table;
-    std::pair<int, int> pointer_at;
-    for (int y = 140; y < kHeight - 80 && !table; y += 60) {
-        for (const int x : {left + 60, left + 120}) {
-            mark = client.err().size();
-            person.move(x, y);
-            if (client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 5s)) {
-                table = pointed(client.err());
-                pointer_at = {x, y};
-                break;
-            }
-        }
-    }
-    ASSERT_TRUE(table) << "no table of the Hub painted with the pointer over it\n" << client.err().substr(mark_);
+    const std::pair<int, int> pointer_at{left + 60, kHeight / 2};
+    mark = client.err().size();
+    person.move(pointer_at.first, pointer_at.second);
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 30s))
+        << "no table of the Hub painted with the pointer over it\n" << client.err().substr(mark_);
+    const std::optional<TraceFrame> table = pointed(client.err());
     const double to_screen_x = pointer_at.first - table->cursor->first;
     const double to_screen_y = pointer_at.second - table->cursor->second;
     const double row_height = table->content / static_cast<double>(table->rows);
