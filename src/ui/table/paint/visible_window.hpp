@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ui/table/sweeps.hpp"
 #include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
@@ -34,7 +35,8 @@ struct PlannedRow {
 // rows after it. Content coordinates: 0 is the first row's top edge.
 struct WindowPlan {
     std::optional<std::uint64_t> gap;  // a lifted row's slot: rows at or after it sit one lower
-    std::vector<PlannedRow> rows;      // ascending by position, each node once
+    std::vector<SweepGeometry> sweeps;  // the live sweeps where they stood, in the table's order
+    std::vector<PlannedRow> rows;       // ascending by position, each node once
     std::unordered_map<NodeId, std::pair<float, float>> row_y;  // node: (y with its slide, base y)
     std::unordered_set<NodeId> hidden;                          // rows an opening sweep still hides
     std::unordered_map<NodeId, float> ghost_y;
