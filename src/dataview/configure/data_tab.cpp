@@ -148,6 +148,27 @@ void DataTab::build_editor(Editor& editor) const {
     }
 }
 
+void DataTab::refresh_date_text(Editor& editor) const {
+    if (!editor.date && !editor.range) return;
+    const std::string text = editor.date ? editor.date->value_text(date_presets_, today_)
+                                         : editor.range->value_text(range_presets_, today_);
+    const bool same = editor.field && editor.field->text() == text;
+    if (!same) set_field_text(editor, text);
+    editor.invalid = false;
+}
+
+bool DataTab::enter() {
+    if (calendar_) {
+        apply_calendar();
+        return true;
+    }
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return false;
+    const Editor& editor = editors_[focused_editor_];
+    if (!editor.date && !editor.range) return false;
+    commit_entry();  // the focus stays in the line
+    return true;
+}
+
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
     editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
 }
@@ -159,7 +180,8 @@ void DataTab::commit_entry() {
     const std::string text = editor.field->text();
     const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
                                                     : editor.range->apply_text(text, range_presets_, today_);
-    editor.invalid = applied == ui_dates::TextApply::kInvalid;
+    // The line shows what the picker holds: a text that does not read gives way to its value.
+    refresh_date_text(editor);
     if (applied != ui_dates::TextApply::kChanged) return;
     std::optional<dataview::PropertyValue> value;
     if (editor.date && editor.date->committed()) {
@@ -395,6 +417,11 @@ void DataTab::close_lists() {
         if (editor.combo) editor.combo->close_list();
 }
 
+bool DataTab::is_busy() const {
+    return calendar_ || type_list_.is_open() ||
+           std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
+}
+
 bool DataTab::has_open_entry() const {
     return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
@@ -404,6 +431,7 @@ bool DataTab::press(Point at) {
     if (calendar_) return press_calendar(at);
     if (type_list_.is_open()) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
+        if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
         if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
             actions_.push_back({DataAction::ChooseType{type_names_[*pick.value]}});
         return true;
@@ -556,7 +584,7 @@ bool DataTab::pointer_move(Point at) {
     }
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
-                          at.y >= columns_top_ && at.y <= columns_bottom_;
+                          at.y >= columns_top_ && at.y <= rect.y + rect.height;
         changed |= over != column.shown;
         column.shown = over;
     }
@@ -617,6 +645,12 @@ bool DataTab::escape() {
                       std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
     if (open) {
         close_lists();
+        return true;
+    }
+    if (focus_ == Focus::kEditor && focused_editor_ < editors_.size() &&
+        (editors_[focused_editor_].date || editors_[focused_editor_].range)) {
+        refresh_date_text(editors_[focused_editor_]);  // the typed text is dropped
+        focus_ = Focus::kNone;
         return true;
     }
     commit_entry();
@@ -787,7 +821,11 @@ void DataTab::release_calendar(Point at) {
                                            : editor.range->value_text(range_presets_, today_));
         return;
     }
-    if (!clicked(calendar.apply)) return;
+    if (clicked(calendar.apply)) apply_calendar();
+}
+
+void DataTab::apply_calendar() {
+    Editor& editor = editors_[calendar_->editor];
     const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
     calendar_.reset();
     set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)

@@ -73,9 +73,14 @@ public:
     bool tick(float dt);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
+    // Enter: an open calendar applies; a date line is read and keeps the keyboard. True when the
+    // tab used the key (the dialog then goes on to its own Enter unless a pop-up held it).
+    bool enter();
     // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
     void commit_entry();
     bool has_open_entry() const;
+    // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
+    bool is_busy() const;
     bool has_focus() const { return focus_ != Focus::kNone; }
     std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
     // Where the menu of default views opens: below "Load Defaults".
@@ -151,6 +156,8 @@ private:
     void close_lists();
 
     void set_field_text(Editor& editor, const std::string& text) const;
+    void refresh_date_text(Editor& editor) const;
+    void apply_calendar();
     // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
     struct Calendar {
         std::size_t editor = 0;

@@ -170,7 +170,12 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a fixed date is eight digits";
     retype("as_of", "not a date");
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a text that does not read changes nothing";
-    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("as_of")));
+    EXPECT_FALSE(sheet.tab().editor_invalid(sheet.editor("as_of"))) << "the line gives way to the picker's date";
+    ASSERT_TRUE(sheet.dialog.data_tab().has_focus()) << "Enter in a date line keeps the keyboard there";
+    sheet.dialog.insert_text("junk");
+    sheet.dialog.escape();
+    EXPECT_FALSE(sheet.dialog.data_tab().has_focus());
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "Escape drops the typed text";
     retype("as_of", "");
     EXPECT_EQ(stored_date("as_of"), "<none>") << "an emptied date removes the key";
     retype("span", "01/01/2026 - 05/01/2026");
