@@ -662,6 +662,7 @@ bool ConfigureDialog::pointer_left() {
     for (const ui_core::Button& button : footer_) changed |= button.hovered || button.pressed;
     clear_buttons();
     changed |= source_.pointer_left();
+    changed |= data_.pointer_left();
     changed |= fields_.pointer_left();
     changed |= strip_.pointer_left();
     changed |= inspector_.pointer_left();

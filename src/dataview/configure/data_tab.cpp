@@ -633,6 +633,28 @@ bool DataTab::wheel(Point at, float delta) {
     return false;
 }
 
+bool DataTab::pointer_left() {
+    // A far point clears every hover and fade target; a scroll bar drag under way stays put.
+    const auto drag = std::exchange(column_drag_, std::nullopt);
+    const bool changed = pointer_move({-1000000.0f, -1000000.0f});
+    column_drag_ = drag;
+    return changed;
+}
+
+void DataTab::apply_look() {
+    if (calendar_) {
+        Editor& editor = editors_[calendar_->editor];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
+        calendar_.reset();
+    }
+    close_lists();
+    // Every text is shaped again: the mirrors at the next layout, the rest with the labels.
+    name_mirror_.reset();
+    for (Editor& editor : editors_) editor.value.reset();
+    dirty_ = true;
+}
+
 bool DataTab::escape() {
     if (calendar_) {
         Editor& editor = editors_[calendar_->editor];

@@ -68,6 +68,10 @@ public:
     void text_input(std::string_view text);
     void backspace();
     bool pointer_move(Point at);
+    // The pointer left the dialog: hovers and the columns' scroll bars let go.
+    bool pointer_left();
+    // The theme or the fonts changed: pop-ups close unapplied and every text is shaped again.
+    void apply_look();
     bool wheel(Point at, float delta);
     // The columns' scroll bar fades; true while one moves.
     bool tick(float dt);
