@@ -499,9 +499,10 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
 
 ConfigureOutcome ConfigureDialog::enter() {
     if (!model_.is_open() || roles_menu_.open) return {};
-    // Enter commits an open entry of the data tab (every keystroke is applied already).
+    // Enter commits an open entry of the data tab (every keystroke is applied already): an open
+    // calendar applies, a date line is read and keeps the keyboard, anything else is left.
     if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
-        data_.escape();
+        if (!data_.enter()) data_.escape();
         drain_data_actions();
         return {};
     }
@@ -661,6 +662,7 @@ bool ConfigureDialog::pointer_left() {
     for (const ui_core::Button& button : footer_) changed |= button.hovered || button.pressed;
     clear_buttons();
     changed |= source_.pointer_left();
+    changed |= data_.pointer_left();
     changed |= fields_.pointer_left();
     changed |= strip_.pointer_left();
     changed |= inspector_.pointer_left();

@@ -69,6 +69,7 @@ public:
     void retheme() {
         relabel_ = true;
         inspector_.apply_look();
+        data_.apply_look();
     }
 
     std::vector<configure_model::DialogRequest> take_requests() { return model_.take_requests(); }

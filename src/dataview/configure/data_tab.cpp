@@ -19,11 +19,8 @@ using dataview::PropertyEditor;
 
 constexpr float kColumnWidth = 260.0f;
 constexpr float kColumnGap = 16.0f;
-constexpr float kNameWidth = 300.0f;
-constexpr float kTypeWidth = 220.0f;
-
-
-
+constexpr float kTypeWidth = 200.0f;  // the 300 field width over 1.5
+constexpr float kToggle = 13.0f;      // a view switch's box
 std::size_t kind_of(const dataview::PropertyRow& row) { return row.editor.form.index(); }
 
 }  // namespace
@@ -62,12 +59,14 @@ void DataTab::adopt(const configure_model::ConfigureModel& model) {
 
     dataview::PropertyLayout layout;
     catalogue_text_.reset();
+    catalogue_failed_ = false;
     if (draft.data.type.empty()) {
         catalogue_text_.reset();
     } else if (!model.properties()) {
         catalogue_text_ = std::string(kLoadingProperties);
     } else if (!model.properties()->has_value()) {
         catalogue_text_ = "Discovery failed: " + model.properties()->error();
+        catalogue_failed_ = true;
     } else {
         layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::default_pins());
         if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
@@ -149,6 +148,27 @@ void DataTab::build_editor(Editor& editor) const {
     }
 }
 
+void DataTab::refresh_date_text(Editor& editor) const {
+    if (!editor.date && !editor.range) return;
+    const std::string text = editor.date ? editor.date->value_text(date_presets_, today_)
+                                         : editor.range->value_text(range_presets_, today_);
+    const bool same = editor.field && editor.field->text() == text;
+    if (!same) set_field_text(editor, text);
+    editor.invalid = false;
+}
+
+bool DataTab::enter() {
+    if (calendar_) {
+        apply_calendar();
+        return true;
+    }
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return false;
+    const Editor& editor = editors_[focused_editor_];
+    if (!editor.date && !editor.range) return false;
+    commit_entry();  // the focus stays in the line
+    return true;
+}
+
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
     editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
 }
@@ -160,7 +180,8 @@ void DataTab::commit_entry() {
     const std::string text = editor.field->text();
     const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
                                                     : editor.range->apply_text(text, range_presets_, today_);
-    editor.invalid = applied == ui_dates::TextApply::kInvalid;
+    // The line shows what the picker holds: a text that does not read gives way to its value.
+    refresh_date_text(editor);
     if (applied != ui_dates::TextApply::kChanged) return;
     std::optional<dataview::PropertyValue> value;
     if (editor.date && editor.date->committed()) {
@@ -200,8 +221,20 @@ std::string DataTab::value_text(const Editor& editor) const {
 
 void DataTab::layout(FontSystem& fonts) {
     const ConfigLook& l = look;
+    // The columns first: the row texts are fitted to their column's width.
+    const float x = rect.x, y = rect.y;
+    for (std::size_t c = 0; c < 3; ++c)
+        columns_[c].exists = c == 1 || std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
+    columns_[0].x = x;
+    columns_[1].x = x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
+    columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
+    columns_[0].width = columns_[1].width = kColumnWidth;
+    columns_[2].width = std::max(x + rect.width - columns_[2].x, 1.0f);
+    for (std::size_t c = 0; c < 3; ++c)
+        if (columns_[c].width != shaped_widths_[c]) dirty_ = true;
     if (dirty_) {
         dirty_ = false;
+        for (std::size_t c = 0; c < 3; ++c) shaped_widths_[c] = columns_[c].width;
         name_caption_ = fitted_label("Name", l.small_font, l.small_line, 600, 300, fonts);
         type_caption_ = fitted_label("Type", l.small_font, l.small_line, 600, 300, fonts);
         leaf_caption_ = fitted_label("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
@@ -219,103 +252,153 @@ void DataTab::layout(FontSystem& fonts) {
                                       : type_list_.current     ? type_options_->texts[*type_list_.current]
                                       : !type_name_.empty()    ? type_name_
                                                                : std::string(kSelectPrompt);
-        type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 30.0f, fonts);
+        type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 26.0f, fonts);
         type_labels_.clear();
         for (const std::string& text : type_options_->texts)
             type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
         const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
+        view_title_ = fitted_label("VIEW", l.small_font, l.small_line, 600, kColumnWidth, fonts);
         section_titles_.clear();
         const std::string first = pinned == 1 ? unicode::ascii_upper(editors_.front().row.name) : std::string("PRIMARY");
         for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
             section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
         for (Editor& editor : editors_) {
+            // Row texts stay inside their column: a wider one would run under the next column.
+            const float width = std::min(columns_[editor.section].width - 11.0f, 400.0f);
             const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
-            editor.caption = fitted_label(editor.row.name, check ? l.body_font : l.small_font, check ? l.body_line : l.small_line,
-                                    check ? 400 : 600, kColumnWidth - 24.0f, fonts);
+            editor.caption = fitted_label(editor.row.name, l.small_font, l.small_line, 600, check ? width - kToggle - 8.0f : width,
+                                          fonts);
             editor.description.reset();
             if (editor.row.description)
-                editor.description = fitted_label(*editor.row.description, l.small_font, l.small_line, 400, kColumnWidth, fonts);
+                editor.description = fitted_label(*editor.row.description, l.small_font, l.small_line, 400, width, fonts);
             const std::string value = value_text(editor);
             editor.value.reset();
-            if (!value.empty()) editor.value = fitted_label(value, l.body_font, l.body_line, 400, kColumnWidth - 30.0f, fonts);
+            if (!value.empty()) {
+                const bool summary = editor.list != nullptr;  // "3 of 7 selected" in the caption line
+                editor.value = fitted_label(value, summary ? l.small_font : l.body_font, summary ? l.small_line : l.body_line,
+                                            400, summary ? 200.0f : width - 30.0f, fonts);
+            }
             editor.item_labels.clear();
             if (editor.list)
                 for (const std::string& item : editor.list->items())
-                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, kColumnWidth - 40.0f, fonts));
+                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, width - 40.0f, fonts));
             editor.option_labels.clear();
             if (editor.options)
                 for (const std::string& text : editor.options->texts)
-                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, kColumnWidth, fonts));
+                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, width, fonts));
         }
     }
 
-    // The top block: name and type, then the view switches and Load Defaults.
-    const float x = rect.x;
-    const float top = rect.y + l.header_height + l.pad;
-    const float control = control_style(1).control_height;
-    name_.rect = {x, top + l.small_line + l.gap_xs, kNameWidth, control};
+    // The top block: "VIEW", the name across the tab, then the type, Load Defaults and the two
+    // view switches on one row.
+    const float control = control_style(l.density).control_height;
+    name_.rect = {x, y + 72.0f, rect.width, control};
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
         name_mirror_ = fitted_label(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
     }
-    type_list_.anchor = {x + kNameWidth + kColumnGap, name_.rect.y, kTypeWidth, control};
-    const float switches = name_.rect.y + control + 14.0f;
-    const float leaf_width = leaf_caption_ ? leaf_caption_->shown_width() : 90.0f;
-    const float total_width = total_caption_ ? total_caption_->shown_width() : 90.0f;
-    leaf_rows_.button.rect = {x, switches, 16.0f + l.gap_m + leaf_width, 28.0f};
-    total_row_.button.rect = {x + leaf_rows_.button.rect.width + 24.0f, switches, 16.0f + l.gap_m + total_width, 28.0f};
-    const float defaults_width = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
-    load_defaults_.rect = {total_row_.button.rect.x + total_row_.button.rect.width + 24.0f, switches, defaults_width, 28.0f};
+    const float type_y = name_.rect.y + control + 28.0f;
+    type_list_.anchor = {x, type_y, kTypeWidth, control};
+    const float defaults_width = std::max((defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f, 60.0f);
+    load_defaults_.rect = {x + kTypeWidth + kColumnGap, type_y, defaults_width, control};
+    // A switch takes presses on its box and its caption, in a band 18 high around the box.
+    const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
+    const float total_width = total_caption_ ? std::ceil(total_caption_->shown_width()) : 90.0f;
+    const float band_y = type_y + (control - 18.0f) / 2.0f;
+    const float leaf_x = load_defaults_.rect.x + defaults_width + kColumnGap;
+    leaf_rows_.button.rect = {leaf_x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
+    total_row_.button.rect = {leaf_x + kToggle + 8.0f + leaf_width + kColumnGap, band_y, kToggle + 8.0f + total_width, 18.0f};
 
-    // Property columns: the pinned ones, the rest, then the lists.
-    const float rows_top = switches + 28.0f + 20.0f;
-    const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
-    const float column_x[3] = {x, x + (has_pinned ? kColumnWidth + kColumnGap : 0.0f),
-                               x + (has_pinned ? 2.0f : 1.0f) * (kColumnWidth + kColumnGap)};
-    columns_top_ = rows_top + l.small_line + l.gap_s;
-    const float view = std::max(rect.y + rect.height - columns_top_, 0.0f);
-    // The offsets as clamped by the last layout's content heights; rows scroll under the titles.
-    float column_y[3];
+    // Property columns: the primary ones, the rest, then the lists across the rest of the tab.
+    columns_top_ = y + 136.0f + 2.0f * control;
+    columns_bottom_ = y + rect.height - 12.0f;
+    const float view = std::max(columns_bottom_ - columns_top_, 0.0f);
+    float content[3] = {0.0f, 0.0f, 0.0f};
+    for (const Editor& editor : editors_) content[editor.section] += row_height(editor);
     for (std::size_t c = 0; c < 3; ++c) {
-        columns_[c].view = view;
-        columns_[c].x = column_x[c];
-        columns_[c].exists = std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
-        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
-        column_y[c] = columns_top_ - columns_[c].offset;
+        ColumnScroll& column = columns_[c];
+        column.view = view;
+        column.content = std::max(content[c] - 10.0f, 0.0f);
+        column.offset = std::clamp(column.offset, 0.0f, column.limit());
+    }
+    if (single_primary_list()) {
+        // The one primary list fills its column and scrolls itself.
+        columns_[0].view = 1.0f;
+        columns_[0].content = columns_[0].offset = 0.0f;
+        Editor& editor = editors_.front();
+        editor.row_top = columns_top_;
+        const float height = columns_bottom_ - columns_top_ - 18.0f;
+        editor.shown = height >= 100.0f;
+        place_editor(editor, {x, columns_top_ + 18.0f, kColumnWidth - 11.0f, std::max(height, 0.0f)}, fonts);
+        if (!editor.shown) editor.rect = {};
+    }
+    float row_y[3];
+    for (std::size_t c = 0; c < 3; ++c) row_y[c] = columns_top_ - columns_[c].offset;
+    for (std::size_t index = single_primary_list() ? 1 : 0; index < editors_.size(); ++index) {
+        Editor& editor = editors_[index];
+        const ColumnScroll& column = columns_[editor.section];
+        float& top = row_y[editor.section];
+        const float height = row_height(editor);
+        editor.row_top = top;
+        editor.shown = top + height - 10.0f > columns_top_ && top < columns_bottom_;
+        const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
+        place_editor(editor, {column.x, check ? top : top + 18.0f, column.width - 11.0f, control_height(editor)}, fonts);
+        top += height;
     }
     for (Editor& editor : editors_) {
-        float& y = column_y[editor.section];
-        const float cx = column_x[editor.section];
-        if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
-            editor.rect = {cx, y, kColumnWidth, 24.0f};
-            editor.check.button.rect = editor.rect;
-            y += 24.0f;
-        } else if (editor.list) {
-            editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, 200.0f};
-            editor.list->layout(editor.rect, {editor.rect.x, editor.rect.y, editor.rect.width, 26.0f}, 24.0f, 1.0f);
-            y += l.small_line + l.gap_xs + editor.rect.height;
-        } else {
-            editor.rect = {cx, y + l.small_line + l.gap_xs, kColumnWidth, control};
-            if (editor.field) {
-                editor.field->rect = editor.rect;
-                if (!editor.value || editor.value->text() != editor.field->text())
-                    editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
-            }
-            if (editor.combo) editor.combo->anchor = editor.rect;
-            y += l.small_line + l.gap_xs + control;
+        // A date row's description line names the preset its value matches.
+        std::string preset;
+        if (editor.date)
+            if (const auto at = editor.date->matching_preset(date_presets_, today_)) preset = date_presets_[*at].label;
+        if (editor.range)
+            if (const auto at = editor.range->matching_preset(range_presets_, today_)) preset = range_presets_[*at].label;
+        if (preset != editor.preset_text || (!preset.empty() && !editor.preset)) {
+            editor.preset_text = preset;
+            editor.preset.reset();
+            if (!preset.empty()) editor.preset = fitted_label(preset, l.small_font, l.small_line, 400, 400.0f, fonts);
         }
-        y += (editor.description ? l.small_line + 2.0f : 0.0f) + l.pad;
     }
-    for (std::size_t c = 0; c < 3; ++c) {
-        columns_[c].content = std::max(column_y[c] + columns_[c].offset - columns_top_ - l.pad, 0.0f);
-        columns_[c].offset = std::clamp(columns_[c].offset, 0.0f, columns_[c].limit());
+}
+
+bool DataTab::single_primary_list() const {
+    return !editors_.empty() && editors_.front().section == 0 && editors_.front().list &&
+           (editors_.size() == 1 || editors_[1].section != 0);
+}
+
+float DataTab::control_height(const Editor& editor) const {
+    const auto& form = editor.row.editor.form;
+    if (std::holds_alternative<PropertyEditor::Toggle>(form) || std::holds_alternative<PropertyEditor::Unsupported>(form))
+        return 18.0f;
+    if (editor.list) return std::clamp(columns_bottom_ - columns_top_ - 18.0f, 100.0f, 200.0f);
+    return control_style(look.density).control_height;
+}
+
+float DataTab::row_height(const Editor& editor) const {
+    const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
+    const bool description = !editor.list && (editor.row.description || editor.date || editor.range);
+    return 10.0f + (check ? 0.0f : 18.0f) + control_height(editor) + (description ? 16.0f : 0.0f);
+}
+
+void DataTab::place_editor(Editor& editor, Rect control, FontSystem& fonts) {
+    editor.rect = control;
+    if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
+        editor.check.button.rect = control;  // the whole row takes the press
+    } else if (editor.list) {
+        editor.list->layout(control, {control.x, control.y, control.width, 26.0f}, 24.0f, 1.0f);
+    } else {
+        if (editor.field) {
+            editor.field->rect = control;
+            if (!editor.value || editor.value->text() != editor.field->text())
+                editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
+        }
+        if (editor.combo) editor.combo->anchor = control;
     }
 }
 
 Rect DataTab::column_scrollbar(std::size_t index) const {
     const ColumnScroll& column = columns_[index];
     if (!column.exists || column.content <= column.view) return {};
-    return {column.x + kColumnWidth + 2.0f, columns_top_, 9.0f, column.view};
+    return {column.x + column.width - 9.0f, columns_top_, 9.0f, column.view};
 }
 
 bool DataTab::tick(float dt) {
@@ -334,6 +417,11 @@ void DataTab::close_lists() {
         if (editor.combo) editor.combo->close_list();
 }
 
+bool DataTab::is_busy() const {
+    return calendar_ || type_list_.is_open() ||
+           std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
+}
+
 bool DataTab::has_open_entry() const {
     return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
@@ -343,6 +431,7 @@ bool DataTab::press(Point at) {
     if (calendar_) return press_calendar(at);
     if (type_list_.is_open()) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
+        if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
         if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
             actions_.push_back({DataAction::ChooseType{type_names_[*pick.value]}});
         return true;
@@ -392,7 +481,7 @@ bool DataTab::press(Point at) {
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         Editor& editor = editors_[index];
         // Rows scrolled above the columns' top or below their bottom are out of reach.
-        if (!within(editor.rect, at) || at.y < columns_top_ || at.y >= rect.y + rect.height) continue;
+        if (!editor.shown || !within(editor.rect, at) || at.y < columns_top_ || at.y >= columns_bottom_) continue;
         if ((editor.date || editor.range) && within(calendar_button(index), at)) {
             open_calendar(index);
             return true;
@@ -494,7 +583,7 @@ bool DataTab::pointer_move(Point at) {
         return true;
     }
     for (ColumnScroll& column : columns_) {
-        const bool over = column.exists && at.x >= column.x && at.x <= column.x + kColumnWidth + 11.0f &&
+        const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
         changed |= over != column.shown;
         column.shown = over;
@@ -528,10 +617,11 @@ bool DataTab::pointer_move(Point at) {
 
 bool DataTab::wheel(Point at, float delta) {
     for (Editor& editor : editors_)
-        if (editor.list && at.y >= columns_top_ && at.y < rect.y + rect.height && editor.list->wheel(at.x, at.y, delta))
+        if (editor.list && editor.shown && at.y >= columns_top_ && at.y < columns_bottom_ && editor.list->wheel(at.x, at.y, delta))
             return true;
     for (ColumnScroll& column : columns_) {
-        if (!column.exists || at.x < column.x || at.x > column.x + kColumnWidth + 11.0f || at.y < columns_top_) continue;
+        if (!column.exists || at.x < column.x || at.x > column.x + column.width || at.y < columns_top_ || at.y > columns_bottom_)
+            continue;
         const float before = column.offset;
         column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
         if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
@@ -541,6 +631,28 @@ bool DataTab::wheel(Point at, float delta) {
         return true;
     }
     return false;
+}
+
+bool DataTab::pointer_left() {
+    // A far point clears every hover and fade target; a scroll bar drag under way stays put.
+    const auto drag = std::exchange(column_drag_, std::nullopt);
+    const bool changed = pointer_move({-1000000.0f, -1000000.0f});
+    column_drag_ = drag;
+    return changed;
+}
+
+void DataTab::apply_look() {
+    if (calendar_) {
+        Editor& editor = editors_[calendar_->editor];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
+        calendar_.reset();
+    }
+    close_lists();
+    // Every text is shaped again: the mirrors at the next layout, the rest with the labels.
+    name_mirror_.reset();
+    for (Editor& editor : editors_) editor.value.reset();
+    dirty_ = true;
 }
 
 bool DataTab::escape() {
@@ -555,6 +667,12 @@ bool DataTab::escape() {
                       std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
     if (open) {
         close_lists();
+        return true;
+    }
+    if (focus_ == Focus::kEditor && focused_editor_ < editors_.size() &&
+        (editors_[focused_editor_].date || editors_[focused_editor_].range)) {
+        refresh_date_text(editors_[focused_editor_]);  // the typed text is dropped
+        focus_ = Focus::kNone;
         return true;
     }
     commit_entry();
@@ -574,7 +692,7 @@ constexpr float kRelativeRow = 30.0f;  // the "Relative" toggle above the preset
 
 Rect DataTab::calendar_button(std::size_t index) const {
     const Rect r = editors_[index].rect;
-    return {r.x + r.width - 28.0f, r.y, 28.0f, r.height};
+    return {r.x + r.width - r.height, r.y, r.height, r.height};
 }
 
 std::vector<ui_dates::CalendarOrigin> DataTab::calendar_origins() const {
@@ -628,10 +746,24 @@ void DataTab::open_calendar(std::size_t index) {
     calendar.editor = index;
     const Rect field = editor.rect;
     const float width = size.first, height = size.second + kButtonRow + kRelativeRow;
-    float x = std::min(field.x, dialog_rect.x + dialog_rect.width - width - 8.0f);
+    // Below the field, else above it, else beside it: the pop-up never covers the field it edits.
+    const Rect inside{dialog_rect.x + 8.0f, dialog_rect.y + 8.0f, dialog_rect.width - 16.0f, dialog_rect.height - 16.0f};
+    const float clamped_y = std::clamp(field.y, inside.y, std::max(inside.y + inside.height - height, inside.y));
+    float x = std::max(std::min(field.x, inside.x + inside.width - width), inside.x);
     float y = field.y + field.height + 4.0f;
-    if (y + height > dialog_rect.y + dialog_rect.height - 8.0f) y = std::max(field.y - 4.0f - height, dialog_rect.y + 8.0f);
-    x = std::max(x, dialog_rect.x + 8.0f);
+    if (y + height > inside.y + inside.height) {
+        if (field.y - 4.0f - height >= inside.y) {
+            y = field.y - 4.0f - height;
+        } else if (field.x + field.width + 8.0f + width <= inside.x + inside.width) {
+            x = field.x + field.width + 8.0f;
+            y = clamped_y;
+        } else if (field.x - 8.0f - width >= inside.x) {
+            x = field.x - 8.0f - width;
+            y = clamped_y;
+        } else {
+            y = std::max(field.y - 4.0f - height, inside.y);
+        }
+    }
     calendar.rect = {x, y, width, height};
     const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
     const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
@@ -711,7 +843,11 @@ void DataTab::release_calendar(Point at) {
                                            : editor.range->value_text(range_presets_, today_));
         return;
     }
-    if (!clicked(calendar.apply)) return;
+    if (clicked(calendar.apply)) apply_calendar();
+}
+
+void DataTab::apply_calendar() {
+    Editor& editor = editors_[calendar_->editor];
     const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
     calendar_.reset();
     set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)

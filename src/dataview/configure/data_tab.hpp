@@ -68,14 +68,23 @@ public:
     void text_input(std::string_view text);
     void backspace();
     bool pointer_move(Point at);
+    // The pointer left the dialog: hovers and the columns' scroll bars let go.
+    bool pointer_left();
+    // The theme or the fonts changed: pop-ups close unapplied and every text is shaped again.
+    void apply_look();
     bool wheel(Point at, float delta);
     // The columns' scroll bar fades; true while one moves.
     bool tick(float dt);
     // Closes an open list, else lets go of the keyboard; true when there was one.
     bool escape();
+    // Enter: an open calendar applies; a date line is read and keeps the keyboard. True when the
+    // tab used the key (the dialog then goes on to its own Enter unless a pop-up held it).
+    bool enter();
     // Reads a date editor's typed text into its picker (Enter, or the keyboard moving elsewhere).
     void commit_entry();
     bool has_open_entry() const;
+    // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
+    bool is_busy() const;
     bool has_focus() const { return focus_ != Focus::kNone; }
     std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
     // Where the menu of default views opens: below "Load Defaults".
@@ -109,7 +118,7 @@ public:
         float offset = 0.0f, view = 0.0f, content = 0.0f;
         float fade = 0.0f;  // the scroll bar shows while the pointer is over the column
         bool shown = false;
-        float x = 0.0f;
+        float x = 0.0f, width = 260.0f;
         bool exists = false;
         float limit() const { return std::max(content - view, 0.0f); }
     };
@@ -133,9 +142,17 @@ private:
         std::vector<Label> item_labels;
         bool invalid = false;
         std::optional<Label> caption, description, value;
+        std::optional<Label> preset;  // a date editor's matching preset, on its description line
+        std::string preset_text;
+        float row_top = 0.0f;  // the row holds the caption line, the control and the description line
+        bool shown = false;    // some of the row lies in its column's view
     };
 
     void rebuild_editors(const dataview::PropertyLayout& layout);
+    float row_height(const Editor& editor) const;
+    float control_height(const Editor& editor) const;
+    bool single_primary_list() const;
+    void place_editor(Editor& editor, Rect control, FontSystem& fonts);
     void build_editor(Editor& editor) const;
     void refresh_editor(Editor& editor, const dataview::PropertyRow& row);
     void edit_text(const std::function<void(ui_edit::TextField&)>& edit);
@@ -143,6 +160,8 @@ private:
     void close_lists();
 
     void set_field_text(Editor& editor, const std::string& text) const;
+    void refresh_date_text(Editor& editor) const;
+    void apply_calendar();
     // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
     struct Calendar {
         std::size_t editor = 0;
@@ -188,7 +207,11 @@ private:
         name_mirror_, status_label_, catalogue_status_;
     std::vector<Label> section_titles_;
     std::array<ColumnScroll, 3> columns_{};
-    float columns_top_ = 0.0f;  // where the property rows' view begins
+    float columns_top_ = 0.0f;     // where the property rows' view begins
+    float columns_bottom_ = 0.0f;  // and where it ends
+    bool catalogue_failed_ = false;
+    std::array<float, 3> shaped_widths_{};  // the column widths the row texts were fitted to
+    std::optional<Label> view_title_;
     std::optional<std::pair<std::size_t, float>> column_drag_;  // column and grab offset into its thumb
     std::string shown_name_;
     bool dirty_ = true;

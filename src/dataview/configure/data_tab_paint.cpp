@@ -1,5 +1,6 @@
 // The Data tab page painted from what its layout placed.
 #include <algorithm>
+#include <cmath>
 
 #include "dataview/field_lists/clip_sink.hpp"
 #include "dataview/configure/data_tab.hpp"
@@ -27,6 +28,23 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
     }
 }
 
+// A switch's box: rounded by at most 30 % of its side; filled with the accent and ticked when on.
+void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered, const ConfigColours& colours,
+                  float opacity) {
+    const float radius = std::min(colours.radius, 0.3f * box.height);
+    if (hovered)
+        sink.fill_framed_rect({box.x - 2.0f, box.y - 2.0f, box.width + 4.0f, box.height + 4.0f}, 1.0f, all_corners(radius + 2.0f),
+                              faded(colours.accent, opacity * 0.5f), ui_paint::Rgba{0, 0, 0, 0.0f});
+    if (checked) {
+        sink.fill_rounded_rect_uniform(box, radius, faded(colours.accent, opacity));
+        const Rect icon{std::round(box.x + 2.0f), std::round(box.y + 2.0f), std::round(box.width - 4.0f),
+                        std::round(box.height - 4.0f)};
+        sink.icon("check", icon, box, faded(colours.text_on_accent, opacity));
+    } else {
+        sink.fill_framed_rect(box, 1.0f, all_corners(radius), faded(colours.border, opacity), faded(colours.field_bg, opacity));
+    }
+}
+
 }  // namespace
 
 void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
@@ -34,60 +52,68 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const ConfigLook& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
-    const float caption_y = name_.rect.y - l.small_line - l.gap_xs;
-    if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, caption_y, rect, caption);
-    if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, caption_y, rect, caption);
+    const ui_paint::Rgba attention = faded(colours.warn_text, opacity);
+    const ui_paint::Rgba rule = faded(divider_colour(false, colours), opacity);
+    if (view_title_) draw_label(sink, *view_title_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);
+    sink.fill_rect({rect.x, rect.y + 51.0f, rect.width, 1.0f}, rule);
+    if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, name_.rect.y - 18.0f, rect, caption);
     paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
+    if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
-                       type_list_.current ? body : faded(colours.muted_text(), opacity), types_arrived_, l.body_line,
-                       colours, opacity);
+                       types_arrived_ ? body : caption, types_arrived_, l.body_line, colours, opacity);
 
-    // The view switches, Load Defaults and the status beside it.
-    const auto toggle = [&](const CheckBox& box, const std::optional<Label>& label) {
-        CheckBox square = box;
-        square.button.rect.width = 18.0f;
-        paint_check_box(sink, square, colours, opacity);
-        if (label)
-            draw_label(sink, *label, box.button.rect.x + 16.0f + l.gap_m,
-                 box.button.rect.y + (box.button.rect.height - l.body_line) / 2.0f, rect, body);
-    };
-    toggle(leaf_rows_, leaf_caption_);
-    toggle(total_row_, total_caption_);
+    // Load Defaults, the two view switches beside it and the status after them.
     const Rect button = load_defaults_.rect;
-    sink.fill_framed_rect(button, 1.0f, all_corners(std::min(colours.radius, button.height / 2.0f)), faded(colours.border, opacity),
-                          faded(load_defaults_.hovered ? colours.inset_bg : colours.field_bg, opacity));
-    if (defaults_caption_)
-        draw_label(sink, *defaults_caption_, button.x + (button.width - defaults_caption_->shown_width()) / 2.0f,
-             button.y + (button.height - l.body_line) / 2.0f, button, body);
-    if (status_label_)
-        draw_label(sink, *status_label_, button.x + button.width + l.pad, button.y + (button.height - l.small_line) / 2.0f,
-             rect, caption);
+    const ui_paint::LookState state = load_defaults_.pressed && load_defaults_.hovered ? ui_paint::LookState::Down
+                                      : load_defaults_.hovered                        ? ui_paint::LookState::Hover
+                                                                                      : ui_paint::LookState::Rest;
+    ui_paint::paint_button(sink, button, ui_paint::ButtonStyle::Plain, state, opacity, load_defaults_.enabled ? 1.0f : 0.5f,
+                           defaults_caption_ ? &defaults_caption_->buffer() : nullptr, l.body_line, theme);
+    const auto view_switch = [&](const CheckBox& box, const std::optional<Label>& label) {
+        const Rect band = box.button.rect;
+        const Rect square{band.x, band.y + (band.height - 13.0f) / 2.0f, 13.0f, 13.0f};
+        paint_toggle(sink, square, box.checked, box.button.hovered, colours, opacity);
+        if (label) draw_label(sink, *label, square.x + square.width + 8.0f, square.y + (square.height - 18.0f) / 2.0f, rect, body);
+    };
+    view_switch(leaf_rows_, leaf_caption_);
+    view_switch(total_row_, total_caption_);
+    if (status_label_) {
+        const Rect after = total_row_.button.rect;
+        draw_label(sink, *status_label_, after.x + after.width + 16.0f, button.y + (button.height - l.small_line) / 2.0f, rect,
+                   attention);
+    }
 
-    // Section titles over the columns in use, the catalogue's state, then the editors.
-    const float rows_top = button.y + button.height + 20.0f;
-    const bool has_pinned = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 0; });
-    const bool has_lists = std::ranges::any_of(editors_, [](const Editor& e) { return e.section == 2; });
-    const float step = 260.0f + 16.0f;
+    // The column titles over their rule and dividers, the catalogue's state, then the rows in view.
+    const float top = columns_top_;
     if (section_titles_.size() == 3) {
-        if (has_pinned) draw_label(sink, section_titles_[0], rect.x, rows_top, rect, caption);
-        draw_label(sink, section_titles_[1], rect.x + (has_pinned ? step : 0.0f), rows_top, rect, caption);
-        if (has_lists) draw_label(sink, section_titles_[2], rect.x + (has_pinned ? 2.0f : 1.0f) * step, rows_top, rect, caption);
+        if (columns_[0].exists) draw_label(sink, section_titles_[0], columns_[0].x + 2.0f, top - 20.0f, rect, caption);
+        draw_label(sink, section_titles_[1], columns_[1].x + 2.0f, top - 20.0f, rect, caption);
+        if (columns_[2].exists) draw_label(sink, section_titles_[2], columns_[2].x + 2.0f, top - 20.0f, rect, caption);
+    }
+    sink.fill_rect({rect.x, top - 3.0f, rect.width, 1.0f}, rule);
+    const float tab_bottom = rect.y + rect.height;
+    for (std::size_t c : {std::size_t{1}, std::size_t{2}}) {
+        const bool divided = c == 1 ? columns_[0].exists : columns_[2].exists;
+        if (divided) sink.fill_rect({columns_[c].x - 10.0f, top - 3.0f, 1.0f, std::max(tab_bottom - top + 3.0f, 0.0f)}, rule);
     }
     if (catalogue_status_)
-        draw_label(sink, *catalogue_status_, rect.x, rows_top + l.small_line + l.gap_s, rect, faded(colours.muted_text(), opacity));
-    ClipSink rows(sink, {rect.x - 2.0f, columns_top_, rect.width + 4.0f, std::max(rect.y + rect.height - columns_top_, 0.0f)});
+        draw_label(sink, *catalogue_status_, columns_[1].x, top, rect, catalogue_failed_ ? attention : caption);
     for (std::size_t index = 0; index < editors_.size(); ++index) {
         const Editor& editor = editors_[index];
+        if (!editor.shown) continue;
+        const ColumnScroll& column = columns_[editor.section];
+        const Rect view{column.x, top, column.width, std::max(columns_bottom_ - top, 0.0f)};
+        ClipSink rows(sink, {view.x - 2.0f, view.y, view.width + 4.0f, view.height});
         const Rect r = editor.rect;
+        const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
-            CheckBox square = editor.check;
-            square.button.rect.width = 18.0f;
-            paint_check_box(rows, square, colours, opacity);
-            if (editor.caption) draw_label(rows, *editor.caption, r.x + 24.0f, r.y + (r.height - l.body_line) / 2.0f, rect, body);
+            const Rect square{r.x, r.y + (r.height - 13.0f) / 2.0f, 13.0f, 13.0f};
+            paint_toggle(rows, square, editor.check.checked, editor.check.button.hovered, colours, opacity);
+            if (editor.caption)
+                draw_label(rows, *editor.caption, square.x + 21.0f, square.y + (13.0f - l.small_line) / 2.0f, view, caption);
         } else {
-            if (editor.caption) draw_label(rows, *editor.caption, r.x, r.y - l.small_line - l.gap_xs, rect, caption);
+            if (editor.caption) draw_label(rows, *editor.caption, column.x, editor.row_top, view, caption);
             if (editor.list && select_all_label_ && select_matches_label_ && no_matches_label_ && no_items_label_) {
-                const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
                 const bool searching = !editor.list->filter().empty();
                 ui_lists::paint_check_list(rows, theme, *editor.list,
                                            (searching ? select_matches_label_ : select_all_label_)->buffer(),
@@ -101,32 +127,28 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                                area.y + l.gap_s, area, faded(colours.muted_text(), opacity));
                 }
                 if (editor.value)
-                    draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), r.y - l.small_line - l.gap_xs,
-                         rect, caption);
+                    draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), editor.row_top, view, caption);
             } else if (editor.field) {
-                const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
                 paint_text(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);
                 if (editor.date || editor.range) {
-                    const Rect button = calendar_button(index);
-                    rows.icon("calendar-blank", {button.x + 6.0f, button.y + (button.height - 14.0f) / 2.0f, 14.0f, 14.0f},
-                              r, faded(colours.text_secondary, opacity));
+                    const Rect square = calendar_button(index);
+                    const float icon = 0.55f * r.height;
+                    rows.icon("calendar-blank",
+                              {square.x + (square.width - icon) / 2.0f, square.y + (square.height - icon) / 2.0f, icon, icon}, r,
+                              caption);
                 }
             } else if (editor.combo) {
                 paint_select_field(rows, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
                                    editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
                                    colours, opacity);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
-                if (editor.value) draw_label(rows, *editor.value, r.x, r.y + (r.height - l.body_line) / 2.0f, rect, caption);
-            } else {
-                rows.fill_framed_rect(r, 1.0f, all_corners(colours.radius), faded(colours.border, opacity),
-                                      faded(colours.inset_bg, opacity));
-                if (editor.value)
-                    draw_label(rows, *editor.value, r.x + 8.0f, r.y + (r.height - l.body_line) / 2.0f, r, body);
+                if (editor.value) draw_label(rows, *editor.value, r.x, r.y, view, faded(colours.muted_text(), opacity));
             }
         }
-        if (editor.description)
-            draw_label(rows, *editor.description, r.x, r.y + r.height + 2.0f, rect, faded(colours.muted_text(), opacity));
+        // The description line: the row's description, or a date row's matching preset.
+        const std::optional<Label>& line = editor.preset ? editor.preset : editor.description;
+        if (line && !editor.list) draw_label(rows, *line, r.x, r.y + r.height + 2.0f, view, caption);
     }
 
     // Each column's scroll bar while its rows overflow, shown while the pointer is over it.
@@ -135,10 +157,10 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const ColumnScroll& column = columns_[c];
         if (track.width <= 0.0f) continue;
         const float thumb = std::max(column.view / column.content * track.height, 18.0f);
-        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float thumb_top = track.y + (track.height - thumb) * column.offset / column.limit();
         const float shown = column_drag_ && column_drag_->first == c ? 1.0f
                                                                       : column.fade * column.fade * (3.0f - 2.0f * column.fade);
-        sink.fill_rounded_rect_uniform({track.x + 3.0f, top, 3.0f, thumb}, 1.5f, faded(colours.text_muted, opacity * shown));
+        sink.fill_rounded_rect_uniform({track.x + 3.0f, thumb_top, 3.0f, thumb}, 1.5f, faded(colours.text_muted, opacity * shown));
     }
 }
 

@@ -55,6 +55,8 @@ public:
 
     ConfigureDialog& dialog() { return dialog_; }
     const ConfigureDialog& dialog() const { return dialog_; }
+    // A window's one dialog serves each of its views in turn: its lines name the one it edits.
+    void set_label(std::string label) { label_ = std::move(label); }
 
 private:
     ConfigureDialog dialog_;

@@ -455,6 +455,10 @@ bool FilterPopover::pointer_left() {
         row.negate.hovered = row.negate.pressed = row.remove.hovered = row.remove.pressed = false;
         row.kind.hovered.reset();
     }
+    for (ui_splits::Segmented* control : {&terms_match_, &tests_match_, &boundary_}) {
+        changed |= control->hovered.has_value();
+        control->hovered.reset();
+    }
     return changed;
 }
 

@@ -89,12 +89,21 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (status_label_)
         draw_label(sink, *status_label_, r.x + 70.0f, values_caption_y_, r,
                    all_values_error_ ? colours.warn_text : colours.text);
+    // A button's icon and word side by side, centred together. The icon set has no
+    // "download-simple" or "arrow-counter-clockwise": Load all values and Reset show their word alone.
+    const auto icon_and_word = [&](const ui_core::Button& button, const std::optional<Label>& word, float side,
+                                   float word_y, ui_paint::Rgba ink) {
+        if (button.label != "x" && button.label != "check") side = -4.0f;
+        const float word_width = word ? word->shown_width() : 0.0f;
+        const float start = std::max(button.rect.x + (button.rect.width - side - 4.0f - word_width) / 2.0f, button.rect.x + 4.0f);
+        if (side > 0.0f)
+            sink.icon(button.label, {start, button.rect.y + (button.rect.height - side) / 2.0f, side, side}, button.rect, ink);
+        if (word) draw_label(sink, *word, start + side + 4.0f, word_y, button.rect, ink);
+    };
     if (const ui_core::Button& load = buttons_[kLoadAll]; load.enabled) {
         sink.fill_framed_rect(load.rect, 1.0f, all_corners(std::min(colours.radius, 6.0f)), colours.border,
                               load.hovered ? colours.inset_bg : colours.field_bg);
-        if (load_label_)
-            draw_label(sink, *load_label_, load.rect.x + (load.rect.width - load_label_->shown_width()) / 2.0f,
-                       load.rect.y + 4.0f, load.rect, colours.text);
+        icon_and_word(load, load_label_, 11.0f, load.rect.y + 4.0f, colours.text);
     }
 
     // The values as check rows, cut to the list.
@@ -131,8 +140,10 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     for (std::size_t which = 0; which < kFooter.size(); ++which) {
         const ui_core::Button& button = buttons_[kFooter[which]];
         const auto style = kFooter[which] == kApply ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Plain;
-        ui_paint::paint_button(sink, button.rect, style, look_of(button), 1.0f, 1.0f,
-                               footer_labels_[which] ? &footer_labels_[which]->buffer() : nullptr, 18.0f, theme);
+        ui_paint::paint_button(sink, button.rect, style, look_of(button), 1.0f, 1.0f, nullptr, 18.0f, theme);
+        const std::optional<Label>& word = footer_labels_[which];
+        icon_and_word(button, word, 12.0f, button.rect.y + (button.rect.height - 18.0f) / 2.0f,
+                      kFooter[which] == kApply ? colours.text_on_accent : colours.text);
     }
 }
 

@@ -200,7 +200,11 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
 
     table::Table& table = build->kind == dataview::ViewKind::kPivot ? pivot_table_ : tree_table_;
     active_ = build->kind == dataview::ViewKind::kPivot ? ActiveTable::kPivot : ActiveTable::kTree;
-    if (build->table_state) table.set_state(*build->table_state);
+    if (build->table_state) {
+        // A state of its own replaces the collapsed set a re-projection in flight was made for.
+        table.drop_reprojection();
+        table.set_state(*build->table_state);
+    }
     table::TableView view = table_view_for(*build);
     std::shared_ptr<const table::TreeArena> replaced = build->kind == dataview::ViewKind::kPivot
                                                            ? table.adopt_pivot_rows(std::move(view), build->shape)

@@ -215,6 +215,7 @@ public:
     bool filter_text(std::string_view text, std::uint64_t now_ms);
     bool filter_key(table::FilterKey key, std::uint64_t now_ms);
     bool filter_open() const { return strip_->is_open(); }
+    const table::FilterStrip& filter_strip() const { return *strip_; }
     const table::FilterSpec& filter() const { return filter_; }
     std::uint64_t filter_revision() const { return filter_revision_; }
     bool wants_keyboard() const;

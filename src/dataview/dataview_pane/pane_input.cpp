@@ -168,10 +168,13 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
     }
     if (chart_visible() && on(chart_rect(), x, y)) {
         if (focused_ == 2) return std::nullopt;
+        // Leaving the table, its filter row gives up the caret.
+        if (focused_ == 1) strip_->blur();
         focused_ = 2;
         dirty_ = true;
         return std::nullopt;
     }
+    if (focused_ == 1) strip_->blur();
     if (focused_ != 0) dirty_ = true;
     focused_ = 0;
     return std::nullopt;

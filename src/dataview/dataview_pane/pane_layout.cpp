@@ -336,13 +336,14 @@ void DataViewPane::layout_overlays(FontSystem& fonts) {
             Label& label = menu_labels_.emplace_back(item.label, style_.body.size, style_.body.line_height, fonts);
             widest = std::max(widest, label.natural_width(fonts));
         }
-        menu_width_ = widest + style_.badge_icon + 3.0f * 8.0f;
+        // Room for the icon column and the paddings: 44 px past the widest label, 160 to 420 wide.
+        menu_width_ = std::clamp(widest + 3.0f * 8.0f + 0.6f * 20.0f + 8.0f, 160.0f, 420.0f);
     }
     const ui_core::MenuMetrics metrics = menu_metrics();
     const Rect host = overlay_host();
     for (std::size_t index = 0; index < menu_labels_.size(); ++index) {
         const Rect row = menu_.item_rect(index, metrics, host);
-        menu_labels_[index].max_width = std::max(row.width - style_.badge_icon - 3.0f * 8.0f, 10.0f);
+        menu_labels_[index].max_width = std::max(row.width - 36.0f, 16.0f);
         menu_labels_[index].fit(fonts);
     }
 }

@@ -34,7 +34,10 @@ bool is_data_view_kind(std::optional<std::string_view> type_id) {
 std::optional<std::uint64_t> parse_row_number(std::string_view text) { return parse_decimal<std::uint64_t>(text); }
 
 DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce)
-    : kinds_(std::move(kinds)), settings_(std::make_unique<Settings>()), swaps_(nonce) {}
+    : kinds_(std::move(kinds)),
+      settings_(std::make_unique<Settings>()),
+      swaps_(nonce),
+      sheet_room_(std::make_shared<SheetRoom>()) {}
 
 DvHost::~DvHost() = default;
 
@@ -289,7 +292,10 @@ void DvHost::take_picker_result() {
 
 bool DvHost::open_verb_tab(std::span<dashboard_view::Panel> panels, const CardVerb& verb) {
     bool taken = false;
-    visit_panel_dvtab(panels, verb.panel_id, verb.tab_id, [&](DvTab& tab) { taken = tab.open_configure(); });
+    visit_panel_dvtab(panels, verb.panel_id, verb.tab_id, [&](DvTab& tab) {
+        tab.use_sheet_room(sheet_room_);
+        taken = tab.open_configure();
+    });
     return taken;
 }
 
@@ -321,14 +327,17 @@ bool DvHost::reconcile_tabs(std::span<dashboard_view::Panel> panels, const tabpa
                                            verb.panel_id));
         }
     }
-    // The configure sheet is the tab's own: the window's dialog room is open while any is.
+    // Every tab of the window configures in the window's one dialog; the room is open while it is.
     bool sheet_open = false;
     for (dashboard_view::Panel& panel : panels) {
         if (!panel.surface) continue;
         for (const docking::PanelId pane_id : panel.surface->pane_ids())
             if (auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(pane_id)))
                 pane->visit_components([&](std::string_view, tabpane::Component& component) {
-                    if (const DvTab* tab = as_dv_tab(component)) sheet_open |= tab->sheet().open();
+                    if (DvTab* tab = as_dv_tab(component)) {
+                        tab->use_sheet_room(sheet_room_);
+                        sheet_open |= tab->sheet().open();
+                    }
                 });
     }
     changed |= sheet_open != dialog_open_;

@@ -38,6 +38,8 @@ struct Panel;
 
 namespace velmar::velmar_client {
 
+struct SheetRoom;
+
 struct CardVerb {
     std::string tab_id;
     std::uint64_t panel_id = 0;
@@ -228,6 +230,8 @@ private:
     std::optional<access::TeamId> team_to_open_;
     std::vector<std::string> notices_;
     TabKindSwaps swaps_;
+    // The window's one configure dialog, lent to each of its data-view tabs in turn.
+    std::shared_ptr<SheetRoom> sheet_room_;
 };
 
 }  // namespace velmar::velmar_client

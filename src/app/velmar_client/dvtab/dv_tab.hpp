@@ -126,6 +126,8 @@ public:
     SubmitClass apply_spec(dataview::DataViewSpec spec);
     // Opens the configure sheet (the card menu's Configure…); true when it is open.
     bool open_configure();
+    // The configure dialog of the window the tab shows in (its host hands it over each pump).
+    void use_sheet_room(std::shared_ptr<SheetRoom> room) { sheet_.use_room(std::move(room)); }
     // Lays the sheet out over `area`, the host window's area in the coordinates its input comes
     // in, and paints it with its backdrop; nothing while it does not show.
     void paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts);

@@ -60,7 +60,36 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
 PaneSheet::PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool)
     : label_(std::move(label)), pool_(std::move(pool)) {}
 
-PaneSheet::~PaneSheet() = default;
+PaneSheet::~PaneSheet() { unbind(); }
+
+void PaneSheet::use_room(std::shared_ptr<SheetRoom> room) {
+    if (!room || room == room_ || shown()) return;
+    unbind();
+    room_ = std::move(room);
+}
+
+configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts) {
+    if (room_->bound && room_->bound != this && room_->host && room_->host->dialog().is_open()) {
+        log::info(kPaneSheetLog, "[dvtab] '{}': Configure waits: the window's dialog edits another view", label_);
+        return nullptr;
+    }
+    if (!room_->host) room_->host = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    if (room_->bound != this) {
+        room_->bound = this;
+        room_->host->set_label(label_);
+        offered_revision_.reset();  // the dialog may hold another view's feed choices
+    }
+    return room_->host.get();
+}
+
+// The view goes (or moves to another window's room): a dialog still editing it closes, inner
+// editors first, and lets go of it.
+void PaneSheet::unbind() {
+    configure::DialogHost* bound = host();
+    if (!bound) return;
+    for (int step = 0; step < 16 && bound->dialog().is_open(); ++step) bound->dialog().escape();
+    room_->bound = nullptr;
+}
 
 // --- Input -----------------------------------------------------------------------------------
 
@@ -70,7 +99,7 @@ bool PaneSheet::press(dataview_pane::DataViewPane& pane, ui_paint::Point at, boo
     sheet_press_ = open();
     if (sheet_press_) {
         // The sheet is modal: a press beside it still belongs to it, never to the pane below.
-        if (!secondary) host_->dialog().press(at);
+        if (!secondary) host()->dialog().press(at);
         return true;
     }
     // The clipboard is read once as the menu opens, never while it stays open.
@@ -87,7 +116,7 @@ PaneSheet::Outcome PaneSheet::release(dataview_pane::DataViewPane& pane, datavie
     const ui_paint::Point at = *pointer_;
     if (std::exchange(sheet_press_, false)) {
         if (!open()) return out;
-        out = apply(host_->dialog().release(at), pane, adapter);
+        out = apply(host()->dialog().release(at), pane, adapter);
         out.changed = true;
         return out;
     }
@@ -108,20 +137,20 @@ PaneSheet::Outcome PaneSheet::release(dataview_pane::DataViewPane& pane, datavie
 
 bool PaneSheet::move(dataview_pane::DataViewPane& pane, ui_paint::Point at) {
     pointer_ = at;
-    if (open()) return host_->dialog().pointer_move(at);
+    if (open()) return host()->dialog().pointer_move(at);
     return pane.pointer_move(at.x, at.y);
 }
 
 bool PaneSheet::leave(dataview_pane::DataViewPane& pane) {
     pointer_.reset();
-    if (open()) return host_->dialog().pointer_left();
+    if (open()) return host()->dialog().pointer_left();
     pane.cancel_gesture();
     return true;
 }
 
 bool PaneSheet::wheel(dataview_pane::DataViewPane& pane, ui_paint::Point at, float notches, bool zoom) {
     if (open()) {
-        host_->dialog().wheel(at, notches);
+        host()->dialog().wheel(at, notches);
         return true;
     }
     if (zoom) return pane.zoom_by(notches);
@@ -135,7 +164,7 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
                                   const docking::KeyEvent& event) {
     Outcome out;
     if (open()) {
-        configure::ConfigureDialog& dialog = host_->dialog();
+        configure::ConfigureDialog& dialog = host()->dialog();
         out.changed = true;
         if (!event.text.empty()) {
             if (dialog.wants_text()) dialog.insert_text(event.text);
@@ -178,9 +207,10 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
     log::debug(kPaneSheetLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
     switch (action.kind) {
         case Kind::kConfigure:
-            if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
-            offer_feeds();
-            host_->route_action(action, pane, adapter);
+            if (configure::DialogHost* dialog = bind(fonts)) {
+                offer_feeds();
+                dialog->route_action(action, pane, adapter);
+            }
             return;
         case Kind::kShowChanges: adapter.set_show_changes(action.show_changes); return;
         // The pane asked its table for the fit already.
@@ -191,9 +221,10 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
 
 void PaneSheet::open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                                ui_paint::FontSystem& fonts) {
-    if (!host_) host_ = std::make_unique<configure::DialogHost>(fonts, pool_, label_);
+    configure::DialogHost* dialog = bind(fonts);
+    if (!dialog) return;
     offer_feeds();
-    host_->open_on(pane, adapter);
+    dialog->open_on(pane, adapter);
 }
 
 PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_pane::DataViewPane& pane,
@@ -202,35 +233,35 @@ PaneSheet::Outcome PaneSheet::apply(configure::ConfigureOutcome done, dataview_p
     // Cancel and Revert end inside the sheet: only Submit, Publish and Open feed come out.
     if (done.empty()) return out;
     out.submitted = std::holds_alternative<configure_model::Outcome::Submit>(done.outcome.form);
-    out.request = host_->apply(std::move(done), pane, adapter);
+    out.request = host()->apply(std::move(done), pane, adapter);
     return out;
 }
 
 // --- Frame -----------------------------------------------------------------------------------
 
-bool PaneSheet::tick(float dt) { return host_ && host_->dialog().tick(dt); }
+bool PaneSheet::tick(float dt) { return host() && host()->dialog().tick(dt); }
 
 void PaneSheet::pump(dataview_feed::FeedAdapter& adapter) {
-    if (!host_) return;
+    if (!host()) return;
     offer_feeds();
-    host_->pump(adapter);
+    host()->pump(adapter);
 }
 
 bool PaneSheet::offer_feeds() {
-    if (!host_ || !catalogue_ || offered_revision_ == catalogue_->revision()) return false;
+    if (!host() || !catalogue_ || offered_revision_ == catalogue_->revision()) return false;
     offered_revision_ = catalogue_->revision();
-    host_->dialog().feeds_changed(catalogue_->choices());
+    host()->dialog().feeds_changed(catalogue_->choices());
     return true;
 }
 
 void PaneSheet::retheme() {
-    if (host_) host_->dialog().retheme();
+    if (room_->host) room_->host->dialog().retheme();
 }
 
 void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
                       ui_paint::FontSystem& fonts) {
     if (!shown()) return;
-    configure::ConfigureDialog& dialog = host_->dialog();
+    configure::ConfigureDialog& dialog = host()->dialog();
     dialog.layout(area, fonts);
     dialog.paint_sheet(sink, theme);
     dialog.paint_overlays(sink, theme);

@@ -42,11 +42,27 @@ inline constexpr std::uint32_t kKeyShift = 0x4, kKeyControl = 0x20;
 // event; none for keys no tab has a use for (C and X count only with Control).
 std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::uint32_t modifiers);
 
+class PaneSheet;
+
+// The configure dialog a window's views share: built at the first Configure in the window and
+// reused for every opening after, bound to the one view it edits. A sheet that no window handed
+// a room keeps one of its own.
+struct SheetRoom {
+    std::unique_ptr<configure::DialogHost> host;
+    const PaneSheet* bound = nullptr;  // the sheet whose view the dialog edits (or last edited)
+};
+
 class PaneSheet {
 public:
     // `label` names the host in the sheet's log lines; without a pool the preview builds inline.
     PaneSheet(std::string label, std::shared_ptr<ui_shell::WorkerPool> pool);
-    ~PaneSheet();
+    ~PaneSheet();  // a dialog still editing this view closes
+    PaneSheet(const PaneSheet&) = delete;
+    PaneSheet& operator=(const PaneSheet&) = delete;
+
+    // The window's room from now on; a dialog shown on this view keeps its own until it closed.
+    void use_room(std::shared_ptr<SheetRoom> room);
+    const std::shared_ptr<SheetRoom>& room() const { return room_; }
 
     struct Outcome {
         std::optional<dataview_pane::PaneAction> action;  // for the host: anything but Configure
@@ -79,14 +95,14 @@ public:
     bool tick(float dt);
     // The sheet's exchange with the adapter while it is open.
     void pump(dataview_feed::FeedAdapter& adapter);
-    bool shown() const { return host_ && host_->dialog().shown(); }
-    bool open() const { return host_ && host_->dialog().is_open(); }
+    bool shown() const { return host() && host()->dialog().shown(); }
+    bool open() const { return host() && host()->dialog().is_open(); }
     // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
                ui_paint::FontSystem& fonts);
     std::optional<ui_paint::Point> pointer() const { return pointer_; }
     // The dialog once the pane's Configure opened it; null before.
-    const configure::ConfigureDialog* dialog() const { return host_ ? &host_->dialog() : nullptr; }
+    const configure::ConfigureDialog* dialog() const { return host() ? &host()->dialog() : nullptr; }
     // The host's theme changed: the sheet shapes its labels again.
     void retheme();
     // The pool the sheet's preview runs on from its first opening; none: inline.
@@ -104,6 +120,12 @@ private:
                   dataview_feed::FeedAdapter& adapter);
     void route(const dataview_pane::PaneAction& action, dataview_pane::DataViewPane& pane,
                dataview_feed::FeedAdapter& adapter, ui_paint::FontSystem& fonts, Outcome& out);
+    // The room's dialog while it is bound to this sheet; null otherwise.
+    configure::DialogHost* host() const { return room_ && room_->bound == this ? room_->host.get() : nullptr; }
+    // Binds the room's dialog to this sheet, building it at the first Configure; null while it
+    // edits another view.
+    configure::DialogHost* bind(ui_paint::FontSystem& fonts);
+    void unbind();
 
     std::string label_;
     std::shared_ptr<ui_shell::WorkerPool> pool_;
@@ -113,8 +135,8 @@ private:
     bool press_modifier_ = false;  // a header click made with it adds to the view's sorts
     std::shared_ptr<const FeedCatalogue> catalogue_;
     std::optional<std::uint64_t> offered_revision_;  // the catalogue revision the dialog holds
-    // Built at the first Configure: most views are never configured.
-    std::unique_ptr<configure::DialogHost> host_;
+    // Its dialog is built at the first Configure: most views are never configured.
+    std::shared_ptr<SheetRoom> room_ = std::make_shared<SheetRoom>();
 };
 
 }  // namespace velmar::velmar_client

@@ -359,4 +359,37 @@ TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
     EXPECT_FALSE(tab().sheet().open());
 }
 
+// A window's views configure in one dialog: built at the first Configure, reused by the next
+// view once the first is done with it, refused to a second view while it is open, and closed
+// when the view it edits goes away.
+TEST(SheetRoomTest, AWindowsViewsShareOneDialog) {
+    auto room = std::make_shared<SheetRoom>();
+    testing_dvtab::ServedTab first(testing_dvtab::positions_config(), "t-1");
+    auto second = std::make_unique<testing_dvtab::ServedTab>(testing_dvtab::positions_config(), "t-2");
+    first.serve();
+    second->serve();
+    first.tab->use_sheet_room(room);
+    second->tab->use_sheet_room(room);
+    EXPECT_FALSE(room->host) << "built at the first Configure";
+
+    ASSERT_TRUE(first.tab->open_configure());
+    const configure::DialogHost* built = room->host.get();
+    ASSERT_NE(built, nullptr);
+    EXPECT_FALSE(second->tab->open_configure()) << "the dialog edits the first view";
+    EXPECT_FALSE(second->tab->sheet().shown());
+    EXPECT_TRUE(first.tab->sheet().open());
+
+    first.tab->key(docking::KeyEvent{docking::kKeyEscape, {}, 0}, ui_paint::testing_fonts::fonts());
+    ASSERT_FALSE(first.tab->sheet().open());
+    ASSERT_TRUE(second->tab->open_configure());
+    EXPECT_EQ(room->host.get(), built) << "the same dialog, bound to the second view";
+    EXPECT_FALSE(first.tab->sheet().shown()) << "the first view's sheet is gone with it";
+
+    second.reset();
+    EXPECT_FALSE(room->host->dialog().is_open()) << "a view that goes closes the dialog editing it";
+    EXPECT_EQ(room->bound, nullptr);
+    ASSERT_TRUE(first.tab->open_configure());
+    EXPECT_EQ(room->host.get(), built);
+}
+
 }  // namespace

@@ -5,7 +5,9 @@
 // click on its Cancel closes it again without touching the view. A second run opens the sheet by
 // the actions menu's "Configure…", takes a field out of the view on the sheet's Fields tab and
 // submits: the pane shows the view without it. A third points the view at a feed on the Data tab:
-// it follows the feed and shows the rows of its fire. All three run in a 1280 x 800 window.
+// it follows the feed and shows the rows of its fire. A fourth turns on "Show leaf rows" by its caption
+// on the Data tab and submits: the view is asked for with its leaf rows. All four run in a
+// 1280 x 800 window.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -434,6 +436,109 @@ private:
     std::chrono::steady_clock::time_point started_;
 };
 
+// A person turns on "Show leaf rows" on the sheet's Data tab by clicking its caption, not its box,
+// and submits: the view is asked for again with its leaf rows. The run also reads the tab's top
+// block as the window lays it out: the name across the tab, the type box under it with Load
+// Defaults and the switches on its row.
+struct LeafRunSeen {
+    bool timed_out = false;
+    int step_at_timeout = -1;
+    bool types_arrived = false, toggled = false, sheet_closed = false, rebuilt = false;
+    bool leaves_before = false, leaves_after = false;
+    float tab_width = 0.0f, name_width = 0.0f, type_width = 0.0f, defaults_offset = 0.0f;
+    float name_y = 0.0f, type_y = 0.0f, switch_y = 0.0f;
+};
+
+class LeafRowsDriver final : public offscreen_client::ForwardingClient {
+public:
+    LeafRowsDriver(std::unique_ptr<ClientApp> client, LeafRunSeen& seen) : ForwardingClient(std::move(client)), seen_(seen) {
+        started_ = std::chrono::steady_clock::now();
+    }
+
+private:
+    enum class Step { kRing, kFlat, kConfigure, kToggled, kSubmitted };
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        App& app = client_->app();
+        if (out_of_time(seen_, step_, started_, 110s)) return;
+        if (app.windows.empty()) return;
+        DashboardWindow& root = app.windows.front();
+        root.redraw.emplace_back("deadline");
+        auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
+        if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
+        dashboard_view::Stage& stage = viewer->stage();
+        const auto window = static_cast<std::uint32_t>(root.window_id);
+
+        if (step_ == Step::kRing) {
+            stage.select_panel(0);
+            stage.viewer().zoom().blend.duration_ms = 0.0;
+            step_ = Step::kFlat;
+            return;
+        }
+        if (!stage.is_flat() || !stage.viewer().selected) return;
+        ui_paint::Point origin{};
+        const DvTab* tab = data_view_tab(stage, origin);
+        if (!tab) return;
+        const dataview_pane::DataViewPane& pane = tab->pane();
+        const PaneSheet& sheet = tab->sheet();
+        const configure::ConfigureDialog* dialog = sheet.dialog();
+        switch (step_) {
+            case Step::kFlat: {
+                const ui_paint::Rect more = in_window(pane.more_button_rect(), origin);
+                if (more.width <= 0.0f || more.x < 0.0f || !pane.current_build()) return;
+                seen_.leaves_before = pane.current_build()->spec.include_leaves;
+                push_sheet_click(window, more);
+                step_ = Step::kConfigure;
+                return;
+            }
+            case Step::kConfigure: {
+                if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
+                const configure::DataTab& data = dialog->data_tab();
+                // The switches are laid out once the types are in and the labels are shaped.
+                if (!data.type_value() || data.type_value()->text() == configure::kLoadingTypes) return;
+                if (data.leaf_rows().button.rect.width <= 13.0f) return;
+                seen_.types_arrived = true;
+                seen_.tab_width = data.rect.width;
+                seen_.name_width = data.name_rect().width;
+                seen_.type_width = data.type_rect().width;
+                seen_.defaults_offset = data.load_defaults().rect.x - data.rect.x;
+                seen_.name_y = data.name_rect().y;
+                seen_.type_y = data.type_rect().y;
+                seen_.switch_y = data.leaf_rows().button.rect.y;
+                // On the caption, well past the box.
+                const ui_paint::Rect band = data.leaf_rows().button.rect;
+                offscreen_client::push_left_click(window, static_cast<int>(band.x + band.width - 8.0f),
+                                                  static_cast<int>(band.y + band.height / 2.0f));
+                step_ = Step::kToggled;
+                return;
+            }
+            case Step::kToggled: {
+                if (!dialog || dialog->model().draft().include_leaves == seen_.leaves_before) return;
+                seen_.toggled = true;
+                if (!dialog->can_submit()) return;
+                push_sheet_click(window, dialog->submit_button().rect);
+                step_ = Step::kSubmitted;
+                return;
+            }
+            case Step::kSubmitted: {
+                if (sheet.open()) return;
+                seen_.sheet_closed = true;
+                if (!pane.current_build() || pane.current_build()->spec.include_leaves == seen_.leaves_before) return;
+                seen_.rebuilt = true;
+                seen_.leaves_after = pane.current_build()->spec.include_leaves;
+                done_ = true;
+                return;
+            }
+            case Step::kRing: return;
+        }
+    }
+
+    LeafRunSeen& seen_;
+    Step step_ = Step::kRing;
+    std::chrono::steady_clock::time_point started_;
+};
+
 }  // namespace
 
 TEST(ConfigureSheetEndToEnd, MoreButtonOpensTheSheetOverTheWindowAndCancelClosesIt) {
@@ -490,4 +595,22 @@ TEST(ConfigureSheetEndToEnd, AViewPointedAtAFeedFollowsItAndShowsItsFire) {
     EXPECT_EQ(*seen.followed, *seen.picked);
     EXPECT_TRUE(seen.footer.starts_with("\u21c4 Submit adopts feed ")) << seen.footer;
     EXPECT_GT(seen.rows, 0u) << "the fire's rows are shown";
+}
+
+TEST(ConfigureSheetEndToEnd, TheDataTabsLeafRowsCaptionTurnsThemOnAndSubmitAsksForThem) {
+    LeafRunSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "configure leaf rows e2e", 1280, 800, "velmar-sheet-leaf-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<LeafRowsDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_FALSE(seen.timed_out) << "types " << seen.types_arrived << ", toggled " << seen.toggled << ", closed "
+                                 << seen.sheet_closed << ", rebuilt " << seen.rebuilt << ", stuck at step "
+                                 << seen.step_at_timeout;
+    EXPECT_EQ(seen.leaves_after, !seen.leaves_before);
+    // The top block as the window lays it out.
+    EXPECT_FLOAT_EQ(seen.name_width, seen.tab_width) << "the name runs across the tab";
+    EXPECT_FLOAT_EQ(seen.type_width, 200.0f);
+    EXPECT_FLOAT_EQ(seen.defaults_offset, 216.0f);
+    EXPECT_GT(seen.type_y, seen.name_y) << "the type sits under the name";
+    EXPECT_GT(seen.switch_y, seen.type_y) << "the switches stand on the type row";
 }

@@ -170,7 +170,12 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a fixed date is eight digits";
     retype("as_of", "not a date");
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a text that does not read changes nothing";
-    EXPECT_TRUE(sheet.tab().editor_invalid(sheet.editor("as_of")));
+    EXPECT_FALSE(sheet.tab().editor_invalid(sheet.editor("as_of"))) << "the line gives way to the picker's date";
+    ASSERT_TRUE(sheet.dialog.data_tab().has_focus()) << "Enter in a date line keeps the keyboard there";
+    sheet.dialog.insert_text("junk");
+    sheet.dialog.escape();
+    EXPECT_FALSE(sheet.dialog.data_tab().has_focus());
+    EXPECT_EQ(stored_date("as_of"), "20260131") << "Escape drops the typed text";
     retype("as_of", "");
     EXPECT_EQ(stored_date("as_of"), "<none>") << "an emptied date removes the key";
     retype("span", "01/01/2026 - 05/01/2026");
@@ -347,6 +352,63 @@ TEST(DataTabColumns, RowsBelowAColumnsViewAreOutOfReach) {
     sheet.dialog.press(at);
     sheet.dialog.release(at);
     EXPECT_FALSE(sheet.dialog.is_open());
+}
+
+// The top block and the columns: the name across the tab, the type row, and the columns under it.
+TEST(DataTabColumns, PlacesTheTopBlockAndTheColumnsUnderIt) {
+    using Specs = std::vector<dataview::PropertySpec>;
+    const dataview::PropertySpec fund{"fund", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt};
+    const dataview::PropertySpec when{"when", "As of", "date", {}, std::nullopt};
+    const dataview::PropertySpec book{"book", "Books", "list/book", {"Rates"}, std::nullopt};
+    struct Case {
+        const char* what;
+        Specs specs;
+        bool primary, lists;
+    };
+    const Case cases[] = {
+        {"one primary list", {fund, when}, true, false},
+        {"no primary row", {when, book}, false, true},
+        {"all three", {fund, when, book}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataSheet sheet;
+        sheet.dialog.on_reply({DialogReply::Properties{c.specs}});
+        sheet.frame();
+        const DataTab& tab = sheet.tab();
+        const Rect area = tab.rect, name = tab.name_rect(), type = tab.type_rect();
+        EXPECT_FLOAT_EQ(name.y, area.y + 72.0f);
+        EXPECT_FLOAT_EQ(name.width, area.width) << "the name runs across the tab";
+        EXPECT_FLOAT_EQ(type.y, name.y + name.height + 28.0f);
+        EXPECT_FLOAT_EQ(type.width, 200.0f);
+        EXPECT_FLOAT_EQ(tab.load_defaults().rect.x, area.x + 216.0f);
+        EXPECT_GE(tab.load_defaults().rect.width, 60.0f);
+        EXPECT_GT(tab.leaf_rows().button.rect.x, tab.load_defaults().rect.x + tab.load_defaults().rect.width);
+        EXPECT_GT(tab.total_row().button.rect.x, tab.leaf_rows().button.rect.x + tab.leaf_rows().button.rect.width);
+
+        const float top = area.y + 196.0f, bottom = area.y + area.height - 12.0f;
+        EXPECT_EQ(tab.column(0).exists, c.primary);
+        EXPECT_EQ(tab.column(2).exists, c.lists);
+        EXPECT_FLOAT_EQ(tab.column(1).x, area.x + (c.primary ? 276.0f : 0.0f));
+        const Rect date = tab.editor_rect(sheet.editor("when"));
+        EXPECT_FLOAT_EQ(date.y, top + 18.0f) << "the first property under its caption line";
+        EXPECT_FLOAT_EQ(date.width, 249.0f);
+        // A date row keeps its description line for the preset label: 74 high.
+        EXPECT_FLOAT_EQ(tab.column(1).content, 74.0f - 10.0f);
+        if (c.primary) {
+            const Rect funds = tab.editor_rect(sheet.editor("fund"));
+            EXPECT_FLOAT_EQ(funds.y, top + 18.0f);
+            if (!c.lists) EXPECT_FLOAT_EQ(funds.height, bottom - top - 18.0f) << "a lone primary list fills its column";
+            EXPECT_TRUE(tab.column_scrollbar(0).width <= 0.0f);
+        }
+        if (c.lists) {
+            const DataTab::ColumnScroll& lists = tab.column(2);
+            EXPECT_FLOAT_EQ(lists.x, tab.column(1).x + 276.0f);
+            EXPECT_FLOAT_EQ(lists.width, area.x + area.width - lists.x) << "the lists take the rest of the tab";
+            const Rect books = tab.editor_rect(sheet.editor("book"));
+            EXPECT_FLOAT_EQ(books.height, std::clamp(bottom - top - 18.0f, 100.0f, 200.0f));
+        }
+    }
 }
 
 TEST(DataTabLook, LargeDensitiesAreComfortable) {

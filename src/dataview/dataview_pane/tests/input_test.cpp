@@ -270,6 +270,10 @@ TEST_F(PaneInput, PressesMoveTheFocusAndTheWheelScrollsTheActiveTable) {
     pane.on_press(table.x + 20.0f, table.y + 80.0f);
     EXPECT_EQ(pane.focused_area(), 1);
     EXPECT_TRUE(pane.filter_text("x", 11));
+    ASSERT_TRUE(pane.filter_strip().focus());
+    pane.on_press(chart.x + 20.0f, chart.y + 20.0f);
+    EXPECT_FALSE(pane.filter_strip().focus()) << "leaving the table, the filter row gives up its caret";
+    pane.on_press(table.x + 20.0f, table.y + 80.0f);
     EXPECT_TRUE(pane.on_escape()) << "the table's filter closes again";
     pane.on_press(pane.rect.width / 2.0f, 4.0f);  // the toolbar's empty middle
     EXPECT_EQ(pane.focused_area(), 0);

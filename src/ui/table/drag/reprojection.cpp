@@ -15,6 +15,32 @@ ReprojectionResult reproject(const ReprojectionRequest& request) {
 }
 
 std::shared_ptr<const TreeArena> Table::adopt_tree_rows(TableView view, std::uint64_t source_key) {
+    if (!source_key_ || *source_key_ != source_key || !view_ || !view.rows) return adopt_pivot_rows(std::move(view), source_key);
+    // The same tree again (new values under the same nodes): node ids still name the same rows,
+    // so the projection shown, a re-projection in flight, slides and fades all carry over. A
+    // projection behind an expansion change that nothing re-projects, or made around a lifted
+    // row, is stale and made anew by the next layout.
+    std::shared_ptr<const TreeArena> replaced = view_->rows;
+    RowIndexSlot kept = std::move(rows_slot_);
+    const bool stale = !kept.index || (kept.collapse_revision != state_.collapse_revision() && !deferred_) ||
+                       (drag_row_ && row_drag_active_);
+    rows_generation_.reset();
+    header_ = view.columns.pivot_paths.empty() ? build_flat_header(view.columns) : pivot_column_tree(view.columns);
+    view_ = std::move(view);
+    rows_slot_ = RowIndexSlot{};
+    column_offsets_.clear();
+    reorder_.reset();
+    header_click_.armed = false;
+    apply_column_order();
+    if (!stale) {
+        rows_slot_ = std::move(kept);
+        rows_slot_.current = true;
+    }
+    layout();
+    return replaced;
+}
+
+std::shared_ptr<const TreeArena> Table::adopt_pivot_rows(TableView view, std::uint64_t source_key) {
     std::shared_ptr<const TreeArena> replaced = view_ ? view_->rows : nullptr;
     // The adoption lays the new rows out under the current collapsed set on this thread.
     drop_reprojection();
@@ -22,10 +48,6 @@ std::shared_ptr<const TreeArena> Table::adopt_tree_rows(TableView view, std::uin
     set_view(std::move(view));
     source_key_ = source_key;
     return replaced;
-}
-
-std::shared_ptr<const TreeArena> Table::adopt_pivot_rows(TableView view, std::uint64_t source_key) {
-    return adopt_tree_rows(std::move(view), source_key);
 }
 
 // Appends the changes recorded since the log was last taken, when they account for every

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -75,6 +76,11 @@ public:
     // The pane's pointer release. A field clicked into keeps typing until the pointer leaves
     // the strip, so the click itself outlives the release.
     void end_press() { press_.reset(); }
+    // The table lost the keyboard: no field keeps the caret. True when one had it.
+    bool blur() {
+        clicked_ = false;
+        return std::exchange(focus_, std::nullopt).has_value();
+    }
     // Drops every field's text, reports the empty filter and then the close.
     bool close(ui_paint::FontSystem& fonts);
     std::optional<FilterEvent> pop_event();

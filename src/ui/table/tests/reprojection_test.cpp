@@ -123,20 +123,42 @@ TEST_F(Reprojection, AnotherRowSetDiscardsThePendingRequest) {
     EXPECT_FALSE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7)) << "nothing pending";
 }
 
-TEST_F(Reprojection, AdoptingNewRowsDropsThePendingRequestAndHandsBackTheOldRows) {
-    (void)table_.apply_toggle("A");
-    (void)table_.apply_toggle("A");
-    std::optional<ReprojectionResult> answer = run_job();
-    ASSERT_TRUE(answer);
+// New rows of the same tree keep the wait and its answer; rows of another tree end both.
+TEST(ReprojectionAdoption, TheSameSourceKeepsThePendingRequestAnotherDropsIt) {
+    struct Case {
+        std::uint64_t key;
+        bool still_waiting;
+    };
+    for (const Case c : {Case{7, true}, Case{8, false}}) {
+        SCOPED_TRACE(testing::Message() << "source key " << c.key);
+        struct Fixture : Reprojection {
+            using Reprojection::rows_, Reprojection::run_job, Reprojection::table_, Reprojection::visible;
+            void TestBody() override {}
+        } f;
+        Table& table = f.table_;
+        (void)table.apply_toggle("A");
+        for (int step = 0; step < 100 && table.animate(0.1f); ++step) {
+        }
+        (void)table.apply_toggle("A");  // the opening waits
+        std::optional<ReprojectionResult> answer = f.run_job();
+        ASSERT_TRUE(answer);
 
-    auto fresh = std::make_shared<TreeRows<testing_rows::Row>>(testing_rows::flat_groups({{"A", 3}, {"B", 2}}));
-    const std::shared_ptr<const TreeArena> replaced = table_.adopt_tree_rows(TableView{fresh, table_.view()->columns}, 7);
-    EXPECT_EQ(replaced.get(), rows_.get());
-    EXPECT_EQ(table_.source_key(), std::optional<std::uint64_t>{7});
-    EXPECT_FALSE(table_.toggles_deferred());
-    EXPECT_EQ(visible(), 7u) << "the new rows follow the state, the deferred opening included";
-    EXPECT_FALSE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7))
-        << "the late answer finds nothing pending";
+        auto fresh = std::make_shared<TreeRows<testing_rows::Row>>(testing_rows::flat_groups({{"A", 3}, {"B", 2}}));
+        const std::shared_ptr<const TreeArena> replaced = table.adopt_tree_rows(TableView{fresh, table.view()->columns}, c.key);
+        EXPECT_EQ(replaced.get(), f.rows_.get());
+        EXPECT_EQ(table.source_key(), std::optional<std::uint64_t>{c.key});
+        EXPECT_EQ(table.toggles_deferred(), c.still_waiting);
+        if (c.still_waiting) {
+            EXPECT_EQ(f.visible(), 4u) << "the rows shown keep the projection shown until the answer lands";
+            EXPECT_TRUE(table.apply_reprojection(std::move(answer->index), answer->revision, 7));
+            EXPECT_FALSE(table.sweeps().empty()) << "A sweeps open when the answer lands";
+        } else {
+            EXPECT_FALSE(table.apply_reprojection(std::move(answer->index), answer->revision, 7))
+                << "the late answer finds nothing pending";
+        }
+        EXPECT_EQ(f.visible(), 7u) << "the new rows follow the state, the deferred opening included";
+        EXPECT_EQ(table.rows(), fresh.get());
+    }
 }
 
 TEST_F(Reprojection, ChangesMadeOutsideTheTogglesStillReachTheRequest) {
