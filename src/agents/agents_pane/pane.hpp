@@ -201,6 +201,10 @@ public:
     // What the pane shows, for the host and tests.
     const std::optional<std::string>& selected_agent() const noexcept { return selected_; }
     PaneSection section() const noexcept { return section_; }
+    // Where the sections' selector shows a section's segment.
+    Rect section_segment(PaneSection section) const noexcept {
+        return selector_.segment_rect(static_cast<std::size_t>(section));
+    }
     const std::optional<std::string>& chart_placeholder() const noexcept { return placeholder_; }
     const std::vector<std::string>& highlighted_names() const noexcept { return highlighted_; }
     const std::string& memory_caption() const noexcept { return memory_caption_; }
