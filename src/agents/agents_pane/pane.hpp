@@ -14,6 +14,7 @@
 //   for (auto& action : pane.pointer_release(at, fonts)) host.apply(action);
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -200,6 +201,10 @@ public:
     // What the pane shows, for the host and tests.
     const std::optional<std::string>& selected_agent() const noexcept { return selected_; }
     PaneSection section() const noexcept { return section_; }
+    // Where the sections' selector shows a section's segment.
+    Rect section_segment(PaneSection section) const noexcept {
+        return selector_.segment_rect(static_cast<std::size_t>(section));
+    }
     const std::optional<std::string>& chart_placeholder() const noexcept { return placeholder_; }
     const std::vector<std::string>& highlighted_names() const noexcept { return highlighted_; }
     const std::string& memory_caption() const noexcept { return memory_caption_; }
@@ -341,7 +346,10 @@ private:
     float overview_scroll_ = 0.0f, overview_content_ = 0.0f;
     std::uint64_t overview_generation_ = 0;
     std::vector<std::pair<std::string, std::string>> parameters_;
-    std::vector<std::pair<std::size_t, ParameterRow>> parameter_rows_;  // the visible window
+    // The rows of the visible window by index, kept while they stay in it; refitted when the
+    // area's width changes.
+    std::map<std::size_t, ParameterRow> parameter_rows_;
+    float parameter_width_ = -1.0f;  // the area width the cached rows were fitted to
     float properties_scroll_ = 0.0f;
 
     // Behaviour tree.

@@ -279,11 +279,17 @@ void AgentsPane::view_properties(ui_paint::FontSystem& fonts) {
     const auto first = static_cast<std::size_t>(std::max(std::floor(properties_scroll_ / pitch) - 1.0f, 0.0f));
     const auto end = static_cast<std::size_t>(
         std::min(std::ceil((properties_scroll_ + content_.height) / pitch) + 1.0f, count));
-    parameter_rows_.clear();
+    const bool refit = area != parameter_width_;
+    parameter_width_ = area;
+    std::erase_if(parameter_rows_, [&](const auto& row) { return row.first < first || row.first >= end; });
     for (std::size_t index = first; index < end; ++index) {
+        const auto cached = parameter_rows_.find(index);
+        if (cached != parameter_rows_.end() && !refit) continue;
         const auto& [name, value] = parameters_[index];
-        parameter_rows_.emplace_back(index, ParameterRow{fitted_label(name, {m[10], m[11]}, key_column, fonts),
-                                                         fitted_label(value, {m[8], m[9]}, value_column, fonts)});
+        ParameterRow row{fitted_label(name, {m[10], m[11]}, key_column, fonts),
+                         fitted_label(value, {m[8], m[9]}, value_column, fonts)};
+        if (cached != parameter_rows_.end()) cached->second = std::move(row);
+        else parameter_rows_.emplace(index, std::move(row));
     }
     if (parameters_.empty())
         labels_.empty = fitted_label("This agent records no parameters.", {m[10], m[11]},

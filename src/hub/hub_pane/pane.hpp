@@ -294,9 +294,6 @@ private:
     Press press_ = Press::kNone;
     Point last_pointer_{-10000.0f, -10000.0f};
     std::optional<ComposerDrag> composer_drag_;
-    std::optional<std::uint64_t> pressed_item_;  // the transcript entry a press landed on
-    bool item_took_press_ = false;  // its body answered the press (a run card's caret or header)
-    std::optional<std::string> pressed_link_;  // the link under that press
     std::unordered_set<std::uint64_t> expanded_;  // the model's, changed here when the user toggles
     Rect rect_{}, middle_{}, transcript_area_{}, transcript_rect_{}, status_rect_{}, handle_rect_{}, box_rect_{},
         footer_rect_{}, send_rect_{};

@@ -30,7 +30,7 @@ bool HubPane::pointer_moved(Point at) {
     const std::optional<Rect> notice = notice_rect();
     if (dialogs_.any_open()) {
         rail_.pointer_move(-10000.0f, -10000.0f);
-        if (TranscriptView* view = transcript_mut()) view->hover(transcript_rect_, {-10000.0f, -10000.0f});
+        if (TranscriptView* view = transcript_mut()) view->hover({-10000.0f, -10000.0f});
         notice_close_hover_ = false;
         header_.close_hovered = false;
         return true;
@@ -42,7 +42,7 @@ bool HubPane::pointer_moved(Point at) {
     bool item = false;
     if (TranscriptView* view = transcript_mut()) {
         const bool covered = (card_.showing() && over(card_.rect(), at)) || (notice && over(*notice, at));
-        item = view->hover(transcript_rect_, covered ? Point{-10000.0f, -10000.0f} : at);
+        item = view->hover(covered ? Point{-10000.0f, -10000.0f} : at);
     }
     return dialogs || card || item || popup || title_before != header_.title_hovered ||
            close_before != header_.close_hovered || notice_before != notice_close_hover_;
@@ -129,15 +129,10 @@ void HubPane::pointer_pressed(Point at) {
         return;
     }
     if (TranscriptView* view = transcript_mut()) {
-        pressed_item_ = view->item_at(transcript_rect_, at.x, at.y);
-        if (!pressed_item_) return;
         press_ = Press::kTranscript;
-        const TranscriptBody::Outcome outcome = view->pointer(*pressed_item_, 0, transcript_rect_, at);
-        item_took_press_ = outcome != TranscriptBody::Outcome::kNone;
-        pressed_link_ = item_took_press_ ? std::nullopt : view->link_at(*pressed_item_, transcript_rect_, at);
         // An event card's id or time is a link: it opens the inspector at once.
-        if (outcome == TranscriptBody::Outcome::kActivate)
-            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*pressed_item_}});
+        if (const std::optional<std::uint64_t> item = view->press(at))
+            outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
         emit_item_states();
     }
 }
@@ -169,6 +164,9 @@ void HubPane::pointer_dragged(Point at) {
         case Press::kRail:
             rail_.pointer_move(at.x, at.y);
             break;
+        case Press::kTranscript:
+            if (TranscriptView* view = transcript_mut()) view->drag(at);
+            break;
         default:
             break;
     }
@@ -191,22 +189,15 @@ std::optional<std::string> HubPane::pointer_released() {
     } else if (press == Press::kSend && over(send_rect_, at) && can_send()) {
         submit();
     } else if (press == Press::kTranscript) {
-        TranscriptView* view = transcript_mut();
-        const std::optional<std::uint64_t> item = std::exchange(pressed_item_, std::nullopt);
-        const bool body_press = std::exchange(item_took_press_, false);
-        const std::optional<std::string> pressed_link = std::exchange(pressed_link_, std::nullopt);
-        if (view != nullptr && item) {
-            view->pointer(*item, 2, transcript_rect_, at);
+        if (TranscriptView* view = transcript_mut()) {
+            view->drag(at);  // the view's release point is the last it heard of
+            const markdown::ViewClick click = view->release();
             emit_item_states();
-        }
-        // A press the item's body answered (a run card's caret or header) opens no inspector; nor
-        // does a click on a link, whose target goes back to the host.
-        if (view != nullptr && item && !body_press && view->item_at(transcript_rect_, at.x, at.y) == item) {
-            if (pressed_link && view->link_at(*item, transcript_rect_, at) == pressed_link) {
-                link = pressed_link;
-            } else {
-                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{*item}});
-            }
+            // A press the item's body answered (a run card's caret or header) opens no inspector;
+            // nor does a click on a link, whose target goes back to the host.
+            if (click.kind == markdown::ViewClick::Kind::kLink) link = click.link;
+            if (click.kind == markdown::ViewClick::Kind::kItem)
+                outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Inspect{click.item}});
         }
     } else if (press == Press::kRail) {
         if (std::optional<RailAction> action = rail_.click(at.x, at.y)) {
@@ -245,6 +236,9 @@ void HubPane::end_drags() {
 void HubPane::cancel_pointer() {
     if (press_ == Press::kCard) card_.cancel_press();
     if (press_ == Press::kRail) (void)rail_.click(-10000.0f, -10000.0f);
+    if (press_ == Press::kTranscript) {
+        if (TranscriptView* view = transcript_mut()) view->cancel_pointer();
+    }
     press_ = Press::kNone;
     end_drags();
 }

@@ -105,31 +105,42 @@ std::optional<std::uint64_t> TranscriptView::item_at(const ui_paint::Rect& rect,
     return std::nullopt;
 }
 
-TranscriptBody::Outcome TranscriptView::pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect,
-                                                ui_paint::Point at) {
-    const std::optional<std::size_t> index = view_.index_of(id);
-    if (!index) return TranscriptBody::Outcome::kNone;
-    const float width = std::max(rect.width - markdown::MarkdownView::kScrollbarWidth, 1.0f);
-    const TranscriptBody::Outcome outcome =
-        body(view_.items()[*index]).pointer(kind, at.x - rect.x, at.y - item_top(rect, *index), width);
-    if (outcome == TranscriptBody::Outcome::kToggle) set_open(id, (view_.item_state(id) & 1u) == 0);
-    return outcome;
-}
-
-std::optional<std::string> TranscriptView::link_at(std::uint64_t id, const ui_paint::Rect& rect, ui_paint::Point at) const {
-    const std::optional<std::size_t> index = view_.index_of(id);
+std::optional<std::uint64_t> TranscriptView::press(ui_paint::Point at) {
+    const std::optional<std::uint64_t> under = item_at(view_.rect(), at.x, at.y);
+    (void)view_.pointer_pressed(at.x, at.y);
+    const std::optional<std::size_t> index = under ? view_.index_of(*under) : std::nullopt;
     if (!index) return std::nullopt;
-    return body(view_.items()[*index]).link_at(at.x - rect.x, at.y - item_top(rect, *index));
+    auto& item = static_cast<HubItemBody&>(*view_.items()[*index].body);
+    return item.take_activated() ? under : std::nullopt;
 }
 
-bool TranscriptView::hover(const ui_paint::Rect& rect, ui_paint::Point at) {
-    const std::optional<std::uint64_t> under = item_at(rect, at.x, at.y);
-    bool redraw = false;
-    if (hovered_ && hovered_ != under && index_of(*hovered_))
-        redraw = pointer(*hovered_, 1, rect, {-10000.0f, -10000.0f}) != TranscriptBody::Outcome::kNone;
-    hovered_ = under;
-    if (under) redraw = pointer(*under, 1, rect, at) != TranscriptBody::Outcome::kNone || redraw;
-    return redraw;
+markdown::PointerAnswer HubItemBody::link_on_pointer(const markdown::PointerQuery& query,
+                                                     const ui_paint::Rect& geometry) {
+    using Answer = markdown::PointerAnswer;
+    using Outcome = hub_pane::TranscriptBody::Outcome;
+    // An abandoned press is released far outside.
+    const float x = std::isnan(query.x) ? markdown::PointerQuery::kOutside : query.x;
+    const float y = std::isnan(query.y) ? markdown::PointerQuery::kOutside : query.y;
+    const Outcome outcome = body_->pointer(static_cast<std::uint8_t>(query.kind), x, y, geometry.width);
+    switch (query.kind) {
+        case markdown::PointerQuery::Kind::kPress:
+            pressed_link_.reset();
+            activated_ = outcome == Outcome::kActivate;
+            if (outcome == Outcome::kToggle) return Answer{Answer::Kind::kToggle, {}};
+            if (outcome != Outcome::kNone) return Answer{Answer::Kind::kConsumed, {}};
+            if ((pressed_link_ = body_->link_at(x, y))) return Answer{Answer::Kind::kLink, *pressed_link_};
+            return Answer{Answer::Kind::kClick, {}};
+        case markdown::PointerQuery::Kind::kRelease: {
+            const std::optional<std::string> link = std::exchange(pressed_link_, std::nullopt);
+            if (outcome == Outcome::kToggle) return Answer{Answer::Kind::kToggle, {}};
+            if (outcome != Outcome::kNone) return Answer{Answer::Kind::kConsumed, {}};
+            // A link opens only when released over the link it was pressed on.
+            if (link && body_->link_at(x, y) != link) return Answer{Answer::Kind::kConsumed, {}};
+            return Answer{};
+        }
+        case markdown::PointerQuery::Kind::kMove: break;
+    }
+    return outcome != Outcome::kNone ? Answer{Answer::Kind::kConsumed, {}} : Answer{};
 }
 
 }  // namespace velmar::hub_pane

@@ -12,10 +12,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "hub/hub/transcript.hpp"
@@ -58,6 +60,11 @@ public:
     float min_height() const override { return body_->min_height(); }
     // The bodies draw their own hover.
     bool is_interactive() const override { return false; }
+    // The body's pointer outcomes as the view's answers: a toggle flips the item there, a press
+    // elsewhere is a link or a click on the item.
+    markdown::PointerAnswer link_on_pointer(const markdown::PointerQuery& query, const ui_paint::Rect& geometry) override;
+    // Whether the last press asked to open the item at once (an event card's id or time).
+    bool take_activated() { return std::exchange(activated_, false); }
     void set_item_state(std::uint32_t state) override { body_->set_expanded((state & 1u) != 0); }
     void release_caches() override { body_->release_caches(); }
     void set_theme(StyleHandle style) override { body_->set_theme(std::move(style)); }
@@ -65,6 +72,8 @@ public:
 
 private:
     std::unique_ptr<hub_pane::TranscriptBody> body_;
+    std::optional<std::string> pressed_link_;
+    bool activated_ = false;
 };
 
 class TranscriptView {
@@ -101,14 +110,15 @@ public:
     // The item painted under a point of `rect` at the current scroll; none in a gap.
     std::optional<std::uint64_t> item_at(const ui_paint::Rect& rect, float x, float y) const;
     std::optional<std::size_t> index_of(std::uint64_t id) const { return view_.index_of(id); }
-    // Hands a pointer event to the body of item `id` laid out in `rect`; a toggle flips the
-    // item's expanded state, which the pane then reports.
-    TranscriptBody::Outcome pointer(std::uint64_t id, std::uint8_t kind, const ui_paint::Rect& rect, ui_paint::Point at);
-    // The link target under a point of item `id` laid out in `rect`.
-    std::optional<std::string> link_at(std::uint64_t id, const ui_paint::Rect& rect, ui_paint::Point at) const;
-    // The hover: a move to the item under the point, and one far outside to the item it left.
-    // True when either body wants a redraw.
-    bool hover(const ui_paint::Rect& rect, ui_paint::Point at);
+    // Pointer input goes through the markdown view, whose toggle flips an item's expanded bit;
+    // the pane then reports the change. `press` returns the item whose body asked to be opened
+    // at once (an event card's id or time).
+    std::optional<std::uint64_t> press(ui_paint::Point at);
+    void drag(ui_paint::Point at) { (void)view_.pointer_dragged(at.x, at.y); }
+    markdown::ViewClick release() { return view_.pointer_released(); }
+    void cancel_pointer() { view_.cancel_pointer(); }
+    // The hover; one far outside lets go of the item it left. True when a body wants a redraw.
+    bool hover(ui_paint::Point at) { return view_.hover(at.x, at.y); }
 
 private:
     void insert_entry(std::size_t index, const hub::TranscriptEntry& entry, const ItemRenderers& renderers,
@@ -124,7 +134,6 @@ private:
     markdown::MarkdownView view_;
     std::unordered_map<std::uint64_t, Synced> synced_;
     std::uint64_t generation_ = 0;
-    std::optional<std::uint64_t> hovered_;
 };
 
 }  // namespace velmar::hub_pane

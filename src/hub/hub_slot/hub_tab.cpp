@@ -176,10 +176,10 @@ void HubTab::set_key_focus(bool on) {
 }
 
 void HubTab::set_blinking(bool on) {
-    if (blinking_ == on) return;
-    blinking_ = on;
-    std::size_t& count = core_.slot().shell().blinking_tabs;
-    count = on ? count + 1 : (count > 0 ? count - 1 : 0);
+    HubShell& shell = core_.slot().shell();
+    // The window that steps the tab is the one the pulse draws again.
+    if (on) shell.blinking_tabs[this] = shell.stepping_window;
+    else shell.blinking_tabs.erase(this);
 }
 
 bool HubTab::blink() {

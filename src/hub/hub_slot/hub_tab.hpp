@@ -99,7 +99,6 @@ private:
     bool pressed_ = false;
     bool animating_ = false;
     bool focused_ = false;
-    bool blinking_ = false;  // counted in the slot's blinking tabs
     bool caret_lit_ = true;
     std::optional<std::uint64_t> caret_owner_;
     const Clock* clock_ = &system_clock_source();

@@ -58,6 +58,12 @@ HubSlot HubSlot::go_live(velmar_hub::HubSender sender, session::RestPool& rest) 
     return HubSlot(std::move(shell));
 }
 
+bool HubSlot::tab_caret_blinks_in(std::uint64_t window) const {
+    for (const auto& [tab, held_by] : shell_->blinking_tabs)
+        if (!held_by || *held_by == window) return true;
+    return false;
+}
+
 std::optional<std::string> HubSlot::status_text(AssistantRole role) const {
     if (!shell_->live) {
         if (role != AssistantRole::kOrchestrator) return "Not available on the mock feed — run with VELMAR_LIVE=1";
@@ -145,7 +151,7 @@ bool HubSlot::publication_step() {
     bool changed = false;
     std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
-        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+        log::warn(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;

@@ -105,7 +105,11 @@ struct HubShell {
     std::optional<std::string> latest_note;
     std::uint64_t revision = 0;
     std::uint64_t note_count = 0;
-    std::size_t blinking_tabs = 0;  // Hub tabs whose composer caret blinks on the frame loop's pulse
+    // Hub tabs whose composer caret blinks on the frame loop's pulse, each with the window whose
+    // step last ticked it (none when it was ticked outside a window's step).
+    std::unordered_map<const void*, std::optional<std::uint64_t>> blinking_tabs;
+    // The dashboard window whose step is running, while it runs.
+    std::optional<std::uint64_t> stepping_window;
 
     // Logs each note and makes it the latest; each raises the revision.
     void post_notes(std::vector<std::string> notes);
@@ -129,7 +133,9 @@ public:
 
     bool live() const { return shell_->live; }
     // Some Hub tab blinks its caret: its window wants a frame every blink.
-    bool tab_caret_blinks() const { return shell_->blinking_tabs > 0; }
+    bool tab_caret_blinks() const { return !shell_->blinking_tabs.empty(); }
+    // Whether window `window` holds a blinking tab; a tab of no known window counts for all.
+    bool tab_caret_blinks_in(std::uint64_t window) const;
     std::optional<std::string> status_text(AssistantRole role) const;
     bool start_conversation(AssistantRole role, std::int64_t now, bool force);
     bool pump(std::int64_t now);

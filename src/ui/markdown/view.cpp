@@ -438,7 +438,7 @@ bool MarkdownView::pointer_pressed(float x, float y) {
             case PointerAnswer::Kind::kNone: break;
             case PointerAnswer::Kind::kConsumed: clear_selection(); return true;
             case PointerAnswer::Kind::kToggle:
-                item.collapsed = !item.collapsed;
+                toggle(item);
                 clear_selection();
                 return true;
             case PointerAnswer::Kind::kLink: pressed_link_ = std::move(answer.link); break;
@@ -517,16 +517,24 @@ void MarkdownView::take_release(bool report, ViewClick& out) {
             return;
         }
         if (answer.kind == PointerAnswer::Kind::kToggle) {
-            item.collapsed = !item.collapsed;
+            toggle(item);
             clear_selection();
             out = ViewClick{ViewClick::Kind::kConsumed};
             return;
         }
     }
     const ViewClick item_click = click ? ViewClick{ViewClick::Kind::kItem, {}, click->first} : ViewClick{};
+    // A link counts in a body without selectable text too (no selection starts there).
     if (selecting && dragged) out = ViewClick{ViewClick::Kind::kConsumed};
-    else if (!selecting) out = item_click;
     else out = link ? ViewClick{ViewClick::Kind::kLink, std::move(*link)} : item_click;
+}
+
+void MarkdownView::toggle(MarkdownItem& item) {
+    item.collapsed = !item.collapsed;
+    item.extra ^= 1u;
+    item.body->set_item_state(item.extra);
+    item.measured_width = NAN;
+    measure_queue_.push_back(static_cast<std::size_t>(&item - items_.data()));
 }
 
 ViewClick MarkdownView::pointer_released() {

@@ -149,6 +149,9 @@ private:
     Rect geometry(std::size_t item) const;
     float one_line() const;
     void take_release(bool report, ViewClick& out);
+    // A body's toggle flips the item's collapsed flag and its expanded bit (the low bit of the
+    // owner's state word), and tells the body the new state.
+    void toggle(MarkdownItem& item);
 
     const Clock& clock_;
     std::vector<MarkdownItem> items_;

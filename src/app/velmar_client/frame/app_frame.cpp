@@ -188,7 +188,8 @@ bool AppFrame::wants_pulse() { return app_.hub && app_.hub->tab_caret_blinks(); 
 
 void AppFrame::pulse_fired() {
     for (DashboardWindow& window : app_.windows)
-        if (window.viewer) window.redraw.emplace_back("caret");
+        if (window.viewer && app_.hub && app_.hub->tab_caret_blinks_in(window.window_id))
+            window.redraw.emplace_back("caret");
 }
 
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {

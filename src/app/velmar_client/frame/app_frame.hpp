@@ -64,7 +64,7 @@ private:
     FoldCandidates fold_candidates(Instant now, std::chrono::nanoseconds period) override;
     void redraw(RedrawTarget target, std::string_view reason) override;
     bool preview_pending() override { return preview_pending_ && preview_pending_(); }
-    // A Hub tab's caret blinks on the pulse; every dashboard window is drawn again on it.
+    // A Hub tab's caret blinks on the pulse; the window that holds the tab is drawn again on it.
     bool wants_pulse() override;
     void pulse_fired() override;
     // The agent slot's mock step and the offline feed's next publication; the hub keeps no timer.

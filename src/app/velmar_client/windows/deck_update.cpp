@@ -9,6 +9,7 @@
 
 #include "app/velmar_client/app/app.hpp"
 #include "base/panic.hpp"
+#include "hub/hub_slot/shell.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
@@ -148,11 +149,14 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     const float width = update.pixels_w / update.scale, height = update.pixels_h / update.scale;
     viewer.set_stage(FrameRect{0, 0, width, height});
 
+    // A Hub tab that blinks in this step is this window's: the caret pulse draws only it again.
+    if (app.hub) app.hub->shell().stepping_window = state.window_id;
     // The client's root viewer steps its deck in its own advance, so the deck is read after it.
     if (services.step) update.viewer_changed = services.step(dt);
     DeckStep step;
     if (deck) step = step_deck(*deck, viewer, width, height, update.scale, dt, clock_ms());
     if (!services.step) update.viewer_changed = viewer.advance(dt, update.scale);
+    if (app.hub) app.hub->shell().stepping_window.reset();
     update.busy = step.busy;
     update.animating = step.animating;
     update.covered = step.covered;

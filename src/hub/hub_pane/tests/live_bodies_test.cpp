@@ -130,15 +130,16 @@ TEST(LiveBodies, TheCardsIdUnderlinesOnceAndOpensTheInspector) {
 TEST(LiveBodies, TheViewHoversTheCardsIdAndAPressOnItActivates) {
     LiveView live(ui_paint::Theme::light());
     live.view.layout(kRect, markdown::ShapingFonts(ui_edit::fonts()));
-    const ui_paint::Rect rect = kRect;
     const auto& card = dynamic_cast<const EventCardBody&>(TranscriptView::body(live.view.items()[0]));
-    EXPECT_TRUE(live.view.hover(rect, {490, 10}));
+    EXPECT_TRUE(live.view.hover({490, 10}));
     EXPECT_TRUE(card.id_hovered());
-    EXPECT_FALSE(live.view.hover(rect, {488, 12}));
-    EXPECT_TRUE(live.view.hover(rect, {100, 70}));  // onto the next item: the card lets go
+    EXPECT_FALSE(live.view.hover({488, 12}));
+    EXPECT_TRUE(live.view.hover({100, 70}));  // onto the next item: the card lets go
     EXPECT_FALSE(card.id_hovered());
-    EXPECT_EQ(live.view.pointer(1, 0, rect, {490, 10}), TranscriptBody::Outcome::kActivate);
-    EXPECT_EQ(live.view.pointer(1, 0, rect, {200, 45}), TranscriptBody::Outcome::kNone);  // the card's body line
+    EXPECT_EQ(live.view.press({490, 10}), std::optional<std::uint64_t>{1});
+    EXPECT_EQ(live.view.release().kind, markdown::ViewClick::Kind::kNone);  // opened at the press: nothing more
+    EXPECT_EQ(live.view.press({200, 45}), std::nullopt);  // the card's body line: a click on the item
+    EXPECT_EQ(live.view.release(), (markdown::ViewClick{markdown::ViewClick::Kind::kItem, {}, 1}));
 }
 
 TEST(LiveBodies, MessageTilesTakeTheAuthorsTintElseTheNamesHash) {

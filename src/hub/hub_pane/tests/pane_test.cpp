@@ -519,21 +519,25 @@ TEST_F(PaneFixture, AClickOnALinkHandsBackItsTargetAndInspectsNothing) {
     const Rect view = pane.transcript_rect();
     const TranscriptView& transcript = *pane.transcript();
     const float y = view.y - transcript.scroll() + 5;
-    constexpr std::tuple<float, float, bool> kCases[] = {
-        // pressed x, released x, a link click (else the item is inspected)
-        {20.0f, 40.0f, true},     // on the link both times
-        {200.0f, 220.0f, false},  // beside it
-        {20.0f, 220.0f, false},   // pressed on it, released beside it over the same item
+    enum class Got { kLink, kInspect, kNothing };
+    constexpr std::tuple<float, float, Got> kCases[] = {
+        // pressed x, released x, what the click does
+        {20.0f, 40.0f, Got::kLink},       // on the link both times
+        {200.0f, 202.0f, Got::kInspect},  // beside it: the item is inspected
+        {20.0f, 220.0f, Got::kNothing},   // pressed on it, released beside it: the link is let go
+        {200.0f, 260.0f, Got::kNothing},  // dragged past the click slop: no click
     };
-    for (auto [pressed, released, on_link] : kCases) {
+    for (auto [pressed, released, got] : kCases) {
         SCOPED_TRACE(testing::Message() << "pressed " << pressed << " released " << released);
         pane.pointer_pressed({view.x + pressed, y});
         pane.pointer_dragged({view.x + released, y});
         const std::optional<std::string> link = pane.pointer_released();
         const std::vector<hub::HubPaneOutput> outputs = apply_changes();
-        EXPECT_EQ(link, on_link ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt);
-        EXPECT_EQ(outputs.size(), on_link ? 0u : 1u);
-        if (!on_link) EXPECT_NE(single_output<hub::HubPaneOutput::Inspect>(outputs), nullptr);
+        EXPECT_EQ(link, got == Got::kLink ? std::optional<std::string>{"https://desk.example/rates"} : std::nullopt);
+        EXPECT_EQ(outputs.size(), got == Got::kInspect ? 1u : 0u);
+        if (got == Got::kInspect) {
+            EXPECT_NE(single_output<hub::HubPaneOutput::Inspect>(outputs), nullptr);
+        }
     }
 }
 

@@ -134,6 +134,12 @@ TEST(HubTab, TheTabTheDockSendsKeysToBlinksItsCaret) {
     EXPECT_TRUE(tab.needs_redraw());  // the focus border
     tab.tick(0.016);
     EXPECT_TRUE(slot.tab_caret_blinks());
+    EXPECT_TRUE(slot.tab_caret_blinks_in(3)) << "ticked outside a window's step: it counts for every window";
+    slot.shell().stepping_window = 7;
+    tab.tick(0.016);
+    slot.shell().stepping_window.reset();
+    EXPECT_TRUE(slot.tab_caret_blinks_in(7));
+    EXPECT_FALSE(slot.tab_caret_blinks_in(3)) << "the pulse draws only the window that steps the tab";
     EXPECT_TRUE(tab.caret_shown());
     frames(std::chrono::milliseconds{400});
     EXPECT_TRUE(tab.caret_shown());

@@ -217,13 +217,19 @@ TEST_F(MarkdownViewTest, CollapsibleBodiesEaseBetweenHeights) {
             return query.kind == PointerQuery::Kind::kPress ? PointerAnswer{PointerAnswer::Kind::kToggle, {}}
                                                             : PointerAnswer{};
         }
+        void set_item_state(std::uint32_t state) override { told = state; }
+        std::uint32_t told = 0;
     };
-    view.insert(0, MarkdownItem::make(4, "", "tool", true), std::make_unique<Folding>());
+    auto body = std::make_unique<Folding>();
+    const Folding& folding = *body;
+    view.insert(0, MarkdownItem::make(4, "", "tool", true), std::move(body));
     view.set_rect({0, 0, 212, 400});
     settle();
     EXPECT_EQ(view.displayed_height(0), 28.0f) << "created collapsed: its min height";
     EXPECT_TRUE(view.pointer_pressed(20, 10));
     EXPECT_FALSE(view.is_collapsed(4));
+    EXPECT_EQ(view.item_state(4), 1u) << "the toggle sets the expanded bit of the owner's state";
+    EXPECT_EQ(folding.told, 1u);
     view.advance(0.09f, fonts);  // half way: smoothstep(0.5) = 0.5
     EXPECT_NEAR(view.displayed_height(0), 114.0f, 1e-3);
     settle();
