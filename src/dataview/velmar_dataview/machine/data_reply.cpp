@@ -330,7 +330,7 @@ bool leaf_values(const json::DocNode& leaf, std::span<const json::DocNode>& valu
 // The rows of a large answer are made by a few threads at once: the first node with more than
 // one item hands its items out in runs. What they make is what one thread makes.
 constexpr std::size_t kSplitFrom = std::size_t{4} << 20;  // bytes of answer text
-constexpr unsigned kMostRowThreads = 8;
+constexpr unsigned kMostRowThreads = 4;
 
 unsigned row_threads(std::size_t text_bytes) {
     if (text_bytes < kSplitFrom) return 1;
