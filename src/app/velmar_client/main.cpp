@@ -2,12 +2,14 @@
 // size and hand control to the window shell until its event loop ends.
 #include <cstdio>
 #include <memory>
+#include <thread>
 
 #include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "base/log.hpp"
 #include "base/log_line.hpp"
 #include "base/logging.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
 int main() {
@@ -25,7 +27,12 @@ int main() {
         ui_shell_gfx::ShellHooks hooks;
         hooks.start_build_pool = start_build_pool;
         hooks.start_ctl_pool = start_ctl_pool;
-        hooks.warm_fonts = [fonts] { fonts->build(); };
+        hooks.warm_fonts = [fonts] {
+            // The icons are tessellated beside the fonts while the window opens; the start-up
+            // steps that ask for them then copy the built set.
+            const std::jthread icons([] { (void)ui_icons::IconSet::build(); });
+            fonts->build();
+        };
         hooks.make_app = [fonts, observer](ui_shell_gfx::AppStart start) -> std::unique_ptr<ui_shell_gfx::ShellApp> {
             return std::make_unique<ClientApp>(std::move(start), fonts, observer);
         };

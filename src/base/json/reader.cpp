@@ -274,6 +274,34 @@ public:
         }
         *cursor_++ = byte;
     }
+    // Once the text is written in place: copies the plain bytes from `at` up to the next quote,
+    // backslash, control or non-ASCII byte and gives that byte's place, as plain_run_end does.
+    // Sixteen bytes are stored a step whatever the run's length: the bound leaves room for them,
+    // since no more is written than read and a step is taken only with sixteen bytes left.
+    bool in_place() const noexcept { return cursor_ != nullptr; }
+    [[gnu::always_inline]] std::size_t copy_plain_run(std::string_view text, std::size_t at) {
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+        while (at + 16 <= text.size()) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(cursor_), bytes);
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                              _mm_cmplt_epi8(bytes, space));
+            const int mask = _mm_movemask_epi8(stop);
+            if (mask != 0) {
+                const auto run = static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+                cursor_ += run;
+                return at + run;
+            }
+            cursor_ += 16;
+            at += 16;
+        }
+#endif
+        const std::size_t end = plain_run_end(text, at);
+        std::memcpy(cursor_, text.data() + at, end - at);
+        cursor_ += end - at;
+        return end;
+    }
     // The encoding of a scalar value.
     void put_code_point(std::uint32_t code_point) {
         char bytes[4];
@@ -329,9 +357,13 @@ Result<void> Reader::read_string_into(std::string& out) {
     std::size_t at = pos_ + 1;
     Gather gather(out, out.size() + (size - at));
     for (bool first = true;; first = false) {
-        const std::size_t start = at;
-        at = first ? first_end : plain_run_end(text_, at);
-        gather.put(text_.data() + start, at - start);
+        if (!first && gather.in_place()) {
+            at = gather.copy_plain_run(text_, at);
+        } else {
+            const std::size_t start = at;
+            at = first ? first_end : plain_run_end(text_, at);
+            gather.put(text_.data() + start, at - start);
+        }
         if (at >= size) return std::unexpected(error_at(size, "EOF while parsing a string"));
         switch (kStringClass[static_cast<unsigned char>(text_[at])]) {
             case kQuote:

@@ -93,6 +93,32 @@ TEST(Parse, LongEscapedStringsReadWhole) {
               "invalid escape at line 1 column " + std::to_string(bad.size() - 1));
 }
 
+// Once in place, plain runs are copied sixteen bytes a step: runs of every length around a step,
+// and faults in the last bytes of the text, where no whole step is left.
+TEST(Parse, LongEscapedStringsKeepEveryRunLength) {
+    std::string quoted = "\"", expected;
+    for (int piece = 0; piece < 4'000; ++piece) {
+        const std::string run(static_cast<std::size_t>(piece % 41), static_cast<char>('a' + piece % 26));
+        quoted += run + "\\\"";
+        expected += run + "\"";
+    }
+    for (const char* tail : {"", "x", "0123456789abcde", "0123456789abcdef", "0123456789abcdefg"}) {
+        SCOPED_TRACE(tail);
+        const std::string text = quoted + tail + '"';
+        auto doc = Document::parse(text);
+        ASSERT_TRUE(doc) << doc.error().text();
+        EXPECT_EQ(doc->root().as_string(), expected + tail);
+        EXPECT_EQ(*parse(text)->as_string(), expected + tail);
+
+        const std::string open = quoted + tail;
+        EXPECT_EQ(parse(open).error().text(), "EOF while parsing a string at line 1 column " + std::to_string(open.size()));
+        std::string control = quoted + tail + "\x01\"";
+        EXPECT_EQ(parse(control).error().text(),
+                  "control character (\\u0000-\\u001F) found while parsing a string at line 1 column " +
+                      std::to_string(control.size() - 1));
+    }
+}
+
 // Short decimals take a quick path to the nearest double; it must agree with the full conversion.
 TEST(Parse, DecimalsReadAsTheNearestDouble) {
     std::vector<std::string> texts = {"0.1", "-0.0", "5.25", "1.50", "0.000001", "123456789012345",

@@ -34,17 +34,21 @@ ToolOutcome read_tool_reply(session::RestReply& reply) {
 
 DataReply decode_data(RequestId id, session::RestReply reply, const CapturePair* capture) {
     ToolOutcome outcome = read_tool_reply(reply);
+    // The envelope is let go once its answer is out: a large reply is not held twice over
+    // while its rows are made.
+    const auto* envelope = std::get_if<session::RestReply::Reply>(&reply.value);
+    const std::size_t envelope_bytes = envelope != nullptr ? envelope->body.size() : 0;
+    { session::RestReply dropped = std::move(reply); }
     if (auto* failure = std::get_if<ToolFailure>(&outcome)) return failed_reply(id, std::move(failure->message));
     if (std::holds_alternative<ToolTimeout>(outcome)) return failed_reply(id, std::string(kTimedOutText));
     const std::string& text = std::get<ToolText>(outcome).text;
     if (capture != nullptr) {
         const CaptureSink::Queued queued = capture->sink->capture_data(*capture->key, text);
         if (log::enabled(log::Level::kInfo, kMemoryTarget)) {
-            const auto* envelope = std::get_if<session::RestReply::Reply>(&reply.value);
             log::info(kMemoryTarget,
                       "[data-memory] request={} spec={} envelope_utf8_bytes={} document_utf8_bytes={} "
                       "capture_queued={} capture_sample={}",
-                      id.value, fnv1a_key_hash(*capture->key), envelope ? envelope->body.size() : 0, text.size(),
+                      id.value, fnv1a_key_hash(*capture->key), envelope_bytes, text.size(),
                       queued.queued, queued.queued ? queued.sample : 0);
         }
     }
