@@ -317,11 +317,18 @@ struct StudioShown {
     std::optional<std::pair<int, int>> subscribe;
     std::string form;
     int views = -1;
+    // Its list: the first feed's row, the row menu's items with its "Cancel…", the confirmation.
+    std::optional<std::pair<int, int>> first_feed, cancel_item;
+    std::string menu, confirm;
     // With Define open: the explorer's filter (centre, width), whether it has the keys, its text.
     bool define = false;
     std::optional<std::pair<int, int>> define_filter;
     int define_filter_width = 0;
-    std::string define_focus, define_text;
+    std::string define_focus, define_text, define_selected;
+    // The inspector's Edit or View button; the asset editor's window, its sideways scroll, its title.
+    std::optional<std::pair<int, int>> first_asset, action;
+    std::string asset_editor, editor_title;
+    int hoff = 0;
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -344,7 +351,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.tabs[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
     static const std::regex sql(
         R"(\| sql tab=(\S+) focus=(\S+) editor@(\S+) rows@(\S+) first@(\S+) delete@(\S+) dock=(\S+) status='((?:[^'\\]|\\.)*)' filter='((?:[^'\\]|\\.)*)' text='((?:[^'\\]|\\.)*)')");
-    static const std::regex define(R"(\| define filter@(\S+) width=(\d+) focus=(\S+) text='((?:[^'\\]|\\.)*)')");
+    static const std::regex define(R"(\| define filter@(\S+) width=(\d+) focus=(\S+) text='((?:[^'\\]|\\.)*)' selected=(\S+))");
     std::smatch match;
     if (std::regex_search(line, match, define)) {
         shown.define = true;
@@ -352,6 +359,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.define_filter_width = std::stoi(match[2]);
         shown.define_focus = match[3];
         shown.define_text = match[4];
+        shown.define_selected = match[5];
     }
     if (std::regex_search(line, match, sql)) {
         shown.data = true;
@@ -366,11 +374,23 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.filter = match[9];
         shown.text = match[10];
     }
-    static const std::regex wire(R"(\| wire subscribe@(\S+) form=(\S+) views=(\d+))");
+    static const std::regex wire(R"(\| wire subscribe@(\S+) form=(\S+) views=(\d+) first@(\S+) menu=(\S+) cancel@(\S+) confirm=(\S+))");
     if (std::regex_search(line, match, wire)) {
         shown.subscribe = place_of(match[1]);
         shown.form = match[2];
         shown.views = std::stoi(match[3]);
+        shown.first_feed = place_of(match[4]);
+        shown.menu = match[5];
+        shown.cancel_item = place_of(match[6]);
+        shown.confirm = match[7];
+    }
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)')");
+    if (std::regex_search(line, match, editor)) {
+        shown.first_asset = place_of(match[1]);
+        shown.action = place_of(match[2]);
+        shown.asset_editor = match[3];
+        shown.hoff = std::stoi(match[4]);
+        shown.editor_title = match[5];
     }
     return shown;
 }
@@ -612,6 +632,149 @@ TEST_F(FirstMinutes, TheExplorersFilterTypesWhereAPressPutsTheCaret) {
     mark_ = client.err().size();
     person.key(XK_BackSpace);
     expect_define("Backspace at the caret", [](const StudioShown& shown) { return shown.define_text == "risk"; });
+    // A drag from before the text to past its end selects all of it, and a letter replaces it.
+    mark_ = client.err().size();
+    person.drag(left + 2, centre_y, centre_x + opened.define_filter_width / 4, centre_y);
+    expect_define("a drag over the text", [](const StudioShown& shown) { return shown.define_selected == "0-4"; });
+    mark_ = client.err().size();
+    person.type("q");
+    expect_define("typing over the selection", [](const StudioShown& shown) { return shown.define_text == "q"; });
+}
+
+// The feeds list in Studio › Wire as a person meets it: a secondary press on a feed opens its row
+// menu, "Cancel…" asks before anything is sent, and Escape keeps the schedule.
+TEST_F(FirstMinutes, AFeedsRowMenuAsksBeforeCancellingItsSchedule) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_wire = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown ? "menu=" + shown->menu + " confirm=" + shown->confirm : std::string("nothing logged"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown tabs = expect_wire("the Studio's tabs", [](const StudioShown& shown) { return shown.tabs.contains("Wire"); });
+    ASSERT_TRUE(tabs.tabs.contains("Wire"));
+    mark_ = client.err().size();
+    person.click(tabs.tabs.at("Wire").first, tabs.tabs.at("Wire").second);
+    const StudioShown listed = expect_wire("the feeds listed", [](const StudioShown& shown) { return shown.first_feed.has_value(); });
+    ASSERT_TRUE(listed.first_feed) << "the Wire section lists no feed";
+    EXPECT_EQ(listed.menu, "none");
+
+    mark_ = client.err().size();
+    person.click(listed.first_feed->first, listed.first_feed->second, 3);
+    const StudioShown menu = expect_wire("a secondary press on a feed", [](const StudioShown& shown) {
+        return shown.menu.find("cancel") != std::string::npos && shown.cancel_item.has_value();
+    });
+    ASSERT_TRUE(menu.cancel_item) << "the row menu offers no Cancel…";
+    EXPECT_TRUE(menu.menu.starts_with("publish+")) << menu.menu;
+    EXPECT_TRUE(menu.menu.ends_with("+cancel+refresh")) << menu.menu;
+
+    mark_ = client.err().size();
+    person.click(menu.cancel_item->first, menu.cancel_item->second);
+    expect_wire("Cancel… chosen", [](const StudioShown& shown) { return shown.menu == "none" && shown.confirm == "cancel"; });
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_wire("Escape in the confirmation", [](const StudioShown& shown) { return shown.confirm == "none"; });
+    EXPECT_EQ(client.err().find("Cancelled"), std::string::npos) << "Escape sent the cancellation";
+}
+
+// An asset's editor window as a person meets it: the inspector's button opens it on the selected
+// asset, and the wheel with Shift held moves the text sideways, not down.
+TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_define = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && shown->define && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown && shown->define ? "editor=" + shown->asset_editor + " hoff=" + std::to_string(shown->hoff) +
+                                                          " title='" + shown->editor_title + "'"
+                                                    : std::string("no Define line"));
+        return shown.value_or(StudioShown{});
+    };
+    // A configuration's YAML is set unwrapped: the filter finds one, a press on its row selects it.
+    mark_ = 0;
+    const StudioShown define = expect_define("the Define section", [](const StudioShown& shown) { return shown.define_filter.has_value(); });
+    ASSERT_TRUE(define.define_filter);
+    mark_ = client.err().size();
+    person.click(define.define_filter->first, define.define_filter->second);
+    person.type("multi action");
+    const StudioShown found = expect_define("the filter typed", [](const StudioShown& shown) {
+        return shown.define_text == "multi action" && shown.first_asset.has_value();
+    });
+    ASSERT_TRUE(found.first_asset) << "the filter left no asset row";
+    mark_ = client.err().size();
+    person.click(found.first_asset->first, found.first_asset->second);
+    std::this_thread::sleep_for(1s);  // the selection's preview lands within a frame or two, and its button with it
+    const StudioShown selected = expect_define("the selected asset's button", [](const StudioShown& shown) { return shown.action.has_value(); });
+    ASSERT_TRUE(selected.action) << "the inspector shows no Edit or View button";
+    mark_ = client.err().size();
+    person.click(selected.action->first, selected.action->second);
+    const StudioShown opened =
+        expect_define("the editor opened", [](const StudioShown& shown) { return shown.asset_editor == "open" && !shown.editor_title.empty(); });
+    ASSERT_EQ(opened.asset_editor, "open");
+    EXPECT_NE(opened.editor_title.find("Multi Action"), std::string::npos) << opened.editor_title;
+    EXPECT_EQ(opened.hoff, 0);
+    const auto found_editor = Clock::now() + 60s;
+    while (!person.find_window(opened.editor_title) && Clock::now() < found_editor) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(person.find_window(opened.editor_title)) << "no window titled '" << opened.editor_title << "'";
+
+    // Over the text, with Shift held: three notches down the wheel move the text to the left.
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, true, {XK_Shift_L});
+    const StudioShown sideways = expect_define("Shift and the wheel", [](const StudioShown& shown) { return shown.hoff > 0; });
+    EXPECT_GT(sideways.hoff, 0);
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, false, {XK_Shift_L});
+    expect_define("Shift and the wheel back", [](const StudioShown& shown) { return shown.hoff == 0; });
 }
 
 // A person folds a group of a docked dashboard's table with a press on its caret: the rows under

@@ -145,6 +145,20 @@ public:
         XTestFakeButtonEvent(display_, 1, False, 0);
         settle();
     }
+    // One notch of the wheel at a point (down the text, or up it), with modifiers held (Shift).
+    void wheel(int x, int y, bool down, std::vector<KeySym> held = {}) {
+        move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        for (KeySym modifier : held) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, 0);
+        settle();
+        const unsigned button = down ? 5 : 4;
+        XTestFakeButtonEvent(display_, button, True, 0);
+        XTestFakeButtonEvent(display_, button, False, 0);
+        settle();
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
+        settle();
+    }
     // The pause after each event; a soak that types hundreds of keys shortens it.
     void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }
     void key(KeySym symbol) { chord({}, symbol); }

@@ -127,6 +127,22 @@ float srgb_luminance(Rgba colour) {
     return 0.2126f * linear(colour.r) + 0.7152f * linear(colour.g) + 0.0722f * linear(colour.b);
 }
 
+// A result's "Add": the "plus" icon before its label, centred as one; a button too narrow for both
+// (the dialog's is 36 wide) keeps the icon alone, which still reads as adding.
+void paint_add_button(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::TextBuffer& label,
+                      const ui_paint::ButtonView& button, float line_height) {
+    constexpr float kIcon = 16, kGap = 4;
+    ui_paint::paint_button_for_state(sink, button, ui_paint::ButtonStyle::Plain, nullptr, line_height, theme);
+    const Rect& rect = button.rect;
+    const float pair = kIcon + kGap + label.first_line_width();
+    const bool both = pair + 2 * kGap <= rect.width;
+    const Rgba ink = ui_paint::from_word(
+        ui_paint::ButtonLook::for_style(theme, ui_paint::ButtonStyle::Plain, button.paint_state()).text);
+    const float left = rect.x + (rect.width - (both ? pair : kIcon)) / 2.0f;
+    sink.icon("plus", {left, rect.y + (rect.height - kIcon) / 2.0f, kIcon, kIcon}, rect, ink);
+    if (both) sink.text(label, left + kIcon + kGap, rect.y + (rect.height - line_height) / 2.0f, rect, ink);
+}
+
 }  // namespace
 
 float contrast_ratio(Rgba a, Rgba b) {
@@ -369,8 +385,7 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         add.hovered = hover.is(SharePart::kAddButton, index);
         add.pressed = add.hovered && hover.pressed;
         hits_.add_buttons.emplace_back(add.rect, index);
-        const ui_paint::TextBuffer& add_label = badges_.label(fonts, "Add", m.title_size, m.title_line);
-        ui_paint::paint_button_for_state(sink, add, ui_paint::ButtonStyle::Plain, &add_label, m.title_line, theme);
+        paint_add_button(sink, theme, badges_.label(fonts, "Add", m.title_size, m.title_line), add, m.title_line);
     }
 }
 

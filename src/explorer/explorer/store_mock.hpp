@@ -85,6 +85,8 @@ public:
     // line on standard error.
     void seed_version(const std::string& id, std::string author, std::uint64_t at, std::string payload);
 
+    // Whether the store has a version of the asset, so that opening it can be answered.
+    bool holds(const std::string& id) const { return assets_.contains(id); }
     std::uint64_t history(const std::string& id);
     std::uint64_t load(const std::string& id, bool pinned, std::uint64_t version);
     std::uint64_t save(const std::string& id, std::uint64_t base_version, std::string payload);

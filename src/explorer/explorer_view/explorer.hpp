@@ -145,6 +145,7 @@ public:
     explorer_canvas::GraphCanvas& canvas() noexcept { return canvas_; }
     const Navigator& navigator() const noexcept { return navigator_; }
     const AssetInspector& inspector() const noexcept { return inspector_; }
+    const ExplorerMetrics& metrics() const noexcept { return metrics_; }
     const ui_core::Menu& menu() const noexcept { return menu_; }
     ui_core::MenuMetrics menu_metrics() const;
     const std::optional<MenuContext>& menu_context() const noexcept { return menu_context_; }

@@ -178,6 +178,10 @@ void Explorer::double_click(float x, float y) {
 
 bool Explorer::pointer_move(float x, float y) {
     if (menu_.open) return menu_.hover({x, y}, menu_metrics(), bounds_);
+    if (navigator_.dragging_filter()) {
+        navigator_.drag_filter(x);
+        return true;
+    }
     if (issues_drag_) {
         // The list keeps at least 60 and leaves the canvas at least 120.
         const float wanted = issues_pane_.y + issues_pane_.height - y - metrics_.header_height;

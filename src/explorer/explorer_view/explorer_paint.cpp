@@ -53,7 +53,8 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     sink.fill_rect(nav, rgba_of(theme.panel, 1.0f));
     const NavPaintStyle style{rgba_of(theme.surface, 1.0f), rgba_of(theme.border, 1.0f), text, muted,
                               rgba_of(theme.accent, 1.0f), text, rgba_of(theme.hover, theme.hover[3]),
-                              Rgba{255, 255, 255, 1.0f}, secondary, kErrorInk, kWarningInk, theme.corner_radius};
+                              Rgba{255, 255, 255, 1.0f}, secondary, kErrorInk, kWarningInk, theme.corner_radius,
+                              rgba_of(theme.accent_soft, 1.0f)};
     navigator_.paint(sink, style, m);
     if (spine_label_) {
         const Rect footer = navigator_.footer_rect();

@@ -180,6 +180,16 @@ void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
     row_labels_ = std::move(kept);
 }
 
+std::optional<Rect> Navigator::first_asset_rect() const {
+    for (std::size_t row = 0; row < rows_.rows.size(); ++row) {
+        const Rect rect = row_rect(row);
+        if (rect.y < table_rect_.y) continue;
+        if (rect.y + rect.height > table_rect_.y + table_rect_.height) break;
+        if (rows_.rows[row].item) return rect;
+    }
+    return std::nullopt;
+}
+
 Rect Navigator::row_rect(std::size_t row) const {
     return Rect{table_rect_.x, table_rect_.y + static_cast<float>(row) * row_height_ - scroll_, table_rect_.width,
                 row_height_};
@@ -231,10 +241,13 @@ void Navigator::reveal(const std::string& id) {
 
 std::optional<std::string> Navigator::press(float x, float y) {
     filter_focus_ = inside(filter_rect_, x, y);
+    filter_drag_ = filter_focus_;
+    caret_drag_x_.reset();
     if (filter_focus_) {
         caret_press_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
         return std::nullopt;
     }
+    filter_anchor_ = filter_caret_;  // leaving the field drops its selection
     if (inside(footer_rect_, x, y)) {
         spine_pressed_ = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
         return std::nullopt;
@@ -251,7 +264,12 @@ std::optional<std::string> Navigator::press(float x, float y) {
     return row.item->id;
 }
 
+void Navigator::drag_filter(float x) {
+    if (filter_drag_) caret_drag_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
+}
+
 bool Navigator::release(float x, float y) {
+    filter_drag_ = false;
     if (std::exchange(spine_pressed_, false))
         return inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
     bool button_acted = false;
@@ -331,28 +349,43 @@ void Navigator::drop_labels() {
     filter_label_.reset();
 }
 
-void Navigator::text_input(std::string_view character) {
-    if (caret_press_x_ && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
+void Navigator::settle_caret() {
+    if ((caret_press_x_ || caret_drag_x_) && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
     filter_caret_ = std::min(filter_caret_, filter_.size());
+    filter_anchor_ = std::min(filter_anchor_, filter_.size());
+}
+
+bool Navigator::erase_selection() {
+    const auto [from, to] = filter_selection();
+    filter_anchor_ = filter_caret_ = from;
+    if (from == to) return false;
+    filter_.erase(from, to - from);
+    return true;
+}
+
+// Typing replaces the selection; keys that come with a press, before the next update, act where
+// the press put the caret.
+void Navigator::text_input(std::string_view character) {
+    settle_caret();
+    erase_selection();
     filter_.insert(filter_caret_, character);
-    filter_caret_ += character.size();
+    filter_anchor_ = filter_caret_ += character.size();
     filter_focus_ = true;
 }
 
 void Navigator::backspace() {
-    if (caret_press_x_ && measure_fonts_) place_caret(*measure_fonts_, measure_size_, measure_line_);
-    filter_caret_ = std::min(filter_caret_, filter_.size());
-    if (filter_caret_ == 0) return;
+    settle_caret();
+    if (erase_selection() || filter_caret_ == 0) return;
     std::size_t cut = filter_caret_ - 1;
     while (cut > 0 && (static_cast<unsigned char>(filter_[cut]) & 0xC0) == 0x80) --cut;
     filter_.erase(cut, filter_caret_ - cut);
-    filter_caret_ = cut;
+    filter_anchor_ = filter_caret_ = cut;
 }
 
 bool Navigator::clear_filter() {
     if (filter_.empty()) return false;
     filter_.clear();
-    filter_caret_ = 0;
+    filter_anchor_ = filter_caret_ = 0;
     filter_scroll_ = 0;
     return true;
 }
@@ -361,19 +394,27 @@ bool Navigator::clear_filter() {
 // frame's fonts, so the press itself stays cheap.
 void Navigator::place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height) {
     filter_caret_ = std::min(filter_caret_, filter_.size());
+    filter_anchor_ = std::min(filter_anchor_, filter_.size());
     const auto width_to = [&](std::size_t end) {
         return end == 0 ? 0.0f : ui_paint::text_width(std::string_view(filter_).substr(0, end), text_size, line_height, fonts);
     };
-    if (const std::optional<float> press = std::exchange(caret_press_x_, std::nullopt)) {
+    const auto nearest = [&](float at) {
         std::size_t best = 0;
-        float best_distance = std::abs(*press);
+        float best_distance = std::abs(at);
         for (std::size_t end = 1; end <= filter_.size(); ++end) {
             if (end < filter_.size() && (static_cast<unsigned char>(filter_[end]) & 0xC0) == 0x80) continue;
-            const float distance = std::abs(width_to(end) - *press);
+            const float distance = std::abs(width_to(end) - at);
             if (distance < best_distance) best = end, best_distance = distance;
         }
-        filter_caret_ = best;
-    }
+        return best;
+    };
+    // A press puts both ends of the selection where it landed; a drag then moves the caret only.
+    if (const std::optional<float> press = std::exchange(caret_press_x_, std::nullopt))
+        filter_anchor_ = filter_caret_ = nearest(*press);
+    if (const std::optional<float> drag = std::exchange(caret_drag_x_, std::nullopt)) filter_caret_ = nearest(*drag);
+    const auto [from, to] = filter_selection();
+    selection_x_ = width_to(from);
+    selection_width_ = from == to ? 0.0f : width_to(to) - selection_x_;
     caret_x_ = filter_caret_ == filter_.size() && filter_label_ ? filter_label_->shown_width() : width_to(filter_caret_);
     const float room = std::max(filter_rect_.width - 12, 0.0f);
     if (caret_x_ - filter_scroll_ > room) filter_scroll_ = caret_x_ - room;
@@ -388,6 +429,11 @@ void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const E
     if (blank(filter_)) {
         if (placeholder_) sink.text(placeholder_->buffer(), filter_rect_.x + 6, text_y, filter_rect_, s.muted);
     } else if (filter_label_) {
+        if (filter_focus_ && selection_width_ > 0)
+            sink.fill_rect(ui_paint::intersect(Rect{filter_rect_.x + 6 + selection_x_ - filter_scroll_, text_y,
+                                                    selection_width_, m.line_height},
+                                               filter_rect_),
+                           s.selection);
         sink.text(filter_label_->buffer(), filter_rect_.x + 6 - filter_scroll_, text_y, filter_rect_, s.text);
     }
     if (filter_focus_) {

@@ -8,6 +8,7 @@
 //   navigator.update(fonts, metrics);               // every frame: submits, adopts, shapes rows
 //   navigator.paint(sink, style, metrics);
 //   if (auto id = navigator.press(x, y)) explorer.focus(*id);
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "explorer/explorer/config.hpp"
@@ -40,6 +42,7 @@ struct NavPaintStyle {
     Rgba field_fill, field_border, text, muted, accent, caret, hover_fill, check_mark, group_text;
     Rgba error, warning;
     float corner_radius = 4;
+    Rgba selection{};  // under the filter's selected text
 };
 
 struct NavTarget {
@@ -66,6 +69,9 @@ public:
 
     std::optional<std::string> press(float x, float y);
     bool release(float x, float y);  // true: the spine check box was clicked
+    // A press in the filter that is still held: moving selects from where it landed.
+    bool dragging_filter() const noexcept { return filter_drag_; }
+    void drag_filter(float x);
     bool hover(float x, float y);
     std::optional<NavTarget> double_click(float x, float y) const;
     void scroll(float dy);
@@ -77,6 +83,10 @@ public:
     void backspace();
     bool clear_filter();  // true when there was text
     bool filter_focused() const noexcept { return filter_focus_; }
+    // The selected part of the filter's text, as byte offsets; empty when nothing is selected.
+    std::pair<std::size_t, std::size_t> filter_selection() const noexcept {
+        return {std::min(filter_anchor_, filter_caret_), std::max(filter_anchor_, filter_caret_)};
+    }
     const std::string& filter() const noexcept { return filter_; }
 
     bool result_waiting() const noexcept { return mailbox_->filled.load(std::memory_order_relaxed); }
@@ -86,6 +96,8 @@ public:
     const Rect& bounds() const noexcept { return bounds_; }
     const Rect& footer_rect() const noexcept { return footer_rect_; }
     const Rect& filter_rect() const noexcept { return filter_rect_; }
+    // The first asset row wholly in view, for the host's state line.
+    std::optional<Rect> first_asset_rect() const;
     const std::string& spine_label() const noexcept { return spine_label_; }
     void set_spine_label_width(float width) { spine_label_width_ = width; }
     bool spine_checked = false;
@@ -99,6 +111,9 @@ private:
 
     void submit();
     void place_caret(ui_paint::FontSystem& fonts, float text_size, float line_height);
+    // Places pending presses and drags with the last update's fonts, then removes the selection.
+    void settle_caret();
+    bool erase_selection();
     void adopt(NavPrepared prepared);
     void retire(std::shared_ptr<const void> payload);
     void set_collapsed(std::unordered_set<std::string> collapsed);
@@ -111,6 +126,10 @@ private:
     std::string filter_;
     std::size_t filter_caret_ = 0;             // byte offset into filter_, on a code point boundary
     std::optional<float> caret_press_x_;       // a press in the field, placed once the text is measured
+    std::optional<float> caret_drag_x_;        // where a held press moved to, placed the same way
+    std::size_t filter_anchor_ = 0;            // the selection's other end; the caret when none
+    bool filter_drag_ = false;
+    float selection_x_ = 0, selection_width_ = 0;  // the selection's span from the text's start
     float caret_x_ = 0;                        // the caret's offset from the text's start
     float filter_scroll_ = 0;                  // how far the text is moved left to keep the caret in view
     // The last update's fonts and text sizes: keys that arrive with a press, before the next

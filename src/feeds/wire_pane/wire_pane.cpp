@@ -265,6 +265,20 @@ std::optional<std::size_t> WirePane::row_at(Point at) const {
     return row < display_rows_.size() ? std::optional(row) : std::nullopt;
 }
 
+std::optional<Rect> WirePane::row_rect(std::size_t row) const {
+    if (row >= display_rows_.size()) return std::nullopt;
+    const float top = list_rect_.y + table_.settings.header_row_height + static_cast<float>(row) * table_.settings.row_height;
+    if (top + table_.settings.row_height > list_rect_.y + list_rect_.height) return std::nullopt;
+    return Rect{list_rect_.x, top, list_rect_.width, table_.settings.row_height};
+}
+
+std::optional<Rect> WirePane::menu_item_rect(std::string_view id) const {
+    if (!menu_.open) return std::nullopt;
+    for (std::size_t index = 0; index < menu_.items.size(); ++index)
+        if (menu_.items[index].id == id) return menu_.item_rect(index, menu_metrics_, bounds_);
+    return std::nullopt;
+}
+
 bool WirePane::animate(float dt) {
     // The table's rows glide and the create form fades in; the confirmation opens at once.
     const bool moving = table_.animate(dt) | form_.advance(dt);

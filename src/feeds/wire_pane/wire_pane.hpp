@@ -105,6 +105,9 @@ public:
     const std::string& banner() const noexcept { return banner_; }
     const Rect& list_rect() const noexcept { return list_rect_; }
     const Rect& subscription_button() const noexcept { return new_subscription_.rect; }
+    // Where a listed row and an item of the open row menu stand, for the host's state line.
+    std::optional<Rect> row_rect(std::size_t row) const;
+    std::optional<Rect> menu_item_rect(std::string_view id) const;
     bool dirty() const noexcept { return dirty_; }
     void clear_dirty() noexcept { dirty_ = false; }
     // One animation step: true when the pane must be painted again, because a row still glides or

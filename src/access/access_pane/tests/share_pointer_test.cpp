@@ -135,7 +135,9 @@ TEST_F(SharePointerDialog, AResultsAddButtonAddsOnlyOnAReleaseOverItself) {
     view.type("dev");
     host_passes(1);
     ASSERT_EQ(painter.hits().add_buttons.size(), 1u);
-    EXPECT_EQ(std::ranges::count(sink.texts(), "Add"), 1);
+    // The button is 36 wide: its "plus" shows, the label beside it would not fit.
+    EXPECT_EQ(std::ranges::count(sink.icons(), "plus"), 1);
+    EXPECT_EQ(std::ranges::count(sink.texts(), "Add"), 0);
     const Rect add = painter.hits().add_buttons[0].first;
     const Rect row = painter.hits().results[0].first;
 

@@ -7,6 +7,7 @@
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
 #include "explorer/explorer_view/explorer.hpp"
 
@@ -63,14 +64,35 @@ std::string studio_shown_line(App& app) {
                                                                                            : "signal";
         line += fmt::format(" | wire subscribe@{} form={} views={}", shown_centre(pane.subscription_button(), origin),
                             kind, form.views().size());
+        // The first listed feed, the row menu's items with its "Cancel…", and an open confirmation.
+        std::string items;
+        for (const ui_core::MenuItem& item : pane.menu().items) items += (items.empty() ? "" : "+") + item.id;
+        const auto& confirm = pane.confirmation();
+        line += fmt::format(" first@{} menu={} cancel@{} confirm={}", shown_centre(pane.row_rect(0).value_or(ui_paint::Rect{}), origin),
+                            pane.menu().open && !items.empty() ? items : "none",
+                            shown_centre(pane.menu_item_rect("cancel").value_or(ui_paint::Rect{}), origin),
+                            !confirm ? "none"
+                            : confirm->kind == wire_pane::PendingConfirm::Kind::kPublishNow ? "publish"
+                                                                                             : "cancel");
         return line;
     }
     if (studio.current() == StudioSection::kDefine) {
         // The explorer's filter: its centre and width, whether it holds the keys, and its text.
         const explorer_view::Navigator& navigator = studio.define().explorer().navigator();
-        line += fmt::format(" | define filter@{} width={} focus={} text='{}'", shown_centre(navigator.filter_rect(), origin),
-                            static_cast<int>(navigator.filter_rect().width), navigator.filter_focused() ? "filter" : "none",
-                            shown_field(navigator.filter()));
+        const auto [from, to] = navigator.filter_selection();
+        line += fmt::format(" | define filter@{} width={} focus={} text='{}' selected={}-{}",
+                            shown_centre(navigator.filter_rect(), origin), static_cast<int>(navigator.filter_rect().width),
+                            navigator.filter_focused() ? "filter" : "none", shown_field(navigator.filter()), from, to);
+        // The inspector's Edit or View button, and the asset editor's window with its sideways scroll.
+        const explorer_view::Explorer& explorer = studio.define().explorer();
+        const auto action = explorer.inspector().action_button_rect(explorer.metrics());
+        auto* window = dynamic_cast<ViewEditorWindow*>(app.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        const bool editing = window != nullptr && window->editor().is_open();
+        line += fmt::format(" asset@{} action@{} editor={} hoff={} title='{}'",
+                            shown_centre(navigator.first_asset_rect().value_or(ui_paint::Rect{}), origin),
+                            shown_centre(action.value_or(ui_paint::Rect{}), origin),
+                            editing ? "open" : "none", editing ? static_cast<int>(window->editor().horizontal_offset()) : 0,
+                            editing ? shown_field(window->editor().title()) : std::string());
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;

@@ -143,6 +143,8 @@ std::optional<std::string> AssetSlot::take_fetch_failure() {
 
 bool AssetSlot::lists(std::string_view id) { return cell_->read("asset lists")->backend->lists(id); }
 
+bool AssetSlot::opens(std::string_view id) { return cell_->read("asset opens")->backend->opens(id); }
+
 void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }
 
 std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job due")->backend->job_due(); }

@@ -49,6 +49,8 @@ public:
     virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
     // Live only: the asset is listed in the current world.
     virtual bool lists(std::string_view) const { return false; }
+    // What an open of the asset can be answered for: the listed ones live, what the store holds offline.
+    virtual bool opens(std::string_view id) const { return lists(id); }
     // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
     virtual void ingest(const session::SessionEvent&) {}
     virtual std::optional<std::int64_t> job_due() const { return std::nullopt; }
@@ -72,6 +74,7 @@ public:
     std::vector<explorer::StoreAnswer> take_answers() override { return std::exchange(store_->ready, {}); }
     bool ready() const override { return false; }
     std::optional<std::string> lookup(std::string_view name) const override { return std::string(name); }
+    bool opens(std::string_view id) const override { return store_->holds(std::string(id)); }
 
 private:
     std::unique_ptr<explorer::ExplorerStore> store_;
@@ -185,6 +188,8 @@ public:
     std::optional<std::string> take_fetch_failure();
     // Listed in the live world; always false on the mock arm.
     bool lists(std::string_view id);
+    // An Edit or View of the asset can be answered: listed live, held by the mock's store.
+    bool opens(std::string_view id);
     // Hands an asset-lane session event to the live feed; the mock takes none.
     void ingest(const session::SessionEvent& event);
     // The live feed's next timed job in Unix milliseconds, and starting one pump of it.

@@ -121,5 +121,37 @@ TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct)
     EXPECT_LT(at, 60u);
 }
 
+TEST_F(NavigatorTest, ADragInTheFilterSelectsAndTypingOrBackspaceReplacesTheSelection) {
+    const float field_y = 20;
+    navigator_.press(100, field_y);
+    for (char c : std::string("riskfx")) navigator_.text_input(std::string(1, c));
+    navigator_.release(100, field_y);
+    frame();
+    // From before the first letter to past the end: everything is selected, and a letter replaces it.
+    navigator_.press(11, field_y);
+    navigator_.drag_filter(230);
+    frame();
+    EXPECT_EQ(navigator_.filter_selection(), (std::pair<std::size_t, std::size_t>{0, 6}));
+    navigator_.release(230, field_y);
+    navigator_.drag_filter(11);  // the press ended: a move selects nothing more
+    navigator_.text_input("q");
+    EXPECT_EQ(navigator_.filter(), "q");
+    EXPECT_EQ(navigator_.filter_selection(), (std::pair<std::size_t, std::size_t>{1, 1}));
+
+    // Dragged back from the end towards the start, the selection runs the other way; Backspace
+    // removes it, and a press without a drag selects nothing.
+    for (char c : std::string("risk")) navigator_.text_input(std::string(1, c));
+    frame();
+    navigator_.press(230, field_y);
+    navigator_.drag_filter(11);
+    navigator_.backspace();  // before the next frame: the drag is placed first
+    EXPECT_EQ(navigator_.filter(), "");
+    navigator_.release(11, field_y);
+    navigator_.text_input("ab");
+    navigator_.press(230, field_y);
+    frame();
+    EXPECT_EQ(navigator_.filter_selection().first, navigator_.filter_selection().second);
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view
