@@ -52,14 +52,19 @@ constexpr LengthIndex kByLength = make_length_index();
 std::span<const std::string_view> IconSet::names() noexcept { return kNames; }
 
 IconSet IconSet::build() {
-    IconSet set;
-    const auto documents = icon_documents();
-    for (std::size_t slot = 0; slot < kCount; ++slot) {
-        auto mesh = tessellate_svg(documents[slot].svg);
-        if (!mesh) fail_build(documents[slot].name, mesh.error());
-        set.meshes_[slot] = std::move(*mesh);
-    }
-    return set;
+    // Every owner asks for the same meshes, several of them while the client starts: the
+    // documents are tessellated once a process and later owners get a copy.
+    static const IconSet built = [] {
+        IconSet set;
+        const auto documents = icon_documents();
+        for (std::size_t slot = 0; slot < kCount; ++slot) {
+            auto mesh = tessellate_svg(documents[slot].svg);
+            if (!mesh) fail_build(documents[slot].name, mesh.error());
+            set.meshes_[slot] = std::move(*mesh);
+        }
+        return set;
+    }();
+    return built;
 }
 
 const IconMesh& IconSet::get(std::string_view name) const noexcept {

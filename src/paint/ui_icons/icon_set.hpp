@@ -16,8 +16,8 @@ class IconSet final : public ui_paint::IconSource {
 public:
     static constexpr std::size_t kCount = 83;
 
-    // Parses and tessellates every document; a document that fails is a build defect and stops
-    // the program.
+    // Parses and tessellates every document, once a process (later calls copy that set); a
+    // document that fails is a build defect and stops the program.
     static IconSet build();
     // The mesh named exactly so (case-sensitive); any other name gives caret-right.
     const IconMesh& get(std::string_view name) const noexcept;

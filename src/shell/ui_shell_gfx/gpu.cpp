@@ -115,16 +115,16 @@ void Gpu::configure_target(WindowTarget& target, std::uint32_t width, std::uint3
     target.height = std::max<std::uint32_t>(height, 1);
     target.vsync = vsync;
     target.frame_latency = settings_.frame_latency;
-    if (!make_current(target)) return;
-    make_targets(target);
+    // The targets are made on the first frame: a window born hidden (the tool windows) holds
+    // no multisampled colour and depth until it is drawn.
+    make_current(target);
 }
 
 void Gpu::resize_targets(WindowTarget& target, std::uint32_t width, std::uint32_t height) {
     target.width = std::max<std::uint32_t>(width, 1);
     target.height = std::max<std::uint32_t>(height, 1);
     if (!make_current(target)) return;
-    drop_targets(target);
-    make_targets(target);
+    drop_targets(target);  // made again at the next frame, at the new size
 }
 
 void Gpu::set_vsync(WindowTarget& target, bool vsync) {
@@ -182,6 +182,7 @@ void Gpu::drop_targets(WindowTarget& target) {
 
 bool Gpu::begin_frame(WindowTarget& target) {
     if (!make_current(target)) return false;
+    if (target.msaa_framebuffer == 0) make_targets(target);
     glBindFramebuffer(GL_FRAMEBUFFER, target.msaa_framebuffer);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     if (is_srgb(format_)) glEnable(GL_FRAMEBUFFER_SRGB);
@@ -196,6 +197,7 @@ void Gpu::clear(double red, double green, double blue, double alpha) {
 
 void Gpu::present(WindowTarget& target) {
     if (!make_current(target)) return;
+    if (target.msaa_framebuffer == 0) make_targets(target);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
@@ -212,6 +214,7 @@ void Gpu::present(WindowTarget& target) {
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {
     std::vector<std::uint8_t> pixels;
     if (!make_current(target)) return pixels;
+    if (target.msaa_framebuffer == 0) make_targets(target);
     const auto width = static_cast<GLsizei>(target.width), height = static_cast<GLsizei>(target.height);
     GLuint resolve = 0, colour = 0;
     glGenFramebuffers(1, &resolve);
