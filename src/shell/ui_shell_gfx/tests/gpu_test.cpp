@@ -34,8 +34,11 @@ TEST_F(GpuDraw, ClearedFrameReadsBackInSrgb) {
     ASSERT_TRUE(gpu) << gpu.error().message;
     WindowTarget& target = (*gpu)->first_target();
     EXPECT_EQ(target.width, 64u);
-    EXPECT_NE(target.depth, 0u);
+    // A window's multisampled targets are made at its first frame, not with the window.
+    EXPECT_EQ(target.msaa_framebuffer, 0u);
     ASSERT_TRUE((*gpu)->begin_frame(target));
+    EXPECT_NE(target.msaa_framebuffer, 0u);
+    EXPECT_NE(target.depth, 0u);
     const double linear[] = {0.5, 0.05, 0.0};
     (*gpu)->clear(linear[0], linear[1], linear[2], 1.0);
     const std::vector<std::uint8_t> pixels = (*gpu)->read_pixels(target);
