@@ -195,20 +195,30 @@ void Gpu::clear(double red, double green, double blue, double alpha) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void Gpu::present(WindowTarget& target) {
-    if (!make_current(target)) return;
-    if (target.msaa_framebuffer == 0) make_targets(target);
+void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
     if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
     else glDisable(GL_FRAMEBUFFER_SRGB);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Gpu::present(WindowTarget& target) {
+    if (!make_current(target)) return;
+    if (target.msaa_framebuffer == 0) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    resolve_to_window(target, width, height);
     context_->swap(*target.window);
+}
+
+void Gpu::warm_present(WindowTarget& target) {
+    if (!make_current(target)) return;
+    if (target.msaa_framebuffer == 0) make_targets(target);
+    resolve_to_window(target, 1, 1);
 }
 
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {

@@ -88,12 +88,17 @@ public:
     void release_current();
     // Resolves the multisample target into the window and swaps.
     void present(WindowTarget& target);
+    // Resolves one pixel into the window's back buffer and does not swap: a software renderer
+    // compiles its resolve program at the first resolve, which then does not hold the first
+    // frame's present. That present covers the pixel before anything is shown.
+    void warm_present(WindowTarget& target);
     // The target's resolved pixels, RGBA rows from the top, sRGB-encoded.
     std::vector<std::uint8_t> read_pixels(WindowTarget& target);
 
 private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
+    void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height);
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);
 

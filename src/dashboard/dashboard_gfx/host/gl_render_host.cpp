@@ -61,7 +61,16 @@ public:
         targets_[window].surface = nullptr;  // the device's own first target
     }
 
-    void bind_thread() override { gpu_->begin_frame(gpu_->first_target()); }
+    void bind_thread() override {
+        ui_shell_gfx::WindowTarget& first = gpu_->first_target();
+        if (!present_warmed_) {
+            // The drawing thread's first bind comes while the App still builds its first scene:
+            // the window's targets and the driver's resolve program are made now, off that path.
+            present_warmed_ = true;
+            gpu_->warm_present(first);
+        }
+        gpu_->begin_frame(first);
+    }
     void release_thread() override { gpu_->release_current(); }
 
     std::string adapter_name() const override { return gpu_->adapter_name(); }
@@ -328,6 +337,7 @@ private:
     std::map<TargetId, Target> targets_;
     std::vector<TargetId> order_;
     bool vsync_ = true;
+    bool present_warmed_ = false;  // the first bind resolved once into the window
     bool phase_ = false;
     GpuClock clock_;     // the primary window's; Off without DASH_PERF=1
     bool timed_ = false;  // the frame being drawn is the clock's
