@@ -333,10 +333,12 @@ void DataViewPane::cancel_gesture() {
 bool DataViewPane::pointer_over_clickable(float x, float y) const {
     if (menu_.open || zoom_open_) return false;
     if (mode_ == PaneMode::kSplit && motion_.settled() && (split_.drag || split_.hit_divider({x, y}))) return true;
-    if (!table_takes_input() || !on(table_rect(), x, y)) return false;
+    if (!table_takes_input()) return false;
     const table::Table& table = *active_table_ptr();
     // A resize under way keeps the hand wherever the pointer goes; otherwise only a header
     // cell's grip shows it.
+    if (table.resizing_column()) return true;
+    if (!on(table_rect(), x, y)) return false;
     const Point point = to_table_point(x, y);
     const float top = table.rect.y;
     if (point.y < top || point.y >= top + table.header_height()) return false;

@@ -307,6 +307,8 @@ public:
     std::shared_ptr<const TreeArena> adopt_tree_rows(TableView view, std::uint64_t source_key);
     std::shared_ptr<const TreeArena> adopt_pivot_rows(TableView view, std::uint64_t source_key);
     bool toggles_deferred() const { return deferred_.has_value(); }
+    // A column resize is under way: its host keeps the resize cursor wherever the pointer goes.
+    bool resizing_column() const { return resize_.has_value(); }
     // The pending re-projection brought up to date, handed out once per collapse revision.
     std::optional<RowChanges> take_row_changes();
     // take_row_changes with what the job reads: the shared rows and the collapsed set.

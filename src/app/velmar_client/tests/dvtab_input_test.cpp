@@ -247,12 +247,27 @@ TEST_F(DvTabInput, ColumnGripsTakeTheHandAndTheRowsTheArrow) {
     DvTab& tab = *served_.tab;
     const ui_paint::Rect table = tab.pane().table_rect();
     std::set<std::uint8_t> header_kinds;
-    for (float y = table.y; y < table.y + 60.0f; y += 4.0f)
-        for (float x = table.x; x < table.x + table.width; x += 1.0f)
-            header_kinds.insert(tab.cursor_at({kInputTabArea.x + x, kInputTabArea.y + y}));
+    std::optional<tabpane::Point> grip;
+    for (float y = table.y; y < table.y + 60.0f; y += 4.0f) {
+        for (float x = table.x; x < table.x + table.width; x += 1.0f) {
+            const tabpane::Point at{kInputTabArea.x + x, kInputTabArea.y + y};
+            header_kinds.insert(tab.cursor_at(at));
+            if (!grip && tab.cursor_at(at) == docking::kPointerCursor) grip = at;
+        }
+    }
     EXPECT_TRUE(header_kinds.contains(docking::kPointerCursor)) << "a column grip shows the hand";
     EXPECT_TRUE(header_kinds.contains(docking::kDefaultCursor));
     EXPECT_EQ(tab.cursor_at(window_point(table)), docking::kDefaultCursor) << "a row is no grip";
+
+    // A resize dragged down over the rows keeps the hand until it is let go.
+    ASSERT_TRUE(grip);
+    tab.drag_move(*grip);
+    tab.press(*grip, 0);
+    const tabpane::Point below{grip->x + 30.0f, grip->y + 120.0f};
+    tab.drag_move(below);
+    EXPECT_EQ(tab.cursor_at(below), docking::kPointerCursor) << "the resize is still under way";
+    tab.release();
+    EXPECT_EQ(tab.cursor_at(below), docking::kDefaultCursor);
 }
 
 TEST_F(DvTabInput, AHeaderClickSortsTheViewByThatColumnAndAModifierAddsASecondSort) {
