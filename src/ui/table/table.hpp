@@ -32,6 +32,7 @@
 #include "ui/table/table_event.hpp"
 #include "ui/table/paint/paint_state.hpp"
 #include "ui/table/paint/visible_window.hpp"
+#include "ui/table/window_plan.hpp"
 #include "ui/table/reprojection.hpp"
 #include "ui/table_model/rows_layout.hpp"
 #include "ui/table_model/table_state.hpp"
