@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/velmar_client/init.hpp"
+#include "tests/support/dashboard_world.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,17 +34,21 @@ struct Spawned {
     std::string text;  // what it wrote so far
 };
 
-std::optional<Spawned> spawn_client(const std::filesystem::path& home) {
+// `live` (entries "NAME=value") puts the client on its live arm with those settings instead.
+std::optional<Spawned> spawn_client(const std::filesystem::path& home, const std::vector<std::string>& live = {}) {
     std::vector<std::string> entries;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
         if (text.starts_with("SDL_VIDEODRIVER=") || text.starts_with("VELMAR_LIVE=") || text.starts_with("XDG_DATA_HOME="))
             continue;
+        if (std::any_of(live.begin(), live.end(), [&](const std::string& own) { return text.starts_with(own.substr(0, own.find('=') + 1)); }))
+            continue;
         entries.push_back(text);
     }
     entries.push_back("SDL_VIDEODRIVER=offscreen");
-    entries.push_back("VELMAR_LIVE=0");
+    entries.push_back(live.empty() ? "VELMAR_LIVE=0" : "VELMAR_LIVE=1");
     entries.push_back("XDG_DATA_HOME=" + home.string());
+    entries.insert(entries.end(), live.begin(), live.end());
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -72,6 +78,7 @@ std::optional<Spawned> spawn_client(const std::filesystem::path& home) {
 // Reads what the client writes until `line` appears (true) or `until` passes; an empty line
 // reads until then.
 bool read_until(Spawned& client, std::string_view line, std::chrono::steady_clock::time_point until) {
+    if (!line.empty() && client.text.find(line) != std::string::npos) return true;
     char buffer[4096];
     while (std::chrono::steady_clock::now() < until) {
         pollfd entry{client.err, POLLIN, 0};
@@ -145,17 +152,19 @@ double status_value(pid_t pid, std::string_view key) {
     return -1;
 }
 
-// The settled client doing nothing: after its first frame and a settling time, the CPU it uses
-// in a minute (every minute has one clock boundary), its threads and resident memory.
-void BM_SettledIdle(benchmark::State& state) {
+// The settled client doing nothing: after its first frame (and, on the live arm, its sign-in) and
+// a settling time, the CPU it uses in a minute (every minute has one clock boundary), its threads
+// and resident memory.
+void settled_idle(benchmark::State& state, const std::vector<std::string>& live, std::string_view ready) {
     const auto home = std::filesystem::temp_directory_path() / ("velmar-idle-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
     constexpr auto kSettle = std::chrono::seconds(20);
     constexpr auto kMeasured = std::chrono::seconds(60);
     for (auto _ : state) {
-        auto client = spawn_client(home);
-        if (!client || !read_until(*client, "[app] first frame presented", client->started + std::chrono::seconds(30))) {
-            state.SkipWithError("the client presented no frame");
+        auto client = spawn_client(home, live);
+        if (!client || !read_until(*client, "[app] first frame presented", client->started + std::chrono::seconds(60)) ||
+            !read_until(*client, ready, client->started + std::chrono::seconds(90))) {
+            state.SkipWithError(live.empty() ? "the client presented no frame" : "the client presented no frame or never signed in");
             if (client) stop_client(*client);
             break;
         }
@@ -173,7 +182,19 @@ void BM_SettledIdle(benchmark::State& state) {
     }
     std::filesystem::remove_all(home);
 }
+
+void BM_SettledIdle(benchmark::State& state) { settled_idle(state, {}, "[app] first frame presented"); }
 BENCHMARK(BM_SettledIdle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same on the live arm, signed in to the loopback backend (its socket and REST, no dashboards
+// of the user's own), which stays connected and quiet while it is measured.
+void BM_SettledIdleLive(benchmark::State& state) {
+    velmar::test_support::DashboardWorld world;
+    settled_idle(state,
+                 {"CHAT_URL=" + world.socket->url(), "REST_URL=" + world.rest->base_url(), "VELMAR_ENV=UAT", "DASH_TODAY=20240315", "TZ=UTC"},
+                 "[app] connection: Connected \u00b7 UAT");
+}
+BENCHMARK(BM_SettledIdleLive)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
