@@ -258,7 +258,6 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     confirm.default_index = 1;
     confirm.cancel_index = 0;
     prompt_texts_ = ui_frames::PromptTexts::shape(confirm, fonts);
-    prompt_.animate = false;
     prompt_.open(std::move(confirm), fonts);
     confirming_ = channel;
 }
@@ -315,10 +314,12 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         for (const ui_paint::TextBuffer& label : menu_labels_) labels.push_back(&label);
         ui_paint::paint_menu_plain(sink, theme, menu_.view(menu_metrics(), host), labels, 14.0f, 12.0f, 1.0f);
     }
-    if (prompt_.is_open() && prompt_texts_) {
+    // Drawn while it eases in and, once answered, while it eases away.
+    if (prompt_.window.progress > 0.0f && prompt_.spec() && prompt_texts_) {
         const ui_frames::PromptLayout placed = prompt_.layout(host);
         prompt_.prepare_input(placed, fonts);
-        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});  // the pane waits for the answer
+        // The pane waits for the answer under a scrim that fades with the prompt.
+        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     }
 }

@@ -717,6 +717,44 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     EXPECT_FALSE(pane.dialogs().any_open());
 }
 
+// The delete confirmation's scrim fades with the prompt: in as it opens and away once answered.
+TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
+    refresh(1);
+    const Rect host{0, 0, 900, 520};
+    const auto scrim = [&]() -> std::optional<float> {
+        test_support::RecordingSink painted;
+        pane.paint_overlays(painted);
+        for (const test_support::PaintOp* op : painted.of(test_support::PaintOp::Kind::kFillRect)) {
+            const bool black = op->colour.r == 0 && op->colour.g == 0 && op->colour.b == 0;
+            if (black && op->rect.width == host.width && op->rect.height == host.height) return op->colour.a;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+    const Rect item = pane.dialogs().menu().item_rect(1, pane.dialogs().menu_metrics(), host);
+    const Point at{item.x + 10, item.y + item.height / 2};
+    pane.pointer_moved(at);
+    pane.pointer_pressed(at);
+    pane.pointer_released();
+    pane.layout(host, fonts());
+    ASSERT_TRUE(pane.dialogs().confirming());
+    pane.tick(0.05f);
+    const std::optional<float> opening = scrim();
+    ASSERT_TRUE(opening);
+    EXPECT_GT(*opening, 0.0f);
+    EXPECT_LT(*opening, 0.45f);
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    EXPECT_FLOAT_EQ(scrim().value_or(0.0f), 0.45f);
+
+    EXPECT_TRUE(pane.key_escape());
+    pane.tick(0.02f);
+    const std::optional<float> closing = scrim();
+    ASSERT_TRUE(closing);  // still easing away
+    EXPECT_LT(*closing, 0.45f);
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    EXPECT_FALSE(scrim());
+}
+
 TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
     refresh(1);
     const Rect host{0, 0, 900, 520};
