@@ -5,6 +5,7 @@
 
 #include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::hub_pane {
@@ -73,12 +74,21 @@ bool HubDialogs::open_channel_menu(Point at, std::uint64_t channel, std::string 
         items.push_back(ui_core::MenuItem{std::string(kDeleteId), "Delete Channel", {}, true});
     }
     menu_labels_.clear();
+    const float cap = std::max(host.width - 32.0f, kMenuMinWidth);
     float widest = 0.0f;
     for (const ui_core::MenuItem& item : items) {
-        menu_labels_.push_back(dialog_label(item.label, fonts));
-        widest = std::max(widest, menu_labels_.back().first_line_width());
+        ui_paint::TextBuffer label = dialog_label(item.label, fonts);
+        if (label.first_line_width() > cap) {
+            // Too wide for the host: cut to the menu's width and ended with "…".
+            ui_paint::Label fitted(item.label, label.font_size(), label.line_height(), fonts);
+            fitted.max_width = cap;
+            fitted.fit(fonts);
+            label = fitted.buffer();
+        }
+        widest = std::max(widest, label.first_line_width());
+        menu_labels_.push_back(std::move(label));
     }
-    menu_width_ = std::max(std::min(widest, std::max(host.width - 32.0f, kMenuMinWidth)), kMenuMinWidth);
+    menu_width_ = std::max(std::min(widest, cap), kMenuMinWidth);
     menu_target_.emplace(channel, std::move(name));
     menu_.open_at(std::move(items), pointer_);
     return true;

@@ -717,6 +717,27 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     EXPECT_FALSE(pane.dialogs().any_open());
 }
 
+// In a narrow host the channel menu keeps its minimum width and a longer label ends in "…";
+// the item keeps its whole label.
+TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
+    HubDialogs dialogs;
+    dialogs.set_row_height(26.0f);
+    const std::string long_label = "Show changes: rates desk end-of-day curve snapshots";
+    const std::vector<hub::MenuExtra> extras{{"feed", long_label, true}};
+    const Rect host{0, 0, 150, 400};
+    ASSERT_TRUE(dialogs.open_channel_menu({10, 10}, 7, "rates-desk", true, extras, host, fonts()));
+    EXPECT_FLOAT_EQ(dialogs.menu_metrics().content_width, HubDialogs::kMenuMinWidth);
+    EXPECT_EQ(dialogs.menu().items[0].label, long_label);
+    test_support::RecordingSink painted;
+    dialogs.paint(painted, ui_paint::Theme::light(), host, {-10000, -10000, 0, 0}, fonts());
+    const std::vector<std::string> texts = painted.texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].ends_with("\xE2\x80\xA6")) << texts[0];
+    EXPECT_TRUE(long_label.starts_with(texts[0].substr(0, texts[0].size() - 3))) << texts[0];
+    EXPECT_EQ(texts[1], "Who has access…");  // short labels are left whole
+    EXPECT_EQ(texts[2], "Delete Channel");
+}
+
 // The delete confirmation's scrim fades with the prompt: in as it opens and away once answered.
 TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     refresh(1);
