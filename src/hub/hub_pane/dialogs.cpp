@@ -5,6 +5,7 @@
 
 #include "base/ease.hpp"
 #include "hub/hub_pane/pane_helpers.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/widgets.hpp"
 
 namespace velmar::hub_pane {
@@ -73,12 +74,21 @@ bool HubDialogs::open_channel_menu(Point at, std::uint64_t channel, std::string 
         items.push_back(ui_core::MenuItem{std::string(kDeleteId), "Delete Channel", {}, true});
     }
     menu_labels_.clear();
+    const float cap = std::max(host.width - 32.0f, kMenuMinWidth);
     float widest = 0.0f;
     for (const ui_core::MenuItem& item : items) {
-        menu_labels_.push_back(dialog_label(item.label, fonts));
-        widest = std::max(widest, menu_labels_.back().first_line_width());
+        ui_paint::TextBuffer label = dialog_label(item.label, fonts);
+        if (label.first_line_width() > cap) {
+            // Too wide for the host: cut to the menu's width and ended with "…".
+            ui_paint::Label fitted(item.label, label.font_size(), label.line_height(), fonts);
+            fitted.max_width = cap;
+            fitted.fit(fonts);
+            label = fitted.buffer();
+        }
+        widest = std::max(widest, label.first_line_width());
+        menu_labels_.push_back(std::move(label));
     }
-    menu_width_ = std::max(std::min(widest, std::max(host.width - 32.0f, kMenuMinWidth)), kMenuMinWidth);
+    menu_width_ = std::max(std::min(widest, cap), kMenuMinWidth);
     menu_target_.emplace(channel, std::move(name));
     menu_.open_at(std::move(items), pointer_);
     return true;
@@ -258,7 +268,6 @@ void HubDialogs::prepare(ui_paint::FontSystem& fonts) {
     confirm.default_index = 1;
     confirm.cancel_index = 0;
     prompt_texts_ = ui_frames::PromptTexts::shape(confirm, fonts);
-    prompt_.animate = false;
     prompt_.open(std::move(confirm), fonts);
     confirming_ = channel;
 }
@@ -315,10 +324,12 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         for (const ui_paint::TextBuffer& label : menu_labels_) labels.push_back(&label);
         ui_paint::paint_menu_plain(sink, theme, menu_.view(menu_metrics(), host), labels, 14.0f, 12.0f, 1.0f);
     }
-    if (prompt_.is_open() && prompt_texts_) {
+    // Drawn while it eases in and, once answered, while it eases away.
+    if (prompt_.window.progress > 0.0f && prompt_.spec() && prompt_texts_) {
         const ui_frames::PromptLayout placed = prompt_.layout(host);
         prompt_.prepare_input(placed, fonts);
-        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f});  // the pane waits for the answer
+        // The pane waits for the answer under a scrim that fades with the prompt.
+        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     }
 }

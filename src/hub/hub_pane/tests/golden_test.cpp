@@ -104,6 +104,8 @@ TEST_F(HubPaneGolden, DeleteConfirmationMatchesTheGolden) {
                                                                      {0, 0, kSceneWidth, kSceneHeight});
         pane.pointer_pressed({item.x + 10, item.y + 5});
         pane.pointer_released();
+        pane.layout({0, 0, kSceneWidth, kSceneHeight}, fonts());  // the confirmation opens
+        pane.tick(1.0f);                                          // and has eased in
     });
 }
 

@@ -717,6 +717,65 @@ TEST_F(PaneFixture, ChannelMenuListsExtrasThenAccessAndDeleteWhichAsksFirst) {
     EXPECT_FALSE(pane.dialogs().any_open());
 }
 
+// In a narrow host the channel menu keeps its minimum width and a longer label ends in "…";
+// the item keeps its whole label.
+TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
+    HubDialogs dialogs;
+    dialogs.set_row_height(26.0f);
+    const std::string long_label = "Show changes: rates desk end-of-day curve snapshots";
+    const std::vector<hub::MenuExtra> extras{{"feed", long_label, true}};
+    const Rect host{0, 0, 150, 400};
+    ASSERT_TRUE(dialogs.open_channel_menu({10, 10}, 7, "rates-desk", true, extras, host, fonts()));
+    EXPECT_FLOAT_EQ(dialogs.menu_metrics().content_width, HubDialogs::kMenuMinWidth);
+    EXPECT_EQ(dialogs.menu().items[0].label, long_label);
+    test_support::RecordingSink painted;
+    dialogs.paint(painted, ui_paint::Theme::light(), host, {-10000, -10000, 0, 0}, fonts());
+    const std::vector<std::string> texts = painted.texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_TRUE(texts[0].ends_with("\xE2\x80\xA6")) << texts[0];
+    EXPECT_TRUE(long_label.starts_with(texts[0].substr(0, texts[0].size() - 3))) << texts[0];
+    EXPECT_EQ(texts[1], "Who has access…");  // short labels are left whole
+    EXPECT_EQ(texts[2], "Delete Channel");
+}
+
+// The delete confirmation's scrim fades with the prompt: in as it opens and away once answered.
+TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
+    refresh(1);
+    const Rect host{0, 0, 900, 520};
+    const auto scrim = [&]() -> std::optional<float> {
+        test_support::RecordingSink painted;
+        pane.paint_overlays(painted);
+        for (const test_support::PaintOp* op : painted.of(test_support::PaintOp::Kind::kFillRect)) {
+            const bool black = op->colour.r == 0 && op->colour.g == 0 && op->colour.b == 0;
+            if (black && op->rect.width == host.width && op->rect.height == host.height) return op->colour.a;
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(pane.open_context_menu(rail_row_point(pane, 8)));
+    const Rect item = pane.dialogs().menu().item_rect(1, pane.dialogs().menu_metrics(), host);
+    const Point at{item.x + 10, item.y + item.height / 2};
+    pane.pointer_moved(at);
+    pane.pointer_pressed(at);
+    pane.pointer_released();
+    pane.layout(host, fonts());
+    ASSERT_TRUE(pane.dialogs().confirming());
+    pane.tick(0.05f);
+    const std::optional<float> opening = scrim();
+    ASSERT_TRUE(opening);
+    EXPECT_GT(*opening, 0.0f);
+    EXPECT_LT(*opening, 0.45f);
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    EXPECT_FLOAT_EQ(scrim().value_or(0.0f), 0.45f);
+
+    EXPECT_TRUE(pane.key_escape());
+    pane.tick(0.02f);
+    const std::optional<float> closing = scrim();
+    ASSERT_TRUE(closing);  // still easing away
+    EXPECT_LT(*closing, 0.45f);
+    for (int step = 0; step < 40; ++step) pane.tick(0.05f);
+    EXPECT_FALSE(scrim());
+}
+
 TEST_F(PaneFixture, SectionPopupAddsSectionsAndChannelsAndRemovesTheUsersOwn) {
     refresh(1);
     const Rect host{0, 0, 900, 520};
