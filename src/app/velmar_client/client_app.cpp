@@ -958,8 +958,11 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));
     // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
     const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
+    const std::uint64_t repeats_before = root_viewer_->repeats();
     auto built = root_viewer_->build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                           capture || renderer_->work_pending(window) || browser_shown || inline_owed);
+                                           capture || renderer_->work_pending(window) || browser_shown || inline_owed,
+                                           deck_step.busy || deck_step.owed);
+    repeats_ += root_viewer_->repeats() - repeats_before;
     if (built && browser_shown)
         built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     // Photos the chrome asked for while recording reach the renderer now and show next frame.
@@ -1044,8 +1047,11 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
     const bool layered = cards && cards->sheet_owed(*app_, found->index);
     const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
+    const std::uint64_t repeats_before = viewer.repeats();
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
-                                    capture || layered || renderer_->work_pending(window) || inline_owed);
+                                    capture || layered || renderer_->work_pending(window) || inline_owed,
+                                    deck_step.busy || deck_step.owed);
+    repeats_ += viewer.repeats() - repeats_before;
     if (built && layered)
         built->sheet = cards->sheet(*app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
     moving = moving || viewer.busy() || renderer_->work_pending(window);
@@ -1253,7 +1259,9 @@ void ClientApp::golden_tick(Instant now) {
             app_->windows[index].redraw.emplace_back("anim");
         }
     }
-    sample.activity = serial_;
+    // Frames the windows sent while busy, their picture unchanged, are no activity: the scene is
+    // settled once nothing new reaches the screen.
+    sample.activity = serial_ - repeats_;
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
     // The fixed clock moves with root frames only: whatever still moves gets its frames.

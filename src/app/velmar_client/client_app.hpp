@@ -212,6 +212,8 @@ private:
     std::optional<Instant> next_wake_;
     Instant epoch_{};
     std::uint64_t serial_ = 0;
+    // Frames sent while a window kept drawing, their scene unchanged (no activity for a golden run).
+    std::uint64_t repeats_ = 0;
     std::uint32_t modifiers_ = 0;
     std::unique_ptr<InputServices> input_services_;  // built at the first event
     std::unique_ptr<RequestPumpActions> pump_actions_;  // from init on

@@ -631,6 +631,12 @@ std::optional<ui_frames::CursorKind> AssetEditor::cursor_at(const Rect& host, co
     return window_.cursor_at(frame(host, m).window, {x, y});
 }
 
+void AssetEditor::pointer_entered() noexcept {
+    if (!open_) return;
+    window_.end_drag();
+    editor_hovered_ = false;
+}
+
 void AssetEditor::pointer_up(float x, float y) {
     if (!open_) return;
     window_.end_drag();

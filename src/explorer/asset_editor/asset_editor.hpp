@@ -149,6 +149,8 @@ public:
     // Move and resize cursors over the window's title and edges; none elsewhere or while closed.
     std::optional<ui_frames::CursorKind> cursor_at(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
     void pointer_up(float x, float y);
+    // The pointer came back into the window: a frame drag it lost outside ends, the hover goes.
+    void pointer_entered() noexcept;
     bool animate(float dt);
     // The wheel: `dy` pixels, positive towards the end. Over a shown preview it scrolls the
     // preview, elsewhere the text (kept within it).

@@ -65,6 +65,8 @@ enum class RunnerKind : std::uint16_t {
     kPressed = 7, kReleased = 8, kWheel = 9, kLogicalResize = 11, kFileDropped = 12,
     kResized = 13, kRedraw = 14, kWake = 15, kNotice = 16, kWait = 17, kOccluded = 18, kFocused = 19,
     kCloseRequested = 20, kScaleChanged = 21, kModifiers = 22, kOther = 23,
+    // The pointer came into the window (a tool window drops a gesture it lost outside).
+    kPointerEntered = 24,
 };
 struct RunnerEvent {
     RunnerKind kind = RunnerKind::kOther;

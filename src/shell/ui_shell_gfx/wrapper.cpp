@@ -71,6 +71,7 @@ RunnerEvent translate_event(const Event& event, float scale, float& cursor_x, fl
         out.x = event.x / safe_scale;
         out.y = event.y / safe_scale;
         break;
+    case EventKind::kPointerEntered: out.kind = RunnerKind::kPointerEntered; break;
     case EventKind::kPointerLeft: out.kind = RunnerKind::kPointerLeft; break;
     case EventKind::kFocusLost: out.kind = RunnerKind::kFocusLost; break;
     case EventKind::kButton:

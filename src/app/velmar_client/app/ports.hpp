@@ -332,6 +332,7 @@ public:
     // The edge kinds 0 to 3 (left/right, top/bottom, the two diagonals), 4 a column divider,
     // 5 a row divider; none over plain content.
     virtual std::optional<std::uint8_t> cursor_kind(float x, float y) { (void)x, (void)y; return std::nullopt; }
+    virtual void pointer_entered() {}
     virtual void pointer_left() {}
     // Ends a press still held, then clears the hover.
     virtual void focus_lost() { pointer_left(); }

@@ -106,6 +106,12 @@ std::optional<std::uint8_t> ViewEditorWindow::cursor_kind(float x, float y) {
     return static_cast<std::uint8_t>(*cursor);
 }
 
+void ViewEditorWindow::pointer_entered() {
+    close_.hovered = false;
+    editor_.pointer_entered();
+    dirty_ = true;
+}
+
 void ViewEditorWindow::pointer_left() {
     if (std::exchange(press_pending_, false)) {
         editor_.pointer_up(kNowhere, kNowhere);

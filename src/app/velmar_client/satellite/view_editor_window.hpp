@@ -52,6 +52,8 @@ public:
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
     std::optional<std::uint8_t> cursor_kind(float x, float y) override;
+    // Drops a frame drag the pointer lost outside the window and the hover marks.
+    void pointer_entered() override;
     // Releases a press still held where no button can be (so none fires) and clears the hover.
     void pointer_left() override;
     // In its own window a press on the title row or an edge moves or resizes that window (taken

@@ -118,6 +118,15 @@ inline void push_motion(std::uint32_t window, int x, int y) {
     SDL_PushEvent(&motion);
 }
 
+// The pointer coming into `window`.
+inline void push_pointer_entered(std::uint32_t window) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_ENTER;
+    event.window.windowID = window;
+    SDL_PushEvent(&event);
+}
+
 // A wheel turn of `steps` notches in `window` (negative: towards the user).
 inline void push_wheel(std::uint32_t window, int steps) {
     SDL_Event wheel{};

@@ -220,6 +220,12 @@ TEST_F(RootViewerOverTheSeed, AFrameRecordsThePanelsWithTheirText) {
     viewer_.advance(1.0f / 60.0f, 1280.0f, 720.0f);
     EXPECT_FALSE(viewer_.build_frame(7, 1280, 720, 1.0f, false));
     EXPECT_TRUE(viewer_.build_frame(7, 1280, 720, 1.0f, true));
+    // A window that keeps drawing sends the still stage too, counted as a repeat; a forced frame is none.
+    const std::uint64_t repeats = viewer_.repeats();
+    EXPECT_TRUE(viewer_.build_frame(7, 1280, 720, 1.0f, false, true));
+    EXPECT_EQ(viewer_.repeats(), repeats + 1);
+    EXPECT_TRUE(viewer_.build_frame(7, 1280, 720, 1.0f, true, true));
+    EXPECT_EQ(viewer_.repeats(), repeats + 1);
 }
 
 TEST(RootViewerCuts, CutsLeaveTheFrameThreadAndLandWithALaterFrame) {

@@ -189,3 +189,19 @@ TEST(EditorWindowInput, RevisionCountsWhatReachedTheEditorAndDirtyWhatChangedOnS
     EXPECT_EQ(f.editor->revision(), 4u);
     EXPECT_FALSE(f.editor->dirty());
 }
+
+// A drag of the editor's own frame that the pointer carried out of the window (its release landed
+// elsewhere) ends when the pointer comes back: the next motion moves the frame no more.
+TEST(EditorWindowInput, ThePointerComingBackEndsAFrameDragItLostOutside) {
+    for (const bool entered : {false, true}) {
+        SCOPED_TRACE(entered ? "with the pointer entering" : "without");
+        EditorWindowFixture f(false);
+        const ui_paint::Rect before = f.frame().window;
+        f.click_at(before.x + before.width / 2, before.y + 12);
+        if (entered) f.send({.kind = RunnerKind::kPointerEntered});
+        f.send(moved(before.x + before.width / 2 + 60, before.y + 52));
+        const ui_paint::Rect after = f.frame().window;
+        EXPECT_EQ(after.x == before.x && after.y == before.y, entered);
+        EXPECT_TRUE(f.editor->editor().is_open());
+    }
+}

@@ -435,6 +435,7 @@ public:
         return true;
     }
     std::optional<std::uint8_t> cursor_kind(float, float) override { return cursor; }
+    void pointer_entered() override { ++entered; }
     void pointer_left() override { calls.push_back("left"); }
     void focus_lost() override { calls.push_back("focus lost"); }
     void press(float x, float y, bool shift) override { calls.push_back(fmt(shift ? "press shift" : "press", x, y)); }
@@ -473,6 +474,7 @@ public:
         return std::string(what) + " " + std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
     }
 
+    int entered = 0;  // the pointer came into the window
     std::vector<std::string> calls;
     std::vector<float> wheel_deltas;
     std::vector<PaneKey> pane_keys;

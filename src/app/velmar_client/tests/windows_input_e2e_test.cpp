@@ -28,6 +28,7 @@ struct E2eSeen {
     std::vector<std::string> calls;
     std::vector<PaneKey> keys;
     std::vector<float> wheels;
+    int entered = 0;
     float pointer_x = -1, pointer_y = -1;
     std::uint32_t modifiers_after_ctrl = 0;
     RedrawReasons inspector_redraws;
@@ -85,6 +86,7 @@ private:
         if (pane_->pane_keys.size() >= 3 && !pane_->wheel_deltas.empty()) finish(app);
     }
     void push(std::uint32_t window) {
+        offscreen_client::push_pointer_entered(window);
         offscreen_client::push_motion(window, 30, 40);
         for (bool down : {true, false}) offscreen_client::push_button(window, SDL_BUTTON_LEFT, down, 0, 0);
         offscreen_client::push_wheel(window, 1);
@@ -104,6 +106,7 @@ private:
         seen_.calls = pane_->calls;
         seen_.keys = pane_->pane_keys;
         seen_.wheels = pane_->wheel_deltas;
+        seen_.entered = pane_->entered;
     }
 
     E2eSeen& seen_;
@@ -127,6 +130,7 @@ TEST(WindowsInputEndToEnd, SdlEventsReachTheToolPaneAndTheApp) {
     EXPECT_EQ(seen.pointer_y, 40.0f);
     EXPECT_EQ(seen.calls, (std::vector<std::string>{"move 30,40", "press 30,40", "release 30,40", "wheel 30,40"}));
     EXPECT_EQ(seen.wheels, (std::vector<float>{1.0f}));
+    EXPECT_EQ(seen.entered, 1) << "the window's enter event reaches the pane";
     ASSERT_EQ(seen.keys.size(), 3u);
     EXPECT_EQ(seen.keys[0].kind, PaneKey::Kind::kSelectAll);  // Ctrl+A
     EXPECT_EQ(seen.keys[1].kind, PaneKey::Kind::kText);
@@ -134,6 +138,6 @@ TEST(WindowsInputEndToEnd, SdlEventsReachTheToolPaneAndTheApp) {
     EXPECT_EQ(seen.keys[2], (PaneKey{PaneKey::Kind::kSubmit, false}));
     EXPECT_EQ(seen.modifiers_after_ctrl, 0x20u);
     // Every event asked the shown inspector for a redraw with the reason "input".
-    EXPECT_GE(seen.inspector_redraws.size(), 5u);
+    EXPECT_GE(seen.inspector_redraws.size(), 6u);
     for (const std::string& reason : seen.inspector_redraws) EXPECT_EQ(reason, "input");
 }

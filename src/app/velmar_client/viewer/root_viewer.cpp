@@ -758,7 +758,8 @@ bool RootViewer::busy() const {
 }
 
 std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64_t window, std::uint32_t width,
-                                                                     std::uint32_t height, float scale, bool force) {
+                                                                     std::uint32_t height, float scale, bool force,
+                                                                     bool keep_drawing) {
     const float s = scale > 0.0f ? scale : 1.0f;
     frame_scale_ = s;
     const dashboard_view::SurfaceRect area{0, 0, static_cast<float>(width) / s, static_cast<float>(height) / s};
@@ -795,7 +796,10 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
                                      stage_.chrome().footer.band_height(), s, *fonts_))
         for (dashboard::LayerRaster& layer : scene->label_rasters)
             if (layer.key == HudStrip::kLayer) layer.raster = hud_handle_.of(hud);
-    if (!gate_.should_publish(*scene, force)) return std::nullopt;
+    if (!gate_.should_publish(*scene, force)) {
+        if (!keep_drawing) return std::nullopt;
+        ++repeats_;
+    }
     dashboard_gfx::PublishedFrame frame;
     frame.identity = ++identity_;
     frame.size = {width, height};

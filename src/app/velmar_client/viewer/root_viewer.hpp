@@ -190,9 +190,13 @@ public:
     // Steps motion and the panels' surfaces; true while the stage moves by itself.
     bool advance(float dt, float logical_width, float logical_height);
     // The window's next frame, or none when the scene equals the one sent last and nothing forces
-    // it. `force` sends it anyway (a read-back waits for it).
+    // it. `force` sends it anyway (a read-back waits for it); so does `keep_drawing` (the window
+    // is busy or owes frames), but such a frame counts as a repeat when its scene is unchanged.
     std::optional<dashboard_gfx::PublishedFrame> build_frame(std::uint64_t window, std::uint32_t width,
-                                                             std::uint32_t height, float scale, bool force);
+                                                             std::uint32_t height, float scale, bool force,
+                                                             bool keep_drawing = false);
+    // Frames sent only because the window kept drawing, their scene the one sent before.
+    std::uint64_t repeats() const noexcept { return repeats_; }
     // The next frame is sent whatever it holds (the last one never reached the screen).
     void forget_published() { gate_.forget(); }
     // Whether the stage still has panels to record or motion under way.
@@ -281,6 +285,7 @@ private:
     dashboard_view::Stage stage_;
     dashboard::SceneChangeTest gate_;
     std::uint64_t identity_ = 0;
+    std::uint64_t repeats_ = 0;
     std::uint64_t revision_ = 0;
     std::uint64_t theme_ = 0;
     bool fitted_ = false;

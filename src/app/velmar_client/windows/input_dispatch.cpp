@@ -255,6 +255,10 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         if (wanted) redraw(app, slot);
         break;
     }
+    case RunnerKind::kPointerEntered:
+        pane.pointer_entered();
+        redraw(app, slot);
+        break;
     case RunnerKind::kPointerLeft:
         pane.pointer_left();
         redraw(app, slot);

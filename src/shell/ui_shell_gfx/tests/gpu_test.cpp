@@ -91,5 +91,9 @@ TEST(WrapperTranslation, PositionsBecomeLogicalAndButtonsUseTheLastCursor) {
     pressed.flag = false;
     EXPECT_EQ(translate_event(pressed, 2.0f, cursor_x, cursor_y).kind, RunnerKind::kReleased);
     EXPECT_STREQ(event_span_label(moved), "evt.cursor");
+    platform::Event entered;
+    entered.kind = platform::EventKind::kPointerEntered;
+    EXPECT_EQ(translate_event(entered, 2.0f, cursor_x, cursor_y).kind, RunnerKind::kPointerEntered);
+    EXPECT_STREQ(event_span_label(entered), "evt.cursor.enter");
     EXPECT_STREQ(event_span_label(pressed), "evt.mouse");
 }
