@@ -155,9 +155,10 @@ Rgba result_hint_ink(Rgba faint, Rgba muted, Rgba field_fill) {
 }
 
 void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                               const ShareView& view, Rect host, const PhotoLookup& photos,
+                               ShareView& view, Rect host, const PhotoLookup& photos,
                                const SharePointer* input) {
     hits_ = {};
+    view.apply_look(fonts);
     if (!view.sheet_visible() || !view.item()) {
         rows_.first = 0;  // the next item opens at its top
         return;
@@ -169,7 +170,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
 }
 
 void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                    ui_paint::FontSystem& fonts, const ShareView& view, Rect host,
+                                    ui_paint::FontSystem& fonts, ShareView& view, Rect host,
                                     const PhotoLookup& photos, const SharePointer* input) {
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     const ShareMetrics& m = metrics_;
@@ -196,22 +197,12 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     rows_.fit(row_count, std::max(static_cast<std::size_t>(std::max(list_room, 0.0f) / m.row_height),
                                   std::min<std::size_t>(row_count, 2)));
 
-    std::optional<Rect> field;
-    if (view.search_shown()) {
-        field = Rect{content.x, y, content.width, 28};
-        hits_.search = *field;
-        sink.fill_framed_rect(*field, 1.0f, ui_paint::Radii{4, 4, 4, 4},
-                              ui_paint::from_linear(view.search_focus() ? theme.accent : theme.border),
-                              ui_paint::from_linear(theme.button_fill));
-        const bool blank = view.search_text().empty();
-        const ui_paint::TextBuffer& shown =
-            badges_.label(fonts, blank ? "Add people and teams" : view.search_text(), m.title_size, m.title_line);
-        const float top = field->y + (field->height - m.title_line) / 2.0f;
-        sink.text(shown, field->x + 8, top, *field, blank ? inks.muted : inks.ink);
-        if (view.search_focus() && caret_visible_)
-            paint_end_caret(sink, field->x + 8 + (blank ? 0.0f : shown.first_line_width()), top, m.title_line, *field,
-                            inks.ink);
-        y += 28 + m.gap;
+    if (ShareSearch* search = view.search(); search && view.search_shown()) {
+        hits_.search = Rect{content.x, y, content.width, search->field.style.height};
+        view.place_search(hits_.search);
+        search->field.prepare(fonts);
+        field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
+        y += hits_.search.height + m.gap;
     }
     sink.text(badges_.label(fonts, "WHO HAS ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
               inks.secondary);
@@ -324,8 +315,8 @@ void ShareDialogPainter::paint_popups(ui_paint::PaintSink& sink, const ui_paint:
     if (!view.is_open() || !view.item()) return;
     const ShareHover hover = input != nullptr ? input->hover() : ShareHover{};
     // A query that found no one still answers, with "No matches".
-    if (view.search_shown() && (!view.results().empty() || !view.search_text().empty()))
-        paint_results(sink, theme, fonts, view, hits_.search, host, photos, hover);
+    if (view.search_shown() && view.search() && view.search()->results())
+        paint_results(sink, theme, fonts, view, photos, hover);
     if (view.level_menu()) paint_level_menu(sink, theme, fonts, view, host, hover);
     else menu_.first = 0;
 }
@@ -339,19 +330,15 @@ bool ShareDialogPainter::scroll(const ShareView& view, ui_paint::Point at, float
 }
 
 void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                                       ui_paint::FontSystem& fonts, const ShareView& view, Rect field, Rect host,
-                                       const PhotoLookup& photos, const ShareHover& hover) {
+                                       ui_paint::FontSystem& fonts, const ShareView& view, const PhotoLookup& photos,
+                                       const ShareHover& hover) {
     const ShareMetrics& m = metrics_;
     const Inks inks = inks_of(theme);
-    // As many rows as fit above the host's bottom edge.
-    const float top = field.y + field.height + 2;
-    const auto room = static_cast<std::size_t>(std::max((host.y + host.height - 8 - top - 2) / m.row_height, 1.0f));
-    constexpr std::size_t kMaxShown = 6;
-    constexpr float kNoMatchesHeight = 32;
-    const std::size_t shown = std::min({view.results().size(), room, kMaxShown});
-    const bool more = view.results().size() > shown;  // a band under the rows asks for a longer query
-    const float rows_height = view.results().empty() ? kNoMatchesHeight : (shown + (more ? 1 : 0)) * m.row_height;
-    const Rect box{field.x, top, field.width, rows_height + 2};
+    // The search field's own geometry: its drop-down, rows, "Add" buttons and the band under cut results.
+    const ShareSearch& search = *view.search();
+    const std::size_t shown = std::min(search.shown(), view.results().size());
+    const render_core::RectF area = search.drop_area();
+    const Rect box{area.x, area.y, area.width, area.height};
     const Rgba fill = ui_paint::from_linear(theme.surface);
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border), fill);
     // The faintest ink that still reads on the dropdown.
@@ -360,11 +347,15 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const float y = band_top + (band_height - m.secondary_line) / 2.0f;
         sink.text(badges_.label(fonts, text, m.secondary_size, m.secondary_line), box.x + m.inset, y, box, hint_ink);
     };
-    if (view.results().empty()) return hint("No matches", box.y + 1, kNoMatchesHeight);
-    if (more) hint("Keep typing to narrow down\u2026", box.y + 1 + shown * m.row_height, m.row_height);
+    const float pad = kShareSearchMetrics.padding;
+    if (shown == 0) return hint("No matches", box.y + pad, box.height - 2 * pad);
+    if (search.is_cut())
+        hint("Keep typing to narrow down\u2026", box.y + box.height - pad - kShareSearchMetrics.footer_height,
+             kShareSearchMetrics.footer_height);
     for (std::size_t index = 0; index < shown; ++index) {
         const ShareResult& result = view.results()[index];
-        const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
+        const render_core::RectF place = *search.row_rect(index);
+        const Rect row{place.x, place.y, place.width, place.height};
         hits_.results.emplace_back(row, index);
         if (view.selected_result() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
         else if (hover.is(SharePart::kResult, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
@@ -377,11 +368,9 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         sink.text(badges_.label(fonts, result.secondary, m.secondary_size, m.secondary_line), text_x, top + m.title_line,
                   row, hint_ink);
         // "Add" at the row's right end; it shows hovered and pressed only while it is under the pointer.
-        constexpr float kButtonWidth = 48, kButtonPadding = 6, kButtonHeight = 26;
         ui_paint::ButtonView add;
-        const float add_height = std::min(kButtonHeight, row.height);
-        add.rect = {row.x + row.width - kButtonWidth + kButtonPadding, row.y + (row.height - add_height) / 2.0f,
-                    std::max(kButtonWidth - 2 * kButtonPadding, 0.0f), add_height};
+        const render_core::RectF button = search.button_rect_of(place);
+        add.rect = {button.x, button.y, button.width, button.height};
         add.hovered = hover.is(SharePart::kAddButton, index);
         add.pressed = add.hovered && hover.pressed;
         hits_.add_buttons.emplace_back(add.rect, index);

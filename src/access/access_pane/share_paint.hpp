@@ -3,7 +3,7 @@
 // title, search box and results, the "WHO HAS ACCESS" rows, general access and footer; the
 // picker's question, its three choices and the team list.
 //
-//   ShareDialogPainter dialog;  dialog.paint(sink, theme, fonts, share_view, host);
+//   ShareDialogPainter dialog;  dialog.paint(sink, theme, fonts, share_view, host);   // places the search too
 //   dialog.paint_popups(overlay_sink, theme, fonts, share_view, host);
 //   AudiencePickerPainter picker;  picker.paint(sink, theme, fonts, audience_picker, host);
 #include "access/access_pane/audience_picker.hpp"
@@ -11,6 +11,7 @@
 #include "access/access_pane/share_pointer.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "access/access_pane/team_admin_paint.hpp"
+#include "ui/ui_edit/edit_paint.hpp"
 
 namespace velmar::access_pane {
 
@@ -28,9 +29,10 @@ struct ShareMetrics {
 
 class ShareDialogPainter {
 public:
-    // `input` gives the hovered part and where the user moved or sized the sheet.
+    // `input` gives the hovered part and where the user moved or sized the sheet. The search field
+    // is laid out here, where its rectangle is worked out, and given the fonts.
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-               const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
+               ShareView& view, ui_paint::Rect host, const PhotoLookup& photos = {},
                const SharePointer* input = nullptr);
     // The results under the search field and the open level menu, drawn above the dialog in the
     // host's overlay layer; after paint().
@@ -49,16 +51,16 @@ public:
 
 private:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                    const ShareView& view, ui_paint::Rect host, const PhotoLookup& photos, const SharePointer* input);
+                    ShareView& view, ui_paint::Rect host, const PhotoLookup& photos, const SharePointer* input);
     void paint_results(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                       const ShareView& view, ui_paint::Rect field, ui_paint::Rect host, const PhotoLookup& photos,
-                       const ShareHover& hover);
+                       const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
     void paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
 
     AccessBadges badges_;
     ShareMetrics metrics_;
     ShareHits hits_;
+    ui_edit::EditPaint field_paint_;
     RowWindow rows_, menu_;
     bool caret_visible_ = false;
 };

@@ -84,21 +84,11 @@ bool SharePointer::press(ShareView& view, const ShareHits& hits, ui_paint::Point
         if (!inside(hits.notice, at)) view.dismiss_notice();
     }
     if (view.search_shown()) {
-        if (inside(hits.search, at)) {
-            view.set_search_focus(true);
-            return true;
-        }
-        // The "Add" button adds on the release over it; a press anywhere else on a result adds it at once.
-        if (const auto button = hit_index(hits.add_buttons, at)) {
-            view.press_result(*button);
-            return arm(SharePart::kAddButton, *button);
-        }
-        if (const auto result = hit_index(hits.results, at)) {
-            view.press_result(*result);
-            view.release_result(*result);
-            return true;
-        }
-        if (!view.results().empty()) view.dismiss_search();
+        // The search field places its caret; "Add" adds on the release over it; a press anywhere
+        // else on a result adds it at once.
+        const std::optional<std::size_t> button = hit_index(hits.add_buttons, at);
+        if (view.press_search(at.x, at.y)) return button ? arm(SharePart::kAddButton, *button) : true;
+        if (view.search() && view.search()->results()) view.dismiss_search();
     }
     if (inside(hits.close, at)) return arm(SharePart::kClose);
     if (!inside(hits.sheet, at)) {
@@ -137,7 +127,7 @@ void SharePointer::release(ShareView& view, const ShareHits& hits, ui_paint::Poi
             break;
         case SharePart::kResult:
         case SharePart::kAddButton:
-            view.release_result(over ? index_ : view.results().size());
+            view.release_search(at.x, at.y);
             break;
         case SharePart::kOption:
             // The selected option again sends nothing.

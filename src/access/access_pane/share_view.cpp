@@ -21,7 +21,39 @@ std::string team_secondary(const access::Team& team) {
     return fmt::format("Team · {} members", team.members.size());
 }
 
+const ShareResultRows kResultRows{};
+
+bool same_principals(const std::vector<access::Principal>& a, const std::optional<std::vector<access::Principal>>& b) {
+    return b ? a == *b : a.empty();
+}
+
 }  // namespace
+
+ui_edit::FieldStyle share_search_style() {
+    ui_edit::FieldStyle style;
+    style.font_size = 13.0f;
+    style.line_height = 18.0f;
+    style.height = 28.0f;
+    style.padding = 8.0f;
+    style.paint[0] = 4.0f;  // corner radius
+    return style;
+}
+
+void ShareView::apply_look(ui_paint::FontSystem& fonts) {
+    const bool changed = fonts_ != &fonts;
+    fonts_ = &fonts;
+    if (!search_) {
+        search_.emplace(kResultRows,
+                        ui_edit::TextField("Add people and teams", "", ui_edit::printable_char, share_search_style(), fonts),
+                        kShareSearchMetrics);
+        return;
+    }
+    if (changed) search_->field.restyle(fonts);
+}
+
+void ShareView::place_search(const ui_paint::Rect& rect) {
+    if (search_) search_->field.rect = {rect.x, rect.y, rect.width, rect.height};
+}
 
 std::string ShareView::level_word(access::AccessLevel level) const {
     switch (level) {
@@ -49,7 +81,7 @@ void ShareView::set_item(ShareItem item) {
     rows_.clear();
     footer_.reset();
     clear_search();
-    search_focus_ = false;
+    set_search_focus(false);
 }
 
 void ShareView::close() {
@@ -60,7 +92,7 @@ void ShareView::close() {
     level_menu_.reset();
     menu_target_.reset();
     notice_.reset();
-    search_focus_ = false;
+    set_search_focus(false);
 }
 
 void ShareView::sync(const access::AccessPane& pane, const principals::Directory& directory) {
@@ -84,7 +116,7 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         if (item_) {
             const bool manage = access_ && access_->can_manage;
             search_shown_ = manage;
-            if (!manage) search_focus_ = false;
+            if (!manage) set_search_focus(false);
             if (access_) {
                 std::vector<access::AccessEntry> entries = access_->entries;
                 access::sort_access_rows(entries, directory.me_principal(), teams_, directory);
@@ -113,30 +145,38 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         seen_notice_ = pane.rev_notice;
         footer_ = pane.notice;
     }
-    if (query_waiting_) {
-        query_waiting_ = false;
-        results_.clear();
-        selected_result_.reset();
-        if (!unicode::trim(search_text_).empty()) {
-            std::vector<access::Principal> leave_out;
-            if (access_)
-                for (const access::AccessEntry& entry : access_->entries) leave_out.push_back(entry.principal);
-            for (access::Principal& found :
-                 access::search_principals(search_text_, true, true, teams_, directory, leave_out)) {
-                ShareResult result{found, {}, {}};
-                if (const auto team = found.team_id()) {
-                    if (const access::Team* known = share_team(teams_, *team)) {
-                        result.name = known->name;
-                        result.secondary = team_secondary(*known);
-                    }
-                } else {
-                    result.name = directory.display_or_id(*found.user_id());
-                    result.secondary = found.user_id()->id;
-                }
-                results_.push_back(std::move(result));
-            }
-        }
+    if (!search_) return;
+    // A new query: the people and teams it names, but those who have access already. An empty
+    // query (a focused, blank field) asks for nothing and shows no drop-down.
+    const std::optional<std::string>& query = search_->query();
+    if (!query || query->empty()) {
+        asked_.reset();
+        if (search_->results() && fonts_) search_->clear(*fonts_);
+    } else if (query != asked_) {
+        asked_ = query;
+        std::vector<access::Principal> leave_out;
+        if (access_)
+            for (const access::AccessEntry& entry : access_->entries) leave_out.push_back(entry.principal);
+        search_->set_results(access::search_principals(*query, true, true, teams_, directory, leave_out));
     }
+    // The rows shown follow the search's results: a pick takes one out.
+    if (same_principals(results_from_, search_->results())) return;
+    results_from_ = search_->results().value_or(std::vector<access::Principal>{});
+    results_.clear();
+    for (const access::Principal& found : results_from_) {
+        ShareResult result{found, {}, {}};
+        if (const auto team = found.team_id()) {
+            if (const access::Team* known = share_team(teams_, *team)) {
+                result.name = known->name;
+                result.secondary = team_secondary(*known);
+            }
+        } else {
+            result.name = directory.display_or_id(*found.user_id());
+            result.secondary = found.user_id()->id;
+        }
+        results_.push_back(std::move(result));
+    }
+    dirty_ = true;
 }
 
 ShareRow ShareView::build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
@@ -189,21 +229,51 @@ void ShareView::add_principal(const access::Principal& principal) {
 }
 
 void ShareView::clear_search() {
-    search_text_.clear();
+    asked_.reset();
     results_.clear();
-    selected_result_.reset();
-    query_waiting_ = false;
+    results_from_.clear();
+    if (search_ && fonts_) search_->clear(*fonts_);
+}
+
+void ShareView::set_search_focus(bool focus) {
+    search_focus_ = focus && search_shown_;
+    if (search_) search_->set_focus(search_focus_);
 }
 
 void ShareView::dismiss_search() {
-    search_focus_ = false;
-    if (!search_text_.empty()) clear_search();
+    set_search_focus(false);
+    if (!search_text().empty()) clear_search();
+}
+
+void ShareView::refresh_query() {
+    search_->refresh_query();
+    dirty_ = true;
 }
 
 void ShareView::type(std::string_view text) {
-    if (!open_ || !search_focus_) return;
-    search_text_ += text;
-    query_waiting_ = true;
+    if (!open_ || !search_focus_ || !search_ || !fonts_) return;
+    search_->field.insert_text(text, *fonts_);
+    refresh_query();
+}
+
+bool ShareView::press_search(float x, float y) {
+    if (!open_ || !search_shown_ || !search_ || !fonts_) return false;
+    using Kind = ui_lists::SearchOutcome<access::Principal>::Kind;
+    ui_lists::SearchOutcome<access::Principal> outcome = search_->press(x, y, *fonts_);
+    switch (outcome.kind) {
+        case Kind::NotHandled: return false;
+        case Kind::FieldPressed: set_search_focus(true); break;
+        case Kind::Consumed: break;
+        case Kind::Picked: add_principal(*outcome.result); break;
+    }
+    dirty_ = true;
+    return true;
+}
+
+void ShareView::release_search(float x, float y) {
+    if (!search_) return;
+    ui_lists::SearchOutcome<access::Principal> outcome = search_->release(x, y);
+    if (outcome.result && open_) add_principal(*outcome.result);
 }
 
 void ShareView::toggle_team(access::TeamId team) {
@@ -234,12 +304,6 @@ void ShareView::set_general_access(access::GeneralAccess code) {
     outbox_.push_back(access::action::SetVisibility{item_->key, code});
 }
 
-void ShareView::release_result(std::size_t index) {
-    const auto pressed = std::exchange(pressed_result_, std::nullopt);
-    if (!open_ || pressed != index || index >= results_.size()) return;
-    add_principal(results_[index].principal);
-}
-
 void ShareView::release_member_remove(std::size_t row) {
     if (!open_ || row >= rows_.size() || !rows_[row].remove_button || !rows_[row].team) return;
     const access::TeamId team = *rows_[row].team;
@@ -264,34 +328,46 @@ bool ShareView::on_key(ShareKey key) {
         }
         return true;
     }
+    dirty_ = true;
+    // The search's editing keys act only while it has the focus.
+    const bool editing = search_focus_ && search_ && fonts_;
     switch (key) {
         case ShareKey::kUp:
-            if (search_focus_ && selected_result_ && *selected_result_ > 0) --*selected_result_;
+            if (editing) search_->select_prev();
             break;
         case ShareKey::kDown:
-            if (!search_focus_ || results_.empty()) break;
-            selected_result_ = selected_result_ ? std::min(*selected_result_ + 1, results_.size() - 1) : 0;
+            if (editing) search_->select_next();
             break;
         case ShareKey::kEnter:
             if (!search_focus_) close();
-            else if (selected_result_ && *selected_result_ < results_.size())
-                add_principal(results_[*selected_result_].principal);
+            else if (editing)
+                if (std::optional<access::Principal> picked = search_->take_selected()) add_principal(*picked);
             break;
         case ShareKey::kEscape:
-            if (!results_.empty()) dismiss_search();
+            if (search_ && search_->results()) dismiss_search();
             else if (notice_) notice_.reset();
             else close();
             break;
         case ShareKey::kTab:
-            if (search_shown_) search_focus_ = !search_focus_;
+            if (search_shown_) set_search_focus(!search_focus_);
             break;
         case ShareKey::kBackspace:
-            if (search_focus_ && !search_text_.empty()) {
-                std::size_t cut = search_text_.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(search_text_[cut]) & 0xC0) == 0x80) --cut;
-                search_text_.erase(cut);
-                query_waiting_ = true;
-            }
+        case ShareKey::kDelete:
+            if (!editing) break;
+            if (key == ShareKey::kBackspace) search_->field.edit.backspace(*fonts_);
+            else search_->field.edit.delete_forward(*fonts_);
+            refresh_query();
+            break;
+        case ShareKey::kLeft:
+        case ShareKey::kRight:
+        case ShareKey::kHome:
+        case ShareKey::kEnd:
+            if (!editing) break;
+            search_->field.edit.motion(key == ShareKey::kLeft    ? ui_edit::Motion::Left
+                                       : key == ShareKey::kRight ? ui_edit::Motion::Right
+                                       : key == ShareKey::kHome  ? ui_edit::Motion::Home
+                                                                 : ui_edit::Motion::End,
+                                       false, *fonts_);
             break;
     }
     return true;

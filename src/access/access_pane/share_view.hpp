@@ -4,6 +4,7 @@
 // requests the user makes, queued as `AccessAction`s for the access pane. It never calls a backend;
 // `sync` rebuilds from the pane model and the directory when their counters move.
 //
+//   view.apply_look(fonts);            // once the fonts are there, and after they change
 //   view.set_item(item);               // "Share…": watches the item
 //   view.sync(pane, directory);        // after draining the outbox, while the dialog shows
 //   for (AccessAction& action : view.take_outbox()) pane.submit(action);
@@ -18,6 +19,9 @@
 
 #include "access/access/pane.hpp"
 #include "access/access_pane/sheet_fade.hpp"
+#include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/text.hpp"
+#include "ui/ui_lists/search_field.hpp"
 
 namespace velmar::principals {
 class Directory;
@@ -69,10 +73,25 @@ struct ShareResult {
     std::string secondary;
 };
 
-enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace };
+enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };
+
+// The search's result rows are 40 high.
+struct ShareResultRows {
+    float row_height() const noexcept { return 40.0f; }
+};
+// The kit's search field over principals: its text, query, results, keyboard selection and the
+// "Add" button of each row.
+using ShareSearch = ui_lists::SearchField<access::Principal, ShareResultRows>;
+// The search field's text style, and its drop-down: 6 rows at most, 3 below the field, padding 1,
+// 32 for "No matches", 26 for the line under cut results, "Add" in the last 48 of a row inset by 6.
+inline constexpr ui_lists::SearchMetrics kShareSearchMetrics{6, 3.0f, 1.0f, 32.0f, 26.0f, 48.0f, 6.0f, true};
+ui_edit::FieldStyle share_search_style();
 
 class ShareView {
 public:
+    // The search field is made with the first fonts and shaped again with later ones; until then
+    // the dialog takes no typing.
+    void apply_look(ui_paint::FontSystem& fonts);
     void set_item(ShareItem item);
     void sync(const access::AccessPane& pane, const principals::Directory& directory);
     void add_principal(const access::Principal& principal);
@@ -80,8 +99,16 @@ public:
     // True while the dialog is open (it takes every key then).
     bool on_key(ShareKey key);
     void type(std::string_view text);
-    void set_search_focus(bool focus) { search_focus_ = focus && search_shown_; }
+    void set_search_focus(bool focus);
     void dismiss_search();
+    // The search field's press and release (its text field, a result row, a row's "Add"): true when
+    // the search took the press. A press on a row adds it at once, "Add" on the release over itself.
+    bool press_search(float x, float y);
+    void release_search(float x, float y);
+    // Where the layout put the search field; its drop-down hangs under it.
+    void place_search(const ui_paint::Rect& rect);
+    ShareSearch* search() { return search_ ? &*search_ : nullptr; }
+    const ShareSearch* search() const { return search_ ? &*search_ : nullptr; }
 
     // A team row's expander.
     void toggle_team(access::TeamId team);
@@ -90,9 +117,6 @@ public:
     void apply_menu_choice(std::size_t entry);
     void set_general_access(access::GeneralAccess code);
 
-    // A result row adds its principal on a release over the row that was pressed, never on the press.
-    void press_result(std::size_t index) { pressed_result_ = index; }
-    void release_result(std::size_t index);
     // A member row's "x": explains that the access comes from the team; it sends nothing.
     void release_member_remove(std::size_t row);
     // The notice's "Open team": the host shows the teams window on that team.
@@ -120,14 +144,14 @@ public:
     const std::optional<ShareItem>& item() const { return item_; }
     const std::vector<ShareRow>& rows() const { return rows_; }
     const std::vector<ShareResult>& results() const { return results_; }
-    std::optional<std::size_t> selected_result() const { return selected_result_; }
+    std::optional<std::size_t> selected_result() const { return search_ ? search_->selected() : std::nullopt; }
     const std::string& empty_text() const { return empty_text_; }
     const std::optional<std::string>& notice() const { return notice_; }
     const std::optional<std::string>& admins_hint() const { return admins_hint_; }
     const std::optional<std::string>& footer() const { return footer_; }
     bool search_shown() const { return search_shown_; }
     bool search_focus() const { return search_focus_; }
-    const std::string& search_text() const { return search_text_; }
+    std::string search_text() const { return search_ ? search_->field.text() : std::string(); }
     const std::optional<std::vector<std::pair<std::string, access::AccessLevel>>>& level_menu() const {
         return level_menu_;
     }
@@ -137,6 +161,7 @@ private:
     ShareRow build_row(const access::AccessEntry& entry, std::optional<access::TeamId> member_of,
                        const access::AccessPane& pane, const principals::Directory& directory) const;
     void clear_search();
+    void refresh_query();
     std::string level_word(access::AccessLevel level) const;
 
     bool open_ = false;
@@ -151,15 +176,15 @@ private:
     std::string empty_text_;
     std::optional<std::string> admins_hint_;
     std::optional<std::string> footer_;
-    std::vector<ShareResult> results_;
-    std::optional<std::size_t> selected_result_;
-    std::string search_text_;
-    bool query_waiting_ = false;
+    std::optional<ShareSearch> search_;
+    ui_paint::FontSystem* fonts_ = nullptr;  // the last look's; the search edits with them
+    std::optional<std::string> asked_;       // the query the results answer
+    std::vector<ShareResult> results_;       // built from the search's results, in their order
+    std::vector<access::Principal> results_from_;
     bool search_shown_ = false;
     bool search_focus_ = false;
     std::optional<std::vector<std::pair<std::string, access::AccessLevel>>> level_menu_;
     std::optional<access::Principal> menu_target_;
-    std::optional<std::size_t> pressed_result_;
     std::optional<std::string> notice_;
     access::TeamId notice_team_ = 0;
     std::vector<access::AccessAction> outbox_;

@@ -83,6 +83,7 @@ TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
     scene::OfflineWorld world;
 
     ShareView view;
+    view.apply_look(ui_edit::fonts());
     view.set_item(rates_desk());
     view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
@@ -124,6 +125,7 @@ TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {
 TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
+    view.apply_look(ui_edit::fonts());
     view.set_item(rates_desk());
     view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
@@ -145,6 +147,7 @@ TEST_F(ShareScene, SharingDialogSearchResultsMatchTheGolden) {
 TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
+    view.apply_look(ui_edit::fonts());
     view.set_item(rates_desk());
     view.animate(1.0f);  // the sheet has faded in
     const auto host_pass = [&] { drain_pump_sync(view, world); };
@@ -168,6 +171,7 @@ TEST_F(TallShareScene, SharingDialogNoticeAndLevelMenuMatchTheGolden) {
 TEST_F(LowShareScene, SharingDialogMovedScrolledAndHoveredMatchesTheGolden) {
     scene::OfflineWorld world;
     ShareView view;
+    view.apply_look(ui_edit::fonts());
     view.set_item(rates_desk());
     view.animate(1.0f);  // the sheet has faded in
     for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);

@@ -61,7 +61,7 @@ TEST(ShareItems, UnknownIconNamesDrawTheFolder) {
 }
 
 // The backdrop's alpha of the first fill the painter records: 0.45 at rest, scaled by the eased progress.
-float share_backdrop_alpha(const ShareView& view) {
+float share_backdrop_alpha(ShareView& view) {
     test_support::RecordingSink sink;
     ShareDialogPainter painter;
     painter.paint(sink, ui_paint::Theme::light(), ui_paint::testing_fonts::fonts(), view, {0, 0, 900, 700});

@@ -172,7 +172,7 @@ TEST_F(SharePointerDialog, TheFocusedSearchShowsItsCaretWhileTheBlinkShowsIt) {
         const Rect field = painter.hits().search;
         std::size_t count = 0;
         for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
-            count += op->rect.width == 1.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
+            count += op->rect.width < 2.0f && op->rect.x > field.x && op->rect.x < field.x + field.width &&
                      op->rect.y > field.y && op->rect.y < field.y + field.height;
         return count;
     };

@@ -8,6 +8,7 @@
 
 #include "access/principals/directory.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
+#include "paint/ui_paint/tests/fonts.hpp"
 
 namespace velmar::access_pane::share_view_tests {
 
@@ -23,6 +24,17 @@ protected:
         board.levels = {AccessLevel::kViewer, AccessLevel::kEditor, AccessLevel::kOwner};
         board.options = {{access::GeneralAccess::kPrivate, "lock", "Private", ""},
                          {access::GeneralAccess::kOrganisation, "globe", "Organisation", ""}};
+        view.apply_look(ui_paint::testing_fonts::fonts());
+        view.place_search({12, 60, 480, 28});  // where a layout would put it; its drop-down hangs below
+    }
+    // The centre of a result row's body, and of its "Add" button.
+    ui_paint::Point row_body(std::size_t row) const {
+        const auto rect = *view.search()->row_rect(row);
+        return {rect.x + 60, rect.y + rect.height / 2};
+    }
+    ui_paint::Point add_button(std::size_t row) const {
+        const auto rect = view.search()->button_rect_of(*view.search()->row_rect(row));
+        return {rect.x + rect.width / 2, rect.y + rect.height / 2};
     }
     // Drains the outbox into the model, pumps the mock and syncs, a few host passes.
     void host_passes(int passes = 4) {
@@ -89,20 +101,31 @@ TEST_F(ShareDialog, ListsWhoHasAccessAndAddsAPickedPersonAtTheItemsDefaultLevel)
     EXPECT_EQ(added->level_text, "Editor");
 }
 
-TEST_F(ShareDialog, AResultAddsOnReleaseOverThePressedRowAndMemberAccessIsExplained) {
+TEST_F(ShareDialog, AResultsAddActsOnItsReleaseARowOnItsPressAndMemberAccessIsExplained) {
     view.set_item(board);
     host_passes();
     view.set_search_focus(true);
     view.type("e");
     host_passes(1);
     ASSERT_GE(view.results().size(), 2u);
-    view.press_result(0);
-    EXPECT_TRUE(view.take_outbox().empty());  // a press alone adds nobody
-    view.release_result(1);                    // released on another row
+    const std::size_t offered = view.results().size();
+    // "Add" pressed, then released off it: nobody is added and the row stays.
+    ASSERT_TRUE(view.press_search(add_button(0).x, add_button(0).y));
     EXPECT_TRUE(view.take_outbox().empty());
-    view.press_result(1);
-    view.release_result(1);
+    view.release_search(row_body(1).x, row_body(1).y);
+    host_passes(1);
+    EXPECT_TRUE(view.take_outbox().empty());
+    EXPECT_EQ(view.results().size(), offered);
+    ASSERT_TRUE(view.press_search(add_button(0).x, add_button(0).y));
+    view.release_search(add_button(0).x, add_button(0).y);
     EXPECT_EQ(view.take_outbox().size(), 1u);
+    EXPECT_TRUE(view.search_text().empty()) << "an added result clears the search";
+    // A press on a row's body adds it at once.
+    view.type("e");
+    host_passes(1);
+    ASSERT_TRUE(view.press_search(row_body(1).x, row_body(1).y));
+    EXPECT_EQ(view.take_outbox().size(), 1u);
+    EXPECT_FALSE(view.press_search(600, 20)) << "outside the field and its drop-down";
 
     view.toggle_team(3);
     host_passes(1);
@@ -139,6 +162,31 @@ TEST_F(ShareDialog, LevelMenuChangesAndRemovesAndGeneralAccessSwitches) {
     view.apply_menu_choice(view.level_menu()->size() - 1);
     host_passes();
     EXPECT_EQ(row_words(), std::vector<std::string>{"u:avery.chen@velmar.example Owner"});
+}
+
+TEST_F(ShareDialog, TheSearchEditsAtItsCaretAndAPressInItPlacesTheCaret) {
+    view.set_item(board);
+    host_passes();
+    ASSERT_TRUE(view.press_search(20, 74));  // in the field: it takes the keys
+    EXPECT_TRUE(view.search_focus());
+    view.type("ev");
+    view.on_key(ShareKey::kHome);
+    view.type("d");
+    EXPECT_EQ(view.search_text(), "dev");
+    view.on_key(ShareKey::kDelete);  // the "e" after the caret
+    view.on_key(ShareKey::kEnd);
+    view.on_key(ShareKey::kBackspace);
+    EXPECT_EQ(view.search_text(), "d");
+    host_passes(1);
+    EXPECT_FALSE(view.results().empty()) << "the query follows the text";
+    view.on_key(ShareKey::kBackspace);
+    host_passes(1);
+    EXPECT_TRUE(view.results().empty()) << "a blank field asks for nothing";
+    view.type("dev");
+    view.search()->field.prepare(ui_paint::testing_fonts::fonts());
+    ASSERT_TRUE(view.press_search(20.5f, 74));  // before the first letter
+    view.type("x");
+    EXPECT_EQ(view.search_text(), "xdev");
 }
 
 TEST_F(ShareDialog, EscapeDismissesTheSearchThenClosesAndReopeningWatchesAgain) {

@@ -141,8 +141,6 @@ std::optional<std::string> AssetSlot::take_fetch_failure() {
     return cell_->write("asset fetch failure")->backend->take_fetch_failure();
 }
 
-bool AssetSlot::lists(std::string_view id) { return cell_->read("asset lists")->backend->lists(id); }
-
 bool AssetSlot::opens(std::string_view id) { return cell_->read("asset opens")->backend->opens(id); }
 
 void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }

@@ -49,7 +49,7 @@ public:
     virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
     // Live only: the asset is listed in the current world.
     virtual bool lists(std::string_view) const { return false; }
-    // What an open of the asset can be answered for: the listed ones live, what the store holds offline.
+    // What the asset's body can be asked for: the listed ones live, what the store holds offline.
     virtual bool opens(std::string_view id) const { return lists(id); }
     // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
     virtual void ingest(const session::SessionEvent&) {}
@@ -186,9 +186,7 @@ public:
     // Live only: the world the server's listing derived, once per landing; a failed fetch's reason.
     std::optional<explorer::ExplorerModel> take_world();
     std::optional<std::string> take_fetch_failure();
-    // Listed in the live world; always false on the mock arm.
-    bool lists(std::string_view id);
-    // An Edit or View of the asset can be answered: listed live, held by the mock's store.
+    // The asset's body can be asked for (a preview, Edit, View): listed live, held by the mock's store.
     bool opens(std::string_view id);
     // Hands an asset-lane session event to the live feed; the mock takes none.
     void ingest(const session::SessionEvent& event);

@@ -90,6 +90,11 @@ bool ShareRoom::key(std::string_view name) {
     else if (name == "Down") key = ShareKey::kDown;
     else if (name == "Tab") key = ShareKey::kTab;
     else if (name == "Backspace") key = ShareKey::kBackspace;
+    else if (name == "Delete") key = ShareKey::kDelete;
+    else if (name == "Left") key = ShareKey::kLeft;
+    else if (name == "Right") key = ShareKey::kRight;
+    else if (name == "Home") key = ShareKey::kHome;
+    else if (name == "End") key = ShareKey::kEnd;
     if (key) view_.on_key(*key);
     return key.has_value();
 }

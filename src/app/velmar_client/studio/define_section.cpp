@@ -204,7 +204,7 @@ void DefineSection::serve_request(explorer_view::ExplorerRequest request) {
         else local_preview(*load);
     } else {
         const auto& action = std::get<explorer_view::LeafAction>(request);
-        const bool exists = assets_ && assets_->opens(action.id);
+        const bool exists = assets_ && assets_->exists(action.id);
         if (action.verb == "share") share(action.id);
         else if (action.verb == "edit" && exists) assets_->open_editor(action.id);
         else if (action.verb == "view" && exists) assets_->open_viewer(action.id, explorer_.viewed_version());

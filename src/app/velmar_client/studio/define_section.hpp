@@ -58,8 +58,6 @@ public:
     virtual bool editor_available() const = 0;
     // Listed in the current world (live) or held by the store (offline).
     virtual bool exists(std::string_view id) const = 0;
-    // An Edit or View of the asset can be served (offline the store holds more than it previews).
-    virtual bool opens(std::string_view id) const { return exists(id); }
     virtual void open_editor(const std::string& id) = 0;
     virtual void open_viewer(const std::string& id, std::optional<std::uint64_t> version) = 0;
     virtual void request_preview(const std::string& id, std::optional<std::uint64_t> version,

@@ -8,7 +8,7 @@ bool SlotAssets::editor_available() const {
     return slot_.handle()->read("SlotAssets::editor_available")->editor_available;
 }
 
-bool SlotAssets::exists(std::string_view id) const { return slot_.lists(id); }
+bool SlotAssets::exists(std::string_view id) const { return slot_.opens(id); }
 
 void SlotAssets::open_viewer(const std::string& id, std::optional<std::uint64_t> version) {
     slot_.open_viewer(id, version.value_or(0), true);

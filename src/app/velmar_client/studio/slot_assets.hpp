@@ -15,10 +15,9 @@ public:
 
     bool live() const override;
     bool editor_available() const override;
-    // Live, what the world lists. Offline none, so every preview comes from the built-in catalogue.
+    // Live, what the world lists; offline, what the demo store holds (every built-in asset but the
+    // tools), so their previews, Edit and View come from the store and the rest from the catalogue.
     bool exists(std::string_view id) const override;
-    // Live, what the world lists; offline, what the demo store holds.
-    bool opens(std::string_view id) const override { return slot_.opens(id); }
     void open_editor(const std::string& id) override { slot_.open_editor(id); }
     void open_viewer(const std::string& id, std::optional<std::uint64_t> version) override;
     void request_preview(const std::string& id, std::optional<std::uint64_t> version, std::uint64_t generation) override;

@@ -226,3 +226,111 @@ TEST(ShareRoomEndToEnd, ASavedCopyAsksItsAudienceAndTheClickBecomesItsAccess) {
     EXPECT_TRUE(seen.picked) << "the click on the choice answered the picker";
     EXPECT_TRUE(seen.born);
 }
+
+namespace {
+
+struct SearchSeen {
+    std::string typed;  // the search's text once the caret moved and a letter went in before it
+    bool results = false, added = false;
+    std::string stuck;
+};
+
+// A person's search in the Share room: a press in the field gives it the keys, Home moves the
+// caret, a letter goes in there, Down and Enter add the person the query found.
+class SearchDriver final : public offscreen_client::ForwardingClient {
+public:
+    SearchDriver(std::unique_ptr<ClientApp> client, SearchSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitRoot, kWaitRows, kWaitFocus, kWaitResults, kWaitAdded, kDone };
+
+    void send(shell::RunnerKind kind, std::string text = {}, ui_paint::Rect at = {}) {
+        shell::RunnerEvent event;
+        event.kind = kind;
+        event.window = root_;
+        event.flag = kind == shell::RunnerKind::kKey;  // a key goes down; pointer events carry no flag
+        event.text = std::move(text);
+        event.x = at.x + at.width / 2;
+        event.y = at.y + at.height / 2;
+        // Each event drives this again before it returns; the step's own events go in first.
+        sending_ = true;
+        ForwardingClient::input(root_, event);
+        sending_ = false;
+    }
+
+    void drive() override {
+        if (done_ || sending_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        ShareRoom& room = *app.share_room;
+        switch (step_) {
+        case Step::kWaitRoot:
+            if (app.windows.empty() || app.windows.front().window_id == 0 || !app.windows.front().viewer) return;
+            // The ring's first cuts land first, as they do before a person reaches a Share action.
+            if (const auto* ring = dynamic_cast<const RootViewer*>(app.windows.front().viewer.get()); ring && ring->busy())
+                return;
+            root_ = static_cast<shell::WindowId>(app.windows.front().window_id);
+            if (!open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"))) return;
+            step_ = Step::kWaitRows;
+            return;
+        case Step::kWaitRows: {
+            if (room.view().sheet_progress() < 1.0f || room.view().rows().empty() || !room.view().search_shown() ||
+                room.hits().search.width <= 0.0f)
+                return;
+            step_ = Step::kWaitFocus;
+            const ui_paint::Rect field = room.hits().search;
+            for (shell::RunnerKind kind : {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased})
+                send(kind, {}, field);
+            return;
+        }
+        case Step::kWaitFocus:
+            if (!room.view().search_focus()) return;
+            step_ = Step::kWaitResults;
+            send(shell::RunnerKind::kText, "ev");
+            send(shell::RunnerKind::kKey, "Home");
+            send(shell::RunnerKind::kText, "d");
+            seen_.typed = room.view().search_text();
+            return;
+        case Step::kWaitResults:
+            if (room.view().results().empty()) return;
+            seen_.results = true;
+            step_ = Step::kWaitAdded;
+            send(shell::RunnerKind::kKey, "Down");
+            send(shell::RunnerKind::kKey, "Return");
+            return;
+        case Step::kWaitAdded:
+            for (const access_pane::ShareRow& row : room.view().rows())
+                if (row.name == "Dev Patel" && !row.member) seen_.added = true;
+            if (!seen_.added) return;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    SearchSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitRoot;
+    shell::WindowId root_ = 0;
+    bool sending_ = false;
+};
+
+}  // namespace
+
+TEST(ShareRoomEndToEnd, TheSearchTypesAtItsCaretAndEnterAddsThePersonItFound) {
+    SearchSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "share search e2e", 900, 640, "velmar-share-search-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<SearchDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_EQ(seen.typed, "dev") << "the letter went in where Home put the caret";
+    EXPECT_TRUE(seen.results);
+    EXPECT_TRUE(seen.added) << "Enter added the selected result";
+}
