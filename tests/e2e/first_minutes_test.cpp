@@ -1075,4 +1075,144 @@ TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
 }
 
 
+// What the browser's "[ui] browser" line says: the selection, the listed ids, the search field's
+// centre and the centres of the selection's actions.
+struct BrowserShown {
+    std::string selected;
+    std::vector<std::string> listed;
+    std::pair<int, int> search;
+    std::map<std::string, std::pair<int, int>> actions;
+    std::string query;
+};
+
+std::optional<BrowserShown> last_browser(const std::string& err, std::size_t from) {
+    static const std::regex pattern(R"(\[ui\] browser selected=(\S+) listed=(\S+) search@(\d+),(\d+) query='(.*)' actions=(.*))");
+    static const std::regex action(R"((\w+)@(\d+),(\d+))");
+    std::optional<BrowserShown> last;
+    for (std::size_t at = err.find("[ui] browser ", from); at != std::string::npos; at = err.find("[ui] browser ", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = err.substr(at, end - at);
+        std::smatch match;
+        if (!std::regex_search(line, match, pattern)) continue;
+        BrowserShown shown{match[1], {}, {std::stoi(match[3]), std::stoi(match[4])}, {}};
+        const std::string listed = match[2];
+        for (std::size_t start = 0; listed != "none" && start <= listed.size();) {
+            const std::size_t comma = std::min(listed.find(',', start), listed.size());
+            shown.listed.push_back(listed.substr(start, comma - start));
+            start = comma + 1;
+        }
+        shown.query = match[5];
+        const std::string actions = match[6];
+        for (auto it = std::sregex_iterator(actions.begin(), actions.end(), action); it != std::sregex_iterator(); ++it)
+            shown.actions[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+        last = std::move(shown);
+    }
+    return last;
+}
+
+// The question on screen from its "[ui] dialog" line: its title and its buttons' centres.
+std::optional<std::pair<std::string, std::map<std::string, std::pair<int, int>>>> last_dialog(const std::string& err,
+                                                                                             std::size_t from) {
+    static const std::regex pattern(R"(\[ui\] dialog title='(.*)' buttons=(.*))");
+    static const std::regex button(R"('([^']*)'@(\d+),(\d+))");
+    std::optional<std::pair<std::string, std::map<std::string, std::pair<int, int>>>> last;
+    for (std::size_t at = err.find("[ui] dialog ", from); at != std::string::npos; at = err.find("[ui] dialog ", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = err.substr(at, end - at);
+        std::smatch match;
+        if (!std::regex_search(line, match, pattern)) continue;
+        std::map<std::string, std::pair<int, int>> buttons;
+        const std::string rest = match[2];
+        for (auto it = std::sregex_iterator(rest.begin(), rest.end(), button); it != std::sregex_iterator(); ++it)
+            buttons[(*it)[1]] = {std::stoi((*it)[2]), std::stoi((*it)[3])};
+        last.emplace(match[1], std::move(buttons));
+    }
+    return last;
+}
+
+// A person finds one of their dashboards in the browser, deletes it there and confirms the
+// question: the store forgets it, its open copy stays as unsaved work and the browser no longer
+// lists it. The browser stands over the ring (DASH_BROWSER_LAYER=1), so that the question, which
+// the main window asks, is not under the browser's own window.
+TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_, {{"DASH_BROWSER_LAYER", "1"}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    expect_shown(client, "start", [](const Shown& shown) { return shown.section == "Dashboard"; });
+
+    // B over the ring opens the browser.
+    person.click(rail.at("Dashboard").first * 2 + 24, 72);
+    mark_ = client.err().size();
+    person.key(XK_b);
+    expect_shown(client, "B", [](const Shown& shown) { return has_layer(shown, "browser"); });
+    const auto browser_until = [&](const std::string& step, const std::function<bool(const BrowserShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<BrowserShown> shown = last_browser(err, mark_);
+                return shown && wanted(*shown);
+            },
+            60s);
+        EXPECT_TRUE(met) << step << ": " << client.err().substr(mark_);
+        return last_browser(client.err(), mark_).value_or(BrowserShown{});
+    };
+    browser_until("the listing", [](const BrowserShown& shown) { return shown.listed.size() >= 2; });
+    if (HasFailure()) return;
+
+    // The search narrows the list to the one dashboard; Down selects it and its actions show.
+    mark_ = client.err().size();
+    person.type("fx desk");
+    const BrowserShown found = browser_until("typing into the search", [](const BrowserShown& shown) {
+        return shown.query == "fx desk" && shown.listed.size() == 1;
+    });
+    if (HasFailure()) return;
+    const std::string id = found.listed.front();
+    mark_ = client.err().size();
+    person.key(XK_Down);
+    const BrowserShown picked = browser_until("Down", [&](const BrowserShown& shown) {
+        return shown.selected == id && shown.actions.contains("delete");
+    });
+    if (HasFailure()) return;
+
+    // Delete asks first; Enter would choose Cancel, so the person clicks Delete.
+    mark_ = client.err().size();
+    person.click(picked.actions.at("delete").first, picked.actions.at("delete").second);
+    ASSERT_TRUE(client.read_until(
+        [&](const std::string& err) {
+            const auto dialog = last_dialog(err, mark_);
+            return dialog && dialog->second.contains("Delete");
+        },
+        60s))
+        << "no question after Delete: " << client.err().substr(mark_);
+    const auto dialog = *last_dialog(client.err(), mark_);
+    EXPECT_EQ(dialog.first, "Delete 'FX Desk'?");
+    mark_ = client.err().size();
+    person.click(dialog.second.at("Delete").first, dialog.second.at("Delete").second);
+    EXPECT_TRUE(client.read_until(
+        [&](const std::string& err) {
+            return err.find("[persist] deleted " + id + "; any open copy is now unsaved work", mark_) != std::string::npos;
+        },
+        60s))
+        << "the store did not delete " << id << ": " << client.err().substr(mark_);
+    EXPECT_NE(client.err().find("[persist] deleting 'FX Desk' (confirmed)", mark_), std::string::npos);
+    browser_until("the listing after the delete", [&](const BrowserShown& shown) {
+        return std::ranges::find(shown.listed, id) == shown.listed.end() && shown.selected == "none";
+    });
+}
+
+
 }  // namespace

@@ -424,6 +424,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
     if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
     log_studio_shown();
+    if (persist_drive_) persist_drive_->log_shown();
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
@@ -547,6 +548,9 @@ void ClientApp::open_root_viewer() {
     root_viewer_->attach_browser(root_browser_.get());
     app_->windows.front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
+    root_viewer_->attach_prompt_test([this] {
+        return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
+    });
     start_persistence();
     if (root_browser_ && !browser_in_scene()) {
         // The browser lives in a "Dashboards" window of its own, hidden until it opens.

@@ -1,5 +1,9 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 
+#include <array>
+
+#include <fmt/format.h>
+
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/shared/overlay_sheet.hpp"
@@ -33,6 +37,23 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(flo
         browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
     };
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer);
+}
+
+std::string RootBrowser::shown_line() const {
+    if (!browser_.is_open() || browser_.sheet_fraction() < 1.0f || host_.width <= 0.0f) return {};
+    static constexpr std::array<std::string_view, 6> kNames = {"open", "copy", "rename", "describe", "share", "delete"};
+    const auto centre = [](const dashboard_browser::Rect& rect) {
+        return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+    };
+    const dashboard_browser::BrowserLayout placed = browser_.layout(host_);
+    std::string listed;
+    for (const auto& [mine, id] : browser_.visible_rows()) listed += fmt::format("{}{}", listed.empty() ? "" : ",", id);
+    std::string actions;
+    for (const auto& [action, rect] : browser_.action_buttons(placed))
+        actions += fmt::format("{}{}@{}", actions.empty() ? "" : " ", kNames[static_cast<std::size_t>(action)], centre(rect));
+    return fmt::format("[ui] browser selected={} listed={} search@{} query='{}' actions={}",
+                       browser_.selected().value_or("none"), listed.empty() ? "none" : listed, centre(placed.search),
+                       browser_.search_text(), actions.empty() ? "none" : actions);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {

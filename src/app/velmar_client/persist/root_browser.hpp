@@ -8,6 +8,7 @@
 //   if (auto sheet = browser.sheet(width, height, scale)) frame.sheet = std::move(sheet);
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/velmar_client/app/ports.hpp"
@@ -39,6 +40,10 @@ public:
     std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale);
     bool windowed() const { return browser_.window_hosted; }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
+    // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected
+    // id, the listed ids, and the centres of the search field and of the selection's actions in
+    // the bounds it was last laid out in. Empty while it is closed or still opening.
+    std::string shown_line() const;
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }

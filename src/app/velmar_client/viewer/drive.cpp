@@ -10,6 +10,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"
@@ -119,6 +120,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
 
     // The answer the user gave since the last pump goes back before the next question is shown.
     if (dialog_gate_open && dialog_.deliver(host_)) turn.redraw = true;
+    answer_due_ = false;
     const std::size_t placed_before = viewer_.panel_count();
     const HostStep step = step_persist_host(
         host_, dialog_gate_open, exchange_ ? std::function<bool()>([&] { return exchange_data(turn); }) : nullptr);
@@ -184,6 +186,29 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     return turn;
 }
 
+void PersistDrive::log_shown() {
+    constexpr std::string_view kShownLog = "velmar_client::ui";
+    if (!log::enabled(log::Level::kDebug, kShownLog)) return;
+    if (browser_) {
+        std::string line = browser_->shown_line();
+        if (!line.empty() && line != shown_browser_) log::debug(kShownLog, "{}", line);
+        shown_browser_ = std::move(line);
+    }
+    const ui_frames::Prompt& prompt = dialog_.prompt();
+    std::string line;
+    if (prompt.is_open() && prompt.spec() && dialog_stage_.width > 0.0f) {
+        line = fmt::format("[ui] dialog title='{}' buttons=", prompt.spec()->title);
+        const ui_frames::PromptLayout placed = prompt.layout(dialog_stage_);
+        for (std::size_t index = 0; index < placed.buttons.size() && index < prompt.spec()->buttons.size(); ++index) {
+            const ui_paint::Rect& rect = placed.buttons[index];
+            line += fmt::format("{}'{}'@{},{}", index == 0 ? "" : " ", prompt.spec()->buttons[index].label,
+                                static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+        }
+    }
+    if (!line.empty() && line != shown_dialog_) log::debug(kShownLog, "{}", line);
+    shown_dialog_ = std::move(line);
+}
+
 std::vector<PanelId> PersistDrive::close_panels(const std::vector<PanelId>& panels) {
     dashboard_view::Stage& stage = viewer_.stage();
     std::vector<PanelId> elsewhere;
@@ -241,11 +266,13 @@ bool PersistDrive::dialog_input(const shell::RunnerEvent& event, std::uint32_t m
             break;
         case shell::RunnerKind::kReleased:
             if (event.button == 0) prompt.release(stage, {event.x, event.y});
+            answer_due_ = true;
             break;
         case shell::RunnerKind::kKey:
         case shell::RunnerKind::kText: {
             const std::optional<KeyEvent> key = key_of(event, modifiers);
             if (!key) break;
+            if (key->is(NamedKey::kEnter) || key->is(NamedKey::kEscape)) answer_due_ = true;
             if (key->is(NamedKey::kEnter)) prompt.confirm();
             else if (key->is(NamedKey::kEscape)) prompt.cancel();
             else if (prompt.input()) {
@@ -268,6 +295,7 @@ bool PersistDrive::advance(float dt) { return dialog_.prompt().tick(dt); }
 bool PersistDrive::dialog_visible() const { return dialog_.prompt().window.progress > 0.0f; }
 
 void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage) {
+    dialog_stage_ = stage;
     dialog_.paint(sink, stage, ui_paint::Theme::light(), *fonts_);
 }
 
@@ -280,10 +308,12 @@ bool PersistDrive::preview_pending() const {
 }
 
 bool PersistDrive::wants_pump() const {
-    if (people_busy_) return true;
+    // An answer to the question, and what the browser's buttons asked for, are the host's at once.
+    if (people_busy_ || answer_due_) return true;
     if (!browser_) return false;
     const dashboard_browser::Browser& browser = browser_->browser();
-    return browser.is_open() != told_open_ || (browser.is_open() && browser.wanted_preview() != told_pick_);
+    return browser.is_open() != told_open_ || (browser.is_open() && browser.wanted_preview() != told_pick_) ||
+           !browser.commands().empty();
 }
 
 }  // namespace velmar::velmar_client

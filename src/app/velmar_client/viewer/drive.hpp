@@ -97,6 +97,9 @@ public:
     // The dimmed stage and the question over it, in logical pixels.
     void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage);
 
+    // The "[ui]" lines of the browser and of the question on screen, each when it changed; every
+    // tick, for the runs that read them.
+    void log_shown();
     // Work the host still has under way (loads, listings, a question): a golden run waits for it.
     bool busy() const;
     // The browser's selected row shows a preview the viewer has not recorded yet.
@@ -137,6 +140,9 @@ private:
     std::uint64_t people_revision_ = 0;
     bool told_open_ = false;  // the browser at the last pump
     std::pair<std::optional<std::string>, std::optional<std::uint32_t>> told_pick_;
+    bool answer_due_ = false;  // the question took a release or Enter/Escape since the last pump
+    ui_paint::Rect dialog_stage_{};  // where the question was last painted
+    std::string shown_browser_, shown_dialog_;
 };
 
 }  // namespace velmar::velmar_client

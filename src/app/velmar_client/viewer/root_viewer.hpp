@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -244,6 +245,10 @@ public:
     // The dashboard browser the App's window verbs reach through this viewer (the App owns it).
     void attach_browser(BrowserPort* browser) { browser_ = browser; }
     BrowserPort* browser() override { return browser_; }
+    // Whether the root window's prompt holds a question (the persistence host's, or one of the
+    // root's own); the tool windows hold still while it does.
+    void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
+    bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     Deck* deck() const { return deck_; }
     // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
     bool deck_covers() const;
@@ -307,6 +312,7 @@ private:
     bool await_cuts_ = false;
     Deck* deck_ = nullptr;
     BrowserPort* browser_ = nullptr;
+    std::function<bool()> prompt_test_;
     RootSettings settings_popover_;
     HudStrip hud_;
     dashboard::RecordHandle hud_handle_;

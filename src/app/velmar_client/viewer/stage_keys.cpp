@@ -285,8 +285,9 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
     }
     if (context.window == 0 && context.docked_browser && context.docked_browser->is_open()) {
         BrowserPort& browser = *context.docked_browser;
-        // Characters arrive as text events; the key event would type them twice.
-        if ((key.named || control) && browser_key(browser, key, shift, control)) {
+        // Characters and the blank arrive as text events; the key event would type them twice.
+        const bool typed = !key.named || key.is(NamedKey::kSpace);
+        if ((!typed || control) && browser_key(browser, key, shift, control)) {
             browser.set_open(false);
             if (app.persist_host) app.persist_host->set_browser_open(false);
         }

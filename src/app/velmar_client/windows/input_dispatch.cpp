@@ -149,6 +149,10 @@ void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event) 
         const auto key = key_of(event);
         if (!key) break;
         const Flags flags = flags_of(app);
+        // A character's text, the blank's too, comes as its own event: its key event must not
+        // type it a second time.
+        const bool typed = !key->named || key->is(NamedKey::kSpace);
+        if (event.kind == RunnerKind::kKey && typed && !flags.control) break;
         if (browser_key(*browser, *key, flags.shift, flags.control)) {
             browser->set_open(false);
             close_browser();

@@ -162,7 +162,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // current one, so the angle never jumps.
     float spin = kAutoSpin;
     if ((pointer_down && pointer_phase == 0) || viewer_.arrangement->is_grid() || !viewer_.auto_rotate ||
-        viewer_.selected || hovered_panel)
+        viewer_.selected || hovered_panel || ghost_hovered_)
         spin = 0.0f;
     dashboard::Orbit& orbit = viewer_.motion.orbit;
     if (spin != orbit.steady) {
@@ -192,7 +192,11 @@ bool Stage::advance(float dt, SurfaceRect window) {
     const bool moved = std::fabs(distance - camera_rest_[0]) > kRest || std::fabs(yaw - camera_rest_[1]) > kRest ||
                        std::fabs(pitch - camera_rest_[2]) > kRest;
     still_s_ = moved ? 0.0f : still_s_ + dt;
-    if (pointer_phase == 3 && !viewer_.selected && std::fabs(distance - camera_rest_[0]) <= kRest && !zoom.present() &&
+    if (dashboard::blend_running(viewer_.motion.pose_blend, now)) {
+        // A re-pose under way: neither timer runs until the camera has arrived.
+        still_s_ = 0.0f;
+        idle_s_ = 0.0f;
+    } else if (pointer_phase == 3 && !viewer_.selected && std::fabs(distance - camera_rest_[0]) <= kRest && !zoom.present() &&
         !resized) {
         idle_s_ = std::fabs(pitch - camera_rest_[2]) > kRest ? 0.0f : idle_s_ + dt;
     } else {
@@ -246,11 +250,28 @@ bool Stage::advance(float dt, SurfaceRect window) {
     const bool tip_live = chrome_.tooltip_pending();
     if (tip_live) ui_shell::perf_mark("live.viewer.tip", 1);
 
+    // Deep zoom: the ring stays awake while the nearest panel waits for its denser raster (the
+    // frame driver gives it once the camera has stood still), and for one frame after any raster
+    // extent changed. Drawn directly, panels take no boost, so there is nothing to wait for.
+    const bool extents_changed = extent_retargets_ != retargets_seen_;
+    retargets_seen_ = extent_retargets_;
+    bool boost_live = false;
+    if (orbit.steady == 0.0f && orbit_settled(orbit, now) && !viewer_.selected) {
+        const std::optional<std::size_t> candidate = deep_zoom_target();
+        std::optional<std::size_t> boosted;
+        for (std::size_t index = 0; index < panel_extents_.size() && !boosted; ++index)
+            if (panel_extents_[index].scale > 1.0f) boosted = index;
+        const bool boosts = !(flat_records && settings_.direct_draw);
+        if (boosted) boost_live = candidate == boosted ? extents_changed : true;
+        else boost_live = candidate ? boosts : extents_changed;
+    }
+    if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
+
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live || minimap_live;
+    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live;
 }
 
 }  // namespace velmar::dashboard_view
