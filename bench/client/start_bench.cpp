@@ -115,6 +115,7 @@ double time_to_first_frame(const std::filesystem::path& home) {
 void BM_StartToFirstFrame(benchmark::State& state) {
     const auto home = std::filesystem::temp_directory_path() / ("velmar-start-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(home);
+    std::vector<double> times;
     for (auto _ : state) {
         const double seconds = time_to_first_frame(home);
         if (seconds < 0) {
@@ -122,8 +123,16 @@ void BM_StartToFirstFrame(benchmark::State& state) {
             break;
         }
         state.SetIterationTime(seconds);
+        times.push_back(seconds);
     }
     std::filesystem::remove_all(home);
+    if (times.empty()) return;
+    // The mean carries the first start's seeding of a fresh home and a loaded machine's outliers.
+    std::sort(times.begin(), times.end());
+    const std::size_t middle = times.size() / 2;
+    const double median = times.size() % 2 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
+    state.counters["median_ms"] = median * 1000.0;
+    state.counters["min_ms"] = times.front() * 1000.0;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
