@@ -329,6 +329,7 @@ struct StudioShown {
     std::optional<std::pair<int, int>> first_asset, action;
     std::string asset_editor, editor_title;
     int hoff = 0;
+    std::string pick;  // the explorer's selected node
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -384,13 +385,14 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.cancel_item = place_of(match[6]);
         shown.confirm = match[7];
     }
-    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)')");
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)')");
     if (std::regex_search(line, match, editor)) {
         shown.first_asset = place_of(match[1]);
         shown.action = place_of(match[2]);
         shown.asset_editor = match[3];
         shown.hoff = std::stoi(match[4]);
         shown.editor_title = match[5];
+        shown.pick = match[6];
     }
     return shown;
 }
@@ -753,8 +755,11 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     ASSERT_TRUE(found.first_asset) << "the filter left no asset row";
     mark_ = client.err().size();
     person.click(found.first_asset->first, found.first_asset->second);
-    std::this_thread::sleep_for(1s);  // the selection's preview lands within a frame or two, and its button with it
-    const StudioShown selected = expect_define("the selected asset's button", [](const StudioShown& shown) { return shown.action.has_value(); });
+    // The inspector may still show the earlier selection's button: wait for the press to pick the row.
+    const std::string before = found.pick;
+    const StudioShown selected = expect_define("the selected asset's button", [&](const StudioShown& shown) {
+        return shown.pick != before && !shown.pick.empty() && shown.action.has_value();
+    });
     ASSERT_TRUE(selected.action) << "the inspector shows no Edit or View button";
     mark_ = client.err().size();
     person.click(selected.action->first, selected.action->second);

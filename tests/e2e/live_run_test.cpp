@@ -148,6 +148,13 @@ TEST_F(LiveRun, AnotherUsersChangeRefreshesTheListingAndTheOpenDashboard) {
     LiveClient client(home.path(), backend_env());
     ASSERT_TRUE(client.wait_for("[persist] first run for ana@example.com: opening 4 readable dashboards")) << client.err();
     ASSERT_TRUE(test_support::wait_until([&] { return !world.seen(payload_target(kBlotter, 1)).empty(); }, 90s));
+    // The backend pushes a change only to a socket that follows the asset channel; under load the
+    // dashboards can be open before the socket has asked for it.
+    ASSERT_TRUE(test_support::wait_until([&] {
+        return std::ranges::any_of(world.socket->received_texts(), [](const std::string& text) {
+            return text.find("\"subscribe-asset-") != std::string::npos;
+        });
+    }, 90s)) << "the client never followed the asset channel\n" << client.err();
     // Another user shares a new dashboard, and the owner of the open Blotter saves a second version.
     world.assets.add_dashboard({.id = 200, .name = "Rates Watch", .owner = kTrader,
                                 .layouts = {world.assets.dashboard(kRisk)->layouts[0]}});
