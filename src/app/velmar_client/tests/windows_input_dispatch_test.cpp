@@ -220,6 +220,16 @@ TEST(WindowsInputDispatch, BrowserWindow) {
     EXPECT_EQ(other_host.browser_open, false);
     EXPECT_EQ(g.root->browser_layer->calls, (std::vector<std::string>{"press 3,4", "release"}));
 
+    // A character and the blank arrive as a key and then as text: each is typed once.
+    DispatchFixture typing;
+    typing.add_tool(0);
+    for (const auto& [name, text] : {std::pair{"F", "f"}, std::pair{"Space", " "}}) {
+        typing.send(100, key(name));
+        typing.send(100, typed(text));
+    }
+    typing.send(100, key("Down"));
+    EXPECT_EQ(typing.root->browser_layer->calls, (std::vector<std::string>{"type f", "type  ", "highlight 1"}));
+
     // Before init the browser window takes nothing.
     DispatchFixture h;
     h.add_tool(0);
