@@ -12,7 +12,6 @@
 #include "base/log.hpp"
 #include "base/log_line.hpp"
 #include "base/unicode.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "platform/system.hpp"
 #include "shell/ui_shell/thread_counts.hpp"
 
@@ -75,11 +74,6 @@ std::shared_ptr<ui_shell::WorkerPool> start_build_pool(ui_shell::WakeHook wake) 
     // The first job: builds the off-thread font system before a column fit needs it.
     pool->submit({.lane = std::nullopt, .label = "", .body = [](const ui_shell::WakeHook&) { warm_off_thread_fonts(); },
                   .on_failure = {}});
-    // The icon meshes are tessellated once a process: a worker does it while the window and its
-    // context open, so the App's first use finds them made.
-    pool->submit({.lane = std::nullopt, .label = "", .body = [](const ui_shell::WakeHook&) { (void)ui_icons::IconSet::build(); },
-                  .on_failure = {}},
-                 false, false);
     return pool;
 }
 
