@@ -775,6 +775,102 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
         << "the group did not open again to " << before << " rows\n" << client.err().substr(mark);
 }
 
+// A person carries a row of the Hub's rail two rows down: the row lifts out of the rows, its
+// gap follows the pointer, and at the release the rows glide from where they were drawn and come
+// to rest.
+TEST_F(FirstMinutes, ARowCarriedInTheHubsRailLiftsGlidesAndSettles) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_, {{"TABLE_TRACE", "1"}});
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Hub") && rail.contains("Dashboard")) << client.err();
+    mark_ = client.err().size();
+    person.click(rail.at("Hub").first, rail.at("Hub").second);
+    expect_shown(client, "rail Hub", [](const Shown& shown) { return shown.section == "Hub"; });
+    client.read_until([](const std::string&) { return false; }, 1500ms);  // the section slides in
+
+    // At the left of the Hub, a table of rows that sees the pointer: the channels' rail. Its line
+    // tells where its coordinates lie on the screen.
+    const int left = rail.at("Dashboard").first * 2;
+    std::size_t mark = 0;
+    const auto pointed = [&](const std::string& err) {
+        std::optional<TraceFrame> found;
+        for (const TraceFrame& frame : trace_frames(err, mark)) {
+            if (frame.rows > 3 && frame.cursor && frame.cursor->first >= frame.body_x &&
+                frame.cursor->first < frame.body_x + frame.body_width)
+                found = frame;
+        }
+        return found;
+    };
+    const std::pair<int, int> pointer_at{left + 60, kHeight / 2};
+    mark = client.err().size();
+    person.move(pointer_at.first, pointer_at.second);
+    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 30s))
+        << "no table of the Hub painted with the pointer over it\n" << client.err().substr(mark_);
+    const std::optional<TraceFrame> table = pointed(client.err());
+    const double to_screen_x = pointer_at.first - table->cursor->first;
+    const double to_screen_y = pointer_at.second - table->cursor->second;
+    const double row_height = table->content / static_cast<double>(table->rows);
+    const int x = static_cast<int>(std::lround(table->body_x + table->body_width * 0.6 + to_screen_x));
+    const auto row_y = [&](double row) {
+        return static_cast<int>(std::lround(table->body_y + (row + 0.5) * row_height + to_screen_y));
+    };
+    // This table's lines: its body stands where the first one said.
+    const auto ours = [&](const std::smatch& line) {
+        return std::abs(std::stod(line[6]) - table->body_x) < 0.5 && std::abs(std::stod(line[7]) - table->body_y) < 0.5;
+    };
+    static const std::regex line_pattern(
+        R"(\[table-trace\] rows=\d+ scroll=\S+ vp=\S+ virt=\S+ offsets=(\d+) sweeps=(\d+) ghosts=(\d+) fades=(\d+) drag=(\S+) pending_toggle=.* cursor=\S+ body=\(([-\d.]+),([-\d.]+),)");
+
+    // Carried from the second row to the fourth: the trace shows the row lifted with its gap, and
+    // the release drops it.
+    client.read_until([](const std::string&) { return false; }, 600ms);
+    mark = client.err().size();
+    person.drag(x, row_y(1.0), x, row_y(3.2));
+    const auto released = [&](const std::string& err) {
+        return err.find("[table-trace] release pending_toggle=None drag=Some(true)", mark) != std::string::npos;
+    };
+    ASSERT_TRUE(client.read_until(released, 30s)) << "the carried row was never lifted and let go\n" << client.err().substr(mark);
+    const std::string during = client.err().substr(mark, client.err().find("[table-trace] release", mark) - mark);
+    bool lifted = false;
+    for (auto it = std::sregex_iterator(during.begin(), during.end(), line_pattern); it != std::sregex_iterator(); ++it) {
+        if (ours(*it) && (*it)[5].str().find("active=true") != std::string::npos) lifted = true;
+    }
+    EXPECT_TRUE(lifted) << "no frame drew the row lifted\n" << during;
+
+    // After the release the rows glide, then nothing moves any more.
+    const std::size_t release_at = client.err().find("[table-trace] release pending_toggle=None drag=Some(true)", mark);
+    const auto glided_and_settled = [&](const std::string& err) {
+        const std::string after = err.substr(release_at);
+        bool moving = false, settled = false;
+        for (auto it = std::sregex_iterator(after.begin(), after.end(), line_pattern); it != std::sregex_iterator(); ++it) {
+            if (!ours(*it)) continue;
+            const bool still = (*it)[1] == "0" && (*it)[2] == "0" && (*it)[3] == "0" && (*it)[4] == "0" && (*it)[5] == "none";
+            if (!still) {
+                moving = true;
+                settled = false;
+            } else if (moving) {
+                settled = true;
+            }
+        }
+        return settled;
+    };
+    EXPECT_TRUE(client.read_until(glided_and_settled, 30s))
+        << "the rows did not glide from the drop and come to rest\n" << client.err().substr(release_at);
+}
+
 // Space turns the ring while the pointer rests off the window (a hovered panel would hold it),
 // and the ring goes on turning with nothing more from the person: the render thread's frames run
 // on the spin channel.

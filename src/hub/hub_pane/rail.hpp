@@ -85,6 +85,8 @@ public:
     std::optional<RailChannelHit> channel_at(float x, float y);
     void select_channel(std::optional<std::uint64_t> channel);
     void scroll(float delta);
+    // The rows' slides and fades, and a carried row's scroll at the edges; true while they move.
+    bool advance(float dt) { return table_.animate(dt); }
     std::vector<RailAction> take_actions();
     // Content held back by a press is applied once the press is over.
     void retry_pending();

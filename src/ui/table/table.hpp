@@ -32,6 +32,7 @@
 #include "ui/table/table_event.hpp"
 #include "ui/table/paint/paint_state.hpp"
 #include "ui/table/paint/visible_window.hpp"
+#include "ui/table/window_plan.hpp"
 #include "ui/table/reprojection.hpp"
 #include "ui/table_model/rows_layout.hpp"
 #include "ui/table_model/table_state.hpp"
@@ -399,20 +400,21 @@ private:
     void shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap);
     std::optional<DropPlace> row_drop_target() const;
     std::uint64_t visible_descendants(NodeId node) const;
-    // `old_scroll` is the scroll offset the rows were drawn at before the change.
-    void start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
-                     bool no_other_sweeps, float old_scroll);
-    // A toggle without bands: the rows it moves glide, the ones it shows fade in under their
-    // parent, the ones it hides fade out where they stood.
-    void glide_toggle(NodeId group, bool expanded, std::uint64_t rows_before, std::vector<Ghost> leaving);
-    // The rows in view a collapse of `group` hides, where they are drawn now.
-    std::vector<Ghost> leaving_rows(NodeId group, std::uint64_t rows_before) const;
+    std::uint64_t visible_descendants(const RowIndex& index, NodeId node) const;
+    // An animated change to the rows: the plan of the rows on screen, the change, the row index
+    // patched or marked out of date, the layout, then the reseed against the plan.
+    void relayout_animated(const std::function<void()>& change);
+    // Seeds the motions of a change already applied, against the plan taken before it: rows near
+    // the viewport glide from where they were drawn, the groups the toggle log flipped open or
+    // close in bands, rows gone stay a moment as ghosts, rows come from nowhere fade in.
+    // `old_index` is the row index from before the change; no_sweeps: a drop that moved its row.
+    void reseed(const WindowPlan& before, bool no_sweeps, const std::optional<RowIndex>& old_index,
+                const std::optional<std::vector<ToggleEntry>>& toggles);
+    // Where a ghost is drawn in content coordinates: an anchored one moves with its parent's band.
+    static float ghost_y(const Ghost& ghost, const std::vector<SweepGeometry>& geometries);
     // The groups one level step changes: the shallowest collapsed ones, or the deepest expanded.
     std::vector<NodeId> level_groups(bool expand) const;
     void advance_sweeps(float dt);
-    // The scroll offset moved by `delta` with a change of the rows (the content shrank under it):
-    // the rows and ghosts in view start from where they were drawn and glide from there.
-    void carry_scroll(float delta);
     // Columns that share the table's width: the fitted one takes its width from its neighbours.
     void share_fitted_width(std::string_view key, float width);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,

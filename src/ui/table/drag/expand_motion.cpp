@@ -1,6 +1,6 @@
-// Toggling a group moves the rows instead of jumping: an opening band draws the children out
-// from under their parent while the rows below are pushed down; a closing band lets the hidden
-// rows slide up under the parent as ghosts while the rows below follow.
+// The bands of toggled groups in the frame step: an opening band draws the children out from
+// under their parent while the rows below are pushed down; a closing band lets the hidden rows
+// slide up under the parent as ghosts while the rows below follow.
 #include <algorithm>
 #include <cmath>
 
@@ -10,12 +10,8 @@
 namespace velmar::table {
 
 std::uint64_t Table::visible_descendants(NodeId node) const {
-    const TreeArena* tree = rows();
     const RowIndex* index = row_index();
-    if (!tree || !index || !index->row_of(*tree, node)) return 0;
-    if (index->is_collapsed(node)) return 0;
-    const auto hidden = static_cast<std::uint64_t>(std::max<std::int64_t>(index->hidden(node), 0));
-    return tree->size(node) - 1 - std::min(hidden, tree->size(node) - 1);
+    return index ? visible_descendants(*index, node) : 0;
 }
 
 std::vector<SweepGeometry> Table::sweep_geometries() const {
@@ -29,71 +25,6 @@ std::vector<SweepGeometry> Table::sweep_geometries() const {
         geometries.push_back(sweep_geometry(sweep, *row, visible_descendants(sweep.node), settings.row_height));
     }
     return geometries;
-}
-
-void Table::start_sweep(NodeId group, bool opening, std::uint64_t rows_before, std::vector<Ghost> leaving,
-                        bool no_other_sweeps, float old_scroll) {
-    const TreeArena* tree = rows();
-    const RowIndex* index = row_index();
-    const float h = settings.row_height;
-    const auto row = tree && index ? index->row_of(*tree, group) : std::nullopt;
-    // A sweep still running for this parent is taken over from what it had reached.
-    std::optional<float> shown;
-    if (const auto running = std::find_if(sweeps_.begin(), sweeps_.end(), [&](const Sweep& s) { return s.node == group; });
-        running != sweeps_.end()) {
-        shown = running->closing ? running->remaining : std::max(running->size - running->remaining, 0.0f);
-        sweeps_.erase(running);
-    }
-    std::erase_if(ghosts_, [&](const Ghost& ghost) { return ghost.anchored && ghost.parent == group; });
-    if (!row || !(h > 0.0f)) return;
-    const float duration_of = no_other_sweeps ? 1.0f : 0.0f;
-    if (opening) {
-        const float height = static_cast<float>(visible_descendants(group)) * h;
-        const float remaining = shown ? std::max(height - *shown, 0.0f) : height;
-        if (remaining > kSettled) {
-            sweeps_.push_back({group, remaining, 0.0f, height, 0.0f, remaining,
-                               duration_of * sweep_duration(remaining), false});
-        }
-        return;
-    }
-    const float height = static_cast<float>(rows_before) * h;
-    const float open = shown ? std::min(height, std::max(*shown, 0.0f)) : height;
-    // Only the part in view closes smoothly, in whole rows; the rows after it jump by the rest.
-    const float band_top = static_cast<float>(*row + 1) * h;
-    const float in_view = std::clamp(old_scroll + vertical.view + h - band_top, 0.0f, height);
-    const float closing = open > in_view ? open - std::floor((open - in_view) / h) * h : open;
-    if (closing <= kSettled) return;
-    sweeps_.push_back({group, closing, height - open + closing, static_cast<float>(tree->size(group)), 0.0f, closing,
-                       duration_of * sweep_duration(closing), true});
-    // A ghost is drawn under its parent, which the bands above move: its base leaves their
-    // shift out, or a band above would move it twice.
-    const float above = sweep_shift_at(sweep_geometries(), *row);
-    for (Ghost& ghost : leaving) ghost.base -= open - height + above;
-    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
-}
-
-void Table::carry_scroll(float delta) {
-    const TreeArena* tree = rows();
-    const RowIndex* index = row_index();
-    const float h = settings.row_height;
-    if (!(std::fabs(delta) > kSettled) || !tree || !index || !(h > 0.0f)) return;
-    const float reach = 3.0f * std::max(vertical.view, 0.0f);
-    const RowWindow window = visible_window(vertical.offset, vertical.view, h);
-    std::vector<RowAt> in_view;
-    if (window.first < index->visible()) {
-        const std::uint64_t count = std::min<std::uint64_t>(window.count, index->visible() - window.first);
-        index->window(*tree, window.first, static_cast<std::size_t>(count), in_view);
-    }
-    for (const RowAt& at : in_view) row_offsets_.try_emplace(at.node, 0.0f);
-    for (auto& [node, offset] : row_offsets_) offset = std::clamp(offset + delta, -reach, reach);
-    std::erase_if(row_offsets_, [](const auto& entry) { return std::fabs(entry.second) <= kSettled; });
-    for (Ghost& ghost : ghosts_) {
-        if (ghost.anchored) {
-            ghost.offset += delta;
-        } else {
-            ghost.base += delta;
-        }
-    }
 }
 
 void Table::advance_sweeps(float dt) {

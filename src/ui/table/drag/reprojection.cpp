@@ -91,61 +91,21 @@ bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std:
     // An answer for an older revision: the one for the current revision may still come.
     if (revision != state_.collapse_revision()) return false;
 
-    const std::vector<ToggleEntry> log = std::move(deferred_->toggles);
+    catch_up_change_log();
+    // The frozen rows, as they are drawn now, are what the new projection's rows move from: the
+    // deferral kept the motions running while the rebuild ran, so a plan from its start would
+    // send rows that glided or scrolled since back to where they were then.
+    const WindowPlan before = window_plan();
+    std::vector<ToggleEntry> log = std::move(deferred_->toggles);
     deferred_.reset();
     deferred_states_.clear();
-    // Each group's net change since the projection shown: toggled back and forth is none.
-    TextMap<std::pair<bool, bool>> net;  // (expanded before the first toggle, after the last)
-    for (const ToggleEntry& entry : log) {
-        const auto [at, fresh] = net.try_emplace(entry.path, entry.collapsed, !entry.collapsed);
-        if (!fresh) at->second.second = !entry.collapsed;
-    }
-    // The bands move as a toggle made at once would: the groups opened sweep open from their
-    // caret, and the rows a closed group hid slide up under it as ghosts. What a closing hides
-    // is read from the rows on screen, before the new projection replaces them.
-    struct Band {
-        NodeId group = kRootNode;
-        bool opening = false;
-        std::uint64_t rows_before = 0;
-        std::vector<Ghost> leaving;
-        std::uint64_t row = 0;
-    };
-    std::vector<Band> bands;
-    const TreeArena* tree = rows();
-    const bool sweeping = settings.expand_animation != ExpandAnimation::kOff;
-    for (const auto& [path, change] : net) {
-        if (change.first == change.second || !tree) continue;
-        const auto group = tree->group_by_path(path);
-        if (!group) continue;
-        Band band{*group, change.second};
-        if (!band.opening && row_index() && row_index()->row_of(*tree, *group)) {
-            band.rows_before = visible_descendants(*group);
-            if (band.rows_before > 0) band.leaving = leaving_rows(*group, band.rows_before);
-        }
-        bands.push_back(std::move(band));
-    }
-    const bool no_other_sweeps = sweeps_.empty();
-    const float old_scroll = vertical.offset;
+    std::optional<RowIndex> frozen = std::move(rows_slot_.index);
     rows_slot_.index = std::move(projection);
     rows_slot_.collapse_revision = revision;
     rows_slot_.current = true;
     layout();
-    const RowIndex* index = row_index();
-    std::erase_if(bands, [&](Band& band) {
-        const auto row = index ? index->row_of(*tree, band.group) : std::nullopt;
-        if (row) band.row = *row;
-        return !row;
-    });
-    // A band's ghosts are placed under the bands above it, so those start first.
-    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.row < b.row; });
-    for (Band& band : bands) {
-        if (sweeping) {
-            start_sweep(band.group, band.opening, band.rows_before, std::move(band.leaving), no_other_sweeps, old_scroll);
-        } else if (band.opening || band.rows_before > 0) {
-            glide_toggle(band.group, band.opening, band.rows_before, std::move(band.leaving));
-        }
-    }
-    carry_scroll(vertical.offset - old_scroll);
+    // The log covers every toggle since the frozen rows; the reseed takes each group's net change.
+    reseed(before, false, frozen, std::optional<std::vector<ToggleEntry>>{std::move(log)});
     return true;
 }
 

@@ -31,24 +31,16 @@ std::optional<std::uint64_t> Table::drop_gap() const {
 void Table::begin_row_drag() {
     drop_reprojection();
     layout();
+    if (!drag_row_) return;
     std::uint64_t slot = 0;
     if (rows() && row_index()) slot = row_index()->row_of(*rows(), drag_row_->node).value_or(0);
-    const std::uint64_t carried_children = visible_descendants(drag_row_->node);
-    // The carried row's children in view stay behind as ghosts fading out where they were; the
-    // row itself moves with the pointer.
-    std::vector<Ghost> leaving = carried_children > 0 ? leaving_rows(drag_row_->node, carried_children) : std::vector<Ghost>{};
-    for (Ghost& ghost : leaving) ghost.anchored = false;
-    row_drag_active_ = true;
-    drag_row_->slot = slot;
-    row_drag_.lifted = drag_row_->node;
-    rows_slot_.current = false;  // the index is rebuilt without the carried subtree
-    layout();
-    ghosts_.insert(ghosts_.end(), leaving.begin(), leaving.end());
-    // The rows below the carried subtree close up on its gap by gliding, not by jumping.
-    if (carried_children > 0) {
-        shift_row_offsets(slot, row_index() ? row_index()->visible() : 0,
-                          static_cast<float>(carried_children) * settings.row_height, slot);
-    }
+    // The gap stands where the row was; the rows below its subtree close up on it, and its
+    // children in view stay behind as ghosts fading out where they were.
+    relayout_animated([&] {
+        row_drag_active_ = true;
+        drag_row_->slot = slot;
+        row_drag_.lifted = drag_row_->node;
+    });
 }
 
 void Table::shift_row_offsets(std::uint64_t from, std::uint64_t to, float distance, std::uint64_t gap) {
@@ -205,23 +197,14 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
         }
     }
 
-    // Where the rows in view are drawn now, gap and slides included: once the row has landed they
-    // glide on from there instead of jumping to their new places.
+    // Where the rows in view are drawn now, gap and slides included, and the carried row where
+    // it was let go: once the row has landed they glide on from there instead of jumping, and
+    // the carried row's children come out from under it.
     const float h = settings.row_height;
-    std::unordered_map<NodeId, float> drawn_before;
-    if (rows() && row_index() && h > 0.0f) {
-        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
-        const std::vector<SweepGeometry> geometries = sweep_geometries();
-        std::vector<RowAt> shown;
-        row_index()->window(*rows(), window.first, static_cast<std::size_t>(window.count), shown);
-        for (std::size_t place = 0; place < shown.size(); ++place) {
-            const std::uint64_t row = window.first + place;
-            const auto slide = row_offsets_.find(shown[place].node);
-            drawn_before[shown[place].node] = static_cast<float>(row >= drag.slot ? row + 1 : row) * h +
-                                              sweep_shift_at(geometries, row) +
-                                              (slide == row_offsets_.end() ? 0.0f : slide->second);
-        }
-    }
+    WindowPlan before = window_plan();
+    before.row_y[node] = {dropped_y, dropped_y};
+    std::optional<RowIndex> old_index = std::move(rows_slot_.index);
+    rows_slot_.index.reset();
 
     drag_row_.reset();
     row_drag_active_ = false;
@@ -240,50 +223,20 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
         }
     }
     if (open_group) state_.set_expanded(*open_group, true);
-
+    std::optional<std::vector<ToggleEntry>> log = state_.take_armed_list();
+    layout();
+    // No bands either way: the carried row's children come out from under it and fade in, also
+    // when it is let go where it was.
+    reseed(before, true, event ? std::nullopt : old_index, log);
     layout();
     if (rows() && row_index() && h > 0.0f) {
-        // The carried children show again under their row: their ghosts go, and they come out
-        // from where the row was let go, fading in from what their ghost still showed.
-        std::unordered_map<NodeId, float> ghost_opacity;
-        for (const Ghost& ghost : ghosts_) ghost_opacity[ghost.node] = ghost.opacity;
-        std::erase_if(ghosts_, [&](const Ghost& ghost) { return row_index()->row_of(*rows(), ghost.node).has_value(); });
-        const float reach = 3.0f * std::max(vertical.view, h);
-        const RowWindow window = visible_window(vertical.offset, vertical.view, h);
-        const std::vector<SweepGeometry> geometries = sweep_geometries();
-        std::vector<RowAt> shown;
-        row_index()->window(*rows(), window.first, static_cast<std::size_t>(window.count), shown);
-        const auto carried = [&](NodeId candidate) {
-            for (NodeId up = candidate; up != kRootNode; up = rows()->parent(up))
-                if (up == node) return true;
-            return false;
-        };
-        for (std::size_t place = 0; place < shown.size(); ++place) {
-            const NodeId at = shown[place].node;
-            if (at == node) continue;  // the dropped row follows below
-            const float now = static_cast<float>(window.first + place) * h + sweep_shift_at(geometries, window.first + place);
-            const auto before = drawn_before.find(at);
-            std::optional<float> from;
-            if (before != drawn_before.end()) {
-                from = before->second;
-            } else if (carried(at)) {
-                from = dropped_y;
-                const auto faded_to = ghost_opacity.find(at);
-                row_fades_[at] = faded_to == ghost_opacity.end() ? 0.0f : std::max(faded_to->second, 0.0f);
-            }
-            if (!from) continue;
-            const float offset = std::clamp(*from - now, -reach, reach);
-            if (std::fabs(offset) > 0.1f) {
-                row_offsets_[at] = offset;
-            } else {
-                row_offsets_.erase(at);
-            }
-        }
         if (const auto row = row_index()->row_of(*rows(), node)) {
-            const float offset = dropped_y - static_cast<float>(*row) * settings.row_height;
+            const float offset = dropped_y - static_cast<float>(*row) * h;
             if (std::fabs(offset) > 0.1f) {
                 row_offsets_[node] = offset;
                 followed_row_ = node;
+            } else {
+                row_offsets_.erase(node);
             }
         }
     }

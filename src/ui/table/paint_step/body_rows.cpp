@@ -70,9 +70,7 @@ void Table::FramePaint::paint_rows() {
                                                [&](const SweepGeometry& g) { return g.node == ghost.parent && g.closing; });
             if (geometry == geometries_.end()) continue;
             const float parent_shift = geometry->first_row > 0 ? sweep_shift_at(geometries_, geometry->first_row - 1) : 0.0f;
-            const float gap = slot_of(geometry->first_row) != geometry->first_row ? row_height : 0.0f;
-            const float y =
-                snap(body_.y + ghost.base + ghost.offset + gap + geometry->trail + parent_shift - t_.vertical.offset);
+            const float y = snap(body_.y + ghost.base + ghost.offset + geometry->trail - t_.vertical.offset);
             RowRecord record{0, ghost.node, ghost.depth, y, std::clamp(ghost.opacity, 0.0f, 1.0f), false, true, false};
             record.kind = RowKind::kGhost;
             // The band opens below the parent's bottom edge, wherever the parent's own slide puts it.

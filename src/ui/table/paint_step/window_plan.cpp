@@ -1,4 +1,8 @@
-// The window plan: the rows from a view above the viewport to a view below it, with their places.
+// The window plan: the rows from a view above the viewport to a view below it, with their places,
+// plus the rows that sweeps displace into view from further away.
+#include <algorithm>
+#include <cmath>
+
 #include "ui/table/table.hpp"
 
 namespace velmar::table {
@@ -8,20 +12,34 @@ WindowPlan Table::window_plan() {
     WindowPlan plan;
     plan.row_height = settings.row_height;
     plan.scroll = vertical.offset;
+    plan.gap = drop_gap();
+    plan.sweeps = sweep_geometries();
+    const float h = settings.row_height;
+    const float s = vertical.offset, v = vertical.view;
     const TreeArena* tree = rows();
     const RowIndex* index = row_index();
-    const std::vector<SweepGeometry> geometries = sweep_geometries();
-    if (tree && index && settings.row_height > 0.0f) {
-        const RowWindow window = visible_window(vertical.offset, vertical.view, settings.row_height);
-        if (window.first < index->visible()) {
-            std::vector<RowAt> rows_at;
-            const std::uint64_t count = std::min<std::uint64_t>(window.count, index->visible() - window.first);
-            index->window(*tree, window.first, static_cast<std::size_t>(count), rows_at);
+    if (tree && index && h > 0.0f) {
+        const std::vector<SweepGeometry>& geometries = plan.sweeps;
+        const RowWindow window = visible_window(s, v, h);
+        std::vector<RowWindow> windows{window};
+        // Rows after a band are drawn displaced by it, so rows from outside the window can show.
+        for (const SweepGeometry& geometry : geometries) {
+            const float shift = sweep_shift_at(geometries, geometry.shift_row);
+            if (!(std::fabs(shift) > h)) continue;
+            const auto from = static_cast<std::uint64_t>(std::floor(std::max(s - v - shift, 0.0f) / h));
+            windows.push_back({std::max(geometry.shift_row, from), window.count});
+        }
+        std::vector<RowAt> rows_at;
+        for (const RowWindow& part : windows) {
+            if (part.first >= index->visible()) continue;
+            const std::uint64_t count = std::min<std::uint64_t>(part.count, index->visible() - part.first);
+            rows_at.clear();
+            index->window(*tree, part.first, static_cast<std::size_t>(count), rows_at);
             for (std::size_t place = 0; place < rows_at.size(); ++place) {
                 const RowAt at = rows_at[place];
                 if (plan.row_y.contains(at.node)) continue;
-                const std::uint64_t position = window.first + place;
-                const float base = static_cast<float>(position) * settings.row_height;
+                const std::uint64_t position = part.first + place;
+                const float base = static_cast<float>(plan.gap && position >= *plan.gap ? position + 1 : position) * h;
                 const auto slide = row_offsets_.find(at.node);
                 const float y = (slide == row_offsets_.end() ? 0.0f : slide->second) + base +
                                 sweep_shift_at(geometries, position);
@@ -30,24 +48,32 @@ WindowPlan Table::window_plan() {
                 // Still wholly above the bottom edge of its opening parent.
                 for (const SweepGeometry& geometry : geometries) {
                     if (geometry.closing || position < geometry.first_row || position >= geometry.end_row) continue;
-                    if (geometry.top + sweep_shift_at(geometries, geometry.first_row - 1) + 0.5f >= settings.row_height + y) {
+                    if (geometry.top + sweep_shift_at(geometries, geometry.first_row - 1) + 0.5f >= h + y) {
                         plan.hidden.insert(at.node);
                         break;
                     }
                 }
             }
         }
+        std::sort(plan.rows.begin(), plan.rows.end(),
+                  [](const PlannedRow& a, const PlannedRow& b) { return a.position < b.position; });
     }
     for (const Ghost& ghost : ghosts_) {
-        float trail = 0.0f;
-        for (const SweepGeometry& geometry : geometries) {
-            if (geometry.node == ghost.parent) trail = geometry.trail;
-        }
-        plan.ghost_y[ghost.node] = ghost.base + ghost.offset + trail;
+        plan.ghost_y[ghost.node] = ghost_y(ghost, plan.sweeps);
         plan.ghost_opacity[ghost.node] = ghost.opacity;
     }
     (void)state_.take_armed_list();
     return plan;
+}
+
+float Table::ghost_y(const Ghost& ghost, const std::vector<SweepGeometry>& geometries) {
+    float trail = 0.0f;
+    if (ghost.anchored) {
+        for (const SweepGeometry& geometry : geometries) {
+            if (geometry.node == ghost.parent) trail = geometry.trail;
+        }
+    }
+    return ghost.base + ghost.offset + trail;
 }
 
 }  // namespace velmar::table

@@ -207,6 +207,27 @@ TEST_F(ExpandMotion, ABandCutShortByAChangeUnderItHandsItsRestToTheRows) {
     EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f * 12);
 }
 
+// A band far taller than the view closes only what was in view, in whole rows: the rows after it
+// jump by the rest and then follow the band as it closes.
+TEST_F(ExpandMotion, ATallBandClosesWhatWasInViewAndTheRowsAfterItJumpTheRest) {
+    rows_ = std::make_shared<TreeRows<Row>>(testing_rows::flat_groups({{"A", 40}, {"B", 2}}));
+    table_.set_view(TableView{rows_, table_.view()->columns});
+    settle();
+    EXPECT_FALSE(table_.apply_toggle("A"));
+    ASSERT_EQ(table_.sweeps().size(), 1u);
+    // A 572 px body under A's bottom edge at 26: 22 rows of the 40 are in view.
+    EXPECT_FLOAT_EQ(table_.sweeps().front().remaining, 26.0f * 22);
+    EXPECT_FALSE(table_.row_offsets().contains(node("B"))) << "B stands right under the band";
+    EXPECT_EQ(table_.ghosts().size(), 22u);
+    table_.animate(0.1f);
+    const float midway = drawn_y(node("B")).value();
+    EXPECT_GT(midway, 28.0f + 26.0f);
+    EXPECT_LT(midway, 28.0f + 26.0f * 23);
+    settle();
+    EXPECT_TRUE(table_.ghosts().empty());
+    EXPECT_EQ(drawn_y(node("B")), 28.0f + 26.0f);
+}
+
 // A level button toggles every group of a level at once: each band moves as its own toggle
 // would, and a lower band's rows start where they were drawn, not moved again by the bands above.
 TEST_F(ExpandMotion, LevelStepsMoveEveryBandTheyToggle) {

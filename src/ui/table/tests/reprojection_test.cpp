@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "paint/ui_paint/tests/fonts.hpp"
 #include "ui/table/reprojection.hpp"
 #include "ui/table/table.hpp"
 #include "ui/table/tests/gesture_fixtures.hpp"
@@ -109,6 +111,40 @@ TEST_F(LandedMoves, AGroupToggledBackAndForthStaysStill) {
     EXPECT_FALSE(sweeping("B", true));
     EXPECT_EQ(ghosts_under("B"), 0u);
     EXPECT_EQ(visible(), 7u);
+}
+
+// The rows keep moving while the rebuild runs; when the answer lands they go on from where they
+// are drawn then, not from where they stood when the toggle began to wait.
+TEST_F(LandedMoves, RowsGoOnFromWhereTheyAreDrawnWhenTheAnswerLands) {
+    const TablePalette palette = table_palette_for_theme(ui_paint::Theme::light());
+    const NodeId b = *rows_->group_by_path("B");
+    const auto drawn_y = [&]() -> std::optional<float> {
+        table_.paint(ui_paint::testing_fonts::fonts(), palette, 1.0f);
+        for (const TableOp& op : table_.ops()) {
+            const auto* text = std::get_if<CellTextRecord>(&op);
+            if (text && text->label.row == b && text->label.column == 0) return text->y;
+        }
+        return std::nullopt;
+    };
+    const std::optional<float> at_rest = drawn_y();
+    ASSERT_TRUE(at_rest);
+    (void)table_.apply_toggle("A");  // closed at once: B rises with A's band
+    table_.animate(0.05f);
+    (void)table_.apply_toggle("A");  // the opening waits
+    ASSERT_TRUE(table_.toggles_deferred());
+    const std::optional<float> waiting = drawn_y();
+    table_.animate(0.05f);  // meanwhile the band closes on
+    const std::optional<float> before = drawn_y();
+    ASSERT_TRUE(waiting && before);
+    ASSERT_GT(std::fabs(*before - *waiting), 1.0f) << "B moved while the toggle waited";
+    std::optional<ReprojectionResult> answer = run_job();
+    ASSERT_TRUE(answer);
+    ASSERT_TRUE(table_.apply_reprojection(std::move(answer->index), answer->revision, 7));
+    ASSERT_TRUE(drawn_y());
+    EXPECT_NEAR(*drawn_y(), *before, 0.5f);
+    for (int step = 0; step < 100 && table_.animate(0.1f); ++step) {
+    }
+    EXPECT_NEAR(*drawn_y(), *at_rest, 0.5f) << "and rest under the opened A";
 }
 
 TEST_F(Reprojection, AnotherRowSetDiscardsThePendingRequest) {

@@ -248,6 +248,31 @@ TEST(WindowPlan, RowsAroundTheViewportWithTheirPlaces) {
     EXPECT_TRUE(log->empty());
 }
 
+// An opening band pulls the rows after it up by what is not open yet, so rows from below the
+// window are drawn in view: the plan takes them too, each once, and hides the children still
+// under their parent.
+TEST(WindowPlan, RowsABandPullsIntoViewArePlannedOnce) {
+    Table table = testing_paint::trade_table(2'000, {0, 0, 800, 288});
+    table.layout();
+    const std::uint64_t last = table.window_plan().rows.back().position;
+
+    const TreeArena& tree = *table.rows();
+    const NodeId group = tree.children(kRootNode).front();
+    table.state().set_expanded(tree.path_of(group), false);
+    table.layout();
+    ASSERT_TRUE(table.apply_toggle(tree.path_of(group)));
+    ASSERT_EQ(table.sweeps().size(), 1u);
+    ASSERT_GT(table.sweeps().front().remaining, 26.0f * 31);
+    const WindowPlan plan = table.window_plan();
+    EXPECT_GT(plan.rows.back().position, last) << "the rows the band pulls up into view";
+    std::set<NodeId> nodes;
+    for (const PlannedRow& row : plan.rows) EXPECT_TRUE(nodes.insert(row.node).second) << row.position;
+    EXPECT_TRUE(std::is_sorted(plan.rows.begin(), plan.rows.end(),
+                               [](const PlannedRow& a, const PlannedRow& b) { return a.position < b.position; }));
+    EXPECT_TRUE(plan.hidden.contains(plan.rows[1].node)) << "the first child, still under its parent";
+    EXPECT_EQ(plan.sweeps.size(), 1u);
+}
+
 TEST(WindowPlan, NoRowsNoPlannedRows) {
     Table table;
     table.rect = {0, 0, 400, 200};
