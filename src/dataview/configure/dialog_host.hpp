@@ -57,6 +57,10 @@ public:
     const ConfigureDialog& dialog() const { return dialog_; }
     // A window's one dialog serves each of its views in turn: its lines name the one it edits.
     void set_label(std::string label) { label_ = std::move(label); }
+    // Who queues the previews of the view being edited, and under which key.
+    void set_preview_submit(std::string key, configure_model::PreviewRunner::Submit submit) {
+        runner_.set_submit(std::move(key), std::move(submit));
+    }
 
 private:
     ConfigureDialog dialog_;

@@ -27,7 +27,16 @@ PreviewRunner::PreviewRunner(std::shared_ptr<ui_shell::WorkerPool> pool, std::st
 
 PreviewRunner::~PreviewRunner() = default;
 
+void PreviewRunner::set_submit(std::string key, Submit submit) {
+    submit_key_ = std::move(key);
+    submit_ = std::move(submit);
+}
+
 void PreviewRunner::run(PreviewRequest request) {
+    if (pool_ && submit_) {
+        submit_(*pool_, submit_key_, std::move(request), box_);
+        return;
+    }
     const std::uint64_t serial = request.serial;
     ui_shell::PoolJob job = ui_shell::make_build_like_job<PreviewResult>({
         .lane = host_ + "#preview",

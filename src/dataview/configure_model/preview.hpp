@@ -8,6 +8,7 @@
 //   if (auto built = runner.take()) model.on_preview_built(std::move(*built));
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,6 +73,12 @@ public:
     PreviewRunner(const PreviewRunner&) = delete;
     PreviewRunner& operator=(const PreviewRunner&) = delete;
 
+    // With a pool, `submit` queues each job under `key` in the runner's place (the App's pipeline
+    // submitter, which names and replaces the job as every other pipeline job).
+    using Submit = std::function<void(ui_shell::WorkerPool& pool, std::string key, PreviewRequest request,
+                                      std::shared_ptr<ui_shell::LatestMailbox<PreviewResult>> box)>;
+    void set_submit(std::string key, Submit submit);
+
     void run(PreviewRequest request);
     // The latest result, once. A job that failed logs its line here and comes back without a build.
     std::optional<PreviewResult> take();
@@ -82,6 +89,8 @@ private:
     std::shared_ptr<ui_shell::WorkerPool> pool_;
     std::string host_;
     std::shared_ptr<ui_shell::LatestMailbox<PreviewResult>> box_;
+    std::string submit_key_;
+    Submit submit_;
 };
 
 // The line a preview job that panicked writes; the dialog keeps the picture it has.

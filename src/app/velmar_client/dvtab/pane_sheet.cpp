@@ -3,6 +3,7 @@
 #include <chrono>
 #include <variant>
 
+#include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
@@ -68,7 +69,7 @@ void PaneSheet::use_room(std::shared_ptr<SheetRoom> room) {
     room_ = std::move(room);
 }
 
-configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts) {
+configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts, const dataview_feed::FeedAdapter& adapter) {
     if (room_->bound && room_->bound != this && room_->host && room_->host->dialog().is_open()) {
         log::info(kPaneSheetLog, "[dvtab] '{}': Configure waits: the window's dialog edits another view", label_);
         return nullptr;
@@ -79,6 +80,8 @@ configure::DialogHost* PaneSheet::bind(ui_paint::FontSystem& fonts) {
         room_->host->set_label(label_);
         offered_revision_.reset();  // the dialog may hold another view's feed choices
     }
+    // The previews are pipeline jobs keyed by the tab's own job key, like its builds.
+    room_->host->set_preview_submit(chart_preview_key(adapter.request_key()), submit_chart_preview_job);
     return room_->host.get();
 }
 
@@ -207,7 +210,7 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
     log::debug(kPaneSheetLog, "[dvtab] '{}': {}", label_, dataview_pane::debug_text(action));
     switch (action.kind) {
         case Kind::kConfigure:
-            if (configure::DialogHost* dialog = bind(fonts)) {
+            if (configure::DialogHost* dialog = bind(fonts, adapter)) {
                 offer_feeds();
                 dialog->route_action(action, pane, adapter);
             }
@@ -221,7 +224,7 @@ void PaneSheet::route(const dataview_pane::PaneAction& action, dataview_pane::Da
 
 void PaneSheet::open_configure(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                                ui_paint::FontSystem& fonts) {
-    configure::DialogHost* dialog = bind(fonts);
+    configure::DialogHost* dialog = bind(fonts, adapter);
     if (!dialog) return;
     offer_feeds();
     dialog->open_on(pane, adapter);

@@ -124,7 +124,7 @@ private:
     configure::DialogHost* host() const { return room_ && room_->bound == this ? room_->host.get() : nullptr; }
     // Binds the room's dialog to this sheet, building it at the first Configure; null while it
     // edits another view.
-    configure::DialogHost* bind(ui_paint::FontSystem& fonts);
+    configure::DialogHost* bind(ui_paint::FontSystem& fonts, const dataview_feed::FeedAdapter& adapter);
     void unbind();
 
     std::string label_;

@@ -11,6 +11,7 @@
 
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/configure_model/preview.hpp"
+#include "shell/ui_shell/mailbox.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -353,6 +354,29 @@ TEST(ConfigureModelPreview, TheJobRunsOnThePool) {
     std::optional<PreviewResult> built;
     test_support::wait_until([&] { return (built = runner.take()).has_value(); });
     ASSERT_TRUE(built) << "the pool never answered";
+    model.on_preview_built(std::move(*built));
+    EXPECT_EQ(model.preview_status(), PreviewStatus::kShown);
+}
+
+// With a submitter (the App's pipeline jobs), the runner hands each job over under its key and
+// takes the answer from its own mailbox.
+TEST(ConfigureModelPreview, ASubmitterQueuesTheJobUnderItsKey) {
+    ConfigureModel model = opened(model_spec());
+    model.set_active_tab(Tab::kCharts);
+    model.on_reply({DialogReply::PreviewRows{model_rows(3.0), model.draft().to_spec()}});
+    std::optional<PreviewRequest> job = model.take_pending_preview();
+    ASSERT_TRUE(job);
+    PreviewRunner runner(ui_shell::WorkerPool::start(1, "preview-test", {}), "t-9");
+    std::vector<std::string> keys;
+    runner.set_submit("chart-preview:t-9", [&](ui_shell::WorkerPool&, std::string key, PreviewRequest request,
+                                               std::shared_ptr<ui_shell::LatestMailbox<PreviewResult>> box) {
+        keys.push_back(std::move(key));
+        box->put(chart_preview_build(request));
+    });
+    runner.run(std::move(*job));
+    EXPECT_EQ(keys, std::vector<std::string>{"chart-preview:t-9"});
+    std::optional<PreviewResult> built = runner.take();
+    ASSERT_TRUE(built && built->chart);
     model.on_preview_built(std::move(*built));
     EXPECT_EQ(model.preview_status(), PreviewStatus::kShown);
 }
