@@ -329,7 +329,8 @@ struct StudioShown {
     std::optional<std::pair<int, int>> first_asset, action;
     std::string asset_editor, editor_title;
     int hoff = 0;
-    std::string pick;  // the explorer's selected node
+    std::string pick;         // the explorer's selected node
+    std::string first_label;  // the title of the navigator's first asset row in view
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -385,7 +386,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.cancel_item = place_of(match[6]);
         shown.confirm = match[7];
     }
-    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)')");
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)')");
     if (std::regex_search(line, match, editor)) {
         shown.first_asset = place_of(match[1]);
         shown.action = place_of(match[2]);
@@ -393,6 +394,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.hoff = std::stoi(match[4]);
         shown.editor_title = match[5];
         shown.pick = match[6];
+        shown.first_label = match[7];
     }
     return shown;
 }
@@ -749,8 +751,10 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     mark_ = client.err().size();
     person.click(define.define_filter->first, define.define_filter->second);
     person.type("multi action");
+    // The rows are filtered off the frame thread: wait until the first row in view is the one typed.
     const StudioShown found = expect_define("the filter typed", [](const StudioShown& shown) {
-        return shown.define_text == "multi action" && shown.first_asset.has_value();
+        return shown.define_text == "multi action" && shown.first_asset.has_value() &&
+               shown.first_label.find("Multi Action") != std::string::npos;
     });
     ASSERT_TRUE(found.first_asset) << "the filter left no asset row";
     mark_ = client.err().size();

@@ -190,6 +190,16 @@ std::optional<Rect> Navigator::first_asset_rect() const {
     return std::nullopt;
 }
 
+std::string Navigator::first_asset_label() const {
+    for (std::size_t row = 0; row < rows_.rows.size(); ++row) {
+        const Rect rect = row_rect(row);
+        if (rect.y < table_rect_.y) continue;
+        if (rect.y + rect.height > table_rect_.y + table_rect_.height) break;
+        if (rows_.rows[row].item) return rows_.rows[row].label;
+    }
+    return {};
+}
+
 Rect Navigator::row_rect(std::size_t row) const {
     return Rect{table_rect_.x, table_rect_.y + static_cast<float>(row) * row_height_ - scroll_, table_rect_.width,
                 row_height_};

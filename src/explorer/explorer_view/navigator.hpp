@@ -98,6 +98,8 @@ public:
     const Rect& filter_rect() const noexcept { return filter_rect_; }
     // The first asset row wholly in view, for the host's state line.
     std::optional<Rect> first_asset_rect() const;
+    // The title of that row; empty when no asset row is in view.
+    std::string first_asset_label() const;
     const std::string& spine_label() const noexcept { return spine_label_; }
     void set_spine_label_width(float width) { spine_label_width_ = width; }
     bool spine_checked = false;
