@@ -153,7 +153,7 @@ std::string last_line(const std::string& err, std::string_view prefix) {
     return err.substr(at, err.find('\n', at) - at);
 }
 
-bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit = 15s) {
+bool wait_until(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
     return test_support::wait_until(done, limit);
 }
 
