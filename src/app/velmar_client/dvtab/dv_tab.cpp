@@ -355,6 +355,9 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
     if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     compose_feed_status();
     sheet_.pump(adapter_);
+    // The pump an input asked for may have run before this frame handed the sheet's asks over.
+    if (services_.wake_pump && (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty()))
+        services_.wake_pump();
     pane_.frame(fonts, palette, theme, pixel_scale_);
 }
 
