@@ -769,6 +769,9 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
             // A data view's configure sheet stands over the whole window while it is open.
             if (const auto taken = window_sheet_input(root_viewer_->stage().panels(), event)) {
                 if (*taken) app_->windows.front().redraw.emplace_back("input");
+                if (const auto shape = window_sheet_cursor(root_viewer_->stage().panels());
+                    shape && event.kind == shell::RunnerKind::kPointerMoved && app_->windows.front().window)
+                    app_->windows.front().window->set_cursor(*shape);
                 return;
             }
             if (event.kind == shell::RunnerKind::kPressed) {

@@ -79,7 +79,12 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     if (event.kind == RunnerKind::kPressed) press_ = ui_core::Point{event.x, event.y};
     if (const std::optional<bool> taken = card_host_input(*host, event, area_)) return taken;
     // A data view's configure sheet stands over the whole window while it is open.
-    if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) return taken;
+    if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) {
+        if (const auto shape = window_sheet_cursor(viewer->stage().panels());
+            shape && event.kind == RunnerKind::kPointerMoved && app.windows[index].window)
+            app.windows[index].window->set_cursor(*shape);
+        return taken;
+    }
     if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
     dashboard_view::Stage& stage = viewer->stage();
     if (stage.own_layer_at(event.x, event.y)) return std::nullopt;

@@ -84,4 +84,20 @@ std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels, 
     return changed;
 }
 
+std::optional<CursorShape> window_sheet_cursor(std::span<dashboard_view::Panel> panels) {
+    const DvTab* tab = find_tab(panels, nullptr, [](const DvTab& tab) { return tab.sheet().open(); });
+    if (!tab) return std::nullopt;
+    const std::optional<ui_paint::Point> at = tab->sheet().pointer();
+    const configure::ConfigureDialog* dialog = tab->sheet().dialog();
+    const std::optional<ui_frames::CursorKind> edge = at && dialog ? dialog->cursor_at(*at) : std::nullopt;
+    if (!edge) return CursorShape::kDefault;
+    switch (*edge) {
+        case ui_frames::CursorKind::ResizeHorizontal: return CursorShape::kEwResize;
+        case ui_frames::CursorKind::ResizeVertical: return CursorShape::kNsResize;
+        case ui_frames::CursorKind::ResizeDiagonalDown: return CursorShape::kNwseResize;
+        case ui_frames::CursorKind::ResizeDiagonalUp: return CursorShape::kNeswResize;
+    }
+    return CursorShape::kDefault;
+}
+
 }  // namespace velmar::velmar_client

@@ -5,9 +5,12 @@
 // and its panes get none. Frame thread only.
 //
 //   if (auto taken = window_sheet_input(stage.panels(), event)) return *taken;   // before the stage
+//   if (auto shape = window_sheet_cursor(stage.panels())) window.set_cursor(*shape);  // after a move
 //   if (DvTab* tab = window_sheet_tab(stage.panels())) tab->paint_sheet(sink, window_area, fonts);
 #include <optional>
 #include <span>
+
+#include "app/velmar_client/app/window_types.hpp"
 
 namespace velmar::dashboard_view {
 struct Panel;
@@ -29,5 +32,9 @@ DvTab* window_sheet_tab(std::span<dashboard_view::Panel> panels);
 // key event, wherever it lands.
 std::optional<bool> window_sheet_input(std::span<dashboard_view::Panel> panels,
                                        const ui_shell_gfx::RunnerEvent& event);
+
+// The window's cursor while a tab's sheet is open: a resize cursor over the sheet's edges where
+// the pointer last moved, else the arrow; none when no sheet is open (the stage's cursor holds).
+std::optional<CursorShape> window_sheet_cursor(std::span<dashboard_view::Panel> panels);
 
 }  // namespace velmar::velmar_client

@@ -378,6 +378,14 @@ TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
     const ui_paint::Rect frame = dialog.sheet().frame_rect(kInputWindow).frame;
     EXPECT_FLOAT_EQ(frame.x + frame.width / 2.0f, kInputWindow.width / 2.0f);
 
+    // The window shows the sheet's resize cursor over its edge and the arrow inside it.
+    window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width - 1.0f,
+                                       frame.y + frame.height / 2.0f));
+    EXPECT_EQ(window_sheet_cursor(panels()), CursorShape::kEwResize);
+    window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPointerMoved, frame.x + frame.width / 2.0f,
+                                       frame.y + frame.height / 2.0f));
+    EXPECT_EQ(window_sheet_cursor(panels()), CursorShape::kDefault);
+
     // A press far from the sheet, in a corner of the window, is still the sheet's.
     EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4)).has_value());
     EXPECT_TRUE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kReleased, 4, 4)).has_value());
@@ -392,6 +400,7 @@ TEST_F(WindowSheet, AnOpenSheetTakesTheWindowsEventsUntilItCloses) {
     ASSERT_EQ(click(dialog.cancel_button().rect), true);
     EXPECT_FALSE(tab().sheet().open());
     EXPECT_FALSE(window_sheet_input(panels(), event(ui_shell_gfx::RunnerKind::kPressed, 4, 4))) << "closed: to the stage";
+    EXPECT_EQ(window_sheet_cursor(panels()), std::nullopt) << "closed: the stage's cursor holds";
 
     // Escape closes it as Cancel does.
     ASSERT_TRUE(tab().open_configure());
