@@ -13,6 +13,7 @@
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <string>
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
@@ -447,6 +448,7 @@ struct LeafRunSeen {
     bool leaves_before = false, leaves_after = false;
     float tab_width = 0.0f, name_width = 0.0f, type_width = 0.0f, defaults_offset = 0.0f;
     float name_y = 0.0f, type_y = 0.0f, switch_y = 0.0f;
+    std::string waiting;  // what the step under way waits for
 };
 
 class LeafRowsDriver final : public offscreen_client::ForwardingClient {
@@ -493,10 +495,14 @@ private:
                 return;
             }
             case Step::kConfigure: {
+                seen_.waiting = !dialog || !dialog->is_open() ? "the sheet to open" : "the sheet to stand open";
                 if (!dialog || !dialog->is_open() || dialog->sheet().progress < 1.0f) return;
                 const configure::DataTab& data = dialog->data_tab();
                 // The switches are laid out once the types are in and the labels are shaped.
+                seen_.waiting = "the types (type box: '" +
+                                (data.type_value() ? std::string(data.type_value()->text()) : std::string()) + "')";
                 if (!data.type_value() || data.type_value()->text() == configure::kLoadingTypes) return;
+                seen_.waiting = "the switches to be laid out";
                 if (data.leaf_rows().button.rect.width <= 13.0f) return;
                 seen_.types_arrived = true;
                 seen_.tab_width = data.rect.width;
@@ -605,7 +611,7 @@ TEST(ConfigureSheetEndToEnd, TheDataTabsLeafRowsCaptionTurnsThemOnAndSubmitAsksF
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_FALSE(seen.timed_out) << "types " << seen.types_arrived << ", toggled " << seen.toggled << ", closed "
                                  << seen.sheet_closed << ", rebuilt " << seen.rebuilt << ", stuck at step "
-                                 << seen.step_at_timeout;
+                                 << seen.step_at_timeout << " waiting for " << seen.waiting;
     EXPECT_EQ(seen.leaves_after, !seen.leaves_before);
     // The top block as the window lays it out.
     EXPECT_FLOAT_EQ(seen.name_width, seen.tab_width) << "the name runs across the tab";
