@@ -27,7 +27,6 @@ public:
     // The slot kept open while a row is dragged over the list, or while a drop settles. While
     // `dragging`, a gap that opens, moves or closes lets the rows it passes glide one slot.
     void set_gap(std::optional<std::size_t> index, bool dragging);
-    std::optional<std::size_t> gap() const { return gap_; }
 
     void place_row(std::string_view key, float x, float y);
     void set_row_opacity(const std::vector<std::pair<std::string, float>>& pairs);
