@@ -329,6 +329,7 @@ struct StudioShown {
     std::optional<std::pair<int, int>> first_asset, action;
     std::string asset_editor, editor_title;
     int hoff = 0;
+    std::pair<int, int> caret{0, 0};  // the asset editor's line and column, from 1
     std::string pick;         // the explorer's selected node
     std::string first_label;  // the title of the navigator's first asset row in view
 };
@@ -386,7 +387,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.cancel_item = place_of(match[6]);
         shown.confirm = match[7];
     }
-    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)')");
+    static const std::regex editor(R"( asset@(\S+) action@(\S+) editor=(\S+) hoff=(-?\d+) title='((?:[^'\\]|\\.)*)' pick='((?:[^'\\]|\\.)*)' first='((?:[^'\\]|\\.)*)' caret=(\d+):(\d+))");
     if (std::regex_search(line, match, editor)) {
         shown.first_asset = place_of(match[1]);
         shown.action = place_of(match[2]);
@@ -395,6 +396,7 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.editor_title = match[5];
         shown.pick = match[6];
         shown.first_label = match[7];
+        shown.caret = {std::stoi(match[8]), std::stoi(match[9])};
     }
     return shown;
 }
@@ -740,7 +742,9 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
         const std::optional<StudioShown> shown = last_studio(client.err(), 0);
         EXPECT_TRUE(met) << step << ": the Studio shows "
                          << (shown && shown->define ? "editor=" + shown->asset_editor + " hoff=" + std::to_string(shown->hoff) +
-                                                          " title='" + shown->editor_title + "'"
+                                                          " title='" + shown->editor_title + "' caret=" +
+                                                          std::to_string(shown->caret.first) + ":" +
+                                                          std::to_string(shown->caret.second)
                                                     : std::string("no Define line"));
         return shown.value_or(StudioShown{});
     };
@@ -784,6 +788,21 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     mark_ = client.err().size();
     for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, false, {XK_Shift_L});
     expect_define("Shift and the wheel back", [](const StudioShown& shown) { return shown.hoff == 0; });
+
+    // The caret stands where the text opened; Control and Down take it to the end of that line as
+    // written, Control and Up back to its start.
+    const StudioShown resting = expect_define("the caret at the start", [](const StudioShown& shown) {
+        return shown.caret == std::pair{1, 1};
+    });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_Down);
+    const StudioShown at_end = expect_define("Control and Down", [](const StudioShown& shown) {
+        return shown.caret.first == 1 && shown.caret.second > 1;
+    });
+    EXPECT_GT(at_end.caret.second, 1) << "the caret stayed at " << resting.caret.second;
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_Up);
+    expect_define("Control and Up", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
 }
 
 // A person folds a group of a docked dashboard's table with a press on its caret: the rows under

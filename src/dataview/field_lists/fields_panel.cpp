@@ -221,6 +221,7 @@ void FieldsPanel::place_rows() {
         if (factor < 1.0f) opacity.emplace_back(row.key, factor);
     }
     selected_rows_.set_row_opacity(opacity);
+    for (const auto& [key, top] : std::exchange(drop_tops_, {})) selected_rows_.place_row(key, selected_rect_.x, top);
     if (pending_place_) {
         const auto [id, at] = *std::exchange(pending_place_, std::nullopt);
         selected_rows_.place_row(id, at.x, at.y);
@@ -330,6 +331,20 @@ std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point 
     return std::pair{hit.list, *hit.entry + (lower_half ? 1 : 0)};
 }
 
+void FieldsPanel::follow_drop(std::optional<Point> at) {
+    std::optional<std::size_t> gap;
+    const auto target = at && inside(selected_rect_, *at) ? drop_target(*at) : std::nullopt;
+    // The same places a release would take: a followed feed's field only within its section.
+    if (target && !(model_.feed_mode() && drag_ && drag_->origin != target->first)) {
+        const auto heading =
+            std::ranges::find_if(rows_, [&](const SelectedRow& row) { return row.list == target->first && !row.entry; });
+        const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
+        if (heading != rows_.end() && section != model_.sections().end())
+            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 + std::min(target->second, section->entries.size());
+    }
+    selected_rows_.set_gap(gap, true);
+}
+
 void FieldsPanel::press(Point at, double now_seconds) {
     cancel_drag();
     switch_.pressed.reset();
@@ -386,6 +401,7 @@ bool FieldsPanel::pointer_move(Point at) {
                 drag_->lift = 0.0f;
             }
         }
+        if (drag_->lifted) follow_drop(at);
         return drag_->lifted;
     }
     const std::optional<std::size_t> before = hovered_row_;
@@ -426,6 +442,12 @@ FieldsOutcome FieldsPanel::release(Point at) {
                     const std::string id = drag_->id;
                     const Rect let_go = ghost().rect;
                     pending_place_ = std::pair{id, Point{let_go.x, let_go.y}};
+                    // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
+                    drop_tops_.clear();
+                    for (const std::string& key : selected_rows_.keys())
+                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && key != id)
+                            drop_tops_.emplace_back(key, shown->y);
+                    selected_rows_.set_gap(std::nullopt, false);
                     drag_.reset();
                     ghost_label_.reset();
                     return {FieldsOutcome::Place{id, target->first, std::min(target->second, section->entries.size())}};
@@ -464,8 +486,11 @@ bool FieldsPanel::wheel(Point at, float delta) {
     if (model_.loaded() && inside(available_rect_, at))
         return scroll(available_scroll_, static_cast<float>(model_.available().size()) * row_height(),
                       available_rect_.height);
-    if (inside(selected_rect_, at))
-        return scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
+    if (inside(selected_rect_, at)) {
+        const bool moved = scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
+        if (moved && drag_ && drag_->lifted) follow_drop(drag_->pointer);
+        return moved;
+    }
     return false;
 }
 
@@ -479,6 +504,7 @@ bool FieldsPanel::pointer_left() {
 
 bool FieldsPanel::cancel_drag() {
     const bool lifted = drag_ && drag_->lifted;
+    if (lifted) selected_rows_.set_gap(std::nullopt, true);
     // A lifted ghost slides back into its row when that row is still in view.
     if (lifted && drag_->source.width > 0.0f) {
         const Ghost now = ghost();
@@ -487,8 +513,10 @@ bool FieldsPanel::cancel_drag() {
             const auto section = std::ranges::find(model_.sections(), *drag_->origin, &dataview::DraftSection::list);
             if (section != model_.sections().end()) {
                 const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
-                if (entry != section->entries.end())
+                if (entry != section->entries.end()) {
                     target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
+                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->id);  // its slot
+                }
             }
         }
         settle_ = Settle{now.rect, target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
@@ -515,6 +543,7 @@ FieldsPanel::Ghost FieldsPanel::ghost() const {
 }
 
 void FieldsPanel::fade_ghost() {
+    selected_rows_.set_gap(std::nullopt, true);
     const Ghost now = ghost();
     settle_ = Settle{now.rect, now.rect, false, now.inset, now.inset, now.box_alpha, 0.0f, false, std::move(ghost_label_)};
     drag_.reset();

@@ -141,6 +141,8 @@ private:
     std::optional<std::size_t> available_row_at(Point at) const;
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
+    // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
+    void follow_drop(std::optional<Point> at);
     float row_height() const { return look.row_height; }
     float available_width() const { return look.list_width; }
     float list_top() const { return look.header_height + look.gap_xs + look.small_line + look.gap_s; }
@@ -159,6 +161,8 @@ private:
     RowPlacement selected_rows_, available_rows_;
     // A dropped field and where its ghost was let go: its row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
+    // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
+    std::vector<std::pair<std::string, float>> drop_tops_;
     std::vector<Label> switch_labels_, note_lines_;
     std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
         ghost_label_;

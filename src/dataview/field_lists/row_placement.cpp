@@ -42,6 +42,18 @@ void RowPlacement::set_geometry(ui_paint::Rect body, float header_height, float 
 }
 
 void RowPlacement::set_gap(std::optional<std::size_t> index, bool dragging) {
+    // Under a drag the rows the gap passes glide from where they were drawn into their new
+    // slots; rows far outside the window keep still.
+    if (dragging && index != gap_) {
+        const float h = row_height_, s = scroll_, v = rows_area().height;
+        for (std::size_t row = 0; row < keys_.size(); ++row) {
+            const std::size_t was = gap_ && row >= *gap_ ? row + 1 : row;
+            const std::size_t now = index && row >= *index ? row + 1 : row;
+            const float y = static_cast<float>(now) * h;
+            if (was == now || y < s - v - h || y > s + 2.0f * v) continue;
+            offsets_[keys_[row]] += (static_cast<float>(was) - static_cast<float>(now)) * h;
+        }
+    }
     gap_ = index;
     dragging_ = dragging;
 }

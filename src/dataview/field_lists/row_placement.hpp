@@ -24,7 +24,8 @@ public:
     // keys that were not there before fade in (not on the first call).
     void set_keys(std::vector<std::string> keys);
     void set_geometry(ui_paint::Rect body, float header_height, float row_height, float scroll);
-    // The slot kept open while a row is dragged over the list, or while a drop settles.
+    // The slot kept open while a row is dragged over the list, or while a drop settles. While
+    // `dragging`, a gap that opens, moves or closes lets the rows it passes glide one slot.
     void set_gap(std::optional<std::size_t> index, bool dragging);
 
     void place_row(std::string_view key, float x, float y);

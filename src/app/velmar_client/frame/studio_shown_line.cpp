@@ -88,13 +88,15 @@ std::string studio_shown_line(App& app) {
         const auto action = explorer.inspector().action_button_rect(explorer.metrics());
         auto* window = dynamic_cast<ViewEditorWindow*>(app.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         const bool editing = window != nullptr && window->editor().is_open();
-        line += fmt::format(" asset@{} action@{} editor={} hoff={} title='{}' pick='{}' first='{}'",
+        const auto [caret_line, caret_column] =
+            editing ? window->editor().body().cursor_line_column() : std::pair<std::uint64_t, std::uint64_t>{0, 0};
+        line += fmt::format(" asset@{} action@{} editor={} hoff={} title='{}' pick='{}' first='{}' caret={}:{}",
                             shown_centre(navigator.first_asset_rect().value_or(ui_paint::Rect{}), origin),
                             shown_centre(action.value_or(ui_paint::Rect{}), origin),
                             editing ? "open" : "none", editing ? static_cast<int>(window->editor().horizontal_offset()) : 0,
                             editing ? shown_field(window->editor().title()) : std::string(),
                             shown_field(explorer.selection().value_or(std::string())),
-                            shown_field(navigator.first_asset_label()));
+                            shown_field(navigator.first_asset_label()), caret_line, caret_column);
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;

@@ -3,8 +3,9 @@
 // click on the more button opens the "Configure view" sheet over the whole window, whose field
 // catalogue the flat view answers and whose Source offers the feeds the wire slot lists, and a
 // click on its Cancel closes it again without touching the view. A second run opens the sheet by
-// the actions menu's "Configure…", takes a field out of the view on the sheet's Fields tab and
-// submits: the pane shows the view without it. A third points the view at a feed on the Data tab:
+// the actions menu's "Configure…", carries a field over the Fields tab's selected list (a gap opens
+// where it would land and closes when it is let go off the list), takes a field out of the view
+// there and submits: the pane shows the view without it. A third points the view at a feed on the Data tab:
 // it follows the feed and shows the rows of its fire. A fourth turns on "Show leaf rows" by its caption
 // on the Data tab and submits: the view is asked for with its leaf rows. All four run in a
 // 1280 x 800 window.
@@ -197,6 +198,7 @@ struct EditRunSeen {
     bool timed_out = false;
     int step_at_timeout = -1;
     bool menu_opened = false, fields_tab = false, removed_from_draft = false, sheet_closed = false, view_changed = false;
+    bool gap_opened = false, gap_closed = false;
     float selected_list_width = 0.0f;
     bool still_listed = true;
     std::string removed_id;
@@ -217,7 +219,7 @@ public:
     }
 
 private:
-    enum class Step { kRing, kFlat, kMenu, kConfigure, kFieldsTab, kHover, kRemoved, kSubmitted };
+    enum class Step { kRing, kFlat, kMenu, kConfigure, kFieldsTab, kCarried, kOffTheList, kHover, kRemoved, kSubmitted };
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -287,10 +289,39 @@ private:
                     if (row.width <= 0.0f) return;
                     seen_.selected_list_width = row.width;
                     seen_.removed_id = section.entries.front().id;
-                    offscreen_client::push_motion(window, static_cast<int>(row.x + row.width / 2.0f),
-                                                  static_cast<int>(row.y + row.height / 2.0f));
-                    step_ = Step::kHover;
+                    const ui_paint::Rect second = fields.selected_row_rect(section.list, 1);
+                    if (second.width <= 0.0f) return;
+                    // The first entry pressed and carried up into its own upper half: the gap
+                    // opens at the top of the section, so the second entry moves one row down.
+                    second_top_ = second.y;
+                    row_height_ = second.height;
+                    carry_x_ = static_cast<int>(row.x + row.width / 2.0f);
+                    const int middle = static_cast<int>(row.y + row.height / 2.0f);
+                    offscreen_client::push_motion(window, carry_x_, middle);
+                    offscreen_client::push_left_button(window, true, carry_x_, middle);
+                    offscreen_client::push_motion(window, carry_x_, static_cast<int>(row.y + 3.0f));
+                    step_ = Step::kCarried;
                 }
+                return;
+            }
+            case Step::kCarried: {
+                const configure::FieldsPanel& fields = dialog->fields_panel();
+                if (fields.selected_row_rect(dataview::FieldList::kColumns, 1).y < second_top_ + row_height_ - 0.5f) return;
+                seen_.gap_opened = true;
+                offscreen_client::push_motion(window, carry_x_, static_cast<int>(fields.selected_rect().y - 6.0f));
+                step_ = Step::kOffTheList;
+                return;
+            }
+            case Step::kOffTheList: {
+                // Off the list the gap closes; let go there, the drag places nothing.
+                const configure::FieldsPanel& fields = dialog->fields_panel();
+                if (fields.selected_row_rect(dataview::FieldList::kColumns, 1).y > second_top_ + 0.5f) return;
+                seen_.gap_closed = true;
+                offscreen_client::push_left_button(window, false, carry_x_, static_cast<int>(fields.selected_rect().y - 6.0f));
+                const ui_paint::Rect row = fields.selected_row_rect(dataview::FieldList::kColumns, 0);
+                offscreen_client::push_motion(window, static_cast<int>(row.x + row.width / 2.0f),
+                                              static_cast<int>(row.y + row.height / 2.0f));
+                step_ = Step::kHover;
                 return;
             }
             case Step::kHover: {
@@ -326,6 +357,8 @@ private:
 
     EditRunSeen& seen_;
     Step step_ = Step::kRing;
+    float second_top_ = 0.0f, row_height_ = 0.0f;
+    int carry_x_ = 0;
     std::chrono::steady_clock::time_point started_;
 };
 
@@ -578,9 +611,11 @@ TEST(ConfigureSheetEndToEnd, TheMenusConfigureOpensTheSheetAndAFieldRemovedThere
         "configure edit e2e", 1280, 800, "velmar-sheet-edit-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EditDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
-    ASSERT_FALSE(seen.timed_out) << "menu " << seen.menu_opened << ", fields tab " << seen.fields_tab << ", removed " << seen.removed_from_draft
+    ASSERT_FALSE(seen.timed_out) << "menu " << seen.menu_opened << ", fields tab " << seen.fields_tab << ", gap opened "
+                                 << seen.gap_opened << ", gap closed " << seen.gap_closed << ", removed " << seen.removed_from_draft
                                  << ", closed " << seen.sheet_closed << ", still listed " << seen.still_listed
                                  << " (" << seen.removed_id << "), stuck at step " << seen.step_at_timeout;
+    EXPECT_TRUE(seen.gap_opened && seen.gap_closed);
     ASSERT_TRUE(seen.spec_before && seen.spec_after);
     EXPECT_TRUE(lists_field(*seen.spec_before, seen.removed_id)) << seen.removed_id;
     EXPECT_FALSE(lists_field(*seen.spec_after, seen.removed_id));

@@ -235,6 +235,119 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
 }
 
+// While a field is carried over the selected list, a gap stands where it would land: the rows it
+// passes glide aside, and it closes off the list, on a cancel and as the dropped field fills it.
+TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("book")};
+    panel.set_fields({fields_field("desk", "Desk", "Book"), fields_field("px", "Price", "Market"),
+                      fields_field("book", "Book", "Book"), fields_field("qty", "Quantity", "Market")});
+    dataview::ConfigDraft draft = dataview::ConfigDraft::from_spec(spec);
+    const auto load = [&](configure_model::FieldsMode mode) {
+        panel.load(draft, mode);
+        panel.layout(fonts());
+    };
+    load(configure_model::FieldsMode::kOwn);
+    const auto top = [&](FieldList list, std::size_t entry) { return panel.selected_row_rect(list, entry).y; };
+    const auto settle = [&] {
+        for (int frame = 0; frame < 60; ++frame) panel.animate(1.0f / 60.0f);
+        panel.layout(fonts());
+    };
+    const float desk = top(FieldList::kRowGroupings, 0), px = top(FieldList::kColumns, 0),
+                book = top(FieldList::kColumns, 1), h = panel.selected_row_rect(FieldList::kColumns, 0).height;
+    const float heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt).y;
+    std::optional<Rect> qty;
+    for (std::size_t row = 0; row < panel.model().available().size(); ++row)
+        if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
+    ASSERT_TRUE(qty);
+    const Point from{qty->x + 20.0f, qty->y + 13.0f};
+    const float x = panel.selected_rect().x + 60.0f;
+    const auto move = [&](Point at) {
+        panel.pointer_move(at);
+        panel.layout(fonts());
+    };
+
+    panel.press(from, 0.0);
+    move({from.x + 10.0f, from.y});
+    move({x, px + 6.0f});  // the upper half of px: the top of Columns
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px) << "the rows start where they stood";
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px + h);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 1), book + h);
+    EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk);
+    EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, std::nullopt).y, heading);
+
+    move({x, book + 20.0f});  // past book's middle: the end of Columns
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 1), book);
+    move({x, px + 6.0f});
+    settle();
+    move(from);  // back over the catalogue
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px) << "off the list the gap closes";
+
+    // Let go over px's upper half: the place is the one the pointer gives, and once the draft
+    // takes it the rows stay where the gap held them.
+    move({x, px + 6.0f});
+    settle();
+    const FieldsOutcome placed = panel.release({x, px + 6.0f});
+    const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
+    ASSERT_NE(place, nullptr);
+    EXPECT_EQ(place->id, "qty");
+    EXPECT_EQ(place->list, FieldList::kColumns);
+    EXPECT_EQ(place->index, 0u);
+    draft = configure_model::apply_fields_outcome(draft, placed, panel.model());
+    load(configure_model::FieldsMode::kOwn);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 1), px + h) << "px stays put";
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 2), book + h);
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 1), px + h);
+
+    // qty carried to the end of Columns: the rows it leaves go on up from where the gap held
+    // them, without a jump.
+    panel.press({x, px + 13.0f}, 0.5);
+    move({x, px + 23.0f});
+    move({x, book + h + 20.0f});
+    settle();
+    const FieldsOutcome moved = panel.release({x, book + h + 20.0f});
+    ASSERT_NE(std::get_if<FieldsOutcome::Place>(&moved.form), nullptr);
+    EXPECT_EQ(std::get<FieldsOutcome::Place>(moved.form).index, 3u);
+    draft = configure_model::apply_fields_outcome(draft, moved, panel.model());
+    load(configure_model::FieldsMode::kOwn);
+    ASSERT_EQ(draft.list(FieldList::kColumns)[2].id, "qty");
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px + h) << "px starts where it stood";
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 1), book);
+
+    // Carrying an entry over the row groupings opens the gap there; leaving the panel cancels
+    // the drag and the rows close up again, the draft untouched.
+    panel.press({x, book + h + 13.0f}, 1.0);  // qty
+    move({x, px + 23.0f});
+    move({x, desk + 4.0f});
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk + h);
+    EXPECT_TRUE(panel.pointer_left());
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk);
+    EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px);
+
+    // A followed feed's field moves only within its section: over another one no gap opens.
+    load(configure_model::FieldsMode::kFollowedFeed);
+    panel.press({x, px + 13.0f}, 2.0);
+    move({x, px + 23.0f});
+    move({x, desk + 4.0f});
+    settle();
+    EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk);
+    EXPECT_TRUE(panel.release({x, desk + 4.0f}).empty());
+}
+
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
     FieldsSheet sheet;
     sheet.click(sheet.panel().selected_row_rect(FieldList::kColumns, 0));
