@@ -68,7 +68,9 @@ void push_sheet_click(std::uint32_t window, ui_paint::Rect target) {
                                       static_cast<int>(target.y + target.height / 2.0f));
 }
 
-// The first data-view tab of the docked dashboard that its pane shows, once built.
+// The first data-view tab of the docked dashboard that its pane shows, once built. Always the
+// first, never the first built: the views finish their first builds in any order, and a step
+// that aimed at one view must read the next state from that view, not from one built since.
 const DvTab* data_view_tab(dashboard_view::Stage& stage, ui_paint::Point& origin) {
     dashboard_view::Panel& flat = stage.panels()[*stage.viewer().selected];
     for (const docking::PanelId id : flat.surface->pane_ids()) {
@@ -79,8 +81,9 @@ const DvTab* data_view_tab(dashboard_view::Stage& stage, ui_paint::Point& origin
         pane->visit_components([&](std::string_view instance, tabpane::Component& component) {
             if (instance == *shown) found = dynamic_cast<DvTab*>(&component);
         });
+        if (!found) continue;
         // Laid out in the window (the docked page drew it last), not at the ring's origin.
-        if (!found || !found->pane().current_build() || pane->content_rect().x <= 60.0f) continue;
+        if (!found->pane().current_build() || pane->content_rect().x <= 60.0f) return nullptr;
         origin = {pane->content_rect().x, pane->content_rect().y};
         return found;
     }
