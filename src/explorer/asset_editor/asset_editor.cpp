@@ -202,6 +202,9 @@ void AssetEditor::set_windowed(bool windowed) {
 
 ui_frames::WindowHit AssetEditor::hit_test(const Rect& host, const ExplorerMetrics& m, float x, float y) const {
     if (!open_) return {};
+    // The mode buttons stand in the title row; a press on them is the body's, not a window move.
+    if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y))
+        return ui_frames::WindowHit{.kind = ui_frames::WindowHit::Kind::Body};
     return window_.hit_test(frame(host, m).window, {x, y});
 }
 

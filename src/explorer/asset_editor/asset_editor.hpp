@@ -195,6 +195,8 @@ public:
     std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
     // Where the preview shows, when it does.
     std::optional<Rect> preview_area(const Rect& host, const ExplorerMetrics& metrics);
+    // The template view of a tree-chart template; none for the other kinds.
+    const editor_panes::AgentDocView* template_view() const noexcept { return template_ ? &*template_ : nullptr; }
     // The Markdown preview, for a Markdown body.
     const editor_panes::MarkdownPane* markdown() const noexcept { return markdown_ ? &*markdown_ : nullptr; }
 
