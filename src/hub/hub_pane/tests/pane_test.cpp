@@ -764,6 +764,15 @@ TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     ASSERT_TRUE(opening);
     EXPECT_GT(*opening, 0.0f);
     EXPECT_LT(*opening, 0.45f);
+    {
+        // The panel's texts fade on the scrim's eased curve, not on the open fraction itself.
+        test_support::RecordingSink painted;
+        pane.paint_overlays(painted);
+        float text_alpha = 0.0f;
+        for (const test_support::PaintOp* op : painted.of(test_support::PaintOp::Kind::kText))
+            text_alpha = std::max(text_alpha, op->colour.a);
+        EXPECT_NEAR(text_alpha, *opening / 0.45f, 0.02f);
+    }
     for (int step = 0; step < 40; ++step) pane.tick(0.05f);
     EXPECT_FLOAT_EQ(scrim().value_or(0.0f), 0.45f);
 
