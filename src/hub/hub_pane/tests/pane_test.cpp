@@ -739,6 +739,21 @@ TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
 }
 
 // The delete confirmation's scrim fades with the prompt: in as it opens and away once answered.
+TEST_F(PaneFixture, TheComposerGrowsWithItsTextAtTheTickAndTheTranscriptGivesWay) {
+    refresh(1);
+    const float box = pane.composer_rect().height;
+    const float transcript = pane.transcript_rect().height;
+    for (int line = 0; line < 3; ++line) {
+        pane.insert_text("another line of the message");
+        pane.key_enter(true);
+    }
+    pane.tick(0.0f);  // no layout in between: the tick sizes the composer
+    EXPECT_GT(pane.composer_rect().height, box);
+    EXPECT_FLOAT_EQ(pane.transcript_rect().height, transcript - (pane.composer_rect().height - box));
+    ASSERT_NE(pane.transcript(), nullptr);
+    EXPECT_FLOAT_EQ(pane.transcript()->view().rect().height, pane.transcript_rect().height);
+}
+
 TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     refresh(1);
     const Rect host{0, 0, 900, 520};
