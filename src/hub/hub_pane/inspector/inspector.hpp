@@ -49,8 +49,16 @@ public:
                   markdown::PaintSink& sink) const override {
         body_->paint(item.x, item.y, clip, sink);
     }
+    // Not lit under the pointer: the one body fills the view, so a hover fill would tint the whole
+    // payload.
     bool is_interactive() const override { return false; }
-    float min_height() const override { return 0.0f; }
+    // A press on a link answers it (the inspector drops it with the frame's other output).
+    markdown::PointerAnswer link_on_pointer(const markdown::PointerQuery& query, const markdown::Rect&) override {
+        if (query.kind != markdown::PointerQuery::Kind::kPress) return {};
+        std::optional<std::string> target = body_->link_at(query.x, query.y);
+        if (!target) return {};
+        return markdown::PointerAnswer{markdown::PointerAnswer::Kind::kLink, std::move(*target)};
+    }
     const markdown::SelectableText* selectable() const override { return body_.get(); }
 
 private:
