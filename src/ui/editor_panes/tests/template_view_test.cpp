@@ -117,6 +117,20 @@ TEST_F(AgentDocViewTest, ClickingANodeMovesTheEditorToItsLine) {
     EXPECT_FALSE(view.release(rects.preview->x + 12, rects.preview->y + 7));
 }
 
+TEST_F(AgentDocViewTest, AModeSetByTheHostSticksWhenFixed) {
+    view.layout({0, 0, 801, 400});
+    view.set_mode(EditPreviewMode::Edit);
+    EXPECT_EQ(edges_of(*view.pane_rects().editor), (std::array{0.0f, 30.0f, 801.0f, 370.0f}));
+    EXPECT_EQ(view.press_switch(771 + 1, 10).mode, EditPreviewMode::Preview) << "a chosen mode can still be changed";
+
+    view.set_mode(EditPreviewMode::Preview, true);
+    ASSERT_TRUE(view.pane_rects().preview);
+    EXPECT_EQ(edges_of(*view.pane_rects().preview), (std::array{0.0f, 0.0f, 801.0f, 400.0f})) << "no bar";
+    EXPECT_EQ(view.preview_chart.view_size().height, 400.0f);
+    EXPECT_EQ(view.press_switch(711 + 1, 10).kind, EditPreviewPress::Kind::Ignored);
+    EXPECT_EQ(view.mode_switch.mode(), EditPreviewMode::Preview);
+}
+
 TEST_F(AgentDocViewTest, ATemplateThatNeverReadShowsAnEmptyChart) {
     view.editor.set_text("tree:\n\ttype: Root\n");
     EXPECT_TRUE(view.reparse(measure));
