@@ -40,7 +40,7 @@ struct RetireItem {
 
 // The Raw and Rendered text as the inspector's markdown view holds it: a body laid out already
 // (off the frame thread, at the view's content width), shared with the result that made it. It
-// paints and offers its text for selection; its links do nothing.
+// paints and offers its text for selection; its links are answered and then dropped.
 class InspectorBody final : public markdown::TranscriptBody {
 public:
     explicit InspectorBody(std::shared_ptr<const markdown::MarkdownBody> body) : body_(std::move(body)) {}
@@ -49,9 +49,6 @@ public:
                   markdown::PaintSink& sink) const override {
         body_->paint(item.x, item.y, clip, sink);
     }
-    // Not lit under the pointer: the one body fills the view, so a hover fill would tint the whole
-    // payload.
-    bool is_interactive() const override { return false; }
     // A press on a link answers it (the inspector drops it with the frame's other output).
     markdown::PointerAnswer link_on_pointer(const markdown::PointerQuery& query, const markdown::Rect&) override {
         if (query.kind != markdown::PointerQuery::Kind::kPress) return {};
