@@ -343,7 +343,12 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                                                       .feed_names = catalogue_feed_names(app.feed_catalogue),
                                                       .feed_catalogue = app.feed_catalogue,
                                                       .look = app.look,
-                                                      .clipboard_has_config = clipboard_holds_config},
+                                                      .clipboard_has_config = clipboard_holds_config,
+                                                      .wake_pump =
+                                                          [&app] {
+                                                              if (app.waker)
+                                                                  app.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+                                                          }},
                                               .pool = app.worker_pool};
         register_pane_kinds(*kinds_, data_views,
                             app.hub ? hub_slot::hub_tab_factory(*app.hub, icons,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
 
 #include "base/hash.hpp"
 #include "dataview/dataview_pane/pane_steps.hpp"
@@ -121,6 +122,7 @@ RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltVie
                                         snapshot.data_generation};
         }
         retire.append(adopt_build(std::move(build)));
+        offered_.reset();
         if (!snapshot.source) {
             feed_address_.reset();
         } else if (!feed_address_ || feed_address_->first != snapshot.source->channel ||
@@ -135,6 +137,7 @@ RetireList DataViewPane::compose_status(std::shared_ptr<const dataview::BuiltVie
     } else if (build) {
         retire.builds.push_back(std::move(build));
     }
+    offered_.reset();
 
     show_changes_ = snapshot.show_changes;
     changes_.active = show_changes_;
@@ -200,15 +203,20 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
 
     table::Table& table = build->kind == dataview::ViewKind::kPivot ? pivot_table_ : tree_table_;
     active_ = build->kind == dataview::ViewKind::kPivot ? ActiveTable::kPivot : ActiveTable::kTree;
+    // Only a tree build's rows come projected, under the collapsed set the tab asked with.
+    std::optional<table::ReprojectionResult> offered = std::exchange(offered_, std::nullopt);
     if (build->table_state) {
-        // A state of its own replaces the collapsed set a re-projection in flight was made for.
+        // A state of its own replaces the collapsed set a re-projection in flight was made for
+        // (and the one the build's projection was made under).
         table.drop_reprojection();
         table.set_state(*build->table_state);
+        offered.reset();
     }
     table::TableView view = table_view_for(*build);
-    std::shared_ptr<const table::TreeArena> replaced = build->kind == dataview::ViewKind::kPivot
-                                                           ? table.adopt_pivot_rows(std::move(view), build->shape)
-                                                           : table.adopt_tree_rows(std::move(view), build->shape);
+    std::shared_ptr<const table::TreeArena> replaced =
+        build->kind == dataview::ViewKind::kPivot
+            ? table.adopt_pivot_rows(std::move(view), build->shape)
+            : table.adopt_tree_rows(std::move(view), build->shape, std::move(offered));
     if (replaced) retire.rows.push_back(std::move(replaced));
     table.set_rows_generation(build->generation);
     if (build->initial_sort) {

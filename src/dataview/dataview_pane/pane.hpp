@@ -118,6 +118,9 @@ public:
     RetireList compose_status(std::shared_ptr<const dataview::BuiltView> build, const FeedSnapshot& snapshot,
                               std::vector<std::string> view_names);
     RetireList adopt_build(std::shared_ptr<const dataview::BuiltView> build);
+    // The projection a pooled build made of its tree rows, for the next compose_status to hand
+    // to the tree table with that build; dropped there if the build is not adopted.
+    void offer_projection(std::optional<table::ReprojectionResult> projection) { offered_ = std::move(projection); }
     // A new specification built inline on this thread (a tab opening); compose_status follows.
     RetireList adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names);
     // The chart is shown but was built from older data: rebuild the current view inline.
@@ -448,6 +451,7 @@ private:
     std::uint64_t generation_changes_ = 0;
     std::shared_ptr<const dataview::BuiltView> current_;
     std::shared_ptr<const dataview::BuiltView> previous_;
+    std::optional<table::ReprojectionResult> offered_;  // see offer_projection
     bool show_changes_ = false;
     std::uint64_t rows_cut_ = 0;
     bool totals_missing_ = false;

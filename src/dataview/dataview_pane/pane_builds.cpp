@@ -21,6 +21,16 @@ dataview::BuildInputs build_inputs(BuildRequest request) {
     return inputs;
 }
 
+FinishedBuild run_build(std::uint64_t serial, const BuildFunction& build, const dataview::BuildInputs& inputs,
+                        const std::shared_ptr<const table::PathSet>& collapsed, std::uint64_t collapse_revision) {
+    auto view = std::make_shared<const dataview::BuiltView>(build(inputs));
+    FinishedBuild done{serial, view, std::nullopt};
+    if (collapsed && view->kind == dataview::ViewKind::kTree && view->data)
+        done.projection = table::ReprojectionResult{table::RowIndex::build(view->data->tree, *collapsed, std::nullopt),
+                                                    collapse_revision, view->shape};
+    return done;
+}
+
 PaneBuilds::PaneBuilds(std::shared_ptr<ui_shell::WorkerPool> pool, std::string host, BuildFunction build)
     : pool_(std::move(pool)),
       host_(std::move(host)),
@@ -31,6 +41,8 @@ PaneBuilds::~PaneBuilds() = default;
 
 std::uint64_t PaneBuilds::submit(BuildRequest request) {
     const std::uint64_t serial = ++serial_;
+    std::shared_ptr<const table::PathSet> collapsed = std::move(request.collapsed);
+    const std::uint64_t collapse_revision = request.collapse_revision;
     dataview::BuildInputs inputs = build_inputs(std::move(request));
     ui_shell::PoolJob job = ui_shell::make_build_like_job<FinishedBuild>({
         .lane = host_,
@@ -39,8 +51,8 @@ std::uint64_t PaneBuilds::submit(BuildRequest request) {
         .started_mark = "build.started (off-thread)",
         .finished_ms_mark = "build.finished (off-thread), ms",
         .box = box_,
-        .work = [serial, build = build_, inputs = std::move(inputs)]() {
-            return FinishedBuild{serial, std::make_shared<const dataview::BuiltView>(build(inputs))};
+        .work = [serial, build = build_, inputs = std::move(inputs), collapsed = std::move(collapsed), collapse_revision]() {
+            return run_build(serial, build, inputs, collapsed, collapse_revision);
         },
         .failure_line = build_failed_line(host_, serial),
         .failure_result = [serial]() -> std::optional<FinishedBuild> { return FinishedBuild{serial, nullptr}; },

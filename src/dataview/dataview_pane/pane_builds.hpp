@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "dataview/dataview/build/built_view.hpp"
+#include "ui/table/reprojection.hpp"
 
 namespace velmar::ui_shell {
 class WorkerPool;
@@ -30,17 +31,29 @@ struct BuildRequest {
     table::FilterSpec table_filter;
     bool with_chart = false;
     bool show_changes = false;
+    // The tree table's collapsed set and its collapse revision as the build was asked for: the
+    // build lays a new tree's rows out under them, so that the frame thread need not. None: the
+    // build offers no projection.
+    std::shared_ptr<const table::PathSet> collapsed;
+    std::uint64_t collapse_revision = 0;
 };
 
 struct FinishedBuild {
     std::uint64_t serial = 0;
     std::shared_ptr<const dataview::BuiltView> view;  // none when the build failed
+    // A tree build's visible rows under the request's collapsed set, keyed by the build's shape,
+    // for the tree table to take (DataViewPane::offer_projection); none for a pivot build.
+    std::optional<table::ReprojectionResult> projection;
 };
 
 using BuildFunction = std::function<dataview::BuiltView(const dataview::BuildInputs&)>;
 
 // What the build stages read for a request.
 dataview::BuildInputs build_inputs(BuildRequest request);
+
+// The job body (worker side): the build, and for a tree with a collapsed set its projection.
+FinishedBuild run_build(std::uint64_t serial, const BuildFunction& build, const dataview::BuildInputs& inputs,
+                        const std::shared_ptr<const table::PathSet>& collapsed, std::uint64_t collapse_revision);
 
 class PaneBuilds {
 public:

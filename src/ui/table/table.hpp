@@ -156,7 +156,7 @@ public:
     // --- View ------------------------------------------------------------------------------
     // Adopts new rows and columns: a new header, fresh per-view caches and the stored column
     // order; rows near the viewport that moved slide from their old places.
-    void set_view(TableView view);
+    void set_view(TableView view) { install_view(std::move(view), std::nullopt); }
     const TableView* view() const { return view_ ? &*view_ : nullptr; }
     const TreeArena* rows() const { return view_ ? view_->rows.get() : nullptr; }
     // Installs a header built elsewhere; the caller then runs reset_view_caches.
@@ -305,7 +305,10 @@ public:
     // Install a finished build's rows and give back the rows they replace, for the host to drop
     // off the frame thread. A pending re-projection is dropped: the adoption lays the new rows
     // out at the current collapse revision, so its answer would come too late to matter.
-    std::shared_ptr<const TreeArena> adopt_tree_rows(TableView view, std::uint64_t source_key);
+    // `offered`: the new rows' projection made by the build; rows of another source take it
+    // instead of a layout on this thread while it fits the current collapse revision.
+    std::shared_ptr<const TreeArena> adopt_tree_rows(TableView view, std::uint64_t source_key,
+                                                     std::optional<ReprojectionResult> offered = std::nullopt);
     std::shared_ptr<const TreeArena> adopt_pivot_rows(TableView view, std::uint64_t source_key);
     bool toggles_deferred() const { return deferred_.has_value(); }
     // A column resize is under way: its host keeps the resize cursor wherever the pointer goes.
@@ -446,6 +449,8 @@ private:
         std::uint64_t token = 0;                  // the source key when it was opened
         bool handed_out = false;
     };
+    // set_view, with the new rows' projection made elsewhere at the current collapse revision.
+    void install_view(TableView view, std::optional<RowIndex> projection);
     bool may_defer() const;
     void defer(const std::function<void()>& change);
     void catch_up_change_log();

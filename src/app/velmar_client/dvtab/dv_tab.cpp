@@ -144,6 +144,9 @@ void DvTab::queue_build() {
         // Built with the chart so that a switch to it needs no second build.
         .with_chart = true,
         .show_changes = inputs.show_changes,
+        // A new tree's rows come laid out under the tree table's collapsed set as it stands.
+        .collapsed = pane_.tree_table().state().collapsed(),
+        .collapse_revision = pane_.tree_table().state().collapse_revision(),
     };
     in_flight_serial_ = ++build_serial_;
     submit_build_job(*pool_, adapter_.request_key(),
@@ -215,6 +218,7 @@ bool DvTab::land_jobs() {
     const std::uint64_t model_serial = snapshot.data_generation;
     const bool spec_matches = snapshot.answer_spec && *snapshot.answer_spec == done->view->spec;
     const bool filter_matches = pane_.filter() == done->view->table_filter;
+    pane_.offer_projection(std::move(done->projection));
     dataview_pane::RetireList retired = pane_.compose_status(done->view, std::move(snapshot), {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
     if (!adopted) {
@@ -355,6 +359,9 @@ void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, con
     if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     compose_feed_status();
     sheet_.pump(adapter_);
+    // The pump an input asked for may have run before this frame handed the sheet's asks over.
+    if (services_.wake_pump && (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty()))
+        services_.wake_pump();
     pane_.frame(fonts, palette, theme, pixel_scale_);
 }
 

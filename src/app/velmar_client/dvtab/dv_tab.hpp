@@ -61,6 +61,10 @@ struct DvTabServices {
     // Whether the clipboard holds a configuration a paste would apply; asked as the actions menu
     // opens. Empty: "Paste configuration" stays disabled.
     std::function<bool()> clipboard_has_config;
+    // Asks for the App's pump: a frame left commands for the data exchange (the configure sheet
+    // asks for its look-ups as it is drawn), which no input or reply may be about to run.
+    // Empty: the host pumps on its own.
+    std::function<void()> wake_pump;
 };
 
 // The system clipboard holds a data-view configuration (read quietly): the App's

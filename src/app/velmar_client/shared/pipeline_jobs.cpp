@@ -59,10 +59,13 @@ Marks marks_of(PipelineKind kind) {
 void submit_build_job(ui_shell::WorkerPool& pool, std::string key, BuildJob job, std::shared_ptr<BuildBox> box) {
     const std::uint64_t serial = job.serial;
     dataview_pane::BuildFunction build = job.build ? std::move(job.build) : dataview_pane::BuildFunction(dataview::build_view);
+    std::shared_ptr<const table::PathSet> collapsed = std::move(job.request.collapsed);
+    const std::uint64_t collapse_revision = job.request.collapse_revision;
     pool.submit(run_pipeline_job<dataview_pane::FinishedBuild>(
         PipelineKind::kBuild, std::move(key), serial, std::move(box),
-        [serial, build = std::move(build), inputs = dataview_pane::build_inputs(std::move(job.request))] {
-            return dataview_pane::FinishedBuild{serial, std::make_shared<const dataview::BuiltView>(build(inputs))};
+        [serial, build = std::move(build), inputs = dataview_pane::build_inputs(std::move(job.request)),
+         collapsed = std::move(collapsed), collapse_revision] {
+            return dataview_pane::run_build(serial, build, inputs, collapsed, collapse_revision);
         },
         [serial]() -> std::optional<dataview_pane::FinishedBuild> {
             return dataview_pane::FinishedBuild{serial, nullptr};

@@ -58,6 +58,7 @@ protected:
             ++probes_;
             return clipboard_ready_;
         };
+        services.wake_pump = [this] { ++pump_wakes_; };
         return services;
     }
     // Ticks until the sheet's motion rests.
@@ -67,6 +68,7 @@ protected:
     }
 
     int probes_ = 0;
+    int pump_wakes_ = 0;
     bool clipboard_ready_ = false;
     testing_dvtab::ServedTab served_;
 };
@@ -102,6 +104,30 @@ TEST_F(DvTabInput, TheMoreButtonOpensTheSheetWhichTakesInputUntilCancelled) {
     ASSERT_TRUE(tab.sheet().open());
     EXPECT_TRUE(tab.key(tabpane::KeyEvent{docking::kKeyEscape, {}, 0}, ui_paint::testing_fonts::fonts()));
     EXPECT_FALSE(tab.sheet().open());
+}
+
+// The sheet asks for its look-ups as it is drawn, after the pump its opening click asked for may
+// already have run: the frame that hands them over asks for the pump itself, and a frame with
+// nothing to hand over asks for none.
+TEST_F(DvTabInput, AFrameThatHandsTheSheetsAsksOverWakesThePump) {
+    DvTab& tab = *served_.tab;
+    click(window_point(tab.pane().more_button_rect()));
+    ASSERT_TRUE(tab.sheet().open());
+    ASSERT_TRUE(tab.adapter().data_outbox().empty()) << "nothing is asked before the sheet is drawn";
+    const int woken = pump_wakes_;
+    paint_tab();
+    EXPECT_FALSE(tab.adapter().data_outbox().empty()) << "the sheet's look-ups wait for the data exchange";
+    EXPECT_GT(pump_wakes_, woken);
+
+    // Served until the sheet asks nothing more; a frame then wakes nothing.
+    for (int round = 0; round < 10 && !tab.adapter().data_outbox().empty(); ++round) {
+        served_.serve();
+        paint_tab();
+    }
+    ASSERT_TRUE(tab.adapter().data_outbox().empty());
+    const int settled = pump_wakes_;
+    paint_tab();
+    EXPECT_EQ(pump_wakes_, settled);
 }
 
 TEST_F(DvTabInput, CaretKeysAndSelectAllReachTheSheetsTextField) {

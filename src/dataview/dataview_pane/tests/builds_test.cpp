@@ -66,6 +66,37 @@ TEST(PaneBuilds, AFailedBuildLogsAndThePaneKeepsItsRows) {
     EXPECT_EQ(pane.row_count(), 12u);
 }
 
+// A tree build asked with the tree table's collapsed set comes back laid out under it, so that the
+// pane's table takes those rows instead of laying them out on the frame thread; a request without
+// the set comes back without one.
+TEST(PaneBuilds, ATreeBuildComesLaidOutUnderTheCollapsedSetItWasAskedWith) {
+    DataViewPane pane(ui_paint::testing_fonts::fonts());
+    const FeedSnapshot snapshot = answered(sales_spec(), sales_answer(), 1);
+    // The first region, collapsed in the set the build is asked with (the table's own has none).
+    FinishedBuild plain = run_build(1, dataview::build_view, build_inputs(request_for(snapshot)), nullptr, 0);
+    ASSERT_TRUE(plain.view && plain.view->data);
+    EXPECT_FALSE(plain.projection) << "asked without a collapsed set";
+    const table::TreeArena& tree = plain.view->data->tree;
+    const table::RowIndex open = table::RowIndex::build(tree, table::PathSet{}, std::nullopt);
+    const std::optional<table::RowAt> first = open.node_at(tree, 0);
+    ASSERT_TRUE(first);
+    const auto collapsed = std::make_shared<const table::PathSet>(table::PathSet{tree.path_of(first->node)});
+
+    const std::uint64_t revision = pane.tree_table().state().collapse_revision();
+    FinishedBuild done = run_build(2, dataview::build_view, build_inputs(request_for(snapshot)), collapsed, revision);
+    ASSERT_TRUE(done.view && done.projection);
+    EXPECT_EQ(done.projection->revision, revision);
+    EXPECT_EQ(done.projection->source_key, done.view->shape);
+    const std::uint64_t shown = done.projection->index.visible();
+    EXPECT_LT(shown, open.visible()) << "the first region's rows are folded away";
+
+    pane.offer_projection(std::move(done.projection));
+    pane.compose_status(done.view, snapshot, {});
+    ASSERT_EQ(pane.current_build(), done.view);
+    ASSERT_NE(pane.tree_table().row_index(), nullptr);
+    EXPECT_EQ(pane.tree_table().row_index()->visible(), shown) << "the table shows the rows the build laid out";
+}
+
 }  // namespace
 TEST(PaneBuilds, PipelineFailureLinesSayWhatTheTabKeeps) {
     EXPECT_EQ(build_failed_line("Sales tab", 2), "[pipeline] the build for Sales tab (serial 2) panicked; the tab keeps its last rows");

@@ -14,8 +14,21 @@ ReprojectionResult reproject(const ReprojectionRequest& request) {
     return ReprojectionResult{std::move(index), request.revision, request.source_key};
 }
 
-std::shared_ptr<const TreeArena> Table::adopt_tree_rows(TableView view, std::uint64_t source_key) {
-    if (!source_key_ || *source_key_ != source_key || !view_ || !view.rows) return adopt_pivot_rows(std::move(view), source_key);
+std::shared_ptr<const TreeArena> Table::adopt_tree_rows(TableView view, std::uint64_t source_key,
+                                                        std::optional<ReprojectionResult> offered) {
+    if (!source_key_ || *source_key_ != source_key || !view_ || !view.rows) {
+        // Another row set: the build's projection stands in for a layout on this thread when it
+        // was made for these rows at the collapse revision in force and nothing pends or moves.
+        const bool fits = offered && offered->source_key == source_key &&
+                          offered->revision == state_.collapse_revision() && !deferred_ && !drag_row_ &&
+                          !row_drag_.lifted && !row_drag_.external_gap;
+        std::shared_ptr<const TreeArena> replaced = view_ ? view_->rows : nullptr;
+        drop_reprojection();
+        source_key_.reset();
+        install_view(std::move(view), fits ? std::optional<RowIndex>(std::move(offered->index)) : std::nullopt);
+        source_key_ = source_key;
+        return replaced;
+    }
     // The same tree again (new values under the same nodes): node ids still name the same rows,
     // so the projection shown, a re-projection in flight, slides and fades all carry over. A
     // projection behind an expansion change that nothing re-projects, or made around a lifted

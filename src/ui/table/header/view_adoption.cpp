@@ -80,7 +80,7 @@ void Table::scroll_by(float delta) {
     row_drag_motion();
 }
 
-void Table::set_view(TableView view) {
+void Table::install_view(TableView view, std::optional<RowIndex> projection) {
     rows_generation_.reset();
     layout();
 
@@ -130,6 +130,12 @@ void Table::set_view(TableView view) {
     header_ = view.columns.pivot_paths.empty() ? build_flat_header(view.columns) : pivot_column_tree(view.columns);
     view_ = std::move(view);
     reset_view_caches();
+    if (projection && rows()) {
+        // Made for these rows under the collapsed set as it stands: the layout keeps it, and the
+        // changes it already reflects are not replayed.
+        rows_slot_ = RowIndexSlot{std::move(projection), true, state_.collapse_revision()};
+        state_.take_armed_list();
+    }
     layout();
 
     const TreeArena* new_rows = rows();

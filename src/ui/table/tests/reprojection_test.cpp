@@ -197,6 +197,50 @@ TEST(ReprojectionAdoption, TheSameSourceKeepsThePendingRequestAnotherDropsIt) {
     }
 }
 
+// Rows of another tree take the projection their build made (here made under a collapsed A, so
+// that it shows) instead of a layout of their own, unless it no longer fits.
+TEST(ReprojectionAdoption, AnotherTreeTakesTheProjectionItsBuildOffered) {
+    struct Case {
+        const char* what;
+        std::uint64_t offered_key;
+        std::int64_t revision_lag;  // how far behind the state's collapse revision it was made
+        bool waiting;               // a re-projection pends as the rows arrive
+        std::uint64_t visible;
+    };
+    const Case cases[] = {
+        {"current", 8, 0, false, 4},
+        {"made before a toggle", 8, 1, false, 7},
+        {"for another row set", 9, 0, false, 7},
+        {"while a re-projection pends", 8, 0, true, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        struct Fixture : Reprojection {
+            using Reprojection::table_, Reprojection::visible;
+            void TestBody() override {}
+        } f;
+        Table& table = f.table_;
+        if (c.waiting) {
+            (void)table.apply_toggle("A");
+            (void)table.apply_toggle("A");  // the opening waits
+            ASSERT_TRUE(table.toggles_deferred());
+        }
+        if (c.revision_lag != 0) {
+            table.state().set_expanded("B", false);  // toggled twice after the build was asked for
+            table.state().set_expanded("B", true);
+        }
+        auto fresh = std::make_shared<TreeRows<testing_rows::Row>>(testing_rows::flat_groups({{"A", 3}, {"B", 2}}));
+        const std::uint64_t revision = table.state().collapse_revision() - static_cast<std::uint64_t>(c.revision_lag);
+        ReprojectionResult offered =
+            reproject({fresh, std::make_shared<const PathSet>(PathSet{"A"}), revision, c.offered_key});
+        (void)table.adopt_tree_rows(TableView{fresh, table.view()->columns}, 8, std::move(offered));
+        EXPECT_EQ(table.source_key(), std::optional<std::uint64_t>{8});
+        EXPECT_FALSE(table.toggles_deferred());
+        EXPECT_EQ(f.visible(), c.visible);
+        EXPECT_EQ(table.rows(), fresh.get());
+    }
+}
+
 TEST_F(Reprojection, ChangesMadeOutsideTheTogglesStillReachTheRequest) {
     (void)table_.apply_toggle("A");
     (void)table_.apply_toggle("A");
