@@ -1,6 +1,7 @@
 #pragma once
-// The pane's message box: the widget kit's text edit with a caret, selection and cursor motions,
-// created once the pane has fonts. Text set before then waits and goes in at the first layout.
+// The pane's message box: the growing text field (a text edit with a caret, selection and cursor
+// motions that grows with its text), created once the pane has fonts. Text set before then waits
+// and goes in at the first layout.
 //
 //   composer.attach(fonts);                       // at layout
 //   composer.insert("hi @bo");  composer.text_before_cursor();
@@ -12,6 +13,7 @@
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
+#include "ui/ui_edit/growing_field.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 
 namespace velmar::hub_pane {
@@ -26,10 +28,10 @@ public:
     void set_metrics(float font_size, float line_height, float padding);
     // The fonts changed: the text is shaped again with them.
     void reshape(ui_paint::FontSystem& fonts);
-    bool attached() const { return edit_.has_value(); }
+    bool attached() const { return field_.has_value(); }
 
-    std::string text() const { return edit_ ? edit_->text() : pending_; }
-    std::string text_before_cursor() const { return edit_ ? edit_->text_before_cursor() : pending_; }
+    std::string text() const { return field_ ? field_->edit.text() : pending_; }
+    std::string text_before_cursor() const { return field_ ? field_->edit.text_before_cursor() : pending_; }
     bool blank() const;
     // Replaces the whole text and puts the cursor at its end.
     void set_text(std::string_view text);
@@ -41,12 +43,14 @@ public:
     void motion(ui_edit::Motion motion, bool extend);
     void click(float x, float y);  // relative to the box's top-left
     void drag(float x, float y);
-    std::optional<std::string> copy() const { return edit_ ? edit_->copy_selection() : std::nullopt; }
+    std::optional<std::string> copy() const { return field_ ? field_->edit.copy_selection() : std::nullopt; }
     std::optional<std::string> cut();
     bool has_selection() const { return copy().has_value(); }
 
-    // The text's height wrapped at the box's width (padding inside), and the view it scrolls in.
-    float text_height(float box_width);
+    // The box's height for this frame at the box's width (padding inside): the user's height
+    // within `limit`, else the wrapped text's, each between the two heights given; the cursor is
+    // kept in view. Before the first layout, one line's height.
+    float autosize(float box_width, std::optional<float> user_height, float limit, float lowest, float highest);
     void prepare(float view_height);
     void scroll_by(float delta);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, float x, float y, const ui_paint::Rect& clip,
@@ -57,7 +61,7 @@ public:
 private:
     float font_size_, line_height_, padding_;
     std::string pending_;
-    std::optional<ui_edit::TextEdit> edit_;
+    std::optional<ui_edit::GrowingTextField> field_;
     ui_paint::FontSystem* fonts_ = nullptr;
     mutable ui_edit::EditPaint paint_;  // row shaping caches only
 };

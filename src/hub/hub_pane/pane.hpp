@@ -237,7 +237,6 @@ private:
     void emit_item_states();
     void lay_out_parts();
     float composer_height();
-    float composer_text_height();
     bool rail_shown() const { return has_rail_ && rail_split_.first_size() > 0.5f; }
     bool side_shown() const { return has_side_panel_ && side_split_.second_rect().width > 0.5f; }
     Rect mention_rect() const;

@@ -55,17 +55,11 @@ Rect HubPane::inner_box() const {
             box_rect_.height};
 }
 
-float HubPane::composer_text_height() {
-    return composer_.text_height(std::max(box_rect_.width - 2 * metrics_.side_pad, 1.0f));
-}
-
 float HubPane::composer_height() {
     const Rect column = side_split_.first_rect();
     const float below_header = std::max(column.height - header_height(), 0.0f);
-    if (view_.composer_height) {
-        return std::clamp(*view_.composer_height, kMinComposer, std::max(kMinComposer, below_header * 0.5f));
-    }
-    return std::clamp(composer_text_height() + 2 * composer_.padding(), kMinComposer, metrics_.composer_max);
+    return composer_.autosize(std::max(box_rect_.width - 2 * metrics_.side_pad, 1.0f), view_.composer_height,
+                              below_header * 0.5f, kMinComposer, metrics_.composer_max);
 }
 
 void HubPane::layout(const Rect& rect, ui_paint::FontSystem& fonts) {

@@ -6,8 +6,9 @@ namespace velmar::ui_edit {
 
 float GrowingTextField::layout(FontSystem& fonts, float limit, const SpellCheck& checker) {
     const float content = edit.reshape(fonts);
-    height = requested_height ? std::clamp(*requested_height, kMinHeight, std::max(limit, kMinHeight))
-                              : std::clamp(content + 2.0f * edit.padding(), kMinHeight, kMaxHeight);
+    const float lowest = min_height, highest = std::max(max_height, min_height);
+    height = requested_height ? std::clamp(*requested_height, lowest, std::max(limit, lowest))
+                              : std::clamp(content + 2.0f * edit.padding(), lowest, highest);
     edit.prepare(checker, height - 2.0f * edit.padding());
     return height;
 }

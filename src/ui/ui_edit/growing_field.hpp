@@ -25,6 +25,10 @@ public:
     float layout(FontSystem& fonts, float limit, const SpellCheck& checker = {});
 
     TextEdit edit;
+    // The heights the field grows between; an owner whose text sizes follow its own metrics
+    // sets its own.
+    float min_height = kMinHeight;
+    float max_height = kMaxHeight;
     std::optional<float> requested_height;  // chosen by the user
     float height = 0.0f;                     // found by the last layout
 };

@@ -49,7 +49,7 @@ KeyEvent typed_key(std::string_view text);
 struct EditorKey {
     enum class Kind : std::uint8_t {
         kMoveLeft, kMoveRight, kMoveUp, kMoveDown, kHome, kEnd, kPageUp, kPageDown, kInsert, kNewline, kBackspace,
-        kDelete, kIndent, kSelectAll, kUndo, kRedo, kCopy, kCut, kEscape,
+        kDelete, kIndent, kSelectAll, kUndo, kRedo, kCopy, kCut, kEscape, kParagraphStart, kParagraphEnd,
     };
     Kind kind = Kind::kEscape;
     bool flag = false;  // extend selection for moves, outdent for Indent

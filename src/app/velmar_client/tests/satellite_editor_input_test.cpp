@@ -11,6 +11,7 @@
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/windows/tool_frames.hpp"
+#include "platform/event_loop.hpp"
 
 using namespace velmar;
 using namespace velmar::velmar_client;
@@ -188,6 +189,31 @@ TEST(EditorWindowInput, RevisionCountsWhatReachedTheEditorAndDirtyWhatChangedOnS
     f.editor->editor_key({.kind = EditorKey::Kind::kInsert, .text = "y"});
     EXPECT_EQ(f.editor->revision(), 4u);
     EXPECT_FALSE(f.editor->dirty());
+}
+
+// Control with Up or Down goes to the start or end of the line as written; End alone stops at
+// the edge of the wrapped row the caret is on. Shift extends the selection the same way.
+TEST(EditorWindowInput, ControlWithTheArrowsGoesToTheEndsOfTheLineAsWritten) {
+    EditorWindowFixture f;
+    std::string line;
+    for (int word = 0; word < 80; ++word) line += "word" + std::to_string(word) + " ";
+    line += "end";
+    f.editor->open_document({"notes/long", "Long line", "", line + "\nnext\n", 1, asset_editor::DocumentKind::kPlainText});
+    for (int frame = 0; frame < 60; ++frame) frame_tool_window(f.app, kEditor, 1.0f / 30.0f, {});
+    const auto column = [&] { return f.editor->editor().body().cursor_line_column(); };
+    const std::uint64_t whole = line.size() + 1;
+    ASSERT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, 1}));
+
+    f.send(key("End"));
+    EXPECT_LT(column().second, whole) << "the line wraps: End stays on the first row";
+    f.send(key("Home"));
+    f.app.root_driver->modifiers = platform::kModControl;
+    f.send(key("Down"));
+    EXPECT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, whole}));
+    f.app.root_driver->modifiers = platform::kModControl | platform::kModShift;
+    f.send(key("Up"));
+    EXPECT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, 1}));
+    EXPECT_EQ(f.editor->editor().body().copy(), line) << "the whole written line is selected";
 }
 
 // A drag of the editor's own frame that the pointer carried out of the window (its release landed

@@ -216,6 +216,8 @@ std::optional<TableEvent> Table::finish_row_drag(bool cancel) {
         const std::string old_path = tree->path_of(node);
         // A refused move reports nothing: the host would otherwise persist an order the rows do not have.
         if (tree->move_node(node, place->parent, place->index)) {
+            // The groups the row left and joined total other rows now.
+            tree->recompute_totals();
             state_.rename_path(old_path, tree->path_of(node));
             event = RowMoved{old_path, place->parent == kRootNode ? std::string{} : tree->path_of(place->parent),
                              place->index};

@@ -174,6 +174,25 @@ TEST_F(Gestures, RowDragMovesTheNodeAndReportsRowMoved) {
 }
 
 TEST_F(Gestures, RowDropOntoAGroupMovesItInAndOpensTheGroup) {
+    // Values 1, 2, 4 in A and 8, 16 in B: the groups' sums follow the row that moves.
+    TreeRows<Row> valued({{"Outer", [](const Row& row) { return TableValue::text(row.outer); }}},
+                         testing_rows::name_and_value());
+    std::int64_t value = 1;
+    for (const auto& [group, count] : {std::pair{"A", 3}, std::pair{"B", 2}})
+        for (int leaf = 0; leaf < count; ++leaf, value *= 2)
+            valued.insert_row(Row{group, "", group + std::to_string(leaf), TableValue::integer(value)});
+    valued.recompute_totals();
+    rows_ = std::make_shared<TreeRows<Row>>(std::move(valued));
+    TableColumns columns;
+    columns.groupings = {"Outer"};
+    columns.columns = {ColumnInfo::keyed("name"), ColumnInfo::keyed("value")};
+    for (ColumnInfo& column : columns.columns) column.width = 100.0f;
+    table_.set_view(TableView{rows_, columns});
+    table_.set_owned_rows(rows_);
+    table_.layout();
+    const auto sum_of = [&](const char* group) { return rows_->node_cell_value(*rows_->group_by_path(group), 1); };
+    ASSERT_EQ(sum_of("B"), TableValue::integer(24));
+
     table_.settings.row_drag_mode = RowDragMode::kReparent;
     table_.settings.drop_onto_groups = true;
     table_.state().set_expanded("B", false);
@@ -186,6 +205,8 @@ TEST_F(Gestures, RowDropOntoAGroupMovesItInAndOpensTheGroup) {
     EXPECT_EQ(table_.release(), (std::optional<TableEvent>{RowMoved{path("A", "A0"), "B", 0}}));
     EXPECT_TRUE(table_.state().is_expanded("B"));
     EXPECT_TRUE(rows_->row_by_path(path("B", "A0")));
+    EXPECT_EQ(sum_of("A"), TableValue::integer(6));
+    EXPECT_EQ(sum_of("B"), TableValue::integer(25));
 }
 
 TEST_F(Gestures, CarriedRowNearTheEdgeScrollsAndTheSlidesSettle) {

@@ -26,6 +26,14 @@ TEST(GrowingTextField, GrowsFromOneLineToTheMaximumThenScrolls) {
         field.requested_height = c.requested;
         EXPECT_EQ(field.layout(fonts, c.limit), c.height) << c.requested << " within " << c.limit;
     }
+
+    // An owner's own heights: ten lines stop at its maximum, a small request at its minimum.
+    field.min_height = 44.0f;
+    field.max_height = 120.0f;
+    field.requested_height.reset();
+    EXPECT_EQ(field.layout(fonts, 0.0f), 120.0f);
+    field.requested_height = 10.0f;
+    EXPECT_EQ(field.layout(fonts, 0.0f), 44.0f);
 }
 
 TEST(TypingDots, SitAfterTheLabelCentredOnIt) {
