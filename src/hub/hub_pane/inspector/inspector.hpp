@@ -175,6 +175,8 @@ private:
     // Tree mode: the table over the JSON tree, rows 32 high and no header row.
     table::Table tree_table_;
     const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
+    // The adopted tree's visible rows as its job laid them out, for the table to take with it.
+    std::optional<table::ReprojectionResult> tree_flat_;
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
     bool tree_ready() const;
 };
