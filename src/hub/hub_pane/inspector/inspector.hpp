@@ -92,6 +92,8 @@ public:
     void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
 
     std::optional<inspect::PrepareRequest> take_request();
+    // A request was handed out and its result has not come back yet.
+    bool awaiting_result() const { return off_thread_ && requested_ && requested_ != adopted_; }
     // None when adopted; else the result itself, stale, for the host to drop.
     std::optional<inspect::PrepareResult> adopt_result(inspect::PrepareResult result);
     std::vector<RetireItem> take_retired() { return std::exchange(retired_, {}); }
