@@ -332,6 +332,12 @@ struct StudioShown {
     std::pair<int, int> caret{0, 0};  // the asset editor's line and column, from 1
     std::string pick;         // the explorer's selected node
     std::string first_label;  // the title of the navigator's first asset row in view
+    // A template's editor (in its window): the switch's mode and buttons, the chart's node count, a
+    // point on the first line, and the parse error in the status line.
+    std::string template_mode;
+    int nodes = -1;
+    std::optional<std::pair<int, int>> edit_button, split_button, preview_button, first_line;
+    std::string parse_error;
 };
 
 std::optional<std::pair<int, int>> place_of(const std::string& text) {
@@ -397,6 +403,16 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.pick = match[6];
         shown.first_label = match[7];
         shown.caret = {std::stoi(match[8]), std::stoi(match[9])};
+    }
+    static const std::regex tmpl(R"( template=(\w+) nodes=(\d+) edit@(\S+) split@(\S+) preview@(\S+) text@(\S+) error='((?:[^'\\]|\\.)*)')");
+    if (std::regex_search(line, match, tmpl)) {
+        shown.template_mode = match[1];
+        shown.nodes = std::stoi(match[2]);
+        shown.edit_button = place_of(match[3]);
+        shown.split_button = place_of(match[4]);
+        shown.preview_button = place_of(match[5]);
+        shown.first_line = place_of(match[6]);
+        shown.parse_error = match[7];
     }
     return shown;
 }
@@ -803,6 +819,107 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     mark_ = client.err().size();
     person.chord({XK_Control_L}, XK_Up);
     expect_define("Control and Up", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
+}
+
+// A template's editor as a person meets it: the template's text beside its live chart; the mode
+// buttons in the title row switch to the text alone and back; a line that does not read leaves the
+// chart as it was with the error in the status line, and taking it back clears the error.
+TEST_F(FirstMinutes, ATemplatesEditorSwitchesModesAndKeepsItsChartThroughAParseError) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_define = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && shown->define && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown && shown->define ? "editor=" + shown->asset_editor + " template=" + shown->template_mode +
+                                                          " nodes=" + std::to_string(shown->nodes) + " error='" +
+                                                          shown->parse_error + "' pick='" + shown->pick + "'"
+                                                    : std::string("no Define line"));
+        return shown.value_or(StudioShown{});
+    };
+    // The filter reads folders too: the templates' folder holds only templates.
+    mark_ = 0;
+    const StudioShown define = expect_define("the Define section", [](const StudioShown& shown) { return shown.define_filter.has_value(); });
+    ASSERT_TRUE(define.define_filter);
+    mark_ = client.err().size();
+    person.click(define.define_filter->first, define.define_filter->second);
+    person.type("templates");
+    const StudioShown found = expect_define("the filter typed", [](const StudioShown& shown) {
+        return shown.define_text == "templates" && shown.first_asset.has_value() &&
+               shown.first_label.find("Action") != std::string::npos;
+    });
+    ASSERT_TRUE(found.first_asset) << "the filter left no template row";
+    mark_ = client.err().size();
+    person.click(found.first_asset->first, found.first_asset->second);
+    const std::string before = found.pick;
+    const StudioShown selected = expect_define("the template's button", [&](const StudioShown& shown) {
+        return shown.pick != before && shown.pick.starts_with("template/") && shown.action.has_value();
+    });
+    ASSERT_TRUE(selected.action) << "the inspector shows no Edit button";
+    mark_ = client.err().size();
+    person.click(selected.action->first, selected.action->second);
+    // The editor opens beside the chart, once the template has read into it.
+    const StudioShown opened = expect_define("the template's editor", [](const StudioShown& shown) {
+        return shown.asset_editor == "open" && shown.template_mode == "split" && shown.nodes > 0 && shown.edit_button &&
+               shown.first_line;
+    });
+    ASSERT_EQ(opened.template_mode, "split");
+    ASSERT_TRUE(opened.edit_button && opened.split_button && opened.first_line);
+    EXPECT_EQ(opened.parse_error, "");
+    const auto found_editor = Clock::now() + 60s;
+    while (!person.find_window(opened.editor_title) && Clock::now() < found_editor) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(person.find_window(opened.editor_title)) << "no window titled '" << opened.editor_title << "'";
+
+    // The pencil shows the text alone; the split button brings the chart back beside it.
+    mark_ = client.err().size();
+    person.click(opened.edit_button->first, opened.edit_button->second);
+    expect_define("the text alone", [](const StudioShown& shown) { return shown.template_mode == "edit"; });
+    mark_ = client.err().size();
+    person.click(opened.split_button->first, opened.split_button->second);
+    const StudioShown split = expect_define("text and chart again", [](const StudioShown& shown) {
+        return shown.template_mode == "split" && shown.first_line.has_value();
+    });
+    ASSERT_TRUE(split.first_line);
+
+    // A bare word above the first key does not read: the chart stays, the error shows.
+    mark_ = client.err().size();
+    person.click(split.first_line->first, split.first_line->second);
+    person.key(XK_Home);
+    person.type("x");
+    person.key(XK_Return);
+    const StudioShown refused = expect_define("a line that does not read", [&](const StudioShown& shown) {
+        return shown.parse_error.find("line 1") != std::string::npos;
+    });
+    EXPECT_EQ(refused.nodes, opened.nodes) << "the last chart that read stays";
+    EXPECT_EQ(refused.template_mode, "split");
+    mark_ = client.err().size();
+    person.key(XK_BackSpace);
+    person.key(XK_BackSpace);
+    const StudioShown mended = expect_define("the line taken back", [](const StudioShown& shown) { return shown.parse_error.empty(); });
+    EXPECT_EQ(mended.nodes, opened.nodes);
 }
 
 // A person folds a group of a docked dashboard's table with a press on its caret: the rows under

@@ -116,10 +116,9 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
                                   .tab_width = 2,
                                   .no_wrap = code};
     markdown_.reset();
-    switch_.reset();
-    chart_.reset();
+    template_.reset();
     parse_error_.reset();
-    previewed_.clear();
+    fit_pending_ = true;
     vscroll_.dragging = hscroll_.dragging = 0;
     hover_fade_ = 0;
     editor_hovered_ = false;
@@ -134,34 +133,36 @@ void AssetEditor::load(EditorDocument document, const ExplorerMetrics& metrics, 
         // The switch sits in the title row, so the body keeps its whole height for the panes.
         markdown_->set_header_metrics(0, size, gap);
         text_ = text::TextEditor(text::EditorStyle{});
+    } else if (kind_ == DocumentKind::kTreeData) {
+        // A template is edited in the template view: its own editor, switch and live chart.
+        template_.emplace(style, std::make_unique<highlight::YamlHighlighter>(), node_kinds_);
+        template_->mode_switch.set_switch_metrics(0, size, gap);
+        template_->set_mode(ui_frames::EditPreviewMode::Split);
+        text_ = text::TextEditor(text::EditorStyle{});
     } else {
         text_ = text::TextEditor(style);
     }
     if (kind_ == DocumentKind::kJson) text_.set_highlighter(std::make_unique<highlight::JsonHighlighter>());
-    if (kind_ == DocumentKind::kYaml || kind_ == DocumentKind::kTreeData)
-        text_.set_highlighter(std::make_unique<highlight::YamlHighlighter>());
-    if (palette_) text_.set_palette(*palette_);
+    if (kind_ == DocumentKind::kYaml) text_.set_highlighter(std::make_unique<highlight::YamlHighlighter>());
+    if (palette_) code_editor().set_palette(*palette_);
     baseline_ = normalise_line_ends(std::move(document.text));
     active().set_text(baseline_);
     active().reshape(fonts);
 
-    if (kind_ == DocumentKind::kTreeData) {
-        switch_.emplace();
-        switch_->set_switch_metrics(0, size, gap);
-        chart_.emplace(node_kinds_);
+    if (template_) {
         // The chart's look follows the text size: 12, 13 (and any other) and 15.
         treechart::ChartLook look{13, 18, 11, 15, 8, 14, 1.2f};
         if (std::abs(metrics.text_size - 12) <= 0.5f) look = {11, 15, 10, 14, 6, 12, 1.0f};
         if (std::abs(metrics.text_size - 15) <= 0.5f) look = {15, 20, 12, 16, 10, 16, 1.4f};
         treechart::TextMeasure measure(fonts);
-        chart_->set_look(look, measure);
+        template_->preview_chart.set_look(look, measure);
     }
 }
 
 void AssetEditor::set_syntax_palette(const highlight::SyntaxPalette& palette) {
     palette_ = palette;
     palette_cache_ = palette;
-    text_.set_palette(palette);
+    code_editor().set_palette(palette);
 }
 
 void AssetEditor::set_markdown_theme(markdown::StyleHandle theme) {
@@ -175,15 +176,15 @@ void AssetEditor::restyle(ui_edit::FontSystem& fonts) {
     overlay_labels_.clear();
     active().reshape(fonts);
     if (markdown_) markdown_->view().set_theme(markdown_theme_);  // measured and shaped again
-    if (chart_) {
+    if (template_) {
         treechart::TextMeasure measure(fonts);
-        chart_->relayout(measure);
+        template_->preview_chart.relayout(measure);
     }
 }
 
 const ui_frames::EditPreview* AssetEditor::switcher() const noexcept {
     if (markdown_) return &markdown_->mode_switch();
-    return switch_ ? &*switch_ : nullptr;
+    return template_ ? &template_->mode_switch : nullptr;
 }
 
 void AssetEditor::set_windowed(bool windowed) {
@@ -201,6 +202,9 @@ void AssetEditor::set_windowed(bool windowed) {
 
 ui_frames::WindowHit AssetEditor::hit_test(const Rect& host, const ExplorerMetrics& m, float x, float y) const {
     if (!open_) return {};
+    // The mode buttons stand in the title row; a press on them is the body's, not a window move.
+    if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y))
+        return ui_frames::WindowHit{.kind = ui_frames::WindowHit::Kind::Body};
     return window_.hit_test(frame(host, m).window, {x, y});
 }
 
@@ -212,9 +216,9 @@ void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metr
         markdown_->set_mode(ui_frames::EditPreviewMode::Preview);
         markdown_->set_header_hidden(true);
     }
-    if (switch_) {
-        switch_->set_mode(ui_frames::EditPreviewMode::Preview);
-        switch_->hide_switch(true);
+    if (template_) {
+        template_->set_mode(ui_frames::EditPreviewMode::Preview, true);
+        template_->mode_switch.hide_switch(true);
     }
 }
 
@@ -378,9 +382,12 @@ void AssetEditor::lay_out_body(const EditorFrame& f) {
         markdown_->layout(f.body);
         if (markdown_->mode_switch().switch_shown()) markdown_->place_header_buttons(row.x, row.y, row.width, row.height);
     }
-    if (switch_) {
-        switch_->layout(f.body);
-        if (switch_->switch_shown()) switch_->place_buttons_in(row);
+    if (template_) {
+        template_->set_rect(f.body);
+        template_->set_focus(editable());
+        if (template_->mode_switch.switch_shown()) template_->place_header_buttons(row);
+        // A pan of the chart follows the pointer from the press that began it.
+        if (press_target_ == PressTarget::kPreview) template_->drag(pointer_.x, pointer_.y);
     }
 }
 
@@ -445,10 +452,10 @@ void AssetEditor::paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme&
     }
 }
 
-void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts) {
+void AssetEditor::paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const std::optional<Rect> preview = panes().preview;
     if (!preview) return;
-    if (chart_) paint_chart(sink, *preview, theme, fonts);
+    if (template_) paint_chart(sink, *preview, theme);
     if (markdown_) markdown_->view().paint(sink);
 }
 
@@ -467,7 +474,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     lay_out_body(f);
     if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y)) {
         if (markdown_) markdown_->press(x, y);
-        if (switch_) switch_->press({x, y});
+        if (template_) template_->press_switch(x, y);
         lay_out_body(f);
         return;
     }
@@ -485,7 +492,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     if (!committing_) {
         bool divider = false;
         if (markdown_) divider = markdown_->press(x, y) == editor_panes::MarkdownPane::kPressedDivider;
-        if (switch_) divider = switch_->press({x, y}).kind == ui_frames::EditPreviewPress::Kind::DividerPressed;
+        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::DividerPressed;
         if (divider) {
             press_target_ = PressTarget::kSwitch;
             return;
@@ -516,9 +523,9 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     const std::optional<Rect> preview = panes().preview;
     if (committing_ || !preview || !inside(*preview, x, y)) return;
     if (markdown_) markdown_->pointer_pressed(x, y);
-    if (chart_) {
-        preview_origin_ = ui_paint::Point{preview->x, preview->y};
-        chart_->pointer_down(x - preview->x, y - preview->y);
+    if (template_) {
+        pointer_ = ui_paint::Point{x, y};
+        template_->press(x, y);
     }
     press_target_ = PressTarget::kPreview;
 }
@@ -530,6 +537,7 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         return true;
     }
     const EditorFrame f = frame(host, m);
+    pointer_ = ui_paint::Point{x, y};
     lay_out_body(f);
     const std::optional<Rect> area = switcher() ? panes().editor : std::optional<Rect>(f.body);
     if (vscroll_.is_dragging() && area) {
@@ -542,17 +550,13 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     }
     if (press_target_ == PressTarget::kSwitch) {
         if (markdown_) markdown_->drag_divider(x, y);
-        if (switch_) switch_->drag_divider({x, y});
+        if (template_) template_->drag_divider(x, y);
         lay_out_body(f);
         return true;
     }
     if (press_target_ == PressTarget::kPreview) {
+        // A chart's pan has followed the pointer in the layout pass above.
         if (markdown_) markdown_->pointer_dragged(x, y);
-        if (chart_) {
-            if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_->press()))
-                chart_->set_pan({panning->pan_x + static_cast<float>(x - preview_origin_.x - panning->pointer_x),
-                                 panning->pan_y + static_cast<float>(y - preview_origin_.y - panning->pointer_y)});
-        }
         return true;
     }
 
@@ -564,13 +568,7 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
         body_hover = markdown_->hover_header_buttons(x, y);
         body_hover = markdown_->view().hover(x, y) || body_hover;
     }
-    if (switch_ && switch_->switch_shown()) {
-        for (ui_core::Button* button : {&switch_->edit_button, &switch_->split_button, &switch_->preview_button}) {
-            const bool over = inside(button->rect, x, y);
-            body_hover = body_hover || over != button->hovered;
-            button->hovered = over;
-        }
-    }
+    if (template_ && template_->mode_switch.switch_shown()) body_hover = template_->hover(x, y) || body_hover;
     commit_.rect = f.commit;
     cancel_.rect = f.cancel;
     bool changed_hover = false;
@@ -587,26 +585,18 @@ bool AssetEditor::pointer_move(const Rect& host, const ExplorerMetrics& m, float
     return fade_moves || body_hover || changed_hover;
 }
 
-void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme,
-                              ui_edit::FontSystem& fonts) {
+void AssetEditor::reparse_template(ui_edit::FontSystem& fonts) {
     treechart::TextMeasure measure(fonts);
-    const std::string text = active().text();
-    const bool resized = chart_->view_size().width != area.width || chart_->view_size().height != area.height;
-    chart_->set_view_size(area.width, area.height);
-    if (text != previewed_) {
-        previewed_ = text;
-        auto parsed = treechart::TreeChartTemplate::parse(text);
-        if (parsed) {
-            parse_error_.reset();
-            chart_->set_spec(std::move(*parsed), measure);
-            chart_->fit_view();
-        } else {
-            // The chart keeps the last template that parsed.
-            parse_error_ = parsed.error().display();
-        }
-    } else if (resized) {
-        chart_->fit_view();
-    }
+    if (!template_->reparse(measure)) return;
+    // The status line shows a refused template's error; the chart keeps the last one that read.
+    const std::optional<treechart::TemplateError>& error = template_->error();
+    parse_error_ = error ? std::optional<std::string>(error->display()) : std::nullopt;
+    // A document opens on its whole chart; afterwards the chart keeps the user's view while it fits.
+    if (!error && std::exchange(fit_pending_, false)) template_->preview_chart.fit_view();
+}
+
+void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme) {
+    const treechart::TreeChart& chart = template_->preview_chart;
     // The chart paints in its own coordinates: the frame's painter is moved onto the preview
     // pane, scaled by the chart's zoom and cut to the pane for this pass.
     auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
@@ -614,11 +604,11 @@ void AssetEditor::paint_chart(ui_paint::PaintSink& sink, const Rect& area, const
     const ui_paint::Point offset = painter->offset;
     const float scale = painter->scale;
     const Rect clip = painter->clip;
-    painter->offset = {offset.x + (area.x + chart_->pan().x) * scale, offset.y + (area.y + chart_->pan().y) * scale};
-    painter->scale = scale * chart_->scale();
+    painter->offset = {offset.x + (area.x + chart.pan().x) * scale, offset.y + (area.y + chart.pan().y) * scale};
+    painter->scale = scale * chart.scale();
     painter->clip = ui_paint::intersect(clip, Rect{offset.x + area.x * scale, offset.y + area.y * scale,
                                                    area.width * scale, area.height * scale});
-    chart_->paint(*painter, theme, !theme.is_light());
+    chart.paint(*painter, theme, !theme.is_light());
     painter->offset = offset;
     painter->scale = scale;
     painter->clip = clip;
@@ -650,17 +640,13 @@ void AssetEditor::pointer_up(float x, float y) {
     }
     vscroll_.dragging = hscroll_.dragging = 0;
     if (markdown_) markdown_->release_divider();
-    if (switch_) switch_->split.drag.reset();
+    if (template_) template_->release_divider();
     if (press_target_ == PressTarget::kPreview) {
         if (markdown_) markdown_->pointer_released();
-        if (chart_) {
-            const bool on_node = std::holds_alternative<treechart::PressNode>(chart_->press());
-            chart_->pointer_up(x - preview_origin_.x, y - preview_origin_.y);
+        if (template_) {
+            const bool on_node = std::holds_alternative<treechart::PressNode>(template_->preview_chart.press());
             // A clicked node shows where it is written.
-            if (const std::optional<std::string> id = chart_->take_activated_id()) {
-                for (const treechart::ChartNode& node : chart_->nodes())
-                    if (node.id == *id) active().goto_line(node.line);
-            }
+            template_->release(x, y);
             if (on_node) caret_phase_ = 0;
         }
     }
@@ -679,7 +665,7 @@ void AssetEditor::scroll(const Rect& host, const ExplorerMetrics& m, float x, fl
     if (!open_) return;
     if (const std::optional<Rect> preview = preview_area(host, m); preview && inside(*preview, x, y)) {
         if (markdown_) markdown_->scroll_by(dy);
-        if (chart_) chart_->zoom_at(x - preview->x, y - preview->y, dy);
+        if (template_) template_->wheel(x, y, dy);
         return;
     }
     active().scroll_by(dy);
@@ -703,7 +689,7 @@ bool AssetEditor::animate(float dt) {
         fading = hover_fade_ != target;
     }
     const bool moving = window_.tick(dt);
-    const bool chart_moving = chart_ && chart_->animate(dt);
+    const bool chart_moving = template_ && template_->animate(dt);
     return moving || fading || open_ || chart_moving || highlight_pending_ || body_animating_;
 }
 
@@ -769,6 +755,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         area = panes().editor;
         if (area) sink.fill_rounded_rect(*area, corners_on(*area, b, r), of_linear(theme.surface, v));
         paint_switch(sink, theme, v);
+        if (template_) reparse_template(fonts);
         // The body catches up with the time that passed; the preview follows the text.
         const float dt = std::exchange(pending_dt_, 0.0f);
         if (markdown_) {
@@ -776,7 +763,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
             const markdown::ShapingFonts shaping(fonts);
             body_animating_ = markdown_->tick(dt, shaping);
         }
-        paint_preview(sink, theme, fonts);
+        paint_preview(sink, theme);
     }
     // Code colours fade with the window and stand at 40 % while a commit runs; the text editor
     // hears of them only when they change.
@@ -789,7 +776,7 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
                 word = (word & 0x00FFFFFFu) | (alpha << 24);
             }
         if (shown != palette_cache_) {
-            text_.set_palette(shown);
+            code_editor().set_palette(shown);
             palette_cache_ = shown;
         }
     }
@@ -804,7 +791,8 @@ void AssetEditor::paint(ui_paint::PaintSink& sink, const Rect& host, const Explo
         colours.text = faded(colours.text, text_alpha);
         colours.selection = faded(colours.selection, text_alpha);
         colours.caret = faded(colours.caret, v);
-        text_paint_.paint(sink, active(), *area, colours, editable() && caret_phase_ < 0.53f, fonts);
+        const bool typing = template_ ? template_->focused() : editable();
+        text_paint_.paint(sink, active(), *area, colours, typing && caret_phase_ < 0.53f, fonts);
     }
 
     std::string status;

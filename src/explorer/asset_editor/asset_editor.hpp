@@ -23,6 +23,7 @@
 #include "paint/ui_paint/theme.hpp"
 #include "ui/editor_panes/editor_paint.hpp"
 #include "ui/editor_panes/markdown_pane.hpp"
+#include "ui/editor_panes/template_view.hpp"
 #include "ui/text/editor.hpp"
 #include "ui/tree_template/node_style.hpp"
 #include "ui/treechart/tree_chart.hpp"
@@ -194,6 +195,8 @@ public:
     std::optional<Rect> editor_area(const Rect& host, const ExplorerMetrics& metrics);
     // Where the preview shows, when it does.
     std::optional<Rect> preview_area(const Rect& host, const ExplorerMetrics& metrics);
+    // The template view of a tree-chart template; none for the other kinds.
+    const editor_panes::AgentDocView* template_view() const noexcept { return template_ ? &*template_ : nullptr; }
     // The Markdown preview, for a Markdown body.
     const editor_panes::MarkdownPane* markdown() const noexcept { return markdown_ ? &*markdown_ : nullptr; }
 
@@ -202,8 +205,14 @@ private:
     bool editable() const {
         return open_ && !committing_ && !read_only_ && !asking_ && (!switcher() || switcher()->pane_rects().editor);
     }
-    text::TextEditor& active() noexcept { return markdown_ ? markdown_->editor() : text_; }
-    const text::TextEditor& active() const noexcept { return markdown_ ? markdown_->editor() : text_; }
+    text::TextEditor& active() noexcept {
+        return markdown_ ? markdown_->editor() : template_ ? template_->editor : text_;
+    }
+    const text::TextEditor& active() const noexcept {
+        return markdown_ ? markdown_->editor() : template_ ? template_->editor : text_;
+    }
+    // The editor that takes the code colours (a Markdown body's has none).
+    text::TextEditor& code_editor() noexcept { return template_ ? template_->editor : text_; }
     // Lays the body's panes out in the frame's body and its switch buttons in the title row.
     void lay_out_body(const EditorFrame& frame);
     ui_frames::EditPreviewRects panes() const;
@@ -223,26 +232,26 @@ private:
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
     void paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, float alpha);
-    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
+    void paint_preview(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_button(ui_paint::PaintSink& sink, FooterButton& record, const Rect& rect, ui_paint::Label& caption,
                       ui_paint::ButtonStyle style, const ui_paint::Theme& theme, float alpha, ui_edit::FontSystem& fonts);
-    void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme, ui_edit::FontSystem& fonts);
+    void paint_chart(ui_paint::PaintSink& sink, const Rect& area, const ui_paint::Theme& theme);
+    // Reads a changed template into its chart; painted with the switch's buttons, every frame.
+    void reparse_template(ui_edit::FontSystem& fonts);
 
     text::TextEditor text_{text::EditorStyle{}};
     editor_panes::EditorPaint text_paint_;
     std::optional<highlight::SyntaxPalette> palette_;
     highlight::SyntaxPalette palette_cache_{};  // what the text editor was last given
     std::array<float, 2> button_widths_{84, 84};  // natural caption widths plus 28
-    // A Markdown body: its own editor, preview and switch. A tree-chart body: the editor above,
-    // `switch_` and the chart.
+    // A Markdown body: its own editor, preview and switch. A tree-chart template: the template
+    // view with its editor, switch and live chart.
     std::optional<editor_panes::MarkdownPane> markdown_;
-    std::optional<ui_frames::EditPreview> switch_;
-    std::optional<treechart::TreeChart> chart_;
+    std::optional<editor_panes::AgentDocView> template_;
     ui_lists::Scrollbar vscroll_{.axis = ui_lists::Scrollbar::Axis::Vertical};
     ui_lists::Scrollbar hscroll_{.axis = ui_lists::Scrollbar::Axis::Horizontal};
     std::vector<treechart::NodeStyle> node_kinds_;
     std::optional<std::string> parse_error_;
-    std::string previewed_;  // the text the preview shows
     markdown::StyleHandle markdown_theme_;
     // Shaped labels by place, kept while their text stays (sinks also hold references to them
     // until the frame is drawn): the header, status and captions.
@@ -268,8 +277,9 @@ private:
     bool editor_hovered_ = false;
     bool windowed_ = false;
     float pending_dt_ = 0;  // time the body has not yet been advanced by
-    ui_paint::Point preview_origin_{};  // of the chart when the press in it began
+    ui_paint::Point pointer_{};  // where the last move left the pointer; a chart's pan follows it
     bool body_animating_ = false;
+    bool fit_pending_ = false;  // the chart is fitted once its document first reads
     float click_clock_ = 0;  // seconds the editor has been open
     struct LastClick {
         float x = 0, y = 0, clock = 0;

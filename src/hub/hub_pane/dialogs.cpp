@@ -329,8 +329,14 @@ void HubDialogs::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const ui_frames::PromptLayout placed = prompt_.layout(host);
         prompt_.prepare_input(placed, fonts);
         // The pane waits for the answer under a scrim that fades with the prompt.
-        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
+        const float opened = prompt_.window.progress;
+        const float eased = smoothstep(opened);
+        sink.fill_rect(host, Rgba{0, 0, 0, 0.45f * eased});
+        // The panel fades on the same eased curve: the kit's painter takes its opacity from the
+        // open fraction, so it is handed the eased one for this paint.
+        prompt_.window.progress = eased;
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
+        prompt_.window.progress = opened;
     }
 }
 

@@ -148,6 +148,15 @@ Rect HubPane::mention_rect() const {
 
 bool HubPane::tick(float dt) {
     follow_drafts();
+    // The composer takes the height its text or the user's drag asks for; the transcript above
+    // it gets the room that is left.
+    if (has_composer_ && fonts_ != nullptr && composer_height() != box_rect_.height) {
+        lay_out_parts();
+        composer_.prepare(box_rect_.height - 2 * composer_.padding());
+        if (selected_)
+            if (auto it = views_.find(*selected_); it != views_.end())
+                it->second.layout(transcript_rect_, markdown::ShapingFonts(*fonts_));
+    }
     bool moved = false;
     const float rail_width = rail_split_.first_size();
     const bool rail_moving = rail_split_.tick(dt);

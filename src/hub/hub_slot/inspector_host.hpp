@@ -39,6 +39,8 @@ public:
     void close();
     // Adopts a prepared result and submits the next request; true when something was adopted.
     bool prepare_payload();
+    // A preparation runs on the pool: the window keeps stepping so that it lands when done.
+    bool preparing() const { return pool_ && inspector_.awaiting_result(); }
     // The pointer left the window: the tabs lose their hover unless a press on the body is held.
     bool pointer_left();
     void set_body_pressed(bool pressed) { body_pressed_ = pressed; }

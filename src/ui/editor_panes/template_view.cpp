@@ -14,6 +14,17 @@ void AgentDocView::fit_panes() {
     if (rects.preview) preview_chart.set_view_size(rects.preview->width, rects.preview->height);
 }
 
+void AgentDocView::set_focus(bool focused) {
+    focused_ = focused;
+    fit_panes();
+}
+
+void AgentDocView::set_mode(ui_frames::EditPreviewMode mode, bool fixed) {
+    if (fixed) mode_switch.set_mode(mode);
+    else mode_switch.choose_mode(mode);
+    fit_panes();
+}
+
 void AgentDocView::layout(const ui_paint::Rect& rect) {
     mode_switch.layout(rect);
     fit_panes();
@@ -56,7 +67,7 @@ std::optional<ui_paint::Point> AgentDocView::preview_origin() const {
     return ui_paint::Point{rects.preview->x, rects.preview->y};
 }
 
-bool AgentDocView::press_preview(double x, double y) {
+bool AgentDocView::press(double x, double y) {
     const auto origin = preview_origin();
     if (!origin) return false;
     const ui_frames::EditPreviewRects rects = mode_switch.pane_rects();
@@ -66,7 +77,7 @@ bool AgentDocView::press_preview(double x, double y) {
     return true;
 }
 
-bool AgentDocView::drag_preview(double x, double y) {
+bool AgentDocView::drag(double x, double y) {
     const auto origin = preview_origin();
     const auto* panning = std::get_if<treechart::PressPanning>(&preview_chart.press());
     if (!origin || panning == nullptr) return false;
@@ -78,13 +89,13 @@ bool AgentDocView::drag_preview(double x, double y) {
     return after.x != before.x || after.y != before.y;
 }
 
-bool AgentDocView::wheel_preview(double x, double y, double delta) {
+bool AgentDocView::wheel(double x, double y, double delta) {
     const auto origin = preview_origin();
     if (!origin) return false;
     return preview_chart.zoom_at(x - origin->x, y - origin->y, delta);
 }
 
-bool AgentDocView::release_preview(double x, double y) {
+bool AgentDocView::release(double x, double y) {
     const auto origin = preview_origin();
     if (!origin) return false;
     preview_chart.pointer_up(x - origin->x, y - origin->y);
@@ -98,7 +109,7 @@ bool AgentDocView::release_preview(double x, double y) {
     return true;
 }
 
-bool AgentDocView::reread(treechart::TextMeasure& measure) {
+bool AgentDocView::reparse(treechart::TextMeasure& measure) {
     if (read_generation_ == editor.generation()) return false;
     read_generation_ = editor.generation();
     auto parsed = treechart::TreeChartTemplate::parse(editor.text());

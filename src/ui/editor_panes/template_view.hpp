@@ -5,8 +5,11 @@
 // good chart and leaves its error for the host to show.
 //
 //   AgentDocView view(text_style, std::make_unique<highlight::YamlHighlighter>(), node_styles);
-//   each frame: view.layout(rect);  view.reread(measure);  if (view.animate(dt)) repaint();
-//   press: switch (view.press_switch(x, y).kind) { ... Ignored: pass it to the editor or chart }
+//   on open: view.set_mode(EditPreviewMode::Split);
+//   each layout pass: view.set_rect(rect);  view.set_focus(typing);  view.place_header_buttons(header);
+//                     view.drag(pointer_x, pointer_y);
+//   each paint of the buttons: view.reparse(measure);  if (view.animate(dt)) repaint();
+//   press: switch (view.press_switch(x, y).kind) { ... Ignored: the editor, or view.press(x, y) }
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,6 +28,13 @@ public:
     AgentDocView(const text::EditorStyle& style, std::unique_ptr<highlight::Highlighter> highlighter,
                  std::vector<treechart::NodeStyle> node_styles, treechart::TreeChart::Clock clock = {});
 
+    // What the host sets; each ends by fitting the panes. A fixed mode has no buttons and keeps
+    // presses from changing it.
+    void set_rect(const ui_paint::Rect& rect) { layout(rect); }
+    void set_focus(bool focused);
+    void set_mode(ui_frames::EditPreviewMode mode, bool fixed = false);
+    bool focused() const noexcept { return focused_; }
+
     // Switch geometry; each change ends by fitting the panes.
     void layout(const ui_paint::Rect& rect);
     void drag_divider(double x, double y);
@@ -38,14 +48,14 @@ public:
     // The three mode buttons laid into a host's header bar, right-aligned: edit, split, preview.
     void place_header_buttons(const ui_paint::Rect& header);
     // The preview's pointer, in the view's coordinates; each does nothing while the preview is hidden.
-    bool press_preview(double x, double y);    // true when the press landed in the preview
-    bool drag_preview(double x, double y);     // true when it moved the pan
-    bool wheel_preview(double x, double y, double delta);  // true when it zoomed in
+    bool press(double x, double y);    // true when the press landed in the preview
+    bool drag(double x, double y);     // true when it moved the pan
+    bool wheel(double x, double y, double delta);  // true when it zoomed in
     // A click on a node moves the editor to the line that defines it; true when one was clicked.
-    bool release_preview(double x, double y);
+    bool release(double x, double y);
 
     // Reads the text into the chart when it changed since the last read; true when it did.
-    bool reread(treechart::TextMeasure& measure);
+    bool reparse(treechart::TextMeasure& measure);
     const std::optional<treechart::TemplateError>& error() const noexcept { return error_; }
 
     text::TextEditor editor;
@@ -57,6 +67,7 @@ private:
 
     std::optional<std::uint64_t> read_generation_;
     bool ever_read_ = false;
+    bool focused_ = false;
     std::optional<treechart::TemplateError> error_;
 };
 

@@ -43,6 +43,26 @@ std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
                        static_cast<int>(origin.y + rect.y + rect.height / 2));
 }
 
+// A template's editor: the switch's mode and its buttons, the chart's nodes, a point on the text's
+// first line and the status line's parse error, in the editor window's coordinates.
+std::string template_shown(ViewEditorWindow& window) {
+    asset_editor::AssetEditor& editor = window.editor();
+    const editor_panes::AgentDocView* view = editor.template_view();
+    if (view == nullptr) return " template=none";
+    const ui_frames::EditPreview& mode_switch = view->mode_switch;
+    const std::string_view mode = mode_switch.mode() == ui_frames::EditPreviewMode::Edit    ? "edit"
+                                  : mode_switch.mode() == ui_frames::EditPreviewMode::Split ? "split"
+                                                                                             : "preview";
+    const explorer::ExplorerMetrics& m = window.metrics();
+    const std::optional<ui_paint::Rect> text = editor.editor_area(window.host(), m);
+    const ui_paint::Rect first_line =
+        text ? ui_paint::Rect{text->x + m.padding, text->y + m.padding, 4.0f, m.line_height} : ui_paint::Rect{};
+    return fmt::format(" template={} nodes={} edit@{} split@{} preview@{} text@{} error='{}'", mode,
+                       view->preview_chart.nodes().size(), shown_centre(mode_switch.edit_button.rect, {}),
+                       shown_centre(mode_switch.split_button.rect, {}), shown_centre(mode_switch.preview_button.rect, {}),
+                       shown_centre(first_line, {}), shown_field(editor.parse_error().value_or(std::string())));
+}
+
 }  // namespace
 
 std::string studio_shown_line(App& app) {
@@ -97,6 +117,7 @@ std::string studio_shown_line(App& app) {
                             editing ? shown_field(window->editor().title()) : std::string(),
                             shown_field(explorer.selection().value_or(std::string())),
                             shown_field(navigator.first_asset_label()), caret_line, caret_column);
+        if (editing) line += template_shown(*window);
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;

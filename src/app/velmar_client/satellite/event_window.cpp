@@ -252,6 +252,7 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
     bool moving = restyle;
     moving = pump() || moving;
     moving = host_.prepare_payload() || moving;
+    moving = host_.preparing() || moving;  // nothing else wakes this window when the job is done
     moving = run_table_jobs() || moving;
     area_ = {area.x, area.y, area.width, area.height};
     frame_.tick(dt);

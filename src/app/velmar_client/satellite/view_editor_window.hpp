@@ -26,6 +26,7 @@ public:
     bool dark() const noexcept { return dark_; }
     const ui_paint::Theme& theme() const noexcept { return theme_; }
     const explorer::ExplorerMetrics& metrics() const noexcept { return metrics_; }
+    const ui_paint::Rect& host() const noexcept { return host_; }
     // Counts the markdown styles built for the editor (one a look change, not one a frame).
     std::uint64_t style_builds() const noexcept { return style_builds_; }
     // Counts what reached the editor: each document opened, commit answer, press and key command

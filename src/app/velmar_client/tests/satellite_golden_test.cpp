@@ -221,6 +221,30 @@ TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
     expect_satellite_golden(editor, 900, 620, "satellite_editor_chart.png");
 }
 
+// A template that stops reading keeps the chart it last read; the status line says why.
+TEST(SatelliteGolden, ViewEditorKeepsATemplatesLastChartWithItsError) {
+    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
+                          "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
+                          "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
+                          3, asset_editor::DocumentKind::kTreeData});
+    const ui_paint::Rect host{0, 0, 900, 620};
+    editor.step({0, 0, 900, 620}, 1.0f / 30.0f, 1.0f);
+    {
+        // The first frame reads the template into its chart.
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        ui_paint::PainterSink sink(painter, records, *satellite_fixtures::icons(), {0, 0}, host);
+        editor.paint_body(sink, host);
+    }
+    ASSERT_FALSE(editor.editor().template_view()->preview_chart.nodes().empty());
+    editor.editor_key(EditorKey{.kind = EditorKey::Kind::kInsert, .text = "x"});
+    editor.editor_key(EditorKey{.kind = EditorKey::Kind::kNewline});
+    expect_satellite_golden(editor, 900, 620, "satellite_editor_chart_error.png");
+    ASSERT_TRUE(editor.editor().parse_error());
+    EXPECT_EQ(editor.editor().template_view()->preview_chart.nodes().size(), 3u);
+}
+
 // Under the App's Dark theme the editor, its markdown preview included, takes the dark look.
 TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
     ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());

@@ -352,3 +352,116 @@ TEST(SatelliteWindowsEndToEnd, TheEventWindowsDataViewCopiesItsRowsFromItsAction
     EXPECT_TRUE(seen.copied) << "the menu closed on the pick";
     EXPECT_NE(seen.clipboard.find("Rates"), std::string::npos) << seen.clipboard;
 }
+
+namespace {
+
+// The "Event" window's Tree tab in the real client: the tree of a JSON payload is prepared on the
+// client's pool and shown once the job is done, with nothing else asking the window to redraw;
+// shown afresh (Raw, then Tree again) it comes back the same.
+struct EventTreeSeen {
+    std::uint64_t opened_rows = 0, again_rows = 0;
+    std::string stuck;
+};
+
+class EventTreeDriver final : public offscreen_client::ForwardingClient {
+public:
+    EventTreeDriver(std::unique_ptr<ClientApp> client, EventTreeSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitInit, kWaitRaw, kWaitTree, kWaitRawAgain, kWaitTreeAgain, kDone };
+
+    void click(App& app, float x, float y) {
+        const auto window = static_cast<shell::WindowId>(app.satellites[kEventSlot]->window_id);
+        for (const shell::RunnerKind kind :
+             {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased})
+            client_->input(window, shell::RunnerEvent{.kind = kind, .x = x, .y = y, .button = 0});  // the primary button
+        pressed_ = fmt::format("{},{}", x, y);
+    }
+    void click_tab(App& app, const hub_pane::Inspector& inspector, std::size_t index) {
+        const ui_paint::Rect tab = inspector.tab_rect(index);
+        click(app, tab.x + tab.width / 2, tab.y + tab.height / 2);
+    }
+    // The tree's rows as the window last laid them out, once the table shows the adopted tree.
+    static std::optional<std::uint64_t> tree_rows(const hub_pane::Inspector& inspector) {
+        const table::Table& table = inspector.tree_table();
+        if (inspector.mode() != hub_pane::InspectorMode::kTree || !inspector.content_ready() || !inspector.tree() ||
+            table.rows() != inspector.tree() || !table.row_index())
+            return std::nullopt;
+        return table.row_index()->visible();
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_)) + " " + probe_;
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        if (!event) return;
+        const hub_pane::Inspector& inspector = event->host().inspector();
+        probe_ = fmt::format("mode {}, ready {}, status {:?}, rows {}, generation {}, pressed at {}",
+                             static_cast<int>(inspector.mode()), inspector.content_ready(),
+                             std::string(inspector.status().value_or("")), tree_rows(inspector).value_or(0),
+                             inspector.generation(), pressed_);
+        switch (step_) {
+        case Step::kWaitInit:
+            if (!record || record->window_id == 0 || !app.hub) return;
+            app.hub->shell().set_inspector_target(
+                {inspect_fixtures::inspect_target_at(5001), R"({"order": {"side": "buy", "qty": 5}, "desk": "rates"})"});
+            step_ = Step::kWaitRaw;
+            return;
+        case Step::kWaitRaw:
+            // A JSON payload opens on Raw; the tabs are where the window's last frame laid them.
+            if (!record->shown || event->frame_cache().generation() == 0 ||
+                inspector.mode() != hub_pane::InspectorMode::kRaw || !inspector.content_ready())
+                return;
+            click_tab(app, inspector, 1);
+            step_ = Step::kWaitTree;
+            return;
+        case Step::kWaitTree: {
+            const std::optional<std::uint64_t> rows = tree_rows(inspector);
+            if (!rows) return;
+            seen_.opened_rows = *rows;
+            click_tab(app, inspector, 0);
+            step_ = Step::kWaitRawAgain;
+            return;
+        }
+        case Step::kWaitRawAgain:
+            if (inspector.mode() != hub_pane::InspectorMode::kRaw || !inspector.content_ready()) return;
+            click_tab(app, inspector, 1);
+            step_ = Step::kWaitTreeAgain;
+            return;
+        case Step::kWaitTreeAgain: {
+            const std::optional<std::uint64_t> rows = tree_rows(inspector);
+            if (!rows) return;
+            seen_.again_rows = *rows;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        }
+        case Step::kDone: return;
+        }
+    }
+
+    EventTreeSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitInit;
+    std::string probe_, pressed_;
+};
+
+}  // namespace
+
+TEST(SatelliteWindowsEndToEnd, TheEventWindowsTreeTabShowsThePayloadsTreePreparedOnThePool) {
+    EventTreeSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "event tree e2e", 800, 500, "velmar-event-tree-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<EventTreeDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_EQ(seen.opened_rows, 5u);  // $ desk order qty side
+    EXPECT_EQ(seen.again_rows, 5u);
+}

@@ -444,6 +444,42 @@ TEST(AssetEditor, ClickingAChartNodePutsTheCaretOnItsLine) {
     EXPECT_TRUE(*line == 3 || *line == 5) << *line;  // the Sequence or the Condition
 }
 
+TEST(AssetEditor, ATemplatesChartPansUnderADragAndZoomsUnderTheWheel) {
+    const ExplorerMetrics m;
+    AssetEditor editor(m);
+    editor.set_windowed(true);
+    EditorDocument doc = editor_document("name: loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n");
+    doc.kind = DocumentKind::kTreeData;
+    editor.load(doc, m, fonts());
+    settle(editor);
+    const editor_panes::AgentDocView* view = editor.template_view();
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->preview_chart.nodes().empty());
+    // In its own window the mode buttons in the title row are pressed, not a move of the window.
+    const Rect pencil = view->mode_switch.edit_button.rect;
+    EXPECT_EQ(editor.hit_test(kEditorHost, m, pencil.x + 2, pencil.y + 2).kind, ui_frames::WindowHit::Kind::Body);
+
+    // The fitted chart leaves a margin of empty ground; a press there pans with the pointer.
+    const Rect preview = *editor.preview_area(kEditorHost, m);
+    const diagram::Point pan = view->preview_chart.pan();
+    editor.press(kEditorHost, m, preview.x + 16, preview.y + 16, fonts());
+    editor.pointer_move(kEditorHost, m, preview.x + 36, preview.y + 26, fonts());
+    EXPECT_FLOAT_EQ(view->preview_chart.pan().x, pan.x + 20);
+    EXPECT_FLOAT_EQ(view->preview_chart.pan().y, pan.y + 10);
+    editor.pointer_up(preview.x + 36, preview.y + 26);
+    editor.pointer_move(kEditorHost, m, preview.x + 60, preview.y + 60, fonts());
+    EXPECT_FLOAT_EQ(view->preview_chart.pan().x, pan.x + 20) << "the pan ends with the release";
+
+    // Down the wheel over the chart zooms it out; over the text it leaves the chart alone.
+    const float scale = view->preview_chart.scale();
+    editor.scroll(kEditorHost, m, preview.x + 40, preview.y + 40, 40);
+    EXPECT_LT(view->preview_chart.scale(), scale);
+    const float zoomed = view->preview_chart.scale();
+    const Rect text = *editor.editor_area(kEditorHost, m);
+    editor.scroll(kEditorHost, m, text.x + 20, text.y + 20, 40);
+    EXPECT_EQ(view->preview_chart.scale(), zoomed);
+}
+
 TEST(AssetEditor, RestyleShapesTheLabelsAgain) {
     const ExplorerMetrics m;
     AssetEditor editor(m);

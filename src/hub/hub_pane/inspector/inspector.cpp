@@ -172,7 +172,16 @@ std::optional<inspect::PrepareRequest> Inspector::take_request() {
     const Stamp wanted{generation_, needed_width()};
     if (requested_ == wanted || adopted_ == wanted) return std::nullopt;
     requested_ = wanted;
-    return inspect::PrepareRequest{payload_, style_, generation_, document_, wanted.second, mode_};
+    // A tree comes back laid out under the table's collapsed set as it stands now.
+    const bool tree = mode_ == InspectorMode::kTree;
+    return inspect::PrepareRequest{payload_,
+                                   style_,
+                                   generation_,
+                                   document_,
+                                   tree ? tree_table_.state().collapsed() : nullptr,
+                                   tree_table_.state().collapse_revision(),
+                                   wanted.second,
+                                   mode_};
 }
 
 std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareResult result) {
@@ -194,7 +203,10 @@ std::optional<inspect::PrepareResult> Inspector::adopt_result(inspect::PrepareRe
         install_body(std::move(result.body), false);
         restore_scroll_ = scrolled;  // once the new view has measured its text
     }
-    if (result.tree) retire(RetireItem{nullptr, nullptr, nullptr, std::exchange(tree_, std::move(result.tree))});
+    if (result.tree) {
+        retire(RetireItem{nullptr, nullptr, nullptr, std::exchange(tree_, std::move(result.tree))});
+        tree_flat_ = std::move(result.flat);
+    }
     adopted_ = Stamp{result.generation, result.width};
     return std::nullopt;
 }
@@ -206,8 +218,10 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
         body_.reset();
         tree_.reset();
         if (payload_ && mode_ != InspectorMode::kData) {
+            // Inline, the table lays the tree out itself: no collapsed set goes with the request.
             inspect::PrepareResult built = inspect::run_request(
-                inspect::PrepareRequest{payload_, style_, generation_, document_, needed_width(), mode_}, markdown_fonts);
+                inspect::PrepareRequest{payload_, style_, generation_, document_, nullptr, 0, needed_width(), mode_},
+                markdown_fonts);
             if (built.body) install_body(std::move(built.body), false);
             tree_ = std::move(built.tree);
         }
@@ -240,7 +254,18 @@ void Inspector::layout(ui_paint::FontSystem& fonts, const markdown::FontSystem& 
     if (tree_ready()) {
         if (tree_shown_ != tree_.get()) {
             tree_shown_ = tree_.get();
-            tree_table_.set_view(table::TableView{tree_, {}});
+            if (off_thread_) {
+                // Each adopted tree is a row set of its own, keyed by its generation; the table
+                // takes the job's layout of it while that was made at the collapse revision in
+                // force, else lays it out itself. The rows it lets go of retire off this thread.
+                std::shared_ptr<const table::TreeArena> replaced =
+                    tree_table_.adopt_tree_rows(table::TableView{tree_, {}}, adopted_->first, std::exchange(tree_flat_, std::nullopt));
+                if (replaced)
+                    retire(RetireItem{nullptr, nullptr, nullptr, std::static_pointer_cast<const inspect::JsonTree>(replaced)});
+            } else {
+                tree_table_.set_view(table::TableView{tree_, {}});
+                tree_table_.set_source_key(std::nullopt);
+            }
         }
         const Rect body = body_rect();
         tree_table_.rect = body;

@@ -40,7 +40,7 @@ struct RetireItem {
 
 // The Raw and Rendered text as the inspector's markdown view holds it: a body laid out already
 // (off the frame thread, at the view's content width), shared with the result that made it. It
-// paints and offers its text for selection; its links do nothing.
+// paints and offers its text for selection; its links are answered and then dropped.
 class InspectorBody final : public markdown::TranscriptBody {
 public:
     explicit InspectorBody(std::shared_ptr<const markdown::MarkdownBody> body) : body_(std::move(body)) {}
@@ -49,8 +49,13 @@ public:
                   markdown::PaintSink& sink) const override {
         body_->paint(item.x, item.y, clip, sink);
     }
-    bool is_interactive() const override { return false; }
-    float min_height() const override { return 0.0f; }
+    // A press on a link answers it (the inspector drops it with the frame's other output).
+    markdown::PointerAnswer link_on_pointer(const markdown::PointerQuery& query, const markdown::Rect&) override {
+        if (query.kind != markdown::PointerQuery::Kind::kPress) return {};
+        std::optional<std::string> target = body_->link_at(query.x, query.y);
+        if (!target) return {};
+        return markdown::PointerAnswer{markdown::PointerAnswer::Kind::kLink, std::move(*target)};
+    }
     const markdown::SelectableText* selectable() const override { return body_.get(); }
 
 private:
@@ -87,6 +92,8 @@ public:
     void set_tree_palette(const table::TablePalette& palette) { tree_palette_ = palette; }
 
     std::optional<inspect::PrepareRequest> take_request();
+    // A request was handed out and its result has not come back yet.
+    bool awaiting_result() const { return off_thread_ && requested_ && requested_ != adopted_; }
     // None when adopted; else the result itself, stale, for the host to drop.
     std::optional<inspect::PrepareResult> adopt_result(inspect::PrepareResult result);
     std::vector<RetireItem> take_retired() { return std::exchange(retired_, {}); }
@@ -170,6 +177,8 @@ private:
     // Tree mode: the table over the JSON tree, rows 32 high and no header row.
     table::Table tree_table_;
     const inspect::JsonTree* tree_shown_ = nullptr;  // the tree the table's view was made from
+    // The adopted tree's visible rows as its job laid them out, for the table to take with it.
+    std::optional<table::ReprojectionResult> tree_flat_;
     table::TablePalette tree_palette_ = table::table_palette_for_theme(ui_paint::Theme::light());
     bool tree_ready() const;
 };

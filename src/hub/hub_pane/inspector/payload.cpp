@@ -49,10 +49,15 @@ std::shared_ptr<JsonTree> build_tree(const PayloadDocument& document) {
 }
 
 PrepareResult run_request(const PrepareRequest& request, const markdown::FontSystem& fonts) {
-    PrepareResult result{request.generation, nullptr, nullptr, request.width, false};
+    PrepareResult result{std::nullopt, request.generation, nullptr, nullptr, request.width, false};
     switch (request.mode) {
         case InspectorMode::kTree:
-            if (request.document) result.tree = build_tree(*request.document);
+            if (!request.document) break;
+            result.tree = build_tree(*request.document);
+            if (request.disclosure)
+                result.flat = table::ReprojectionResult{
+                    table::RowIndex::build(*result.tree, *request.disclosure, std::nullopt), request.view_stamp,
+                    request.generation};
             break;
         case InspectorMode::kData: break;
         case InspectorMode::kRaw:

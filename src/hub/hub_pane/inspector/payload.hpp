@@ -8,11 +8,13 @@
 //   pool.submit([request = inspector.take_request()] { post(inspect::run_request(*request, fonts)); });
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/json/value.hpp"
 #include "ui/markdown/body.hpp"
+#include "ui/table/reprojection.hpp"
 #include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::hub_pane {
@@ -40,11 +42,18 @@ struct PrepareRequest {
     markdown::StyleHandle style;
     std::uint64_t generation = 0;
     std::shared_ptr<const PayloadDocument> document;
+    // The tree table's collapsed set as the request was made (Tree only), and its collapse
+    // revision, which the result's flattened view carries back.
+    std::shared_ptr<const table::PathSet> disclosure;
+    std::uint64_t view_stamp = 0;
     float width = 0.0f;  // of the markdown body; 0 for the tree
     InspectorMode mode = InspectorMode::kRendered;
 };
 
 struct PrepareResult {
+    // The tree's visible rows under the request's collapsed set, stamped with its view stamp and
+    // keyed by its generation, for the tree table to take in place of a layout of its own.
+    std::optional<table::ReprojectionResult> flat;
     std::uint64_t generation = 0;
     std::shared_ptr<const markdown::MarkdownBody> body;  // laid out at `width`
     std::shared_ptr<const JsonTree> tree;
@@ -52,7 +61,7 @@ struct PrepareResult {
     bool failed = false;  // the host's answer for a job that broke
 
     static PrepareResult failure(const PrepareRequest& request) {
-        return PrepareResult{request.generation, nullptr, nullptr, request.width, true};
+        return PrepareResult{std::nullopt, request.generation, nullptr, nullptr, request.width, true};
     }
 };
 

@@ -330,5 +330,62 @@ TEST(Inspector, PreparesOnTheWorkerPoolAndHandsStaleResultsBack) {
     EXPECT_FALSE(inspector.take_retired().empty());  // the old body goes to the pool's retirement
 }
 
+// A Tree request carries the tree table's collapsed set and collapse revision; the job hands the
+// tree back laid out under them, and the table takes that layout while the revision still stands.
+// Here the job is given a collapsed root, so a layout the table took shows one row.
+TEST(Inspector, TheTreeTableTakesTheJobsLayoutWhileItsCollapseRevisionStands) {
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    struct Case {
+        const char* what;
+        bool stale;  // the result was made before the fold below
+        std::uint64_t visible;
+    };
+    for (const Case& c : {Case{"made at the revision in force", false, 1}, Case{"made before the fold", true, 2}}) {
+        SCOPED_TRACE(c.what);
+        Inspector inspector(inspector_style());
+        inspector.set_rect({0, 0, 600, 400});
+        inspector.set_off_thread(true);
+        inspector.set_target({std::nullopt, "tool-call", "#7", 42, 0});
+        inspector.set_payload(prepare_payload(R"({"order": {"side": "buy", "qty": 5}})"), false);
+        const ui_paint::Rect tree_tab = inspector.tab_rect(1), raw_tab = inspector.tab_rect(0);
+        const auto show = [&](InspectorMode mode, const ui_paint::Rect& tab) {
+            inspector.pointer_pressed({tab.x + 5, tab.y + 5});
+            inspector.pointer_released();
+            ASSERT_EQ(inspector.mode(), mode);
+        };
+        show(InspectorMode::kTree, tree_tab);
+        std::optional<inspect::PrepareRequest> request = inspector.take_request();
+        ASSERT_TRUE(request.has_value());
+        ASSERT_NE(request->disclosure, nullptr);
+        const std::uint64_t opened = request->view_stamp;
+        EXPECT_EQ(opened, inspector.tree_table().state().collapse_revision());
+        EXPECT_FALSE(inspector.adopt_result(inspect::run_request(*request, fonts)).has_value());
+        inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+        ASSERT_NE(inspector.tree_table().row_index(), nullptr);
+        EXPECT_EQ(inspector.tree_table().row_index()->visible(), 4u);  // $ order qty side
+
+        // Fold "order" (the second row), then show the tree afresh.
+        const ui_paint::Rect body = inspector.body_rect();
+        inspector.pointer_pressed({body.x + 40, body.y + 32 + 16});
+        inspector.pointer_released();
+        ASSERT_NE(inspector.tree_table().state().collapse_revision(), opened);
+        show(InspectorMode::kRaw, raw_tab);
+        show(InspectorMode::kTree, tree_tab);
+        request = inspector.take_request();
+        ASSERT_TRUE(request.has_value());
+        EXPECT_EQ(request->view_stamp, inspector.tree_table().state().collapse_revision());
+        EXPECT_EQ(request->disclosure, inspector.tree_table().state().collapsed());
+        request->disclosure = std::make_shared<const table::PathSet>(table::PathSet{"$ {1}"});
+        if (c.stale) request->view_stamp = opened;
+        inspect::PrepareResult result = inspect::run_request(*request, fonts);
+        ASSERT_TRUE(result.flat.has_value());
+        EXPECT_EQ(result.flat->revision, request->view_stamp);
+        EXPECT_FALSE(inspector.adopt_result(std::move(result)).has_value());
+        inspector.layout(ui_edit::fonts(), fonts, HubPaneLook{});
+        EXPECT_EQ(inspector.tree_table().rows(), inspector.tree());
+        EXPECT_EQ(inspector.tree_table().row_index()->visible(), c.visible);  // refused: $ order, as folded
+    }
+}
+
 }  // namespace
 }  // namespace velmar::hub_pane

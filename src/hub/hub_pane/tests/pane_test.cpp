@@ -739,6 +739,21 @@ TEST(HubDialogsMenu, ALabelWiderThanTheHostAllowsIsElided) {
 }
 
 // The delete confirmation's scrim fades with the prompt: in as it opens and away once answered.
+TEST_F(PaneFixture, TheComposerGrowsWithItsTextAtTheTickAndTheTranscriptGivesWay) {
+    refresh(1);
+    const float box = pane.composer_rect().height;
+    const float transcript = pane.transcript_rect().height;
+    for (int line = 0; line < 3; ++line) {
+        pane.insert_text("another line of the message");
+        pane.key_enter(true);
+    }
+    pane.tick(0.0f);  // no layout in between: the tick sizes the composer
+    EXPECT_GT(pane.composer_rect().height, box);
+    EXPECT_FLOAT_EQ(pane.transcript_rect().height, transcript - (pane.composer_rect().height - box));
+    ASSERT_NE(pane.transcript(), nullptr);
+    EXPECT_FLOAT_EQ(pane.transcript()->view().rect().height, pane.transcript_rect().height);
+}
+
 TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     refresh(1);
     const Rect host{0, 0, 900, 520};
@@ -764,6 +779,15 @@ TEST_F(PaneFixture, TheDeleteConfirmationsScrimFadesInAndAway) {
     ASSERT_TRUE(opening);
     EXPECT_GT(*opening, 0.0f);
     EXPECT_LT(*opening, 0.45f);
+    {
+        // The panel's texts fade on the scrim's eased curve, not on the open fraction itself.
+        test_support::RecordingSink painted;
+        pane.paint_overlays(painted);
+        float text_alpha = 0.0f;
+        for (const test_support::PaintOp* op : painted.of(test_support::PaintOp::Kind::kText))
+            text_alpha = std::max(text_alpha, op->colour.a);
+        EXPECT_NEAR(text_alpha, *opening / 0.45f, 0.02f);
+    }
     for (int step = 0; step < 40; ++step) pane.tick(0.05f);
     EXPECT_FLOAT_EQ(scrim().value_or(0.0f), 0.45f);
 

@@ -46,23 +46,23 @@ TEST_F(AgentDocViewTest, SplitsTheRectangleAndFitsBothPanes) {
 
 TEST_F(AgentDocViewTest, ARefusedTemplateKeepsTheLastGoodChart) {
     view.editor.set_text("tree:\n  type: Root\n  children:\n    - type: Leaf\n");
-    EXPECT_TRUE(view.reread(measure));
+    EXPECT_TRUE(view.reparse(measure));
     EXPECT_FALSE(view.error());
     ASSERT_TRUE(view.preview_chart.spec());
     const std::size_t nodes = view.preview_chart.nodes().size();
     EXPECT_GT(nodes, 0u);
-    EXPECT_FALSE(view.reread(measure)) << "unchanged text is not read again";
+    EXPECT_FALSE(view.reparse(measure)) << "unchanged text is not read again";
 
     view.editor.goto_line(2);
     view.editor.insert_text("\t");
-    EXPECT_TRUE(view.reread(measure));
+    EXPECT_TRUE(view.reparse(measure));
     ASSERT_TRUE(view.error());
     EXPECT_EQ(view.error()->display(), "line 2: tabs are outside the subset — indent with spaces");
     ASSERT_TRUE(view.preview_chart.spec());
     EXPECT_EQ(view.preview_chart.nodes().size(), nodes) << "the chart stays as it was";
 
     EXPECT_TRUE(view.editor.undo());
-    view.reread(measure);
+    view.reparse(measure);
     EXPECT_FALSE(view.error()) << "a template that reads again clears the error";
 }
 
@@ -77,22 +77,22 @@ TEST_F(AgentDocViewTest, HeaderButtonsSitRightAlignedInTheHostsBar) {
 TEST_F(AgentDocViewTest, WheelZoomStopsAtNaturalSizeAndATenth) {
     view.layout({0, 0, 801, 400});
     view.editor.set_text("tree:\n  type: Root\n");
-    view.reread(measure);
+    view.reparse(measure);
     view.preview_chart.fit_view();
-    for (int notch = 0; notch < 40 && view.preview_chart.scale() < 1.0f; ++notch) view.wheel_preview(600, 200, -1);
+    for (int notch = 0; notch < 40 && view.preview_chart.scale() < 1.0f; ++notch) view.wheel(600, 200, -1);
     EXPECT_FLOAT_EQ(view.preview_chart.scale(), 1.0f);
-    EXPECT_TRUE(view.wheel_preview(600, 200, -1)) << "zooming in at natural size is still a zoom-in";
+    EXPECT_TRUE(view.wheel(600, 200, -1)) << "zooming in at natural size is still a zoom-in";
     EXPECT_FLOAT_EQ(view.preview_chart.scale(), 1.0f);
-    for (int notch = 0; notch < 24; ++notch) view.wheel_preview(600, 200, 1);
+    for (int notch = 0; notch < 24; ++notch) view.wheel(600, 200, 1);
     EXPECT_NEAR(view.preview_chart.scale(), 0.1015f, 0.0005f);
-    view.wheel_preview(600, 200, 1);
+    view.wheel(600, 200, 1);
     EXPECT_FLOAT_EQ(view.preview_chart.scale(), 0.1f);
 }
 
 TEST_F(AgentDocViewTest, ClickingANodeMovesTheEditorToItsLine) {
     view.layout({0, 0, 801, 400});
     view.editor.set_text("tree:\n  type: Root\n  children:\n    - type: Leaf\n");
-    view.reread(measure);
+    view.reparse(measure);
     view.preview_chart.fit_view();
     const ui_frames::EditPreviewRects rects = view.pane_rects();
     ASSERT_TRUE(rects.preview);
@@ -106,20 +106,34 @@ TEST_F(AgentDocViewTest, ClickingANodeMovesTheEditorToItsLine) {
     const double x = rects.preview->x + pan.x + zoom * (leaf->box.x + leaf->box.width / 2);
     const double y = rects.preview->y + pan.y + zoom * (leaf->box.y + leaf->box.height / 2);
     view.editor.goto_line(1);
-    ASSERT_TRUE(view.press_preview(x, y));
-    EXPECT_TRUE(view.release_preview(x, y));
+    ASSERT_TRUE(view.press(x, y));
+    EXPECT_TRUE(view.release(x, y));
     EXPECT_EQ(view.editor.cursor_line_column().first, 4u);
 
     // A press on the background pans with the pointer.
-    ASSERT_TRUE(view.press_preview(rects.preview->x + 2, rects.preview->y + 2));
-    EXPECT_TRUE(view.drag_preview(rects.preview->x + 12, rects.preview->y + 7));
+    ASSERT_TRUE(view.press(rects.preview->x + 2, rects.preview->y + 2));
+    EXPECT_TRUE(view.drag(rects.preview->x + 12, rects.preview->y + 7));
     EXPECT_FLOAT_EQ(view.preview_chart.pan().x, pan.x + 10);
-    EXPECT_FALSE(view.release_preview(rects.preview->x + 12, rects.preview->y + 7));
+    EXPECT_FALSE(view.release(rects.preview->x + 12, rects.preview->y + 7));
+}
+
+TEST_F(AgentDocViewTest, AModeSetByTheHostSticksWhenFixed) {
+    view.layout({0, 0, 801, 400});
+    view.set_mode(EditPreviewMode::Edit);
+    EXPECT_EQ(edges_of(*view.pane_rects().editor), (std::array{0.0f, 30.0f, 801.0f, 370.0f}));
+    EXPECT_EQ(view.press_switch(771 + 1, 10).mode, EditPreviewMode::Preview) << "a chosen mode can still be changed";
+
+    view.set_mode(EditPreviewMode::Preview, true);
+    ASSERT_TRUE(view.pane_rects().preview);
+    EXPECT_EQ(edges_of(*view.pane_rects().preview), (std::array{0.0f, 0.0f, 801.0f, 400.0f})) << "no bar";
+    EXPECT_EQ(view.preview_chart.view_size().height, 400.0f);
+    EXPECT_EQ(view.press_switch(711 + 1, 10).kind, EditPreviewPress::Kind::Ignored);
+    EXPECT_EQ(view.mode_switch.mode(), EditPreviewMode::Preview);
 }
 
 TEST_F(AgentDocViewTest, ATemplateThatNeverReadShowsAnEmptyChart) {
     view.editor.set_text("tree:\n\ttype: Root\n");
-    EXPECT_TRUE(view.reread(measure));
+    EXPECT_TRUE(view.reparse(measure));
     EXPECT_TRUE(view.error());
     EXPECT_FALSE(view.preview_chart.spec());
     EXPECT_TRUE(view.preview_chart.nodes().empty());
