@@ -199,7 +199,14 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
 
     if (ShareSearch* search = view.search(); search && view.search_shown()) {
         hits_.search = Rect{content.x, y, content.width, search->field.style.height};
-        view.place_search(hits_.search);
+        // The drop-down shows the rows the tallest sheet still has room for beside two list rows
+        // and its own frame and footer, at least one.
+        const float tallest = std::max(200.0f, host.height - 48.0f);
+        const float fixed = height - list_height;
+        const float dropdown_frame =
+            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
+        const float room = std::floor((tallest - fixed - 2 * m.row_height - dropdown_frame) / m.row_height);
+        view.place_search(hits_.search, static_cast<std::size_t>(std::max(room, 1.0f)));
         search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
         y += hits_.search.height + m.gap;
