@@ -252,10 +252,16 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
                               kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
             hover_fill(sink, theme, hover, SharePart::kLevelCell, index, level_rect);
+            // The label from the cell's left, the caret at its right, both in the cell's ink.
+            constexpr float kPad = 6.0f, kCaretGap = 4.0f;
             const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
-            const float caret = level_rect.x + level_rect.width - 6.0f - 14.0f;
-            sink.text(level, caret - 4.0f - level.first_line_width(), centre_y - m.title_line / 2.0f, level_rect, ink);
-            sink.icon("caret-down", {caret, centre_y - 7.0f, 14.0f, 14.0f}, level_rect, secondary);
+            const Rect label_clip{level_rect.x + kPad, level_rect.y,
+                                  std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
+            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, ink);
+            sink.icon("caret-down",
+                      {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
+                       kCellCheckSize, kCellCheckSize},
+                      level_rect, ink);
             hits_.level_cells.emplace_back(level_rect, index);
         } else if (row.custom) {
             chip("Custom", level_rect.x + level_rect.width, centre_y);
@@ -268,7 +274,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         if (row.remove_button) {
             const Rect button{level_rect.x - rect.height, rect.y, rect.height, rect.height};
             hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
-            sink.icon("x", {button.x + (button.width - 16.0f) / 2.0f, centre_y - 8.0f, 16.0f, 16.0f}, rect, secondary);
+            sink.icon("x", {button.x + (button.width - kCellCheckSize) / 2.0f, centre_y - kCellCheckSize / 2.0f, kCellCheckSize,
+                            kCellCheckSize}, rect, secondary);
             hits_.removes.emplace_back(button, index);
             text_right -= rect.height;
         }
