@@ -313,6 +313,8 @@ struct StudioShown {
     std::string tab, focus, status, filter, text;
     std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
     std::optional<std::pair<int, int>> dock;  // the row dock's divider x and the dock's width
+    std::optional<std::pair<int, int>> first_value;  // the row dock's first value in view
+    int value = -1;                                  // and its place in the record
     // The Wire section: the New Subscription button, the open form's kind and its offered views.
     std::optional<std::pair<int, int>> subscribe;
     std::string form;
@@ -382,6 +384,11 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.status = match[8];
         shown.filter = match[9];
         shown.text = match[10];
+    }
+    static const std::regex values(R"( values@(\S+) value=(-?\d+))");
+    if (std::regex_search(line, match, values)) {
+        shown.first_value = place_of(match[1]);
+        shown.value = std::stoi(match[2]);
     }
     static const std::regex wire(R"(\| wire subscribe@(\S+) form=(\S+) views=(\d+) first@(\S+) menu=(\S+) cancel@(\S+) confirm=(\S+))");
     if (std::regex_search(line, match, wire)) {
@@ -558,6 +565,93 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     });
 }
 
+
+// A record wider than the row dock: the wheel over the dock brings its later values into view and
+// takes them back.
+TEST_F(FirstMinutes, TheRowDockScrollsAWideRecordUnderTheWheel) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_studio = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown ? "focus=" + shown->focus + " value=" + std::to_string(shown->value) + " text='" +
+                                         shown->text + "'"
+                                   : std::string("nothing logged"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown tabs = expect_studio("the Studio's tabs", [](const StudioShown& shown) { return shown.tabs.contains("Data"); });
+    ASSERT_TRUE(tabs.tabs.contains("Data"));
+    mark_ = client.err().size();
+    person.click(tabs.tabs.at("Data").first, tabs.tabs.at("Data").second);
+    const StudioShown data =
+        expect_studio("the Data section", [](const StudioShown& shown) { return shown.data && shown.editor && shown.tab != "none"; });
+    ASSERT_TRUE(data.editor) << "the Data section shows no editor";
+
+    // Twenty-one values a row, more than the dock has rows for.
+    std::string query = "select id";
+    mark_ = client.err().size();
+    person.click(data.editor->first, data.editor->second);
+    expect_studio("a press in the editor", [](const StudioShown& shown) { return shown.focus == "editor"; });
+    person.chord({XK_Control_L}, XK_a);
+    person.type(query);
+    for (int column = 0; column < 20; ++column) {
+        const std::string alias = " name as c" + std::to_string(column);
+        person.key(XK_comma);
+        person.type(alias);
+        query += "," + alias;
+    }
+    person.type(" from person");
+    query += " from person";
+    expect_studio("the wide query typed", [&](const StudioShown& shown) { return shown.text == query; });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_Return);
+    const StudioShown ran =
+        expect_studio("Ctrl+Enter", [](const StudioShown& shown) { return shown.rows.has_value() && shown.first_row.has_value(); });
+    ASSERT_TRUE(ran.first_row) << "the run showed no rows";
+
+    // A picked row fills the dock from its first value.
+    mark_ = client.err().size();
+    person.click(ran.first_row->first, ran.first_row->second);
+    const StudioShown docked =
+        expect_studio("a picked row", [](const StudioShown& shown) { return shown.first_value.has_value() && shown.value == 0; });
+    ASSERT_TRUE(docked.first_value) << "the dock shows no values";
+    const auto [value_x, value_y] = *docked.first_value;
+
+    // Three notches down bring later values in; three up take the dock back to the first.
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 3; ++notch) person.wheel(value_x, value_y, true);
+    const StudioShown scrolled = expect_studio("the wheel down over the dock", [](const StudioShown& shown) { return shown.value > 0; });
+    EXPECT_GT(scrolled.value, 0);
+    mark_ = client.err().size();
+    for (int notch = 0; notch < 3; ++notch) person.wheel(value_x, value_y, false);
+    const StudioShown back = expect_studio("the wheel up over the dock", [](const StudioShown& shown) { return shown.value == 0; });
+    EXPECT_EQ(back.value, 0);
+}
 
 // What the tables' trace lines (TABLE_TRACE=1) say: a press, in the pressed table's coordinates,
 // and the state a table painted with.

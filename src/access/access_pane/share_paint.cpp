@@ -15,6 +15,10 @@ namespace {
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
+// A "WHO HAS ACCESS" row's cell: avatars, the toggle's room, the level area and its chips.
+constexpr float kCellRowAvatar = 30.0f, kCellMemberAvatar = 26.0f, kCellDirectIndent = 14.0f, kCellCheckSize = 14.0f;
+constexpr float kCellLevelWidth = 97.5f, kCellLevelHeight = 28.0f, kCellChipHeight = 18.0f, kCellChipPad = 6.0f;
+
 struct Inks {
     Rgba ink, secondary, muted, accent, line;
 };
@@ -199,7 +203,14 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
 
     if (ShareSearch* search = view.search(); search && view.search_shown()) {
         hits_.search = Rect{content.x, y, content.width, search->field.style.height};
-        view.place_search(hits_.search);
+        // The drop-down shows the rows the tallest sheet still has room for beside two list rows
+        // and its own frame and footer, at least one.
+        const float tallest = std::max(200.0f, host.height - 48.0f);
+        const float fixed = height - list_height;
+        const float dropdown_frame =
+            kShareSearchMetrics.gap + 2 * kShareSearchMetrics.padding + kShareSearchMetrics.footer_height;
+        const float room = std::floor((tallest - fixed - 2 * m.row_height - dropdown_frame) / m.row_height);
+        view.place_search(hits_.search, static_cast<std::size_t>(std::max(room, 1.0f)));
         search->field.prepare(fonts);
         field_paint_.paint_field(sink, theme, search->field, view.search_focus(), fonts, caret_visible_);
         y += hits_.search.height + m.gap;
@@ -213,49 +224,77 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     hits_.list = {content.x, y, content.width, std::max<std::size_t>(rows_.end() - rows_.first, 1) * m.row_height};
     for (std::size_t index = rows_.first; index < rows_.end(); ++index) {
         const ShareRow& row = view.rows()[index];
-        const Rect rect{content.x, y, content.width, m.row_height};
-        const float indent = row.member ? 24.0f : 0.0f;
-        const Rect face{rect.x + indent, rect.y + (rect.height - 28) / 2.0f, 28, 28};
+        // A row's cell spans the content and one inset beyond it on each side, as the headings sit
+        // one inset inside the body.
+        const Rect rect{content.x - m.inset, y, content.width + 2 * m.inset, m.row_height};
         const float alpha = row.pending ? 0.5f : 1.0f;
+        Rgba ink = inks.ink, secondary = inks.secondary, chip_ink = inks.accent;
+        ink.a *= alpha, secondary.a *= alpha, chip_ink.a *= alpha;
+        Rgba chip_fill = ui_paint::from_linear(theme.accent_soft);
+        chip_fill.a *= alpha;
+        const auto chip = [&](std::string_view text, float right, float centre_y) {
+            const ui_paint::TextBuffer& label = badges_.label(fonts, text, m.secondary_size, m.secondary_line);
+            const Rect box{right - label.first_line_width() - 2 * kCellChipPad, centre_y - kCellChipHeight / 2.0f,
+                           label.first_line_width() + 2 * kCellChipPad, kCellChipHeight};
+            sink.fill_rounded_rect_uniform(box, kCellChipHeight / 2.0f, chip_fill);
+            sink.text(label, box.x + kCellChipPad, centre_y - m.secondary_line / 2.0f, box, chip_ink);
+            return box.width;
+        };
+        // The avatar: a direct row's after the toggle's room, a member's one row avatar further in.
+        const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
+        const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
+        const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
         if (const auto team = row.principal.team_id()) badges_.team_badge(sink, theme, false, face);
         else badges_.avatar(sink, theme, fonts, *row.principal.user_id(), row.name, face, photos, alpha);
-        const float text_x = face.x + face.width + m.gap;
-        const float top = rect.y + (rect.height - m.title_line - m.secondary_line) / 2.0f;
-        Rgba ink = inks.ink, secondary = inks.secondary;
-        ink.a *= alpha, secondary.a *= alpha;
-        sink.text(badges_.label(fonts, row.is_me ? row.name + " (you)" : row.name, m.title_size, m.title_line, 500),
-                  text_x, top, rect, ink);
-        sink.text(badges_.label(fonts, row.secondary, m.secondary_size, m.secondary_line), text_x, top + m.title_line,
-                  rect, secondary);
-        // A member row's "x" sits at the right end; its level text moves left of it.
-        const float remove = row.remove_button ? 24.0f : 0.0f;
-        if (row.remove_button) {
-            const Rect button{rect.x + rect.width - remove, rect.y + (rect.height - remove) / 2.0f, remove, remove};
-            hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
-            sink.icon("x", {button.x + 5, button.y + 5, 14, 14}, rect, secondary);
-            hits_.removes.emplace_back(button, index);
-        }
-        std::string right = row.custom ? "Custom" : row.level_text;
-        if (row.via) right = *row.via + " · " + right;
-        const ui_paint::TextBuffer& level = badges_.label(fonts, right, m.title_size, m.title_line);
-        const float chevron = row.level_cell ? 14.0f + 4.0f : 0.0f;
-        const float right_edge = rect.x + rect.width - remove;
-        const float level_x = right_edge - level.first_line_width() - chevron;
-        const float cell = 7.5f * m.title_size;
-        const Rect cell_rect{right_edge - cell, rect.y + (rect.height - 28) / 2.0f, cell, 28};
-        if (row.level_cell) hover_fill(sink, theme, hover, SharePart::kLevelCell, index, cell_rect);
-        sink.text(level, level_x, rect.y + (rect.height - m.title_line) / 2.0f, rect, row.level_cell ? ink : secondary);
+        // The level area at the right, the remove square left of it, then the text column.
+        const float centre_y = rect.y + rect.height / 2.0f;
+        const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
+                              kCellLevelWidth, kCellLevelHeight};
         if (row.level_cell) {
-            hits_.level_cells.emplace_back(cell_rect, index);
-            sink.icon("caret-down", {right_edge - 14.0f, rect.y + (rect.height - 14.0f) / 2.0f, 14.0f, 14.0f}, rect,
-                      secondary);
+            hover_fill(sink, theme, hover, SharePart::kLevelCell, index, level_rect);
+            // The label from the cell's left, the caret at its right, both in the cell's ink.
+            constexpr float kPad = 6.0f, kCaretGap = 4.0f;
+            const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
+            const Rect label_clip{level_rect.x + kPad, level_rect.y,
+                                  std::max(level_rect.width - 2 * kPad - kCellCheckSize - kCaretGap, 0.0f), level_rect.height};
+            sink.text(level, label_clip.x, centre_y - m.title_line / 2.0f, label_clip, ink);
+            sink.icon("caret-down",
+                      {level_rect.x + level_rect.width - kPad - kCellCheckSize, centre_y - kCellCheckSize / 2.0f,
+                       kCellCheckSize, kCellCheckSize},
+                      level_rect, ink);
+            hits_.level_cells.emplace_back(level_rect, index);
+        } else if (row.custom) {
+            chip("Custom", level_rect.x + level_rect.width, centre_y);
+        } else {
+            const ui_paint::TextBuffer& level = badges_.label(fonts, row.level_text, m.title_size, m.title_line);
+            sink.text(level, level_rect.x + level_rect.width - level.first_line_width(), centre_y - m.title_line / 2.0f,
+                      rect, secondary);
         }
+        float text_right = level_rect.x;
+        if (row.remove_button) {
+            const Rect button{level_rect.x - rect.height, rect.y, rect.height, rect.height};
+            hover_fill(sink, theme, hover, SharePart::kRemove, index, button);
+            sink.icon("x", {button.x + (button.width - kCellCheckSize) / 2.0f, centre_y - kCellCheckSize / 2.0f, kCellCheckSize,
+                            kCellCheckSize}, rect, secondary);
+            hits_.removes.emplace_back(button, index);
+            text_right -= rect.height;
+        }
+        text_right -= m.gap;
+        if (row.member && row.via) text_right -= chip(*row.via, text_right, centre_y) + m.gap;
+        // Name over second line, centred as one block between the avatar and the text column's end.
+        const float text_x = face.x + face.width + m.gap;
+        const Rect text_clip{text_x, rect.y, std::max(text_right - text_x, 0.0f), rect.height};
+        const float top = rect.y + (rect.height - m.title_line - m.secondary_line) / 2.0f;
+        sink.text(badges_.label(fonts, row.is_me ? row.name + " (you)" : row.name, m.title_size, m.title_line, 500),
+                  text_x, top, text_clip, ink);
+        sink.text(badges_.label(fonts, row.pending ? "saving\u2026" : row.secondary, m.secondary_size, m.secondary_line),
+                  text_x, top + m.title_line, text_clip, secondary);
         if (row.toggle) {
-            const float name_width = badges_.label(fonts, row.name, m.title_size, m.title_line, 500).first_line_width();
-            const Rect toggle{text_x + name_width + 2, top - 2, 20, 20};
+            // The toggle takes the room left of a direct row's avatar.
+            const Rect toggle{rect.x + m.inset - m.gap, rect.y, std::max(kCellCheckSize + 2 * m.gap, 18.0f), rect.height};
             hover_fill(sink, theme, hover, SharePart::kToggle, index, toggle);
-            sink.icon(row.expanded ? "caret-up" : "caret-down", {text_x + name_width + 6, top + 2, 12, 12}, rect,
-                      secondary);
+            sink.icon(row.expanded ? "caret-down" : "caret-right",
+                      {toggle.x + (toggle.width - 14.0f) / 2.0f, centre_y - 7.0f, 14.0f, 14.0f}, rect, secondary);
             hits_.toggles.emplace_back(toggle, index);
         }
         y += m.row_height;

@@ -51,8 +51,10 @@ void ShareView::apply_look(ui_paint::FontSystem& fonts) {
     if (changed) search_->field.restyle(fonts);
 }
 
-void ShareView::place_search(const ui_paint::Rect& rect) {
-    if (search_) search_->field.rect = {rect.x, rect.y, rect.width, rect.height};
+void ShareView::place_search(const ui_paint::Rect& rect, std::size_t result_rows) {
+    if (!search_) return;
+    search_->field.rect = {rect.x, rect.y, rect.width, rect.height};
+    search_->set_max_rows(std::clamp<std::size_t>(result_rows, 1, kShareSearchMetrics.max_rows));
 }
 
 std::string ShareView::level_word(access::AccessLevel level) const {

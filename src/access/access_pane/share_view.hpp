@@ -105,8 +105,9 @@ public:
     // the search took the press. A press on a row adds it at once, "Add" on the release over itself.
     bool press_search(float x, float y);
     void release_search(float x, float y);
-    // Where the layout put the search field; its drop-down hangs under it.
-    void place_search(const ui_paint::Rect& rect);
+    // Where the layout put the search field and how many result rows fit under it (at most six);
+    // its drop-down hangs under it.
+    void place_search(const ui_paint::Rect& rect, std::size_t result_rows = kShareSearchMetrics.max_rows);
     ShareSearch* search() { return search_ ? &*search_ : nullptr; }
     const ShareSearch* search() const { return search_ ? &*search_ : nullptr; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "access/access_pane/share_paint.hpp"
 #include "access/principals/principal.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
@@ -137,12 +138,21 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                               std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f)));
     const Rect list{bounds.x, bounds.y, list_width, bounds.height};
     const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
-    const Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
-    const Rgba muted = ui_paint::from_word(theme.muted_text_word);
-    const Rgba line_colour = ui_paint::from_linear(theme.divider);
+    // Each ink keeps to the theme's choice while it reads on both columns' fills (a contrast of 4.5),
+    // else it falls back to the body ink; the divider keeps a contrast of 1.15 or takes the border.
+    const Rgba list_fill = ui_paint::from_linear(theme.panel), detail_fill = ui_paint::from_linear(theme.surface);
+    const auto reads = [&](Rgba colour, float least) {
+        return std::min(contrast_ratio(colour, list_fill), contrast_ratio(colour, detail_fill)) >= least;
+    };
+    const Rgba ink = ui_paint::from_word(theme.text_word);
+    const auto readable = [&](Rgba preferred) { return reads(preferred, 4.5f) ? preferred : ink; };
+    const Rgba secondary = readable(ui_paint::from_word(theme.secondary_text_word));
+    const Rgba muted = readable(ui_paint::from_word(theme.muted_text_word));
+    const Rgba divider = ui_paint::from_linear(theme.divider);
+    const Rgba line_colour = reads(divider, 1.15f) ? divider : ui_paint::from_linear(theme.border);
 
-    sink.fill_rect(list, ui_paint::from_linear(theme.panel));
-    sink.fill_rect(detail, ui_paint::from_linear(theme.surface));
+    sink.fill_rect(list, list_fill);
+    sink.fill_rect(detail, detail_fill);
     sink.fill_rect({list.x + list.width, list.y, 1.0f, list.height}, line_colour);
     hits_.divider = {list.x + list.width + 0.5f - kDividerGrab / 2.0f, list.y, kDividerGrab, list.height};
     const auto look_of = [&hover](AdminPart part) {

@@ -228,6 +228,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         seen_dock_ = generations.dock;
         dock_ = workspace.row_dock();
         dock_field_.reset();  // another row, or none: the chosen field went with it
+        dock_first_ = 0;
     }
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
@@ -657,13 +658,14 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
     dock_fields_.clear();
     if (dock_body_.width > 0.0f) {
-        const float fields_end = dock_body_.y + std::min(dock_line() * static_cast<float>(dock_.values.size()),
-                                                         0.6f * dock_body_.height);
-        for (std::size_t field = 0; field < dock_.values.size(); ++field) {
-            const float top = dock_body_.y + dock_line() * static_cast<float>(field);
-            if (top + dock_line() > fields_end + 0.5f) break;
-            dock_fields_.push_back({dock_area_.x + l.space_s, top, dock_area_.width - 2.0f * l.space_s, dock_line()});
-        }
+        // The values take at most 0.6 of the dock's body in whole rows; the wheel scrolls the rest in.
+        const std::size_t count = dock_.values.size();
+        const auto fit = static_cast<std::size_t>(std::max(std::floor((0.6f * dock_body_.height + 0.5f) / dock_line()), 0.0f));
+        dock_first_ = std::min(dock_first_, count > fit ? count - fit : 0);
+        dock_fields_.assign(count, Rect{});
+        for (std::size_t field = dock_first_; field < count && field < dock_first_ + fit; ++field)
+            dock_fields_[field] = {dock_area_.x + l.space_s, dock_body_.y + dock_line() * static_cast<float>(field - dock_first_),
+                                   dock_area_.width - 2.0f * l.space_s, dock_line()};
     }
     filter_field_.prepare(fonts_);
 

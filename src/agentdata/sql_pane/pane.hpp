@@ -312,7 +312,8 @@ private:
     float strip_reserve_ = 0.0f;  // what the tab strip keeps free at its right for Explain and Run
     Rect dock_body_{}, dock_actions_{};  // the row dock under its header, and its action row at the foot
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
-    std::vector<Rect> dock_fields_;           // one a docked value, in column order
+    std::vector<Rect> dock_fields_;           // one a docked value, in column order; empty when scrolled out
+    std::size_t dock_first_ = 0;              // the first docked value shown; the wheel over the dock moves it
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
     ui_core::Menu menu_;
     Rect open_in_define_{}, dock_toggle_{};

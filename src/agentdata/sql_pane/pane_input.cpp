@@ -718,6 +718,13 @@ void SqlPane::scroll(float x, float y, float dy) {
     } else if (text::TextEditor* edit = editor(); edit && inside(editor_area_, x, y)) {
         edit->scroll_by(dy);
         dirty_ = true;
+    } else if (inside(dock_body_, x, y) && dy != 0.0f && !dock_.values.empty()) {
+        // Whole values at a time, at least one a step; the next frame keeps the last one in view.
+        long rows = std::lround(dy / dock_line());
+        if (rows == 0) rows = dy > 0.0f ? 1 : -1;
+        dock_first_ = rows < 0 ? dock_first_ - std::min<std::size_t>(dock_first_, static_cast<std::size_t>(-rows))
+                               : dock_first_ + static_cast<std::size_t>(rows);
+        dirty_ = true;
     }
 }
 

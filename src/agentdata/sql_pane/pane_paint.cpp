@@ -424,6 +424,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     const float pitch = dock_line();
     float y = area.y + dock_header();
     for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
+        if (dock_fields_[field].height <= 0.0f) continue;  // scrolled out of the dock
+        y = dock_fields_[field].y;
         const auto& [column, value] = dock_.values[field];
         if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.accent_soft);
         else if (hovered_ == Control::kDockField && hovered_index_ == field)

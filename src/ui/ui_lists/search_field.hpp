@@ -74,6 +74,15 @@ public:
         if (selected_ && *selected_ >= shown()) selected_.reset();
     }
 
+    // The most rows the drop-down shows, for an owner whose room under the field varies.
+    void set_max_rows(std::size_t rows) noexcept {
+        if (rows == metrics_.max_rows) return;
+        metrics_.max_rows = rows;
+        if (selected_ && *selected_ >= shown()) selected_.reset();
+        if (hovered_ && *hovered_ >= shown()) hovered_.reset();
+        if (button_row_ && *button_row_ >= shown()) button_row_.reset(), button_hot_ = button_pressed_ = false;
+    }
+
     const std::optional<std::string>& query() const noexcept { return query_; }
     const std::optional<std::vector<Result>>& results() const noexcept { return results_; }
     bool focused() const noexcept { return focused_; }

@@ -207,6 +207,29 @@ TEST_F(SharePointerDialog, TheResultListSaysWhenItFoundNoneOrMoreThanItShows) {
     }
 }
 
+// A shorter window shows fewer results, never none, and keeps them inside the window; the cut
+// still asks for a longer query.
+TEST_F(SharePointerDialog, TheResultRowsAreCutToTheRoomTheWindowLeaves) {
+    click(centre_of(painter.hits().search));
+    view.type("e");
+    std::vector<std::size_t> shown;
+    for (const float height : {1400.0f, 640.0f, 200.0f}) {
+        SCOPED_TRACE(height);
+        host = {0, 0, 640, height};
+        host_passes(1);
+        shown.push_back(painter.hits().results.size());
+        EXPECT_EQ(std::ranges::count(sink.texts(), "Keep typing to narrow down\u2026"), 1);
+        const render_core::RectF drop = view.search()->drop_area();
+        if (height > 400.0f) {
+            EXPECT_LE(drop.y + drop.height, host.y + host.height);
+        }
+    }
+    EXPECT_EQ(shown[0], 6u);
+    EXPECT_LT(shown[1], shown[0]);
+    EXPECT_GE(shown[1], 2u);
+    EXPECT_EQ(shown[2], 1u);
+}
+
 TEST_F(SharePointerDialog, APressOutsideTheSearchClearsItsResults) {
     click(centre_of(painter.hits().search));
     view.type("dev");

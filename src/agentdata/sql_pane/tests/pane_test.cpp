@@ -501,6 +501,41 @@ TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
         << rig.pane.editor_text();
 }
 
+// A record with more values than the dock's rows: the wheel over the dock scrolls them in and
+// stops at either end.
+TEST(SqlPaneInput, TheWheelOverTheDockScrollsItsValuesIn) {
+    PaneRig rig;
+    rig.settle();
+    std::string query = "SELECT id";
+    for (int column = 0; column < 24; ++column) query += ", name AS c" + std::to_string(column);
+    type_query(rig, query + " FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_EQ(rig.pane.row_dock().values.size(), 25u);
+    const auto shown = [&] {
+        std::vector<std::size_t> fields;
+        for (std::size_t field = 0; field < rig.pane.dock_field_rects().size(); ++field)
+            if (rig.pane.dock_field_rects()[field].height > 0.0f) fields.push_back(field);
+        return fields;
+    };
+    const std::vector<std::size_t> first = shown();
+    ASSERT_FALSE(first.empty());
+    ASSERT_LT(first.size(), 25u) << "the dock should be too short for every value";
+    EXPECT_EQ(first.front(), 0u);
+    const Rect over = rig.pane.dock_field_rects()[0];
+    const auto wheel = [&](float dy, int steps) {
+        for (int step = 0; step < steps; ++step) rig.pane.scroll(over.x + 4.0f, over.y + 4.0f, dy);
+        rig.frame();
+        return shown();
+    };
+    EXPECT_GT(wheel(40.0f, 1).front(), 0u);
+    const std::vector<std::size_t> end = wheel(40.0f, 50);
+    EXPECT_EQ(end.back(), 24u);
+    EXPECT_EQ(end.size(), first.size());
+    EXPECT_EQ(wheel(-40.0f, 50).front(), 0u);
+}
+
 TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
     struct Case { const char* query; agentdata::SchemaAccess level; };
     const Case cases[] = {

@@ -1,5 +1,7 @@
 #include "app/velmar_client/frame/studio_shown_line.hpp"
 
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
@@ -138,6 +140,12 @@ std::string studio_shown_line(App& app) {
                         shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), docked,
                         shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
+    // The row dock's first value in view: where it stands and which of the record's values it is.
+    const std::vector<ui_paint::Rect>& values = pane.dock_field_rects();
+    const auto first_value = std::ranges::find_if(values, [](const ui_paint::Rect& value) { return value.height > 0.0f; });
+    line += first_value == values.end()
+                ? std::string(" values@none value=-1")
+                : fmt::format(" values@{} value={}", shown_centre(*first_value, origin), first_value - values.begin());
     return line;
 }
 

@@ -229,21 +229,26 @@ TEST(ShareRoomEndToEnd, ASavedCopyAsksItsAudienceAndTheClickBecomesItsAccess) {
 
 namespace {
 
+constexpr int kSearchWindowHeight = 640;
+
 struct SearchSeen {
     std::string typed;  // the search's text once the caret moved and a letter went in before it
+    std::size_t wide_rows = 0;  // result rows shown for a query that finds more than fit
+    bool wide_cut = false, wide_inside = false;  // "Keep typing…" shown; the drop-down inside the window
     bool results = false, added = false;
     std::string stuck;
 };
 
-// A person's search in the Share room: a press in the field gives it the keys, Home moves the
-// caret, a letter goes in there, Down and Enter add the person the query found.
+// A person's search in the Share room: a press in the field gives it the keys; a wide query shows
+// the rows the window has room for; Home moves the caret, a letter goes in there, Down and Enter
+// add the person the query found.
 class SearchDriver final : public offscreen_client::ForwardingClient {
 public:
     SearchDriver(std::unique_ptr<ClientApp> client, SearchSeen& seen)
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
 private:
-    enum class Step { kWaitRoot, kWaitRows, kWaitFocus, kWaitResults, kWaitAdded, kDone };
+    enum class Step { kWaitRoot, kWaitRows, kWaitFocus, kWaitWide, kWaitCleared, kWaitResults, kWaitAdded, kDone };
 
     void send(shell::RunnerKind kind, std::string text = {}, ui_paint::Rect at = {}) {
         shell::RunnerEvent event;
@@ -290,6 +295,22 @@ private:
         }
         case Step::kWaitFocus:
             if (!room.view().search_focus()) return;
+            step_ = Step::kWaitWide;
+            send(shell::RunnerKind::kText, "e");
+            return;
+        case Step::kWaitWide: {
+            const access_pane::ShareSearch* search = room.view().search();
+            if (room.view().results().empty() || room.hits().results.empty() || search == nullptr) return;
+            seen_.wide_rows = room.hits().results.size();
+            seen_.wide_cut = search->is_cut();
+            const render_core::RectF drop = search->drop_area();
+            seen_.wide_inside = drop.y + drop.height <= static_cast<float>(kSearchWindowHeight);
+            step_ = Step::kWaitCleared;
+            send(shell::RunnerKind::kKey, "Backspace");
+            return;
+        }
+        case Step::kWaitCleared:
+            if (!room.view().results().empty() || !room.view().search_text().empty()) return;
             step_ = Step::kWaitResults;
             send(shell::RunnerKind::kText, "ev");
             send(shell::RunnerKind::kKey, "Home");
@@ -326,10 +347,15 @@ private:
 TEST(ShareRoomEndToEnd, TheSearchTypesAtItsCaretAndEnterAddsThePersonItFound) {
     SearchSeen seen;
     const auto ran = offscreen_client::run_offscreen_client(
-        "share search e2e", 900, 640, "velmar-share-search-e2e-", true,
+        "share search e2e", 900, kSearchWindowHeight, "velmar-share-search-e2e-", true,
         [&](std::unique_ptr<ClientApp> client) { return std::make_unique<SearchDriver>(std::move(client), seen); });
     ASSERT_TRUE(ran) << ran.error();
     ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    // In a 640-high window the sheet keeps two list rows; the drop-down shows fewer than its six.
+    EXPECT_GE(seen.wide_rows, 1u);
+    EXPECT_LT(seen.wide_rows, 6u);
+    EXPECT_TRUE(seen.wide_cut) << "a cut list asks for a longer query";
+    EXPECT_TRUE(seen.wide_inside) << "the drop-down ends inside the window";
     EXPECT_EQ(seen.typed, "dev") << "the letter went in where Home put the caret";
     EXPECT_TRUE(seen.results);
     EXPECT_TRUE(seen.added) << "Enter added the selected result";
