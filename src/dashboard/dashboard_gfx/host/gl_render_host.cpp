@@ -10,6 +10,7 @@
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
+#include "dashboard/dashboard_gfx/host/partial_redraw.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
@@ -172,7 +173,10 @@ public:
         return pixels;
     }
 
-    void apply_stage_update(const StageUpdate& update) override { stage_->apply(update); }
+    void apply_stage_update(const StageUpdate& update) override {
+        stage_->apply(update);
+        ++stage_changes_;
+    }
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
@@ -247,6 +251,13 @@ private:
         // A panel's back and its band take the ring bar's tone of the viewer's look.
         if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
         if (const auto& accent = frame.scene->look.colours[3]; accent[3] > 0.0f) colours.halo = {accent[0], accent[1], accent[2]};
+        // A still ring whose window layers alone changed draws only where they did.
+        const DrawnTarget drawn{drawable.generation, drawable.width, drawable.height, stage_changes_};
+        const std::optional<PixelRect> region = target.partial.region(frame, drawn, now_ms);
+        if (region) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region->x, region->y, region->width, region->height);
+        }
         gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
@@ -265,8 +276,10 @@ private:
         bool sheet_pending = false;
         if (frame.sheet)
             sheet_pending = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale).wants_frame;
+        glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending || sheet_pending;
+        target.partial.drawn(frame, drawn, now_ms, region, result.pending_work);
         return result;
     }
 
@@ -308,6 +321,7 @@ private:
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
         std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
         std::unique_ptr<CylinderPass> ring;    // made on the first frame with a scene
+        PartialRedraw partial;                 // what the next ring frame draws again
     };
 
     Target& entry(TargetId window) {
@@ -338,6 +352,7 @@ private:
     std::vector<TargetId> order_;
     bool vsync_ = true;
     bool present_warmed_ = false;  // the first bind resolved once into the window
+    std::uint64_t stage_changes_ = 0;  // stage updates applied
     bool phase_ = false;
     GpuClock clock_;     // the primary window's; Off without DASH_PERF=1
     bool timed_ = false;  // the frame being drawn is the clock's
