@@ -270,6 +270,13 @@ private:
             };
         CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
                                                   scale, now_ms, colours);
+        // Nothing moves while a box is drawn again: its new glyphs (a minute's digit) are waited
+        // for and the box drawn once more, rather than shown as stand-ins and drawn by more frames.
+        if (region && report.pending && !stamps && glyphs_landed(kGlyphPatience)) {
+            gpu_->clear(background[0], background[1], background[2], 1.0);
+            report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale,
+                                       now_ms, colours);
+        }
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
@@ -281,6 +288,15 @@ private:
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, region, result.pending_work);
         return result;
+    }
+
+    // How long a box drawn again waits for the glyphs it asked for.
+    static constexpr std::chrono::milliseconds kGlyphPatience{40};
+
+    // True once every glyph asked for has been rastered into the atlas, within `patience`.
+    bool glyphs_landed(std::chrono::milliseconds patience) {
+        DirectSlot* slot = stage_->direct_slot();
+        return slot && slot->ladder && slot->ladder->wait_idle(patience);
     }
 
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
