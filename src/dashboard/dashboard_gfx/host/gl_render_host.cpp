@@ -268,14 +268,29 @@ private:
                 clock_.write_stamp(base + 1);
                 clock_.write_stamp(base + 2);
             };
-        CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
-                                                  scale, now_ms, colours);
+        const auto draw = [&] {
+            return target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
+                                     colours);
+        };
+        const auto draw_again = [&] {
+            gpu_->clear(background[0], background[1], background[2], 1.0);
+            return draw();
+        };
+        CylinderReport report = draw();
+        // A pass that left the box (one rastering into a texture of its own turns the scissor
+        // off) may have drawn over the kept frame: the whole target is drawn again.
+        bool drew_in_part = region.has_value();
+        const auto kept_to_the_box = [&] {
+            if (!drew_in_part || glIsEnabled(GL_SCISSOR_TEST)) return;
+            drew_in_part = false;
+            report = draw_again();
+        };
+        kept_to_the_box();
         // Nothing moves while a box is drawn again: its new glyphs (a minute's digit) are waited
         // for and the box drawn once more, rather than shown as stand-ins and drawn by more frames.
-        if (region && report.pending && !stamps && glyphs_landed(kGlyphPatience)) {
-            gpu_->clear(background[0], background[1], background[2], 1.0);
-            report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale,
-                                       now_ms, colours);
+        if (drew_in_part && report.pending && !stamps && glyphs_landed(kGlyphPatience)) {
+            report = draw_again();
+            kept_to_the_box();
         }
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
@@ -286,7 +301,7 @@ private:
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending || sheet_pending;
-        target.partial.drawn(frame, drawn, now_ms, region, result.pending_work);
+        target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;
     }
 
