@@ -159,6 +159,8 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
     // A whole frame that waited for glyphs may show stand-ins anywhere.
     if (pending_ && !owed_) return std::nullopt;
     if (frame.scene != scene_ && ring_signature(*frame.scene) != ring_signature(*scene_)) return std::nullopt;
+    // Still now and when the last frame was drawn, but a blend may have run in between.
+    if (dashboard::scene_moved_between(*frame.scene, drawn_ms_, now_ms)) return std::nullopt;
     const auto before = layers_of(*scene_), after = layers_of(*frame.scene);
     const dashboard::Retained none;
     LogicalBox box;
@@ -186,6 +188,7 @@ void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target
     background_ = frame.background;
     direct_draw_mode_ = frame.direct_draw_mode;
     target_ = target;
+    drawn_ms_ = now_ms;
     pending_ = pending;
     owed_ = pending ? region : std::nullopt;
 }

@@ -57,6 +57,7 @@ private:
     std::uint32_t background_ = 0;
     std::uint32_t direct_draw_mode_ = 0;
     DrawnTarget target_;
+    double drawn_ms_ = 0.0;  // the scene time it was drawn at
     bool pending_ = false;
     std::optional<PixelRect> owed_;  // where the last frame, drawn in part, still waits for glyphs
 };

@@ -141,6 +141,21 @@ TEST(PartialRedraw, AFrameThatWaitedInPartOwesItsBoxToTheNext) {
     EXPECT_EQ(partial.region(moved, DrawnTarget{1, kWidth, kHeight, 1}, 0.0), std::nullopt) << "an image landed";
 }
 
+TEST(PartialRedraw, APanelsBlendToComeOrRunningDrawsTheWhole) {
+    const DrawnTarget target{1, kWidth, kHeight, 0};
+    Ring ring;
+    PublishedFrame frame = ring.frame(1, 100, 1);
+    auto scene = std::make_shared<dashboard::Scene>(*frame.scene);
+    scene->panels[0].presence = dashboard::Blend{.start_ms = 4.0, .duration_ms = 8.0, .from = 0.5f, .to = 1.0f};
+    frame.scene = scene;
+    PartialRedraw partial;
+    partial.drawn(frame, target, 0.0, std::nullopt, false);
+    EXPECT_EQ(partial.region(frame, target, 2.0), std::nullopt) << "the fade is still to come";
+    EXPECT_EQ(partial.region(frame, target, 8.0), std::nullopt) << "the panel fades in";
+    partial.drawn(frame, target, 16.0, std::nullopt, false);
+    EXPECT_EQ(partial.region(frame, target, 30.0), PixelRect{}) << "done: nothing to draw again";
+}
+
 struct Screen {
     std::unique_ptr<platform::EventLoop> loop;
     std::shared_ptr<platform::Window> window;
