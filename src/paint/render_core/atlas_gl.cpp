@@ -42,6 +42,8 @@ public:
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previous_draw);
         const GLboolean srgb = glIsEnabled(GL_FRAMEBUFFER_SRGB);
         glDisable(GL_FRAMEBUFFER_SRGB);  // a raw copy, no re-encoding
+        const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+        glDisable(GL_SCISSOR_TEST);  // the whole atlas, whatever box the frame draws in
         for (int level = 0; level < kAtlasLevels; ++level) {
             const auto old_side = static_cast<GLint>(std::max<std::uint32_t>(side_ >> level, 1));
             glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffers[0]);
@@ -51,6 +53,7 @@ public:
             glBlitFramebuffer(0, 0, old_side, old_side, 0, 0, old_side, old_side, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         }
         if (srgb) glEnable(GL_FRAMEBUFFER_SRGB);
+        if (scissor) glEnable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous_read));
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previous_draw));
         glDeleteFramebuffers(2, framebuffers);

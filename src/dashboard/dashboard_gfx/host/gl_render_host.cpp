@@ -10,6 +10,7 @@
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/diag/gl_completions.hpp"
+#include "dashboard/dashboard_gfx/host/partial_redraw.hpp"
 #include "dashboard/dashboard_gfx/lib/panel_bodies.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
@@ -172,7 +173,10 @@ public:
         return pixels;
     }
 
-    void apply_stage_update(const StageUpdate& update) override { stage_->apply(update); }
+    void apply_stage_update(const StageUpdate& update) override {
+        stage_->apply(update);
+        ++stage_changes_;
+    }
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
@@ -247,6 +251,13 @@ private:
         // A panel's back and its band take the ring bar's tone of the viewer's look.
         if (const auto& bar = frame.scene->look.colours[0]; bar[3] > 0.0f) colours.card = {bar[0], bar[1], bar[2]};
         if (const auto& accent = frame.scene->look.colours[3]; accent[3] > 0.0f) colours.halo = {accent[0], accent[1], accent[2]};
+        // A still ring whose window layers alone changed draws only where they did.
+        const DrawnTarget drawn{drawable.generation, drawable.width, drawable.height, stage_changes_};
+        const std::optional<PixelRect> region = target.partial.region(frame, drawn, now_ms);
+        if (region) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(region->x, region->y, region->width, region->height);
+        }
         gpu_->clear(background[0], background[1], background[2], 1.0);
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
@@ -257,17 +268,50 @@ private:
                 clock_.write_stamp(base + 1);
                 clock_.write_stamp(base + 2);
             };
-        CylinderReport report = target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height},
-                                                  scale, now_ms, colours);
+        const auto draw = [&] {
+            return target.ring->draw(*frame.scene, *stage_, *ring_pass_, {drawable.width, drawable.height}, scale, now_ms,
+                                     colours);
+        };
+        const auto draw_again = [&] {
+            gpu_->clear(background[0], background[1], background[2], 1.0);
+            return draw();
+        };
+        CylinderReport report = draw();
+        // A pass that left the box (one rastering into a texture of its own turns the scissor
+        // off) may have drawn over the kept frame: the whole target is drawn again.
+        bool drew_in_part = region.has_value();
+        const auto kept_to_the_box = [&] {
+            if (!drew_in_part || glIsEnabled(GL_SCISSOR_TEST)) return;
+            drew_in_part = false;
+            report = draw_again();
+        };
+        kept_to_the_box();
+        // Nothing moves while a box is drawn again: its new glyphs (a minute's digit) are waited
+        // for and the box drawn once more, rather than shown as stand-ins and drawn by more frames.
+        if (drew_in_part && report.pending && !stamps && glyphs_landed(kGlyphPatience)) {
+            report = draw_again();
+            kept_to_the_box();
+        }
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
         if (frame.sheet)
             sheet_pending = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale).wants_frame;
+        glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending || sheet_pending;
+        target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;
+    }
+
+    // How long a box drawn again waits for the glyphs it asked for.
+    static constexpr std::chrono::milliseconds kGlyphPatience{40};
+
+    // True once every glyph asked for has been rastered into the atlas, within `patience`.
+    bool glyphs_landed(std::chrono::milliseconds patience) {
+        DirectSlot* slot = stage_->direct_slot();
+        return slot && slot->ladder && slot->ladder->wait_idle(patience);
     }
 
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
@@ -308,6 +352,7 @@ private:
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
         std::unique_ptr<PanelBodies> bodies;  // made on the first stage frame
         std::unique_ptr<CylinderPass> ring;    // made on the first frame with a scene
+        PartialRedraw partial;                 // what the next ring frame draws again
     };
 
     Target& entry(TargetId window) {
@@ -338,6 +383,7 @@ private:
     std::vector<TargetId> order_;
     bool vsync_ = true;
     bool present_warmed_ = false;  // the first bind resolved once into the window
+    std::uint64_t stage_changes_ = 0;  // stage updates applied
     bool phase_ = false;
     GpuClock clock_;     // the primary window's; Off without DASH_PERF=1
     bool timed_ = false;  // the frame being drawn is the clock's

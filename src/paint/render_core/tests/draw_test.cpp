@@ -114,7 +114,12 @@ TEST_F(Draw, AGrownGlAtlasKeepsItsTexels) {
         ASSERT_TRUE(kept);
         EXPECT_FALSE(grew);
         std::vector<std::uint8_t> second(std::size_t{40} * 40 * bpp, 90);
+        // Grown while a frame draws in a small box: the whole atlas is copied, and the box stays.
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
         ASSERT_TRUE(atlas.insert(second, 40, 40, grew));
+        EXPECT_TRUE(glIsEnabled(GL_SCISSOR_TEST));
+        glDisable(GL_SCISSOR_TEST);
         EXPECT_TRUE(grew);
         EXPECT_EQ(atlas.side(), 128u);
         // Read level 0 of the grown texture back through a framebuffer.
