@@ -260,12 +260,18 @@ class ListingFaults : public LiveRestFaults, public testing::WithParamInterface<
 // client runs on.
 TEST_P(ListingFaults, TheListingFailsWithTheServicesLineAndTheClientRunsOn) {
     rest.arm("GET", kListing, GetParam().fault, 1000);
-    LiveClient client(home.path(), backend_env());
+    auto env = backend_env();
+    env["SPDLOG_LEVEL"] = "info,velmar_client::ui=debug";  // the notice's line when it shows
+    LiveClient client(home.path(), env);
     // The sign-in's fetch fails; the first run's listing asks again, or, when it asks while that
     // fetch is still out, waits for it: either failure is the notice's.
     EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), GetParam().line) >= 1; }, 120s))
         << client.err();
     ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
+    // The notice comes with the persistence host's own listing, which may land after the first
+    // frame: the close is asked for once it shows.
+    EXPECT_TRUE(test_support::wait_until([&] { return client.said("[ui] dialog title='Could not list dashboards'"); }, 120s))
+        << client.err();
     EXPECT_GE(rest.applied(), 1);
     EXPECT_FALSE(client.said("[persist] first run for ana@example.com: opening")) << client.err();
     EXPECT_EQ(client.close(), 0) << client.err();
