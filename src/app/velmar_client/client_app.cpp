@@ -916,6 +916,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
         const Deck* deck = root_viewer_->deck();
         const std::uint64_t frame_work = root_viewer_->busy() || renderer_->work_pending(window) ? 1 : 0;
         std::uint64_t held = frame_work + (deck ? deck->held_work() : 0);
+        // The rest walks every tab of every dashboard window: only the HUD shows it.
+        if (!app_->root_driver || !app_->root_driver->hud) return held;
+        for (const DashboardWindow& shown : app_->windows)
+            if (shown.viewer) held += shown.viewer->panels_held_work();
         if (app_->live_services && app_->live_services->agent) {
             const auto [rest, socket] = app_->live_services->agent->in_flight_counts();
             held += rest + socket;
