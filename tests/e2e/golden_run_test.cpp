@@ -16,6 +16,7 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,7 @@
 #include "base/json/value.hpp"
 #include "explorer/velmar_explorer/tests/world_fixture.hpp"
 #include "tests/support/dashboard_backend.hpp"
+#include "tests/support/dashboard_world.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
 #include "tests/support/loopback_backend.hpp"
 #include "tests/support/service_world.hpp"
@@ -46,10 +48,13 @@ struct GoldenOutcome {
 };
 
 // Runs the client with DASH_GOLDEN set to `scene` until it ends by itself (two minutes at most);
-// `extra` is laid over the run's own environment.
-GoldenOutcome run_golden(const std::string& scene, const std::map<std::string, std::string>& extra = {}) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("velmar-golden-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
+// `extra` is laid over the run's own environment. `kept` is the data folder of an earlier run to
+// go on from (none: a fresh one).
+GoldenOutcome run_golden(const std::string& scene, const std::map<std::string, std::string>& extra = {},
+                         const std::filesystem::path& kept = {}) {
+    const auto folder = !kept.empty() ? kept
+                                      : std::filesystem::temp_directory_path() /
+                                            ("velmar-golden-" + std::to_string(::getpid()) + "-" + std::to_string(std::rand()));
     std::filesystem::create_directories(folder);
     std::map<std::string, std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
@@ -177,8 +182,9 @@ INSTANTIATE_TEST_SUITE_P(DeckScenes, GoldenScenes, testing::Values("hub", "studi
 // accepted; the world's assets, its people with the signed-in user's photo, and one dashboard of theirs.
 class LiveBackend {
 public:
-    // `desk_layout` is the layout of the one dashboard, "Desk".
-    explicit LiveBackend(std::string desk_layout = R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})") {
+    // `desk_layout` is the layout of the one dashboard, "Desk", which `desk_owner` owns.
+    explicit LiveBackend(std::string desk_layout = R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})",
+                         std::int64_t desk_owner = velmar::test_support::DashboardBackend::kMe) {
         namespace world = velmar::velmar_explorer::testing_world;
         services.add_channel("c-ops", "ops", {"ann@example.org", "bo@example.org"});
         services.add_channel("c-desk", "desk");
@@ -188,8 +194,7 @@ public:
                                       R"("targetId":"c-ops","timestamp":1699999999500,"eventId":"ev-h2"},"text":"Thanks, looking now."})");
         socket->set_on_text(services.socket_script({.user_email = std::string(world::kLogin)}));
         dashboards.set_me(R"({"id":7,"email":"ann@example.org","name":"Ann","displayName":"Ann Archer"})");
-        dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = velmar::test_support::DashboardBackend::kMe,
-                                  .layouts = {std::move(desk_layout)}});
+        dashboards.add_dashboard({.id = 42, .name = "Desk", .owner = desk_owner, .layouts = {std::move(desk_layout)}});
         dashboards.grant_me(42);
         services.add_grant(R"({"grantType":"VERSION","resourceType":"ASSET_ROLE","resourceId":"1"})");
         services.add_grant(R"({"grantType":"READ","resourceType":"ASSET_PROMPT","resourceId":"3"})");
@@ -209,6 +214,21 @@ public:
             return dashboards.serve(seen);
         });
     }
+    // Whether the client follows the asset channel, where the backend tells of changed assets.
+    bool follows_assets() const {
+        return std::ranges::any_of(socket->received_texts(),
+                                   [](const std::string& text) { return text.find("\"subscribe-asset-") != std::string::npos; });
+    }
+    // Desk's owner saves it again, and the backend says so on every open connection.
+    void save_desk_again() {
+        velmar::test_support::StoredDashboard desk = *dashboards.dashboard(42);
+        desk.layouts.push_back(desk.layouts.back());
+        dashboards.add_dashboard(std::move(desk));
+        const std::string frame = velmar::test_support::asset_event_frame("DASHBOARD", 42);
+        for (int connection = 1; connection <= socket->accepted(); ++connection) socket->send_text(connection, frame);
+    }
+    // Answers the dashboards' requests before the backend's own rules do (none: they decide).
+    void override_dashboards(velmar::test_support::DashboardBackend::Override hook) { dashboards.set_override(std::move(hook)); }
     std::map<std::string, std::string> environment() const {
         return {{"VELMAR_LIVE", "1"}, {"VELMAR_ENV", "LOOP"}, {"CHAT_URL", socket->url()}, {"REST_URL", rest->base_url()}};
     }
@@ -280,6 +300,76 @@ TEST(GoldenRun, FlatFocusOverADashboardWithoutPanesEndsWithStatus3) {
         << run.err;
     EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;
     EXPECT_FALSE(std::filesystem::exists(run.folder / "flat-focus@1.00.png"));
+    std::filesystem::remove_all(run.folder);
+}
+
+// Flip and flat-focus runs over a dashboard someone else owns, saved again by them once it is
+// selected: the ring follows the new version, the reload takes the dashboard off the flat view,
+// and the scene's next act finds no flat selection. Each run ends with status 3 and the act's
+// failure line, without a picture.
+TEST(GoldenRun, AnActAfterTheSelectionLeftTheFlatViewEndsWithStatus3) {
+    constexpr std::int64_t kBo = 9;
+    const std::pair<std::string, std::string> cases[] = {
+        {"flip", "flip found no settled flat selection to flip from"},
+        {"flat-focus", "flat-focus found no settled flat selection to press in"},
+    };
+    for (const auto& [scene, line] : cases) {
+        SCOPED_TRACE(scene);
+        LiveBackend backend(R"({"child":{"type":"component","typeId":"Data View","instanceId":"dv"}})", kBo);
+        const auto folder = std::filesystem::temp_directory_path() /
+                            ("velmar-golden-" + std::to_string(::getpid()) + "-" + scene + "-" + std::to_string(std::rand()));
+        std::filesystem::create_directories(folder);
+        std::atomic<bool> finished{false};
+        std::string stuck = "the scene's first act";
+        std::thread saver([&] {
+            const auto selected = [&] {
+                std::ifstream in(folder / "stderr.txt");
+                const std::string text{std::istreambuf_iterator<char>(in), {}};
+                return text.find("act 1 = SelectFirst") != std::string::npos;
+            };
+            while (!finished && !selected()) std::this_thread::sleep_for(20ms);
+            stuck = "the asset channel";
+            while (!finished && !backend.follows_assets()) std::this_thread::sleep_for(20ms);
+            if (finished) return;
+            stuck.clear();
+            backend.save_desk_again();
+        });
+        const GoldenOutcome run = run_golden(scene, backend.environment(), folder);
+        finished = true;
+        saver.join();
+        EXPECT_EQ(stuck, "") << "the run ended before " << stuck << "\n" << run.err;
+        EXPECT_EQ(run.exit_code, 3) << run.err;
+        const std::size_t followed = run.err.find("[persist] 'Desk' changed upstream -- following: reloading Latest");
+        EXPECT_NE(followed, std::string::npos) << run.err;
+        const std::size_t failed = run.err.find("ERROR [velmar_client] [golden] FAILED: " + line);
+        ASSERT_NE(failed, std::string::npos) << run.err;
+        EXPECT_LT(followed, failed) << run.err;
+        EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(run.folder / (scene + "@1.00.png")));
+        std::filesystem::remove_all(run.folder);
+    }
+}
+
+// A browser-row run over the workspace an earlier run left ("Desk" on the ring) whose listing
+// lands empty: the ring comes back from the workspace, but the browser has no row to select, so
+// the run ends with status 3 and the step's failure line, without a picture.
+TEST(GoldenRun, BrowserRowWithoutAListingEndsWithStatus3) {
+    LiveBackend backend;
+    const GoldenOutcome first = run_golden("ring", backend.environment());
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    backend.override_dashboards([](const velmar::test_support::HttpSeen& seen) -> std::optional<velmar::test_support::HttpAnswer> {
+        if (seen.target != "/api/asset?filter=DASHBOARD") return std::nullopt;
+        return velmar::test_support::HttpAnswer{.body = "[]"};
+    });
+    const GoldenOutcome run = run_golden("browser-row", backend.environment(), first.folder);
+    EXPECT_EQ(run.exit_code, 3) << run.err;
+    EXPECT_NE(run.err.find("act 2 = SelectBrowserRow"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("ERROR [velmar_client] [golden] FAILED: browser-row found no row to select (the listing never "
+                           "landed)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(run.folder / "browser-row@1.00.png"));
     std::filesystem::remove_all(run.folder);
 }
 

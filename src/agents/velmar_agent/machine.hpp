@@ -113,6 +113,8 @@ public:
     std::vector<RestOut> take_rest_out() { return std::exchange(rest_out_, {}); }
 
     bool in_flight() const noexcept { return !rest_jobs_.empty() || !socket_jobs_.empty(); }
+    std::size_t rest_jobs_in_flight() const noexcept { return rest_jobs_.size(); }
+    std::size_t socket_jobs_in_flight() const noexcept { return socket_jobs_.size(); }
     std::optional<std::int64_t> next_deadline() const { return pending_.next_deadline(); }
     bool ready() const noexcept { return ready_; }
     std::optional<std::int64_t> identity() const noexcept { return identity_; }

@@ -243,6 +243,8 @@ void AgentService::run_pump() {
     }
 
     in_flight_.store(machine_.in_flight(), std::memory_order_release);
+    rest_in_flight_.store(machine_.rest_jobs_in_flight(), std::memory_order_release);
+    socket_in_flight_.store(machine_.socket_jobs_in_flight(), std::memory_order_release);
     const std::int64_t due = machine_.next_deadline().value_or(kNoDue);
     const bool due_changed = due_.exchange(due) != due;
     main.unlock();

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "agents/agent/backend.hpp"
@@ -44,6 +45,10 @@ public:
     void pump(std::uint64_t now_ms) override;
     std::vector<agent::AgentOutcome> take_outcomes() override;
     bool is_busy() const override { return in_flight_.load(std::memory_order_acquire); }
+    // The REST calls and the socket commands under way, as the last pump left them.
+    std::pair<std::uint64_t, std::uint64_t> in_flight_counts() const {
+        return {rest_in_flight_.load(std::memory_order_acquire), socket_in_flight_.load(std::memory_order_acquire)};
+    }
 
     void ingest(const session::SessionEvent& event);
     std::vector<LaneChange> take_updates();
@@ -85,6 +90,7 @@ private:
     std::atomic<std::uint64_t> jobs_{1};
     // Written by the pump job, read by the frame thread.
     std::atomic<bool> in_flight_{false};
+    std::atomic<std::uint64_t> rest_in_flight_{0}, socket_in_flight_{0};
     std::atomic<bool> dirty_{true};  // the first pump publishes the machine's first outcome
 
     // Last: its workers may still call the wake hook while it shuts down.

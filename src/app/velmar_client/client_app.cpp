@@ -42,7 +42,10 @@
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
 #include "app/velmar_client/viewer/window_factory.hpp"
+#include "agents/velmar_agent/service.hpp"
+#include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
@@ -920,7 +923,18 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     deck_services.pending_work = [this, window] {
         const Deck* deck = root_viewer_->deck();
         const std::uint64_t frame_work = root_viewer_->busy() || renderer_->work_pending(window) ? 1 : 0;
-        return frame_work + (deck ? deck->held_work() : 0);
+        std::uint64_t held = frame_work + (deck ? deck->held_work() : 0);
+        // The rest walks every tab of every dashboard window: only the HUD shows it.
+        if (!app_->root_driver || !app_->root_driver->hud) return held;
+        for (const DashboardWindow& shown : app_->windows)
+            if (shown.viewer) held += shown.viewer->panels_held_work();
+        if (app_->live_services && app_->live_services->agent) {
+            const auto [rest, socket] = app_->live_services->agent->in_flight_counts();
+            held += rest + socket;
+        }
+        if (const auto* event = dynamic_cast<const EventWindow*>(satellite_content(*app_, kEventSlot)))
+            held += event->queued_results();
+        return held;
     };
     // Batches the pools had to retire on the caller's thread since the last root frame.
     if (app_->root_driver && app_->root_driver->hud)

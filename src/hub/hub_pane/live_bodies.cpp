@@ -89,58 +89,90 @@ void StatusLineBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSi
 
 namespace {
 
-constexpr float kTile = 28.0f, kHeader = 24.0f;
+constexpr float kDisc = 30.0f, kHeader = 34.0f, kColumn = 42.0f;
+
+// A rounded fill the clip cuts is drawn square at the cut: fills take no clip of their own.
+void fill_chip(ui_paint::PaintSink& sink, const Rect& rect, const Rect& clip, Rgba colour) {
+    const Rect shown = ui_paint::intersect(rect, clip);
+    if (shown.width <= 0.0f || shown.height <= 0.0f) return;
+    const bool whole = shown.x == rect.x && shown.y == rect.y && shown.width == rect.width && shown.height == rect.height;
+    if (whole) sink.fill_rounded_rect_uniform(rect, rect.height / 2, colour);
+    else sink.fill_rect(shown, colour);
+}
 
 }  // namespace
 
 MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style)
     : item_(message_item(entry)),
       time_text_(hub::format_time_of_day(entry.time)),
+      // E-mails and agents show an icon in the disc, not letters.
+      initials_text_(item_.is_email || item_.from_assistant ? std::string() : render_core::initials(item_.name)),
       style_(style),
       text_(std::move(style), entry.text),
       has_text_(!entry.text.empty()) {}
 
 float MessageBody::layout(float width, const markdown::FontSystem& fonts) {
-    const float a = style_->body_size / 14.0f;
+    const float a = scale();
     if (!name_) name_ = shaped_line(item_.name, 13.5f * a, kHeader * a, 600, fonts);
-    if (!meta_) {
-        std::string meta = time_text_;
-        if (item_.attachment) meta += "  ·  " + *item_.attachment;
-        meta_ = shaped_line(meta, 11.5f * a, kHeader * a, 400, fonts);
+    if (!time_) time_ = shaped_line(time_text_, 11.0f * a, kHeader * a, 400, fonts);
+    if (!initials_ && !initials_text_.empty()) initials_ = shaped_line(initials_text_, 12.0f * a, 16.0f * a, 600, fonts);
+    if (!footer_ && item_.attachment) {
+        footer_ = shaped_line(*item_.attachment, 11.5f * a, 16.0f * a, 400, fonts, "sans-serif", true);
     }
-    if (!initials_) initials_ = shaped_line(render_core::initials(item_.name), 11.0f * a, kTile * a, 600, fonts);
-    // A file row is its header alone.
-    text_height_ = has_text_ ? text_.layout(std::max(width, 1.0f), fonts) : 0.0f;
-    const float header = (std::max(kTile, kHeader) + 4.0f) * a;
-    return std::max(header + text_height_, kTile * a);
+    width_ = width;
+    // A file row is its header (and its chip) alone.
+    const float text = has_text_ ? text_.layout(std::max(width - kColumn * a, 1.0f), fonts) : 0.0f;
+    height_ = text + kHeader * a + footer_height();
+    return height_;
+}
+
+bool MessageBody::time_hit(float x, float y) const {
+    if (!name_ || !time_) return false;
+    const float a = scale();
+    const float time_x = kColumn * a + line_width(name_) + 8.0f;
+    return y >= 0.0f && y <= kHeader * a && x >= time_x - 2.0f && x <= time_x + line_width(time_) + 6.0f;
+}
+
+TranscriptBody::Outcome MessageBody::pointer(std::uint8_t kind, float x, float y, float) {
+    const bool press = kind == static_cast<std::uint8_t>(hub::PointerKind::kPress);
+    return press && time_hit(x, y) ? Outcome::kActivate : Outcome::kNone;
 }
 
 void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink& sink) const {
     if (!name_) return;
-    const float a = style_->body_size / 14.0f;
-    const Rect tile{x, y, kTile * a, kTile * a};
-    const bool tile_shown = rows_inside(tile, clip);
-    if (tile_shown && (item_.is_email || item_.from_assistant)) {
-        sink.glyph(item_.is_email ? kMailTile : kAgentTile, tile, style_->text);
-    } else if (tile_shown) {
+    const float a = scale();
+    const Rect disc{x, y + (kHeader - kDisc) * 0.5f * a, kDisc * a, kDisc * a};
+    if (rows_inside(disc, clip) && (item_.is_email || item_.from_assistant)) {
+        sink.glyph(item_.is_email ? kMailTile : kAgentTile, disc, style_->text);
+    } else if (rows_inside(disc, clip)) {
         // A known author keeps the tint the member list and header chips give the same person.
         const std::uint32_t tint = item_.author ? static_cast<std::uint32_t>(principals::AvatarKey::tint_index(*item_.author, 6))
                                                 : name_tint(item_.name) - 80;
-        sink.glyph(kTintDot + tint, tile, style_->text);
-        // A person whose photo the directory holds shows it over the tint, as the member list does.
-        if (item_.has_photo && item_.author && item_.author->kind == principals::PrincipalKind::kUser) {
-            sink.image(principals::AvatarKey::hash(*item_.author), tile, clip, tile.width / 3.0f, 1.0f);
-        } else {
-            const float initials_x = tile.x + (tile.width - line_width(initials_)) / 2;
-            markdown::paint_text(sink, *initials_, initials_x, tile.y, clip, Rgba{255, 255, 255, 1.0f});
+        sink.glyph(kTintDot + tint, disc, style_->text);
+        if (item_.has_photo && item_.author) {
+            // The photo covers the disc; the letters stay under it.
+            sink.image(principals::AvatarKey::hash(*item_.author), disc, clip, disc.width / 3.0f, 1.0f);
+        } else if (initials_) {
+            const float initials_x = disc.x + (disc.width - line_width(initials_)) / 2;
+            const float initials_y = disc.y + (disc.height - initials_->line_height()) / 2;
+            markdown::paint_text(sink, *initials_, initials_x, initials_y, clip, Rgba{255, 255, 255, 1.0f});
         }
     }
-    const float name_x = x + (kTile + 10.0f) * a;
-    const float header_y = y + (kTile - kHeader) * 0.5f * a;
-    markdown::paint_text(sink, *name_, name_x, header_y, clip, style_->text);
-    markdown::paint_text(sink, *meta_, name_x + line_width(name_) + 8, header_y + 1, clip, style_->muted);
-    const float text_y = y + (std::max(kTile, kHeader) + 4.0f) * a;
-    if (has_text_) text_.paint(x, text_y, clip, sink);
+    const float column_x = x + kColumn * a;
+    markdown::paint_text(sink, *name_, column_x, y, clip, style_->text);
+    markdown::paint_text(sink, *time_, column_x + line_width(name_) + 8, y + 2, clip, style_->muted);
+    const float column_width = std::max(width_ - kColumn * a, 1.0f);
+    if (has_text_) {
+        const Rect column{column_x, y + kHeader * a, column_width,
+                          std::max(height_ - kHeader * a - footer_height(), 1.0f)};
+        text_.paint(column_x, y + kHeader * a, ui_paint::intersect(column, clip), sink);
+    }
+    if (!footer_) return;
+    const float chip_height = 24.0f * a;
+    const Rect chip{column_x, y + height_ - chip_height, line_width(footer_) + 20.0f * a, chip_height};
+    fill_chip(sink, chip, clip, style_->inline_code_background);
+    markdown::paint_text(sink, *footer_, chip.x + 10.0f * a, chip.y + (chip_height - footer_->line_height()) / 2,
+                         ui_paint::intersect(chip, clip), style_->muted);
 }
 
 // --- Factories -------------------------------------------------------------------------------

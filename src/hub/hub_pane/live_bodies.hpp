@@ -76,8 +76,10 @@ private:
     std::optional<markdown::ShapedText> line_shaped_, time_shaped_;
 };
 
-// A "msg" entry whose payload is a HubItem: the author's tile (initials, or an envelope or robot
-// icon), name, attachment and time over the text as markdown: the channel style.
+// A "msg" entry whose payload is a HubItem, the channel style: the author's disc (initials, a
+// photo, or an envelope or robot icon), the name and the time on a 34-high header line, the text
+// as markdown below it from 42 in, and the attachment as a chip under the text. Pressing the time
+// opens the inspector on the entry.
 class MessageBody final : public TranscriptBody {
 public:
     MessageBody(const hub::TranscriptEntry& entry, StyleHandle style);
@@ -87,28 +89,37 @@ public:
     }
     void release_caches() override {
         text_.release_caches();
-        name_.reset();
-        meta_.reset();
-        initials_.reset();
+        drop_layouts();
     }
     void set_theme(StyleHandle style) override {
         text_.set_theme(style);
         style_ = std::move(style);
-        release_caches();
+        drop_layouts();
     }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
+    // A press over the header's time text activates the item (the inspector opens on it).
+    Outcome pointer(std::uint8_t kind, float x, float y, float width) override;
     const hub::HubItem& item() const { return item_; }
+    bool time_hit(float x, float y) const;
 
 private:
+    float scale() const { return style_->body_size / 14.0f; }
+    float footer_height() const { return footer_ ? 30.0f * scale() : 0.0f; }
+    void drop_layouts() {
+        name_.reset();
+        time_.reset();
+        initials_.reset();
+        footer_.reset();
+    }
 
     hub::HubItem item_;
-    std::string time_text_;
+    std::string time_text_, initials_text_;
     StyleHandle style_;
     MarkdownItemBody text_;
     bool has_text_;
-    std::optional<markdown::ShapedText> name_, meta_, initials_;
-    float text_height_ = 0.0f;
+    std::optional<markdown::ShapedText> name_, time_, initials_, footer_;
+    float width_ = 0.0f, height_ = 0.0f;
 };
 
 std::unique_ptr<TranscriptBody> scheduled_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);

@@ -5,9 +5,10 @@
 namespace velmar::hub_pane {
 
 markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
-                                 const markdown::FontSystem& fonts, const char* family) {
+                                 const markdown::FontSystem& fonts, const char* family,
+                                 bool italic) {
     markdown::ShapedText shaped(size, line);
-    shaped.set_text(std::string(text), {}, markdown::FontFace{family, weight, false}, 0);
+    shaped.set_text(std::string(text), {}, markdown::FontFace{family, weight, italic}, 0);
     shaped.shape(fonts);
     return shaped;
 }

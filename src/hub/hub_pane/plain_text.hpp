@@ -9,7 +9,8 @@
 namespace velmar::hub_pane {
 
 markdown::ShapedText shaped_line(std::string_view text, float size, float line, std::uint16_t weight,
-                                 const markdown::FontSystem& fonts, const char* family = "sans-serif");
+                                 const markdown::FontSystem& fonts, const char* family = "sans-serif",
+                                 bool italic = false);
 // The line height is the size plus 5.
 inline markdown::ShapedText shaped_with_size(std::string_view text, float size, std::uint16_t weight,
                                              const markdown::FontSystem& fonts, bool monospace = false) {

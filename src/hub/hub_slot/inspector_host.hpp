@@ -49,6 +49,8 @@ public:
     void apply_look(markdown::StyleHandle style, std::shared_ptr<const markdown::FontSystem> fonts);
 
     bool is_open() const noexcept { return open_; }
+    // Prepared documents waiting to be adopted (the mailbox keeps the newest only).
+    std::uint64_t queued_results() const { return mailbox_->holds() ? 1 : 0; }
     std::uint64_t generation() const noexcept { return generation_; }
     hub_pane::Inspector& inspector() { return inspector_; }
     const std::shared_ptr<const markdown::FontSystem>& text_context() const noexcept { return fonts_; }

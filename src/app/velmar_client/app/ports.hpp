@@ -119,6 +119,8 @@ public:
     virtual std::string panel_caption(std::size_t index) const { return panels().at(index).caption; }
     // Panes listed by the panel's docking surface.
     virtual std::size_t panel_pane_count(std::size_t index) const { return index < panel_count() ? 1 : 0; }
+    // Work its panels' panes hold: each data-view tab with a request or a build under way counts one.
+    virtual std::uint64_t panels_held_work() const { return 0; }
     virtual std::optional<std::uint64_t> selected_panel() const {
         const auto index = selected_index();
         if (!index) return std::nullopt;

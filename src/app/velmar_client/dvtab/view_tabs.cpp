@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
 
@@ -39,6 +40,18 @@ std::vector<DataViewEntry> dashboard_view_entries(std::span<dashboard_view::Dash
         }
     }
     return entries;
+}
+
+std::uint64_t dataview_held_work(std::span<dashboard_view::DashSurface* const> surfaces) {
+    std::uint64_t held = 0;
+    for (dashboard_view::DashSurface* surface : surfaces) {
+        if (!surface) continue;
+        for (tabpane::TabPane* pane : tab_panes_of(*surface))
+            pane->visit_components([&held](std::string_view, tabpane::Component& component) {
+                if (const auto* tab = dynamic_cast<const DvTab*>(component.as_any()); tab && tab->busy()) ++held;
+            });
+    }
+    return held;
 }
 
 void mark_dashboard_changed(OpenDashboards& open, std::size_t index) {

@@ -9,6 +9,7 @@
 //   auto [found, index] = find_view_tab(open.surfaces, "t-3", [&](DataViewTab& tab) { tab.adopt_spec(spec); });
 //   if (found) mark_dashboard_changed(open, index);
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ std::vector<DataViewEntry> dashboard_view_entries(std::span<dashboard_view::Dash
                                                   std::size_t index);
 
 void mark_dashboard_changed(OpenDashboards& open, std::size_t index);
+
+// The data-view tabs on these surfaces with a request or a build under way.
+std::uint64_t dataview_held_work(std::span<dashboard_view::DashSurface* const> surfaces);
 
 // Runs `action` on the first data-view tab whose instance id is `view_id`: (true, its dashboard's
 // index), or (false, the number of dashboards) when no tab carries the id.

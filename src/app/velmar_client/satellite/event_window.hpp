@@ -62,6 +62,8 @@ public:
     void show_changes(const hub::InspectTarget& target, PublicationPair pair);
     // Takes the results of finished asks; true when one landed.
     bool pump();
+    // Results waiting to land: the asks' and the host's prepared documents.
+    std::uint64_t queued_results() const { return (results_->holds() ? 1 : 0) + host_.queued_results(); }
     std::uint64_t ask() const noexcept { return host_.generation(); }
     // The ask whose result is shown; 0 before the first.
     std::uint64_t landed_ask() const noexcept { return landed_ask_; }

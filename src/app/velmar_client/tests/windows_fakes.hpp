@@ -339,8 +339,10 @@ public:
         for (const Panel& panel : held) out.push_back(panel.id);
         return out;
     }
+    std::uint64_t panels_held_work() const override { return held_work; }
 
     std::vector<Panel> held;
+    std::uint64_t held_work = 0;  // data-view tabs with work under way
     std::vector<PanelMark> marks;
     std::optional<std::uint64_t> selected;
     bool is_docked = false, grid_on = false, prompt = false, new_dashboard = false, caption_toggled = false;

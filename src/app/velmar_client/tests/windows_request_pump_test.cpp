@@ -1,6 +1,8 @@
 // The window request pump: requests of one dashboard window served once, in their order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "app/velmar_client/tests/windows_fakes.hpp"
 #include "app/velmar_client/windows/request_pump.hpp"
 
@@ -134,6 +136,23 @@ TEST(WindowsRequestPump, LeavingPanels) {
     serve_window_requests(f.app, 2, f.actions);
     EXPECT_EQ(f.root->ids(), (std::vector<std::uint64_t>{1, 2, 50}));
     EXPECT_EQ(f.app.windows.size(), 3u);
+}
+
+// A dashboard window of its own whose data views still wait for rows keeps the root window
+// drawing (its frames carry the wakes); an idle one asks for nothing.
+TEST(WindowsRequestPump, AWindowWhoseDataViewsHoldWorkAsksTheRootForARedraw) {
+    PumpFixture f;
+    FakeViewer& popped = f.add_window(3, {60});
+    const auto inputs = [&] {
+        const std::vector<std::string>& reasons = f.app.windows.front().redraw;
+        return std::count(reasons.begin(), reasons.end(), "input");
+    };
+    serve_window_requests(f.app, 1, f.actions);
+    EXPECT_EQ(inputs(), 0);
+    popped.held_work = 2;
+    serve_window_requests(f.app, 1, f.actions);
+    EXPECT_EQ(inputs(), 1);
+    EXPECT_TRUE(f.taken.empty());  // only the root window's requests run the pump
 }
 
 TEST(WindowsRequestPump, PopOutWindowsKeepOrLoseTheirPlacement) {

@@ -15,6 +15,7 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
+#include "app/velmar_client/dvtab/view_tabs.hpp"
 #include "app/velmar_client/init/settings.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
@@ -747,6 +748,12 @@ bool RootViewer::advance_previews(float dt) {
         moving = moving || animating;
     }
     return moving;
+}
+
+std::uint64_t RootViewer::panels_held_work() const {
+    std::vector<dashboard_view::DashSurface*> surfaces;
+    for (const dashboard_view::Panel& panel : stage_.panels()) surfaces.push_back(panel.surface.get());
+    return dataview_held_work(surfaces);
 }
 
 bool RootViewer::busy() const {

@@ -202,6 +202,7 @@ public:
     void forget_published() { gate_.forget(); }
     // Whether the stage still has panels to record or motion under way.
     bool busy() const;
+    std::uint64_t panels_held_work() const override;
     std::size_t panel_count() const;
     // A number that moves whenever a panel is recorded anew.
     std::uint64_t revision() const { return revision_; }

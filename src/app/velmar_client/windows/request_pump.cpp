@@ -196,7 +196,8 @@ void serve_window_requests(App& app, std::size_t window, const RequestPumpAction
 
     if (window == 0) {
         if (actions.pump) actions.pump();
-    } else if (app.windows[window].hosted && app.windows[window].hosted->busy()) {
+    } else if ((app.windows[window].viewer && app.windows[window].viewer->panels_held_work() > 0) ||
+               (app.windows[window].hosted && app.windows[window].hosted->busy())) {
         app.windows.front().redraw.emplace_back("input");
     }
     if (!app.windows[window].viewer) return;

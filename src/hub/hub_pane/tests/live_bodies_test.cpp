@@ -111,7 +111,7 @@ TEST(LiveBodies, EachKindGetsItsBodyAndFixedRowsKeepTheirHeight) {
     live.view.paint(sink);
     const std::vector<std::string> texts = sink.texts();
     for (std::string_view text : {"Daily prices", "ID:ev-1042", "Curve moves", "→ export", "← 3 files", "?",
-                                  "ops@desk.io", "09:04  ·  limits.pdf (2 pages)", "Bo Sand"}) {
+                                  "ops@desk.io", "09:04", "limits.pdf (2 pages)", "Bo Sand"}) {
         EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     }
 }
@@ -185,6 +185,48 @@ TEST(LiveBodies, AMessageShowsItsAuthorsPhotoWhenTheDirectoryHoldsIt) {
         ASSERT_EQ(images.size(), shown.photo_drawn ? 1u : 0u) << shown.author.id;
         if (shown.photo_drawn) EXPECT_EQ(images[0]->texture, principals::AvatarKey::hash(ann));
         EXPECT_EQ(initials, !shown.photo_drawn && !item.from_assistant) << shown.author.id;
+    }
+}
+
+// The channel style: a 34-high header line, the text from 42 in, a 30-high chip band for an
+// attachment; every size follows the body size against 14, and only a press on the time text
+// activates the item.
+TEST(LiveBodies, ChannelStyleMetricsFollowTheBodySize) {
+    const markdown::ShapingFonts fonts(ui_edit::fonts());
+    for (const float body_size : {14.0f, 28.0f}) {
+        markdown::MarkdownStyle look = markdown::MarkdownStyle::from_theme(ui_paint::Theme::light(), false);
+        look.body_size = body_size;
+        const markdown::StyleHandle style = std::make_shared<const markdown::MarkdownStyle>(look);
+        const float s = body_size / 14.0f;
+        const auto entry = [](std::optional<std::string> attachment) {
+            hub::HubItem item;
+            item.author = principals::PrincipalId::user("ann@desk.io");
+            item.name = "Ann";
+            item.attachment = std::move(attachment);
+            return TranscriptEntry::make(1, 1, 0, "msg", "Hello there").with_payload(std::make_shared<const hub::HubItem>(item));
+        };
+        MessageBody plain(entry(std::nullopt), style);
+        MessageBody with_file(entry("book.csv"), style);
+        MarkdownItemBody text(style, "Hello there");
+        const float text_height = text.layout(500 - 42 * s, fonts);
+        EXPECT_FLOAT_EQ(plain.layout(500, fonts), text_height + 34 * s) << body_size;
+        EXPECT_FLOAT_EQ(with_file.layout(500, fonts), text_height + 64 * s) << body_size;
+
+        EXPECT_FALSE(plain.time_hit(42 * s + 1, 10 * s)) << "the name";
+        test_support::RecordingSink sink;
+        with_file.paint(0, 0, {0, 0, 500, 1000}, sink);
+        float time_x = -1, chip_y = -1;
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kText)) {
+            if (op->text == "Ann") EXPECT_FLOAT_EQ(op->x, 42 * s) << body_size;
+            if (op->text.find(':') != std::string::npos) time_x = op->x;
+        }
+        for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRoundedRect)) chip_y = op->rect.y;
+        EXPECT_FLOAT_EQ(chip_y, with_file.layout(500, fonts) - 24 * s) << "the chip sits on the bottom edge";
+        ASSERT_GT(time_x, 0.0f);
+        EXPECT_TRUE(with_file.time_hit(time_x + 1, 10 * s)) << body_size;
+        EXPECT_FALSE(with_file.time_hit(time_x + 1, 35 * s)) << "below the header line";
+        EXPECT_EQ(with_file.pointer(0, time_x + 1, 10 * s, 500), TranscriptBody::Outcome::kActivate);
+        EXPECT_EQ(with_file.pointer(1, time_x + 1, 10 * s, 500), TranscriptBody::Outcome::kNone) << "a move";
     }
 }
 
