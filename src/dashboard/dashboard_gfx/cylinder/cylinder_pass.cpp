@@ -121,6 +121,18 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!previews_) previews_ = std::make_unique<PreviewRasters>();
     report.pending = previews_->raster(scene.item_rasters, stage, pass);
+    stage.preview_rasters += previews_->rastered();
+    for (const dashboard::ItemRaster& item : scene.item_rasters) {
+        const auto found = stage.previews().find(item.dashboard_id);
+        if (found == stage.previews().end() || !found->second) continue;
+        const PanelTextures& set = *found->second;
+        RecordSummary preview{item.dashboard_id, set.raster_key, set.width(), set.height(), set.content_scale(),
+                              !set.holds_picture(), set.holds_picture(), set.has_pending()};
+        preview.next_width = set.drawn_size()[0];
+        preview.next_height = set.drawn_size()[1];
+        preview.raster_ms = set.last_raster_ms;
+        report.previews.push_back(preview);
+    }
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
@@ -279,10 +291,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         if (picture && gpu->picture && gpu->picture->holds_picture()) {
             // The part of the texture the record was rastered into, at the scale the raster used.
             const PanelTextures& set = *gpu->picture;
-            const float tw = static_cast<float>(std::max(set.width(), 1u)), th = static_cast<float>(std::max(set.height(), 1u));
-            const float density = raster_scale(set.width(), set.height(), record_size.w, record_size.h, scale * set.content_scale());
-            sampling = RasterSampling{density, std::min(record_size.w * density / tw, 1.0f),
-                                      std::min(record_size.h * density / th, 1.0f)};
+            sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
+                                       std::max(record_size.w, 1.0f), std::max(record_size.h, 1.0f));
         }
         Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, on_screen, scale, record_size);
         // A raster's first content row is the texture's last: the body reads its rows downward
@@ -309,6 +319,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                 drawn_at.glass = !set.holds_picture();
                 drawn_at.picture = set.holds_picture();
                 drawn_at.retarget_pending = set.has_pending();
+                drawn_at.next_width = set.drawn_size()[0];
+                drawn_at.next_height = set.drawn_size()[1];
+                drawn_at.raster_ms = set.last_raster_ms;
             }
             report.records.push_back(drawn_at);
         } else if (gpu->record) {

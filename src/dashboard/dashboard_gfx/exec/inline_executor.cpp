@@ -89,6 +89,7 @@ std::uint32_t InlineExecutor::sample_count() {
 PixelSize InlineExecutor::target_size(TargetId window) { return host().target_size(window).value_or(PixelSize{}); }
 
 std::vector<RecordSummary> InlineExecutor::target_records(TargetId window) { return host().target_records(window); }
+std::vector<RecordSummary> InlineExecutor::target_previews(TargetId window) { return host().target_previews(window); }
 
 ExecutorStatus InlineExecutor::status() {
     RenderHost& h = host();

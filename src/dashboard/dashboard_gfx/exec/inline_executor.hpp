@@ -35,6 +35,7 @@ public:
     std::uint32_t sample_count() override;
     PixelSize target_size(TargetId window) override;
     std::vector<RecordSummary> target_records(TargetId window) override;
+    std::vector<RecordSummary> target_previews(TargetId window) override;
     ExecutorStatus status() override;
     void publish(TargetId window, PublishedFrame frame) override;
     void post_stage_update(StageUpdate update) override;

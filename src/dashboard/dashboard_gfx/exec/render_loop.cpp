@@ -402,6 +402,7 @@ private:
             std::lock_guard guard(shared_->lock);
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
+            shared_->previews.erase(command.window);
             shared_->pending_work.erase(command.window);
             break;
         }
@@ -590,6 +591,7 @@ private:
                 if (!blocked) status.occluded_mark = false;
             }
             shared_->records[window] = host_->target_records(window);
+            shared_->previews[window] = host_->target_previews(window);
         }
     }
 

@@ -190,6 +190,12 @@ std::vector<RecordSummary> ThreadedExecutor::target_records(TargetId window) {
     return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second;
 }
 
+std::vector<RecordSummary> ThreadedExecutor::target_previews(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->previews.find(window);
+    return entry == shared_->previews.end() ? std::vector<RecordSummary>{} : entry->second;
+}
+
 void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {
     std::shared_ptr<FrameMailbox> mailbox;
     {

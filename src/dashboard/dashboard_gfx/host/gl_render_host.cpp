@@ -87,6 +87,7 @@ public:
         StageRenderer& stage = *stage_;
         figures.lod_rasters = std::exchange(stage.lod_rasters, 0);
         figures.lod_ms = std::exchange(stage.lod_raster_ms, 0.0f);
+        figures.thumbnails = std::exchange(stage.preview_rasters, 0);
         figures.rebuilds = std::exchange(stage.rebuilds, 0);
         figures.deferred = std::exchange(stage.deferred, 0);
         if (DirectSlot* slot = stage.direct_slot(); slot && slot->ladder) {
@@ -139,6 +140,10 @@ public:
     std::vector<RecordSummary> target_records(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
+    }
+    std::vector<RecordSummary> target_previews(TargetId window) const override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
     }
 
     void set_phase(bool on) override { phase_ = on; }
@@ -261,6 +266,7 @@ private:
                                                   scale, now_ms, colours);
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
+        target.previews = std::move(report.previews);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
         if (frame.sheet)
@@ -303,6 +309,7 @@ private:
         std::unique_ptr<ui_shell_gfx::WindowTarget> surface;  // null: the device's first target
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
+        std::vector<RecordSummary> previews;
         bool readback_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers

@@ -195,6 +195,7 @@ public:
     std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
     float flat_build_ms = 0.0f;
     std::uint32_t lod_rasters = 0;  // picture-path panel rasters
+    std::uint32_t preview_rasters = 0;  // the browser's previews
     float lod_raster_ms = 0.0f;
 };
 
