@@ -1,10 +1,14 @@
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <map>
 
 #include <epoxy/gl.h>
 
+#include <fmt/format.h>
+
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
@@ -15,6 +19,7 @@
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -116,6 +121,8 @@ public:
 
     void remove_target(TargetId window) override {
         // The device's first window stays as long as the device; only its drawing stops.
+        if (auto found = targets_.find(window); found != targets_.end())
+            for (const RecordSummary& preview : found->second.previews) stage_->previews().erase(preview.panel_id);
         targets_.erase(window);
         std::erase(order_, window);
     }
@@ -126,7 +133,14 @@ public:
         ui_shell_gfx::WindowTarget& target = surface(window);
         size = {std::max(size.width, 1u), std::max(size.height, 1u)};
         if (target.width == size.width && target.height == size.height) return false;
+        const bool timed = ui_shell::perf_recording();
+        const auto started = std::chrono::steady_clock::now();
         gpu_->resize_targets(target, size.width, size.height);
+        if (timed)
+            ui_shell::perf_mark_count("resize.configure.us",
+                                      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                                     std::chrono::steady_clock::now() - started)
+                                                                     .count()));
         return true;
     }
 
@@ -372,6 +386,9 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     (*stage)->lod_k = options.lod_k;
     (*stage)->lod_glass = options.lod_glass;
     (*stage)->lod_ms = options.lod_ms;
+    if (options.lod_k != 8 || std::abs(options.lod_ms - 6.0f) > 0.000001f || options.lod_glass != 3)
+        log::line("dashboard_gfx", fmt::format("[viewer] LOD raster budget: k={}, allowance {:.1f} ms, glass {}", options.lod_k,
+                                               static_cast<double>(options.lod_ms), options.lod_glass));
     (*stage)->ab_skips = options.ab_skips;
     auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);
