@@ -127,7 +127,10 @@ void StageRender::feed_raster_report(shell::WindowId window, dashboard_view::Sta
     dashboard_view::RenderReport report;
     const std::vector<gfx::RecordSummary> previews =
         parked_.contains(window) ? handle_->target_previews(target(window)) : std::vector<gfx::RecordSummary>{};
-    if (!raster_report(target_records(window), previews, report)) return;
+    const bool rasters = raster_report(target_records(window), previews, report);
+    // The images the frames missed come back as the viewer's content requests (avatar photos).
+    if (parked_.contains(window)) report.content_requests = handle_->take_image_misses(target(window));
+    if (!rasters && report.content_requests.empty()) return;
     stage.apply_render_report(report);
 }
 

@@ -73,8 +73,8 @@ public:
     std::vector<dashboard_gfx::RecordSummary> target_records(ui_shell_gfx::WindowId window);
     // Hands the viewer the renderer's account of the window's panel and preview rasters (sizes,
     // last raster cost, picture held, retarget pending), as the render loop left it after its
-    // last frame. Nothing while none is rastered: a panel drawn straight from its record has no
-    // raster to report.
+    // last frame, and the images its frames looked for and missed (the content requests). Nothing
+    // while there is neither: a panel drawn straight from its record has no raster to report.
     void feed_raster_report(ui_shell_gfx::WindowId window, dashboard_view::Stage& stage);
     // Whether the window's last frame left something to draw again (glyphs still rasterising).
     bool work_pending(ui_shell_gfx::WindowId window) const;

@@ -403,6 +403,7 @@ private:
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
             shared_->previews.erase(command.window);
+            shared_->misses.erase(command.window);
             shared_->pending_work.erase(command.window);
             break;
         }
@@ -592,6 +593,10 @@ private:
             }
             shared_->records[window] = host_->target_records(window);
             shared_->previews[window] = host_->target_previews(window);
+            // Kept until the frame thread takes them; the host keeps each once and a bounded few.
+            auto& misses = shared_->misses[window];
+            for (const auto& miss : host_->take_image_misses(window))
+                if (misses.size() < 256 && std::find(misses.begin(), misses.end(), miss) == misses.end()) misses.push_back(miss);
         }
     }
 

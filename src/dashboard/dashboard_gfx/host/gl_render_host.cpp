@@ -1,5 +1,6 @@
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <map>
@@ -159,6 +160,11 @@ public:
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
     }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? std::vector<std::pair<std::uint64_t, std::uint32_t>>{}
+                                       : std::exchange(entry->second.misses, {});
+    }
 
     void set_phase(bool on) override { phase_ = on; }
 
@@ -245,7 +251,8 @@ private:
     FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
                            std::chrono::steady_clock::time_point started) {
         target.records.clear();
-        const SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        keep_misses(target, report.misses);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.wants_frame;
         return result;
@@ -283,11 +290,27 @@ private:
         target.previews = std::move(report.previews);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
-        if (frame.sheet)
-            sheet_pending = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale).wants_frame;
+        if (frame.sheet) {
+            SheetReport sheet = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale);
+            sheet_pending = sheet.wants_frame;
+            keep_misses(target, sheet.misses);
+        }
+        keep_misses(target, stage_->image_misses());
+        stage_->image_misses().clear();
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending || sheet_pending;
         return result;
+    }
+
+    // The frame's image misses wait on the target for the frame thread, each once; a window
+    // whose frames nobody takes keeps at most a bounded few.
+    static void keep_misses(Target& target, const std::vector<ImageMiss>& misses) {
+        constexpr std::size_t kKept = 256;
+        for (const ImageMiss& miss : misses) {
+            const std::pair<std::uint64_t, std::uint32_t> key{miss.key, miss.side};
+            if (target.misses.size() < kKept && std::find(target.misses.begin(), target.misses.end(), key) == target.misses.end())
+                target.misses.push_back(key);
+        }
     }
 
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
@@ -324,6 +347,7 @@ private:
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
         std::vector<RecordSummary> previews;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame thread takes them
         bool readback_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
