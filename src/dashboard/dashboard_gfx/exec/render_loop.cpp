@@ -101,8 +101,8 @@ public:
         if (poller_) poller_->start(host_->gpu_completions());
         log::line("dashboard_gfx", fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)",
                                         poller_ ? poller_->meter_name() : "Off", host_->backend_name()));
-        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms assumed until an acquire measures it; the wait spins its last "
-                                        "{:.1f} ms only when timers have been waking less than that late",
+        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms declared until the pass measures it; the wait spins its last "
+                                        "{:.1f} ms only under a measured timer slop below that (c3 THE DERIVED BUDGET)",
                                         static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0));
         if (summary_wanted_) summary_.emplace(host_->gpu_clock_present(), phase_, clock_fixed_);
         while (cycle()) {

@@ -202,10 +202,15 @@ public:
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
         Target& target = entry(window);
-        if (std::holds_alternative<Withdrawn>(target.state)) return std::nullopt;
+        // A target out of normal acquiring is refused before any GPU work, and counted.
+        if (std::holds_alternative<Withdrawn>(target.state)) {
+            ui_shell::perf_mark("acquire.guard_refused", 1);
+            return std::nullopt;
+        }
         ui_shell_gfx::WindowTarget& drawable = surface(window);
         const auto started = std::chrono::steady_clock::now();
         if (!gpu_->begin_frame(drawable)) {
+            if (!std::holds_alternative<Settled>(target.state)) ui_shell::perf_mark("acquire.guard_refused", 1);
             target.state = RetryAt{std::chrono::steady_clock::now() + period_};
             return std::nullopt;
         }
