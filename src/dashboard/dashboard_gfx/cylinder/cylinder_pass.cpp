@@ -118,6 +118,20 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const GLint view_h = std::max(px(content.h), 1);
     const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
 
+    // A pooled raster target stays while a panel or preview raster of its size and scale class
+    // needs it, or while it was used lately.
+    stage.prune_msaa_rasters([&](const MsaaRaster& raster) {
+        const auto fits = [&](const PanelTextures& set) {
+            const auto [width, height] = set.drawn_size();
+            return width == raster.width && height == raster.height && (set.drawn_scale() > 1.0f) == (raster.scale > 1.0f);
+        };
+        for (const auto& [id, gpu] : panels_)
+            if (gpu->picture && fits(*gpu->picture)) return true;
+        for (const auto& [id, set] : stage.previews())
+            if (set && fits(*set)) return true;
+        return false;
+    });
+
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!previews_) previews_ = std::make_unique<PreviewRasters>();
     report.pending = previews_->raster(scene.item_rasters, stage, pass);
@@ -357,13 +371,17 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
     // cover; translucent panels stay out of it.
     const bool cut = stage.fill_mode() == FillMode::kCut;
+    // A measurement run (DASH_AB nofar) leaves out every panel turned away from the camera.
+    const bool far_skipped = stage.ab_skips.nofar;
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture) pass.draw_opaque_lanes(gpu->layer, pages);
+            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture && !(far_skipped && !gpu->facing))
+                pass.draw_opaque_lanes(gpu->layer, pages);
 
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];
+        if (far_skipped && !gpu.facing) continue;
         if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
             if (!stage.ab_skips.noground) stage.draw_quad(stage.panel_pipeline(), gpu.body.id(), gpu.picture->texture());
         } else if (!stage.ab_skips.noground) {
