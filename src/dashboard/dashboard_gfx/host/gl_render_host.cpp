@@ -201,6 +201,7 @@ public:
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
+        if (!targets_.contains(window)) panic("a target this host owns");
         Target& target = entry(window);
         // A target out of normal acquiring is refused before any GPU work, and counted.
         if (std::holds_alternative<Withdrawn>(target.state)) {
