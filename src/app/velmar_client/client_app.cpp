@@ -981,6 +981,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
     if (root_browser_) moving = root_browser_->advance(dt) || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
+    renderer_->feed_raster_report(window, root_viewer_->stage());
     if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));
     // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
     const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
@@ -1073,6 +1074,7 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
     const bool layered = cards && cards->sheet_owed(*app_, found->index);
     const bool inline_owed = deck_step.owed && !app_->root_driver_for("frame").threaded;
+    renderer_->feed_raster_report(window, viewer.stage());
     const std::uint64_t repeats_before = viewer.repeats();
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                     capture || layered || renderer_->work_pending(window) || inline_owed,

@@ -46,7 +46,7 @@ bool CaptureStore::record(std::span<const StoreReply> replies) {
         doc.visibility = summary.visibility;
         doc.created = summary.created;
         doc.versions.push_back(StoredVersion{summary.owner, summary.updated, loaded->result->doc,
-                                             loaded->result->foreign_personal, {}});
+                                             loaded->result->foreign_personal});
         Store& store = writable();
         if (StoredDoc* existing = store.find(summary.id)) {
             *existing = std::move(doc);

@@ -110,7 +110,7 @@ JobId MockStore::create(std::string_view name, std::string_view description, Def
     created.description = std::string(description);
     created.visibility = Visibility::kPrivate;
     created.created = now_;
-    created.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}, {}});
+    created.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}});
     store_.docs.push_back(std::move(created));
     const StoredDoc& stored = store_.docs.back();
     queue(ChangedReply{stored.id});
@@ -129,7 +129,7 @@ JobId MockStore::save(std::string_view id, std::uint32_t base_version, Definitio
     if (newer_than_client(doc) || (!stored.versions.empty() && newer_than_client(stored.versions.back().doc)))
         return answer(std::unexpected(DashboardError::of(Kind::kFormatError)));
     if (base_version != stored.latest()) return answer(std::unexpected(DashboardError::conflict(stored.latest())));
-    stored.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}, {}});
+    stored.versions.push_back(StoredVersion{principal_, now_, std::move(doc), {}});
     queue(ChangedReply{stored.id});
     return answer(VersionInfo{principal_, now_, base_version + 1});
 }

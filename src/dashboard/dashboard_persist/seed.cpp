@@ -93,7 +93,7 @@ DashboardDocId insert(MockStore& mock, std::uint64_t at, std::string owner, std:
     stored.description = std::move(description);
     stored.visibility = visibility;
     stored.created = at;
-    stored.versions.push_back(StoredVersion{std::move(owner), at, std::move(doc), {}, {}});
+    stored.versions.push_back(StoredVersion{std::move(owner), at, std::move(doc), {}});
     store.docs.push_back(std::move(stored));
     return store.docs.back().id;
 }
@@ -101,7 +101,7 @@ DashboardDocId insert(MockStore& mock, std::uint64_t at, std::string owner, std:
 void add_version(MockStore& mock, std::uint64_t at, std::string_view id, std::string author, DefinitionDoc doc) {
     StoredDoc* stored = mock.store().find(id);
     if (!stored) broken_seed("seed_version: unknown id");
-    stored->versions.push_back(StoredVersion{std::move(author), at, std::move(doc), {}, {}});
+    stored->versions.push_back(StoredVersion{std::move(author), at, std::move(doc), {}});
     mock.queue_changed(stored->id);
 }
 

@@ -26,10 +26,10 @@ struct FieldSpec {
     std::function<Result<void>(Reader&)> read;
 };
 
-// A record in object form (unknown keys kept in `extra`) or positional form (at least
-// `positional_minimum` elements, at most one a field).
+// A record in object form or positional form (at least `positional_minimum` elements, at most
+// one a field). A key the record does not know is skipped with its value: the next save drops it.
 Result<void> read_fields(Reader& in, std::string_view name, std::span<const FieldSpec> fields,
-                         std::size_t positional_minimum, std::string_view positional_expectation, JsonMap& extra) {
+                         std::size_t positional_minimum, std::string_view positional_expectation) {
     const std::string expected = fmt::format("struct {}", name);
     if (in.peek() == '[') {
         if (auto entered = in.enter_array(expected); !entered) return fail(entered);
@@ -56,9 +56,7 @@ Result<void> read_fields(Reader& in, std::string_view name, std::span<const Fiel
         std::size_t index = 0;
         while (index < fields.size() && fields[index].key != key) ++index;
         if (index == fields.size()) {
-            auto kept = in.value();
-            if (!kept) return fail(kept);
-            extra.insert_or_assign(std::move(key), std::move(*kept));
+            if (auto skipped = in.value(); !skipped) return fail(skipped);
             continue;
         }
         if (seen[index]) return std::unexpected(in.error(json::duplicate_field_message(key)));
@@ -152,7 +150,7 @@ Result<StoredVersion> read_version(Reader& in) {
              return {};
          }},
     };
-    if (auto ok = read_fields(in, "StoredVersion", fields, 3, "struct StoredVersion with 4 elements", version.extra); !ok)
+    if (auto ok = read_fields(in, "StoredVersion", fields, 3, "struct StoredVersion with 4 elements"); !ok)
         return fail(ok);
     return version;
 }
@@ -174,7 +172,7 @@ Result<StoredDoc> read_stored_doc(Reader& in) {
         {"created", true, u64_into(doc.created)},
         {"versions", true, [&doc](Reader& reader) { return read_list_into(reader, doc.versions, read_version); }},
     };
-    if (auto ok = read_fields(in, "StoredDoc", fields, 7, "struct StoredDoc with 7 elements", doc.extra); !ok)
+    if (auto ok = read_fields(in, "StoredDoc", fields, 7, "struct StoredDoc with 7 elements"); !ok)
         return fail(ok);
     return doc;
 }
@@ -186,7 +184,7 @@ Result<Store> read_store(Reader& in) {
         {"docs", true, [&store](Reader& reader) { return read_list_into(reader, store.docs, read_stored_doc); }},
         {"next_id", true, u64_into(store.next_id)},
     };
-    if (auto ok = read_fields(in, "Store", fields, 3, "struct Store with 3 elements", store.extra); !ok) return fail(ok);
+    if (auto ok = read_fields(in, "Store", fields, 3, "struct Store with 3 elements"); !ok) return fail(ok);
     return store;
 }
 
@@ -202,7 +200,6 @@ void write_version(PrettyWriter& out, const StoredVersion& version) {
         out.key("foreign_personal");
         write_json_map(out, version.foreign_personal);
     }
-    write_extra(out, version.extra);
     out.end_object();
 }
 
@@ -221,7 +218,6 @@ void write_stored_doc(PrettyWriter& out, const StoredDoc& doc) {
     out.begin_array();
     for (const StoredVersion& version : doc.versions) write_version(out, version);
     out.end_array();
-    write_extra(out, doc.extra);
     out.end_object();
 }
 
@@ -272,7 +268,6 @@ std::string Store::to_json() const {
     out.end_array();
     out.key("next_id");
     out.u64(next_id);
-    write_extra(out, extra);
     out.end_object();
     return out.take();
 }

@@ -23,7 +23,6 @@ struct StoredVersion {
     std::uint64_t created = 0;
     DefinitionDoc doc;
     JsonMap foreign_personal;  // personal values that came with the version from outside
-    JsonMap extra;             // keys of newer clients, kept
 };
 
 struct StoredDoc {
@@ -34,7 +33,6 @@ struct StoredDoc {
     Visibility visibility = Visibility::kPrivate;
     std::uint64_t created = 0;
     std::vector<StoredVersion> versions;  // oldest first; number = position + 1
-    JsonMap extra;                        // keys of newer clients, kept
 
     std::uint32_t latest() const { return static_cast<std::uint32_t>(versions.size()); }
     DashboardSummary summary(const std::vector<std::pair<std::string, std::string>>& users) const;
@@ -49,8 +47,6 @@ struct Store {
     std::vector<std::pair<std::string, std::string>> users;  // (user id, display name), file order
     std::vector<StoredDoc> docs;                             // store order: the order of listings
     std::uint64_t next_id = 0;                               // the number of the last id issued
-    // Keys this client does not know, kept so that a newer client's data survives our saves.
-    JsonMap extra;
 
     // Missing leaves the store as it is; so does a read failure (Io) or a file that is not a
     // valid store (Corrupt, with the reader's message).

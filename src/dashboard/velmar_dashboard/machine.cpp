@@ -202,8 +202,11 @@ void DashboardMachine::on_grants_piece(WorldPiece piece, std::string_view body) 
 void DashboardMachine::on_listing_piece(std::string_view body) {
     // A body that is not a listing (a proxy's error page, a truncated reply) says nothing about
     // which dashboards exist: it fails the world rather than pass for an empty listing.
-    if (auto parsed = json::Document::parse(body); !parsed || !parsed->root().is_array())
-        return world_failed("listing", parsed ? "the listing is not a JSON array" : "the listing is not JSON: " + parsed.error().text());
+    if (auto parsed = json::Document::parse(body); !parsed || !parsed->root().is_array()) {
+        const std::string why = parsed ? "expected a sequence" : parsed.error().text();
+        log::info(kMachineLog, "[velmar-dashboard] listing body is not a JSON array: {}", why);
+        return world_failed("listing", parsed ? "the listing is not a JSON array" : "the listing is not JSON: " + why);
+    }
     std::map<std::int64_t, protocol::DashboardAsset> before;
     if (was_ready_) before = rows_by_id(store_);
     adopt("velmar:AssetList", body);

@@ -92,7 +92,7 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     satellite_frames_.insert(placed_away_.begin(), placed_away_.end());
     rebuild_lists(stage);
     ui_shell::perf_span_accumulate("reconcile.tail", std::chrono::steady_clock::now() - tail_start);
-    hand_off_record(false);
+    perf_timed("reconcile.record_write", [&] { hand_off_record(false); });
 }
 
 bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool end_gestures,
@@ -124,7 +124,9 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
             PanelRecord& record = record_at->second;
             dp::ReconcileResult result;
             if (record.doc_id) {
-                result = dp::reconcile_dashboard(view, record.current, workspace_.overlays[*record.doc_id]);
+                result = perf_timed("reconcile.reconcile", [&] {
+                    return dp::reconcile_dashboard(view, record.current, workspace_.overlays[*record.doc_id]);
+                });
                 if (result.personal_changed) record_dirty_ = true;
             } else {
                 // A create in flight: the personal half has no dashboard id to live under yet.

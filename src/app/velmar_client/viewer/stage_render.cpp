@@ -6,6 +6,7 @@
 #include "dashboard/dashboard_gfx/exec/executor.hpp"
 #include "dashboard/dashboard_gfx/exec/start.hpp"
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/render_core/glyph_raster.hpp"
 #include "platform/fonts.hpp"
 #include "platform/window.hpp"
@@ -99,6 +100,38 @@ void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBl
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
 std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
+}
+
+bool raster_report(const std::vector<gfx::RecordSummary>& records, const std::vector<gfx::RecordSummary>& previews,
+                   dashboard_view::RenderReport& out) {
+    out = {};
+    const auto entry = [](const gfx::RecordSummary& record) {
+        return dashboard_view::RasterReport{record.panel_id,
+                                            {record.width, record.height},
+                                            {record.next_width, record.next_height},
+                                            record.raster_ms,
+                                            record.picture,
+                                            record.retarget_pending};
+    };
+    for (const gfx::RecordSummary& record : records) {
+        if (!record.picture && !record.glass) continue;
+        out.panels.push_back(entry(record));
+        if (record.retarget_pending) ++out.pending_textures;
+    }
+    out.live_kits = out.panels.size();
+    for (const gfx::RecordSummary& preview : previews) out.ghosts.push_back(entry(preview));
+    return !out.panels.empty() || !out.ghosts.empty();
+}
+
+void StageRender::feed_raster_report(shell::WindowId window, dashboard_view::Stage& stage) {
+    dashboard_view::RenderReport report;
+    const std::vector<gfx::RecordSummary> previews =
+        parked_.contains(window) ? handle_->target_previews(target(window)) : std::vector<gfx::RecordSummary>{};
+    const bool rasters = raster_report(target_records(window), previews, report);
+    // The images the frames missed come back as the viewer's content requests (avatar photos).
+    if (parked_.contains(window)) report.content_requests = handle_->take_image_misses(target(window));
+    if (!rasters && report.content_requests.empty()) return;
+    stage.apply_render_report(report);
 }
 
 dashboard::RenderFigures StageRender::take_figures() { return handle_->take_figures(); }

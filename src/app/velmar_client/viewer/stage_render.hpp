@@ -27,6 +27,10 @@ namespace velmar::dashboard_gfx {
 class RenderHandle;
 struct ImageBlob;
 }
+namespace velmar::dashboard_view {
+struct RenderReport;
+class Stage;
+}
 
 namespace velmar::velmar_client {
 
@@ -67,6 +71,11 @@ public:
     std::string adapter_name();
     std::uint32_t max_texture_side();
     std::vector<dashboard_gfx::RecordSummary> target_records(ui_shell_gfx::WindowId window);
+    // Hands the viewer the renderer's account of the window's panel and preview rasters (sizes,
+    // last raster cost, picture held, retarget pending), as the render loop left it after its
+    // last frame, and the images its frames looked for and missed (the content requests). Nothing
+    // while there is neither: a panel drawn straight from its record has no raster to report.
+    void feed_raster_report(ui_shell_gfx::WindowId window, dashboard_view::Stage& stage);
     // Whether the window's last frame left something to draw again (glyphs still rasterising).
     bool work_pending(ui_shell_gfx::WindowId window) const;
     float last_draw_ms() const noexcept { return last_draw_ms_; }
@@ -107,5 +116,10 @@ private:
     std::chrono::steady_clock::time_point epoch_ = std::chrono::steady_clock::now();
     float last_draw_ms_ = 0.0f;
 };
+
+// The viewer's render report of the rastered panels among `records` and of the browser's
+// `previews` (keyed by dashboard id); false when it has nothing to say.
+bool raster_report(const std::vector<dashboard_gfx::RecordSummary>& records,
+                   const std::vector<dashboard_gfx::RecordSummary>& previews, dashboard_view::RenderReport& out);
 
 }  // namespace velmar::velmar_client

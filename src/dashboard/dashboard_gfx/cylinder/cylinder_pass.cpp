@@ -118,9 +118,35 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     const GLint view_h = std::max(px(content.h), 1);
     const GLint view_y = static_cast<GLint>(target.height) - px(content.y) - view_h;
 
+    // A pooled raster target stays while a panel or preview raster of its size and scale class
+    // needs it, or while it was used lately.
+    stage.prune_msaa_rasters([&](const MsaaRaster& raster) {
+        const auto fits = [&](const PanelTextures& set) {
+            const auto [width, height] = set.drawn_size();
+            return width == raster.width && height == raster.height && (set.drawn_scale() > 1.0f) == (raster.scale > 1.0f);
+        };
+        for (const auto& [id, gpu] : panels_)
+            if (gpu->picture && fits(*gpu->picture)) return true;
+        for (const auto& [id, set] : stage.previews())
+            if (set && fits(*set)) return true;
+        return false;
+    });
+
     // The browser's previews, rastered whenever their records change, whatever the ring shows.
     if (!previews_) previews_ = std::make_unique<PreviewRasters>();
     report.pending = previews_->raster(scene.item_rasters, stage, pass);
+    stage.preview_rasters += previews_->rastered();
+    for (const dashboard::ItemRaster& item : scene.item_rasters) {
+        const auto found = stage.previews().find(item.dashboard_id);
+        if (found == stage.previews().end() || !found->second) continue;
+        const PanelTextures& set = *found->second;
+        RecordSummary preview{item.dashboard_id, set.raster_key, set.width(), set.height(), set.content_scale(),
+                              !set.holds_picture(), set.holds_picture(), set.has_pending()};
+        preview.next_width = set.drawn_size()[0];
+        preview.next_height = set.drawn_size()[1];
+        preview.raster_ms = set.last_raster_ms;
+        report.previews.push_back(preview);
+    }
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
@@ -279,10 +305,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         if (picture && gpu->picture && gpu->picture->holds_picture()) {
             // The part of the texture the record was rastered into, at the scale the raster used.
             const PanelTextures& set = *gpu->picture;
-            const float tw = static_cast<float>(std::max(set.width(), 1u)), th = static_cast<float>(std::max(set.height(), 1u));
-            const float density = raster_scale(set.width(), set.height(), record_size.w, record_size.h, scale * set.content_scale());
-            sampling = RasterSampling{density, std::min(record_size.w * density / tw, 1.0f),
-                                      std::min(record_size.h * density / th, 1.0f)};
+            sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
+                                       std::max(record_size.w, 1.0f), std::max(record_size.h, 1.0f));
         }
         Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, on_screen, scale, record_size);
         // A raster's first content row is the texture's last: the body reads its rows downward
@@ -309,6 +333,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                 drawn_at.glass = !set.holds_picture();
                 drawn_at.picture = set.holds_picture();
                 drawn_at.retarget_pending = set.has_pending();
+                drawn_at.next_width = set.drawn_size()[0];
+                drawn_at.next_height = set.drawn_size()[1];
+                drawn_at.raster_ms = set.last_raster_ms;
             }
             report.records.push_back(drawn_at);
         } else if (gpu->record) {
@@ -344,13 +371,17 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     // The cut fill's opaque interiors, nearest first, so the early depth test rejects what they
     // cover; translucent panels stay out of it.
     const bool cut = stage.fill_mode() == FillMode::kCut;
+    // A measurement run (DASH_AB nofar) leaves out every panel turned away from the camera.
+    const bool far_skipped = stage.ab_skips.nofar;
     if (cut && !stage.ab_skips.norects)
         for (auto at = order.rbegin(); at != order.rend(); ++at)
-            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture) pass.draw_opaque_lanes(gpu->layer, pages);
+            if (const PanelGpu* gpu = drawn[*at]; gpu->record && gpu->opaque && !picture && !(far_skipped && !gpu->facing))
+                pass.draw_opaque_lanes(gpu->layer, pages);
 
     // Then each panel farthest first: its ground, its record, its band with the title.
     for (const std::size_t index : order) {
         PanelGpu& gpu = *drawn[index];
+        if (far_skipped && !gpu.facing) continue;
         if (picture && gpu.record && gpu.picture && gpu.picture->holds_picture()) {
             if (!stage.ab_skips.noground) stage.draw_quad(stage.panel_pipeline(), gpu.body.id(), gpu.picture->texture());
         } else if (!stage.ab_skips.noground) {

@@ -69,6 +69,7 @@ struct CylinderReport {
     std::size_t encoded = 0;     // panels whose layer was encoded this frame
     bool pending = false;        // glyphs or a deferred rebuild still to come
     std::vector<RecordSummary> records;
+    std::vector<RecordSummary> previews;  // the browser's previews, by dashboard id
 };
 
 class CylinderPass {

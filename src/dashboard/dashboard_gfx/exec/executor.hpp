@@ -35,6 +35,8 @@ public:
     virtual std::uint32_t sample_count() = 0;
     virtual PixelSize target_size(TargetId window) = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) = 0;
+    virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) { return {}; }
+    virtual std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId /*window*/) { return {}; }
     virtual ExecutorStatus status() = 0;
     virtual void publish(TargetId window, PublishedFrame frame) = 0;
     virtual void post_stage_update(StageUpdate update) = 0;
@@ -71,6 +73,9 @@ public:
     std::string adapter_name();
     PixelSize target_size(TargetId window);
     std::vector<RecordSummary> target_records(TargetId window);
+    std::vector<RecordSummary> target_previews(TargetId window);
+    // The images the window's frames missed since the last take (id, pixel side).
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window);
     ExecutorStatus status();
     void publish(TargetId window, PublishedFrame frame);
     void post_stage_update(StageUpdate update);

@@ -35,6 +35,8 @@ public:
     std::uint32_t sample_count() override;
     PixelSize target_size(TargetId window) override;
     std::vector<RecordSummary> target_records(TargetId window) override;
+    std::vector<RecordSummary> target_previews(TargetId window) override;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override;
     ExecutorStatus status() override;
     void publish(TargetId window, PublishedFrame frame) override;
     void post_stage_update(StageUpdate update) override;

@@ -56,8 +56,8 @@ void note_next_acquire(TargetPacing& pacing, LeadPredictor& predictor, const Nex
     if (acquire.cost_ms < kBlockedAcquireMs) {
         if (predictor.acquire_slop.size() < LeadPredictor::kAcquireSamples) {
             if (predictor.acquire_slop.empty())
-                log::line("dashboard_gfx", fmt::format(" [render] acquire slop measured: {:.3f} ms (the cost of an acquire that did not wait "
-                                                "for the display)",
+                log::line("dashboard_gfx", fmt::format(" [render] acquire slop measured: {:.3f} ms (the acquire-first call's own cost, a "
+                                                "free acquire; c3)",
                                                 acquire.cost_ms));
             predictor.acquire_slop.push_back(std::max(acquire.cost_ms, 0.0f));
         }

@@ -34,6 +34,10 @@ struct RecordSummary {
     bool glass = false;
     bool picture = false;
     bool retarget_pending = false;
+    // A rastered panel's: the size its next raster fills (the pending texture's, else the
+    // texture's) and what its last raster took on the render thread, in ms.
+    std::uint32_t next_width = 0, next_height = 0;
+    float raster_ms = 0.0f;
     bool operator==(const RecordSummary&) const = default;
 };
 
@@ -100,6 +104,11 @@ public:
     virtual bool resize_target(TargetId window, PixelSize size) = 0;
     virtual std::optional<PixelSize> target_size(TargetId window) const = 0;
     virtual std::vector<RecordSummary> target_records(TargetId window) const = 0;
+    // The browser previews the target's last frame showed, keyed by dashboard id (none: no preview).
+    virtual std::vector<RecordSummary> target_previews(TargetId /*window*/) const { return {}; }
+    // The images (id, pixel side) the target's frames looked for and did not find since the last
+    // take; taking them clears them.
+    virtual std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId /*window*/) { return {}; }
 
     // Phase-held presentation: after each present the host takes the next drawable at once and
     // holds it for the target's next frame. Nothing without the phase flag.

@@ -101,8 +101,8 @@ public:
         if (poller_) poller_->start(host_->gpu_completions());
         log::line("dashboard_gfx", fmt::format("[render] gpu.frame meter: {} on {} (THE PACING RE-CUT c1; gpuframe)",
                                         poller_ ? poller_->meter_name() : "Off", host_->backend_name()));
-        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms assumed until an acquire measures it; the wait spins its last "
-                                        "{:.1f} ms only when timers have been waking less than that late",
+        log::line("dashboard_gfx", fmt::format("[render] acquire slop: {:.2f} ms declared until the pass measures it; the wait spins its last "
+                                        "{:.1f} ms only under a measured timer slop below that (c3 THE DERIVED BUDGET)",
                                         static_cast<double>(LeadPredictor::kDefaultAcquireSlopMs), 2.0));
         if (summary_wanted_) summary_.emplace(host_->gpu_clock_present(), phase_, clock_fixed_);
         while (cycle()) {
@@ -402,6 +402,8 @@ private:
             std::lock_guard guard(shared_->lock);
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
+            shared_->previews.erase(command.window);
+            shared_->misses.erase(command.window);
             shared_->pending_work.erase(command.window);
             break;
         }
@@ -590,6 +592,11 @@ private:
                 if (!blocked) status.occluded_mark = false;
             }
             shared_->records[window] = host_->target_records(window);
+            shared_->previews[window] = host_->target_previews(window);
+            // Kept until the frame thread takes them; the host keeps each once and a bounded few.
+            auto& misses = shared_->misses[window];
+            for (const auto& miss : host_->take_image_misses(window))
+                if (misses.size() < 256 && std::find(misses.begin(), misses.end(), miss) == misses.end()) misses.push_back(miss);
         }
     }
 

@@ -26,20 +26,23 @@ RenderHandle start_renderer(std::unique_ptr<RenderHost> host,
         if (auto fixed = dashboard::clock_set_fixed(*options.fixed_step_ms); !fixed) {
             log::line("dashboard_gfx", fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
         } else {
-            log::line("dashboard_gfx", fmt::format("[render] clock: FIXED {:.2f} ms (one process clock on a frame-count grid, stepped "
-                                   "once per root frame and read by the renderer; the wall clock otherwise)",
-                                   *options.fixed_step_ms));
+            log::line("dashboard_gfx",
+                      fmt::format("[render] clock: FIXED {:.2f} ms (M5 S2 commit 1 + the fix's R-3 -- the ONE process clock "
+                                  "on a frame-count grid, stepped once per ROOT FRAME by the golden driver and READ by the "
+                                  "render side; every UI stamp and every descriptor epoch reads the same grid; DASH_GOLDEN's; "
+                                  "the wall clock otherwise)",
+                                  *options.fixed_step_ms));
         }
     }
     if (inline_arm) {
-        log::line("dashboard_gfx", "[render] executor: INLINE (DASH_RENDER_INLINE is set: frames are drawn inside publish on the "
-                   "frame thread; unset it for the render thread)");
+        log::line("dashboard_gfx", "[render] executor: INLINE (DASH_RENDER_INLINE=1 -- the loop body runs inside publish on "
+                                   "the UI thread; unset it for the render thread)");
         auto executor = std::make_unique<InlineExecutor>(std::move(host), std::move(windows));
         executor->set_summary(options.summary);
         return RenderHandle(std::move(executor));
     }
-    log::line("dashboard_gfx", "[render] executor: THREADED (frames are drawn on the dashboard-render thread at normal priority; "
-               "DASH_RENDER_INLINE=1 draws them on the frame thread)");
+    log::line("dashboard_gfx", "[render] executor: THREADED (M4b S1b -- the host on the `dashboard-render` thread at normal "
+                               "priority; DASH_RENDER_INLINE=1 reverts to the inline arm)");
     return RenderHandle(ThreadedExecutor::spawn(std::move(host), std::move(windows), std::move(wake), options.summary,
                                                  options.wait_for_draw));
 }

@@ -1,6 +1,7 @@
 #include "dashboard/dashboard_gfx/exec/threaded_executor.hpp"
 
 #include <cstdio>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -43,23 +44,28 @@ std::unique_ptr<ThreadedExecutor> ThreadedExecutor::spawn(
     host->set_ladder_waker([shared = executor->shared_] { shared->wake(); });
     // The one GL context moves with the host: the render thread makes it current from now on.
     host->release_thread();
-    executor->thread_ = std::thread([host = std::move(host), shared = executor->shared_, wake = std::move(wake),
-                                     ids = std::move(ids), pool = executor->pool_, summary]() mutable {
-        set_current_thread_name("dashboard-render");
-        try {
-            RenderLoop::run(std::move(host), shared, std::move(wake), std::move(ids), std::move(pool), summary);
-        } catch (...) {
-            report_caught_panic(std::current_exception());
-            std::lock_guard guard(shared->lock);
-            shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
-        }
-        platform::end_gl_thread();
-        {
-            std::lock_guard guard(shared->lock);
-            shared->ended = true;
-        }
-        shared->settled.notify_all();
-    });
+    try {
+        executor->thread_ = std::thread([host = std::move(host), shared = executor->shared_, wake = std::move(wake),
+                                         ids = std::move(ids), pool = executor->pool_, summary]() mutable {
+            set_current_thread_name("dashboard-render");
+            try {
+                RenderLoop::run(std::move(host), shared, std::move(wake), std::move(ids), std::move(pool), summary);
+            } catch (...) {
+                report_caught_panic(std::current_exception());
+                std::lock_guard guard(shared->lock);
+                shared->fatal = panic_payload_text(std::current_exception()).value_or("a failure without a text");
+            }
+            platform::end_gl_thread();
+            {
+                std::lock_guard guard(shared->lock);
+                shared->ended = true;
+            }
+            shared->settled.notify_all();
+        });
+    } catch (const std::system_error&) {
+        // No render thread means no frames at all: nothing can go on without it.
+        panic("spawn the render thread");
+    }
     return executor;
 }
 
@@ -188,6 +194,19 @@ std::vector<RecordSummary> ThreadedExecutor::target_records(TargetId window) {
     std::lock_guard guard(shared_->lock);
     auto entry = shared_->records.find(window);
     return entry == shared_->records.end() ? std::vector<RecordSummary>{} : entry->second;
+}
+
+std::vector<std::pair<std::uint64_t, std::uint32_t>> ThreadedExecutor::take_image_misses(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->misses.find(window);
+    return entry == shared_->misses.end() ? std::vector<std::pair<std::uint64_t, std::uint32_t>>{}
+                                          : std::exchange(entry->second, {});
+}
+
+std::vector<RecordSummary> ThreadedExecutor::target_previews(TargetId window) {
+    std::lock_guard guard(shared_->lock);
+    auto entry = shared_->previews.find(window);
+    return entry == shared_->previews.end() ? std::vector<RecordSummary>{} : entry->second;
 }
 
 void ThreadedExecutor::publish(TargetId window, PublishedFrame frame) {

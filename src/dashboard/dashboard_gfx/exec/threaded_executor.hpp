@@ -45,6 +45,8 @@ struct RenderShared {
     std::unordered_map<TargetId, std::shared_ptr<FrameMailbox>, TargetIdHash> mailboxes;
     std::unordered_map<TargetId, TargetStatus, TargetIdHash> status;
     std::unordered_map<TargetId, std::vector<RecordSummary>, TargetIdHash> records;
+    std::unordered_map<TargetId, std::vector<RecordSummary>, TargetIdHash> previews;
+    std::unordered_map<TargetId, std::vector<std::pair<std::uint64_t, std::uint32_t>>, TargetIdHash> misses;
     std::uint32_t frames_posted = 0, updates_posted = 0, wakes = 0, commands_posted = 0;
     bool kick = false;
     bool wake_pending = false;
@@ -92,6 +94,8 @@ public:
     std::uint32_t sample_count() override { return status_.sample_count; }
     PixelSize target_size(TargetId window) override;
     std::vector<RecordSummary> target_records(TargetId window) override;
+    std::vector<RecordSummary> target_previews(TargetId window) override;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override;
     ExecutorStatus status() override { return status_; }
     void publish(TargetId window, PublishedFrame frame) override;
     void post_stage_update(StageUpdate update) override;

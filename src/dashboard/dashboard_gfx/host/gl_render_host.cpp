@@ -1,10 +1,15 @@
 #include "dashboard/dashboard_gfx/host/gl_render_host.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
 
 #include <epoxy/gl.h>
 
+#include <fmt/format.h>
+
+#include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
@@ -16,6 +21,7 @@
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "paint/render_core/renderers.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/gpu.hpp"
 
 namespace velmar::dashboard_gfx {
@@ -88,6 +94,7 @@ public:
         StageRenderer& stage = *stage_;
         figures.lod_rasters = std::exchange(stage.lod_rasters, 0);
         figures.lod_ms = std::exchange(stage.lod_raster_ms, 0.0f);
+        figures.thumbnails = std::exchange(stage.preview_rasters, 0);
         figures.rebuilds = std::exchange(stage.rebuilds, 0);
         figures.deferred = std::exchange(stage.deferred, 0);
         if (DirectSlot* slot = stage.direct_slot(); slot && slot->ladder) {
@@ -116,6 +123,8 @@ public:
 
     void remove_target(TargetId window) override {
         // The device's first window stays as long as the device; only its drawing stops.
+        if (auto found = targets_.find(window); found != targets_.end())
+            for (const RecordSummary& preview : found->second.previews) stage_->previews().erase(preview.panel_id);
         targets_.erase(window);
         std::erase(order_, window);
     }
@@ -126,7 +135,14 @@ public:
         ui_shell_gfx::WindowTarget& target = surface(window);
         size = {std::max(size.width, 1u), std::max(size.height, 1u)};
         if (target.width == size.width && target.height == size.height) return false;
+        const bool timed = ui_shell::perf_recording();
+        const auto started = std::chrono::steady_clock::now();
         gpu_->resize_targets(target, size.width, size.height);
+        if (timed)
+            ui_shell::perf_mark_count("resize.configure.us",
+                                      static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                                     std::chrono::steady_clock::now() - started)
+                                                                     .count()));
         return true;
     }
 
@@ -140,6 +156,15 @@ public:
     std::vector<RecordSummary> target_records(TargetId window) const override {
         auto entry = targets_.find(window);
         return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.records;
+    }
+    std::vector<RecordSummary> target_previews(TargetId window) const override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? std::vector<RecordSummary>{} : entry->second.previews;
+    }
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> take_image_misses(TargetId window) override {
+        auto entry = targets_.find(window);
+        return entry == targets_.end() ? std::vector<std::pair<std::uint64_t, std::uint32_t>>{}
+                                       : std::exchange(entry->second.misses, {});
     }
 
     void set_phase(bool on) override { phase_ = on; }
@@ -180,11 +205,17 @@ public:
     std::uint64_t image_generation() const override { return stage_->image_generation(); }
 
     std::optional<FrameResult> frame(TargetId window, const PublishedFrame& frame, double now_ms) override {
+        if (!targets_.contains(window)) panic("a target this host owns");
         Target& target = entry(window);
-        if (std::holds_alternative<Withdrawn>(target.state)) return std::nullopt;
+        // A target out of normal acquiring is refused before any GPU work, and counted.
+        if (std::holds_alternative<Withdrawn>(target.state)) {
+            ui_shell::perf_mark("acquire.guard_refused", 1);
+            return std::nullopt;
+        }
         ui_shell_gfx::WindowTarget& drawable = surface(window);
         const auto started = std::chrono::steady_clock::now();
         if (!gpu_->begin_frame(drawable)) {
+            if (!std::holds_alternative<Settled>(target.state)) ui_shell::perf_mark("acquire.guard_refused", 1);
             target.state = RetryAt{std::chrono::steady_clock::now() + period_};
             return std::nullopt;
         }
@@ -230,7 +261,8 @@ private:
     FrameResult draw_sheet(Target& target, ui_shell_gfx::WindowTarget& drawable, const SheetContent& sheet, float scale,
                            std::chrono::steady_clock::time_point started) {
         target.records.clear();
-        const SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        SheetReport report = sheet_layer(target).draw(sheet, *stage_, {drawable.width, drawable.height}, scale);
+        keep_misses(target, report.misses);
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.wants_frame;
         return result;
@@ -294,10 +326,16 @@ private:
         }
         if (stamps) clock_.write_stamp(stamps->base + 3);
         target.records = std::move(report.records);
+        target.previews = std::move(report.previews);
         // A sheet of the stage frame (the in-scene dashboard browser) lies over the ring.
         bool sheet_pending = false;
-        if (frame.sheet)
-            sheet_pending = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale).wants_frame;
+        if (frame.sheet) {
+            SheetReport sheet = sheet_layer(target).draw(*frame.sheet, *stage_, {drawable.width, drawable.height}, scale);
+            sheet_pending = sheet.wants_frame;
+            keep_misses(target, sheet.misses);
+        }
+        keep_misses(target, stage_->image_misses());
+        stage_->image_misses().clear();
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         FrameResult result = finish(target, drawable, started);
         result.pending_work = report.pending || sheet_pending;
@@ -312,6 +350,17 @@ private:
     bool glyphs_landed(std::chrono::milliseconds patience) {
         DirectSlot* slot = stage_->direct_slot();
         return slot && slot->ladder && slot->ladder->wait_idle(patience);
+    }
+
+    // The frame's image misses wait on the target for the frame thread, each once; a window
+    // whose frames nobody takes keeps at most a bounded few.
+    static void keep_misses(Target& target, const std::vector<ImageMiss>& misses) {
+        constexpr std::size_t kKept = 256;
+        for (const ImageMiss& miss : misses) {
+            const std::pair<std::uint64_t, std::uint32_t> key{miss.key, miss.side};
+            if (target.misses.size() < kKept && std::find(target.misses.begin(), target.misses.end(), key) == target.misses.end())
+                target.misses.push_back(key);
+        }
     }
 
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
@@ -347,6 +396,8 @@ private:
         std::unique_ptr<ui_shell_gfx::WindowTarget> surface;  // null: the device's first target
         AcquireState state = Settled{};
         std::vector<RecordSummary> records;
+        std::vector<RecordSummary> previews;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> misses;  // until the frame thread takes them
         bool readback_requested = false;
         std::optional<std::string> readback;
         std::unique_ptr<SheetLayer> sheet;  // made on the first sheet frame with layers
@@ -411,6 +462,9 @@ std::expected<std::unique_ptr<RenderHost>, std::string> boot_gl_host(
     (*stage)->lod_k = options.lod_k;
     (*stage)->lod_glass = options.lod_glass;
     (*stage)->lod_ms = options.lod_ms;
+    if (options.lod_k != 8 || std::abs(options.lod_ms - 6.0f) > 0.000001f || options.lod_glass != 3)
+        log::line("dashboard_gfx", fmt::format("[viewer] LOD raster budget: k={}, allowance {:.1f} ms, glass {}", options.lod_k,
+                                               static_cast<double>(options.lod_ms), options.lod_glass));
     (*stage)->ab_skips = options.ab_skips;
     auto host = std::make_unique<GlRenderHost>(std::move(*gpu), std::move(*rects), std::move(*stage), options);
     host->adopt_first(windows.front().first);

@@ -321,6 +321,15 @@ const PanelTextures* StageRenderer::preview_picture(std::uint64_t id) const {
     return found != previews_.end() && found->second->holds_picture() ? found->second.get() : nullptr;
 }
 
+void StageRenderer::prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed) {
+    constexpr std::uint64_t kKeptFrames = 600;
+    std::erase_if(msaa_rasters_, [&](const MsaaRaster& raster) {
+        if (needed(raster) || ladder_frame_ - std::min(raster.last_used, ladder_frame_) < kKeptFrames) return false;
+        if (raster.texture) glDeleteTextures(1, &raster.texture);
+        return true;
+    });
+}
+
 std::size_t StageRenderer::msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale) {
     const bool supersampled = scale > 1.0f;
     for (std::size_t index = 0; index < msaa_rasters_.size(); ++index) {

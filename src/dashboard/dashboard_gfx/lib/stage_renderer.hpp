@@ -153,6 +153,9 @@ public:
     render_core::Quads& image_quads() { return *image_quads_; }
     render_core::Quads& picture_quads() { return *picture_quads_; }
     std::vector<MsaaRaster>& msaa_rasters() { return msaa_rasters_; }
+    // Drops the multisampled raster targets that no raster needs (`needed` says no) and that no
+    // raster used in the last 600 frames; the others keep their order.
+    void prune_msaa_rasters(const std::function<bool(const MsaaRaster&)>& needed);
     // The dashboard previews' rasters, shared by every target, by preview id.
     std::unordered_map<std::uint64_t, std::unique_ptr<PanelTextures>>& previews() { return previews_; }
     // The preview's set when it holds a finished picture; null otherwise.
@@ -195,6 +198,7 @@ public:
     std::uint32_t rebuilds = 0, deferred = 0, deferred_frame = 0, flat_builds = 0;
     float flat_build_ms = 0.0f;
     std::uint32_t lod_rasters = 0;  // picture-path panel rasters
+    std::uint32_t preview_rasters = 0;  // the browser's previews
     float lod_raster_ms = 0.0f;
 };
 

@@ -52,10 +52,14 @@ TEST(EnvFlag, OnFormsAndOffForms) {
 }
 
 TEST(StartRenderer, ExecutorLineFollowsTheSwitch) {
+    constexpr const char* kThreadedLine =
+        "[render] executor: THREADED (M4b S1b -- the host on the `dashboard-render` thread at normal priority; "
+        "DASH_RENDER_INLINE=1 reverts to the inline arm)\n";
+    constexpr const char* kInlineLine =
+        "[render] executor: INLINE (DASH_RENDER_INLINE=1 -- the loop body runs inside publish on the UI thread; unset "
+        "it for the render thread)\n";
     constexpr std::pair<const char*, const char*> kCases[] = {
-        {nullptr, "[render] executor: THREADED ("}, {"TRUE", "[render] executor: INLINE ("},
-        {" 1 ", "[render] executor: INLINE ("},    {"off", "[render] executor: THREADED ("},
-    };
+        {nullptr, kThreadedLine}, {"TRUE", kInlineLine}, {" 1 ", kInlineLine}, {"off", kThreadedLine}};
     for (auto [value, line] : kCases) {
         SCOPED_TRACE(value ? value : "(unset)");
         if (value) {
@@ -72,7 +76,6 @@ TEST(StartRenderer, ExecutorLineFollowsTheSwitch) {
         }
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find(line), std::string::npos) << err;
-        EXPECT_EQ(err.find("UI thread"), std::string::npos);
     }
     unsetenv("DASH_RENDER_INLINE");
 }

@@ -130,7 +130,7 @@ TEST(PhasePacing, NextAcquireLearnsFromBlockedAcquiresOnly) {
     note_next_acquire(pacing, predictor, {start, 0.25f, 0.0}, context);
     note_next_acquire(pacing, predictor, {start + 1ms, 0.4f, 1.0}, context);
     const std::string lines = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lines, " [render] acquire slop measured: 0.250 ms (the cost of an acquire that did not wait for the display)\n");
+    EXPECT_EQ(lines, " [render] acquire slop measured: 0.250 ms (the acquire-first call's own cost, a free acquire; c3)\n");
     EXPECT_EQ(predictor.acquire_slop, (std::vector<float>{0.25f, 0.4f}));
     EXPECT_FALSE(pacing.last_acquire);
     EXPECT_FALSE(pacing.measured_period);

@@ -128,6 +128,23 @@ TEST_F(DirectGl, StageAppliesImagesAndPoolsRasterTargets) {
     EXPECT_EQ(s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.5f), super);
 }
 
+TEST_F(DirectGl, PooledRasterTargetsGoWhenNoRasterNeedsThemForAWhile) {
+    auto stage = StageRenderer::create(4);
+    ASSERT_TRUE(stage) << stage.error();
+    StageRenderer& s = **stage;
+    s.msaa_target(GL_SRGB8_ALPHA8, 64, 32, 1.0f);
+    s.msaa_target(GL_SRGB8_ALPHA8, 128, 64, 1.0f);
+    const auto needs_wide = [](const MsaaRaster& raster) { return raster.width == 128; };
+    s.prune_msaa_rasters(needs_wide);
+    EXPECT_EQ(s.msaa_rasters().size(), 2u) << "used lately: both stay";
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 600; ++frame) s.set_fill(no_fonts, false, false);
+    testing::internal::GetCapturedStderr();
+    s.prune_msaa_rasters(needs_wide);
+    ASSERT_EQ(s.msaa_rasters().size(), 1u);
+    EXPECT_EQ(s.msaa_rasters()[0].width, 128u) << "the needed one stays whatever its age";
+}
+
 TEST(StageSources, PanelMeshAndShaderPatches) {
     const PanelMesh mesh = panel_mesh();
     ASSERT_EQ(mesh.vertices.size(), 98u);

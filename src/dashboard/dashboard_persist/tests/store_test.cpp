@@ -31,7 +31,7 @@ TEST(StoreFile, WritesTheDocumentedLayoutAndReadsItBack) {
     doc.owner = "analyst";
     doc.name = "Morning \"view\"\\\n\u00e9";
     doc.created = 1733140800000;
-    doc.versions.push_back({"analyst", 1733140800000, DefinitionDoc{}, {}, {}});
+    doc.versions.push_back({"analyst", 1733140800000, DefinitionDoc{}, {}});
     store.docs.push_back(doc);
     const std::string text = store.to_json();
     const std::string head = R"({
@@ -75,9 +75,10 @@ TEST(StoreFile, ReaderAcceptsMoreThanTheWriterProduces) {
     EXPECT_NE(text.find("\"visibility\": \"organisation\""), std::string::npos);
     EXPECT_NE(text.find("\"foreign_personal\": {\n"), std::string::npos);
     EXPECT_NE(text.find("\"w\": 1.50"), std::string::npos);
-    // Keys of a newer client survive a save, after the known ones.
-    EXPECT_NE(text.find("\"next_id\": 3,\n  \"future\": {\n    \"b\": 1,\n    \"a\": 2\n  }\n}"), std::string::npos);
-    EXPECT_NE(text.find("\"versions\": [],\n      \"seen\": true"), std::string::npos);
+    // Keys the store does not know are read past and gone after the save.
+    EXPECT_NE(text.find("\"next_id\": 3\n}"), std::string::npos);
+    EXPECT_EQ(text.find("future"), std::string::npos);
+    EXPECT_EQ(text.find("seen"), std::string::npos);
 }
 
 TEST(StoreFile, Refusals) {
@@ -264,27 +265,27 @@ TEST(MockStore, DeletedIdsAreNeverReissued) {
 TEST(MockStore, SummaryNamesTheOwner) {
     Store store;
     store.users = {{"ana", "Ana A."}};
-    StoredDoc doc{"d-1", "bo", "n", "", Visibility::kPrivate, 4, {}, {}};
+    StoredDoc doc{"d-1", "bo", "n", "", Visibility::kPrivate, 4, {}};
     EXPECT_EQ(doc.summary(store.users).owner_name, "bo");
     EXPECT_EQ(doc.summary(store.users).updated, 4u);
     doc.owner = "ana";
-    doc.versions.push_back({"ana", 9, {}, {}, {}});
+    doc.versions.push_back({"ana", 9, {}, {}});
     EXPECT_EQ(doc.summary(store.users).owner_name, "Ana A.");
     EXPECT_EQ(doc.summary(store.users).updated, 9u);
 }
 
 TEST(StorePad, CopiesUnderFreshNames) {
     Store store;
-    store.docs.push_back({"d-1", "ana", "Risk", "", Visibility::kOrganisation, 0, {{"ana", 0, {}, {}, {}}}, {}});
-    store.docs.push_back({"d-2", "ana", "Empty", "", Visibility::kPrivate, 0, {}, {}});
-    store.docs.push_back({"d-3", "ana", "Risk (3)", "", Visibility::kPrivate, 0, {{"ana", 0, {}, {}, {}}}, {}});
+    store.docs.push_back({"d-1", "ana", "Risk", "", Visibility::kOrganisation, 0, {{"ana", 0, {}, {}}}});
+    store.docs.push_back({"d-2", "ana", "Empty", "", Visibility::kPrivate, 0, {}});
+    store.docs.push_back({"d-3", "ana", "Risk (3)", "", Visibility::kPrivate, 0, {{"ana", 0, {}, {}}}});
     store.next_id = 3;
     EXPECT_EQ(store.pad_to(6), (std::vector<DashboardDocId>{"d-4", "d-5", "d-6"}));
     std::vector<std::string> names;
     for (const StoredDoc& doc : store.docs) names.push_back(doc.name);
     EXPECT_EQ(names, (std::vector<std::string>{"Risk", "Empty", "Risk (3)", "Risk (2)", "Risk (3) (2)", "Risk (4)"}));
     Store unversioned;
-    unversioned.docs.push_back({"d-1", "ana", "E", "", Visibility::kPrivate, 0, {}, {}});
+    unversioned.docs.push_back({"d-1", "ana", "E", "", Visibility::kPrivate, 0, {}});
     EXPECT_TRUE(unversioned.pad_to(5).empty());
 }
 

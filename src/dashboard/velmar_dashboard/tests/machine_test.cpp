@@ -130,6 +130,8 @@ TEST(DashboardMachine, TheListingSummarySaysWhatTheBodyHeld) {
         const auto said = log.matching(line.substr(0, line.find(':')));
         ASSERT_EQ(said.size(), 1u);
         EXPECT_EQ(said.front().message, line);
+        const bool refused = line.find("world fetch failed") != std::string_view::npos;
+        EXPECT_EQ(log.matching("[velmar-dashboard] listing body is not a JSON array: ").size(), refused ? 1u : 0u);
     }
 }
 

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/velmar_client/viewer/stage_render.hpp"
+#include "dashboard/dashboard_view/viewer/stage.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+dashboard_gfx::RecordSummary drawn(std::uint64_t id, bool picture, bool glass, bool retarget) {
+    dashboard_gfx::RecordSummary record;
+    record.panel_id = id;
+    record.width = 640, record.height = 400;
+    record.next_width = retarget ? 1280 : 640, record.next_height = retarget ? 800 : 400;
+    record.raster_ms = 3.5f;
+    record.picture = picture, record.glass = glass, record.retarget_pending = retarget;
+    return record;
+}
+
+TEST(StageRenderReport, CarriesOnlyRasteredPanels) {
+    dashboard_view::RenderReport report;
+    // Panels drawn straight from their records have no raster: no report at all.
+    EXPECT_FALSE(raster_report({drawn(1, false, false, false), drawn(2, false, false, true)}, {}, report));
+    EXPECT_TRUE(report.panels.empty());
+
+    ASSERT_TRUE(raster_report({drawn(1, false, false, false), drawn(2, true, false, false), drawn(3, false, true, true)},
+                              {}, report));
+    ASSERT_EQ(report.panels.size(), 2u);
+    const dashboard_view::RasterReport& picture = report.panels[0];
+    EXPECT_EQ(picture.id, 2u);
+    EXPECT_EQ(picture.raster, (std::array<std::uint32_t, 2>{640, 400}));
+    EXPECT_EQ(picture.target, (std::array<std::uint32_t, 2>{640, 400}));
+    EXPECT_FLOAT_EQ(picture.cost_ms, 3.5f);
+    EXPECT_TRUE(picture.up_to_date);
+    EXPECT_FALSE(picture.retarget);
+    const dashboard_view::RasterReport& glass = report.panels[1];
+    EXPECT_EQ(glass.id, 3u);
+    EXPECT_EQ(glass.target, (std::array<std::uint32_t, 2>{1280, 800}));
+    EXPECT_FALSE(glass.up_to_date);
+    EXPECT_TRUE(glass.retarget);
+    EXPECT_EQ(report.live_kits, 2u);
+    EXPECT_EQ(report.pending_textures, 1u);
+    EXPECT_TRUE(report.ghosts.empty());
+}
+
+TEST(StageRenderReport, CarriesThePreviewsByDashboard) {
+    dashboard_view::RenderReport report;
+    // A browser preview is always rastered, also while every panel is drawn from its record.
+    ASSERT_TRUE(raster_report({drawn(1, false, false, false)}, {drawn(7, false, true, false)}, report));
+    EXPECT_TRUE(report.panels.empty());
+    EXPECT_EQ(report.live_kits, 0u);
+    ASSERT_EQ(report.ghosts.size(), 1u);
+    EXPECT_EQ(report.ghosts[0].id, 7u);
+    EXPECT_FLOAT_EQ(report.ghosts[0].cost_ms, 3.5f);
+    EXPECT_FALSE(report.ghosts[0].up_to_date);
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
