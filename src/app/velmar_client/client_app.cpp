@@ -926,14 +926,19 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     }
     const bool capture = golden_capture_ && !golden_elsewhere();
     if (capture) renderer_->request_readback(window);
+    // The layers over the stage count why they keep the window painting, as the stage's advance does.
+    const auto live = [](bool reason, const char* mark) {
+        if (reason) ui_shell::perf_mark(mark, 1);
+        return reason;
+    };
     if (persist_drive_) {
-        moving = persist_drive_->advance(dt) || moving;
+        moving = live(persist_drive_->advance(dt), "live.viewer.dialog") || moving;
         if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
-    if (root_input_) moving = root_input_->advance(dt) || moving;
+    if (root_input_) moving = live(root_input_->advance(dt), "live.viewer.dialog") || moving;
     OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
     if (app_->share_room) {
-        moving = app_->share_room->tick(dt) || moving;
+        moving = live(app_->share_room->tick(dt), "live.viewer.modal") || moving;
         if (app_->share_room->visible())
             overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 if (under) under(sink, host);
@@ -957,7 +962,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
             persist_drive_->paint_dialog(sink, host);
         };
     const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
-    if (root_browser_) moving = root_browser_->advance(dt) || moving;
+    if (root_browser_) moving = live(root_browser_->advance(dt), "live.viewer.browser") || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
     if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));
     // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.

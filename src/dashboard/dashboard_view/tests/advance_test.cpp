@@ -118,5 +118,46 @@ TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
     EXPECT_EQ(stage.idle_seconds(), 0.0f);
 }
 
+TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
+    for (int count = 0; count < 3; ++count) add();
+    std::ostringstream lines;
+    const auto show = [&](SurfaceRect area) {
+        stage.advance(0.016f, area);
+        const ViewerFrame out = stage.frame(area, 1.0f, lines);
+        stage.scene(out, 1, {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}, 1.0f);
+        return out;
+    };
+    stage.fit_camera(show(window).stage);
+    const auto gliding = [&] { return dashboard::blend_running(stage.viewer().motion.pose_blend, stage.viewer().now_ms()); };
+    show(SurfaceRect{0, 0, 1280.4f, 800});
+    EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";
+
+    const float before = stage.camera_distance_now();
+    show(SurfaceRect{0, 0, 700, 800});
+    ASSERT_TRUE(gliding()) << "the ring glides to the new area";
+    ASSERT_TRUE(stage.viewer().motion.distance_from);
+    EXPECT_NEAR(*stage.viewer().motion.distance_from, before, 1e-4f) << "from where the camera stood";
+    EXPECT_FLOAT_EQ(stage.viewer().distance, stage.fitted_distance());
+    EXPECT_GT(stage.viewer().distance, before) << "a narrower stage needs the camera farther out";
+}
+
+TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
+    add();
+    std::ostringstream lines;
+    const ViewerFrame out = stage.frame(window, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(out, 1, {1280, 800}, 1.0f);
+    const float x = out.stage.x + out.stage.width / 2.0f, y = out.stage.y + out.stage.height / 2.0f;
+    ASSERT_TRUE(stage.hit_panel(x, y)) << "the only panel stands at the centre";
+    stage.select_panel(0);
+    stage.escape_selected();
+    stage.viewer().zoom().blend.duration_ms = 0.0;  // as 450 ms later
+    stage.pointer_moved(x, y);
+    stage.hovered_panel.reset();
+    stage.advance(0.016f, window);
+    EXPECT_EQ(stage.viewer().selected, std::nullopt);
+    EXPECT_EQ(stage.hovered_panel, std::optional<std::size_t>(0));
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view

@@ -259,6 +259,7 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     label.selection.from = 0.04f, label.selection.to = 0.04f;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "still rising at 0.04";
     label.selection.from = label.selection.to = 1.0f;
+    label.emphasis.from = label.emphasis.to;  // both channels settled: no pill keeps the window awake
     const std::uint64_t id = rig.stage.panels()[*front].id;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
@@ -294,15 +295,18 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
     EXPECT_TRUE(rig.stage.ghost_hit(gx, gy));
     EXPECT_EQ(rig.stage.hit_panel(gx, gy), std::nullopt);
     EXPECT_FALSE(rig.stage.on_empty_stage(gx, gy));
-    const auto published_ring = [&]() -> std::optional<float> {
+    // The ring's glow as the renderer reads it, `later_ms` from now.
+    const auto published_ring = [&](double later_ms = 0.0) -> std::optional<float> {
         const dashboard::Scene scene = rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
         if (!scene.ghost) return std::nullopt;
-        return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms());
+        return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms() + later_ms);
     };
     EXPECT_EQ(published_ring(), 0.0f) << "the renderer is handed the ghost, its ring dark";
     rig.stage.pointer_moved(gx, gy);
     EXPECT_TRUE(rig.stage.ghost_hovered());
-    EXPECT_EQ(published_ring(), 1.0f) << "and lit under the pointer";
+    EXPECT_LT(*published_ring(), 0.5f) << "the glow rises under the pointer";
+    EXPECT_EQ(published_ring(261.0), 1.0f) << "and is whole after 260 ms";
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("ghost"));
     rig.stage.press(gx, gy);
     rig.stage.release();
     EXPECT_TRUE(rig.stage.take_ghost_click());

@@ -12,11 +12,18 @@ constexpr float kAutoSpin = 0.25f;  // rad/s
 constexpr float kRest = 1e-4f;
 constexpr double kZoomMs = 450.0;  // a whole zoom in or out
 constexpr double kFlipMs = 250.0;  // the flat view's hand-over to a neighbour
+constexpr double kHighlightMs = 260.0;  // the ghost pane's whole glow rise or fall
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
 
 bool orbit_settled(const dashboard::Orbit& orbit, double now) {
     return !(orbit.epsilon < std::fabs(orbit.velocity - orbit.steady) && now < dashboard::orbit_settle_ms(orbit));
+}
+
+float orbit_velocity(const dashboard::Orbit& orbit, double now) {
+    if (orbit_settled(orbit, now)) return orbit.steady;
+    const double age_s = std::max((now - orbit.start_ms) / 1000.0, 0.0);
+    return orbit.steady + (orbit.velocity - orbit.steady) * std::exp(-orbit.friction * static_cast<float>(age_s));
 }
 
 }  // namespace
@@ -114,13 +121,54 @@ bool Stage::step_flat(int step) {
 std::optional<std::string_view> Stage::live_channel(double now) const {
     dashboard::Scene motion_only;
     motion_only.motion = viewer_.motion;
-    for (const dashboard::Blend& presence : viewer_.panel_presence) {
+    for (std::size_t index = 0; index < viewer_.panel_presence.size(); ++index) {
         dashboard::ScenePanel panel;
-        panel.presence = presence;
+        panel.presence = viewer_.panel_presence[index];
+        if (index < preview_labels_.size()) {
+            panel.pill_a = preview_labels_[index].emphasis;
+            panel.pill_b = preview_labels_[index].selection;
+        }
         motion_only.panels.push_back(std::move(panel));
     }
+    if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.blend = highlight_};
     motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
     return dashboard::scene_live_channel(motion_only, now);
+}
+
+float Stage::spin_to(float angle, double now) {
+    dashboard::Orbit& orbit = viewer_.yaw();
+    float velocity = orbit_velocity(orbit, now);
+    if (orbit.steady == 0.0f && std::fabs(velocity) < kRest) {
+        orbit.start_ms = 0.0;
+        orbit.friction = 1.0f;
+        velocity = 0.0f;
+    } else {
+        orbit.start_ms = now;
+        orbit.friction = 6.0f;
+    }
+    orbit.velocity = velocity;
+    orbit.epsilon = kRest;
+    orbit.angle = angle;
+    return velocity;
+}
+
+void Stage::anchor_camera_move() {
+    dashboard::SceneMotion& motion = viewer_.motion;
+    if (!motion.distance_from || !dashboard::blend_running(motion.pose_blend, viewer_.now_ms())) return;
+    motion.yaw_from = dashboard::orbit_angle(motion.orbit, viewer_.now_ms());
+    motion.pitch_from = viewer_.pitch;
+}
+
+bool Stage::set_ghost_hover(bool hovered, double now) {
+    if (hovered == ghost_hovered_) return false;
+    ghost_hovered_ = hovered;
+    const float target = hovered ? 1.0f : 0.0f;
+    const float value = highlight_.present() ? dashboard::blend_linear(highlight_, now) : 0.0f;
+    highlight_ = std::fabs(target - value) < 1e-6f
+                     ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = target, .to = target, .easing = 0}
+                     : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(target - value) * kHighlightMs,
+                                        .from = value, .to = target, .easing = 0};
+    return true;
 }
 
 std::optional<std::uint64_t> Stage::take_closed_panel() {
@@ -150,12 +198,23 @@ bool Stage::advance(float dt, SurfaceRect window) {
                         viewer_.motion.orbit.pitch};
     }
     const bool resized = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    // The next frame glides the ring and the camera to the fit of the new area.
+    if (resized) refit_pending_ = true;
 
-    // A zoom out that has ended drops the selection.
+    // A press on the stage or the docked view puts the ghost pane's glow out.
+    if (pointer_down || is_flat()) set_ghost_hover(false, now);
+
+    // A zoom out that has ended drops the selection; the pointer then hovers what it rests on.
     dashboard::Blend& zoom = viewer_.zoom().blend;
     if (!viewer_.docked && zoom.present() && zoom.to == 0.0f && settled(zoom, now)) {
         zoom = dashboard::Blend::absent();
+        const bool had_selection = viewer_.selected.has_value();
         viewer_.selected.reset();
+        if (had_selection && !pointer_down && framed_) {
+            hovered_panel = hit_panel(last_pointer_[0], last_pointer_[1]);
+            set_ghost_hover(ghost_hit(last_pointer_[0], last_pointer_[1]), now);
+            if (ghost_hovered_) hovered_panel.reset();
+        }
     }
 
     // The ring spins by itself only when nothing holds it; a change of speed eases from the
@@ -167,11 +226,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     dashboard::Orbit& orbit = viewer_.motion.orbit;
     if (spin != orbit.steady) {
         const float angle = dashboard::orbit_angle(orbit, now);
-        const float velocity =
-            orbit_settled(orbit, now)
-                ? orbit.steady
-                : orbit.steady + (orbit.velocity - orbit.steady) *
-                                     std::exp(-orbit.friction * static_cast<float>(std::max((now - orbit.start_ms) / 1000.0, 0.0)));
+        const float velocity = orbit_velocity(orbit, now);
         if (spin == 0.0f && std::fabs(velocity) < kRest) {
             orbit.start_ms = 0.0;
             orbit.velocity = 0.0f;
@@ -267,11 +322,14 @@ bool Stage::advance(float dt, SurfaceRect window) {
     }
     if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
 
+    const bool overlay_live = step_path_overlay(dt);
+
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
+    if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live;
+    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live;
 }
 
 }  // namespace velmar::dashboard_view

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -128,6 +129,18 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
             extent[0], extent[1], megabytes);
     }
     out.stage_extent = stage_extent_;
+    if (std::exchange(refit_pending_, false) && !panels_.empty()) {
+        // A new ring area: the camera glides to the new fit; panels glide too when a glide was
+        // already under way, else they stand at their new places at once.
+        const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
+        begin_repose();
+        if (!gliding) {
+            repose_from_.clear();
+            ghost_from_.reset();
+        }
+        ring_view_ = out.stage;
+        viewer_.distance = fitted_distance();
+    }
     ring_view_ = out.stage;
     framed_ = true;
     chrome_scale_ = scale;
@@ -208,7 +221,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
-        if (path_overlay_) paint_path_overlay(panel, record);
+        if (path_overlay_fade_ > 0.0f) paint_path_overlay(panel, record);
         panel.dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
@@ -383,6 +396,18 @@ void Stage::set_path_overlay(bool shown) {
     if (std::exchange(path_overlay_, shown) != shown) flat_record_.reset();
 }
 
+bool Stage::step_path_overlay(float dt) {
+    const float target = path_overlay_ ? 1.0f : 0.0f;
+    if (path_overlay_fade_ == target) return false;
+    const float step = dt / kPathOverlaySeconds;
+    const float next = path_overlay_fade_ < target ? std::min(path_overlay_fade_ + step, target)
+                                                   : std::max(path_overlay_fade_ - step, target);
+    if (!std::isnan(next)) path_overlay_fade_ = next;
+    // The docked page is recorded again with the overlay at its new strength.
+    flat_record_.reset();
+    return path_overlay_fade_ != target;
+}
+
 void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
     const std::vector<std::pair<std::string, docking::PanelId>> paths = pane_paths(panel.surface->layout_tree());
     constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
@@ -397,8 +422,10 @@ void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
         // The pane's lower right corner: clear of its toolbar and of its first rows.
         const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,
                                   width, kLine + 4.0f};
-        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f});
-        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, 0xFFFFFFFF, pill);
+        const float fade = std::clamp(path_overlay_fade_, 0.0f, 1.0f);
+        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f * fade});
+        const auto alpha = static_cast<std::uint32_t>(std::lround(255.0f * fade));
+        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, (alpha << 24) | 0x00FFFFFFu, pill);
     }
     std::vector<GlyphRecord> glyphs;
     text.flush(fonts_, glyphs);

@@ -223,7 +223,7 @@ std::array<float, 5> Stage::top_bar_slot() const {
 bool Stage::pointer_left() {
     const bool hovered = hovered_panel.has_value() || ghost_hovered_;
     hovered_panel.reset();
-    ghost_hovered_ = false;
+    set_ghost_hover(false, viewer_.now_ms());
     chrome_press_ = false;
     layers_pointer_left();
     const bool chrome = chrome_.pointer_left();
