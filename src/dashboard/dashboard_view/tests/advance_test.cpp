@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -157,6 +158,27 @@ TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
     stage.advance(0.016f, window);
     EXPECT_EQ(stage.viewer().selected, std::nullopt);
     EXPECT_EQ(stage.hovered_panel, std::optional<std::size_t>(0));
+}
+
+TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
+    stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+    std::ostringstream lines;
+    const ViewerFrame out = stage.frame(window, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(out, 1, {1280, 800}, 1.0f);
+    PreviewLabel& label = stage.preview_labels()[0];
+    ASSERT_GT(label.width, 220.0f);
+    stage.advance(0.016f, window);
+    // The curved ring: the caption width less the margins (8 + 6 + 22 + 6), in whole steps of 8.
+    EXPECT_EQ(label.max_width, 176.0f);
+
+    label.max_width = std::numeric_limits<float>::infinity();
+    stage.begin_repose();
+    EXPECT_TRUE(stage.advance(0.016f, window)) << "a held width keeps the window painting";
+    EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity()) << "not while the camera glides";
+    stage.viewer().motion.pose_blend.duration_ms = 0.0;  // as 440 ms later
+    stage.advance(0.016f, window);
+    EXPECT_EQ(label.max_width, 176.0f) << "applied once the camera stands";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
@@ -133,6 +134,31 @@ std::optional<std::string_view> Stage::live_channel(double now) const {
     if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.blend = highlight_};
     motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
     return dashboard::scene_live_channel(motion_only, now);
+}
+
+bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
+    if (index >= preview_labels_.size() || index >= panels_.size()) return false;
+    const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    if (!at.visible) return false;
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    // On a curved ring a caption may take the whole caption width; the flatter the ring, the more
+    // it keeps to the height its panel shows on screen (in label pixels).
+    const float panel_height = ring_metrics().panel_height / dashboard::kPanelWidth * at.panel_screen_width;
+    const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
+    const float flatness = std::clamp(1.0f - dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()), 0.0f, 1.0f);
+    const float limit = m.caption_max_width;
+    const float margins = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap;
+    const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;
+    const float width = std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
+    PreviewLabel& label = preview_labels_[index];
+    const auto capped = [cap = label.width](float value) { return value < cap ? value : cap; };
+    const bool differs = std::fabs(capped(width) - capped(label.max_width)) > 0.001f;
+    // While the camera glides the width waits: it is applied once the camera has settled.
+    if (camera_moving) return differs;
+    label.max_width = width;
+    if (differs) chrome_dirty_ = true;
+    return false;
 }
 
 float Stage::spin_to(float angle, double now) {
@@ -288,14 +314,18 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Each caption label shows while captions are on and lights up while its panel is hovered;
     // docked, every label fades out.
     bool labels_live = false;
+    bool cap_live = false;
     const bool flat = is_flat();
+    const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
         labels_live = preview_labels_.animate(index, !flat && captions_on, !flat && hover, now) || labels_live;
         const PreviewLabel& label = preview_labels_[index];
         labels_live = labels_live || dashboard::approach_running(label.emphasis, now) ||
                       dashboard::approach_running(label.selection, now);
+        if (!flat) cap_live = hold_caption_width(index, camera_moving || resized) || cap_live;
     }
+    if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
 
     const bool minimap_live = step_minimap(dt);
     if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
@@ -329,7 +359,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live;
+    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live || cap_live;
 }
 
 }  // namespace velmar::dashboard_view

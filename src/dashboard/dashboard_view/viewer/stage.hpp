@@ -547,6 +547,9 @@ private:
     // A camera glide under way starts from the orbit and pitch as they are now.
     void anchor_camera_move();
     bool refit_pending_ = false;  // the ring area changed: the next frame glides to the new fit
+    // Keeps a ring caption's width in step with the camera; true while a changed width waits for
+    // the camera to settle.
+    bool hold_caption_width(std::size_t index, bool camera_moving);
     std::optional<dashboard::Pose> ghost_from_;  // where the ghost stood when the running re-pose began
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }
