@@ -279,6 +279,23 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
 }
 
+TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {
+    DragRig rig;
+    rig.use_grid();
+    const auto [x2, y2] = rig.slot_on_screen(2);
+    const auto [x0, y0] = rig.slot_on_screen(0);
+    const std::vector<std::string> before = rig.order();
+    rig.stage.pointer_moved(x2, y2);
+    rig.stage.press(x2, y2);
+    rig.stage.pointer_moved(x0, y0);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    EXPECT_TRUE(rig.stage.pointer_left());
+    EXPECT_FALSE(rig.stage.pressed_panel()) << "the press ends";
+    EXPECT_FALSE(rig.stage.pointer_down);
+    rig.stage.release();
+    EXPECT_EQ(rig.order(), before) << "nothing is reordered";
+}
+
 TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForANewDashboard) {
     DragRig rig(4);
     rig.use_grid();
