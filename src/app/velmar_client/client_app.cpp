@@ -515,6 +515,7 @@ void ClientApp::open_root_viewer() {
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
+    root_browser_->use_palette(viewer->stage().chrome().palette());
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
     // The card hosts' share and audience rooms open in the App's Share room, which the root
