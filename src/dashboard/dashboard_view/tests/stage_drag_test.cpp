@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
@@ -152,6 +154,29 @@ TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
     EXPECT_FALSE(rig.stage.pressed_panel());
     EXPECT_FALSE(rig.stage.pointer_down);
     EXPECT_EQ(rig.stage.pointer_phase, 3u);
+}
+
+TEST(StageRemove, RemovingAPanelCarriesTheSelectionAndGlidesTheOthersIntoTheGap) {
+    constexpr std::tuple<std::size_t, std::optional<std::size_t>, std::optional<std::size_t>> kCases[] = {
+        // selected, removed index, selection after
+        {3, 1, 2},             // a panel before it: the selection moves down with its panel
+        {1, 1, std::nullopt},  // the selected one: nothing is selected, the zoom is gone
+        {1, 3, 1},             // a panel after it: unchanged
+    };
+    for (const auto& [selected, removed, after] : kCases) {
+        SCOPED_TRACE(testing::Message() << "selected " << selected << ", removing " << *removed);
+        DragRig rig(5);
+        rig.settle();
+        rig.stage.select_panel(selected);
+        const std::uint64_t kept = rig.stage.panels()[selected].id;
+        rig.stage.remove_panel(*removed);
+        EXPECT_EQ(rig.stage.viewer().selected, after);
+        if (after) EXPECT_EQ(rig.stage.panels()[*after].id, kept);
+        if (after) EXPECT_EQ(rig.stage.viewer().zoom().sel_panel, *after);
+        else EXPECT_FALSE(rig.stage.viewer().zoom().present());
+        EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, rig.stage.viewer().now_ms()))
+            << "the others glide into the gap";
+    }
 }
 
 TEST(StageMove, MovingAPanelCarriesWhatPointsAtIt) {

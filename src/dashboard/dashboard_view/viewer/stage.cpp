@@ -64,26 +64,44 @@ std::size_t Stage::add_panel(Panel panel) {
 
 void Stage::remove_panel(std::size_t index) {
     VELMAR_ASSERT(index < panels_.size(), "a removed panel is one of the stage's panels");
-    if (flat_record_ && flat_record_->panel == panels_[index].id) flat_record_.reset();
-    panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
-    kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
-    preview_labels_.erase(index);
-    viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
-    closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
-    close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
+    // Taken before anything goes, so the others glide into the gap from where they stand.
+    const std::size_t count = panels_.size();
+    const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+    begin_repose();
+    const std::uint64_t id = panels_[index].id;
+    if (flat_record_ && flat_record_->panel == id) flat_record_.reset();
     press_index_.reset();
-    if (pressed_panel_) {
-        const bool gone = std::none_of(panels_.begin(), panels_.end(),
-                                       [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
-        if (gone) {
-            pressed_panel_.reset();
-            pointer_down = false;
-            pointer_phase = 3;
-        } else {
-            pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, panels_.size() - 1);
-        }
+    if (pressed_panel_ && pressed_panel_->id == id) {
+        pressed_panel_.reset();
+        pointer_down = false;
+        pointer_phase = 3;
+    } else if (pressed_panel_) {
+        pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, count >= 2 ? count - 2 : 0);
     }
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    kits_.erase(kits_.begin() + at);
+    if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
+    if (index < preview_labels_.size()) preview_labels_.erase(index);
+    if (label_press_ == id) label_press_.reset();
+    if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
+    panels_.erase(panels_.begin() + at);
+    viewer_.panel_presence.erase(viewer_.panel_presence.begin() + at);
+    closing_.erase(closing_.begin() + at);
+    close_reported_.erase(close_reported_.begin() + at);
+    // The selection and the zoom follow their panel: gone with it, or one place down.
+    dashboard::SelMotion& zoom = viewer_.zoom();
+    if (viewer_.selected == index) {
+        viewer_.selected.reset();
+        viewer_.docked = false;
+        zoom.blend = dashboard::Blend::absent();
+    } else if (viewer_.selected && *viewer_.selected > index) {
+        --*viewer_.selected;
+    }
+    if (zoom.present() && zoom.sel_panel == index) zoom.blend = dashboard::Blend::absent();
+    else if (zoom.present() && zoom.sel_panel > index) --zoom.sel_panel;
+    hovered_panel.reset();
+    if (ring_count() > 0) rescale_distance(old_fit);
+    chrome_dirty_ = true;
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
