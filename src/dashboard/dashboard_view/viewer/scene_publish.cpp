@@ -147,6 +147,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.stage = dashboard::StageRect{frame.stage.x, frame.stage.y - kTopBarHeight, frame.stage.width,
                                             frame.stage.height};
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
+    scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
     // The ring's bar, the stage, the panels' plate and the accent, linear.
     const ChromeColours& look = chrome_.colours();
     const ui_paint::Linear plate = panel_colour(look);
