@@ -158,6 +158,7 @@ protected:
         std::filesystem::create_directories(home_);
     }
     void TearDown() override { std::filesystem::remove_all(home_); }
+    void delete_from_browser(bool own_window);
 
     // Waits until the last state line satisfies `wanted`; the step's name tells a failure apart.
     Shown expect_shown(Client& client, const std::string& step, const std::function<bool(const Shown&)>& wanted) {
@@ -1375,12 +1376,14 @@ std::optional<std::pair<std::string, std::map<std::string, std::pair<int, int>>>
 // question: the store forgets it, its open copy stays as unsaved work and the browser no longer
 // lists it. The browser stands over the ring (DASH_BROWSER_LAYER=1), so that the question, which
 // the main window asks, is not under the browser's own window.
-TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
+// B, a search, Down, the "Delete" action and the question's "Delete" button; with
+// `own_window` the browser is the "Dashboards" window and the question comes up in the main one.
+void FirstMinutes::delete_from_browser(bool own_window) {
     VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
     if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
     Person person(x_server.name());
     if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
-    Client client(x_server.name(), home_, {{"DASH_BROWSER_LAYER", "1"}});
+    Client client(x_server.name(), home_, {{"DASH_BROWSER_LAYER", own_window ? "0" : "1"}});
     ASSERT_TRUE(client.started());
     ASSERT_TRUE(client.read_until(
         [](const std::string& err) {
@@ -1398,7 +1401,7 @@ TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
     person.click(rail.at("Dashboard").first * 2 + 24, 72);
     mark_ = client.err().size();
     person.key(XK_b);
-    expect_shown(client, "B", [](const Shown& shown) { return has_layer(shown, "browser"); });
+    if (!own_window) expect_shown(client, "B", [](const Shown& shown) { return has_layer(shown, "browser"); });
     const auto browser_until = [&](const std::string& step, const std::function<bool(const BrowserShown&)>& wanted) {
         const bool met = client.read_until(
             [&](const std::string& err) {
@@ -1409,8 +1412,16 @@ TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
         EXPECT_TRUE(met) << step << ": " << client.err().substr(mark_);
         return last_browser(client.err(), mark_).value_or(BrowserShown{});
     };
-    browser_until("the listing", [](const BrowserShown& shown) { return shown.listed.size() >= 2; });
+    const BrowserShown listing =
+        browser_until("the listing", [](const BrowserShown& shown) { return shown.listed.size() >= 2; });
     if (HasFailure()) return;
+    if (own_window) {
+        // The person turns to the browser's window and clicks into its search field.
+        const auto found_browser = Clock::now() + 30s;
+        while (!person.find_window("Dashboards") && Clock::now() < found_browser) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(person.find_window("Dashboards")) << "no \"Dashboards\" window";
+        person.click(listing.search.first, listing.search.second);
+    }
 
     // The search narrows the list to the one dashboard; Down selects it and its actions show.
     mark_ = client.err().size();
@@ -1439,6 +1450,16 @@ TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
         << "no question after Delete: " << client.err().substr(mark_);
     const auto dialog = *last_dialog(client.err(), mark_);
     EXPECT_EQ(dialog.first, "Delete 'FX Desk'?");
+    // The question is the main window's. While the browser's window stands over it, a click there
+    // only brings the main window forward (the question holds the other windows); then the
+    // person clicks its button.
+    if (own_window) {
+        ASSERT_TRUE(person.find_window("dashboard \u2014 ", true));
+        if (!person.on_top()) person.click(dialog.second.at("Delete").first, dialog.second.at("Delete").second);
+        const auto forward = Clock::now() + 30s;
+        while (!person.on_top() && Clock::now() < forward) std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(person.on_top()) << "the main window never came forward: " << client.err().substr(mark_);
+    }
     mark_ = client.err().size();
     person.click(dialog.second.at("Delete").first, dialog.second.at("Delete").second);
     EXPECT_TRUE(client.read_until(
@@ -1452,6 +1473,10 @@ TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) {
         return std::ranges::find(shown.listed, id) == shown.listed.end() && shown.selected == "none";
     });
 }
+
+TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowserLeavesTheListing) { delete_from_browser(false); }
+
+TEST_F(FirstMinutes, ADashboardDeletedFromTheBrowsersOwnWindowLeavesTheListing) { delete_from_browser(true); }
 
 
 }  // namespace

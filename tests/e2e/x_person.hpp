@@ -112,6 +112,21 @@ public:
         XFree(children);
         return found;
     }
+    // The window found last stands above every other viewable top-level window (a click on its
+    // area reaches it, not a window over it).
+    bool on_top() {
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!window_ || !XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+        ::Window top = 0;
+        for (unsigned index = count; index > 0 && !top; --index) {  // the tree lists the stack bottom first
+            XWindowAttributes attributes{};
+            if (XGetWindowAttributes(display_, children[index - 1], &attributes) && attributes.map_state == IsViewable)
+                top = children[index - 1];
+        }
+        XFree(children);
+        return top == window_;
+    }
     // The titles of the top-level windows the last search saw, for a test's failure message.
     const std::vector<std::string>& window_names() const { return names_; }
     // Lower-case letters, digits and spaces, one key each.

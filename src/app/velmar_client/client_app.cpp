@@ -523,6 +523,7 @@ void ClientApp::open_root_viewer() {
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
+    root_browser_->use_palette(viewer->stage().chrome().palette());
     root_viewer_ = viewer.get();
     viewer_settings_ = viewer_settings;
     // The card hosts' share and audience rooms open in the App's Share room, which the root
@@ -948,14 +949,19 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     }
     const bool capture = golden_capture_ && !golden_elsewhere();
     if (capture) renderer_->request_readback(window);
+    // The layers over the stage count why they keep the window painting, as the stage's advance does.
+    const auto live = [](bool reason, const char* mark) {
+        if (reason) ui_shell::perf_mark(mark, 1);
+        return reason;
+    };
     if (persist_drive_) {
-        moving = persist_drive_->advance(dt) || moving;
+        moving = live(persist_drive_->advance(dt), "live.viewer.dialog") || moving;
         if (persist_drive_->wants_pump() && app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
-    if (root_input_) moving = root_input_->advance(dt) || moving;
+    if (root_input_) moving = live(root_input_->advance(dt), "live.viewer.dialog") || moving;
     OverlayRecorder overlay = root_input_ ? root_input_->overlay() : OverlayRecorder{};
     if (app_->share_room) {
-        moving = app_->share_room->tick(dt) || moving;
+        moving = live(app_->share_room->tick(dt), "live.viewer.modal") || moving;
         if (app_->share_room->visible())
             overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 if (under) under(sink, host);
@@ -979,7 +985,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
             persist_drive_->paint_dialog(sink, host);
         };
     const bool browser_shown = root_browser_ && (root_browser_->in_scene() || overlay);
-    if (root_browser_) moving = root_browser_->advance(dt) || moving;
+    if (root_browser_) moving = live(root_browser_->advance(dt), "live.viewer.browser") || moving;
     root_viewer_->stage().add_render_figures(renderer_->take_figures());
     renderer_->feed_raster_report(window, root_viewer_->stage());
     if (app_->driver_switches.hud && !app_->windows.empty()) root_viewer_->set_hud_text(hud_text(root_hud_facts()));

@@ -203,6 +203,8 @@ bool Browser::wheel(const Rect& host, float x, float y, float lines) {
 void Browser::leave() {
     list_.pointer.reset();
     list_.release();
+    versions_list_.pointer.reset();
+    versions_list_.release();
     for (PressButton& button : action_buttons_) button.hovered = false;
     sheet_.close_button.hovered = false;
     just_mine_.button.hovered = just_mine_.button.pressed = false;
@@ -229,7 +231,7 @@ bool Browser::over_divider(float x, float y) const {
 
 bool Browser::over_resizer(const Rect& host, float x, float y) {
     if (!open_) return false;
-    if (divider_drag_) return true;
+    if (divider_drag_ || list_.resizing_column() || versions_list_.resizing_column()) return true;
     const BrowserLayout placed = layout(host);
     return placed.divider && inside(*placed.divider, x, y);
 }
@@ -274,6 +276,7 @@ bool Browser::tick(float dt) {
     if (open_) {
         phase_ = std::fmod(phase_ + dt, kBlinkPeriod);
         moved |= list_.animate(dt);
+        moved |= versions_list_.animate(dt);
         moved |= versions_pane_.tick(dt);
     }
     return moved || sheet_.progress != sheet_.target;

@@ -158,6 +158,8 @@ public:
     virtual void select_panel(std::size_t index) { (void)index; }
     // Requests the viewer leaves for the window request pump, each taken once.
     virtual std::vector<std::uint64_t> take_close_requests() { return {}; }
+    // The viewer recorded something the window has not drawn yet (a browser preview); taken once.
+    virtual bool take_damage() { return false; }
     virtual bool take_new_dashboard_request() { return false; }
     // A panel torn out of its dashboard: where it came from, its title and its content.
     struct LeavingPanel {

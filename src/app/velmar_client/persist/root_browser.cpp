@@ -24,7 +24,7 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float widt
     if (in_scene()) {
         host_ = {0.0f, 0.0f, width, height};
         layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+            browser_.record_layer(sink, palette(), host, scale);
         };
     }
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
@@ -34,9 +34,14 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(flo
     if (!browser_.window_hosted || !browser_.visible()) return nullptr;
     host_ = {0.0f, 0.0f, width, height};
     const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-        browser_.record_layer(sink, ui_paint::Theme::light(), host, scale);
+        browser_.record_layer(sink, palette(), host, scale);
     };
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer);
+}
+
+const ui_paint::Theme& RootBrowser::palette() const {
+    static const ui_paint::Theme light = ui_paint::Theme::light();
+    return palette_ ? *palette_ : light;
 }
 
 std::string RootBrowser::shown_line() const {

@@ -47,6 +47,8 @@ public:
 
     // ---- BrowserPort: keys, then the pointer at logical positions within the last bounds
     bool is_open() const override { return browser_.is_open(); }
+    // The viewer's palette the browser paints with (it follows the theme); light until given.
+    void use_palette(const ui_paint::Theme& palette) { palette_ = &palette; }
     void set_open(bool open) override { browser_.set_open(open); }
     void open_highlighted() override { browser_.open_selected(); }
     void type_text(std::string_view text) override { browser_.insert_text(text); }
@@ -76,6 +78,8 @@ private:
     dashboard_browser::Browser browser_;
     std::uint64_t generation_ = 0;
     dashboard_browser::Rect host_{};  // the bounds the pointer is measured in, from the last frame or hover
+    const ui_paint::Theme* palette_ = nullptr;  // the root viewer's, which outlives the browser's frames
+    const ui_paint::Theme& palette() const;
 };
 
 // The browser's rows for the mock store's user: every dashboard they may read, in store order.

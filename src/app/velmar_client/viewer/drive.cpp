@@ -296,7 +296,8 @@ bool PersistDrive::dialog_visible() const { return dialog_.prompt().window.progr
 
 void PersistDrive::paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage) {
     dialog_stage_ = stage;
-    dialog_.paint(sink, stage, ui_paint::Theme::light(), *fonts_);
+    // The viewer's palette, so the question follows the theme as the stage under it does.
+    dialog_.paint(sink, stage, viewer_.stage().chrome().palette(), *fonts_);
 }
 
 bool PersistDrive::busy() const {

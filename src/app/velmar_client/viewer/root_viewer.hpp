@@ -149,6 +149,7 @@ public:
     std::unique_ptr<DashboardPayload> take_panel(std::size_t index) override;
     // Panels whose closing fade (a label's close cell) has ended, for the request pump to remove.
     std::vector<std::uint64_t> take_close_requests() override;
+    bool take_damage() override { return stage_.take_damage(); }
     // A panel comes on stage as it was; a pane goes back into the dashboard it came from when that
     // one is here and takes it, else it becomes a panel of its own. Content of another kind is
     // refused with a line (the index is then past the last panel).

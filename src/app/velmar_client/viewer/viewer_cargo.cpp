@@ -59,11 +59,7 @@ std::unique_ptr<DashboardPayload> RootViewer::take_panel(std::size_t index) {
     }
     if (carried != carried_.end()) carried_.erase(carried);
     if (!cargo) cargo = std::make_unique<PanelCargo>(std::move(panel), fonts_.get());
-    // The selection stays on the panel it named (the stage would drop one past its new end).
-    if (viewer.selected && *viewer.selected > index) {
-        --*viewer.selected;
-        viewer.zoom().sel_panel = *viewer.selected;
-    }
+    // The stage carries the selection along with the panel it names.
     stage_.remove_panel(index);
     ++revision_;
     return cargo;

@@ -201,6 +201,7 @@ void serve_window_requests(App& app, std::size_t window, const RequestPumpAction
         app.windows.front().redraw.emplace_back("input");
     }
     if (!app.windows[window].viewer) return;
+    if (app.windows[window].viewer->take_damage()) app.windows[window].redraw.emplace_back("damage");
     serve_closes(app, app.windows[window]);
     serve_view_menu(app.windows[window]);
     serve_deck_pick(app, window, actions);

@@ -40,7 +40,7 @@ void RootInput::toggle_gallery(App& app, std::size_t window) { gallery_.toggle(a
 OverlayRecorder RootInput::overlay() {
     if (!prompt_.visible()) return {};
     return [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-        prompt_.paint(sink, host, ui_paint::Theme::light());
+        prompt_.paint(sink, host, viewer_.stage().chrome().palette());
     };
 }
 

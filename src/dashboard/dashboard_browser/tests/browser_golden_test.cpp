@@ -3,8 +3,11 @@
 // recorded half open over the stage.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "dashboard/dashboard_browser/browser.hpp"
 #include "dashboard/dashboard_browser/tests/browser_fixture.hpp"
+#include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 
 namespace velmar::dashboard_browser {
@@ -45,15 +48,23 @@ protected:
 };
 
 TEST_F(BrowserGolden, CentredSheet) {
-    const ui_paint::Theme theme = ui_paint::Theme::light();
-    ui_paint::Painter painter;
-    ui_paint::Records records;
-    {
-        ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, kHost);
-        f_.browser.paint(sink, theme, kHost, 1.0f);
-        f_.browser.paint_tables(sink, theme, kHost, 1.0f);
+    // The viewer's light palette, and its dark one: a dark stage gives the sheet its dark face.
+    const std::pair<ui_paint::Theme, const char*> kThemes[] = {
+        {ui_paint::Theme::light(), "dashboard_browser_sheet.png"},
+        {dashboard_view::theme_palette(1), "dashboard_browser_sheet_dark.png"},
+    };
+    for (const auto& [theme, golden] : kThemes) {
+        SCOPED_TRACE(golden);
+        ui_paint::Painter painter;
+        ui_paint::Records records;
+        {
+            ui_paint::PainterSink sink(painter, records, testing_browser::icons(), {0, 0}, kHost);
+            f_.browser.invalidate_text();
+            f_.browser.paint(sink, theme, kHost, 1.0f);
+            f_.browser.paint_tables(sink, theme, kHost, 1.0f);
+        }
+        scene_->expect_matches_golden(painter, records, theme.clear, golden);
     }
-    scene_->expect_matches_golden(painter, records, theme.clear, "dashboard_browser_sheet.png");
 }
 
 }  // namespace

@@ -444,7 +444,9 @@ bool Chrome::hover(const ChromeView& view, float x, float y) {
     }
     const bool back = back_button.shown && inside(back_button.rect, x, y);
 
-    const bool footer_changed = !footer.items.empty() && footer.hover(footer_band(view), x, y);
+    // The footer fades out with a selection: it takes no hover then.
+    const bool footer_changed = !footer.items.empty() && !view.selected && !view.paused && !view.pointer_down &&
+                                footer.hover(footer_band(view), x, y);
     const bool changed = rail_item != hovered_rail_item || status != status_hovered || avatar != avatar_hovered ||
                          clock != hovered_clock || back != back_hovered || footer_changed || caption_changed;
     hovered_rail_item = rail_item;
@@ -518,6 +520,19 @@ bool Chrome::pointer_left() {
     footer.forget_pointer();
     caption.pressed.reset();
     for (ui_core::CaptionItem& item : caption.items) item.button.hovered = item.button.pressed = false;
+    return changed;
+}
+
+bool Chrome::clear_hover() {
+    bool changed = hovered_rail_item || status_hovered || avatar_hovered || hovered_clock || back_hovered || hovered_chrome;
+    hovered_rail_item.reset();
+    status_hovered = avatar_hovered = back_hovered = false;
+    hovered_clock.reset();
+    hovered_chrome.reset();
+    for (ui_core::CaptionItem& item : caption.items) {
+        changed = changed || item.button.hovered || item.button.pressed;
+        item.button.hovered = item.button.pressed = false;
+    }
     return changed;
 }
 

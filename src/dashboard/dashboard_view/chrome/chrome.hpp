@@ -182,6 +182,9 @@ public:
     std::optional<ChromeClick> release(const ChromeView& view, float x, float y);
     // Forgets every hover and press (the pointer left the window).
     bool pointer_left();
+    // A prompt or overlay took the pointer: the rail's, the top bar's and the caption buttons'
+    // hovers go (presses stay); true when one was set.
+    bool clear_hover();
     // Counts the tooltips' delays; true when one became shown.
     bool tick(float dt);
     bool tooltip_pending() const;

@@ -234,7 +234,11 @@ void drop_cut(DirectLayer& layer, CutResult result) {
     keep_vertex_list(layer, std::move(result.vertices));
     layer.spare_glyphs = std::move(result.glyphs);
     keep_fill_cut(layer, std::move(result.fill_cut));
-    if (result.record.use_count() == 1) layer.slot.keep_spare(std::move(*result.record));
+    if (result.record.use_count() == 1) {
+        layer.slot.keep_spare(std::move(*result.record));
+    } else if (result.record) {
+        ++layer.cut_boxes;  // a stale geometry the renderer already holds is counted like a replaced one
+    }
 }
 
 std::pair<double, ui_paint::FillCutStats> record_and_cut(LayerSlot& slot, DashSurface& surface,

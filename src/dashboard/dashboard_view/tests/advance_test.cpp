@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -116,6 +117,68 @@ TEST_F(Advance, StillnessCountsOnlyWhileTheCameraRests) {
     stage.advance(0.1f, window);
     EXPECT_NEAR(stage.still_seconds(), 0.1f, 1e-6f);
     EXPECT_EQ(stage.idle_seconds(), 0.0f);
+}
+
+TEST_F(Advance, AResizedStageGlidesTheCameraToTheNewFit) {
+    for (int count = 0; count < 3; ++count) add();
+    std::ostringstream lines;
+    const auto show = [&](SurfaceRect area) {
+        stage.advance(0.016f, area);
+        const ViewerFrame out = stage.frame(area, 1.0f, lines);
+        stage.scene(out, 1, {static_cast<std::uint32_t>(area.width), static_cast<std::uint32_t>(area.height)}, 1.0f);
+        return out;
+    };
+    stage.fit_camera(show(window).stage);
+    const auto gliding = [&] { return dashboard::blend_running(stage.viewer().motion.pose_blend, stage.viewer().now_ms()); };
+    show(SurfaceRect{0, 0, 1280.4f, 800});
+    EXPECT_FALSE(gliding()) << "less than half a pixel is no resize";
+
+    const float before = stage.camera_distance_now();
+    show(SurfaceRect{0, 0, 700, 800});
+    ASSERT_TRUE(gliding()) << "the ring glides to the new area";
+    ASSERT_TRUE(stage.viewer().motion.distance_from);
+    EXPECT_NEAR(*stage.viewer().motion.distance_from, before, 1e-4f) << "from where the camera stood";
+    EXPECT_FLOAT_EQ(stage.viewer().distance, stage.fitted_distance());
+    EXPECT_GT(stage.viewer().distance, before) << "a narrower stage needs the camera farther out";
+}
+
+TEST_F(Advance, AZoomOutThatEndsHoversThePanelUnderThePointer) {
+    add();
+    std::ostringstream lines;
+    const ViewerFrame out = stage.frame(window, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(out, 1, {1280, 800}, 1.0f);
+    const float x = out.stage.x + out.stage.width / 2.0f, y = out.stage.y + out.stage.height / 2.0f;
+    ASSERT_TRUE(stage.hit_panel(x, y)) << "the only panel stands at the centre";
+    stage.select_panel(0);
+    stage.escape_selected();
+    stage.viewer().zoom().blend.duration_ms = 0.0;  // as 450 ms later
+    stage.pointer_moved(x, y);
+    stage.hovered_panel.reset();
+    stage.advance(0.016f, window);
+    EXPECT_EQ(stage.viewer().selected, std::nullopt);
+    EXPECT_EQ(stage.hovered_panel, std::optional<std::size_t>(0));
+}
+
+TEST_F(Advance, ACaptionWidthChangedWhileTheCameraGlidesWaitsForItToSettle) {
+    stage.add_panel(fakes::fake_panel("A dashboard whose caption is much wider than a ring caption may be"));
+    std::ostringstream lines;
+    const ViewerFrame out = stage.frame(window, 1.0f, lines);
+    stage.fit_camera(out.stage);
+    stage.scene(out, 1, {1280, 800}, 1.0f);
+    PreviewLabel& label = stage.preview_labels()[0];
+    ASSERT_GT(label.width, 220.0f);
+    stage.advance(0.016f, window);
+    // The curved ring: the caption width less the margins (8 + 6 + 22 + 6), in whole steps of 8.
+    EXPECT_EQ(label.max_width, 176.0f);
+
+    label.max_width = std::numeric_limits<float>::infinity();
+    stage.begin_repose();
+    EXPECT_TRUE(stage.advance(0.016f, window)) << "a held width keeps the window painting";
+    EXPECT_EQ(label.max_width, std::numeric_limits<float>::infinity()) << "not while the camera glides";
+    stage.viewer().motion.pose_blend.duration_ms = 0.0;  // as 440 ms later
+    stage.advance(0.016f, window);
+    EXPECT_EQ(label.max_width, 176.0f) << "applied once the camera stands";
 }
 
 }  // namespace

@@ -88,6 +88,31 @@ TEST_F(Recording, CutsLandFromAWorkerThread) {
     }
 }
 
+// A geometry the renderer still holds is never reused: whether it is replaced by a landing cut or
+// arrives stale, it is counted as a box and left alone.
+TEST_F(Recording, GeometriesTheRendererHoldsAreCountedAsBoxes) {
+    DirectLayer& layer = state.layers[0];
+    record();
+    run_cut_job(*take_planned(layer));
+    install_cut(layer, std::move(*layer.mailbox->take()));
+    const SharedRecord drawn = layer.slot.current;  // the renderer's reference
+
+    record();
+    run_cut_job(*take_planned(layer));
+    install_cut(layer, std::move(*layer.mailbox->take()));
+    EXPECT_EQ(layer.cut_boxes, 1u);
+    EXPECT_EQ(drawn->generation, 1u);
+
+    record();
+    run_cut_job(*take_planned(layer));
+    CutResult stale = std::move(*layer.mailbox->take());
+    const SharedRecord held = stale.record;
+    drop_cut(layer, std::move(stale));
+    EXPECT_EQ(layer.cut_boxes, 2u);
+    EXPECT_EQ(held->generation, 3u);
+    EXPECT_EQ(layer.slot.current->generation, 2u);  // the current geometry is not touched
+}
+
 TEST_F(Recording, AZeroSizeIsRecordedAsOneByOne) {
     record({0, 0});
     EXPECT_EQ(surface.outer.width, 1.0f);

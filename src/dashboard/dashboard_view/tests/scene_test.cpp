@@ -64,6 +64,25 @@ TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
 namespace velmar::dashboard_view {
 namespace {
 
+// The grain follows the stage's brightness, and the two packed colours reach the renderer with
+// red and blue swapped: the caption text (the panels' dock highlight word) and the ink.
+TEST_F(SceneTest, TheLookCarriesGrainAndPackedColoursForEachTheme) {
+    struct Case {
+        std::uint64_t theme;
+        float first_grain;
+    };
+    for (const Case& c : {Case{1, 0.00026154373f}, Case{2, 0.00026154373f}, Case{0, 0.04145189f}}) {
+        stage.set_theme(c.theme);
+        const dashboard::Scene scene = next();
+        EXPECT_EQ(scene.look.grain[0], c.first_grain) << c.theme;
+        EXPECT_EQ(scene.look.grain[3], 1.0f) << c.theme;
+    }
+    // The light theme: caption text #0E1116, ink #1C2027.
+    const dashboard::Scene light = next();
+    EXPECT_EQ(light.look.packed_colours[0], 0xFF16110Eu);
+    EXPECT_EQ(light.look.packed_colours[1], 0xFF27201Cu);
+}
+
 TEST(StageConstruction, OneEmptyDockedPanelPerCaption) {
     const docking::PanelFactory factory = [](std::uint64_t, const docking::DockStyle&) { return nullptr; };
     Stage none(ViewerSettings{}, std::make_shared<RetainedPool>(), fonts(), {}, factory);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <sstream>
+#include <tuple>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
@@ -154,6 +156,29 @@ TEST(StageDrag, RemovingPanelsWhileDraggingEndsOrClampsTheDrag) {
     EXPECT_EQ(rig.stage.pointer_phase, 3u);
 }
 
+TEST(StageRemove, RemovingAPanelCarriesTheSelectionAndGlidesTheOthersIntoTheGap) {
+    constexpr std::tuple<std::size_t, std::optional<std::size_t>, std::optional<std::size_t>> kCases[] = {
+        // selected, removed index, selection after
+        {3, 1, 2},             // a panel before it: the selection moves down with its panel
+        {1, 1, std::nullopt},  // the selected one: nothing is selected, the zoom is gone
+        {1, 3, 1},             // a panel after it: unchanged
+    };
+    for (const auto& [selected, removed, after] : kCases) {
+        SCOPED_TRACE(testing::Message() << "selected " << selected << ", removing " << *removed);
+        DragRig rig(5);
+        rig.settle();
+        rig.stage.select_panel(selected);
+        const std::uint64_t kept = rig.stage.panels()[selected].id;
+        rig.stage.remove_panel(*removed);
+        EXPECT_EQ(rig.stage.viewer().selected, after);
+        if (after) EXPECT_EQ(rig.stage.panels()[*after].id, kept);
+        if (after) EXPECT_EQ(rig.stage.viewer().zoom().sel_panel, *after);
+        else EXPECT_FALSE(rig.stage.viewer().zoom().present());
+        EXPECT_TRUE(dashboard::blend_running(rig.stage.viewer().motion.pose_blend, rig.stage.viewer().now_ms()))
+            << "the others glide into the gap";
+    }
+}
+
 TEST(StageMove, MovingAPanelCarriesWhatPointsAtIt) {
     DragRig rig(4);
     constexpr std::pair<std::size_t, std::size_t> kCases[] = {
@@ -259,6 +284,7 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     label.selection.from = 0.04f, label.selection.to = 0.04f;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left + 2.0f, cell_y, 1.0f), std::nullopt) << "still rising at 0.04";
     label.selection.from = label.selection.to = 1.0f;
+    label.emphasis.from = label.emphasis.to;  // both channels settled: no pill keeps the window awake
     const std::uint64_t id = rig.stage.panels()[*front].id;
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 3.0f, cell_y, 1.0f), id) << "3 px beside still hits";
     EXPECT_EQ(rig.stage.label_close_hit(at.badge_left - 5.0f, cell_y, 1.0f), std::nullopt) << "5 px beside does not";
@@ -278,6 +304,23 @@ TEST(StageLabels, TheHoveredPanelsCloseCellClosesItOnARelease) {
     EXPECT_EQ(rig.stage.viewer().selected, std::nullopt);
 }
 
+TEST(StageDrag, LeavingTheWindowDuringADragSendsThePanelBackToItsSlot) {
+    DragRig rig;
+    rig.use_grid();
+    const auto [x2, y2] = rig.slot_on_screen(2);
+    const auto [x0, y0] = rig.slot_on_screen(0);
+    const std::vector<std::string> before = rig.order();
+    rig.stage.pointer_moved(x2, y2);
+    rig.stage.press(x2, y2);
+    rig.stage.pointer_moved(x0, y0);
+    ASSERT_TRUE(rig.stage.pressed_panel());
+    EXPECT_TRUE(rig.stage.pointer_left());
+    EXPECT_FALSE(rig.stage.pressed_panel()) << "the press ends";
+    EXPECT_FALSE(rig.stage.pointer_down);
+    rig.stage.release();
+    EXPECT_EQ(rig.order(), before) << "nothing is reordered";
+}
+
 TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForANewDashboard) {
     DragRig rig(4);
     rig.use_grid();
@@ -294,15 +337,18 @@ TEST(StageGhost, TheGhostPaneTakesTheSlotAfterTheLastPanelAndAClickOnItAsksForAN
     EXPECT_TRUE(rig.stage.ghost_hit(gx, gy));
     EXPECT_EQ(rig.stage.hit_panel(gx, gy), std::nullopt);
     EXPECT_FALSE(rig.stage.on_empty_stage(gx, gy));
-    const auto published_ring = [&]() -> std::optional<float> {
+    // The ring's glow as the renderer reads it, `later_ms` from now.
+    const auto published_ring = [&](double later_ms = 0.0) -> std::optional<float> {
         const dashboard::Scene scene = rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
         if (!scene.ghost) return std::nullopt;
-        return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms());
+        return dashboard::scene_blend_value(scene.ghost->blend, rig.stage.viewer().now_ms() + later_ms);
     };
     EXPECT_EQ(published_ring(), 0.0f) << "the renderer is handed the ghost, its ring dark";
     rig.stage.pointer_moved(gx, gy);
     EXPECT_TRUE(rig.stage.ghost_hovered());
-    EXPECT_EQ(published_ring(), 1.0f) << "and lit under the pointer";
+    EXPECT_LT(*published_ring(), 0.5f) << "the glow rises under the pointer";
+    EXPECT_EQ(published_ring(261.0), 1.0f) << "and is whole after 260 ms";
+    EXPECT_EQ(rig.stage.live_channel(rig.stage.viewer().now_ms()), std::optional<std::string_view>("ghost"));
     rig.stage.press(gx, gy);
     rig.stage.release();
     EXPECT_TRUE(rig.stage.take_ghost_click());

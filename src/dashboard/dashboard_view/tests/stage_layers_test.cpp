@@ -121,9 +121,13 @@ TEST_F(StageLayersTest, APromptSwallowsTheWheelAndAnswersTheCursorOverTheSheet) 
     EXPECT_EQ(browser.count("wheel"), 0);
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kPointer);
     EXPECT_FALSE(stage.window_drag_area_at(4.0f, 4.0f)) << "no window move under a prompt";
+    stage.chrome().hovered_rail_item = 0;  // hovered before the prompt came up
+    stage.chrome().status_hovered = true;
     EXPECT_TRUE(stage.pointer_moved(kLayersMidX, kLayersMidY));
     EXPECT_EQ(prompt.count("hover"), 1);
     EXPECT_EQ(stage.hovered_panel, std::nullopt) << "the ring does not hover under a prompt";
+    EXPECT_EQ(stage.chrome().hovered_rail_item, std::nullopt) << "nor does the chrome";
+    EXPECT_FALSE(stage.chrome().status_hovered);
 
     prompt.shown = false;
     EXPECT_EQ(stage.layer_cursor(kLayersMidX, kLayersMidY), StageCursor::kEwResize);

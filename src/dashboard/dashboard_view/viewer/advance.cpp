@@ -1,4 +1,5 @@
 #include <cmath>
+#include <limits>
 
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
@@ -12,11 +13,18 @@ constexpr float kAutoSpin = 0.25f;  // rad/s
 constexpr float kRest = 1e-4f;
 constexpr double kZoomMs = 450.0;  // a whole zoom in or out
 constexpr double kFlipMs = 250.0;  // the flat view's hand-over to a neighbour
+constexpr double kHighlightMs = 260.0;  // the ghost pane's whole glow rise or fall
 
 bool settled(const dashboard::Blend& blend, double now) { return !dashboard::blend_running(blend, now); }
 
 bool orbit_settled(const dashboard::Orbit& orbit, double now) {
     return !(orbit.epsilon < std::fabs(orbit.velocity - orbit.steady) && now < dashboard::orbit_settle_ms(orbit));
+}
+
+float orbit_velocity(const dashboard::Orbit& orbit, double now) {
+    if (orbit_settled(orbit, now)) return orbit.steady;
+    const double age_s = std::max((now - orbit.start_ms) / 1000.0, 0.0);
+    return orbit.steady + (orbit.velocity - orbit.steady) * std::exp(-orbit.friction * static_cast<float>(age_s));
 }
 
 }  // namespace
@@ -114,13 +122,79 @@ bool Stage::step_flat(int step) {
 std::optional<std::string_view> Stage::live_channel(double now) const {
     dashboard::Scene motion_only;
     motion_only.motion = viewer_.motion;
-    for (const dashboard::Blend& presence : viewer_.panel_presence) {
+    for (std::size_t index = 0; index < viewer_.panel_presence.size(); ++index) {
         dashboard::ScenePanel panel;
-        panel.presence = presence;
+        panel.presence = viewer_.panel_presence[index];
+        if (index < preview_labels_.size()) {
+            panel.pill_a = preview_labels_[index].emphasis;
+            panel.pill_b = preview_labels_[index].selection;
+        }
         motion_only.panels.push_back(std::move(panel));
     }
+    if (ghost_on_ring_) motion_only.ghost = dashboard::Ghost{.blend = highlight_};
     motion_only.look.flags[2] = viewer_.paused ? 1 : 0;
     return dashboard::scene_live_channel(motion_only, now);
+}
+
+bool Stage::hold_caption_width(std::size_t index, bool camera_moving) {
+    if (index >= preview_labels_.size() || index >= panels_.size()) return false;
+    const float scale = chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f;
+    const dashboard::LabelPlacement at = label_geometry(index, scale);
+    if (!at.visible) return false;
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    // On a curved ring a caption may take the whole caption width; the flatter the ring, the more
+    // it keeps to the height its panel shows on screen (in label pixels).
+    const float panel_height = ring_metrics().panel_height / dashboard::kPanelWidth * at.panel_screen_width;
+    const float room = std::max(panel_height / std::max(at.scale, 0.001f), 0.0f);
+    const float flatness = std::clamp(1.0f - dashboard::curve_scale_at(viewer_.motion, viewer_.now_ms()), 0.0f, 1.0f);
+    const float limit = m.caption_max_width;
+    const float margins = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap;
+    const float steps = std::floor((limit + flatness * (std::min(limit, room) - limit) - margins) * 0.125f) * 8.0f;
+    const float width = std::isfinite(steps) ? std::ceil(std::max(steps, 0.0f)) : std::numeric_limits<float>::infinity();
+    PreviewLabel& label = preview_labels_[index];
+    const auto capped = [cap = label.width](float value) { return value < cap ? value : cap; };
+    const bool differs = std::fabs(capped(width) - capped(label.max_width)) > 0.001f;
+    // While the camera glides the width waits: it is applied once the camera has settled.
+    if (camera_moving) return differs;
+    label.max_width = width;
+    if (differs) chrome_dirty_ = true;
+    return false;
+}
+
+float Stage::spin_to(float angle, double now) {
+    dashboard::Orbit& orbit = viewer_.yaw();
+    float velocity = orbit_velocity(orbit, now);
+    if (orbit.steady == 0.0f && std::fabs(velocity) < kRest) {
+        orbit.start_ms = 0.0;
+        orbit.friction = 1.0f;
+        velocity = 0.0f;
+    } else {
+        orbit.start_ms = now;
+        orbit.friction = 6.0f;
+    }
+    orbit.velocity = velocity;
+    orbit.epsilon = kRest;
+    orbit.angle = angle;
+    return velocity;
+}
+
+void Stage::anchor_camera_move() {
+    dashboard::SceneMotion& motion = viewer_.motion;
+    if (!motion.distance_from || !dashboard::blend_running(motion.pose_blend, viewer_.now_ms())) return;
+    motion.yaw_from = dashboard::orbit_angle(motion.orbit, viewer_.now_ms());
+    motion.pitch_from = viewer_.pitch;
+}
+
+bool Stage::set_ghost_hover(bool hovered, double now) {
+    if (hovered == ghost_hovered_) return false;
+    ghost_hovered_ = hovered;
+    const float target = hovered ? 1.0f : 0.0f;
+    const float value = highlight_.present() ? dashboard::blend_linear(highlight_, now) : 0.0f;
+    highlight_ = std::fabs(target - value) < 1e-6f
+                     ? dashboard::Blend{.start_ms = 0.0, .duration_ms = 0.0, .from = target, .to = target, .easing = 0}
+                     : dashboard::Blend{.start_ms = now, .duration_ms = std::fabs(target - value) * kHighlightMs,
+                                        .from = value, .to = target, .easing = 0};
+    return true;
 }
 
 std::optional<std::uint64_t> Stage::take_closed_panel() {
@@ -150,12 +224,23 @@ bool Stage::advance(float dt, SurfaceRect window) {
                         viewer_.motion.orbit.pitch};
     }
     const bool resized = stage_seen_ && before != ring_size_ && before != std::array<float, 2>{0, 0};
+    // The next frame glides the ring and the camera to the fit of the new area.
+    if (resized) refit_pending_ = true;
 
-    // A zoom out that has ended drops the selection.
+    // A press on the stage or the docked view puts the ghost pane's glow out.
+    if (pointer_down || is_flat()) set_ghost_hover(false, now);
+
+    // A zoom out that has ended drops the selection; the pointer then hovers what it rests on.
     dashboard::Blend& zoom = viewer_.zoom().blend;
     if (!viewer_.docked && zoom.present() && zoom.to == 0.0f && settled(zoom, now)) {
         zoom = dashboard::Blend::absent();
+        const bool had_selection = viewer_.selected.has_value();
         viewer_.selected.reset();
+        if (had_selection && !pointer_down && framed_) {
+            hovered_panel = hit_panel(last_pointer_[0], last_pointer_[1]);
+            set_ghost_hover(ghost_hit(last_pointer_[0], last_pointer_[1]), now);
+            if (ghost_hovered_) hovered_panel.reset();
+        }
     }
 
     // The ring spins by itself only when nothing holds it; a change of speed eases from the
@@ -167,11 +252,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     dashboard::Orbit& orbit = viewer_.motion.orbit;
     if (spin != orbit.steady) {
         const float angle = dashboard::orbit_angle(orbit, now);
-        const float velocity =
-            orbit_settled(orbit, now)
-                ? orbit.steady
-                : orbit.steady + (orbit.velocity - orbit.steady) *
-                                     std::exp(-orbit.friction * static_cast<float>(std::max((now - orbit.start_ms) / 1000.0, 0.0)));
+        const float velocity = orbit_velocity(orbit, now);
         if (spin == 0.0f && std::fabs(velocity) < kRest) {
             orbit.start_ms = 0.0;
             orbit.velocity = 0.0f;
@@ -233,14 +314,18 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Each caption label shows while captions are on and lights up while its panel is hovered;
     // docked, every label fades out.
     bool labels_live = false;
+    bool cap_live = false;
     const bool flat = is_flat();
+    const bool camera_moving = dashboard::blend_running(viewer_.motion.pose_blend, now);
     for (std::size_t index = 0; index < preview_labels_.size(); ++index) {
         const bool hover = hovered_panel == index && !viewer_.docked && index < closing_.size() && !closing_[index];
         labels_live = preview_labels_.animate(index, !flat && captions_on, !flat && hover, now) || labels_live;
         const PreviewLabel& label = preview_labels_[index];
         labels_live = labels_live || dashboard::approach_running(label.emphasis, now) ||
                       dashboard::approach_running(label.selection, now);
+        if (!flat) cap_live = hold_caption_width(index, camera_moving || resized) || cap_live;
     }
+    if (cap_live) ui_shell::perf_mark("live.viewer.cap", 1);
 
     const bool minimap_live = step_minimap(dt);
     if (minimap_live) ui_shell::perf_mark("live.viewer.minimap", 1);
@@ -267,11 +352,14 @@ bool Stage::advance(float dt, SurfaceRect window) {
     }
     if (boost_live) ui_shell::perf_mark("live.viewer.boost", 1);
 
+    const bool overlay_live = step_path_overlay(dt);
+
     chrome_live = chrome_live || dashboard::blend_running(zoom, now);
     if (panes_live) ui_shell::perf_mark("live.viewer.panes", 1);
+    if (overlay_live) ui_shell::perf_mark("live.viewer.overlay", 1);
     if (chrome_live) ui_shell::perf_mark("live.viewer.chrome", 1);
     // The spin itself is a channel of the published scene, not a reason of the advance.
-    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live;
+    return panes_live || chrome_live || tip_live || labels_live || minimap_live || boost_live || overlay_live || cap_live;
 }
 
 }  // namespace velmar::dashboard_view

@@ -73,7 +73,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                 : dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
     }
     // The renderer draws the ghost pane while it stands on the ring, its ring lit under the pointer.
-    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.blend = dashboard::Blend::at_rest(ghost_hovered_ ? 1.0f : 0.0f)};
+    if (ghost_on_ring_) scene.ghost = dashboard::Ghost{.blend = highlight_};
     viewer_.motion.orbit.pitch = viewer_.pitch;
     viewer_.motion.orbit.distance = viewer_.distance;
     if (viewer_.zoom().present() && viewer_.selected) viewer_.zoom().sel_panel = *viewer_.selected;
@@ -147,6 +147,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.stage = dashboard::StageRect{frame.stage.x, frame.stage.y - kTopBarHeight, frame.stage.width,
                                             frame.stage.height};
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
+    scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
     // The ring's bar, the stage, the panels' plate and the accent, linear.
     const ChromeColours& look = chrome_.colours();
     const ui_paint::Linear plate = panel_colour(look);
@@ -154,6 +155,16 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                           std::array<float, 4>{look.stage[0], look.stage[1], look.stage[2], look.stage[3]},
                           std::array<float, 4>{plate[0], plate[1], plate[2], plate[3]},
                           std::array<float, 4>{look.focus_ring[0], look.focus_ring[1], look.focus_ring[2], 1.0f}};
+    // The film grain suits the stage's brightness: a dark stage takes a far finer one.
+    const float stage_luma = 0.2126f * look.stage[0] + 0.7152f * look.stage[1] + 0.0722f * look.stage[2];
+    scene.look.grain = stage_luma < 0.2f ? std::array<float, 4>{0.00026154373f, 0.00026154373f, 0.00049250375f, 1.0f}
+                                         : std::array<float, 4>{0.04145189f, 0.030256517f, 0.020951131f, 1.0f};
+    // The captions' text colour and the ink, as the renderer reads them: red and blue swapped.
+    const auto swapped = [](std::uint32_t argb) {
+        return (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
+    };
+    const std::uint32_t caption_text = panels_.empty() ? look.text : panels_.front().surface->look().dock.packed_colour;
+    scene.look.packed_colours = {swapped(caption_text), swapped(look.text)};
     scene.look.scale_factor = scale;
     scene.look.flags = {1, static_cast<std::uint8_t>(settings_.fill ? 1 : 0), static_cast<std::uint8_t>(viewer_.paused ? 1 : 0)};
     scene.look_time_ms = now;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -63,26 +64,44 @@ std::size_t Stage::add_panel(Panel panel) {
 
 void Stage::remove_panel(std::size_t index) {
     VELMAR_ASSERT(index < panels_.size(), "a removed panel is one of the stage's panels");
-    if (flat_record_ && flat_record_->panel == panels_[index].id) flat_record_.reset();
-    panels_.erase(panels_.begin() + static_cast<std::ptrdiff_t>(index));
-    kits_.erase(kits_.begin() + static_cast<std::ptrdiff_t>(index));
-    preview_labels_.erase(index);
-    viewer_.panel_presence.erase(viewer_.panel_presence.begin() + static_cast<std::ptrdiff_t>(index));
-    closing_.erase(closing_.begin() + static_cast<std::ptrdiff_t>(index));
-    close_reported_.erase(close_reported_.begin() + static_cast<std::ptrdiff_t>(index));
-    if (viewer_.selected && *viewer_.selected >= panels_.size()) viewer_.selected.reset();
+    // Taken before anything goes, so the others glide into the gap from where they stand.
+    const std::size_t count = panels_.size();
+    const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
+    begin_repose();
+    const std::uint64_t id = panels_[index].id;
+    if (flat_record_ && flat_record_->panel == id) flat_record_.reset();
     press_index_.reset();
-    if (pressed_panel_) {
-        const bool gone = std::none_of(panels_.begin(), panels_.end(),
-                                       [&](const Panel& panel) { return panel.id == pressed_panel_->id; });
-        if (gone) {
-            pressed_panel_.reset();
-            pointer_down = false;
-            pointer_phase = 3;
-        } else {
-            pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, panels_.size() - 1);
-        }
+    if (pressed_panel_ && pressed_panel_->id == id) {
+        pressed_panel_.reset();
+        pointer_down = false;
+        pointer_phase = 3;
+    } else if (pressed_panel_) {
+        pressed_panel_->drop_slot = std::min(pressed_panel_->drop_slot, count >= 2 ? count - 2 : 0);
     }
+    const auto at = static_cast<std::ptrdiff_t>(index);
+    kits_.erase(kits_.begin() + at);
+    if (index < panel_extents_.size()) panel_extents_.erase(panel_extents_.begin() + at);
+    if (index < preview_labels_.size()) preview_labels_.erase(index);
+    if (label_press_ == id) label_press_.reset();
+    if (index < record_handles_.size()) record_handles_.erase(record_handles_.begin() + at);
+    panels_.erase(panels_.begin() + at);
+    viewer_.panel_presence.erase(viewer_.panel_presence.begin() + at);
+    closing_.erase(closing_.begin() + at);
+    close_reported_.erase(close_reported_.begin() + at);
+    // The selection and the zoom follow their panel: gone with it, or one place down.
+    dashboard::SelMotion& zoom = viewer_.zoom();
+    if (viewer_.selected == index) {
+        viewer_.selected.reset();
+        viewer_.docked = false;
+        zoom.blend = dashboard::Blend::absent();
+    } else if (viewer_.selected && *viewer_.selected > index) {
+        --*viewer_.selected;
+    }
+    if (zoom.present() && zoom.sel_panel == index) zoom.blend = dashboard::Blend::absent();
+    else if (zoom.present() && zoom.sel_panel > index) --zoom.sel_panel;
+    hovered_panel.reset();
+    if (ring_count() > 0) rescale_distance(old_fit);
+    chrome_dirty_ = true;
 }
 
 std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::Camera& camera) const {
@@ -128,6 +147,18 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
             extent[0], extent[1], megabytes);
     }
     out.stage_extent = stage_extent_;
+    if (std::exchange(refit_pending_, false) && !panels_.empty()) {
+        // A new ring area: the camera glides to the new fit; panels glide too when a glide was
+        // already under way, else they stand at their new places at once.
+        const bool gliding = dashboard::blend_running(viewer_.motion.pose_blend, now);
+        begin_repose();
+        if (!gliding) {
+            repose_from_.clear();
+            ghost_from_.reset();
+        }
+        ring_view_ = out.stage;
+        viewer_.distance = fitted_distance();
+    }
     ring_view_ = out.stage;
     framed_ = true;
     chrome_scale_ = scale;
@@ -208,7 +239,7 @@ void Stage::record_flat(double now, float scale, ViewerFrame& out, std::ostream&
             lines << fmt::format("[viewer] SLOW flat record: panel {} '{}' {:.1f} ms ({} glyphs, {} rect verts)\n", index,
                                  panel.caption, ms, record.glyphs.size(), record.over_rects.size());
         }
-        if (path_overlay_) paint_path_overlay(panel, record);
+        if (path_overlay_fade_ > 0.0f) paint_path_overlay(panel, record);
         panel.dirty = false;
         flat_record_ = FlatRecord{panel.id, out.stage, scale};
         ui_shell::perf_mark("record.flat", 1);
@@ -383,6 +414,18 @@ void Stage::set_path_overlay(bool shown) {
     if (std::exchange(path_overlay_, shown) != shown) flat_record_.reset();
 }
 
+bool Stage::step_path_overlay(float dt) {
+    const float target = path_overlay_ ? 1.0f : 0.0f;
+    if (path_overlay_fade_ == target) return false;
+    const float step = dt / kPathOverlaySeconds;
+    const float next = path_overlay_fade_ < target ? std::min(path_overlay_fade_ + step, target)
+                                                   : std::max(path_overlay_fade_ - step, target);
+    if (!std::isnan(next)) path_overlay_fade_ = next;
+    // The docked page is recorded again with the overlay at its new strength.
+    flat_record_.reset();
+    return path_overlay_fade_ != target;
+}
+
 void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
     const std::vector<std::pair<std::string, docking::PanelId>> paths = pane_paths(panel.surface->layout_tree());
     constexpr float kSize = 13.0f, kLine = 18.0f, kPad = 8.0f;
@@ -397,8 +440,10 @@ void Stage::paint_path_overlay(const Panel& panel, Retained& record) {
         // The pane's lower right corner: clear of its toolbar and of its first rows.
         const ui_paint::Rect pill{pane.rect.x + pane.rect.width - width - 12.0f, pane.rect.y + pane.rect.height - kLine - 16.0f,
                                   width, kLine + 4.0f};
-        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f});
-        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, 0xFFFFFFFF, pill);
+        const float fade = std::clamp(path_overlay_fade_, 0.0f, 1.0f);
+        pills.rounded_rect(pill, ui_paint::Radii{8.0f, 8.0f, 8.0f, 8.0f}, ui_paint::Linear{0.02f, 0.06f, 0.25f, 0.92f * fade});
+        const auto alpha = static_cast<std::uint32_t>(std::lround(255.0f * fade));
+        text.text_styled(label, kSize, kLine, false, 600, pill.x + kPad, pill.y + 2.0f, (alpha << 24) | 0x00FFFFFFu, pill);
     }
     std::vector<GlyphRecord> glyphs;
     text.flush(fonts_, glyphs);

@@ -483,6 +483,10 @@ private:
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
     bool path_overlay_ = false;
+    float path_overlay_fade_ = 0.0f;  // the overlay's strength, a quarter second a whole fade
+    static constexpr float kPathOverlaySeconds = 0.25f;
+    // Moves the overlay's fade toward its target; true while it still moves.
+    bool step_path_overlay(float dt);
     void paint_path_overlay(const Panel& panel, Retained& record);
 
     // Raster extents: each panel's wanted raster size and scale, chosen once a frame (the
@@ -534,6 +538,18 @@ private:
     bool ghost_on_ring_ = false;
     bool ghost_hovered_ = false;
     bool ghost_clicked_ = false;
+    // The ghost pane's glow under the pointer, 260 ms a whole rise or fall.
+    dashboard::Blend highlight_ = dashboard::Blend::at_rest(0.0f);
+    // Sets the ghost hover and re-aims the glow from where it stands; true when the hover changed.
+    bool set_ghost_hover(bool hovered, double now);
+    // Turning the ring by hand: the angle is set outright and any spin left decays from its speed.
+    float spin_to(float angle, double now);
+    // A camera glide under way starts from the orbit and pitch as they are now.
+    void anchor_camera_move();
+    bool refit_pending_ = false;  // the ring area changed: the next frame glides to the new fit
+    // Keeps a ring caption's width in step with the camera; true while a changed width waits for
+    // the camera to settle.
+    bool hold_caption_width(std::size_t index, bool camera_moving);
     std::optional<dashboard::Pose> ghost_from_;  // where the ghost stood when the running re-pose began
     // The ring's slots: the panels and, while it stands there, the ghost pane.
     std::size_t ring_count() const { return panels_.size() + (ghost_on_ring_ ? 1 : 0); }

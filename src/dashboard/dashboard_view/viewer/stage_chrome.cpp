@@ -223,7 +223,7 @@ std::array<float, 5> Stage::top_bar_slot() const {
 bool Stage::pointer_left() {
     const bool hovered = hovered_panel.has_value() || ghost_hovered_;
     hovered_panel.reset();
-    ghost_hovered_ = false;
+    set_ghost_hover(false, viewer_.now_ms());
     chrome_press_ = false;
     layers_pointer_left();
     const bool chrome = chrome_.pointer_left();
@@ -235,7 +235,12 @@ bool Stage::pointer_left() {
         page = panel.surface->pointer_left(fonts_);
         if (page) panel.dirty = true;
     }
-    return hovered || chrome || page;
+    // The hovered label's glow fades out, and a panel being dragged glides back to its slot.
+    const double now = viewer_.now_ms();
+    for (std::size_t index = 0; index < preview_labels_.size(); ++index)
+        if (preview_labels_[index].selection.to != 0.0f) dashboard::approach_retarget(preview_labels_[index].selection, 0.0f, now);
+    const bool dragged = finish_panel_drag();
+    return hovered || chrome || page || dragged;
 }
 
 bool Stage::focus_lost() {

@@ -21,7 +21,7 @@ void Stage::set_ghost_on_ring(bool on) {
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
     begin_repose();
     ghost_on_ring_ = on;
-    if (!on) ghost_hovered_ = false;
+    if (!on) set_ghost_hover(false, viewer_.now_ms());
     if (ring_count() > 0) rescale_distance(old_fit);
     chrome_dirty_ = true;
 }

@@ -315,9 +315,7 @@ bool Stage::pointer_moved(float x, float y) {
             hovered_panel = before;
         changed = hovered_panel != before;
         // The ghost pane lights under the pointer; a panel hovered behind it gives way.
-        const bool ghost = !flat && ghost_hit(x, y);
-        changed = changed || ghost != ghost_hovered_;
-        ghost_hovered_ = ghost;
+        changed = set_ghost_hover(!flat && ghost_hit(x, y), viewer_.now_ms()) || changed;
         if (ghost_hovered_ && hovered_panel) hovered_panel.reset(), changed = true;
         const std::optional<std::uint64_t> hot = flat ? std::nullopt : label_close_hit(x, y, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
         changed = changed || hot != close_hot_;
@@ -328,16 +326,13 @@ bool Stage::pointer_moved(float x, float y) {
         }
     }
     if (pointer_down && pointer_phase == 0 && !viewer_.selected && !viewer_.arrangement->is_grid()) {
+        // The drag turns the camera from where it is seen now, a glide under way included.
         const double now = viewer_.now_ms();
-        dashboard::Orbit& orbit = viewer_.yaw();
-        // The drag sets the angle outright; any spin left decays from where it stood.
-        const float angle = dashboard::orbit_angle(orbit, now) + dx * kYawPerPixel;
-        orbit.start_ms = now;
-        orbit.velocity = 0.0f;
-        orbit.friction = orbit.steady == 0.0f ? 1.0f : 6.0f;
-        orbit.epsilon = 1e-4f;
-        orbit.angle = angle;
-        viewer_.pitch = std::clamp(viewer_.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
+        viewer_.motion.orbit.pitch = viewer_.pitch;  // moves since the last frame count
+        const dashboard::CameraRig seen = dashboard::camera_rig_at(viewer_.motion, now);
+        spin_to(seen.yaw + dx * kYawPerPixel, now);
+        viewer_.pitch = std::clamp(seen.pitch + dy * kPitchPerPixel, -kPitchLimit, kPitchLimit);
+        anchor_camera_move();
         return true;
     }
     if (pointer_down && pointer_phase == 1) {
@@ -369,7 +364,7 @@ void Stage::wheel(float delta, bool modifier) {
         if (panel.surface->wheel(last_pointer_[0], last_pointer_[1], delta, modifier).value_or(false)) panel.dirty = true;
         return;
     }
-    if (viewer_.arrangement->is_grid() || panels_.empty()) return;
+    if (viewer_.arrangement->is_grid() || ring_count() == 0) return;
     // A step is taken from where the camera stands now, and a glide under way starts from the
     // new distance, so the camera shows the step at once instead of pulling back.
     const auto [near, far] = distance_limits();

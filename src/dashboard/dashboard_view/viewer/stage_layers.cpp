@@ -83,6 +83,8 @@ bool Stage::release_layers(float x, float y) {
 }
 
 std::optional<bool> Stage::move_layers(float x, float y) {
+    // Under a prompt or an overlay the chrome shows no hover.
+    if ((prompt_open() || overlay_open()) && chrome_.clear_hover()) chrome_dirty_ = true;
     if (prompt_open()) return layers_over_.prompt->hover(x, y);
     if (overlay_open()) return layers_over_.overlay->hover(x, y);
     if (!browser_open()) return std::nullopt;
