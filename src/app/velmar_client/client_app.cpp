@@ -1255,6 +1255,10 @@ void ClientApp::golden_tick(Instant now) {
         quit();
         return;
     }
+    // The run steps once a frame period. The loop also wakes sooner (a frame the render thread
+    // still draws, input, a notice): those wakes are no ticks, else a slow frame would spend the
+    // run's whole allowance of ticks and its quiet spell in a few milliseconds.
+    if (run.next_wake && now < *run.next_wake) return;
     SettleSample sample;
     if (root_viewer_) {
         // A question on screen waits for the user, who never answers in a golden run: once it
