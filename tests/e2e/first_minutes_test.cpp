@@ -1217,11 +1217,17 @@ TEST_F(FirstMinutes, ARowCarriedInTheHubsRailLiftsGlidesAndSettles) {
         }
         return found;
     };
-    const std::pair<int, int> pointer_at{left + 60, kHeight / 2};
+    std::pair<int, int> pointer_at{left + 60, kHeight / 2};
     mark = client.err().size();
-    person.move(pointer_at.first, pointer_at.second);
-    ASSERT_TRUE(client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 30s))
-        << "no table of the Hub painted with the pointer over it\n" << client.err().substr(mark_);
+    // A move taken while the section still slides in may leave no frame that sees the pointer: the
+    // person moves it by a pixel again, as one does, until the rail is painted under it.
+    bool seen = false;
+    for (const auto given_up = Clock::now() + 60s; !seen && Clock::now() < given_up; pointer_at.second ^= 1) {
+        person.move(pointer_at.first, pointer_at.second);
+        seen = client.read_until([&](const std::string& err) { return pointed(err).has_value(); }, 2s);
+    }
+    pointer_at.second ^= 1;  // where the pointer was when it was seen
+    ASSERT_TRUE(seen) << "no table of the Hub painted with the pointer over it\n" << client.err().substr(mark_);
     const std::optional<TraceFrame> table = pointed(client.err());
     const double to_screen_x = pointer_at.first - table->cursor->first;
     const double to_screen_y = pointer_at.second - table->cursor->second;
