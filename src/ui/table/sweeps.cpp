@@ -1,6 +1,7 @@
 #include "ui/table/sweeps.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ui/table/motion_laws.hpp"
 #include "ui/ui_lists/scroll.hpp"
@@ -33,6 +34,23 @@ float sweep_shift_at(const std::vector<SweepGeometry>& geometries, std::uint64_t
         if (geometry.shift_row <= row) shift += geometry.shift;
     }
     return shift;
+}
+
+std::vector<RowWindow> windows_under_bands(float scroll, float view, float row_height,
+                                           const std::vector<SweepGeometry>& geometries, std::optional<float> also) {
+    const RowWindow window = visible_window(scroll, view, row_height);
+    std::vector<RowWindow> windows{window};
+    const auto pulled_in = [&](const SweepGeometry& geometry, float shift) {
+        if (!(std::fabs(shift) > row_height)) return;
+        const auto from = static_cast<std::uint64_t>(std::floor(std::max(scroll - view - shift, 0.0f) / row_height));
+        windows.push_back({std::max(geometry.shift_row, from), window.count});
+    };
+    for (const SweepGeometry& geometry : geometries) {
+        const float shift = sweep_shift_at(geometries, geometry.shift_row);
+        pulled_in(geometry, shift);
+        if (also) pulled_in(geometry, shift + *also);
+    }
+    return windows;
 }
 
 bool advance_sweep(Sweep& sweep, float dt) {

@@ -3,8 +3,10 @@
 // rows below are pushed along, and the rows a collapse hides stay drawn as ghosts that slide up
 // under their parent until its band has closed.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "ui/table/paint/visible_window.hpp"
 #include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::table {
@@ -51,6 +53,13 @@ SweepGeometry sweep_geometry(const Sweep& sweep, std::uint64_t parent_row, std::
 
 // The sum of the shifts of the geometries that displace row `row`.
 float sweep_shift_at(const std::vector<SweepGeometry>& geometries, std::uint64_t row);
+
+// The rows to walk where bands displace rows: the viewport's window, then for every band whose
+// rows are drawn more than a row away, the rows from outside the window that it brings into view
+// (shifted by the band's displacement and, when `also` is given, by that plus `also`).
+std::vector<RowWindow> windows_under_bands(float scroll, float view, float row_height,
+                                           const std::vector<SweepGeometry>& geometries,
+                                           std::optional<float> also = std::nullopt);
 
 // One frame of a sweep: the ease curve when it has a duration, else settling; false when it
 // has ended.

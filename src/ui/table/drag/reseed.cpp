@@ -217,16 +217,7 @@ void Table::reseed(const WindowPlan& before, bool no_sweeps, const std::optional
     std::vector<std::pair<std::uint64_t, RowAt>> collected;
     std::unordered_set<NodeId> taken;
     if (tree && index && h > 0.0f) {
-        const RowWindow window = visible_window(s, v, h);
-        std::vector<RowWindow> windows{window};
-        for (const SweepGeometry& geometry : geometries) {
-            const float shift = sweep_shift_at(geometries, geometry.shift_row);
-            for (const float value : {shift, shift + delta}) {
-                if (!(std::fabs(value) > h)) continue;
-                const auto from = static_cast<std::uint64_t>(std::floor(std::max(s - v - value, 0.0f) / h));
-                windows.push_back({std::max(geometry.shift_row, from), window.count});
-            }
-        }
+        const std::vector<RowWindow> windows = windows_under_bands(s, v, h, geometries, delta);
         std::vector<RowAt> rows_at;
         for (const RowWindow& part : windows) {
             if (part.first >= index->visible()) continue;

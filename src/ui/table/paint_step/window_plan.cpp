@@ -20,15 +20,8 @@ WindowPlan Table::window_plan() {
     const RowIndex* index = row_index();
     if (tree && index && h > 0.0f) {
         const std::vector<SweepGeometry>& geometries = plan.sweeps;
-        const RowWindow window = visible_window(s, v, h);
-        std::vector<RowWindow> windows{window};
         // Rows after a band are drawn displaced by it, so rows from outside the window can show.
-        for (const SweepGeometry& geometry : geometries) {
-            const float shift = sweep_shift_at(geometries, geometry.shift_row);
-            if (!(std::fabs(shift) > h)) continue;
-            const auto from = static_cast<std::uint64_t>(std::floor(std::max(s - v - shift, 0.0f) / h));
-            windows.push_back({std::max(geometry.shift_row, from), window.count});
-        }
+        const std::vector<RowWindow> windows = windows_under_bands(s, v, h, geometries);
         std::vector<RowAt> rows_at;
         for (const RowWindow& part : windows) {
             if (part.first >= index->visible()) continue;
