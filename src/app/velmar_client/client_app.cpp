@@ -62,6 +62,7 @@
 #include "base/log_line.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
 #include "dataview/velmar_dataview/mock/mock_service.hpp"
 #include "hub/hub_slot/hub_tab.hpp"
 #include "paint/ui_icons/icon_set.hpp"
@@ -941,6 +942,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     if (app_->root_driver && app_->root_driver->hud)
         for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {app_->worker_pool, app_->ctl_pool})
             if (pool) ui_shell::report_retire_fallback(*pool);
+    absorb_held_deck_frames(window);
     DeckUpdate deck_step = begin_deck_update(*app_, 0, dt, deck_services);
     bool moving = deck_step.viewer_changed;
     if (golden_ && !golden_->written) {
@@ -996,6 +998,8 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
                                            capture || renderer_->work_pending(window) || browser_shown || inline_owed,
                                            deck_step.busy || deck_step.owed);
     repeats_ += root_viewer_->repeats() - repeats_before;
+    // The deck's request travels ahead of the frame it is to be taken of.
+    if (root_viewer_->take_snapshot_ask()) renderer_->request_deck_snapshot();
     if (built && browser_shown)
         built->sheet = root_browser_->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     // Photos the chrome asked for while recording reach the renderer now and show next frame.
@@ -1020,6 +1024,22 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     answer.time_ms = dashboard::clock_now_ms();
     last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
     return answer;
+}
+
+void ClientApp::deck_frame(std::uint64_t value) {
+    Deck* deck = root_deck(*app_);
+    if (!deck) return;
+    const dashboard_gfx::PixelSize size = dashboard_gfx::deck_snapshot_size(value);
+    deck->snapshot_reported(size.width, size.height);
+}
+
+void ClientApp::absorb_held_deck_frames(WindowId window) {
+    // The render thread's deck frames for the main window reach the deck before it steps.
+    std::erase_if(held_notices_, [&](const shell::RenderNotice& held) {
+        if (held.window != window || held.tag != static_cast<std::uint8_t>(NoticeTag::kDeckFrame)) return false;
+        deck_frame(held.deck_value);
+        return true;
+    });
 }
 
 HudFacts ClientApp::root_hud_facts() {
@@ -1157,6 +1177,7 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
     const bool backlog = renderer_ && renderer_->work_pending(window);
     const NoticeEffects effects = route_render_notice(notice, root_notice_situation(*app_, root_record_, backlog));
     apply_root_notice(effects, notice, root_record_);
+    if (effects.deck_frame) deck_frame(notice.deck_value);
     if (effects.hold) held_notices_.push_back(notice);
     if (effects.reply.needs_frame == 1) answer.animating = true;
     const bool presented = effects.reply.presented == 1;

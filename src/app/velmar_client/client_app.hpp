@@ -158,6 +158,9 @@ private:
     bool browser_in_scene() const;
     // DASH_HUD: what the root window's HUD strip says this frame.
     HudFacts root_hud_facts();
+    // The renderer took the deck's snapshot (a deck-frame notice's value): the deck's switch goes on.
+    void deck_frame(std::uint64_t value);
+    void absorb_held_deck_frames(WindowId window);
     // A dashboard window other than the root: its own viewer's frame.
     // Hands the renderer the photos the Hub page painted that it does not hold yet.
     bool deliver_hub_photos();

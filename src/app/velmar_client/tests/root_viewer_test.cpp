@@ -298,6 +298,8 @@ protected:
         now_ += ms;
         viewer_.advance(static_cast<float>(ms / 1000.0), 1280.0f, 720.0f);
         auto frame = viewer_.build_frame(7, 1280, 720, 1.0f, true);
+        // The renderer takes the frame the deck asked a snapshot of and reports its size.
+        if (viewer_.take_snapshot_ask()) deck_.snapshot_reported(1280, 720);
         return frame ? frame->scene : nullptr;
     }
     bool send(ui_shell_gfx::RunnerKind kind, float x, float y, std::string key = {}) {
@@ -360,8 +362,11 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
 
     click_rail(hub);
     std::shared_ptr<const dashboard::Scene> scene = step();
+    ASSERT_TRUE(scene);
+    EXPECT_FALSE(scene->deck) << "the frame the snapshot is taken of still shows the dashboards";
+    scene = step();
     ASSERT_TRUE(scene && scene->deck);
-    ASSERT_TRUE(scene->deck->flight) << "the page slides in over the live stage";
+    ASSERT_TRUE(scene->deck->flight) << "the page slides in over the Dashboard's snapshot";
     for (int frame = 0; frame < 40; ++frame) scene = step();
     ASSERT_TRUE(scene && scene->deck);
     EXPECT_FALSE(scene->deck->flight) << "the switch has ended";

@@ -65,10 +65,8 @@ void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height
     deck_->place(ui_paint::Rect{rail, 0.0f, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale, fonts);
     deck_->set_header(kDeckHeader, fonts);
     deck_->tick(std::exchange(deck_elapsed_, 0.0f));
-    // The live stage stands in for the Dashboard's picture: the page slides in over it.
-    if (deck_->take_snapshot_request())
-        deck_->snapshot_reported(static_cast<std::uint32_t>(std::lround(width * scale)),
-                                 static_cast<std::uint32_t>(std::lround(height * scale)));
+    // The renderer keeps this frame's picture as the Dashboard's card; its report starts the slide.
+    if (deck_->take_snapshot_request()) snapshot_ask_ = true;
     const std::optional<DeckFrame> frame = deck_->frame(fonts);
     if (!frame) {
         deck_handles_.clear();

@@ -803,7 +803,8 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
                                      stage_.chrome().footer.band_height(), s, *fonts_))
         for (dashboard::LayerRaster& layer : scene->label_rasters)
             if (layer.key == HudStrip::kLayer) layer.raster = hud_handle_.of(hud);
-    if (!gate_.should_publish(*scene, force)) {
+    // The frame the deck's snapshot is taken of is sent whatever it holds.
+    if (!gate_.should_publish(*scene, force || snapshot_ask_)) {
         if (!keep_drawing) return std::nullopt;
         ++repeats_;
     }

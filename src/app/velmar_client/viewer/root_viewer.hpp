@@ -252,6 +252,9 @@ public:
     void attach_prompt_test(std::function<bool()> open) { prompt_test_ = std::move(open); }
     bool prompt_open() const override { return prompt_test_ && prompt_test_(); }
     Deck* deck() const { return deck_; }
+    // Whether the deck asked for the Dashboard's snapshot in the frame just built (taken once):
+    // the caller sends the renderer the request before it publishes that frame.
+    bool take_snapshot_ask() { return std::exchange(snapshot_ask_, false); }
     // A page is shown or a switch runs: the page, not the ring, takes the pointer in its area.
     bool deck_covers() const;
     // A key or typed text for the shown page (its text fields); true when the page took it.
@@ -322,6 +325,7 @@ private:
     std::unique_ptr<dashboard_view::StageLayer> settings_layer_;  // the pop-over as the stage's overlay
     dashboard::RecordHandle settings_handle_;
     float deck_elapsed_ = 0.0f;  // since the deck's last tick, in seconds
+    bool snapshot_ask_ = false;  // the frame being built carries the deck's snapshot request
     std::map<std::uint64_t, dashboard::RecordHandle> deck_handles_;  // by page
 
     bool dashboard_window_ = false;

@@ -97,6 +97,9 @@ void StageRender::set_vsync(bool on) { handle_->set_vsync(on); }
 void StageRender::add_image(std::uint64_t id, std::shared_ptr<const gfx::ImageBlob> image) {
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateAddImage, id, std::move(image)});
 }
+void StageRender::request_deck_snapshot() {
+    handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateDeckSnapshot, 0, nullptr});
+}
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
 std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
@@ -198,6 +201,11 @@ void StageRender::collect_events(std::optional<shell::WindowId> published, std::
         const auto id = static_cast<shell::WindowId>(event.window.value);
         if (auto* pixels = std::get_if<std::string>(&event.body)) {
             readbacks_[id] = std::move(*pixels);
+        } else if (const auto* value = std::get_if<std::uint64_t>(&event.body)) {
+            // The deck snapshot the window's frame took: the deck's notice, with its size.
+            shell::RenderNotice deck{id, 0, at, false, true, std::uint8_t{4}};
+            deck.deck_value = *value;
+            notices_.push_back(deck);
         } else if (const auto* stamp = std::get_if<dashboard::PerfStamp>(&event.body)) {
             if (published) {
                 presented = presented || id == *published;

@@ -87,6 +87,9 @@ public:
     void add_image(std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image);
     // Every target's swap interval: on waits for the display, off presents at once.
     void set_vsync(bool on);
+    // The deck wants the Dashboard's picture: the main window's next stage frame is kept as its
+    // snapshot, reported back as a deck-frame notice carrying the snapshot's size.
+    void request_deck_snapshot();
 
     // A run that waits for each frame's draw answers like the inline executor.
     bool is_threaded() const override { return threaded_ && !options_.wait_for_draw; }

@@ -150,9 +150,6 @@ DeckCards::DeckCards(int samples) : samples_(samples) {
     auto quads = render_core::Quads::create(samples);
     if (!quads) panic("deck cards: " + quads.error().message);
     quads_ = std::move(*quads);
-    auto snapshot_quads = render_core::Quads::create(samples);
-    if (!snapshot_quads) panic("deck snapshot: " + snapshot_quads.error().message);
-    snapshot_ = std::make_unique<DeckSnapshot>(std::move(*snapshot_quads));
     bodies_ = std::make_unique<PanelBodies>();
     scratch_ = std::make_unique<Scratch>();
 }
@@ -256,7 +253,7 @@ bool DeckCards::record(const dashboard::Deck& deck, StageRenderer& stage, float 
 }
 
 void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale, double t_ms,
-                     const std::array<float, 3>& stage_tone) {
+                     const std::array<float, 3>& stage_tone, DeckSnapshot* snapshot) {
     if (deck.cards.empty()) return;
     const float logical_w = static_cast<float>(target.width) / scale, logical_h = static_cast<float>(target.height) / scale;
     // The pages rest in one place beside the rail; nothing of the deck shows outside it. The
@@ -279,7 +276,6 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         float offset, opacity;
     };
     std::vector<Placed> shown;
-    bool dashboard_moves = false;
     for (const dashboard::DeckCard& card : deck.cards) {
         Placed placed{&card, 0.0f, 1.0f};
         if (deck.flight) {
@@ -291,23 +287,11 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
         const bool has_record = dashboard::record_of(card.raster) != nullptr;
         // At rest the Dashboard's card is the live stage itself.
         if (!has_record && !deck.flight) continue;
-        dashboard_moves = dashboard_moves || !has_record;
         shown.push_back(placed);
     }
 
     const auto px = [scale](float logical) { return static_cast<GLint>(std::lround(logical * scale)); };
     if (deck.flight) {
-        // What the target holds so far is the Dashboard's picture for the switch.
-        if (dashboard_moves) {
-            snapshot_->ensure(target.width, target.height);
-            GLint draw_target = 0;
-            glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw_target);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw_target));
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, snapshot_->framebuffer());
-            const auto w = static_cast<GLint>(target.width), h = static_cast<GLint>(target.height);
-            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(draw_target));
-        }
         // The pages' place shows the stage's tone wherever no card covers it mid-switch.
         const GLint x0 = std::clamp(px(clip.x), 0, static_cast<GLint>(target.width));
         const GLint x1 = std::clamp(px(clip.x + clip.width), x0, static_cast<GLint>(target.width));
@@ -321,7 +305,7 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
     }
 
     quads_->clear();
-    snapshot_->quads().clear();
+    if (snapshot) snapshot->quads().clear();
     for (const Placed& placed : shown) {
         const auto [x, y, w, h] = placed.card->values;
         const render_core::RectF rect{x + placed.offset, y, w, h};
@@ -331,15 +315,18 @@ void DeckCards::draw(const dashboard::Deck& deck, PixelSize target, float scale,
             // The card texture's first row is the page's bottom: read it upward.
             const render_core::RectF uv{0.0f, 1.0f, 1.0f, -1.0f};
             push_cut(quads_->list(), rect, uv, clip, *e->binding, placed.opacity, scale);
-        } else if (snapshot_->binding()) {
+        } else if (snapshot && snapshot->binding()) {
             // The Dashboard's card shows its own part of the snapshot, bottom row first as well.
-            const float sw = std::max(logical_w, 1.0f), sh = std::max(logical_h, 1.0f);
+            const float sw = std::max(static_cast<float>(snapshot->width()) / scale, 1.0f);
+            const float sh = std::max(static_cast<float>(snapshot->height()) / scale, 1.0f);
             const render_core::RectF uv{x / sw, 1.0f - y / sh, w / sw, -h / sh};
-            push_cut(snapshot_->quads().list(), rect, uv, clip, *snapshot_->binding(), placed.opacity, scale);
+            push_cut(snapshot->quads().list(), rect, uv, clip, *snapshot->binding(), placed.opacity, scale);
         }
     }
-    snapshot_->quads().upload(logical_w, logical_h, scale);
-    snapshot_->quads().draw();
+    if (snapshot) {
+        snapshot->quads().upload(logical_w, logical_h, scale);
+        snapshot->quads().draw();
+    }
     quads_->upload(logical_w, logical_h, scale);
     quads_->draw();
 }

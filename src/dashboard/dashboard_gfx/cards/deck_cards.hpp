@@ -2,13 +2,14 @@
 // The deck's pages as the stage draws them: each page's record is drawn once into a texture of
 // its own (again only when the record, its pixel size or the display scale changes), and the deck
 // is then a row of textured quads at their places in the running switch, faded as the slide-fade
-// mode asks. The Dashboard's own card carries no record: while a switch moves it, it shows a
-// snapshot of the stage drawn beneath, and at rest the live stage stands in for it. Lives with
-// one render target; the GL context is current when it is called.
+// mode asks. The Dashboard's own card carries no record: while a switch moves it, it shows the
+// snapshot the host frame took of the stage when the deck asked for one, and at rest the live
+// stage stands in for it. Lives with one render target; the GL context is current when it is
+// called.
 //
 //   DeckCards cards(4);
-//   bool pending = cards.record(*scene.deck, stage, scale);        // before the deck is drawn
-//   cards.draw(*scene.deck, target, scale, t_ms, stage_tone);      // into the bound target
+//   bool pending = cards.record(*scene.deck, stage, scale);                  // before the deck is drawn
+//   cards.draw(*scene.deck, target, scale, t_ms, stage_tone, &snapshot);     // into the bound target
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,10 @@ public:
     // bound framebuffer and viewport as it found them.
     bool record(const dashboard::Deck& deck, StageRenderer& stage, float scale);
     // Draws the deck into the bound target of `target` physical pixels at t. During a switch the
-    // pages' resting place is first filled with `stage_tone` (linear), over the snapshot taken of
-    // what the target held when the Dashboard's card takes part.
+    // pages' resting place is first filled with `stage_tone` (linear); the Dashboard's card shows
+    // `snapshot` when there is one, else nothing.
     void draw(const dashboard::Deck& deck, PixelSize target, float scale, double t_ms,
-              const std::array<float, 3>& stage_tone);
+              const std::array<float, 3>& stage_tone, DeckSnapshot* snapshot);
 
     // Cards drawn into their textures since the cards were made.
     std::uint64_t recordings() const noexcept { return recordings_; }
@@ -62,7 +63,6 @@ private:
 
     int samples_ = 4;
     std::unique_ptr<render_core::Quads> quads_;
-    std::unique_ptr<DeckSnapshot> snapshot_;
     std::unique_ptr<PanelBodies> bodies_;
     std::unique_ptr<PanelBodies> overlay_bodies_;  // the pages' overlay layers, drawn over them
     std::unique_ptr<PanelBodies> popup_bodies_;    // their open lists, drawn over the overlays

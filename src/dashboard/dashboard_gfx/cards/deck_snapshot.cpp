@@ -43,4 +43,20 @@ bool DeckSnapshot::ensure(std::uint32_t width, std::uint32_t height) {
     return true;
 }
 
+void DeckSnapshot::take(std::uint32_t width, std::uint32_t height) {
+    ensure(width, height);
+    GLint draw = 0, read = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+    const auto w = static_cast<GLint>(width), h = static_cast<GLint>(height);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    if (scissor) glEnable(GL_SCISSOR_TEST);
+}
+
 }  // namespace velmar::dashboard_gfx

@@ -1,8 +1,8 @@
 #pragma once
 // The picture of the current dashboard behind the deck's cards: a colour texture of the
-// target's size that the host frame renders the dashboard into, handed to the deck's quad batch
-// as its background. `ensure` keeps it the target's size. Made and used with the GL context
-// current.
+// target's size that the host frame renders the dashboard into when the deck asks for it, handed
+// to the deck's quad batch as its background. `ensure` keeps it the target's size; `take` copies
+// the bound framebuffer's picture into it. Made and used with the GL context current.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,6 +23,9 @@ public:
 
     // Makes the texture again when the size differs (or there is none); true when it did.
     bool ensure(std::uint32_t width, std::uint32_t height);
+    // The bound draw framebuffer's picture (resolved when it is multisampled), width x height
+    // from its origin; the bindings are left as they were.
+    void take(std::uint32_t width, std::uint32_t height);
 
     std::uint32_t texture() const noexcept;
     std::uint32_t framebuffer() const noexcept { return framebuffer_; }  // renders into the texture

@@ -10,9 +10,11 @@
 #include <fmt/format.h>
 
 #include "base/log_line.hpp"
+#include "base/panic.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
+#include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/gl_objects.hpp"
 #include "dashboard/dashboard_gfx/direct/ladder_atlas.hpp"
@@ -618,8 +620,18 @@ bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage
     if (!cards_) cards_ = std::make_unique<DeckCards>(static_cast<int>(stage.sample_count()));
     const bool pending = cards_->record(*scene.deck, stage, scale);
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    cards_->draw(*scene.deck, target, scale, t_ms, stage_tone);
+    cards_->draw(*scene.deck, target, scale, t_ms, stage_tone, snapshot_.get());
     return pending;
+}
+
+PixelSize CylinderPass::take_deck_snapshot(const StageRenderer& stage, PixelSize target) {
+    if (!snapshot_) {
+        auto quads = render_core::Quads::create(static_cast<int>(stage.sample_count()));
+        if (!quads) panic("deck snapshot: " + quads.error().message);
+        snapshot_ = std::make_unique<DeckSnapshot>(std::move(*quads));
+    }
+    snapshot_->take(target.width, target.height);
+    return target;
 }
 
 }  // namespace velmar::dashboard_gfx

@@ -32,6 +32,7 @@ class Rects;
 namespace velmar::dashboard_gfx {
 
 class DeckCards;
+class DeckSnapshot;
 class DirectPass;
 class GhostPanel;
 class PreviewRasters;
@@ -90,6 +91,10 @@ public:
     // the scene's motion is read at.
     CylinderReport draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass, PixelSize target,
                         float scale, double t_ms, const CylinderColours& colours);
+    // The deck's picture of the Dashboard: what the bound framebuffer of `target` physical
+    // pixels holds now (the frame drawn so far), kept for the deck's Dashboard card until the
+    // next one is taken. Answers the snapshot's size.
+    PixelSize take_deck_snapshot(const StageRenderer& stage, PixelSize target);
 
 private:
     // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
@@ -97,8 +102,8 @@ private:
     bool draw_layers(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, bool above);
     // The deck's pages over the stage, each from its own texture at its place in the running
     // switch, faded in the slide-fade mode and cut to where the pages rest. True while glyphs are
-    // on their way. The Dashboard's own card (no record) is the live stage beneath at rest and a
-    // snapshot of it during a switch.
+    // on their way. The Dashboard's own card (no record) is the live stage beneath at rest and the
+    // deck snapshot during a switch.
     bool draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale, double t_ms,
                    const std::array<float, 3>& stage_tone);
 
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<PanelBodies> flat_overlay_;
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<DeckSnapshot> snapshot_;  // outlives the cards: a switch back slides it in again
     std::unique_ptr<render_core::Rects> highlights_;  // the flat page's, made on first use
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;

@@ -30,6 +30,14 @@ RenderEvent readback_event(TargetId window, std::string rgba) { return {window, 
 
 RenderEvent surface_state_event(TargetId window, bool occluded) { return {window, occluded}; }
 
+RenderEvent deck_snapshot_event(TargetId window, PixelSize size) {
+    return {window, (std::uint64_t{size.width} << 32) | size.height};
+}
+
+PixelSize deck_snapshot_size(std::uint64_t value) {
+    return {static_cast<std::uint32_t>(value >> 32), static_cast<std::uint32_t>(value & 0xffff'ffffu)};
+}
+
 void EventLedger::extend(RenderEvent event) {
     auto [entry, inserted] = ledgers_.try_emplace(event.window);
     if (inserted) order_.push_back(event.window);

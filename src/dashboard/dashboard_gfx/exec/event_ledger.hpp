@@ -29,6 +29,9 @@ struct RenderEvent {
 RenderEvent frame_report(TargetId window, std::uint64_t identity, bool first_report);
 RenderEvent readback_event(TargetId window, std::string rgba);
 RenderEvent surface_state_event(TargetId window, bool occluded);
+// The value report of a taken deck snapshot: its width in the high half, its height in the low.
+RenderEvent deck_snapshot_event(TargetId window, PixelSize size);
+PixelSize deck_snapshot_size(std::uint64_t value);
 
 class EventLedger {
 public:

@@ -139,6 +139,7 @@ void InlineExecutor::publish(TargetId window, PublishedFrame frame) {
         result->recycled = counts;
         if (presented) events.push_back(frame_report(window, identity, first_report));
         if (readback) events.push_back(readback_event(window, pixels.value_or(std::string{})));
+        if (result->deck_snapshot) events.push_back(deck_snapshot_event(window, *result->deck_snapshot));
     }
     if (state_event) events.push_back(surface_state_event(window, *state_event));
     ledger_.extend(std::move(events));

@@ -66,6 +66,8 @@ struct FrameResult {
     // The scene channel that ran in the frame at its scene time, by its index ("spin" 0 ...);
     // none for a still scene and for sheets.
     std::optional<std::uint8_t> live_channel;
+    // The root target's deck snapshot, when this frame took one (the stage asked), and its size.
+    std::optional<PixelSize> deck_snapshot;
 };
 
 // Notes in the result which channel of the frame's scene runs at the frame's scene time.

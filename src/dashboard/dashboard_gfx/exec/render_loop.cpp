@@ -497,6 +497,7 @@ private:
             events_.push_back(readback_event(window, std::move(pixels)));
             target.readback_requested = false;
         }
+        if (result && result->deck_snapshot) events_.push_back(deck_snapshot_event(window, *result->deck_snapshot));
         if (presented && target.last_reported != frame.identity &&
             (frame.kind == FrameKind::kSheet || frame.carry_over)) {
             events_.push_back(frame_report(window, frame.identity, !target.presented_once));

@@ -225,7 +225,10 @@ public:
         const float scale = frame.scale > 0.0f ? frame.scale : 1.0f;
         if (fonts_) stage_->set_fill(fonts_, frame.direct_draw_mode != 0, legacy_fill_);
         if (frame.sheet && !frame.scene) return draw_sheet(target, drawable, *frame.sheet, scale, started);
-        if (frame.scene) return draw_ring(target, drawable, frame, scale, now_ms, started);
+        if (frame.scene) {
+            const bool root = !order_.empty() && order_.front() == window;
+            return draw_ring(target, drawable, frame, scale, now_ms, started, root);
+        }
         const render_core::Colour background = linear_colour(frame.background);
         gpu_->clear(background[0], background[1], background[2], 1.0);
         rects_->clear();
@@ -269,7 +272,7 @@ private:
     }
 
     FrameResult draw_ring(Target& target, ui_shell_gfx::WindowTarget& drawable, const PublishedFrame& frame, float scale,
-                          double now_ms, std::chrono::steady_clock::time_point started) {
+                          double now_ms, std::chrono::steady_clock::time_point started, bool root) {
         if (!ring_pass_) {
             auto pass = DirectPass::create(static_cast<int>(ui_shell_gfx::kMsaaSamples), legacy_fill_);
             if (!pass) panic("the ring's direct pass: " + pass.error());
@@ -337,7 +340,14 @@ private:
         keep_misses(target, stage_->image_misses());
         stage_->image_misses().clear();
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
+        // The deck asked for the Dashboard's picture: the main window's finished stage frame.
+        std::optional<PixelSize> snapshot;
+        if (root && stage_->snapshot_requested) {
+            stage_->snapshot_requested = false;
+            snapshot = target.ring->take_deck_snapshot(*stage_, {drawable.width, drawable.height});
+        }
         FrameResult result = finish(target, drawable, started);
+        result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
         return result;

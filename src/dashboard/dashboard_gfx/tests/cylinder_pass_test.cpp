@@ -363,10 +363,14 @@ TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
     gl_test::expect_matches_golden(hovered, kSceneWidth, kSceneHeight, "dashboard_ghost_pane.png");
 }
 
-// Half way through a push from the Dashboard to a page: the ring, as a snapshot, leaves to the
-// left of the rail while the page (a header band over two blocks) comes in from the right.
+// Half way through a push from the Dashboard to a page: the ring, as the snapshot taken of its
+// frame before the switch, leaves to the left of the rail while the page (a header band over two
+// blocks) comes in from the right.
 TEST_F(CylinderGl, DeckSlideHalfWayMatchesGolden) {
     dashboard::Scene scene = ring_scene();
+    EXPECT_TRUE(screen_->begin_frame(0, 0, 0));
+    ring_.draw(scene, *stage_, *pass_, {kSceneWidth, kSceneHeight}, 1.0f, 50.0, CylinderColours{});
+    EXPECT_EQ(ring_.take_deck_snapshot(*stage_, {kSceneWidth, kSceneHeight}), (PixelSize{kSceneWidth, kSceneHeight}));
     constexpr float kRail = 40.0f, kPageW = kSceneWidth - kRail;
     auto page = solid_record(kPageW, kSceneHeight, {0.93f, 0.94f, 0.96f, 1.0f});
     push_rect(page->over_rects, {0, 0, kPageW, 28}, 0.0f, {0.2f, 0.35f, 0.8f, 1.0f});

@@ -1,5 +1,5 @@
 // The deck's cards: each page drawn once into its own texture, placed by the switch, faded in the
-// slide-fade mode; the Dashboard's card a snapshot of the stage while it moves.
+// slide-fade mode; the Dashboard's card the snapshot taken of the stage when the deck asked.
 #include <gtest/gtest.h>
 
 #include <epoxy/gl.h>
@@ -7,8 +7,10 @@
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
 #include "dashboard/dashboard_gfx/cards/deck_cards.hpp"
+#include "dashboard/dashboard_gfx/cards/deck_snapshot.hpp"
 #include "dashboard/dashboard_gfx/lib/stage_renderer.hpp"
 #include "dashboard/dashboard_gfx/tests/gl_scene.hpp"
+#include "paint/render_core/renderers.hpp"
 
 namespace velmar::dashboard_gfx {
 namespace {
@@ -49,6 +51,9 @@ protected:
         ASSERT_TRUE(stage) << stage.error();
         stage_ = std::move(*stage);
         cards_ = std::make_unique<DeckCards>(4);
+        auto quads = render_core::Quads::create(4);
+        ASSERT_TRUE(quads) << quads.error().message;
+        snapshot_ = std::make_unique<DeckSnapshot>(std::move(*quads));
     }
     // The target as the stage left it: red on the left half, blue on the right; with `rail`
     // the leftmost `rail` pixels white.
@@ -65,7 +70,7 @@ protected:
     }
     std::vector<std::uint8_t> draw(const dashboard::Deck& deck, double t_ms) {
         cards_->record(deck, *stage_, 1.0f);
-        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, {0.0f, 0.0f, 0.0f});
+        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, t_ms, {0.0f, 0.0f, 0.0f}, snapshot_.get());
         return screen_->read_pixels();
     }
     static dashboard::Flight switch_to(std::uint64_t target, std::vector<dashboard::FlightEntry> entries, bool fade) {
@@ -80,6 +85,7 @@ protected:
 
     std::unique_ptr<StageRenderer> stage_;
     std::unique_ptr<DeckCards> cards_;
+    std::unique_ptr<DeckSnapshot> snapshot_;
     dashboard::RecordHandle page_;
 };
 
@@ -149,10 +155,14 @@ TEST_F(DeckCardsGl, APagesPopupLayerShowsOverItsOverlay) {
     EXPECT_EQ(pixel_at(pixels, 2, 2), (std::array<int, 3>{0, 255, 0}));
 }
 
-TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
+TEST_F(DeckCardsGl, TheDashboardSlidesOutAsTheSnapshotTakenBeforeTheSwitch) {
     // The Dashboard (card 0, no record, the whole window) leaves to the left as the green page,
     // resting right of a 40 px rail, pushes in.
     constexpr float kRail = 40.0f, kPageW = kDeckW - kRail;
+    // The picture the host frame took when the deck asked: red and blue halves. The stage drawn
+    // beneath the switch is another (white) and does not show through the Dashboard's card.
+    stage_halves(static_cast<int>(kRail));
+    snapshot_->take(kSceneWidth, kSceneHeight);
     dashboard::Deck deck;
     deck.cards.push_back({{0.0f, 0.0f, kDeckW, kDeckH}, 0, {}});
     deck.cards.push_back({{kRail, 0.0f, kPageW, kDeckH}, 1, page_.of(page_record({0, 1, 0, 1}, 1))});
@@ -161,13 +171,22 @@ TEST_F(DeckCardsGl, TheDashboardSlidesOutAsASnapshotOfTheStage) {
     const float along = dashboard::scene_blend_value(deck.flight->blend, 40.0);
     ASSERT_GT(along, 0.2f);
     ASSERT_LT(along, 0.8f);
-    stage_halves(static_cast<int>(kRail));
+    stage_halves(kSceneWidth);
     const auto pixels = draw(deck, 40.0);
     const int edge = static_cast<int>(std::lround(kRail + kPageW * (1.0f - along)));
-    // Left of the page's edge the stage's right half (blue) has slid into view.
+    // Left of the page's edge the snapshot's right half (blue) has slid into view.
     EXPECT_EQ(pixel_at(pixels, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 255}));
     EXPECT_EQ(pixel_at(pixels, edge + 6, kSceneHeight / 2), (std::array<int, 3>{0, 255, 0}));
     EXPECT_EQ(pixel_at(pixels, 10, kSceneHeight / 2), (std::array<int, 3>{255, 255, 255})) << "the rail stays put";
+
+    // Without a snapshot the Dashboard's card is not drawn: the stage's tone stands in the place.
+    stage_halves(kSceneWidth);
+    const auto bare = [&] {
+        cards_->record(deck, *stage_, 1.0f);
+        cards_->draw(deck, {kSceneWidth, kSceneHeight}, 1.0f, 40.0, {0.0f, 0.0f, 0.0f}, nullptr);
+        return screen_->read_pixels();
+    }();
+    EXPECT_EQ(pixel_at(bare, edge - 6, kSceneHeight / 2), (std::array<int, 3>{0, 0, 0}));
 
     // At rest on the Dashboard the live stage stands: nothing of the deck is drawn.
     deck.flight.reset();

@@ -100,6 +100,53 @@ TEST(GlHost, BothExecutorsDrawPanelsIntoTheWindow) {
     }
 }
 
+// The deck's request is answered by the main window's next stage frame, once: a value report
+// carrying the snapshot's size, through either executor.
+TEST(GlHost, TheDeckSnapshotIsTakenOfTheNextStageFrameOnce) {
+    for (bool threaded : {false, true}) {
+        SCOPED_TRACE(threaded ? "threaded" : "inline");
+        auto screen = open_screen();
+        ASSERT_TRUE(screen) << "no offscreen window";
+        auto host = boot_gl_host({{kHostRoot, screen->window}}, HostOptions{.vsync = false});
+        ASSERT_TRUE(host) << host.error();
+        std::unique_ptr<RenderExecutor> executor;
+        if (threaded) {
+            executor = ThreadedExecutor::spawn(std::move(*host), {{kHostRoot, screen->window}}, [] {}, false);
+        } else {
+            executor = std::make_unique<InlineExecutor>(std::move(*host), std::vector{std::pair{kHostRoot, screen->window}});
+        }
+        const auto stage_frame = [](std::uint64_t identity) {
+            PublishedFrame frame;
+            frame.kind = FrameKind::kStage;
+            frame.identity = identity;
+            frame.size = {kWidth, kHeight};
+            frame.background = 0xff102030;
+            frame.scene = std::make_shared<dashboard::Scene>();
+            return frame;
+        };
+        // Waits until the frame is read back; answers the snapshot sizes reported on the way.
+        const auto drawn = [&](std::uint64_t identity) {
+            std::vector<PixelSize> sizes;
+            bool read = false;
+            executor->post_stage_update({kUpdateReadback, kHostRoot.value});
+            executor->publish(kHostRoot, stage_frame(identity));
+            test_support::wait_until([&] {
+                for (RenderEvent& event : executor->take_pending_events()) {
+                    if (const auto* value = std::get_if<std::uint64_t>(&event.body)) sizes.push_back(deck_snapshot_size(*value));
+                    read = read || std::holds_alternative<std::string>(event.body);
+                }
+                return read;
+            });
+            return sizes;
+        };
+        EXPECT_TRUE(drawn(1).empty()) << "nothing asked";
+        executor->post_stage_update({kUpdateDeckSnapshot, 0, nullptr});
+        EXPECT_EQ(drawn(2), (std::vector<PixelSize>{{kWidth, kHeight}}));
+        EXPECT_TRUE(drawn(3).empty()) << "one request, one snapshot";
+        executor->shutdown();
+    }
+}
+
 TEST(GlHost, ASheetFrameDrawsItsOwnLayers) {
     auto screen = open_screen();
     ASSERT_TRUE(screen) << "no offscreen window";
