@@ -64,6 +64,19 @@ public:
     std::optional<std::uint64_t> caret_owner(CaretField field) override { return owners[static_cast<std::size_t>(field)]; }
     void show_caret(CaretField field, bool visible) override { caret_shown[static_cast<std::size_t>(field)] = visible; }
     std::span<velmar_client::StickyRepaint> sticky_repaints() override { return sticky; }
+
+    // The viewer settle: each dashboard window's settle end, the process clock (instants count
+    // its milliseconds from the epoch of `Instant`) and the windows drawn again.
+    std::vector<std::optional<double>> settle_ends;
+    double process_ms = 0.0;
+    std::vector<std::size_t> settled;
+    std::size_t dashboard_window_count() override { return settle_ends.size(); }
+    std::optional<double> settle_end(std::size_t window, double) override { return settle_ends[window]; }
+    void settle_due(std::size_t window) override { settled.push_back(window); }
+    double process_clock_ms() override { return process_ms; }
+    velmar_client::OptionalInstant clock_at(double clock_ms) override {
+        return velmar_client::Instant{} + std::chrono::microseconds(static_cast<std::int64_t>(clock_ms * 1000.0));
+    }
 };
 
 }  // namespace velmar::test_support

@@ -68,6 +68,20 @@ public:
     virtual std::optional<std::uint64_t> caret_owner(CaretField field) = 0;
     virtual void show_caret(CaretField field, bool visible) = 0;
     virtual std::span<StickyRepaint> sticky_repaints() = 0;
+    // The viewer settle: each dashboard window's settle end on the process clock, in window
+    // order (none while it is not settling); `settle_due` draws that window again. `clock_at`
+    // turns a process-clock time into the instant it stands for.
+    virtual std::size_t dashboard_window_count() { return 0; }
+    virtual std::optional<double> settle_end(std::size_t window, double clock_ms) {
+        (void)window, (void)clock_ms;
+        return std::nullopt;
+    }
+    virtual void settle_due(std::size_t window) { (void)window; }
+    virtual double process_clock_ms() { return 0.0; }
+    virtual OptionalInstant clock_at(double clock_ms) {
+        (void)clock_ms;
+        return std::nullopt;
+    }
 };
 
 }  // namespace velmar::velmar_client

@@ -121,6 +121,12 @@ public:
     virtual std::size_t panel_pane_count(std::size_t index) const { return index < panel_count() ? 1 : 0; }
     // Work its panels' panes hold: each data-view tab with a request or a build under way counts one.
     virtual std::uint64_t panels_held_work() const { return 0; }
+    // While the stage settles (its pose transition runs, or a panel animates), the process-clock
+    // time it comes to rest at; none when it stands still.
+    virtual std::optional<double> settle_end(double clock_ms) const {
+        (void)clock_ms;
+        return std::nullopt;
+    }
     virtual std::optional<std::uint64_t> selected_panel() const {
         const auto index = selected_index();
         if (!index) return std::nullopt;

@@ -83,6 +83,7 @@ OptionalInstant FrameTicker::tick(Instant now, bool animating, TickPorts& ports)
     OptionalInstant wake = free ? pulse_due_ : std::nullopt;
     fold_into(wake, pump_due_);
     fold_into(wake, preview_due_);
+    settle_viewers(wake, ports);
 
     blink_carets(clock_.now(), free, wake, ports);
 
@@ -162,6 +163,21 @@ void FrameTicker::run_service_jobs(std::int64_t now_ms, OptionalInstant& wake, T
             job_memo_[index].reset();
             fold_into(wake, clock_.now() + std::chrono::milliseconds(*due - now_ms));
         }
+    }
+}
+
+void FrameTicker::settle_viewers(OptionalInstant& wake, TickPorts& ports) {
+    const double clock = ports.process_clock_ms();
+    const std::size_t count = ports.dashboard_window_count();
+    if (settle_ends_.size() != count) settle_ends_.resize(count);
+    for (std::size_t window = 0; window < count; ++window) {
+        std::optional<double>& end = settle_ends_[window];
+        if (end && clock >= *end) {
+            ui_shell::perf_mark("live.settle.due", 1);
+            ports.settle_due(window);
+        }
+        end = ports.settle_end(window, clock);
+        if (end) fold_into(wake, ports.clock_at(*end));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "app/velmar_client/app/caret_blink.hpp"
 #include "app/velmar_client/app/frame_ports.hpp"
@@ -59,6 +60,9 @@ private:
     void owe_pump(Instant now, OptionalInstant& wake);
     void run_service_jobs(std::int64_t now_ms, OptionalInstant& wake, TickPorts& ports);
     void blink_carets(Instant now, bool free, OptionalInstant& wake, TickPorts& ports);
+    // A window whose settle ended since the last tick is drawn again ("live.settle.due"); a
+    // settling one folds its end into the wake.
+    void settle_viewers(OptionalInstant& wake, TickPorts& ports);
 
     const Clock& clock_;
     std::chrono::nanoseconds frame_period_{0};
@@ -70,6 +74,7 @@ private:
     std::optional<std::int64_t> clocks_memo_;
     std::optional<std::int64_t> wire_memo_;
     std::array<CaretBlink, kCaretFieldCount> blinks_{};
+    std::vector<std::optional<double>> settle_ends_;  // per dashboard window, as the last tick saw it
     // A due timer whose work only the pump does (the clocks' minute, the offline feed's
     // publication) counts as a source until the pump did it: a redraw alone would be asked for
     // again at every wake.

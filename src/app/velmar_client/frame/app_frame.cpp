@@ -33,6 +33,7 @@
 #include "agents/velmar_agent/service.hpp"
 #include "base/log_line.hpp"
 #include "dashboard/velmar_dashboard/service.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
 #include "base/clock.hpp"
 #include "base/log.hpp"
 #include "hub/velmar_hub/session_events.hpp"
@@ -183,6 +184,19 @@ void AppFrame::pump_control() {
 }
 
 void AppFrame::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
+
+std::size_t AppFrame::dashboard_window_count() { return app_.windows.size(); }
+
+std::optional<double> AppFrame::settle_end(std::size_t window, double clock_ms) {
+    const DashboardWindow& shown = app_.windows.at(window);
+    return shown.viewer ? shown.viewer->settle_end(clock_ms) : std::nullopt;
+}
+
+void AppFrame::settle_due(std::size_t window) { app_.windows.at(window).redraw.emplace_back("deadline"); }
+
+double AppFrame::process_clock_ms() { return dashboard::clock_now_ms(); }
+
+OptionalInstant AppFrame::clock_at(double clock_ms) { return dashboard::clock_at(clock_ms); }
 
 bool AppFrame::wants_pulse() { return app_.hub && app_.hub->tab_caret_blinks(); }
 

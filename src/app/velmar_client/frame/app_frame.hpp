@@ -80,6 +80,11 @@ private:
     DeckPage* shown_deck_page();  // the page the deck shows, none while it slides or shows the dashboards
     AssistantWindow* shown_assistant(CaretField field);
     std::span<StickyRepaint> sticky_repaints() override { return {}; }
+    std::size_t dashboard_window_count() override;
+    std::optional<double> settle_end(std::size_t window, double clock_ms) override;
+    void settle_due(std::size_t window) override;
+    double process_clock_ms() override;
+    OptionalInstant clock_at(double clock_ms) override;
     // PumpPorts
     bool set_clocks(std::span<const ClockRow> rows) override;
     void promote_wire(std::uint64_t now_ms) override;

@@ -122,6 +122,27 @@ TEST_F(TickFixture, ASourceArmsThePumpForTheNextFrame) {
     }
 }
 
+// A settling window folds its end into the wake, and the first tick at or past that end draws
+// it again once; a window that keeps settling, or never did, asks for nothing.
+TEST_F(TickFixture, AViewerSettleWakesAtItsEndAndDrawsItsWindowOnce) {
+    ports.settle_ends = {100.0, std::nullopt, 400.0};
+    ports.process_ms = 50.0;
+    EXPECT_EQ(tick(), Instant{} + 100ms) << "the earlier end wins, here even while animating";
+    EXPECT_EQ(ticker.tick(clock.now(), true, ports), Instant{} + 100ms);
+    EXPECT_TRUE(ports.settled.empty());
+    ports.settle_ends = {std::nullopt, std::nullopt, 400.0};
+    ports.process_ms = 100.0;
+    EXPECT_EQ(tick(), Instant{} + 400ms);
+    EXPECT_EQ(ports.settled, (std::vector<std::size_t>{0})) << "window 0 came to rest";
+    ports.process_ms = 399.0;
+    tick();
+    EXPECT_EQ(ports.settled, (std::vector<std::size_t>{0})) << "once, and window 2 is not there yet";
+    ports.settle_ends = {std::nullopt, std::nullopt, std::nullopt};
+    ports.process_ms = 400.0;
+    EXPECT_FALSE(tick().has_value());
+    EXPECT_EQ(ports.settled, (std::vector<std::size_t>{0, 2}));
+}
+
 TEST_F(TickFixture, AnimationSuppressesTimersThatTheLoopCoversAnyway) {
     ports.unix_dues = {kWallMs + 200, kWallMs + 300, kWallMs + 400};
     ports.pulse_wanted = true;

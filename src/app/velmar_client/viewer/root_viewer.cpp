@@ -764,6 +764,19 @@ bool RootViewer::busy() const {
     return false;
 }
 
+std::optional<double> RootViewer::settle_end(double clock_ms) const {
+    const dashboard::Viewer& viewer = stage_.viewer();
+    const dashboard::Blend& transition = viewer.motion.pose_blend;
+    std::optional<double> end;
+    if (transition.from != transition.to && transition.duration_ms > 0.0 &&
+        clock_ms < transition.start_ms + transition.duration_ms)
+        end = transition.start_ms + transition.duration_ms;
+    const bool panels_animating = std::ranges::any_of(
+        viewer.panel_presence, [clock_ms](const dashboard::Blend& presence) { return dashboard::blend_running(presence, clock_ms); });
+    if (panels_animating) end = end ? std::min(*end, clock_ms) : clock_ms;
+    return end;
+}
+
 std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64_t window, std::uint32_t width,
                                                                      std::uint32_t height, float scale, bool force,
                                                                      bool keep_drawing) {

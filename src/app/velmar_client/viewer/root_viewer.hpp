@@ -204,6 +204,9 @@ public:
     // Whether the stage still has panels to record or motion under way.
     bool busy() const;
     std::uint64_t panels_held_work() const override;
+    // The pose transition's end while it runs; the clock itself while a panel still fades in or
+    // out (the earlier of the two when both run).
+    std::optional<double> settle_end(double clock_ms) const override;
     std::size_t panel_count() const;
     // A number that moves whenever a panel is recorded anew.
     std::uint64_t revision() const { return revision_; }
