@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -65,7 +66,7 @@ std::string optional_debug(const char* name) {
     return value ? "Some(" + velmar::quoted(*value) + ")" : std::string("None");
 }
 
-constexpr std::size_t kCpuCostsKept = 64;  // submissions whose GPU time may still arrive
+constexpr std::uint64_t kCpuCostsKept = 16;  // submissions whose GPU time may still arrive
 
 #ifdef NDEBUG
 constexpr bool kDebugAssertions = false;
@@ -190,6 +191,8 @@ private:
         if (phase_) acquire_next(presented);
         publish_status();
         post_events();
+        // The root's trace sample, with the acquire that followed its present.
+        if (pending_trace_) std::exchange(pending_trace_, nullptr)();
         settle(taken_windows);
         return true;
     }
@@ -229,7 +232,6 @@ private:
 
     // gpu.frame samples pair with the CPU cost recorded at their submit.
     void take_gpu_samples() {
-        gpu_frame_max_.reset();
         if (!poller_) return;
         poller_->poll_here();
         for (const GpuFrameSample& sample : poller_->take_samples())
@@ -473,12 +475,18 @@ private:
         std::optional<FrameResult> result = host_->frame(window, frame, pose_time);
         const Instant after_draw = std::chrono::steady_clock::now();
         if (result) note_live_channel(*result, frame, pose_time);
-        if (result && result->submission) {
-            predictor_.cpu_costs[*result->submission] = static_cast<float>(ms(after_draw - draw_at));
-            while (predictor_.cpu_costs.size() > kCpuCostsKept) predictor_.cpu_costs.erase(predictor_.cpu_costs.begin());
+        // The root frame's CPU cost, from the cycle's wake to its submission, waits for the GPU
+        // time of the same submission; submissions 16 or more behind it have had theirs.
+        if (result && result->submission && is_root(window)) {
+            const Instant submitted = result->present_span ? result->present_span->first : after_draw;
+            const std::uint64_t number = *result->submission;
+            predictor_.cpu_costs[number] = static_cast<float>(std::max(ms(submitted - wake_at_), 0.0));
+            std::erase_if(predictor_.cpu_costs, [number](const auto& entry) { return entry.first + kCpuCostsKept <= number; });
         }
         if (trace_.armed() && is_root(window))
-            offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
+            pending_trace_ = [this, window, &frame, result, reason, flying, draw_at, after_draw, pose_time] {
+                offer_trace(window, frame, result, reason, flying, draw_at, after_draw, pose_time);
+            };
         if (summary_ && result) summarise(*result, after_draw, marks);
         if (result && result->gpu && is_root(window)) gpu_reading_ = result->gpu;
         target.last_drawn = frame.identity;
@@ -504,6 +512,7 @@ private:
             target.last_reported = frame.identity;
         }
         if (presented) target.presented_once = true;
+        take_gpu_samples();
         return presented;
     }
 
@@ -527,7 +536,7 @@ private:
         stats.lost = marks.very_late ? 1 : 0;
         stats.phase_missed = std::exchange(target.pacing.missed_frames, 0);
         stats.timer_slop_ms = predictor_.latest_overshoot;
-        stats.gpu_frame_ms = gpu_frame_max_;
+        stats.gpu_frame_ms = std::exchange(gpu_frame_max_, std::nullopt);  // since the last drawn frame
         return stats;
     }
 
@@ -638,6 +647,7 @@ private:
     std::optional<Instant> previous_frame_at_;
     bool previous_continuous_ = false;
     std::optional<GpuReading> gpu_reading_;  // the root target's newest, for the frame thread
+    std::function<void()> pending_trace_;    // the root frame's trace sample, offered at the cycle's end
 };
 
 }  // namespace
