@@ -613,6 +613,10 @@ void CylinderPass::draw_highlights(const dashboard::Scene& scene, const StageRen
 
 bool CylinderPass::draw_deck(const dashboard::Scene& scene, StageRenderer& stage, PixelSize target, float scale,
                              double t_ms, const std::array<float, 3>& stage_tone) {
+    if (deck_snapshot_asked) {
+        deck_snapshot_asked = false;
+        snapshot_taken_ = take_deck_snapshot(stage, target);
+    }
     if (!scene.deck || scene.deck->cards.empty()) {
         cards_.reset();
         return false;

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "dashboard/dashboard/scene/camera.hpp"
@@ -95,6 +96,12 @@ public:
     // pixels holds now (the frame drawn so far), kept for the deck's Dashboard card until the
     // next one is taken. Answers the snapshot's size.
     PixelSize take_deck_snapshot(const StageRenderer& stage, PixelSize target);
+    // Set before a draw when the deck asked for the Dashboard's picture: the draw takes it where
+    // the deck is drawn, over the stage and the layers under the deck and before the layers over
+    // it (those are drawn live over the whole switch). Taken once; then `deck_snapshot_taken`
+    // answers its size, once.
+    bool deck_snapshot_asked = false;
+    std::optional<PixelSize> deck_snapshot_taken() { return std::exchange(snapshot_taken_, std::nullopt); }
 
 private:
     // The scene's own layers in key order: the chrome base (key 0) under the panels, the rest
@@ -129,6 +136,7 @@ private:
     std::unique_ptr<PanelBodies> layers_;
     std::unique_ptr<DeckCards> cards_;
     std::unique_ptr<DeckSnapshot> snapshot_;  // outlives the cards: a switch back slides it in again
+    std::optional<PixelSize> snapshot_taken_;
     std::unique_ptr<render_core::Rects> highlights_;  // the flat page's, made on first use
     std::unique_ptr<PreviewRasters> previews_;  // the browser's previews this target lists
     std::unique_ptr<GhostPanel> ghost_;

@@ -280,6 +280,9 @@ private:
         }
         if (!target.ring) target.ring = std::make_unique<CylinderPass>();
         target.ring->picture_path = frame.direct_draw_mode == 0;
+        // The deck asked for the Dashboard's picture: the main window's stage, as the deck would
+        // stand over it.
+        target.ring->deck_snapshot_asked = root && stage_->snapshot_requested;
         CylinderColours colours;
         const render_core::Colour background = linear_colour(frame.background);
         colours.stage = {background[0], background[1], background[2]};
@@ -340,12 +343,8 @@ private:
         keep_misses(target, stage_->image_misses());
         stage_->image_misses().clear();
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
-        // The deck asked for the Dashboard's picture: the main window's finished stage frame.
-        std::optional<PixelSize> snapshot;
-        if (root && stage_->snapshot_requested) {
-            stage_->snapshot_requested = false;
-            snapshot = target.ring->take_deck_snapshot(*stage_, {drawable.width, drawable.height});
-        }
+        const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
+        if (snapshot) stage_->snapshot_requested = false;
         FrameResult result = finish(target, drawable, started);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
