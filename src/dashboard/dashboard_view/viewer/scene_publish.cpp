@@ -116,8 +116,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         if (!ghost.record) continue;
         scene.item_rasters.push_back(dashboard::ItemRaster{
             ghost_handles_[slot].of(ghost.kit.layers[0].slot.current), ghost.record->dashboard,
-            static_cast<std::uint32_t>(std::lround(kPreviewWidth * preview_scale)),
-            static_cast<std::uint32_t>(std::lround(kPreviewHeight * preview_scale)), ghost.record->job});
+            saturate_u32(kPreviewWidth * preview_scale), saturate_u32(kPreviewHeight * preview_scale), ghost.record->job});
     }
 
     for (std::uint8_t key = 0; key < kLayerCount; ++key) {
