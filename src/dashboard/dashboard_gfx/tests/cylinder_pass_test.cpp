@@ -328,6 +328,35 @@ TEST_F(CylinderGl, OverlayKindsDrawOnceInKindOrder) {
     EXPECT_GT(corner[1], 100) << "the later, half-white one is";
 }
 
+// The deck's picture of the Dashboard is taken where the deck stands: it holds the layers under
+// the deck (kind 0) and not those drawn over it (kind 5), which stay live through the switch.
+TEST_F(CylinderGl, TheDeckSnapshotLeavesOutTheLayersOverTheDeck) {
+    std::vector<dashboard::RecordHandle> handles(2);
+    dashboard::Scene scene = ring_scene();
+    scene.label_rasters = {
+        dashboard::LayerRaster{0, handles[0].of(solid_record(kSceneWidth, kSceneHeight, {0, 0, 1, 1}))},
+        dashboard::LayerRaster{5, handles[1].of(solid_record(kSceneWidth, 20, {1, 0, 0, 1}))}};
+    ring_.deck_snapshot_asked = true;
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 4, 4), (std::array<int, 3>{255, 0, 0})) << "the frame shows the top layer";
+    EXPECT_EQ(ring_.deck_snapshot_taken(), (std::optional<PixelSize>{PixelSize{kSceneWidth, kSceneHeight}}));
+    EXPECT_FALSE(ring_.deck_snapshot_taken()) << "reported once";
+
+    // The Dashboard's card at the start of a switch, with nothing over it: the snapshot's corner.
+    scene.label_rasters.clear();
+    dashboard::Deck deck;
+    deck.cards.push_back({{0.0f, 0.0f, kSceneWidth, kSceneHeight}, 0, {}});
+    dashboard::Flight flight;
+    flight.entries = {{0, 0.0f, 1.0f}};
+    flight.blend = dashboard::Blend{.start_ms = 0.0, .duration_ms = 100.0, .from = 0.0f, .to = 1.0f};
+    flight.target = 1;
+    flight.span = kSceneWidth;
+    deck.flight = flight;
+    scene.deck = deck;
+    draw(scene);
+    EXPECT_EQ(pixel_at(screen_->read_pixels(), 4, 4), (std::array<int, 3>{0, 0, 255}));
+}
+
 // The ghost pane in the slot after the front panel: its faint glass with the accent plus sign,
 // a ring round it while the pointer is on it, and no ghost while the viewer offers none.
 TEST_F(CylinderGl, TheGhostPaneStandsBesideThePanelsAndRingsWhenHovered) {
