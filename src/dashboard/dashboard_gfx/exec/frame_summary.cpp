@@ -27,6 +27,10 @@ std::optional<std::string> FrameSummary::feed(const FrameResult& result, std::ch
     stats.timer_slop_ms = extras.timer_slop_ms;
     stats.gpu_frame_ms = extras.gpu_frame_ms;
     stats.phase_budget_ms = extras.budget_ms;
+    stats.wakes = extras.taken;
+    stats.bodies_returned = extras.returned;
+    stats.bodies_dropped = extras.dropped;
+    stats.parked = extras.skipped;
     stats.late = extras.late ? 1 : 0;
     stats.lost = extras.very_late ? 1 : 0;
     return dashboard::render_perf_summary(window_, stats, clock_fixed_);

@@ -1,6 +1,7 @@
 #pragma once
 // DASH_PERF=1: the host frames' results folded into the "[perf] render" line every 120 frames,
 // with the GPU clock's pass times and gpu.frame. Both executors feed one.
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -18,6 +19,11 @@ public:
     struct Extras {
         std::optional<float> timer_slop_ms, gpu_frame_ms, budget_ms;
         bool late = false, very_late = false;  // the frame's late marks
+        // The loop's counters since the last drawn frame: frames published, stage updates,
+        // wakes and commands taken; the bodies of replaced frames returned and dropped; the
+        // frames of occluded targets skipped.
+        std::array<std::uint32_t, 4> taken{};
+        std::uint32_t returned = 0, dropped = 0, skipped = 0;
     };
     // The line once 120 frames are in; nothing before.
     std::optional<std::string> feed(const FrameResult& result, std::chrono::steady_clock::time_point after_draw,

@@ -40,6 +40,7 @@ struct Taken {
     bool timer = false;
     std::optional<float> overshoot_ms;  // how late the latest timed wait woke, at its worst
     std::vector<PhaseDue> due;
+    std::array<std::uint32_t, 4> counts{};  // frames published, stage updates, wakes, commands
 };
 
 // Whether the frame just drawn still moves by itself: its scene has a running channel and, when
@@ -121,6 +122,7 @@ private:
         predict_lead();
         Taken taken = wait_and_take();
         wake_at_ = std::chrono::steady_clock::now();
+        for (std::size_t index = 0; index < taken.counts.size(); ++index) counters_.taken[index] += taken.counts[index];
         if (std::any_of(taken.commands.begin(), taken.commands.end(),
                         [](const RenderCommand& c) { return c.kind == RenderCommand::Kind::kShutdown; }))
             return false;
@@ -160,7 +162,7 @@ private:
         for (auto& [window, frame] : taken.frames) {
             taken_windows.push_back(window);
             if (!targets_.contains(window)) continue;
-            replace_frame(current_, window, std::move(frame));
+            count_recycled(replace_frame(current_, window, std::move(frame)));
             if (!is_due(window)) add(window, WakeReason::kFresh);
         }
         for (auto& [window, frame] : current_.frames) {
@@ -386,6 +388,7 @@ private:
         taken.updates.assign(shared_->updates.begin(), shared_->updates.end());
         shared_->updates.clear();
         shared_->kick = false;
+        taken.counts = {shared_->frames_posted, shared_->updates_posted, shared_->wakes, shared_->commands_posted};
         shared_->frames_posted = shared_->updates_posted = shared_->wakes = shared_->commands_posted = 0;
         return taken;
     }
@@ -400,7 +403,7 @@ private:
         case Kind::kRemove: {
             host_->remove_target(command.window);
             targets_.erase(command.window);
-            replace_frame(current_, command.window, std::nullopt);
+            count_recycled(replace_frame(current_, command.window, std::nullopt));
             std::lock_guard guard(shared_->lock);
             shared_->status.erase(command.window);
             shared_->records.erase(command.window);
@@ -463,6 +466,7 @@ private:
         const bool changed = target.last_drawn != frame.identity;
         const AcquireState before = host_->acquire_state(window);
         if (std::holds_alternative<Withdrawn>(before)) {
+            ++counters_.skipped;
             if (changed) events_.push_back(surface_state_event(window, true));
             target.last_drawn = frame.identity;
             return false;
@@ -497,6 +501,7 @@ private:
         target.last_pose_ms = pose_time;
         previous_continuous_ = target.needs_redraw || target.animating || reason == WakeReason::kLanded;
         events_.push_back({window, frame_stats(target, result, reason, marks, since_previous)});
+        counters_ = {};  // the frame's packets carry them
         const AcquireState after = host_->acquire_state(window);
         if (std::holds_alternative<Settled>(before) && !std::holds_alternative<Settled>(after))
             events_.push_back(surface_state_event(window, std::holds_alternative<Withdrawn>(after)));
@@ -537,6 +542,12 @@ private:
         stats.phase_missed = std::exchange(target.pacing.missed_frames, 0);
         stats.timer_slop_ms = predictor_.latest_overshoot;
         stats.gpu_frame_ms = std::exchange(gpu_frame_max_, std::nullopt);  // since the last drawn frame
+        stats.wakes = counters_.taken;
+        stats.bodies_returned = counters_.returned;
+        stats.bodies_dropped = counters_.dropped;
+        stats.parked = counters_.skipped;
+        if (result && result->live_channel && *result->live_channel < stats.live_channels.size())
+            stats.live_channels[*result->live_channel] = 1;
         return stats;
     }
 
@@ -579,8 +590,12 @@ private:
 
     // DASH_PERF=1: one "[perf] render" line every 120 drawn frames.
     void summarise(const FrameResult& result, Instant after_draw, LateMarks marks) {
-        const FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_)),
-                                          marks.late, marks.very_late};
+        FrameSummary::Extras extras{predictor_.latest_overshoot, gpu_frame_max_, static_cast<float>(ms(lead_)),
+                                    marks.late, marks.very_late};
+        extras.taken = counters_.taken;
+        extras.returned = counters_.returned;
+        extras.dropped = counters_.dropped;
+        extras.skipped = counters_.skipped;
         if (auto line = summary_->feed(result, after_draw, extras)) log::line("dashboard_gfx", *line);
     }
 
@@ -648,6 +663,15 @@ private:
     bool previous_continuous_ = false;
     std::optional<GpuReading> gpu_reading_;  // the root target's newest, for the frame thread
     std::function<void()> pending_trace_;    // the root frame's trace sample, offered at the cycle's end
+    // The loop's counters since the last drawn frame, carried by that frame's packets.
+    struct Counters {
+        std::array<std::uint32_t, 4> taken{};  // frames published, stage updates, wakes, commands
+        std::uint32_t returned = 0, dropped = 0, skipped = 0;
+    } counters_;
+    void count_recycled(RecycleCounts counts) {
+        counters_.returned += static_cast<std::uint32_t>(counts.returned);
+        counters_.dropped += static_cast<std::uint32_t>(counts.dropped);
+    }
 };
 
 }  // namespace

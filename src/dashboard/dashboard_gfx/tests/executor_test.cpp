@@ -159,6 +159,7 @@ dashboard::RenderFrameStats packets_of(std::vector<RenderEvent> events) {
         if (auto* stats = std::get_if<dashboard::RenderFrameStats>(&event.body)) {
             sum.frames += stats->frames;
             sum.lost += stats->lost;
+            for (std::size_t kind = 0; kind < sum.wakes.size(); ++kind) sum.wakes[kind] += stats->wakes[kind];
         }
     return sum;
 }
@@ -215,6 +216,24 @@ TEST(FrameSummaryLine, CountsTheFramesOfEachChannel) {
     ASSERT_TRUE(line);
     EXPECT_NE(line->find(" | live.desc.spin 90"), std::string::npos) << *line;
     EXPECT_EQ(line->find("live.desc.poses"), std::string::npos) << *line;
+}
+
+// A drawn frame's packets carry the loop's counters since the frame before: here one published
+// frame each.
+TEST(ThreadedPackets, CarryTheFramesPublishedSinceTheLastDrawnFrame) {
+    auto state = std::make_shared<test::FakeState>();
+    auto executor = ThreadedExecutor::spawn(std::make_unique<test::FakeHost>(state, std::vector{kRoot}),
+                                            {{kRoot, nullptr}}, [] {}, false, true);
+    executor->take_pending_events();
+    for (std::uint64_t identity = 1; identity <= 3; ++identity) executor->publish(kRoot, sheet(identity));
+    std::vector<RenderEvent> events;
+    ASSERT_TRUE(state->wait_for([&] {
+        for (RenderEvent& event : executor->take_pending_events()) events.push_back(std::move(event));
+        return packets_of(events).frames >= 3;
+    }));
+    const dashboard::RenderFrameStats packets = packets_of(events);
+    EXPECT_EQ(packets.wakes[0], 3u) << "frames published";
+    executor->shutdown();
 }
 
 // A window given up is out of the render thread's hands when the call returns (its window may go
