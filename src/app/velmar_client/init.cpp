@@ -223,7 +223,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
-                        Deck::Options{{}, [&](std::string_view line) { say(std::string(line)); }},
+                        // The deck keeps its line sink for the App's life: it holds the hook, not this frame.
+                        Deck::Options{{}, [write = hooks.say](std::string_view line) {
+                                          if (write) write(std::string(line));
+                                      }},
                         StudioServices{.pool = app.worker_pool,
                                        .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
                                        .links = app.studio_links = std::make_shared<StudioLinks>(),
