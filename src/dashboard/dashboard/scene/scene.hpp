@@ -100,10 +100,9 @@ struct StageLook {
     LabelMetrics panel_metrics;
     std::uint32_t panel_headers = 0;
     // The panels' pills: their corner radius in label px and the title's alpha on the ring while
-    // its panel is not hovered; with name labels on, a hovered panel's pill shows its close cell.
+    // its panel is not hovered.
     float pill_radius = 0.0f;
     float pill_alpha_floor = 1.0f;
-    std::uint8_t name_labels = 0;
     float scale_factor = 1.0f;
     std::array<std::uint8_t, 3> flags{};  // the third is `frozen`
     bool frozen() const { return flags[2] != 0; }

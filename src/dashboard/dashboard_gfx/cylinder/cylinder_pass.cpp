@@ -390,7 +390,6 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             pill.hover = gpu->hover;
             pill.curve_factor = dashboard::curve_scale_at(scene.motion, t_ms);
             pill.alpha_floor = look.pill_alpha_floor;
-            pill.name_labels = look.name_labels != 0;
             pill.light = light;
             pill.stage_colour = colours.stage;
             pill.halo = colours.halo;

@@ -207,7 +207,7 @@ PillUniforms pill_uniforms(const dashboard::Mat4& view_projection, const PillInp
         for (int channel = 0; channel < 3; ++channel) ring.bg[channel] = in.halo[static_cast<std::size_t>(channel)] * tone;
         out.pill = shown > 0.003f;
     }
-    if (in.name_labels && in.hover > 0.003f) {
+    if (in.hover > 0.003f) {
         const float side = layout.label_width;
         out.cell_uni = billboard(layout.label_position, side, side, hover * base, in.cell_side, in.cell_side);
         out.cell = hover * base > 0.003f;

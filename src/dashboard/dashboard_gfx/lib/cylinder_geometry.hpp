@@ -90,8 +90,8 @@ Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4&
                   const std::array<float, 3>& border);
 // The pill over a panel on the ring, from the viewer's decoration layout: the plate and the
 // title (billboards that never bend, the title fading to `alpha_floor` on the ring unless hovered),
-// the outline round the plate lit by the hover, and the close cell shown while hovered with
-// name labels on. Lengths in label px unless said.
+// the outline round the plate lit by the hover, and the close cell shown while hovered (it
+// answers a press then, whether name labels are on or off). Lengths in label px unless said.
 struct PillInputs {
     dashboard::DecorationLayout layout;
     float content_width = 1.0f, content_height = 1.0f;  // the pill's records
@@ -102,7 +102,6 @@ struct PillInputs {
     float pill = 0.0f, hover = 0.0f;  // the panel's two label channels now
     float curve_factor = 1.0f;        // the ring's: 0 on the grid
     float alpha_floor = 1.0f;
-    bool name_labels = false;
     bool light = false;
     std::array<float, 3> stage_colour{};
     std::array<float, 3> halo{};

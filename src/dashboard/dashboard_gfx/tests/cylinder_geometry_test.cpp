@@ -107,20 +107,19 @@ TEST(PillUniforms, ThePillShowsWithItsChannelAndTheCloseCellWithTheHover) {
         const char* what;
         bool has_pill;
         float fade, pill, hover, curve;
-        bool name_labels, light;
+        bool light;
         bool shown, cell;
         float plate, title, outline;  // alphas
     };
     const Case cases[] = {
-        {"no placement", false, 1.0f, 1.0f, 1.0f, 1.0f, true, false, false, false, 0, 0, 0},
-        {"at rest on the ring: the title at its floor", true, 1.0f, 1.0f, 0.0f, 1.0f, true, false, true, false, 1.0f, 0.7f, 0.45f},
-        {"on the grid the title is whole", true, 1.0f, 1.0f, 0.0f, 0.0f, true, false, true, false, 1.0f, 1.0f, 0.45f},
-        {"hovered: whole, lit, with its close cell", true, 1.0f, 1.0f, 1.0f, 1.0f, true, false, true, true, 1.0f, 1.0f, 0.5f},
-        {"a light stage lights the outline more", true, 1.0f, 1.0f, 1.0f, 1.0f, true, true, true, true, 1.0f, 1.0f, 0.9f},
-        {"without name labels no close cell", true, 1.0f, 1.0f, 1.0f, 1.0f, false, false, true, false, 1.0f, 1.0f, 0.5f},
-        {"turning away fades it", true, 0.1f, 1.0f, 0.0f, 1.0f, true, false, true, false, 0.5f, 0.35f, 0.225f},
-        {"a panel side on shows none", true, 0.0f, 1.0f, 1.0f, 1.0f, true, false, false, false, 0, 0, 0},
-        {"its channel down", true, 1.0f, 0.0f, 0.0f, 1.0f, true, false, false, false, 0, 0, 0},
+        {"no placement", false, 1.0f, 1.0f, 1.0f, 1.0f, false, false, false, 0, 0, 0},
+        {"at rest on the ring: the title at its floor", true, 1.0f, 1.0f, 0.0f, 1.0f, false, true, false, 1.0f, 0.7f, 0.45f},
+        {"on the grid the title is whole", true, 1.0f, 1.0f, 0.0f, 0.0f, false, true, false, 1.0f, 1.0f, 0.45f},
+        {"hovered: whole, lit, with its close cell", true, 1.0f, 1.0f, 1.0f, 1.0f, false, true, true, 1.0f, 1.0f, 0.5f},
+        {"a light stage lights the outline more", true, 1.0f, 1.0f, 1.0f, 1.0f, true, true, true, 1.0f, 1.0f, 0.9f},
+        {"turning away fades it", true, 0.1f, 1.0f, 0.0f, 1.0f, false, true, false, 0.5f, 0.35f, 0.225f},
+        {"a panel side on shows none", true, 0.0f, 1.0f, 1.0f, 1.0f, false, false, false, 0, 0, 0},
+        {"its channel down", true, 1.0f, 0.0f, 0.0f, 1.0f, false, false, false, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,7 +134,6 @@ TEST(PillUniforms, ThePillShowsWithItsChannelAndTheCloseCellWithTheHover) {
         in.hover = c.hover;
         in.curve_factor = c.curve;
         in.alpha_floor = 0.7f;
-        in.name_labels = c.name_labels;
         in.light = c.light;
         const PillUniforms out = pill_uniforms(dashboard::Mat4::identity(), in, 1.0f);
         EXPECT_EQ(out.pill, c.shown);

@@ -233,7 +233,6 @@ TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHove
     EXPECT_TRUE(green(plate_x, plate_y)) << "the plate stands where the label was placed";
     EXPECT_TRUE(green(cell_x, cell_y)) << "no close cell while the panel is not hovered";
     front.pill_b = front.pill_a;
-    scene.look.name_labels = 1;
     draw(scene);
     const auto cell = pixel_at(screen_->read_pixels(), cell_x, cell_y);
     EXPECT_GT(cell[0], 200) << "the hovered panel's close cell over its plate";

@@ -155,7 +155,6 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
     scene.look.pill_radius = viewer_.metrics.caption_radius;
     scene.look.pill_alpha_floor = viewer_.metrics.caption_alpha;
-    scene.look.name_labels = name_labels ? 1 : 0;
     // The ring's bar, the stage, the panels' plate and the accent, linear.
     const ChromeColours& look = chrome_.colours();
     const ui_paint::Linear plate = panel_colour(look);
