@@ -48,11 +48,15 @@ void Stage::record_pills(float scale) {
         PillRecords& pill = pills_[id];
         if (pill.records[0] && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
             continue;
+        // A new state changes the close cell alone: the plate and the title stay.
+        const bool same_plate = pill.records[0] && pill.width == width && pill.text == text && pill.look == pill_look_;
+        std::array<std::shared_ptr<Retained>, 3> records = chrome_.pill_records(text, width, m, text_colour, state, true, fonts_);
+        if (same_plate) records[0] = pill.records[0], records[1] = pill.records[1];
+        pill.records = std::move(records);
         pill.state = state;
         pill.width = width;
         pill.text = std::string(text);
         pill.look = pill_look_;
-        pill.records = chrome_.pill_records(text, width, m, text_colour, state, true, fonts_);
     }
     std::erase_if(pills_, [&](const auto& entry) {
         return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
