@@ -393,8 +393,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         gpu->pill = gpu->cell_shown = false;
         if (panel.band_rasters) {
             PillInputs pill;
-            pill.layout = dashboard::scene_decorations(camera, poses[index], dashboard::StageRect{content.x, content.y, content.w, content.h},
-                                                       scale, panel.label_width, look.panel_metrics);
+            const dashboard::StageRect view{content.x, content.y, content.w, content.h};
+            pill.layout = dashboard::scene_decorations(camera, poses[index], view, scale, panel.label_width,
+                                                       look.panel_metrics);
             pill.content_width = panel.label_width;
             pill.content_height = 2.0f * look.panel_metrics.inner_margin + look.panel_metrics.line_height;
             pill.cell_side = look.panel_metrics.badge_size;
@@ -413,7 +414,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             EncodeParams at_label;
             at_label.exact = false;
             at_label.scale = pill.layout.content_scale * scale;
-            const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values, const dashboard::RasterHandle& raster) {
+            const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values,
+                                     const dashboard::RasterHandle& raster) {
                 const std::shared_ptr<const Retained> record = dashboard::record_of(raster);
                 if (!record) return false;
                 uniform.write(values);
