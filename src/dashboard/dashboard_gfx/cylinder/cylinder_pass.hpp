@@ -2,10 +2,9 @@
 // The cylinder pass of a stage frame: the vignette, then every panel of the scene posed on the
 // ring under the orbit camera, its record drawn straight through the pose (the ground body
 // first, then the record's opaque lanes, rects and glyphs) with its header band, then the hover
-// halos, then the pills over the panels. A selected panel flies to the camera and lands flat;
-// the panel a switch of the docked view leaves stands landed in front and fades. Panels draw
-// from the farthest to the nearest so the rounded corners of a near panel blend over the far
-// ones. Lives with one render target; the GL context is current when it is called.
+// halos, then the pills over the panels. Panels draw from the farthest to the nearest so the
+// rounded corners of a near panel blend over the far ones. Lives with one render target; the GL
+// context is current when it is called.
 //
 //   CylinderPass ring;
 //   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);
