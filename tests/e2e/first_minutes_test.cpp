@@ -1320,6 +1320,87 @@ TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
         << "the ring did not turn: " << client.err().substr(before);
 }
 
+// What the last "[ui] ring" line since `from` says: the panels on the ring, and the hovered
+// panel's close cell where it answers a press.
+struct RingShown {
+    int panels = 0;
+    std::optional<std::pair<int, int>> close;
+};
+
+std::optional<RingShown> last_ring(const std::string& err, std::size_t from) {
+    static const std::regex pattern(R"(\[ui\] ring panels=(\d+) hovered=(?:'[^']*' close@(?:none|(\d+),(\d+))|none))");
+    std::optional<RingShown> last;
+    for (std::size_t at = err.find("[ui] ring ", from); at != std::string::npos; at = err.find("[ui] ring ", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        const std::string line = err.substr(at, end - at);
+        std::smatch match;
+        if (!std::regex_search(line, match, pattern)) continue;
+        RingShown shown{std::stoi(match[1]), std::nullopt};
+        if (match[2].matched) shown.close = std::pair{std::stoi(match[2]), std::stoi(match[3])};
+        last = shown;
+    }
+    return last;
+}
+
+TEST_F(FirstMinutes, AHoveredPanelsPillClosesItsDashboardFromItsCloseCell) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s))
+        << client.err();
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    shown_after(client, 1500ms);  // the first cuts land
+
+    // The pointer leaves the stage, then rests on the front panel: its pill comes up with its
+    // close cell.
+    const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
+    person.move(rail.at("Dashboard").first, kHeight - 8);
+    EXPECT_TRUE(client.read_until(
+        [](const std::string& err) {
+            const std::optional<RingShown> ring = last_ring(err, 0);
+            return ring && !ring->close;
+        },
+        60s))
+        << "the pointer left the ring, yet a close cell still answers";
+    const std::size_t before = client.err().size();
+    std::optional<RingShown> hovered;
+    const auto give_up = Clock::now() + 60s;
+    for (int nudge = 0; !hovered && Clock::now() < give_up; ++nudge) {
+        // A move the window saw before its ring was laid out hovers nothing: move again by a pixel.
+        person.move(middle_x + nudge % 2, middle_y);
+        client.read_until(
+            [&](const std::string& err) {
+                const std::optional<RingShown> ring = last_ring(err, before);
+                if (ring && ring->close) hovered = ring;
+                return hovered.has_value();
+            },
+            2s);
+    }
+    ASSERT_TRUE(hovered) << "hovering the front panel: its close cell never answered: " << client.err().substr(before);
+    ASSERT_GE(hovered->panels, 1);
+
+    // A click on the close cell closes that dashboard: the ring keeps one panel fewer.
+    const std::size_t clicked = client.err().size();
+    person.click(hovered->close->first, hovered->close->second);
+    EXPECT_TRUE(client.read_until(
+        [&](const std::string& err) {
+            const std::optional<RingShown> ring = last_ring(err, clicked);
+            return ring && ring->panels == hovered->panels - 1;
+        },
+        60s))
+        << "the close cell's click left the ring as it was: " << client.err().substr(clicked);
+}
 
 // What the browser's "[ui] browser" line says: the selection, the listed ids, the search field's
 // centre and the centres of the selection's actions.

@@ -170,6 +170,24 @@ bool RootInput::pump(App& app, bool menu_open) {
             log::debug(kRootInputLog, "[ui] rail{}", places);
             rail_shown_ = std::move(places);
         }
+        // The ring: how many panels stand on it, the hovered one, and where its close cell
+        // answers a press (the centre of its pill's close cell), once it does.
+        const dashboard_view::Stage& stage = viewer_.stage();
+        std::string ring = fmt::format("[ui] ring panels={} hovered=", stage.panels().size());
+        const std::optional<std::size_t> hovered = stage.hovered_panel;
+        if (hovered && *hovered < stage.panels().size()) {
+            const dashboard::LabelPlacement at = stage.label_geometry(*hovered, 1.0f);
+            const float x = at.badge_left + at.badge_side / 2.0f, y = at.badge_top + at.badge_side / 2.0f;
+            const bool answers = at.visible && stage.label_close_hit(x, y, 1.0f).has_value();
+            ring += fmt::format("'{}' close@", stage.panels()[*hovered].caption);
+            ring += answers ? fmt::format("{},{}", static_cast<int>(x), static_cast<int>(y)) : std::string("none");
+        } else {
+            ring += "none";
+        }
+        if (ring != ring_shown_) {
+            log::debug(kRootInputLog, "{}", ring);
+            ring_shown_ = std::move(ring);
+        }
     }
     return changed;
 }

@@ -232,4 +232,21 @@ LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageR
     return out;
 }
 
+DecorationLayout scene_decorations(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
+                                   float label_width, const LabelMetrics& metrics) {
+    const LabelPlacement at = place_label(camera, panel, stage, scale_factor, metrics, label_width);
+    DecorationLayout out;
+    if (!at.visible) return out;
+    out.has_pill = true;
+    out.orientation = at.orientation;
+    out.pill_size = {at.world_width, at.world_height};
+    out.pill_position = {at.world_centre[0], at.world_centre[1], at.world_centre[2]};
+    out.label_position = out.pill_position + camera.right * at.badge_world[0] + camera.up * at.badge_world[1];
+    out.label_width = at.badge_world[2];
+    out.fade = at.badge_world[3];
+    out.content_scale = at.scale;
+    out.size_factor = at.natural_scale;
+    return out;
+}
+
 }  // namespace velmar::dashboard

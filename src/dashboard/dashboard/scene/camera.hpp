@@ -70,6 +70,23 @@ Camera camera_from_rig(const CameraRig& rig, float x, float y, float width, floa
 LabelPlacement place_label(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
                            const LabelMetrics& metrics, float label_width);
 
+// What the renderer draws over one panel on the ring: the label's pill (a billboard of the
+// label's world size at its centre), the close cell on it, and the values that fade and scale
+// them. Worked out from the same placement the viewer hit-tests, so both agree.
+struct DecorationLayout {
+    bool has_pill = false;  // when false nothing else is set
+    Quat orientation;       // the camera's: the pill always faces it
+    std::array<float, 2> pill_size{};  // world units
+    Vec3 pill_position;
+    Vec3 label_position;    // the close cell's centre
+    float label_width = 0.0f;  // the close cell's side, world units
+    float fade = 0.0f;         // the panel's facing cosine; `ramp_fifth` of it fades the pill
+    float content_scale = 0.0f;  // screen px per label px
+    float size_factor = 0.0f;    // the placement's natural scale
+};
+DecorationLayout scene_decorations(const Camera& camera, const Pose& panel, const StageRect& stage, float scale_factor,
+                                   float label_width, const LabelMetrics& metrics);
+
 // The pointer's ray into the ring's space: from the eye through the point (x, y) of the viewport
 // the camera was built for, its direction of unit length.
 struct Ray {

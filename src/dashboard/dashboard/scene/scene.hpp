@@ -99,6 +99,10 @@ struct StageLook {
     std::array<std::uint32_t, 2> packed_colours{};
     LabelMetrics panel_metrics;
     std::uint32_t panel_headers = 0;
+    // The panels' pills: their corner radius in label px and the title's alpha on the ring while
+    // its panel is not hovered.
+    float pill_radius = 0.0f;
+    float pill_alpha_floor = 1.0f;
     float scale_factor = 1.0f;
     std::array<std::uint8_t, 3> flags{};  // the third is `frozen`
     bool frozen() const { return flags[2] != 0; }

@@ -93,6 +93,12 @@ struct CylinderPass::PanelGpu {
     UniBuffer body{"cylinder body uni"};
     UniBuffer band{"cylinder band uni"};
     UniBuffer halo{"cylinder halo uni"};
+    // The pill over the panel: its plate, title and close cell records on uniforms of their
+    // own, and the outline round the plate.
+    PanelDirect plate, title, cell;
+    UniBuffer plate_uni{"cylinder pill uni"}, title_uni{"cylinder pill text uni"}, cell_uni{"cylinder label uni"};
+    UniBuffer outline{"cylinder pill outline uni"};
+    bool pill = false, cell_shown = false;  // this frame's
     std::unique_ptr<PanelTextures> picture;  // the picture path's raster
     float hover = 0.0f;  // this frame's halo strength
     // This frame's: the records drawn (none for a panel turned away), facing and opacity.
@@ -359,7 +365,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             report.records.push_back(direct_extent(panel.id, gpu->layer.generation(), *gpu->record, params.scale));
         }
         // A panel turned away shows no title: it would read mirrored.
-        gpu->caption_record = panel.band_rasters && gpu->facing ? dashboard::record_of((*panel.band_rasters)[0]) : nullptr;
+        gpu->caption_record = gpu->facing ? dashboard::record_of(panel.preview_raster) : nullptr;
         if (gpu->caption_record) {
             gpu->caption.set_uniform(gpu->band.id());
             const PrepareOutcome outcome =
@@ -367,6 +373,51 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
                                      stage.image_generation());
             if (outcome == PrepareOutcome::kEncoded) ++stage.prepared;
             if (gpu->caption.pending()) report.pending = true;
+        }
+
+        // The pill over the panel where the viewer's placement puts it, facing the camera.
+        gpu->pill = gpu->cell_shown = false;
+        if (panel.band_rasters) {
+            PillInputs pill;
+            const dashboard::StageRect view{content.x, content.y, content.w, content.h};
+            pill.layout = dashboard::scene_decorations(camera, poses[index], view, scale, panel.label_width,
+                                                       look.panel_metrics);
+            pill.content_width = panel.label_width;
+            pill.content_height = 2.0f * look.panel_metrics.inner_margin + look.panel_metrics.line_height;
+            pill.cell_side = look.panel_metrics.badge_size;
+            pill.pill_size = look.panel_metrics.size_factor;
+            pill.corner = look.pill_radius;
+            pill.presence = panel_look.presence;
+            pill.zoom = focus;
+            pill.pill = std::clamp(dashboard::approach_value(panel.pill_a, t_ms), 0.0f, 1.0f);
+            pill.hover = gpu->hover;
+            pill.curve_factor = dashboard::curve_scale_at(scene.motion, t_ms);
+            pill.alpha_floor = look.pill_alpha_floor;
+            pill.light = light;
+            pill.stage_colour = colours.stage;
+            pill.halo = colours.halo;
+            const PillUniforms uniforms = pill_uniforms(view_projection, pill, scale);
+            EncodeParams at_label = params;
+            at_label.scale = pill.layout.content_scale * scale;
+            const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values,
+                                     const dashboard::RasterHandle& raster) {
+                const std::shared_ptr<const Retained> record = dashboard::record_of(raster);
+                if (!record) return false;
+                uniform.write(values);
+                layer.set_uniform(uniform.id());
+                if (layer.prepare(*record, atlas, at_label, true, stage.images(), stage.image_misses(),
+                                  stage.image_generation()) == PrepareOutcome::kEncoded)
+                    ++stage.prepared;
+                if (layer.pending()) report.pending = true;
+                return true;
+            };
+            const auto& records = *panel.band_rasters;
+            if (uniforms.pill) {
+                gpu->pill = prepare(gpu->plate, gpu->plate_uni, uniforms.plate, records[0]) &&
+                            prepare(gpu->title, gpu->title_uni, uniforms.title, records[1]);
+                gpu->outline.write(uniforms.outline);
+            }
+            if (uniforms.cell) gpu->cell_shown = prepare(gpu->cell, gpu->cell_uni, uniforms.cell_uni, records[2]);
         }
     }
 
@@ -433,10 +484,23 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
         const float depth = camera.view.at(2, 0) * at.x + camera.view.at(2, 1) * at.y + camera.view.at(2, 2) * at.z +
                             camera.view.at(2, 3);
         if (ghost_depth && *ghost_depth < depth) draw_ghost(), ghost_depth.reset();
-        if (const PanelGpu& gpu = *drawn[index]; !stage.ab_skips.nopills && gpu.hover > 0.003f && gpu.facing)
+        if (const PanelGpu& gpu = *drawn[index]; gpu.hover > 0.003f && gpu.facing)
             stage.draw_quad(stage.label_pipeline(), gpu.halo.id(), 0);
     }
     if (ghost_depth) draw_ghost();
+
+    // The pills over the halos, farthest first: each plate, its title and outline, then the
+    // hovered panel's close cell. They test the panels' depth and write none.
+    if (!stage.ab_skips.nopills)
+        for (const std::size_t index : order) {
+            const PanelGpu& gpu = *drawn[index];
+            if (gpu.pill) {
+                pass.draw_lane(gpu.plate, pages, 1);
+                pass.draw_lane(gpu.title, pages, 1);
+                stage.draw_quad(stage.label_pipeline(), gpu.outline.id(), 0);
+            }
+            if (gpu.cell_shown) pass.draw_lane(gpu.cell, pages, 1);
+        }
 
     std::erase_if(panels_, [](const auto& entry) { return !entry.second->seen; });
     glDisable(GL_DEPTH_TEST);

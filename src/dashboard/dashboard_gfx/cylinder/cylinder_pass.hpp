@@ -1,9 +1,10 @@
 #pragma once
-// The cylinder pass of a stage frame: every panel of the scene posed on the ring under the orbit
-// camera, its record drawn straight through the pose (the ground body first, then the record's
-// opaque lanes, rects and glyphs), then the header bands, then the vignette. Panels draw from the
-// farthest to the nearest so the rounded corners of a near panel blend over the far ones. Lives
-// with one render target; the GL context is current when it is called.
+// The cylinder pass of a stage frame: the vignette, then every panel of the scene posed on the
+// ring under the orbit camera, its record drawn straight through the pose (the ground body
+// first, then the record's opaque lanes, rects and glyphs) with its header band, then the hover
+// halos, then the pills over the panels. Panels draw from the farthest to the nearest so the
+// rounded corners of a near panel blend over the far ones. Lives with one render target; the GL
+// context is current when it is called.
 //
 //   CylinderPass ring;
 //   CylinderReport report = ring.draw(*frame.scene, stage, pass, target_size, scale, now_ms, look);

@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dashboard/dashboard/scene/animation.hpp"
+
 namespace velmar::dashboard_gfx {
 namespace {
 
 void copy_matrix(const dashboard::Mat4& from, float (&to)[16]) { std::copy(from.m.begin(), from.m.end(), to); }
+
+dashboard::Mat4 pose_matrix_of(const dashboard::Quat& rotation, const dashboard::Vec3& position) {
+    return dashboard::pose_matrix(dashboard::Pose{rotation, position});
+}
 
 }  // namespace
 
@@ -158,6 +164,55 @@ Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4&
     uni.content[0] = std::max(geometry.content.w, 1.0f), uni.content[1] = std::max(geometry.content.h, 1.0f);
     uni.content[2] = screen_scale * display_scale;
     return uni;
+}
+
+PillUniforms pill_uniforms(const dashboard::Mat4& view_projection, const PillInputs& in, float display_scale) {
+    PillUniforms out;
+    const dashboard::DecorationLayout& layout = in.layout;
+    if (!layout.has_pill) return out;
+    const float fade = dashboard::ramp_fifth(layout.fade);
+    const float base = fade * in.presence * (1.0f - in.zoom);
+    const float hover = std::clamp(in.hover, 0.0f, 1.0f);
+    const float content_scale = layout.content_scale * display_scale;
+    const auto billboard = [&](const dashboard::Vec3& at, float width, float height, float alpha, float content_w,
+                               float content_h) {
+        Uni uni;
+        copy_matrix(view_projection * pose_matrix_of(layout.orientation, at), uni.mvp);
+        uni.params[0] = width, uni.params[1] = height, uni.params[2] = 1.0f, uni.params[3] = 0.0f;
+        uni.params2[1] = alpha;
+        std::copy(in.stage_colour.begin(), in.stage_colour.end(), uni.bg);
+        uni.bg[3] = 1.0f;
+        uni.content[0] = std::max(content_w, 1.0f), uni.content[1] = std::max(content_h, 1.0f);
+        uni.content[2] = content_scale;
+        return uni;
+    };
+    const float width = layout.pill_size[0], height = layout.pill_size[1];
+    if (in.pill > 0.003f) {
+        const float shown = base * in.pill;
+        const float text = dashboard::lift_toward_one(in.alpha_floor, 1.0f - in.curve_factor, in.hover);
+        out.plate = billboard(layout.pill_position, width, height, shown, in.content_width, in.content_height);
+        out.title = billboard(layout.pill_position, width, height, shown * text, in.content_width, in.content_height);
+        // The outline: a ring just inside the plate's edge, never thinner than 1.5 screen px.
+        const float world_per_px = width / std::max(in.content_width, 1.0f);
+        const float k = layout.size_factor / std::max(in.pill_size, 1.0f);
+        const float half_width = std::max(1.5f / std::max(k, 0.001f), 4.5f) * k /
+                                 std::max(layout.content_scale, 0.001f) * world_per_px * 0.5f;
+        Uni& ring = out.outline;
+        ring = billboard(layout.pill_position, width, height, 0.0f, in.content_width, in.content_height);
+        ring.params2[1] = (in.light ? 0.45f * hover + 0.45f : 0.05f * hover + 0.45f) * shown;
+        ring.params2[2] = in.corner * world_per_px;
+        ring.params2[3] = half_width;
+        ring.uv_rect[3] = -half_width;
+        const float tone = (in.light ? 0.62f : 1.0f) * hover;
+        for (int channel = 0; channel < 3; ++channel) ring.bg[channel] = in.halo[static_cast<std::size_t>(channel)] * tone;
+        out.pill = shown > 0.003f;
+    }
+    if (in.hover > 0.003f) {
+        const float side = layout.label_width;
+        out.cell_uni = billboard(layout.label_position, side, side, hover * base, in.cell_side, in.cell_side);
+        out.cell = hover * base > 0.003f;
+    }
+    return out;
 }
 
 bool light_stage(const std::array<float, 3>& stage) {

@@ -88,6 +88,31 @@ Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& 
 Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                   const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
                   const std::array<float, 3>& border);
+// The pill over a panel on the ring, from the viewer's decoration layout: the plate and the
+// title (billboards that never bend, the title fading to `alpha_floor` on the ring unless hovered),
+// the outline round the plate lit by the hover, and the close cell shown while hovered (it
+// answers a press then, whether name labels are on or off). Lengths in label px unless said.
+struct PillInputs {
+    dashboard::DecorationLayout layout;
+    float content_width = 1.0f, content_height = 1.0f;  // the pill's records
+    float cell_side = 1.0f;                             // the close cell's record
+    float pill_size = 1.0f;   // the label metrics' size factor
+    float corner = 0.0f;      // the plate's corner radius
+    float presence = 1.0f, zoom = 0.0f;
+    float pill = 0.0f, hover = 0.0f;  // the panel's two label channels now
+    float curve_factor = 1.0f;        // the ring's: 0 on the grid
+    float alpha_floor = 1.0f;
+    bool light = false;
+    std::array<float, 3> stage_colour{};
+    std::array<float, 3> halo{};
+};
+struct PillUniforms {
+    bool pill = false;  // the plate, the title and the outline are drawn
+    bool cell = false;  // the close cell is drawn
+    Uni plate, title, outline, cell_uni;
+};
+PillUniforms pill_uniforms(const dashboard::Mat4& view_projection, const PillInputs& in, float display_scale);
+
 // Whether a stage colour counts as light (its luminance above 0.4).
 bool light_stage(const std::array<float, 3>& stage);
 

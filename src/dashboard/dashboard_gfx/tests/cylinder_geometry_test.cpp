@@ -1,5 +1,5 @@
 // The cylinder pass's arithmetic: stage geometry, the fill distance, raster sampling, the
-// approach easing and the body and band uniforms.
+// approach easing, the body and band uniforms and a panel's pill.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +95,58 @@ TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
 }
 
 // The flat page's clip: below the top bar, snapped to whole pixels, never empty or outside.
+TEST(PillUniforms, ThePillShowsWithItsChannelAndTheCloseCellWithTheHover) {
+    dashboard::DecorationLayout layout;
+    layout.has_pill = true;
+    layout.pill_size = {0.2f, 0.05f};
+    layout.label_width = 0.04f;
+    layout.fade = 1.0f;  // facing the camera
+    layout.content_scale = 1.0f;
+    layout.size_factor = 16.0f;
+    struct Case {
+        const char* what;
+        bool has_pill;
+        float fade, pill, hover, curve;
+        bool light;
+        bool shown, cell;
+        float plate, title, outline;  // alphas
+    };
+    const Case cases[] = {
+        {"no placement", false, 1.0f, 1.0f, 1.0f, 1.0f, false, false, false, 0, 0, 0},
+        {"at rest on the ring: the title at its floor", true, 1.0f, 1.0f, 0.0f, 1.0f, false, true, false, 1.0f, 0.7f, 0.45f},
+        {"on the grid the title is whole", true, 1.0f, 1.0f, 0.0f, 0.0f, false, true, false, 1.0f, 1.0f, 0.45f},
+        {"hovered: whole, lit, with its close cell", true, 1.0f, 1.0f, 1.0f, 1.0f, false, true, true, 1.0f, 1.0f, 0.5f},
+        {"a light stage lights the outline more", true, 1.0f, 1.0f, 1.0f, 1.0f, true, true, true, 1.0f, 1.0f, 0.9f},
+        {"turning away fades it", true, 0.1f, 1.0f, 0.0f, 1.0f, false, true, false, 0.5f, 0.35f, 0.225f},
+        {"a panel side on shows none", true, 0.0f, 1.0f, 1.0f, 1.0f, false, false, false, 0, 0, 0},
+        {"its channel down", true, 1.0f, 0.0f, 0.0f, 1.0f, false, false, false, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PillInputs in;
+        in.layout = layout;
+        in.layout.has_pill = c.has_pill;
+        in.layout.fade = c.fade;
+        in.content_width = 100.0f;
+        in.content_height = 26.0f;
+        in.pill_size = 16.0f;
+        in.pill = c.pill;
+        in.hover = c.hover;
+        in.curve_factor = c.curve;
+        in.alpha_floor = 0.7f;
+        in.light = c.light;
+        const PillUniforms out = pill_uniforms(dashboard::Mat4::identity(), in, 1.0f);
+        EXPECT_EQ(out.pill, c.shown);
+        EXPECT_EQ(out.cell, c.cell);
+        if (!c.shown) continue;
+        EXPECT_NEAR(out.plate.params2[1], c.plate, 1e-5f);
+        EXPECT_NEAR(out.title.params2[1], c.title, 1e-5f);
+        EXPECT_NEAR(out.outline.params2[1], c.outline, 1e-5f);
+        EXPECT_FLOAT_EQ(out.plate.params[3], 0.0f) << "a pill never bends";
+        EXPECT_GT(out.outline.params2[3], 0.0f) << "the outline is drawn in ring mode";
+    }
+}
+
 TEST(FlatScissor, BelowTheBarInsideTheTarget) {
     struct Case {
         dashboard::StageRect stage;

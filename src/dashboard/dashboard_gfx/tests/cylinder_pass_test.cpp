@@ -1,6 +1,6 @@
 // The cylinder pass: the pose and camera arithmetic it draws with, and a small ring drawn on an
 // offscreen GPU: the front panel shows its record through its pose, a panel turned away shows
-// its plain back, and a scene docked flat shows its page 1:1.
+// its plain back, a scene docked flat shows its page 1:1, and a panel's pill stands over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard/scene/scene.hpp"
+#include "dashboard/dashboard/viewer/viewer.hpp"
 #include "dashboard/dashboard_gfx/cylinder/cylinder_pass.hpp"
 #include "dashboard/dashboard_gfx/direct/direct_pass.hpp"
 #include "dashboard/dashboard_gfx/lib/cylinder_geometry.hpp"
@@ -110,7 +111,7 @@ protected:
     }
 
     CylinderPass ring_;
-    std::array<dashboard::RecordHandle, 2> handles_;
+    std::array<dashboard::RecordHandle, 5> handles_;
 };
 
 TEST_F(CylinderGl, TheFrontPanelShowsItsRecordAndTheBackItsPlainSide) {
@@ -194,7 +195,51 @@ TEST_F(CylinderGl, AHoveredPanelWearsAHaloJustOutsideItsEdge) {
 
     stage_->ab_skips.nopills = true;
     draw(scene);
-    EXPECT_EQ(halo_column(screen_->read_pixels(), hovered_edge), -1) << "nopills leaves the decorations out";
+    EXPECT_EQ(halo_column(screen_->read_pixels(), hovered_edge), halo) << "nopills leaves the halo";
+    stage_->ab_skips.nopills = false;
+}
+
+TEST_F(CylinderGl, APillStandsOverTheFrontPanelsCornerAndItsCloseCellWithTheHover) {
+    dashboard::Scene scene = ring_scene();
+    const dashboard::ViewerMetrics metrics;
+    scene.look.panel_metrics = dashboard::label_metrics(metrics);
+    scene.look.pill_alpha_floor = 1.0f;
+    const float width = 120.0f, height = 2.0f * metrics.caption_pad_y + metrics.caption_line;
+    const float side = metrics.caption_icon_size;
+    dashboard::ScenePanel& front = scene.panels[0];
+    front.label_width = width;
+    front.band_rasters = std::array<dashboard::RasterHandle, 3>{
+        handles_[2].of(solid_record(width, height, {0, 1, 0, 1})), handles_[3].of(solid_record(1, 1, {0, 0, 0, 0})),
+        handles_[4].of(solid_record(side, side, {1, 1, 1, 1}))};
+    // Where the viewer's placement puts the label, seen through the pass's camera.
+    const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(scene.motion, 0.0), 0.0f, 0.0f,
+                                                                kSceneWidth, kSceneHeight);
+    const dashboard::LabelPlacement at =
+        dashboard::place_label(camera, scene.motion.poses[0].to, {0, 0, kSceneWidth, kSceneHeight}, 1.0f,
+                               scene.look.panel_metrics, width);
+    ASSERT_TRUE(at.visible);
+    const int plate_x = static_cast<int>(at.left + 0.3f * at.width), plate_y = static_cast<int>(at.top + at.height / 2.0f);
+    const int cell_x = static_cast<int>(at.badge_left + at.badge_side / 2.0f);
+    const int cell_y = static_cast<int>(at.badge_top + at.badge_side / 2.0f);
+    const auto green = [&](int x, int y) {
+        const auto pixel = pixel_at(screen_->read_pixels(), x, y);
+        return pixel[1] > 200 && pixel[0] < 60 && pixel[2] < 60;
+    };
+
+    draw(scene);
+    EXPECT_FALSE(green(plate_x, plate_y)) << "a pill whose channel is down is not drawn";
+    front.pill_a = dashboard::Approach{.from = 1.0f, .to = 1.0f, .rate = 12.0f, .epsilon = 0.003f};
+    draw(scene);
+    EXPECT_TRUE(green(plate_x, plate_y)) << "the plate stands where the label was placed";
+    EXPECT_TRUE(green(cell_x, cell_y)) << "no close cell while the panel is not hovered";
+    front.pill_b = front.pill_a;
+    draw(scene);
+    const auto cell = pixel_at(screen_->read_pixels(), cell_x, cell_y);
+    EXPECT_GT(cell[0], 200) << "the hovered panel's close cell over its plate";
+    EXPECT_TRUE(green(plate_x, plate_y));
+    stage_->ab_skips.nopills = true;
+    draw(scene);
+    EXPECT_FALSE(green(plate_x, plate_y)) << "nopills leaves the pills out";
     stage_->ab_skips.nopills = false;
 }
 

@@ -194,13 +194,15 @@ public:
                         float footer_opacity);
     // The chrome tooltip box (appended to the layer; the caller resets and commits it).
     void paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint::FontSystem& fonts);
-    // A panel's caption label where it stands over the ring: a translucent plate with the caption
-    // at the placement's scale, and while the panel is hovered (`lit`) its close cell, filled
-    // while the pointer is on it (`close_state` 1) or pressing it (2). `shown` is the label's
-    // opacity. Appended to the layer.
-    void paint_caption_label(PaintedLayer& layer, const dashboard::LabelPlacement& at, std::string_view text,
-                             const dashboard::ViewerMetrics& metrics, float shown, float lit,
-                             std::uint8_t close_state) const;
+    // A panel's pill over the ring as three records in label px at scale 1, for the renderer to
+    // stand over the panel: the plate (`width` by the label's height), the caption in
+    // `text_colour` clipped short of the close cell while the panels carry headers, and the close
+    // cell (a square of the icon size), its fill shown while the label is hovered (`state` 1)
+    // or pressed (2).
+    std::array<std::shared_ptr<Retained>, 3> pill_records(std::string_view text, float width,
+                                                          const dashboard::ViewerMetrics& metrics,
+                                                          std::uint32_t text_colour, std::uint8_t state, bool headers,
+                                                          ui_paint::FontSystem& fonts) const;
 
     // State the pointer and painting share; read by tests and the viewer.
     std::vector<RailEntry> rail_entries;

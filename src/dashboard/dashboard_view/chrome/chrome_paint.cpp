@@ -476,38 +476,61 @@ void Chrome::paint_tooltip(const ChromeView& view, PaintedLayer& layer, ui_paint
                      Rect{x, y, width, height});
 }
 
-void Chrome::paint_caption_label(PaintedLayer& layer, const dashboard::LabelPlacement& at, std::string_view text,
-                                 const dashboard::ViewerMetrics& metrics, float shown, float lit,
-                                 std::uint8_t close_state) const {
-    if (!at.visible || shown <= 0.003f) return;
-    const float r = at.scale;
-    const Rect plate{at.left, at.top, at.width, at.height};
-    const Linear fill = panel_colour(colours_);
-    layer.painter.rounded_rect(plate, corners(metrics.caption_radius * r),
-                               scaled_alpha(fill, std::clamp(metrics.caption_alpha + 0.25f * lit, 0.0f, 1.0f) * shown));
-    // The caption ends before the close cell, which shows only on the hovered panel.
-    const bool cell = lit > 0.05f;
-    const float text_end = cell ? at.badge_left - metrics.caption_gap * r : at.left + at.width - metrics.caption_pad * r;
-    const Rect clip{at.left, at.top, std::max(text_end - at.left, 0.0f), at.height};
-    layer.texts.text(text, metrics.caption_size * r, metrics.caption_line * r, false, at.left + metrics.caption_pad * r,
-                     at.top + metrics.caption_pad_y * r, scale_alpha(colours_.text, shown), clip);
-    if (!cell || !icons_) return;
+std::array<std::shared_ptr<Retained>, 3> Chrome::pill_records(std::string_view text, float width,
+                                                               const dashboard::ViewerMetrics& metrics,
+                                                               std::uint32_t text_colour, std::uint8_t state,
+                                                               bool headers, ui_paint::FontSystem& fonts) const {
+    const float w = std::max(width, 1.0f);
+    const float h = std::max(2.0f * metrics.caption_pad_y + metrics.caption_line, 1.0f);
+    const float c = std::max(metrics.caption_icon_size, 1.0f);
+    const Linear plate_colour = panel_colour(colours_);
+    const auto finish = [](Retained& record, float record_width, float record_height, const Linear& background) {
+        record.content_width = record_width;
+        record.content_height = record_height;
+        record.background = {background[0], background[1], background[2]};
+        record.rebuild();
+        record.generation = 1;
+    };
+
+    auto plate = std::make_shared<Retained>();
+    ui_paint::Painter painter;
+    painter.rounded_rect(Rect{0.0f, 0.0f, w, h}, corners(metrics.caption_radius), plate_colour);
+    append_vertices(painter.vertices, plate->over_rects);
+    finish(*plate, w, h, plate_colour);
+
+    auto title = std::make_shared<Retained>();
+    ui_paint::TextPainter texts;
+    texts.begin_frame();
+    const float clip_width = headers ? w - metrics.caption_gap - metrics.caption_icon_size : w - 2.0f;
+    texts.text(text, metrics.caption_size, metrics.caption_line, false, metrics.caption_pad, metrics.caption_pad_y,
+               text_colour, Rect{0.0f, 0.0f, std::max(clip_width, 0.0f), h});
+    std::vector<GlyphRecord> glyphs;
+    texts.flush(fonts, glyphs);
+    append_glyphs(glyphs, title->glyphs);
+    finish(*title, w, h, plate_colour);
+
     // The cell's fills and ink follow the plate: white washes on a dark plate, grey on a light one.
-    const bool dark = relative_luminance(fill) < 0.5f;
+    auto cell = std::make_shared<Retained>();
+    painter.vertices.clear();
+    const bool dark = relative_luminance(plate_colour) < 0.5f;
     const auto level = [](float value) { return std::pow(value / 255.0f, 2.2f); };
-    const bool pressed = close_state == 2;
-    const Rect badge{at.badge_left, at.badge_top, at.badge_side, at.badge_side};
-    if (close_state != 0) {
+    const bool pressed = state == 2;
+    const Rect square{0.0f, 0.0f, c, c};
+    if (state != 0) {
         const Linear wash = dark ? Linear{1.0f, 1.0f, 1.0f, pressed ? 0.12f : 0.08f}
                                  : Linear{0.0f, 0.0f, level(pressed ? 45.0f : 51.0f), pressed ? 0.09f : 0.06f};
-        layer.painter.rounded_rect(badge, corners(6.0f * r), scaled_alpha(wash, shown));
+        painter.rounded_rect(square, corners(6.0f), wash);
     }
-    Linear ink = dark ? gamma_linear(colours_.text)
+    Linear ink = dark ? gamma_linear(text_colour)
                       : (pressed ? Linear{level(28), level(32), level(36), 1.0f} : Linear{level(96), level(100), level(108), 1.0f});
     if (dark) ink[3] = pressed ? 1.0f : 0.75f;
-    const float side = std::min(metrics.caption_small_size * r, at.badge_side);
-    const Rect icon{badge.x + (badge.width - side) / 2.0f, badge.y + (badge.height - side) / 2.0f, side, side};
-    layer.painter.icon(*icons_, "x", icon, plate, scaled_alpha(ink, shown * std::clamp(lit, 0.0f, 1.0f)));
+    if (icons_) {
+        const float side = std::min(metrics.caption_small_size, c);
+        painter.icon(*icons_, "x", Rect{(c - side) / 2.0f, (c - side) / 2.0f, side, side}, square, ink);
+    }
+    append_vertices(painter.vertices, cell->over_rects);
+    finish(*cell, c, c, plate_colour);
+    return {plate, title, cell};
 }
 
 }  // namespace velmar::dashboard_view

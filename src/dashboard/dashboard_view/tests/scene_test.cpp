@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "dashboard/dashboard/records/record_raster.hpp"
 #include "dashboard/dashboard_view/tests/fake_surface.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -46,6 +47,39 @@ TEST_F(SceneTest, AnUnchangedStagePublishesNothingNew) {
     const auto* raster = dynamic_cast<const RecordRaster*>(changed.panels[1].content_raster.content());
     ASSERT_NE(raster, nullptr);
     EXPECT_EQ(raster->record(), stage.kits()[1].layers[0].slot.current);
+}
+
+TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew) {
+    const dashboard::Scene first = next();
+    const dashboard::ViewerMetrics& m = stage.viewer().metrics;
+    ASSERT_TRUE(first.panels[0].band_rasters) << "plate, title and close cell";
+    const auto records = [](const dashboard::ScenePanel& panel, std::size_t slot) {
+        return dashboard::record_of((*panel.band_rasters)[slot]);
+    };
+    const float width = first.panels[0].label_width;
+    EXPECT_GE(width, 2.0f * m.caption_pad);
+    EXPECT_LE(width, m.caption_max_width);
+    EXPECT_FLOAT_EQ(records(first.panels[0], 0)->content_width, width);
+    EXPECT_FLOAT_EQ(records(first.panels[0], 0)->content_height, 2.0f * m.caption_pad_y + m.caption_line);
+    EXPECT_FLOAT_EQ(records(first.panels[0], 2)->content_width, m.caption_icon_size);
+    EXPECT_TRUE(first.panels[0].preview_raster) << "the header band's title travels on its own";
+    EXPECT_EQ(first.look.panel_metrics, dashboard::label_metrics(m));
+
+    // The pointer on the hovered panel's label: its close cell is recorded with the hover fill.
+    const std::optional<std::size_t> front = stage.hit_panel(640.0f, 424.0f);
+    ASSERT_TRUE(front);
+    stage.pointer_moved(640.0f, 424.0f);
+    PreviewLabel& label = stage.preview_labels()[*front];  // risen, as a moment later
+    label.emphasis.from = label.emphasis.to = label.selection.from = label.selection.to = 1.0f;
+    const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(at.visible);
+    stage.pointer_moved(at.left + 4.0f, at.top + at.height / 2.0f);
+    ASSERT_EQ(stage.hovered_panel, front) << "the hover holds over the panel's label";
+    const dashboard::Scene hovered = next();
+    EXPECT_NE(records(hovered.panels[*front], 2), records(first.panels[*front], 2));
+    EXPECT_GT(records(hovered.panels[*front], 2)->over_rects.size(), records(first.panels[*front], 2)->over_rects.size())
+        << "the fill under the icon";
+    EXPECT_EQ(records(hovered.panels[*front], 0), records(first.panels[*front], 0)) << "the plate stays";
 }
 
 TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {

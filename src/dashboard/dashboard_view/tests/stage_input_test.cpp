@@ -62,6 +62,20 @@ TEST_F(StageInputTest, AClickSelectsThePanelUnderThePointerAndADragDoesNot) {
     EXPECT_FALSE(stage.pointer_down);
 }
 
+TEST_F(StageInputTest, AShownLabelTakesThePointerBeforeTheRing) {
+    const std::optional<std::size_t> front = stage.hit_panel(kMidX, kMidY);
+    ASSERT_TRUE(front);
+    const dashboard::LabelPlacement at = stage.label_geometry(*front, 1.0f);
+    ASSERT_TRUE(at.visible);
+    // On the label, above the panel's body: the ring alone finds nothing there.
+    const float x = at.left + 4.0f, y = at.top + at.height / 2.0f;
+    EXPECT_EQ(stage.hit_panel(x, y), std::nullopt) << "a label not shown is no target";
+    dashboard::Approach& shown = stage.preview_labels()[*front].emphasis;
+    shown.from = shown.to = 1.0f;
+    EXPECT_EQ(stage.hit_panel(x, y), front);
+    EXPECT_EQ(stage.hit_panel(at.left - 2.0f, y), std::nullopt) << "beside the label";
+}
+
 TEST_F(StageInputTest, DockedThePagesTakesPressesAndAClickBesideItStepsBack) {
     click(kMidX, kMidY);
     ASSERT_TRUE(stage.viewer().selected);

@@ -88,7 +88,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         panel.id = panels_[index].id;
         if (kit.ready || kit.layers[0].slot.current->generation > 0)
             panel.content_raster = record_handles_[index].of(kit.layers[0].slot.current);
-        panel.label_width = kit.caption_width;
+        panel.label_width = pill_width(index);
         // The label's two channels: shown (the pill) and hovered (the halo).
         if (index < preview_labels_.size()) {
             panel.pill_a = preview_labels_[index].emphasis;
@@ -101,9 +101,14 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             band.width = frame.stage.width;
             band.record = caption_record(band.caption, band.width, fonts_);
         }
-        // The band's three states (resting, hovered, selected) share the one caption for now.
-        const dashboard::RasterHandle& caption = band.handle.of(band.record);
-        panel.band_rasters = std::array<dashboard::RasterHandle, 3>{caption, caption, caption};
+        panel.preview_raster = band.handle.of(band.record);
+        // The pill over the panel: its plate, its title and its close cell.
+        if (const auto pill = pills_.find(panels_[index].id); pill != pills_.end() && pill->second.records[0]) {
+            PillRecords& records = pill->second;
+            panel.band_rasters = std::array<dashboard::RasterHandle, 3>{records.handles[0].of(records.records[0]),
+                                                                        records.handles[1].of(records.records[1]),
+                                                                        records.handles[2].of(records.records[2])};
+        }
         scene.panels.push_back(std::move(panel));
     }
 
@@ -147,6 +152,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
                                             frame.stage.height};
     scene.look.panel_metrics = dashboard::label_metrics(viewer_.metrics);
     scene.look.panel_headers = 1;  // the captions always carry their header with the close cell
+    scene.look.pill_radius = viewer_.metrics.caption_radius;
+    scene.look.pill_alpha_floor = viewer_.metrics.caption_alpha;
     // The ring's bar, the stage, the panels' plate and the accent, linear.
     const ChromeColours& look = chrome_.colours();
     const ui_paint::Linear plate = panel_colour(look);

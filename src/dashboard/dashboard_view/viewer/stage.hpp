@@ -482,6 +482,22 @@ private:
         RecordHandle handle;
     };
     std::unordered_map<std::uint64_t, BandCaption> bands_;  // by panel id
+    // Each panel's pill over the ring (plate, title, close cell), recorded again when its width,
+    // state, text or the chrome's look changes.
+    struct PillRecords {
+        float width = -1.0f;
+        std::uint8_t state = 0;
+        std::string text;
+        std::uint64_t look = 0;
+        std::array<std::shared_ptr<Retained>, 3> records;
+        std::array<RecordHandle, 3> handles;
+    };
+    std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id
+    std::uint64_t pill_look_ = 0;  // grows whenever the chrome is painted anew
+    void record_pills(float scale);
+    // The pill's width in label px: the label's text width and its pads and close cell, within
+    // the caption metrics' bounds.
+    float pill_width(std::size_t index) const;
     bool path_overlay_ = false;
     float path_overlay_fade_ = 0.0f;  // the overlay's strength, a quarter second a whole fade
     static constexpr float kPathOverlaySeconds = 0.25f;
@@ -502,7 +518,7 @@ private:
 
     // The chrome and what it was last painted for.
     void paint_chrome_layers(float scale);
-    // The ring's caption labels over the panels (layer 4 while nothing is docked).
+    // The docked dashboard's thumbnail over the page (layer 4).
     void paint_label_layer(float scale);
     std::optional<std::uint64_t> label_press_;  // the close cell a press began on
     std::optional<std::uint64_t> close_hot_;    // the close cell under the pointer

@@ -32,6 +32,24 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     const dashboard::Camera camera = dashboard::camera_from_rig(dashboard::camera_rig_at(viewer_.motion, now),
                                                                 ring_view_.x, ring_view_.y, ring_view_.width,
                                                                 ring_view_.height);
+    // A label shown over the ring takes the pointer before any panel: of the labels under it,
+    // the one nearest the camera.
+    std::optional<std::size_t> front;
+    float front_depth = 0.0f;
+    for (std::size_t index = 0; index < panels_.size() && index < preview_labels_.size(); ++index) {
+        if (closing_[index] || dashboard::approach_value(preview_labels_[index].emphasis, now) <= 0.05f) continue;
+        const dashboard::LabelPlacement at = label_geometry(index, chrome_scale_ > 0.0f ? chrome_scale_ : 1.0f);
+        if (!at.visible || dashboard::ramp_fifth(at.badge_world[3]) <= 0.05f) continue;
+        if (x < at.left || x > at.left + at.width || y < at.top || y > at.top + at.height) continue;
+        const auto& c = at.world_centre;
+        const float depth = camera.view.at(2, 0) * c[0] + camera.view.at(2, 1) * c[1] + camera.view.at(2, 2) * c[2] +
+                            camera.view.at(2, 3);
+        if (!front || depth > front_depth) {
+            front = index;
+            front_depth = depth;
+        }
+    }
+    if (front) return front;
     const dashboard::Ray ray = dashboard::pointer_ray(camera, as_stage_rect(ring_view_), x, y);
     const float half_height = arrangement_metrics(ring_view_).panel_height / 2.0f;
     std::optional<std::size_t> nearest;
@@ -57,14 +75,8 @@ dashboard::LabelPlacement Stage::label_geometry(std::size_t index, float scale) 
     const dashboard::Pose pose = index < viewer_.motion.poses.size()
                                      ? dashboard::panel_pose_at(viewer_.motion, index, now)
                                      : viewer_.arrangement->slot_pose(index, ring_count(), arrangement_metrics(ring_view_));
-    const dashboard::ViewerMetrics& m = viewer_.metrics;
-    const float text = index < preview_labels_.size()
-                           ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
-                           : 0.0f;
-    // The label carries its close cell beside the text.
-    const float natural = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text;
-    const float width = std::max(std::min(natural, m.caption_max_width), 2.0f * m.caption_pad);
-    return dashboard::place_label(camera, pose, as_stage_rect(ring_view_), scale, dashboard::label_metrics(m), width);
+    return dashboard::place_label(camera, pose, as_stage_rect(ring_view_), scale, dashboard::label_metrics(viewer_.metrics),
+                                  pill_width(index));
 }
 
 bool Stage::label_hover_hold(std::size_t index, float x, float y) const {

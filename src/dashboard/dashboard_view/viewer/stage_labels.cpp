@@ -1,9 +1,7 @@
-// The ring's caption labels: each panel's label stands over it where the placement puts it,
-// shown while captions are on (or, with name labels, while its panel is hovered); the hovered
-// panel's label carries a close cell.
+// The ring's caption labels: each panel's pill recorded for the renderer, which stands it over
+// the panel where the placement puts it, and the hit test of the pill's close cell.
 #include <algorithm>
 
-#include "base/ease.hpp"
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
@@ -21,34 +19,58 @@ std::optional<std::uint64_t> Stage::label_close_hit(float x, float y, float scal
     return inside ? std::optional<std::uint64_t>(panels_[index].id) : std::nullopt;
 }
 
+float Stage::pill_width(std::size_t index) const {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    const float text = index < preview_labels_.size()
+                           ? std::min(preview_labels_[index].width, preview_labels_[index].max_width)
+                           : 0.0f;
+    // The label carries its close cell beside the text.
+    const float natural = m.caption_pad + m.caption_gap + m.caption_icon_size + m.caption_gap + text;
+    return std::max(std::min(natural, m.caption_max_width), 2.0f * m.caption_pad);
+}
+
+void Stage::record_pills(float scale) {
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    // The caption's colour is the first panel's look, as the header bands' is.
+    const std::uint32_t text_colour =
+        panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
+    for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
+        const std::uint64_t id = panels_[index].id;
+        std::uint8_t state = 0;
+        if (hovered_panel == index) {
+            const dashboard::LabelPlacement at = label_geometry(index, scale);
+            const auto [x, y] = last_pointer_;
+            if (at.visible && x >= at.left && x <= at.left + at.width && y >= at.top && y <= at.top + at.height)
+                state = label_press_ == id ? 2 : 1;
+        }
+        const float width = pill_width(index);
+        const std::string_view text = preview_labels_[index].label.text();
+        PillRecords& pill = pills_[id];
+        if (pill.records[0] && pill.state == state && pill.width == width && pill.text == text && pill.look == pill_look_)
+            continue;
+        // A new state changes the close cell alone: the plate and the title stay.
+        const bool same_plate = pill.records[0] && pill.width == width && pill.text == text && pill.look == pill_look_;
+        std::array<std::shared_ptr<Retained>, 3> records = chrome_.pill_records(text, width, m, text_colour, state, true, fonts_);
+        if (same_plate) records[0] = pill.records[0], records[1] = pill.records[1];
+        pill.records = std::move(records);
+        pill.state = state;
+        pill.width = width;
+        pill.text = std::string(text);
+        pill.look = pill_look_;
+    }
+    std::erase_if(pills_, [&](const auto& entry) {
+        return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
+    });
+}
+
 void Stage::paint_label_layer(float scale) {
     PaintedLayer& layer = layers_[4];
     layer.painter.vertices.clear();
     layer.texts.begin_frame();
     layer.pushed.clear();
     layer.ops.clear();
-    const double now = viewer_.now_ms();
-    // The labels fade out as the camera closes in on a selected panel.
-    const float zoom = viewer_.zoom().present() ? std::clamp(dashboard::scene_blend_value(viewer_.zoom().blend, now), 0.0f, 1.0f)
-                                                : 0.0f;
-    if (!viewer_.paused && !is_flat() && zoom < 1.0f) {
-        for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
-            const PreviewLabel& label = preview_labels_[index];
-            const float shown_on = std::clamp(dashboard::approach_value(label.emphasis, now), 0.0f, 1.0f);
-            const float lit = std::clamp(dashboard::approach_value(label.selection, now), 0.0f, 1.0f);
-            float shown = std::max(shown_on, name_labels ? lit : 0.0f) * (1.0f - zoom) *
-                          std::clamp(dashboard::scene_blend_value(viewer_.panel_presence[index], now), 0.0f, 1.0f);
-            if (shown <= 0.003f) continue;
-            // Drawn over the ring, a label shows only while its panel turns toward the camera:
-            // a panel side-on or on the far side keeps its label hidden.
-            const dashboard::LabelPlacement at = label_geometry(index, scale);
-            shown *= smoothstep((at.badge_world[3] - 0.5f) / 0.3f);
-            if (shown <= 0.003f) continue;
-            const std::uint64_t id = panels_[index].id;
-            const std::uint8_t close_state = close_hot_ != id ? 0 : label_press_ == id ? 2 : 1;
-            chrome_.paint_caption_label(layer, at, label.label.text(), viewer_.metrics, shown, lit, close_state);
-        }
-    }
+    // The ring's labels are the renderer's: it stands each panel's pill over it (`record_pills`).
+    record_pills(scale);
     if (is_flat()) paint_minimap(layer);
     commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background);
 }
