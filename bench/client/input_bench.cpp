@@ -27,75 +27,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using velmar::bench::Box;
 using velmar::bench::XClient;
+using velmar::bench::XProbe;
 
 constexpr int kWidth = 1600, kHeight = 900;
 constexpr int kMotions = 40;
 constexpr double kPulseMs = 1000.0 / 60.0;
-
-struct Box {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// The X side of the measurement on a connection of its own: the client's window, its pixels read
-// back and pointer motions sent without the pauses a person makes.
-class Probe {
-public:
-    explicit Probe(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
-    ~Probe() {
-        if (display_) XCloseDisplay(display_);
-    }
-    Probe(const Probe&) = delete;
-    Probe& operator=(const Probe&) = delete;
-
-    // The viewable top-level window whose title starts with `title`, and its origin.
-    bool find(const std::string& title) {
-        const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False), utf8 = XInternAtom(display_, "UTF8_STRING", False);
-        ::Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
-        for (unsigned index = 0; index < count && !window_; ++index) {
-            Atom type = 0;
-            int format = 0;
-            unsigned long items = 0, after = 0;
-            unsigned char* data = nullptr;
-            if (XGetWindowProperty(display_, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items, &after,
-                                   &data) != Success || !data)
-                continue;
-            const bool named = std::string(reinterpret_cast<const char*>(data), items).starts_with(title);
-            XFree(data);
-            XWindowAttributes attributes{};
-            if (!named || !XGetWindowAttributes(display_, children[index], &attributes) || attributes.map_state != IsViewable) continue;
-            ::Window child = 0;
-            XTranslateCoordinates(display_, children[index], root, 0, 0, &origin_x_, &origin_y_, &child);
-            window_ = children[index];
-        }
-        XFree(children);
-        return window_ != 0;
-    }
-    // The box's pixels as the X server holds them (the last picture the client presented).
-    std::vector<std::uint32_t> pixels(const Box& box) {
-        std::vector<std::uint32_t> out;
-        XImage* image = XGetImage(display_, window_, box.x, box.y, static_cast<unsigned>(box.width),
-                                  static_cast<unsigned>(box.height), AllPlanes, ZPixmap);
-        if (!image) return out;
-        out.reserve(static_cast<std::size_t>(box.width) * box.height);
-        for (int y = 0; y < box.height; ++y)
-            for (int x = 0; x < box.width; ++x) out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)));
-        XDestroyImage(image);
-        return out;
-    }
-    // The pointer to a point of the window (logical pixels: the X server has scale 1), at once.
-    void move(int x, int y) {
-        XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);
-        XFlush(display_);
-    }
-
-private:
-    Display* display_ = nullptr;
-    ::Window window_ = 0;
-    int origin_x_ = 0, origin_y_ = 0;
-};
 
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
@@ -105,15 +43,15 @@ double percentile(std::vector<double> values, double share) {
 }
 
 // Waits until the boxes keep their pixels for `quiet`; false if that never happens by `until`.
-bool wait_still(Probe& probe, const std::vector<Box>& boxes, std::chrono::milliseconds quiet, Clock::time_point until) {
-    std::vector<std::vector<std::uint32_t>> last;
+bool wait_still(XProbe& probe, const std::vector<Box>& boxes, std::chrono::milliseconds quiet, Clock::time_point until) {
+    std::vector<std::vector<char>> last;
     for (const Box& box : boxes) last.push_back(probe.pixels(box));
     auto since = Clock::now();
     while (Clock::now() < until) {
         std::this_thread::sleep_for(5ms);
         bool changed = false;
         for (std::size_t index = 0; index < boxes.size(); ++index) {
-            std::vector<std::uint32_t> now = probe.pixels(boxes[index]);
+            std::vector<char> now = probe.pixels(boxes[index]);
             if (now != last[index]) {
                 changed = true;
                 last[index] = std::move(now);
@@ -137,7 +75,7 @@ void answer_input(benchmark::State& state, bool turning) {
             break;
         }
         velmar::e2e::Person person(x_server.name());
-        Probe probe(x_server.name());
+        XProbe probe(x_server.name());
         if (!person.ready()) {
             state.SkipWithError("the X server offers no XTEST");
             break;
@@ -173,7 +111,7 @@ void answer_input(benchmark::State& state, bool turning) {
             person.click(kWidth / 2, 72);
             person.move(away_x, away_y);
             person.key(XK_space);
-            const std::vector<std::uint32_t> still = probe.pixels(strip);
+            const std::vector<char> still = probe.pixels(strip);
             const auto turned = Clock::now() + 30s;
             while (probe.pixels(strip) == still && Clock::now() < turned) std::this_thread::sleep_for(5ms);
             if (probe.pixels(strip) == still) {
@@ -190,8 +128,8 @@ void answer_input(benchmark::State& state, bool turning) {
                 continue;
             }
             const bool onto = motion % 2 == 0;
-            const std::vector<std::uint32_t> before = probe.pixels(entry);
-            std::vector<std::uint32_t> ring = probe.pixels(strip);
+            const std::vector<char> before = probe.pixels(entry);
+            std::vector<char> ring = probe.pixels(strip);
             std::optional<Clock::time_point> last_frame;
             int frames = 0;
             const auto from = Clock::now();
@@ -200,10 +138,11 @@ void answer_input(benchmark::State& state, bool turning) {
             std::optional<double> answer;
             while (!answer && Clock::now() - from < 2s) {
                 // The strip first: a frame that lands between the two reads counts as answering.
-                std::vector<std::uint32_t> next = turning ? probe.pixels(strip) : ring;
+                std::vector<char> next = turning ? probe.pixels(strip) : ring;
                 const auto now = Clock::now();
-                const bool answered = probe.pixels(entry) != before;
-                if (next != ring) {
+                const std::vector<char> seen = probe.pixels(entry);
+                const bool answered = !seen.empty() && seen != before;
+                if (!next.empty() && next != ring) {
                     ring = std::move(next);
                     if (last_frame) intervals.push_back(std::chrono::duration<double, std::milli>(now - *last_frame).count());
                     last_frame = now;

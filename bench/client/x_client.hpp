@@ -1,10 +1,12 @@
 #pragma once
 // The real client on its mock arm on an X display of the bench's own, its standard output and
 // error on a pipe; SIGTERM ends it with the object. VELMAR_BENCH_CLIENT names another build of
-// the client, to time two builds in one run.
+// the client, to time two builds in one run. Beside it, a connection of the bench's own to the X
+// server reads the window's presented pixels back and moves the pointer without a person's pauses.
 //
 //   XClient client(x_server.name(), home, {"DASH_PERF=1"});
 //   client.read_until("[app] first frame presented", Clock::now() + 90s);
+//   XProbe probe(x_server.name());  probe.find(title);  probe.pixels(box);
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,6 +14,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <chrono>
@@ -128,6 +134,76 @@ private:
     pid_t pid_ = 0;
     int reader_ = -1;
     std::string err_;
+};
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The X side of the measurement on a connection of its own: the client's window, its pixels read
+// back and pointer motions sent without the pauses a person makes.
+class XProbe {
+public:
+    // A request the server refuses (a box that leaves a window the client resized or closed)
+    // fails alone: Xlib's own handler would end the bench and leave the client running.
+    explicit XProbe(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XProbe() {
+        if (display_) XCloseDisplay(display_);
+    }
+    XProbe(const XProbe&) = delete;
+    XProbe& operator=(const XProbe&) = delete;
+
+    // The viewable top-level window whose title starts with `title`, and its origin.
+    bool find(const std::string& title) {
+        const Atom name_atom = XInternAtom(display_, "_NET_WM_NAME", False), utf8 = XInternAtom(display_, "UTF8_STRING", False);
+        ::Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return false;
+        for (unsigned index = 0; index < count && !window_; ++index) {
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(display_, children[index], name_atom, 0, 1024, False, utf8, &type, &format, &items, &after,
+                                   &data) != Success || !data)
+                continue;
+            const bool named = std::string(reinterpret_cast<const char*>(data), items).starts_with(title);
+            XFree(data);
+            XWindowAttributes attributes{};
+            if (!named || !XGetWindowAttributes(display_, children[index], &attributes) || attributes.map_state != IsViewable) continue;
+            ::Window child = 0;
+            XTranslateCoordinates(display_, children[index], root, 0, 0, &origin_x_, &origin_y_, &child);
+            window_ = children[index];
+        }
+        XFree(children);
+        return window_ != 0;
+    }
+    // The box's pixels as the X server holds them (the last picture the client presented), empty
+    // when the server refused them (the box leaves the window).
+    std::vector<char> pixels(const Box& box) {
+        std::vector<char> out;
+        XImage* image = XGetImage(display_, window_, box.x, box.y, static_cast<unsigned>(box.width),
+                                  static_cast<unsigned>(box.height), AllPlanes, ZPixmap);
+        if (!image) return out;
+        const std::size_t row = static_cast<std::size_t>(box.width) * static_cast<std::size_t>(image->bits_per_pixel / 8);
+        out.resize(row * static_cast<std::size_t>(box.height));
+        for (int y = 0; y < box.height; ++y)
+            std::copy_n(image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line, row, out.data() + row * y);
+        XDestroyImage(image);
+        return out;
+    }
+    // The pointer to a point of the window (logical pixels: the X server has scale 1), at once.
+    void move(int x, int y) {
+        XTestFakeMotionEvent(display_, -1, origin_x_ + x, origin_y_ + y, 0);
+        XFlush(display_);
+    }
+
+private:
+    Display* display_ = nullptr;
+    ::Window window_ = 0;
+    int origin_x_ = 0, origin_y_ = 0;
 };
 
 }  // namespace velmar::bench
