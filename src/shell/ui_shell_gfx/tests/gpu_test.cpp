@@ -135,7 +135,11 @@ TEST_F(GpuDraw, TheResolveIntoTheWindowEqualsABlitOfTheSamples) {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glEnable(GL_FRAMEBUFFER_SRGB);
+    // The blit the present made before: an sRGB window decodes and encodes, a linear one copies.
+    GLint encoding = GL_LINEAR;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    if (encoding == GL_SRGB) glEnable(GL_FRAMEBUFFER_SRGB);
+    else glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     const std::vector<std::uint8_t> blitted = window_pixels(kWidth, kHeight);
     ASSERT_EQ(resolved.size(), blitted.size());
