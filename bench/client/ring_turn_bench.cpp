@@ -11,9 +11,8 @@
 // /proc/<pid>/task; Mesa's own raster threads are not counted).
 #include <benchmark/benchmark.h>
 
+#include "bench/client/x_client.hpp"
 #include "tests/e2e/x_person.hpp"
-
-#include <dirent.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,102 +30,21 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kWidth = 1600, kHeight = 900;
 
-// The client on the given X display with its standard error on a pipe; SIGTERM ends it.
-class Client {
+// The client with the pacing trace and the perf lines on, drawn on its own thread or inline.
+class Client : public velmar::bench::XClient {
 public:
-    Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw) {
-        std::vector<std::string> entries;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            constexpr std::string_view kOwn[] = {"SDL_VIDEODRIVER=", "VELMAR_LIVE=", "XDG_DATA_HOME=", "DISPLAY=",
-                                                 "DASH_RENDER_INLINE=", "DASH_PACING_TRACE", "DASH_GOLDEN", "DASH_WINDOW=", "SPDLOG_LEVEL="};
-            if (std::none_of(std::begin(kOwn), std::end(kOwn), [&](std::string_view name) { return text.starts_with(name); }))
-                entries.push_back(text);
-        }
-        entries.push_back("SDL_VIDEODRIVER=x11");
-        entries.push_back("DISPLAY=" + display);
-        entries.push_back("VELMAR_LIVE=0");
-        entries.push_back("XDG_DATA_HOME=" + home.string());
-        entries.push_back("DASH_PACING_TRACE=" + trace.string());
-        entries.push_back(std::string("DASH_WINDOW=") + std::to_string(kWidth) + "x" + std::to_string(kHeight));
-        entries.push_back("SPDLOG_LEVEL=warn,velmar_client::ui=debug");  // the "[ui]" lines tell what the window shows
-        entries.push_back("DASH_PERF=1");
-        if (inline_draw) entries.push_back("DASH_RENDER_INLINE=1");
-        std::vector<char*> envp;
-        for (std::string& entry : entries) envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        const char* other = std::getenv("VELMAR_BENCH_CLIENT");
-        std::string program = other != nullptr && *other != '\0' ? other : VELMAR_CLIENT_BINARY;
-        char* argv[] = {program.data(), nullptr};
-        if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        reader_ = fds[0];
-    }
-    ~Client() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            read_until("", Clock::now() + 20s);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (reader_ >= 0) ::close(reader_);
-    }
-    bool started() const { return pid_ > 0; }
-    // Reads standard error until `line` appears (true) or `until` passes; an empty line reads until then.
-    bool read_until(std::string_view line, Clock::time_point until) {
-        char buffer[4096];
-        while (Clock::now() < until && reader_ >= 0) {
-            if (!line.empty() && err_.find(line) != std::string::npos) return true;
-            pollfd entry{reader_, POLLIN, 0};
-            if (::poll(&entry, 1, 100) <= 0) continue;
-            const auto got = ::read(reader_, buffer, sizeof buffer);
-            if (got <= 0) {
-                ::close(reader_);
-                reader_ = -1;
-                break;
-            }
-            err_.append(buffer, static_cast<std::size_t>(got));
-        }
-        return !line.empty() && err_.find(line) != std::string::npos;
-    }
-    const std::string& err() const { return err_; }
-    // CPU seconds of the thread named `name`, or of the frame thread (the process's first) without one.
-    double thread_cpu(std::string_view name = {}) const {
-        const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";
-        DIR* dir = ::opendir(tasks.c_str());
-        if (!dir) return -1;
-        double seconds = -1;
-        while (dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] == '.') continue;
-            if (name.empty() && std::to_string(pid_) != entry->d_name) continue;
-            std::ifstream in(tasks + "/" + entry->d_name + "/stat");
-            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            const auto open = text.find('('), close = text.rfind(')');
-            if (open == std::string::npos || close == std::string::npos) continue;
-            if (!name.empty() && text.substr(open + 1, close - open - 1) != name) continue;
-            std::istringstream fields(text.substr(close + 2));
-            std::string field;
-            double user = 0, system = 0;
-            for (int number = 3; number <= 15 && fields >> field; ++number) {
-                if (number == 14) user = std::stod(field);
-                if (number == 15) system = std::stod(field);
-            }
-            seconds = (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-        }
-        ::closedir(dir);
-        return seconds;
-    }
+    Client(const std::string& display, const std::filesystem::path& home, const std::filesystem::path& trace, bool inline_draw)
+        : XClient(display, home, settings(trace, inline_draw)) {}
 
 private:
-    pid_t pid_ = 0;
-    int reader_ = -1;
-    std::string err_;
+    static std::vector<std::string> settings(const std::filesystem::path& trace, bool inline_draw) {
+        std::vector<std::string> out{"DASH_PACING_TRACE=" + trace.string(),
+                                     std::string("DASH_WINDOW=") + std::to_string(kWidth) + "x" + std::to_string(kHeight),
+                                     "SPDLOG_LEVEL=warn,velmar_client::ui=debug",  // the "[ui]" lines tell what the window shows
+                                     "DASH_PERF=1"};
+        if (inline_draw) out.push_back("DASH_RENDER_INLINE=1");
+        return out;
+    }
 };
 
 // The presents of the trace's presented spin rows, in microseconds.

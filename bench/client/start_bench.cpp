@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "app/velmar_client/init.hpp"
+#include "bench/client/x_client.hpp"
+#include "tests/e2e/x_person.hpp"
 #include "tests/support/dashboard_world.hpp"
 
 #include <fcntl.h>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -135,6 +138,74 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.counters["min_ms"] = times.front() * 1000.0;
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Start to the ring's data views drawn, on an X server of the bench's own (Xvfb, 1600x900): the
+// window's presented pixels below its top bar (whose clock turns each minute) are read back from
+// the X server until they have stood still for 2 s. drawn_ms is the spawn to the last picture
+// that changed them, an upper bound of the time the data views' first rows took to reach the
+// screen; first_ms the spawn to the first picture; pictures how many different ones came.
+void BM_StartToDataViewsDrawn(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    constexpr int kWidth = 1600, kHeight = 900, kTopBar = 64;
+    const auto home = std::filesystem::temp_directory_path() / ("velmar-drawn-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(home);
+    std::vector<double> drawn, first;
+    double pictures = 0;
+    for (auto _ : state) {
+        velmar::e2e::VirtualDisplay x_server(std::to_string(kWidth + 320) + "x" + std::to_string(kHeight + 300) + "x24");
+        if (x_server.name().empty()) {
+            state.SkipWithError("no X server could be started (Xvfb)");
+            break;
+        }
+        velmar::bench::XProbe probe(x_server.name());
+        const auto started = Clock::now();
+        velmar::bench::XClient client(x_server.name(), home, {"DASH_WINDOW=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)});
+        const auto shown = started + std::chrono::seconds(60);
+        while (client.started() && !probe.find("dashboard \u2014 ") && Clock::now() < shown) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!client.started() || Clock::now() >= shown) {
+            state.SkipWithError("the client's window was never shown");
+            break;
+        }
+        const velmar::bench::Box below{0, kTopBar, kWidth, kHeight - kTopBar};
+        const std::vector<char> blank = probe.pixels(below);
+        std::vector<char> last = blank;
+        std::optional<Clock::time_point> first_at, changed_at;
+        int seen = 0;
+        const auto until = started + std::chrono::seconds(90);
+        while (Clock::now() < until && (!changed_at || Clock::now() - *changed_at < std::chrono::seconds(2))) {
+            std::vector<char> now = probe.pixels(below);
+            const auto at = Clock::now();
+            if (!now.empty() && now != last) {
+                last = std::move(now);
+                changed_at = at;
+                if (!first_at) first_at = at;
+                ++seen;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        if (!changed_at || Clock::now() - *changed_at < std::chrono::seconds(2)) {
+            state.SkipWithError("the client's picture never stood still");
+            break;
+        }
+        const auto ms = [&](Clock::time_point at) { return std::chrono::duration<double, std::milli>(at - started).count(); };
+        drawn.push_back(ms(*changed_at));
+        first.push_back(ms(*first_at));
+        pictures += seen;
+        state.SetIterationTime(drawn.back() / 1000.0);
+    }
+    std::filesystem::remove_all(home);
+    if (drawn.empty()) return;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const std::size_t middle = values.size() / 2;
+        return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+    };
+    state.counters["drawn_ms"] = median(drawn);
+    state.counters["drawn_max_ms"] = *std::max_element(drawn.begin(), drawn.end());
+    state.counters["first_ms"] = median(first);
+    state.counters["pictures"] = pictures / static_cast<double>(drawn.size());
+}
+BENCHMARK(BM_StartToDataViewsDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // CPU seconds (user and system, every thread) from /proc/<pid>/stat.
 double cpu_seconds(pid_t pid) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "base/log_line.hpp"
 #include "platform/gl_context.hpp"
@@ -97,7 +98,10 @@ std::expected<std::unique_ptr<Gpu>, GpuError> Gpu::create(std::shared_ptr<platfo
 }
 
 Gpu::~Gpu() {
-    if (first_ && make_current(*first_)) drop_targets(*first_);
+    if (!first_ || !make_current(*first_)) return;
+    drop_targets(*first_);
+    if (resolve_program_) glDeleteProgram(resolve_program_);
+    if (resolve_vertices_) glDeleteVertexArrays(1, &resolve_vertices_);
 }
 
 std::expected<std::unique_ptr<WindowTarget>, GpuError> Gpu::create_surface_target(std::shared_ptr<platform::Window> window,
@@ -150,11 +154,15 @@ void Gpu::make_targets(WindowTarget& target) {
     GLuint framebuffer = 0, colour = 0, depth = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glGenRenderbuffers(1, &colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kMsaaSamples, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8,
-                                     static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    // A texture, not a renderbuffer: an sRGB window resolves it by drawing (resolve_to_window).
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, colour);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, kMsaaSamples, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8,
+                            static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, colour, 0);
     if (settings_.depth) {
         glGenRenderbuffers(1, &depth);
         glBindRenderbuffer(GL_RENDERBUFFER, depth);
@@ -163,7 +171,7 @@ void Gpu::make_targets(WindowTarget& target) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     }
     if (epoxy_has_gl_extension("GL_KHR_debug")) {
-        glObjectLabel(GL_RENDERBUFFER, colour, -1, "window msaa");
+        glObjectLabel(GL_TEXTURE, colour, -1, "window msaa");
         if (depth) glObjectLabel(GL_RENDERBUFFER, depth, -1, "depth");
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -175,7 +183,7 @@ void Gpu::make_targets(WindowTarget& target) {
 
 void Gpu::drop_targets(WindowTarget& target) {
     if (target.msaa_framebuffer) glDeleteFramebuffers(1, &target.msaa_framebuffer);
-    if (target.msaa_colour) glDeleteRenderbuffers(1, &target.msaa_colour);
+    if (target.msaa_colour) glDeleteTextures(1, &target.msaa_colour);
     if (target.depth) glDeleteRenderbuffers(1, &target.depth);
     target.msaa_framebuffer = target.msaa_colour = target.depth = 0;
 }
@@ -195,7 +203,91 @@ void Gpu::clear(double red, double green, double blue, double alpha) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
+bool Gpu::make_resolve_program() {
+    if (resolve_program_ || resolve_program_failed_) return resolve_program_ != 0;
+    constexpr const char* kVertex = R"(#version 330 core
+void main() {
+    // One triangle over the whole viewport.
+    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+})";
+    const std::string fragment = "#version 330 core\n#define SAMPLES " + std::to_string(kMsaaSamples) + R"(
+uniform sampler2DMS samples_in;
+out vec4 colour;
+void main() {
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec4 sum = texelFetch(samples_in, at, 0);
+    for (int index = 1; index < SAMPLES; ++index) sum += texelFetch(samples_in, at, index);
+    colour = sum / float(SAMPLES);
+})";
+    const auto compile = [](GLenum kind, const char* text) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, kVertex), pixel = compile(GL_FRAGMENT_SHADER, fragment.c_str());
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, pixel);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(pixel);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        resolve_program_failed_ = true;
+        say("[ui-shell] the resolve program did not link; windows resolve by blit");
+        return false;
+    }
+    resolve_program_ = program;
+    resolve_samples_at_ = glGetUniformLocation(program, "samples_in");
+    glGenVertexArrays(1, &resolve_vertices_);
+    return true;
+}
+
 void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height) {
+    // A software renderer compiles the blit's own resolve program in every process (tens of
+    // milliseconds before a new window's first picture), while a program of ours comes from the
+    // shader cache. Into an sRGB window both average the decoded samples and encode the mean.
+    if (window_srgb_ && make_resolve_program()) {
+        GLint program = 0, vertices = 0, unit = 0, bound = 0, viewport[4] = {};
+        GLboolean mask[4] = {};
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertices);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        // A blit passes the scissor test alone of the fragment operations.
+        constexpr GLenum kOff[] = {GL_BLEND, GL_DEPTH_TEST, GL_STENCIL_TEST, GL_CULL_FACE, GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                   GL_SAMPLE_COVERAGE, GL_SAMPLE_MASK, GL_RASTERIZER_DISCARD, GL_COLOR_LOGIC_OP};
+        GLboolean was_on[std::size(kOff)] = {};
+        for (std::size_t index = 0; index < std::size(kOff); ++index) {
+            was_on[index] = glIsEnabled(kOff[index]);
+            if (was_on[index]) glDisable(kOff[index]);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glEnable(GL_FRAMEBUFFER_SRGB);
+        glViewport(0, 0, width, height);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glUseProgram(resolve_program_);
+        glUniform1i(resolve_samples_at_, 0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, target.msaa_colour);
+        glBindVertexArray(resolve_vertices_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(static_cast<GLuint>(vertices));
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+        glActiveTexture(static_cast<GLenum>(unit));
+        glUseProgram(static_cast<GLuint>(program));
+        glColorMask(mask[0], mask[1], mask[2], mask[3]);
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        for (std::size_t index = 0; index < std::size(kOff); ++index)
+            if (was_on[index]) glEnable(kOff[index]);
+        return;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
@@ -205,14 +297,18 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Gpu::present(WindowTarget& target) {
-    if (!make_current(target)) return;
+bool Gpu::resolve(WindowTarget& target) {
+    if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
     resolve_to_window(target, width, height);
-    context_->swap(*target.window);
+    return true;
+}
+
+void Gpu::present(WindowTarget& target) {
+    if (resolve(target)) context_->swap(*target.window);
 }
 
 void Gpu::warm_present(WindowTarget& target) {

@@ -54,7 +54,7 @@ struct WindowTarget {
     bool vsync = true;
     std::uint32_t frame_latency = 2;
     std::uint32_t msaa_framebuffer = 0;
-    std::uint32_t msaa_colour = 0;  // renderbuffer "window msaa"
+    std::uint32_t msaa_colour = 0;  // multisample texture "window msaa"
     std::uint32_t depth = 0;        // renderbuffer "depth", 0 without a depth format
     std::uint64_t generation = 0;   // bumped each time the targets are re-created
 };
@@ -88,6 +88,9 @@ public:
     void release_current();
     // Resolves the multisample target into the window and swaps.
     void present(WindowTarget& target);
+    // Resolves the multisample target into the window's back buffer, at most the window's size,
+    // and does not swap; false when the context refused the window.
+    bool resolve(WindowTarget& target);
     // Resolves one pixel into the window's back buffer and does not swap: a software renderer
     // compiles its resolve program at the first resolve, which then does not hold the first
     // frame's present. That present covers the pixel before anything is shown.
@@ -99,6 +102,7 @@ private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
     void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height);
+    bool make_resolve_program();
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);
 
@@ -111,6 +115,10 @@ private:
     std::uint64_t features_ = 0;
     std::unique_ptr<WindowTarget> first_;
     std::optional<bool> current_vsync_;
+    // The resolve into an sRGB window: a draw that averages the samples (see resolve_to_window).
+    std::uint32_t resolve_program_ = 0, resolve_vertices_ = 0;
+    std::int32_t resolve_samples_at_ = -1;
+    bool resolve_program_failed_ = false;
 };
 
 }  // namespace velmar::ui_shell_gfx

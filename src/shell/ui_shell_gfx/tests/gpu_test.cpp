@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <epoxy/gl.h>
+
 #include <cmath>
+#include <set>
 
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
@@ -53,6 +56,100 @@ TEST_F(GpuDraw, ClearedFrameReadsBackInSrgb) {
         for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(pixels[at + channel], encode(linear[channel]), 2);
         EXPECT_EQ(pixels[at + 3], 255);
     }
+}
+
+// The window's back buffer, RGBA rows from the bottom, as stored.
+std::vector<std::uint8_t> window_pixels(int width, int height) {
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glDisable(GL_FRAMEBUFFER_SRGB);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Half-transparent triangles at odd angles over a dark clear: edges the samples split, in the
+// dark range where averaging decoded and encoded values differ.
+void draw_edges() {
+    constexpr const char* kVertex = R"(#version 330 core
+layout(location = 0) in vec2 at;
+layout(location = 1) in vec4 tint;
+out vec4 shade;
+void main() { shade = tint; gl_Position = vec4(at, 0.0, 1.0); })";
+    constexpr const char* kPixel = R"(#version 330 core
+in vec4 shade;
+out vec4 colour;
+void main() { colour = shade; })";
+    const auto compile = [](GLenum kind, const char* text) {
+        const GLuint shader = glCreateShader(kind);
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        return shader;
+    };
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, compile(GL_VERTEX_SHADER, kVertex));
+    glAttachShader(program, compile(GL_FRAGMENT_SHADER, kPixel));
+    glLinkProgram(program);
+    const float vertices[] = {
+        -0.93f, -0.81f, 0.9f, 0.2f, 0.05f, 0.6f,  0.87f, -0.52f, 0.1f, 0.8f, 0.3f, 0.6f,  -0.11f, 0.94f, 0.2f, 0.3f, 0.95f, 0.6f,
+        -0.71f, 0.66f, 0.02f, 0.03f, 0.01f, 0.9f, 0.79f, 0.91f, 0.6f, 0.55f, 0.5f, 0.4f,  0.23f, -0.97f, 0.04f, 0.3f, 0.2f, 0.8f,
+    };
+    GLuint array = 0, buffer = 0;
+    glGenVertexArrays(1, &array);
+    glBindVertexArray(array);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glFinish();
+}
+
+// The window takes the same bytes from the present's resolve as from a blit of the samples,
+// whatever the frame left bound and enabled.
+TEST_F(GpuDraw, TheResolveIntoTheWindowEqualsABlitOfTheSamples) {
+    constexpr int kWidth = 96, kHeight = 64;
+    auto gpu = Gpu::create(window(kWidth, kHeight), GpuSettings{.depth = DepthFormat::kDepth32Float});
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    WindowTarget& target = (*gpu)->first_target();
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+    draw_edges();
+    glEnable(GL_DEPTH_TEST);  // the frame's own state, which a blit does not see
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    ASSERT_TRUE((*gpu)->resolve(target));
+    const std::vector<std::uint8_t> resolved = window_pixels(kWidth, kHeight);
+    GLboolean mask[4] = {};
+    glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+    EXPECT_EQ(mask[3], GL_FALSE) << "the frame's state is given back";
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The blit the present made before: an sRGB window decodes and encodes, a linear one copies.
+    GLint encoding = GL_LINEAR;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+    if (encoding == GL_SRGB) glEnable(GL_FRAMEBUFFER_SRGB);
+    else glDisable(GL_FRAMEBUFFER_SRGB);
+    glBlitFramebuffer(0, 0, kWidth, kHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    const std::vector<std::uint8_t> blitted = window_pixels(kWidth, kHeight);
+    ASSERT_EQ(resolved.size(), blitted.size());
+    std::size_t differing = 0;
+    for (std::size_t at = 0; at < resolved.size(); ++at) differing += resolved[at] != blitted[at];
+    EXPECT_EQ(differing, 0u);
+    std::set<std::uint32_t> colours;  // the edges made mixed pixels for the resolve to average
+    for (std::size_t at = 0; at < resolved.size(); at += 4)
+        colours.insert(resolved[at] | resolved[at + 1] << 8 | resolved[at + 2] << 16);
+    EXPECT_GT(colours.size(), 40u);
 }
 
 TEST_F(GpuDraw, TargetsKeepAtLeastOnePixelAndVsyncKeepsThem) {
