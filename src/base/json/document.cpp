@@ -144,6 +144,13 @@ public:
     static bool failed(const DocNode& node) { return node.high_ == kFailedTag; }
     Error take_error() { return std::move(error_); }
 
+    // The whole text at the pace of a text without faults: one loop with the open containers
+    // on a list of its own, no error texts. Anything it does not take as it stands (a fault of
+    // any kind, nesting at the limit) makes it give up with false, and the caller reads the
+    // text again with value(), which finds the fault and its place. What it takes it builds as
+    // value() would, node for node.
+    bool quick(DocNode& root);
+
     const DocNode* place_root(const DocNode& root) {
         auto* slot = reinterpret_cast<DocNode*>(doc_.nodes_.allocate(sizeof(DocNode), alignof(DocNode)));
         std::memcpy(static_cast<void*>(slot), &root, sizeof root);
@@ -357,7 +364,225 @@ private:
 
 };
 
+namespace {
+
+inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Four bytes as one word, to match a literal in one comparison.
+inline std::uint32_t word_at(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+constexpr std::uint32_t literal_word(const char (&text)[5]) {
+    return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(text[2])} << 16 | std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
+}
+
+}  // namespace
+
+bool DocumentBuilder::quick(DocNode& root) {
+    using Index = std::unordered_map<std::string, std::size_t>;
+    struct Open {
+        std::size_t mark;           // where its entries start on the stack
+        std::uint64_t seen;         // key_bit of every key read so far
+        Index* index;               // the keys of a large object, else null
+        std::size_t replace;        // a repeated key's member whose value comes next, else npos
+        bool object;
+    };
+    constexpr std::size_t kNone = ~std::size_t{0};
+    constexpr std::size_t kIndexFrom = 24;  // as object() does
+    std::array<Open, kMaxDepth> open;
+    std::vector<std::unique_ptr<Index>> indexes;
+    int depth = 0;
+    const std::string_view source = in_.text_;
+    const char* const text = source.data();
+    const std::size_t size = source.size();
+    std::size_t pos = in_.pos_;
+    DocNode node;
+    char c = 0;
+
+    const auto next = [&]() -> char {  // the next byte that is no whitespace, '\0' at the end
+        while (pos < size && is_space(text[pos])) ++pos;
+        return pos < size ? text[pos] : '\0';
+    };
+
+value:
+    c = next();
+    switch (c) {
+        case '"': {
+            const std::size_t end = plain_run_end(source, pos + 1);
+            if (end < size && text[end] == '"') [[likely]] {
+                node = text_node(Tag::kStringInline, Tag::kString, source.substr(pos + 1, end - pos - 1), true);
+                pos = end + 1;
+            } else {
+                in_.pos_ = pos;
+                scratch_.clear();
+                if (!in_.read_string_into(scratch_)) return false;
+                pos = in_.pos_;
+                node = text_node(Tag::kStringInline, Tag::kString, scratch_, false);
+            }
+            goto after_value;
+        }
+        case '{':
+        case '[': {
+            if (depth >= kMaxDepth) return false;
+            ++pos;
+            const bool object = c == '{';
+            const char first = next();
+            if (first == (object ? '}' : ']')) {
+                ++pos;
+                node = with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0);
+                goto after_value;
+            }
+            open[depth++] = Open{stack_.size(), 0, nullptr, kNone, object};
+            if (object) goto key;
+            goto value;
+        }
+        case 'n':
+            if (size - pos < 4 || word_at(text + pos) != literal_word("null")) return false;
+            pos += 4;
+            node = bare(Tag::kNull);
+            goto after_value;
+        case 't':
+            if (size - pos < 4 || word_at(text + pos) != literal_word("true")) return false;
+            pos += 4;
+            node = bare(Tag::kTrue);
+            goto after_value;
+        case 'f':
+            if (size - pos < 5 || word_at(text + pos + 1) != literal_word("alse")) return false;
+            pos += 5;
+            node = bare(Tag::kFalse);
+            goto after_value;
+        default: {
+            if (c != '-' && !is_digit(c)) return false;
+            ShortInteger integer;
+            if (short_integer(source, pos, integer)) {
+                std::size_t at = integer.end;
+                if (integer_ends(source, at)) {
+                    pos = at;
+                    node = with_word(Tag::kInt, integer.negative ? 0 - integer.magnitude : integer.magnitude);
+                    goto after_value;
+                }
+                if (text[at] == '.') {
+                    const std::size_t fraction_at = ++at;
+                    while (at < size && is_digit(text[at])) ++at;
+                    if (at > fraction_at && (at >= size || (text[at] != 'e' && text[at] != 'E'))) {
+                        node = text_node(Tag::kNumberInline, Tag::kNumber, source.substr(pos, at - pos), true);
+                        pos = at;
+                        goto after_value;
+                    }
+                }
+            }
+            in_.pos_ = pos;
+            auto token = in_.read_number();
+            if (!token) return false;
+            pos = in_.pos_;
+            IntegerWord word;
+            if (token->integer && integer_word(token->text, token->negative, word)) {
+                node = with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits);
+            } else {
+                node = text_node(Tag::kNumberInline, Tag::kNumber, token->text, true);
+            }
+            goto after_value;
+        }
+    }
+
+key: {
+    if (next() != '"') return false;
+    std::string_view name;
+    bool in_source = true;
+    const std::size_t end = plain_run_end(source, pos + 1);
+    if (end < size && text[end] == '"') [[likely]] {
+        name = source.substr(pos + 1, end - pos - 1);
+        pos = end + 1;
+    } else {
+        in_.pos_ = pos;
+        scratch_.clear();
+        if (!in_.read_string_into(scratch_)) return false;
+        pos = in_.pos_;
+        name = scratch_;
+        in_source = false;
+    }
+    if (next() != ':') return false;
+    ++pos;
+    Open& object = open[depth - 1];
+    const std::size_t count = (stack_.size() - object.mark) / 2;
+    stack_.push_back(text_node(Tag::kStringInline, Tag::kString, name, in_source));
+    std::size_t found = count;
+    const std::uint64_t bit = key_bit(name);
+    if (object.index != nullptr) {
+        auto it = object.index->find(std::string(name));
+        if (it != object.index->end()) found = it->second;
+    } else if (object.seen & bit) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (same_key(stack_.back(), object.mark + 2 * i)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    object.seen |= bit;
+    if (found != count) {
+        doc_.repeated_keys_ = true;
+        stack_.pop_back();
+        object.replace = found;
+        goto value;
+    }
+    if (object.index != nullptr) {
+        object.index->emplace(std::string(name), count);
+    } else if (count + 1 == kIndexFrom) {
+        object.index = indexes.emplace_back(std::make_unique<Index>()).get();
+        for (std::size_t i = 0; i < count; ++i) {
+            object.index->emplace(std::string(stack_[object.mark + 2 * i].text()), i);
+        }
+        object.index->emplace(std::string(name), count);
+    }
+    goto value;
+}
+
+after_value: {
+    if (depth == 0) {
+        if (next() != '\0' || pos < size) return false;  // trailing characters
+        in_.pos_ = pos;
+        root = node;
+        return true;
+    }
+    Open& container = open[depth - 1];
+    if (container.replace != kNone) {
+        stack_[container.mark + 2 * container.replace + 1] = node;
+        container.replace = kNone;
+    } else {
+        stack_.push_back(node);
+    }
+    c = next();
+    if (c == ',') {
+        ++pos;
+        if (container.object) goto key;
+        goto value;
+    }
+    if (c != (container.object ? '}' : ']')) return false;
+    ++pos;
+    const std::size_t count = stack_.size() - container.mark;
+    const Tag tag = container.object ? Tag::kObject : Tag::kArray;
+    node = with_pointer(tag, close(container.mark), container.object ? count / 2 : count);
+    --depth;
+    goto after_value;
+}
+}
+
 Result<Document> Document::parse(std::string_view text) {
+    {
+        Document doc;
+        Reader in(text);
+        DocumentBuilder builder(in, doc);
+        DocNode root;
+        if (builder.quick(root)) {
+            doc.root_ = builder.place_root(root);
+            return doc;
+        }
+    }
+    // A fault somewhere: read again with the exact reader, which names it.
     Document doc;
     Reader in(text);
     DocumentBuilder builder(in, doc);
