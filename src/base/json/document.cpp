@@ -12,6 +12,7 @@
 #include "base/json/packed_value.hpp"
 #include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
+#include "base/utf8.hpp"
 
 namespace velmar::json {
 
@@ -160,6 +161,11 @@ public:
 private:
     using Tag = DocNode::Tag;
 
+    // For quick(): a string with escapes or bytes beyond ASCII at its opening quote `pos`,
+    // resolved in a buffer of its own. False for what it leaves to read_string_into: a fault,
+    // a surrogate pair, a text too long for the buffer.
+    bool quick_escaped(std::size_t& pos, DocNode& out);
+
     DocNode failure(Error error) {
         error_ = std::move(error);
         return DocNode(0, kFailedTag);
@@ -176,7 +182,7 @@ private:
     }
     // Short texts stay in the node; longer ones are copied into the string arena.
     // `in_source`: the text lies in the source, which may be read a little past it.
-    DocNode text_node(Tag inline_tag, Tag tag, std::string_view text, bool in_source) {
+    [[gnu::always_inline]] DocNode text_node(Tag inline_tag, Tag tag, std::string_view text, bool in_source) {
         if (text.size() <= DocNode::kInlineMax) {
             static_assert(std::endian::native == std::endian::little, "inline text is masked by shifts");
             const std::size_t size = text.size();
@@ -289,6 +295,10 @@ private:
         return with_pointer(Tag::kArray, close(mark), count);
     }
 
+    static bool same_key(const DocNode& key, const DocNode& other) {
+        if (key.tag() == Tag::kStringInline) return key.low_ == other.low_ && key.high_ == other.high_;
+        return other.tag() == Tag::kString && other.text() == key.text();
+    }
     // Whether `key` repeats the key node at stack index `at`.
     bool same_key(const DocNode& key, std::size_t at) const {
         const DocNode& other = stack_[at];
@@ -381,6 +391,92 @@ constexpr std::uint32_t literal_word(const char (&text)[5]) {
 
 }  // namespace
 
+namespace {
+
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+}
+[[gnu::always_inline]] inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    }
+}
+#else
+inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
+    std::memcpy(reinterpret_cast<unsigned char*>(at), &low, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(at) + 8, &high, 8);
+}
+inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
+    std::memcpy(static_cast<void*>(to), from, count * sizeof(DocNode));
+}
+#endif
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
+    constexpr std::size_t kRoom = 256;
+    const std::string_view source = in_.text_;
+    const std::size_t size = source.size();
+    char buffer[kRoom];
+    std::size_t length = 0;
+    std::size_t at = pos + 1;
+    for (;;) {
+        const std::size_t end = plain_run_end(source, at);
+        if (end >= size || length + (end - at) > kRoom) return false;
+        std::memcpy(buffer + length, source.data() + at, end - at);
+        length += end - at;
+        at = end;
+        const auto byte = static_cast<unsigned char>(source[at]);
+        if (byte == '"') break;
+        if (byte >= 0x80) {
+            const std::size_t bytes = utf8::sequence_length(source, at);
+            if (bytes == 0 || length + bytes > kRoom) return false;
+            std::memcpy(buffer + length, source.data() + at, bytes);
+            length += bytes;
+            at += bytes;
+            continue;
+        }
+        // A control byte, or a backslash at the end.
+        if (byte != '\\' || at + 1 >= size || length + 4 > kRoom) return false;
+        const char escape = source[at + 1];
+        at += 2;
+        switch (escape) {
+            case '"': buffer[length++] = '"'; break;
+            case '\\': buffer[length++] = '\\'; break;
+            case '/': buffer[length++] = '/'; break;
+            case 'b': buffer[length++] = '\b'; break;
+            case 'f': buffer[length++] = '\f'; break;
+            case 'n': buffer[length++] = '\n'; break;
+            case 'r': buffer[length++] = '\r'; break;
+            case 't': buffer[length++] = '\t'; break;
+            case 'u': {
+                if (size - at < 4) return false;
+                std::uint32_t unit = 0;
+                for (int digit = 0; digit < 4; ++digit) {
+                    const int value = hex_digit(source[at + digit]);
+                    if (value < 0) return false;
+                    unit = unit * 16 + static_cast<std::uint32_t>(value);
+                }
+                if (unit >= 0xD800 && unit <= 0xDFFF) return false;  // pairs and strays
+                at += 4;
+                length += utf8::encode_into(buffer + length, unit);
+                break;
+            }
+            default: return false;
+        }
+    }
+    out = text_node(Tag::kStringInline, Tag::kString, std::string_view(buffer, length), false);
+    pos = at + 1;
+    return true;
+}
+
 bool DocumentBuilder::quick(DocNode& root) {
     using Index = std::unordered_map<std::string, std::size_t>;
     struct Open {
@@ -399,10 +495,47 @@ bool DocumentBuilder::quick(DocNode& root) {
     const char* const text = source.data();
     const std::size_t size = source.size();
     std::size_t pos = in_.pos_;
-    DocNode node;
+    // The node just read, as its two words: kept as one DocNode it was stored in two halves
+    // and loaded whole when pushed, which stalls on every value.
+    std::uint64_t node_low = 0, node_high = 0;
+    const auto set_node = [&](const DocNode& made) __attribute__((always_inline)) {
+        node_low = made.low_;
+        node_high = made.high_;
+    };
     char c = 0;
+    // The stack is used as a buffer with its top kept here: a push is one store.
+    if (stack_.size() < 1024) stack_.resize(1024);
+    DocNode* nodes = stack_.data();
+    std::size_t used = 0, room = stack_.size();
+    // Container slices are cut from chunks of the node arena here, a few per small text.
+    const std::size_t chunk = std::clamp<std::size_t>(2 * size, 256, std::size_t{1} << 16);
+    unsigned char* chunk_at = nullptr;
+    std::size_t chunk_left = 0;
+    const auto slice_of = [&](std::size_t bytes) __attribute__((always_inline)) {
+        if (bytes > chunk_left) [[unlikely]] {
+            chunk_left = std::max(bytes, chunk);
+            chunk_at = doc_.nodes_.allocate(chunk_left, alignof(DocNode));
+        }
+        unsigned char* out = chunk_at;
+        chunk_at += bytes;
+        chunk_left -= bytes;
+        return out;
+    };
+    const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
+        if (used == room) [[unlikely]] {
+            stack_.resize(2 * used);
+            nodes = stack_.data();
+            room = stack_.size();
+        }
+        // One 16-byte store, so that the copy into the arena loads it back whole without a
+        // stall on two halves.
+        store_node(nodes + used, low, high);
+        ++used;
+    };
 
-    const auto next = [&]() -> char {  // the next byte that is no whitespace, '\0' at the end
+    // The next byte that is no whitespace, '\0' at the end. Most tokens follow the last at once.
+    const auto next = [&]() __attribute__((always_inline)) -> char {
+        if (pos < size && static_cast<unsigned char>(text[pos]) > ' ') [[likely]] return text[pos];
         while (pos < size && is_space(text[pos])) ++pos;
         return pos < size ? text[pos] : '\0';
     };
@@ -413,14 +546,16 @@ value:
         case '"': {
             const std::size_t end = plain_run_end(source, pos + 1);
             if (end < size && text[end] == '"') [[likely]] {
-                node = text_node(Tag::kStringInline, Tag::kString, source.substr(pos + 1, end - pos - 1), true);
+                set_node(text_node(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
+            } else if (DocNode escaped; quick_escaped(pos, escaped)) {
+                set_node(escaped);
             } else {
                 in_.pos_ = pos;
                 scratch_.clear();
                 if (!in_.read_string_into(scratch_)) return false;
                 pos = in_.pos_;
-                node = text_node(Tag::kStringInline, Tag::kString, scratch_, false);
+                set_node(text_node(Tag::kStringInline, Tag::kString, scratch_, false));
             }
             goto after_value;
         }
@@ -432,27 +567,27 @@ value:
             const char first = next();
             if (first == (object ? '}' : ']')) {
                 ++pos;
-                node = with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0);
+                set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
                 goto after_value;
             }
-            open[depth++] = Open{stack_.size(), 0, nullptr, kNone, object};
+            open[depth++] = Open{used, 0, nullptr, kNone, object};
             if (object) goto key;
             goto value;
         }
         case 'n':
             if (size - pos < 4 || word_at(text + pos) != literal_word("null")) return false;
             pos += 4;
-            node = bare(Tag::kNull);
+            set_node(bare(Tag::kNull));
             goto after_value;
         case 't':
             if (size - pos < 4 || word_at(text + pos) != literal_word("true")) return false;
             pos += 4;
-            node = bare(Tag::kTrue);
+            set_node(bare(Tag::kTrue));
             goto after_value;
         case 'f':
             if (size - pos < 5 || word_at(text + pos + 1) != literal_word("alse")) return false;
             pos += 5;
-            node = bare(Tag::kFalse);
+            set_node(bare(Tag::kFalse));
             goto after_value;
         default: {
             if (c != '-' && !is_digit(c)) return false;
@@ -461,14 +596,14 @@ value:
                 std::size_t at = integer.end;
                 if (integer_ends(source, at)) {
                     pos = at;
-                    node = with_word(Tag::kInt, integer.negative ? 0 - integer.magnitude : integer.magnitude);
+                    set_node(with_word(Tag::kInt, integer.negative ? 0 - integer.magnitude : integer.magnitude));
                     goto after_value;
                 }
                 if (text[at] == '.') {
                     const std::size_t fraction_at = ++at;
                     while (at < size && is_digit(text[at])) ++at;
                     if (at > fraction_at && (at >= size || (text[at] != 'e' && text[at] != 'E'))) {
-                        node = text_node(Tag::kNumberInline, Tag::kNumber, source.substr(pos, at - pos), true);
+                        set_node(text_node(Tag::kNumberInline, Tag::kNumber, std::string_view(text + pos, at - pos), true));
                         pos = at;
                         goto after_value;
                     }
@@ -480,9 +615,9 @@ value:
             pos = in_.pos_;
             IntegerWord word;
             if (token->integer && integer_word(token->text, token->negative, word)) {
-                node = with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits);
+                set_node(with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits));
             } else {
-                node = text_node(Tag::kNumberInline, Tag::kNumber, token->text, true);
+                set_node(text_node(Tag::kNumberInline, Tag::kNumber, token->text, true));
             }
             goto after_value;
         }
@@ -494,7 +629,7 @@ key: {
     bool in_source = true;
     const std::size_t end = plain_run_end(source, pos + 1);
     if (end < size && text[end] == '"') [[likely]] {
-        name = source.substr(pos + 1, end - pos - 1);
+        name = std::string_view(text + pos + 1, end - pos - 1);
         pos = end + 1;
     } else {
         in_.pos_ = pos;
@@ -507,8 +642,11 @@ key: {
     if (next() != ':') return false;
     ++pos;
     Open& object = open[depth - 1];
-    const std::size_t count = (stack_.size() - object.mark) / 2;
-    stack_.push_back(text_node(Tag::kStringInline, Tag::kString, name, in_source));
+    const std::size_t count = (used - object.mark) / 2;
+    {
+        const DocNode key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+        push(key_node.low_, key_node.high_);
+    }
     std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
     if (object.index != nullptr) {
@@ -516,7 +654,7 @@ key: {
         if (it != object.index->end()) found = it->second;
     } else if (object.seen & bit) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (same_key(stack_.back(), object.mark + 2 * i)) {
+            if (same_key(nodes[used - 1], nodes[object.mark + 2 * i])) {
                 found = i;
                 break;
             }
@@ -525,7 +663,7 @@ key: {
     object.seen |= bit;
     if (found != count) {
         doc_.repeated_keys_ = true;
-        stack_.pop_back();
+        --used;
         object.replace = found;
         goto value;
     }
@@ -534,7 +672,7 @@ key: {
     } else if (count + 1 == kIndexFrom) {
         object.index = indexes.emplace_back(std::make_unique<Index>()).get();
         for (std::size_t i = 0; i < count; ++i) {
-            object.index->emplace(std::string(stack_[object.mark + 2 * i].text()), i);
+            object.index->emplace(std::string(nodes[object.mark + 2 * i].text()), i);
         }
         object.index->emplace(std::string(name), count);
     }
@@ -545,15 +683,15 @@ after_value: {
     if (depth == 0) {
         if (next() != '\0' || pos < size) return false;  // trailing characters
         in_.pos_ = pos;
-        root = node;
+        root = DocNode(node_low, node_high);
         return true;
     }
     Open& container = open[depth - 1];
     if (container.replace != kNone) {
-        stack_[container.mark + 2 * container.replace + 1] = node;
+        nodes[container.mark + 2 * container.replace + 1] = DocNode(node_low, node_high);
         container.replace = kNone;
     } else {
-        stack_.push_back(node);
+        push(node_low, node_high);
     }
     c = next();
     if (c == ',') {
@@ -563,9 +701,13 @@ after_value: {
     }
     if (c != (container.object ? '}' : ']')) return false;
     ++pos;
-    const std::size_t count = stack_.size() - container.mark;
+    const std::size_t count = used - container.mark;
+    auto* slice = reinterpret_cast<DocNode*>(slice_of(count * sizeof(DocNode)));
+    // Most slices hold a few nodes: copied in place, not through a call.
+    copy_nodes(slice, nodes + container.mark, count);
+    used = container.mark;
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
-    node = with_pointer(tag, close(container.mark), container.object ? count / 2 : count);
+    set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
     --depth;
     goto after_value;
 }
