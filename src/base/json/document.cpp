@@ -397,9 +397,19 @@ namespace {
 [[gnu::always_inline]] inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
 }
+// Four nodes a step, the last step whole even past `count`: the caller leaves room for it on
+// both sides, and a loop whose length follows the container's size guesses its end wrong.
+constexpr std::size_t kCopySlack = 3;
 [[gnu::always_inline]] inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
-    for (std::size_t i = 0; i < count; ++i) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 2));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 1), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 2), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 3), d);
     }
 }
 #else
@@ -407,10 +417,78 @@ inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
     std::memcpy(reinterpret_cast<unsigned char*>(at), &low, 8);
     std::memcpy(reinterpret_cast<unsigned char*>(at) + 8, &high, 8);
 }
+constexpr std::size_t kCopySlack = 0;
 inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
     std::memcpy(static_cast<void*>(to), from, count * sizeof(DocNode));
 }
 #endif
+
+#if defined(__SSE2__)
+// A plain text of at most DocNode::kInlineMax bytes after the quote at `quote`, with sixteen
+// bytes to read there: its length, its node's two words taken from the one load that found
+// its end, and true. False for anything else, which the caller reads the long way.
+[[gnu::always_inline]] inline bool short_plain_text(const char* quote, std::uint64_t tag_bits, std::size_t& length,
+                                                    std::uint64_t& low, std::uint64_t& high) {
+    alignas(16) static constexpr unsigned char kKeep[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quote + 1));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask == 0) return false;
+    length = static_cast<std::size_t>(__builtin_ctz(mask));
+    if (length > 14 || quote[1 + length] != '"') return false;
+    const __m128i kept = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - length)));
+    low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+    high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) | (std::uint64_t{length} << 48) | tag_bits;
+    return true;
+}
+#endif
+
+// short_integer() eight digits a step, where sixteen bytes can be read after the sign: the
+// same verdict and the same result, without a branch a digit.
+inline std::uint64_t non_digits(std::uint64_t word) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+    // A carry out of a byte of 0xFA or more reaches only the bytes after it, past the first
+    // byte that is no digit.
+    return (((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606) & kHigh) ^ kThrees));
+}
+// The value of eight digits less '0' each, the first in the lowest byte; zero bytes lead.
+inline std::uint64_t eight_digits(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8);
+    return (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+}
+inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
+    const bool negative = at < text.size() && text[at] == '-';
+    const std::size_t digits_at = at + (negative ? 1 : 0);
+    if (text.size() - at < 17) return short_integer(text, at, out);
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    std::uint64_t first, second;
+    std::memcpy(&first, text.data() + digits_at, 8);
+    std::memcpy(&second, text.data() + digits_at + 8, 8);
+    std::size_t count;
+    std::uint64_t magnitude;
+    if (const std::uint64_t stop = non_digits(first); stop != 0) {
+        count = static_cast<std::size_t>(__builtin_ctzll(stop)) / 8;
+        if (count == 0) return false;
+        magnitude = eight_digits((first - kZeros) << (8 * (8 - count)));
+    } else {
+        const std::uint64_t stop_after = non_digits(second);
+        if (stop_after == 0) return short_integer(text, at, out);  // sixteen digits or more
+        const std::size_t rest = static_cast<std::size_t>(__builtin_ctzll(stop_after)) / 8;
+        count = 8 + rest;
+        magnitude = eight_digits(first - kZeros) * kPowers[rest] +
+                    (rest == 0 ? 0 : eight_digits((second - kZeros) << (8 * (8 - rest))));
+    }
+    if (text[digits_at] == '0' && count > 1) return false;
+    out.negative = negative;
+    out.magnitude = magnitude;
+    out.end = digits_at + count;
+    return true;
+}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -488,7 +566,10 @@ bool DocumentBuilder::quick(DocNode& root) {
     };
     constexpr std::size_t kNone = ~std::size_t{0};
     constexpr std::size_t kIndexFrom = 24;  // as object() does
+    [[maybe_unused]] constexpr std::uint64_t kStringInlineBits = std::uint64_t{static_cast<std::uint8_t>(Tag::kStringInline)} << 56;
+    // The innermost open container is `top`, kept in registers; those around it wait in `open`.
     std::array<Open, kMaxDepth> open;
+    Open top{};
     std::vector<std::unique_ptr<Index>> indexes;
     int depth = 0;
     const std::string_view source = in_.text_;
@@ -512,8 +593,9 @@ bool DocumentBuilder::quick(DocNode& root) {
     unsigned char* chunk_at = nullptr;
     std::size_t chunk_left = 0;
     const auto slice_of = [&](std::size_t bytes) __attribute__((always_inline)) {
-        if (bytes > chunk_left) [[unlikely]] {
-            chunk_left = std::max(bytes, chunk);
+        // The copy may write kCopySlack nodes past the slice, into what the next slice takes.
+        if (bytes + kCopySlack * sizeof(DocNode) > chunk_left) [[unlikely]] {
+            chunk_left = std::max(bytes + kCopySlack * sizeof(DocNode), chunk);
             chunk_at = doc_.nodes_.allocate(chunk_left, alignof(DocNode));
         }
         unsigned char* out = chunk_at;
@@ -522,7 +604,7 @@ bool DocumentBuilder::quick(DocNode& root) {
         return out;
     };
     const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
-        if (used == room) [[unlikely]] {
+        if (used + kCopySlack == room) [[unlikely]] {  // the copy may read that far past the top
             stack_.resize(2 * used);
             nodes = stack_.data();
             room = stack_.size();
@@ -544,6 +626,13 @@ value:
     c = next();
     switch (c) {
         case '"': {
+#if defined(__SSE2__)
+            if (std::size_t length; size - pos > 16 &&
+                short_plain_text(text + pos, kStringInlineBits, length, node_low, node_high)) [[likely]] {
+                pos += length + 2;
+                goto after_value;
+            }
+#endif
             const std::size_t end = plain_run_end(source, pos + 1);
             if (end < size && text[end] == '"') [[likely]] {
                 set_node(text_node(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
@@ -570,7 +659,9 @@ value:
                 set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
                 goto after_value;
             }
-            open[depth++] = Open{used, 0, nullptr, kNone, object};
+            if (depth > 0) open[depth - 1] = top;
+            top = Open{used, 0, nullptr, kNone, object};
+            ++depth;
             if (object) goto key;
             goto value;
         }
@@ -592,7 +683,7 @@ value:
         default: {
             if (c != '-' && !is_digit(c)) return false;
             ShortInteger integer;
-            if (short_integer(source, pos, integer)) {
+            if (quick_short_integer(source, pos, integer)) {
                 std::size_t at = integer.end;
                 if (integer_ends(source, at)) {
                     pos = at;
@@ -627,8 +718,18 @@ key: {
     if (next() != '"') return false;
     std::string_view name;
     bool in_source = true;
-    const std::size_t end = plain_run_end(source, pos + 1);
-    if (end < size && text[end] == '"') [[likely]] {
+    DocNode key_node;
+#if defined(__SSE2__)
+    std::uint64_t key_low, key_high;
+    std::size_t length;
+    if (size - pos > 16 && short_plain_text(text + pos, kStringInlineBits, length, key_low, key_high)) [[likely]] {
+        name = std::string_view(text + pos + 1, length);
+        pos += length + 2;
+        key_node = DocNode(key_low, key_high);
+        goto key_read;
+    }
+#endif
+    if (const std::size_t end = plain_run_end(source, pos + 1); end < size && text[end] == '"') [[likely]] {
         name = std::string_view(text + pos + 1, end - pos - 1);
         pos = end + 1;
     } else {
@@ -639,14 +740,13 @@ key: {
         name = scratch_;
         in_source = false;
     }
+    key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+key_read:
     if (next() != ':') return false;
     ++pos;
-    Open& object = open[depth - 1];
+    Open& object = top;
     const std::size_t count = (used - object.mark) / 2;
-    {
-        const DocNode key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
-        push(key_node.low_, key_node.high_);
-    }
+    push(key_node.low_, key_node.high_);
     std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
     if (object.index != nullptr) {
@@ -686,7 +786,7 @@ after_value: {
         root = DocNode(node_low, node_high);
         return true;
     }
-    Open& container = open[depth - 1];
+    Open& container = top;
     if (container.replace != kNone) {
         nodes[container.mark + 2 * container.replace + 1] = DocNode(node_low, node_high);
         container.replace = kNone;
@@ -709,6 +809,7 @@ after_value: {
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
     set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
     --depth;
+    if (depth > 0) top = open[depth - 1];
     goto after_value;
 }
 }
