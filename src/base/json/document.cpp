@@ -103,6 +103,13 @@ std::string& escaped_text() {
 // A stack grown by one huge container is let go rather than held by the thread.
 constexpr std::size_t kKeptStack = std::size_t{1} << 16;
 
+// The quick pass's stack: sized once a thread and used as a buffer, never cleared.
+constexpr std::size_t kQuickStack = 1024;
+std::vector<DocNode>& quick_stack() {
+    thread_local std::vector<DocNode> stack(kQuickStack);
+    return stack;
+}
+
 }  // namespace
 
 class DocumentBuilder {
@@ -149,8 +156,11 @@ public:
     // on a list of its own, no error texts. Anything it does not take as it stands (a fault of
     // any kind, nesting at the limit) makes it give up with false, and the caller reads the
     // text again with value(), which finds the fault and its place. What it takes it builds as
-    // value() would, node for node.
-    bool quick(DocNode& root);
+    // value() would, node for node. `whole`: the value is the whole text (Document::parse),
+    // else one value at the reader's place, which is left just after it (PackedValue::read).
+    bool quick(DocNode& root, bool whole);
+    std::size_t position() const noexcept { return in_.pos_; }
+    void rewind(std::size_t at) noexcept { in_.pos_ = at; }
 
     const DocNode* place_root(const DocNode& root) {
         auto* slot = reinterpret_cast<DocNode*>(doc_.nodes_.allocate(sizeof(DocNode), alignof(DocNode)));
@@ -555,7 +565,7 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
     return true;
 }
 
-bool DocumentBuilder::quick(DocNode& root) {
+bool DocumentBuilder::quick(DocNode& root, bool whole) {
     using Index = std::unordered_map<std::string, std::size_t>;
     struct Open {
         std::size_t mark;           // where its entries start on the stack
@@ -584,10 +594,16 @@ bool DocumentBuilder::quick(DocNode& root) {
         node_high = made.high_;
     };
     char c = 0;
-    // The stack is used as a buffer with its top kept here: a push is one store.
-    if (stack_.size() < 1024) stack_.resize(1024);
-    DocNode* nodes = stack_.data();
-    std::size_t used = 0, room = stack_.size();
+    // A stack of its own, used as a buffer with its top kept here: a push is one store.
+    std::vector<DocNode>& stack = quick_stack();
+    DocNode* nodes = stack.data();
+    std::size_t used = 0, room = stack.size();
+    struct Shrink {  // one huge container's stack is let go rather than held by the thread
+        std::vector<DocNode>& stack;
+        ~Shrink() {
+            if (stack.size() > kKeptStack) std::vector<DocNode>(kQuickStack).swap(stack);
+        }
+    } shrink{stack};
     // Container slices are cut from chunks of the node arena here, a few per small text.
     const std::size_t chunk = std::clamp<std::size_t>(2 * size, 256, std::size_t{1} << 16);
     unsigned char* chunk_at = nullptr;
@@ -605,9 +621,9 @@ bool DocumentBuilder::quick(DocNode& root) {
     };
     const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
         if (used + kCopySlack == room) [[unlikely]] {  // the copy may read that far past the top
-            stack_.resize(2 * used);
-            nodes = stack_.data();
-            room = stack_.size();
+            stack.resize(2 * room);
+            nodes = stack.data();
+            room = stack.size();
         }
         // One 16-byte store, so that the copy into the arena loads it back whole without a
         // stall on two halves.
@@ -650,7 +666,7 @@ value:
         }
         case '{':
         case '[': {
-            if (depth >= kMaxDepth) return false;
+            if (depth + in_.depth_ >= kMaxDepth) return false;
             ++pos;
             const bool object = c == '{';
             const char first = next();
@@ -781,7 +797,7 @@ key_read:
 
 after_value: {
     if (depth == 0) {
-        if (next() != '\0' || pos < size) return false;  // trailing characters
+        if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
         in_.pos_ = pos;
         root = DocNode(node_low, node_high);
         return true;
@@ -802,9 +818,16 @@ after_value: {
     if (c != (container.object ? '}' : ']')) return false;
     ++pos;
     const std::size_t count = used - container.mark;
-    auto* slice = reinterpret_cast<DocNode*>(slice_of(count * sizeof(DocNode)));
-    // Most slices hold a few nodes: copied in place, not through a call.
-    copy_nodes(slice, nodes + container.mark, count);
+    DocNode* slice;
+    if (whole) [[likely]] {
+        slice = reinterpret_cast<DocNode*>(slice_of(count * sizeof(DocNode)));
+        // Most slices hold a few nodes: copied in place, not through a call.
+        copy_nodes(slice, nodes + container.mark, count);
+    } else {
+        // A packed value copies its arena whole: no room is left unused between slices.
+        slice = reinterpret_cast<DocNode*>(doc_.nodes_.allocate(count * sizeof(DocNode), alignof(DocNode)));
+        std::memcpy(static_cast<void*>(slice), nodes + container.mark, count * sizeof(DocNode));
+    }
     used = container.mark;
     const Tag tag = container.object ? Tag::kObject : Tag::kArray;
     set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
@@ -820,7 +843,7 @@ Result<Document> Document::parse(std::string_view text) {
         Reader in(text);
         DocumentBuilder builder(in, doc);
         DocNode root;
-        if (builder.quick(root)) {
+        if (builder.quick(root, true)) {
             doc.root_ = builder.place_root(root);
             return doc;
         }
@@ -842,9 +865,22 @@ Result<PackedValue> PackedValue::read(Reader& in) {
     thread_local Document scratch;
     scratch.nodes_.reset();
     scratch.strings_.reset();
-    DocumentBuilder builder(in, scratch);
-    const DocNode root = builder.value();
-    if (builder.failed(root)) return std::unexpected(builder.take_error());
+    DocNode root;
+    bool quick = false;
+    {
+        DocumentBuilder builder(in, scratch);
+        const std::size_t start = builder.position();
+        quick = builder.quick(root, false);
+        if (!quick) builder.rewind(start);
+    }
+    if (!quick) {
+        // A fault somewhere: read again with the exact reader, which names it.
+        scratch.nodes_.reset();
+        scratch.strings_.reset();
+        DocumentBuilder exact(in, scratch);
+        root = exact.value();
+        if (exact.failed(root)) return std::unexpected(exact.take_error());
+    }
     // Usually each arena used one block: both are copied whole, else the tree is walked.
     const auto nodes = scratch.nodes_.sole_block();
     const auto strings = scratch.strings_.sole_block();
