@@ -619,6 +619,35 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
         chunk_left -= bytes;
         return out;
     };
+    // Texts past the node's room that lie in the source go to chunks of the string arena, copied
+    // sixteen bytes a step where the source has them (each copy may write up to 15 bytes past
+    // its text, into what the next one takes).
+    unsigned char* text_at = nullptr;
+    std::size_t text_left = 0;
+    const auto make_text = [&](Tag inline_tag, Tag tag, std::string_view made, bool in_source)
+        __attribute__((always_inline)) -> DocNode {
+        const std::size_t length = made.size();
+        if (length <= DocNode::kInlineMax || !whole || !in_source ||
+            static_cast<std::size_t>(text + size - made.data()) < length + 16) {
+            return text_node(inline_tag, tag, made, in_source);
+        }
+        if (length + 16 > text_left) [[unlikely]] {
+            text_left = std::max(length + 16, chunk);
+            text_at = doc_.strings_.allocate(text_left, 1);
+        }
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < length; i += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text_at + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(made.data() + i)));
+        }
+#else
+        std::memcpy(text_at, made.data(), length);
+#endif
+        const DocNode out = with_pointer(tag, text_at, length);
+        text_at += length;
+        text_left -= length;
+        return out;
+    };
     const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
         if (used + kCopySlack == room) [[unlikely]] {  // the copy may read that far past the top
             stack.resize(2 * room);
@@ -651,7 +680,7 @@ value:
 #endif
             const std::size_t end = plain_run_end(source, pos + 1);
             if (end < size && text[end] == '"') [[likely]] {
-                set_node(text_node(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
+                set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
             } else if (DocNode escaped; quick_escaped(pos, escaped)) {
                 set_node(escaped);
@@ -710,7 +739,7 @@ value:
                     const std::size_t fraction_at = ++at;
                     while (at < size && is_digit(text[at])) ++at;
                     if (at > fraction_at && (at >= size || (text[at] != 'e' && text[at] != 'E'))) {
-                        set_node(text_node(Tag::kNumberInline, Tag::kNumber, std::string_view(text + pos, at - pos), true));
+                        set_node(make_text(Tag::kNumberInline, Tag::kNumber, std::string_view(text + pos, at - pos), true));
                         pos = at;
                         goto after_value;
                     }
@@ -724,7 +753,7 @@ value:
             if (token->integer && integer_word(token->text, token->negative, word)) {
                 set_node(with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits));
             } else {
-                set_node(text_node(Tag::kNumberInline, Tag::kNumber, token->text, true));
+                set_node(make_text(Tag::kNumberInline, Tag::kNumber, token->text, true));
             }
             goto after_value;
         }
@@ -756,7 +785,7 @@ key: {
         name = scratch_;
         in_source = false;
     }
-    key_node = text_node(Tag::kStringInline, Tag::kString, name, in_source);
+    key_node = make_text(Tag::kStringInline, Tag::kString, name, in_source);
 key_read:
     if (next() != ':') return false;
     ++pos;
