@@ -126,7 +126,7 @@ inline bool is_plain_string_byte(char c) {
 }
 
 // Index of the first byte from `at` on that is not a plain string byte, or the text's size.
-inline std::size_t plain_run_end(std::string_view text, std::size_t at) {
+[[gnu::always_inline]] inline std::size_t plain_run_end(std::string_view text, std::size_t at) {
 #if defined(__SSE2__)
     // Sixteen bytes a step: a byte below 0x20 as a signed char is a control byte or not ASCII.
     const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);

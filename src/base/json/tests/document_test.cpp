@@ -86,6 +86,37 @@ TEST(Document, AgreesWithTheTreeOnDamagedText) {
     }
 }
 
+// The quick pass reads numbers eight digits a step, short texts from one load and copies
+// containers four nodes a step, each only with room after them: every length around those
+// steps, with text after it and at the very end, reads as the tree reads it.
+TEST(Document, AgreesWithTheTreeAcrossTheQuickPassSteps) {
+    const std::string tail = R"(,"and some text after it to read past"])";
+    for (int digits = 1; digits <= 21; ++digits) {
+        std::string number;
+        for (int digit = 0; digit < digits; ++digit) number += static_cast<char>('1' + digit % 9);
+        for (const std::string& written : {number, "-" + number, "0" + number, number + ".25", number + "e2",
+                                           number + "x", "-0" + number}) {
+            expect_document_matches_tree("[" + written + tail);
+            expect_document_matches_tree("[" + written + "]");
+        }
+    }
+    for (int length = 0; length <= 20; ++length) {
+        const std::string plain(static_cast<std::size_t>(length), 'k');
+        for (const std::string& text : {plain, plain + "\\n", plain + "\x01", plain + "\xc3\xa9"}) {
+            expect_document_matches_tree("[\"" + text + "\"" + tail);
+            expect_document_matches_tree("{\"" + text + "\":\"" + text + "\",\"" + text + "\":1" + "}");
+        }
+    }
+    for (int count = 0; count <= 9; ++count) {
+        std::string array = "[", object = "{";
+        for (int item = 0; item < count; ++item) {
+            array += (item ? "," : "") + std::to_string(item);
+            object += (item ? ",\"" : "\"") + std::to_string(item) + "\":[" + std::to_string(item) + "]";
+        }
+        expect_document_matches_tree("[" + array + "]," + object + "}" + tail);
+    }
+}
+
 // Records read from a document as from the tree of the same text: the same record or the same
 // error text.
 TEST(Document, RecordsReadAsFromTheTree) {

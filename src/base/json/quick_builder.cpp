@@ -1,0 +1,499 @@
+// The quick pass of the document builder: a text without faults read by one loop (see
+// DocumentBuilder::quick).
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/json/document_builder.hpp"
+#include "base/json/text_helpers.hpp"
+#include "base/utf8.hpp"
+
+namespace velmar::json {
+
+namespace {
+
+inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// Four bytes as one word, to match a literal in one comparison.
+inline std::uint32_t word_at(const char* at) {
+    std::uint32_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+constexpr std::uint32_t literal_word(const char (&text)[5]) {
+    return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
+           std::uint32_t{static_cast<unsigned char>(text[2])} << 16 | std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
+}
+
+}  // namespace
+
+namespace {
+
+#if defined(__SSE2__)
+[[gnu::always_inline]] inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low)));
+}
+// Four nodes a step, the last step whole even past `count`: the caller leaves room for it on
+// both sides, and a loop whose length follows the container's size guesses its end wrong.
+constexpr std::size_t kCopySlack = 3;
+[[gnu::always_inline]] inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
+    for (std::size_t i = 0; i < count; i += 4) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 1));
+        const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 2));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i + 3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), a);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 1), b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 2), c);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i + 3), d);
+    }
+}
+#else
+inline void store_node(DocNode* at, std::uint64_t low, std::uint64_t high) {
+    std::memcpy(reinterpret_cast<unsigned char*>(at), &low, 8);
+    std::memcpy(reinterpret_cast<unsigned char*>(at) + 8, &high, 8);
+}
+constexpr std::size_t kCopySlack = 0;
+inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
+    std::memcpy(static_cast<void*>(to), from, count * sizeof(DocNode));
+}
+#endif
+
+#if defined(__SSE2__)
+// A plain text of at most DocNode::kInlineMax bytes after the quote at `quote`, with sixteen
+// bytes to read there: its length, its node's two words taken from the one load that found
+// its end, and true. False for anything else, which the caller reads the long way.
+[[gnu::always_inline]] inline bool short_plain_text(const char* quote, std::uint64_t tag_bits, std::size_t& length,
+                                                    std::uint64_t& low, std::uint64_t& high) {
+    alignas(16) static constexpr unsigned char kKeep[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quote + 1));
+    const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                                   _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
+                                      _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
+    if (mask == 0) return false;
+    length = static_cast<std::size_t>(__builtin_ctz(mask));
+    if (length > 14 || quote[1 + length] != '"') return false;
+    const __m128i kept = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - length)));
+    low = static_cast<std::uint64_t>(_mm_cvtsi128_si64(kept));
+    high = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(kept, kept))) | (std::uint64_t{length} << 48) | tag_bits;
+    return true;
+}
+#endif
+
+// short_integer() eight digits a step, where sixteen bytes can be read after the sign: the
+// same verdict and the same result, without a branch a digit.
+inline std::uint64_t non_digits(std::uint64_t word) {
+    constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+    // A carry out of a byte of 0xFA or more reaches only the bytes after it, past the first
+    // byte that is no digit.
+    return (((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606) & kHigh) ^ kThrees));
+}
+// The value of eight digits less '0' each, the first in the lowest byte; zero bytes lead.
+inline std::uint64_t eight_digits(std::uint64_t digits) {
+    digits = digits * 10 + (digits >> 8);
+    return (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+            (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+}
+inline bool quick_short_integer(std::string_view text, std::size_t at, ShortInteger& out) {
+    const bool negative = at < text.size() && text[at] == '-';
+    const std::size_t digits_at = at + (negative ? 1 : 0);
+    if (text.size() - at < 17) return short_integer(text, at, out);
+    constexpr std::uint64_t kZeros = 0x3030303030303030;
+    static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+    std::uint64_t first, second;
+    std::memcpy(&first, text.data() + digits_at, 8);
+    std::memcpy(&second, text.data() + digits_at + 8, 8);
+    std::size_t count;
+    std::uint64_t magnitude;
+    if (const std::uint64_t stop = non_digits(first); stop != 0) {
+        count = static_cast<std::size_t>(__builtin_ctzll(stop)) / 8;
+        if (count == 0) return false;
+        magnitude = eight_digits((first - kZeros) << (8 * (8 - count)));
+    } else {
+        const std::uint64_t stop_after = non_digits(second);
+        if (stop_after == 0) return short_integer(text, at, out);  // sixteen digits or more
+        const std::size_t rest = static_cast<std::size_t>(__builtin_ctzll(stop_after)) / 8;
+        count = 8 + rest;
+        magnitude = eight_digits(first - kZeros) * kPowers[rest] +
+                    (rest == 0 ? 0 : eight_digits((second - kZeros) << (8 * (8 - rest))));
+    }
+    if (text[digits_at] == '0' && count > 1) return false;
+    out.negative = negative;
+    out.magnitude = magnitude;
+    out.end = digits_at + count;
+    return true;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
+    constexpr std::size_t kRoom = 256;
+    const std::string_view source = in_.text_;
+    const std::size_t size = source.size();
+    char buffer[kRoom];
+    std::size_t length = 0;
+    std::size_t at = pos + 1;
+    for (;;) {
+        const std::size_t end = plain_run_end(source, at);
+        if (end >= size || length + (end - at) > kRoom) return false;
+        std::memcpy(buffer + length, source.data() + at, end - at);
+        length += end - at;
+        at = end;
+        const auto byte = static_cast<unsigned char>(source[at]);
+        if (byte == '"') break;
+        if (byte >= 0x80) {
+            const std::size_t bytes = utf8::sequence_length(source, at);
+            if (bytes == 0 || length + bytes > kRoom) return false;
+            std::memcpy(buffer + length, source.data() + at, bytes);
+            length += bytes;
+            at += bytes;
+            continue;
+        }
+        // A control byte, or a backslash at the end.
+        if (byte != '\\' || at + 1 >= size || length + 4 > kRoom) return false;
+        const char escape = source[at + 1];
+        at += 2;
+        switch (escape) {
+            case '"': buffer[length++] = '"'; break;
+            case '\\': buffer[length++] = '\\'; break;
+            case '/': buffer[length++] = '/'; break;
+            case 'b': buffer[length++] = '\b'; break;
+            case 'f': buffer[length++] = '\f'; break;
+            case 'n': buffer[length++] = '\n'; break;
+            case 'r': buffer[length++] = '\r'; break;
+            case 't': buffer[length++] = '\t'; break;
+            case 'u': {
+                if (size - at < 4) return false;
+                std::uint32_t unit = 0;
+                for (int digit = 0; digit < 4; ++digit) {
+                    const int value = hex_digit(source[at + digit]);
+                    if (value < 0) return false;
+                    unit = unit * 16 + static_cast<std::uint32_t>(value);
+                }
+                if (unit >= 0xD800 && unit <= 0xDFFF) return false;  // pairs and strays
+                at += 4;
+                length += utf8::encode_into(buffer + length, unit);
+                break;
+            }
+            default: return false;
+        }
+    }
+    out = text_node(Tag::kStringInline, Tag::kString, std::string_view(buffer, length), false);
+    pos = at + 1;
+    return true;
+}
+
+bool DocumentBuilder::quick(DocNode& root, bool whole) {
+    using Index = std::unordered_map<std::string, std::size_t>;
+    struct Open {
+        std::size_t mark;           // where its entries start on the stack
+        std::uint64_t seen;         // key_bit of every key read so far
+        Index* index;               // the keys of a large object, else null
+        std::size_t replace;        // a repeated key's member whose value comes next, else npos
+        bool object;
+    };
+    constexpr std::size_t kNone = ~std::size_t{0};
+    constexpr std::size_t kIndexFrom = 24;  // as object() does
+    [[maybe_unused]] constexpr std::uint64_t kStringInlineBits = std::uint64_t{static_cast<std::uint8_t>(Tag::kStringInline)} << 56;
+    // The innermost open container is `top`, kept in registers; those around it wait in `open`.
+    std::array<Open, kMaxDepth> open;
+    Open top{};
+    std::vector<std::unique_ptr<Index>> indexes;
+    int depth = 0;
+    const std::string_view source = in_.text_;
+    const char* const text = source.data();
+    const std::size_t size = source.size();
+    std::size_t pos = in_.pos_;
+    // The node just read, as its two words: kept as one DocNode it was stored in two halves
+    // and loaded whole when pushed, which stalls on every value.
+    std::uint64_t node_low = 0, node_high = 0;
+    const auto set_node = [&](const DocNode& made) __attribute__((always_inline)) {
+        node_low = made.low_;
+        node_high = made.high_;
+    };
+    char c = 0;
+    // A stack of its own, used as a buffer with its top kept here: a push is one store.
+    std::vector<DocNode>& stack = detail::quick_stack();
+    DocNode* nodes = stack.data();
+    std::size_t used = 0, room = stack.size();
+    struct Shrink {  // one huge container's stack is let go rather than held by the thread
+        std::vector<DocNode>& stack;
+        ~Shrink() {
+            if (stack.size() > detail::kKeptStack) std::vector<DocNode>(detail::kQuickStack).swap(stack);
+        }
+    } shrink{stack};
+    // Container slices are cut from chunks of the node arena here, a few per small text.
+    const std::size_t chunk = std::clamp<std::size_t>(2 * size, 256, std::size_t{1} << 16);
+    unsigned char* chunk_at = nullptr;
+    std::size_t chunk_left = 0;
+    const auto slice_of = [&](std::size_t bytes) __attribute__((always_inline)) {
+        // The copy may write kCopySlack nodes past the slice, into what the next slice takes.
+        if (bytes + kCopySlack * sizeof(DocNode) > chunk_left) [[unlikely]] {
+            chunk_left = std::max(bytes + kCopySlack * sizeof(DocNode), chunk);
+            chunk_at = doc_.nodes_.allocate(chunk_left, alignof(DocNode));
+        }
+        unsigned char* out = chunk_at;
+        chunk_at += bytes;
+        chunk_left -= bytes;
+        return out;
+    };
+    // Texts past the node's room that lie in the source go to chunks of the string arena, copied
+    // sixteen bytes a step where the source has them (each copy may write up to 15 bytes past
+    // its text, into what the next one takes).
+    unsigned char* text_at = nullptr;
+    std::size_t text_left = 0;
+    const auto make_text = [&](Tag inline_tag, Tag tag, std::string_view made, bool in_source)
+        __attribute__((always_inline)) -> DocNode {
+        const std::size_t length = made.size();
+        if (length <= DocNode::kInlineMax || !whole || !in_source ||
+            static_cast<std::size_t>(text + size - made.data()) < length + 16) {
+            return text_node(inline_tag, tag, made, in_source);
+        }
+        if (length + 16 > text_left) [[unlikely]] {
+            text_left = std::max(length + 16, chunk);
+            text_at = doc_.strings_.allocate(text_left, 1);
+        }
+#if defined(__SSE2__)
+        for (std::size_t i = 0; i < length; i += 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(text_at + i),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(made.data() + i)));
+        }
+#else
+        std::memcpy(text_at, made.data(), length);
+#endif
+        const DocNode out = with_pointer(tag, text_at, length);
+        text_at += length;
+        text_left -= length;
+        return out;
+    };
+    const auto push = [&](std::uint64_t low, std::uint64_t high) __attribute__((always_inline)) {
+        if (used + kCopySlack == room) [[unlikely]] {  // the copy may read that far past the top
+            stack.resize(2 * room);
+            nodes = stack.data();
+            room = stack.size();
+        }
+        // One 16-byte store, so that the copy into the arena loads it back whole without a
+        // stall on two halves.
+        store_node(nodes + used, low, high);
+        ++used;
+    };
+
+    // The next byte that is no whitespace, '\0' at the end. Most tokens follow the last at once.
+    const auto next = [&]() __attribute__((always_inline)) -> char {
+        if (pos < size && static_cast<unsigned char>(text[pos]) > ' ') [[likely]] return text[pos];
+        while (pos < size && is_space(text[pos])) ++pos;
+        return pos < size ? text[pos] : '\0';
+    };
+
+value:
+    c = next();
+    switch (c) {
+        case '"': {
+#if defined(__SSE2__)
+            if (std::size_t length; size - pos > 16 &&
+                short_plain_text(text + pos, kStringInlineBits, length, node_low, node_high)) [[likely]] {
+                pos += length + 2;
+                goto after_value;
+            }
+#endif
+            const std::size_t end = plain_run_end(source, pos + 1);
+            if (end < size && text[end] == '"') [[likely]] {
+                set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
+                pos = end + 1;
+            } else if (DocNode escaped; quick_escaped(pos, escaped)) {
+                set_node(escaped);
+            } else {
+                in_.pos_ = pos;
+                scratch_.clear();
+                if (!in_.read_string_into(scratch_)) return false;
+                pos = in_.pos_;
+                set_node(text_node(Tag::kStringInline, Tag::kString, scratch_, false));
+            }
+            goto after_value;
+        }
+        case '{':
+        case '[': {
+            if (depth + in_.depth_ >= kMaxDepth) return false;
+            ++pos;
+            const bool object = c == '{';
+            const char first = next();
+            if (first == (object ? '}' : ']')) {
+                ++pos;
+                set_node(with_pointer(object ? Tag::kObject : Tag::kArray, nullptr, 0));
+                goto after_value;
+            }
+            if (depth > 0) open[depth - 1] = top;
+            top = Open{used, 0, nullptr, kNone, object};
+            ++depth;
+            if (object) goto key;
+            goto value;
+        }
+        case 'n':
+            if (size - pos < 4 || word_at(text + pos) != literal_word("null")) return false;
+            pos += 4;
+            set_node(bare(Tag::kNull));
+            goto after_value;
+        case 't':
+            if (size - pos < 4 || word_at(text + pos) != literal_word("true")) return false;
+            pos += 4;
+            set_node(bare(Tag::kTrue));
+            goto after_value;
+        case 'f':
+            if (size - pos < 5 || word_at(text + pos + 1) != literal_word("alse")) return false;
+            pos += 5;
+            set_node(bare(Tag::kFalse));
+            goto after_value;
+        default: {
+            if (c != '-' && !is_digit(c)) return false;
+            ShortInteger integer;
+            if (quick_short_integer(source, pos, integer)) {
+                std::size_t at = integer.end;
+                if (integer_ends(source, at)) {
+                    pos = at;
+                    set_node(with_word(Tag::kInt, integer.negative ? 0 - integer.magnitude : integer.magnitude));
+                    goto after_value;
+                }
+                if (text[at] == '.') {
+                    const std::size_t fraction_at = ++at;
+                    while (at < size && is_digit(text[at])) ++at;
+                    if (at > fraction_at && (at >= size || (text[at] != 'e' && text[at] != 'E'))) {
+                        set_node(make_text(Tag::kNumberInline, Tag::kNumber, std::string_view(text + pos, at - pos), true));
+                        pos = at;
+                        goto after_value;
+                    }
+                }
+            }
+            in_.pos_ = pos;
+            auto token = in_.read_number();
+            if (!token) return false;
+            pos = in_.pos_;
+            IntegerWord word;
+            if (token->integer && integer_word(token->text, token->negative, word)) {
+                set_node(with_word(word.is_unsigned ? Tag::kUint : Tag::kInt, word.bits));
+            } else {
+                set_node(make_text(Tag::kNumberInline, Tag::kNumber, token->text, true));
+            }
+            goto after_value;
+        }
+    }
+
+key: {
+    if (next() != '"') return false;
+    std::string_view name;
+    bool in_source = true;
+    DocNode key_node;
+#if defined(__SSE2__)
+    std::uint64_t key_low, key_high;
+    std::size_t length;
+    if (size - pos > 16 && short_plain_text(text + pos, kStringInlineBits, length, key_low, key_high)) [[likely]] {
+        name = std::string_view(text + pos + 1, length);
+        pos += length + 2;
+        key_node = DocNode(key_low, key_high);
+        goto key_read;
+    }
+#endif
+    if (const std::size_t end = plain_run_end(source, pos + 1); end < size && text[end] == '"') [[likely]] {
+        name = std::string_view(text + pos + 1, end - pos - 1);
+        pos = end + 1;
+    } else {
+        in_.pos_ = pos;
+        scratch_.clear();
+        if (!in_.read_string_into(scratch_)) return false;
+        pos = in_.pos_;
+        name = scratch_;
+        in_source = false;
+    }
+    key_node = make_text(Tag::kStringInline, Tag::kString, name, in_source);
+key_read:
+    if (next() != ':') return false;
+    ++pos;
+    Open& object = top;
+    const std::size_t count = (used - object.mark) / 2;
+    push(key_node.low_, key_node.high_);
+    std::size_t found = count;
+    const std::uint64_t bit = key_bit(name);
+    if (object.index != nullptr) {
+        auto it = object.index->find(std::string(name));
+        if (it != object.index->end()) found = it->second;
+    } else if (object.seen & bit) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (same_key(nodes[used - 1], nodes[object.mark + 2 * i])) {
+                found = i;
+                break;
+            }
+        }
+    }
+    object.seen |= bit;
+    if (found != count) {
+        doc_.repeated_keys_ = true;
+        --used;
+        object.replace = found;
+        goto value;
+    }
+    if (object.index != nullptr) {
+        object.index->emplace(std::string(name), count);
+    } else if (count + 1 == kIndexFrom) {
+        object.index = indexes.emplace_back(std::make_unique<Index>()).get();
+        for (std::size_t i = 0; i < count; ++i) {
+            object.index->emplace(std::string(nodes[object.mark + 2 * i].text()), i);
+        }
+        object.index->emplace(std::string(name), count);
+    }
+    goto value;
+}
+
+after_value: {
+    if (depth == 0) {
+        if (whole && (next() != '\0' || pos < size)) return false;  // trailing characters
+        in_.pos_ = pos;
+        root = DocNode(node_low, node_high);
+        return true;
+    }
+    Open& container = top;
+    if (container.replace != kNone) {
+        nodes[container.mark + 2 * container.replace + 1] = DocNode(node_low, node_high);
+        container.replace = kNone;
+    } else {
+        push(node_low, node_high);
+    }
+    c = next();
+    if (c == ',') {
+        ++pos;
+        if (container.object) goto key;
+        goto value;
+    }
+    if (c != (container.object ? '}' : ']')) return false;
+    ++pos;
+    const std::size_t count = used - container.mark;
+    DocNode* slice;
+    if (whole) [[likely]] {
+        slice = reinterpret_cast<DocNode*>(slice_of(count * sizeof(DocNode)));
+        // Most slices hold a few nodes: copied in place, not through a call.
+        copy_nodes(slice, nodes + container.mark, count);
+    } else {
+        // A packed value copies its arena whole: no room is left unused between slices.
+        slice = reinterpret_cast<DocNode*>(doc_.nodes_.allocate(count * sizeof(DocNode), alignof(DocNode)));
+        std::memcpy(static_cast<void*>(slice), nodes + container.mark, count * sizeof(DocNode));
+    }
+    used = container.mark;
+    const Tag tag = container.object ? Tag::kObject : Tag::kArray;
+    set_node(with_pointer(tag, slice, container.object ? count / 2 : count));
+    --depth;
+    if (depth > 0) top = open[depth - 1];
+    goto after_value;
+}
+}
+
+}  // namespace velmar::json
