@@ -28,6 +28,7 @@ platform::FontSystem& fonts() {
 // `leaves` rows under 50 funds x 100 strategies.
 dataview::SharedViewData make_answer(std::int64_t leaves) {
     dataview::TreeAnswer answer;
+    std::vector<dataview::RowNode> funds;
     const std::int64_t per_strategy = std::max<std::int64_t>(leaves / 5000, 1);
     std::int64_t leaf = 0;
     for (int fund = 0; fund < 50 && leaf < leaves; ++fund) {
@@ -43,8 +44,9 @@ dataview::SharedViewData make_answer(std::int64_t leaves) {
             }
             fund_node.children.push_back(std::move(strategy_node));
         }
-        answer.rows.push_back(std::move(fund_node));
+        funds.push_back(std::move(fund_node));
     }
+    answer.rows = std::move(funds);
     return std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
 }
 

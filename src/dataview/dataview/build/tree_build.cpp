@@ -25,6 +25,10 @@ TableValue table_value_of(const CellValue& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
     return TableValue::text(std::get<std::string>(value));
 }
+TableValue table_value_of(const CellView& value) {
+    if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
+    return TableValue::text(std::string(std::get<std::string_view>(value)));
+}
 
 using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
@@ -37,7 +41,8 @@ Placements by_id(Placements placements) {
 
 // Empties the last placed column, then writes every value the answer names; ids the answer
 // lacks leave their cells as they were.
-void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, const Placements& sorted) {
+template <class Cells>  // a CellMap or a stored row's CellsRef
+void set_cells_from_answer(AnswerTree& tree, NodeId node, const Cells& cells, const Placements& sorted) {
     if (sorted.empty()) return;
     std::size_t last = 0;
     for (const auto& placement : sorted) last = std::max(last, placement.second);
@@ -45,15 +50,15 @@ void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, 
     auto cell = cells.begin();
     for (const auto& [id, position] : sorted) {
         int order = -1;  // one three-way comparison a step, not a "<" and then an "=="
-        while (cell != cells.end() && (order = cell->first.compare(id)) < 0) ++cell;
+        while (cell != cells.end() && (order = std::string_view(cell->first).compare(id)) < 0) ++cell;
         if (cell == cells.end()) break;
         if (order == 0) tree.set_group_cell(node, position, table_value_of(cell->second));
     }
 }
 
-std::size_t count_nodes(const std::vector<RowNode>& nodes) {
+std::size_t count_nodes(RowRange nodes) {
     std::size_t count = nodes.size();
-    for (const RowNode& node : nodes) count += count_nodes(node.children);
+    for (const RowRef node : nodes) count += count_nodes(node.children());
     return count;
 }
 
@@ -66,14 +71,14 @@ class Adopter {
 public:
     Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), placements_(placements) {}
 
-    void adopt(NodeId parent, const std::vector<RowNode>& nodes, bool fresh, std::size_t depth) {
+    void adopt(NodeId parent, RowRange nodes, bool fresh, std::size_t depth) {
         if (nodes.empty()) return;
         if (!fresh) {
-            for (const RowNode& node : nodes) {
-                const TableValue key = TableValue::text(node.label);
+            for (const RowRef node : nodes) {
+                const TableValue key = TableValue::text(std::string(node.label()));
                 const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-                set_cells_from_answer(tree_, child, node.cells, placements_);
-                adopt(child, node.children, false, depth + 1);
+                set_cells_from_answer(tree_, child, node.cells(), placements_);
+                adopt(child, node.children(), false, depth + 1);
             }
             return;
         }
@@ -84,25 +89,26 @@ public:
         std::vector<NodeId>& made = made_[depth];
         made.resize(nodes.size());
         for (std::size_t at = 0; at < nodes.size(); ++at) {
-            const RowNode& node = nodes[at];
+            const RowRef node = nodes[at];
             const bool repeated = first[at] != at;
-            const NodeId child = repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label));
+            const NodeId child =
+                repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(std::string(node.label())));
             made[at] = child;
-            set_cells_from_answer(tree_, child, node.cells, placements_);
-            adopt(child, node.children, !repeated, depth + 1);
+            set_cells_from_answer(tree_, child, node.cells(), placements_);
+            adopt(child, node.children(), !repeated, depth + 1);
         }
     }
 
 private:
     // first[i]: the position of the first sibling labelled as sibling i.
-    void match_labels(const std::vector<RowNode>& nodes, std::vector<std::uint32_t>& first) {
+    void match_labels(RowRange nodes, std::vector<std::uint32_t>& first) {
         first.resize(nodes.size());
         std::size_t capacity = 16;
         while (capacity < nodes.size() * 2) capacity <<= 1;
         slots_.assign(capacity, 0);  // position + 1; 0 is free
         const std::size_t mask = capacity - 1;
         for (std::size_t at = 0; at < nodes.size(); ++at) {
-            const std::string& label = nodes[at].label;
+            const std::string_view label = nodes[at].label();
             std::size_t slot = std::hash<std::string_view>{}(label) & mask;
             for (;; slot = (slot + 1) & mask) {
                 if (slots_[slot] == 0) {
@@ -110,7 +116,7 @@ private:
                     first[at] = static_cast<std::uint32_t>(at);
                     break;
                 }
-                if (nodes[slots_[slot] - 1].label == label) {
+                if (nodes[slots_[slot] - 1].label() == label) {
                     first[at] = slots_[slot] - 1;
                     break;
                 }

@@ -100,14 +100,14 @@ TEST(DataReply, TreeWithTotalsGroupsAndLeaves) {
     ASSERT_TRUE(tree.totals);
     EXPECT_EQ(tree.totals->at("book"), CellValue(std::string("all")));
     ASSERT_EQ(tree.rows.size(), 2u);
-    const RowNode& b1 = tree.rows[0];
+    const RowNode b1 = tree.rows.to_nodes()[0];
     EXPECT_EQ(b1.label, "B1");
     ASSERT_EQ(b1.children.size(), 3u);  // sub-groups first, then leaves
     EXPECT_EQ(b1.children[0].label, "deep");
     EXPECT_EQ(b1.children[1].label, "12");
     EXPECT_EQ(b1.children[1].cells.at("book"), CellValue(std::string("x")));
     EXPECT_EQ(b1.children[2].label, "");
-    EXPECT_EQ(tree.rows[1].cells, (CellMap{{"qty", 10.0}}));
+    EXPECT_EQ(tree.rows.to_nodes()[1].cells, (CellMap{{"qty", 10.0}}));
 
     const DataReply bare = read_data_reply(kId, R"({"tree": {"columns": [{"id": "a"}], "root": {"aggregates": [null]}}})");
     EXPECT_FALSE(std::get<DataReply::Tree>(bare.form).answer.totals);
@@ -126,13 +126,13 @@ TEST(DataReply, PivotKeysAndFan) {
     EXPECT_EQ(pivot.pivot_keys, (std::vector<std::string>{"A / B", "A / C", "D"}));
     EXPECT_FALSE(pivot.totals);  // the root has neither aggregates nor cells
     ASSERT_EQ(pivot.rows.size(), 1u);
-    EXPECT_EQ(pivot.rows[0].label, "G");
-    EXPECT_EQ(pivot.rows[0].cells, (CellMap{{"r1", std::string("g")}, {"r2", 1.0}}));
-    EXPECT_EQ(pivot.rows[0].pivot_cells.at("D"), (CellMap{{"m1", 30.0}, {"m2", 31.0}}));
+    EXPECT_EQ(pivot.rows.to_nodes()[0].label, "G");
+    EXPECT_EQ(pivot.rows.to_nodes()[0].cells, (CellMap{{"r1", std::string("g")}, {"r2", 1.0}}));
+    EXPECT_EQ(pivot.rows.to_nodes()[0].pivot_cells.at("D"), (CellMap{{"m1", 30.0}, {"m2", 31.0}}));
     EXPECT_FALSE(log.contains("pivot fan"));
 
     const DataReply short_fan = read_data_reply(kId, head + R"(["g", 1, 10, 11, 20, null, 30]}}}}})");
-    const RowNode& row = std::get<DataReply::Pivot>(short_fan.form).answer.rows[0];
+    const RowNode row = std::get<DataReply::Pivot>(short_fan.form).answer.rows.to_nodes()[0];
     EXPECT_EQ(row.pivot_cells.at("A / C"), (CellMap{{"m1", 20.0}}));
     EXPECT_EQ(row.pivot_cells.at("D"), (CellMap{{"m1", 30.0}}));  // the third key gets one measure
     EXPECT_TRUE(log.contains("[velmar-dataview] pivot fan of 5 cells for 3 keys x 2 measures on 'G'"));
@@ -171,7 +171,7 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
         const DataReply reply = read_data_reply(kId, text);
         ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(reply.form)) << text;
         const dataview::TreeAnswer& tree = std::get<DataReply::Tree>(reply.form).answer;
-        EXPECT_EQ(rows_text(tree.rows), expected);
+        EXPECT_EQ(rows_text(tree.rows.to_nodes()), expected);
         EXPECT_EQ(tree.totals, (CellMap{{"a", 3.0}, {"b", std::string("all")}}));
     }
 
@@ -252,12 +252,12 @@ TEST(DataReply, LargeAnswersReadAsSmallOnes) {
         ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
         const dataview::TreeAnswer& rows = std::get<DataReply::Tree>(fast.form).answer;
         ASSERT_EQ(rows.rows.size(), 40u);
-        ASSERT_EQ(rows.rows[39].children.size(), 3001u);
-        EXPECT_EQ(rows.rows[39].children[0].label, "sub");
-        EXPECT_EQ(rows.rows[39].children[1].cells, (CellMap{{"a", 0.5}, {"b", std::string("L0")}}));
-        EXPECT_EQ(rows.rows[39].children[2].cells, c.second_leaf);
-        EXPECT_EQ(rows.rows[39].children[2].label, c.second_label);
-        EXPECT_EQ(rows_text(rows.rows), rows_text(std::get<DataReply::Tree>(exact.form).answer.rows));
+        ASSERT_EQ(rows.rows.to_nodes()[39].children.size(), 3001u);
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[0].label, "sub");
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[1].cells, (CellMap{{"a", 0.5}, {"b", std::string("L0")}}));
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[2].cells, c.second_leaf);
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[2].label, c.second_label);
+        EXPECT_EQ(rows_text(rows.rows.to_nodes()), rows_text(std::get<DataReply::Tree>(exact.form).answer.rows.to_nodes()));
         EXPECT_EQ(rows.totals, std::get<DataReply::Tree>(exact.form).answer.totals);
 
         std::string bad = plain;
@@ -277,7 +277,7 @@ TEST(DataReply, DocumentsNeedTheirSpecificationAndData) {
     ASSERT_TRUE(document);
     EXPECT_EQ(document->spec.name, "v");
     EXPECT_EQ(document->warnings, std::vector<std::string>{"w"});
-    EXPECT_EQ(std::get<dataview::TreeAnswer>(document->data).rows.at(0).label, "x");
+    EXPECT_EQ(std::get<dataview::TreeAnswer>(document->data).rows.to_nodes().at(0).label, "x");
 
     EXPECT_FALSE(read_data_document(fmt::format("{{{}}}", tree)));
     EXPECT_FALSE(read_data_document(R"({"dataViewSpecDTO": {"name": "v", "dataSpec": {"type": "T"}}})"));
