@@ -23,9 +23,8 @@ CellView RowStore::cell_value(std::uint32_t cell) const noexcept {
 }
 
 std::size_t RowStore::bytes() const noexcept {
-    return nodes.capacity() * sizeof(Node) + cell_columns.capacity() * sizeof(std::uint32_t) +
-           cell_values.capacity() * sizeof(std::uint64_t) + pivots.capacity() * sizeof(Pivot) +
-           texts.capacity() * sizeof(Span) + text_bytes.capacity();
+    return nodes.bytes() + cell_columns.bytes() + cell_values.bytes() + pivots.bytes() + texts.bytes() +
+           text_block_bytes;
 }
 
 CellsRef::iterator CellsRef::find(std::string_view id) const noexcept {
@@ -116,12 +115,6 @@ RowStoreBuilder::RowStoreBuilder() : store_(std::make_shared<RowStore>()) {
     text("");  // text 0: the label of a node given none
 }
 
-void RowStoreBuilder::reserve(std::size_t nodes, std::size_t cells) {
-    store_->nodes.reserve(nodes);
-    store_->cell_columns.reserve(cells);
-    store_->cell_values.reserve(cells);
-}
-
 std::uint32_t RowStoreBuilder::text(std::string_view text) {
     if ((used_ + 1) * 2 > slots_.size()) {  // keeps the table at most half full
         std::vector<std::uint32_t> grown(std::max<std::size_t>(64, slots_.size() * 2), 0);
@@ -139,9 +132,7 @@ std::uint32_t RowStoreBuilder::text(std::string_view text) {
         const std::uint32_t slot = slots_[at];
         if (slot == 0) {
             const auto id = static_cast<std::uint32_t>(store_->texts.size());
-            store_->texts.push_back({static_cast<std::uint32_t>(store_->text_bytes.size()),
-                                     static_cast<std::uint32_t>(text.size())});
-            store_->text_bytes.append(text);
+            store_->texts.push_back(keep(text));
             slots_[at] = id + 1;
             ++used_;
             return id;
@@ -150,15 +141,33 @@ std::uint32_t RowStoreBuilder::text(std::string_view text) {
     }
 }
 
+// Text blocks double from 256 bytes up to 1 MB; a longer text has a block of its own.
+std::string_view RowStoreBuilder::keep(std::string_view text) {
+    if (text.empty()) return {};
+    RowStore& store = *store_;
+    if (text.size() > text_room_) {
+        constexpr std::size_t kLargest = std::size_t{1} << 20;
+        const std::size_t block = std::max(text.size(), std::clamp<std::size_t>(store.text_block_bytes, 256, kLargest));
+        store.text_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+        store.text_block_bytes += block;
+        text_room_ = block;
+        last_block_ = block;
+    }
+    char* const at = store.text_blocks.back().get() + (last_block_ - text_room_);
+    std::memcpy(at, text.data(), text.size());
+    text_room_ -= text.size();
+    return {at, text.size()};
+}
+
 std::uint32_t RowStoreBuilder::add_nodes(std::uint32_t count) {
     const auto first = static_cast<std::uint32_t>(store_->nodes.size());
-    store_->nodes.resize(first + count);
+    store_->nodes.grow_to(first + count);
     return first;
 }
 
 std::uint32_t RowStoreBuilder::add_block(const RowStore::Node* first, std::size_t count) {
     const auto at = static_cast<std::uint32_t>(store_->nodes.size());
-    store_->nodes.insert(store_->nodes.end(), first, first + count);
+    store_->nodes.append(first, count);
     return at;
 }
 

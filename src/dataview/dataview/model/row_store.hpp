@@ -36,6 +36,45 @@ inline CellView to_view(const CellValue& value) {
     return std::string_view(std::get<std::string>(value));
 }
 
+// An array that grows without moving what it holds: a vector up to one block, then blocks of
+// that size. A large answer so never holds its arrays twice while they grow, nor more than a
+// block of spare room each; a small one costs what a vector does.
+template <class T>
+class BlockArray {
+public:
+    static constexpr std::size_t kShift = 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+
+    T& operator[](std::size_t at) noexcept { return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)]; }
+    const T& operator[](std::size_t at) const noexcept {
+        return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)];
+    }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T& back() noexcept { return (*this)[size_ - 1]; }
+    void push_back(const T& value) {
+        if (size_ < kBlock) {
+            head_.push_back(value);
+        } else {
+            if ((size_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+            blocks_.back()[size_ & (kBlock - 1)] = value;
+        }
+        ++size_;
+    }
+    void append(const T* first, std::size_t count) {
+        for (std::size_t at = 0; at < count; ++at) push_back(first[at]);
+    }
+    void grow_to(std::size_t count) {
+        while (size_ < count) push_back(T{});
+    }
+    std::size_t bytes() const noexcept { return head_.capacity() * sizeof(T) + blocks_.size() * kBlock * sizeof(T); }
+
+private:
+    std::vector<T> head_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
 class RowStore {
 public:
     struct Node {
@@ -55,24 +94,18 @@ public:
     // A cell's column is a text; this bit on it marks a value that is a text rather than a number.
     static constexpr std::uint32_t kTextValue = 0x8000'0000u;
 
-    std::string_view text(std::uint32_t id) const noexcept {
-        const Span& span = texts[id];
-        return {text_bytes.data() + span.offset, span.length};
-    }
+    std::string_view text(std::uint32_t id) const noexcept { return texts[id]; }
     std::string_view cell_column(std::uint32_t cell) const noexcept { return text(cell_columns[cell] & ~kTextValue); }
     CellView cell_value(std::uint32_t cell) const noexcept;
     std::size_t bytes() const noexcept;  // what the arrays hold, for measuring
 
-    struct Span {
-        std::uint32_t offset = 0;
-        std::uint32_t length = 0;
-    };
-    std::vector<Node> nodes;
-    std::vector<std::uint32_t> cell_columns;
-    std::vector<std::uint64_t> cell_values;  // a number's bits or a text
-    std::vector<Pivot> pivots;
-    std::vector<Span> texts;
-    std::string text_bytes;
+    BlockArray<Node> nodes;
+    BlockArray<std::uint32_t> cell_columns;
+    BlockArray<std::uint64_t> cell_values;  // a number's bits or a text
+    BlockArray<Pivot> pivots;
+    BlockArray<std::string_view> texts;  // views of the byte blocks
+    std::vector<std::unique_ptr<char[]>> text_blocks;
+    std::size_t text_block_bytes = 0;  // of all blocks
     std::uint32_t first_top = 0;
     std::uint32_t top_count = 0;
 };
@@ -287,7 +320,6 @@ public:
     // `count` sibling nodes in a row; the index of the first.
     std::uint32_t add_nodes(std::uint32_t count);
     RowStore::Node& node(std::uint32_t index) { return store_->nodes[index]; }
-    void reserve(std::size_t nodes, std::size_t cells);
 
     // A node's cells, appended in column-id order between begin_cells and end_cells.
     void begin_cells(std::uint32_t node_index);
@@ -318,7 +350,11 @@ public:
     std::shared_ptr<const RowStore> finish(std::uint32_t first_top, std::uint32_t top_count);
 
 private:
+    std::string_view keep(std::string_view text);  // a copy in the store's text blocks
+
     std::uint32_t open_cells_ = 0;
+    std::size_t text_room_ = 0;   // left in the last text block
+    std::size_t last_block_ = 0;  // its size
     std::uint32_t open_pivots_ = 0;
     std::shared_ptr<RowStore> store_;
     std::vector<std::uint32_t> slots_;  // text ids + 1 by hash; 0 is free

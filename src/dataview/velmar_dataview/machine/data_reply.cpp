@@ -583,10 +583,9 @@ CellMap build_row(std::vector<json::Value>& values, const std::vector<FieldSpec>
 
 std::optional<CellValue> answer_cell(json::Value& value, const FieldSpec& column) { return make_cell(value, column); }
 
-std::optional<double> text_cell_number(std::string_view text, const FieldSpec& column) {
-    if (!numeric_type(column)) return std::nullopt;
-    return read_float(text);
-}
+bool numeric_column(const FieldSpec& column) { return numeric_type(column); }
+bool text_column(const FieldSpec& column) { return string_type(column); }
+std::optional<double> text_cell_number(std::string_view text) { return read_float(text); }
 
 DataReply failed_reply(RequestId id, std::string message) {
     DataReply reply{.form = DataReply::Failed{}, .id = id};

@@ -1,6 +1,8 @@
 #include "dataview/velmar_dataview/machine/tree_stream.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <deque>
 
@@ -126,6 +128,8 @@ private:
         column_ids_.clear();
         for (const dataview::FieldSpec& column : columns_) column_ids_.push_back(rows_.text(column.id));
         slots_.resize(columns_.size());
+        kinds_.clear();
+        for (const dataview::FieldSpec& column : columns_) kinds_.push_back({numeric_column(column), text_column(column)});
         return true;
     }
 
@@ -142,7 +146,7 @@ private:
                 if (!in_.skip()) return false;
                 continue;
             }
-            if (!slot(slots_[position], columns_[position])) return false;
+            if (!slot(slots_[position], position)) return false;
         }
         made.first_cell = rows_.cell_count();
         const std::size_t read = std::min(position, slots_.size());
@@ -163,11 +167,12 @@ private:
         return true;
     }
 
-    bool slot(Slot& out, const dataview::FieldSpec& column) {
-        if (in_.peek() == '"') {
+    bool slot(Slot& out, std::size_t position) {
+        const char c = in_.peek();
+        if (c == '"') {
             if (!in_.string_into(text_)) return false;
             out.present = true;
-            if (const auto number = text_cell_number(text_, column)) {
+            if (const auto number = kinds_[position].numeric ? text_cell_number(text_) : std::nullopt) {
                 out.text = false;
                 out.number = *number;
             } else {
@@ -176,9 +181,10 @@ private:
             }
             return true;
         }
+        if (c == '-' || (c >= '0' && c <= '9')) return number(out, position);
         auto value = in_.value();
         if (!value) return false;
-        const auto cell = answer_cell(*value, column);
+        const auto cell = answer_cell(*value, columns_[position]);
         out.present = cell.has_value();
         if (!cell) return true;
         if (const double* number = std::get_if<double>(&*cell)) {
@@ -188,6 +194,52 @@ private:
             out.text = true;
             out.text_id = rows_.text(std::get<std::string>(*cell));
         }
+        return true;
+    }
+
+    // A number as the tree reader keeps it: a whole number that fits 64 bits as that integer,
+    // anything else as its text.
+    bool number(Slot& out, std::size_t position) {
+        auto token = in_.number("a number");
+        if (!token) return false;
+        const std::string_view text = token->text;
+        const char* const end = text.data() + text.size();
+        out.present = true;
+        if (token->integer) {
+            std::int64_t whole = 0;
+            std::uint64_t large = 0;
+            if (std::from_chars(text.data(), end, whole).ptr == end) {
+                return whole_number(out, position, static_cast<double>(whole), whole);
+            }
+            if (!token->negative && std::from_chars(text.data(), end, large).ptr == end) {
+                if (kinds_[position].text) return text_cell(out, std::to_string(large));
+                out.text = false;
+                out.number = static_cast<double>(large);
+                return true;
+            }
+        }
+        if (kinds_[position].text) return text_cell(out, text);
+        double number = 0.0;
+        if (std::from_chars(text.data(), end, number).ec == std::errc::result_out_of_range) {
+            // from_chars leaves the number unset on overflow and underflow: the limit by exponent
+            const auto e = text.find_first_of("eE");
+            const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+            number = tiny ? 0.0 : HUGE_VAL;
+            if (token->negative) number = -number;
+        }
+        out.text = false;
+        out.number = number;
+        return true;
+    }
+    bool whole_number(Slot& out, std::size_t position, double number, std::int64_t whole) {
+        if (kinds_[position].text) return text_cell(out, std::to_string(whole));
+        out.text = false;
+        out.number = number;
+        return true;
+    }
+    bool text_cell(Slot& out, std::string_view text) {
+        out.text = true;
+        out.text_id = rows_.text(text);
         return true;
     }
 
@@ -269,6 +321,11 @@ private:
     std::vector<std::uint32_t> order_;       // column indexes in id order
     std::vector<std::uint32_t> column_ids_;  // the columns' ids as texts of the store
     std::vector<Slot> slots_;
+    struct Kind {
+        bool numeric = false;  // a text that reads as a number becomes one
+        bool text = false;     // a number keeps its written text
+    };
+    std::vector<Kind> kinds_;  // by column
     std::deque<Level> levels_;  // by depth; a deque keeps the levels above in place as it grows
     std::string text_;
 };
