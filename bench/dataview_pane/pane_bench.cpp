@@ -2,6 +2,8 @@
 // large tree answer (as the worker runs it), the pane's adoption with its status texts, the
 // frame step (labels, layout, the table's prepare) and the chrome and table paint into a
 // painter. The build and the frame are also reported apart (ms).
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -70,6 +72,9 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     snapshot.title = "Positions";
     snapshot.answer_spec = make_spec();
     snapshot.answer_data = make_answer(state.range(0));
+    // The answer is written as nodes and then stored; what the nodes held goes back to the
+    // system, so that the first build faults in fresh memory as in a new process.
+    malloc_trim(0);
     snapshot.data_generation = 1;
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const table::TablePalette palette = table::table_palette_for_theme(theme);

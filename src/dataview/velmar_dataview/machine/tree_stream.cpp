@@ -208,10 +208,11 @@ private:
         if (token->integer) {
             std::int64_t whole = 0;
             std::uint64_t large = 0;
-            if (std::from_chars(text.data(), end, whole).ptr == end) {
+            if (const auto read = std::from_chars(text.data(), end, whole); read.ec == std::errc{} && read.ptr == end) {
                 return whole_number(out, position, static_cast<double>(whole), whole);
             }
-            if (!token->negative && std::from_chars(text.data(), end, large).ptr == end) {
+            if (const auto read = std::from_chars(text.data(), end, large);
+                !token->negative && read.ec == std::errc{} && read.ptr == end) {
                 if (kinds_[position].text) return text_cell(out, std::to_string(large));
                 out.text = false;
                 out.number = static_cast<double>(large);

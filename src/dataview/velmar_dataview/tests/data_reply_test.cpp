@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "tests/support/log_capture.hpp"
@@ -203,6 +205,58 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
         EXPECT_EQ(failed_of(read_data_reply(kId, refused.text)).errors, std::vector<std::string>{refused.error})
             << refused.text;
     }
+}
+
+// A cell of every kind reads in the one pass over a plain answer as the records read it from the
+// same answer in positional form; numbers to the bit (a whole number past 64 bits, overflow,
+// "-0"), and in a text column as their written text.
+TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
+    const std::string columns = R"("columns": [{"id": "t", "returnType": "STRING"},
+        {"id": "d", "returnType": "DOUBLE"}, {"id": "x"}])";
+    const char* kValues[] = {
+        R"(["a", 1, 2])",
+        R"([12, "1.5", "12abc"])",
+        R"([-0, -0, -0.0])",
+        R"([1.25e2, 9223372036854775807, -9223372036854775808])",
+        R"([9223372036854775808, 18446744073709551616, -9223372036854775809])",
+        R"([1e400, -1e400, 1e-400])",
+        R"([true, false, null])",
+        R"([[1, {"k": "v"}], {"a": [true]}, "\u00e9\n\""])",
+        R"([null, null, null, "beyond the columns"])",
+        R"([])",
+    };
+    const auto bits_equal = [](const CellMap& a, const CellMap& b) {
+        if (a.size() != b.size()) return false;
+        for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+            if (left->first != right->first || left->second.index() != right->second.index()) return false;
+            if (const double* number = std::get_if<double>(&left->second)) {
+                if (std::memcmp(number, &std::get<double>(right->second), sizeof(double)) != 0) return false;
+            } else if (left->second != right->second) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const char* values : kValues) {
+        SCOPED_TRACE(values);
+        const std::string plain = R"({"tree": {)" + columns + R"(, "root": {"leaves": [{"values": )" + values + "}]}}}";
+        const std::string positional = R"({"tree": {)" + columns + R"(, "root": [[], [[)" + values + "]]]}}";
+        const DataReply one_pass = read_data_reply(kId, plain);
+        const DataReply exact = read_data_reply(kId, positional);
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(one_pass.form));
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
+        const auto read = std::get<DataReply::Tree>(one_pass.form).answer.rows.to_nodes();
+        const auto expected = std::get<DataReply::Tree>(exact.form).answer.rows.to_nodes();
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_EQ(expected.size(), 1u);
+        EXPECT_EQ(read[0].label, expected[0].label);
+        EXPECT_TRUE(bits_equal(read[0].cells, expected[0].cells)) << rows_text(read) << " vs " << rows_text(expected);
+    }
+    // The root before its columns is left to the document's reader, with the same rows.
+    const DataReply late = read_data_reply(
+        kId, R"({"tree": {"root": {"leaves": [{"values": ["a", "1.5"]}]}, )" + columns + "}}");
+    ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(late.form));
+    EXPECT_EQ(rows_text(std::get<DataReply::Tree>(late.form).answer.rows.to_nodes()), "a{d=1.5;t=a;}");
 }
 
 // Answers of several megabytes have their rows made by a few threads: the rows are those of the
