@@ -143,6 +143,8 @@ public:
         }
         bool operator==(const iterator& other) const noexcept { return at_ == other.at_; }
         std::uint32_t index() const noexcept { return at_; }
+        // The column's id as a text number of the store: equal numbers, equal ids.
+        std::uint32_t column_text() const noexcept { return store_->cell_columns[at_] & ~RowStore::kTextValue; }
 
     private:
         const RowStore* store_ = nullptr;
@@ -225,6 +227,8 @@ public:
     RowRef() = default;
     RowRef(const RowStore* store, std::uint32_t index) noexcept : store_(store), index_(index) {}
     std::string_view label() const noexcept { return store_->text(node().label); }
+    // The label as a text number of the store: within one answer, equal numbers, equal labels.
+    std::uint32_t label_text() const noexcept { return node().label; }
     RowRange children() const noexcept;
     CellsRef cells() const noexcept { return {store_, node().first_cell, node().cell_count}; }
     PivotCellsRef pivot_cells() const noexcept { return {store_, node().first_pivot, node().pivot_count}; }
