@@ -58,13 +58,19 @@ struct PathGroup {
 };
 
 std::vector<PathGroup> group_by_label(const std::vector<RowRef>& siblings) {
-    std::vector<RowRef> sorted = siblings;
-    std::stable_sort(sorted.begin(), sorted.end(), [](RowRef a, RowRef b) { return a.label() < b.label(); });
+    struct Labelled {
+        std::string_view label;  // read once, not at every comparison
+        RowRef node;
+    };
+    std::vector<Labelled> sorted;
+    sorted.reserve(siblings.size());
+    for (const RowRef node : siblings) sorted.push_back({node.label(), node});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Labelled& a, const Labelled& b) { return a.label < b.label; });
     std::vector<PathGroup> groups;
     groups.reserve(sorted.size());
-    for (const RowRef node : sorted) {
-        if (groups.empty() || groups.back().label != node.label()) {
-            groups.push_back(PathGroup{node.label(), node, {}});
+    for (const auto& [label, node] : sorted) {
+        if (groups.empty() || groups.back().label != label) {
+            groups.push_back(PathGroup{label, node, {}});
         } else {
             groups.back().node = node;
         }
