@@ -22,11 +22,6 @@ CellView RowStore::cell_value(std::uint32_t cell) const noexcept {
     return number;
 }
 
-std::size_t RowStore::bytes() const noexcept {
-    return nodes.bytes() + cell_columns.bytes() + cell_values.bytes() + pivots.bytes() + texts.bytes() +
-           text_block_bytes;
-}
-
 CellsRef::iterator CellsRef::find(std::string_view id) const noexcept {
     std::uint32_t low = first_, high = first_ + count_;
     while (low < high) {  // cells are in column-id order

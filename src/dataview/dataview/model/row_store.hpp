@@ -31,10 +31,6 @@ struct RowNode;
 // A stored cell's value: a number or a view of its text in the store.
 using CellView = std::variant<double, std::string_view>;
 CellValue to_value(const CellView& view);
-inline CellView to_view(const CellValue& value) {
-    if (const double* number = std::get_if<double>(&value)) return *number;
-    return std::string_view(std::get<std::string>(value));
-}
 
 // An array that grows without moving what it holds: a vector up to one block, then blocks of
 // that size. A large answer so never holds its arrays twice while they grow, nor more than a
@@ -67,7 +63,6 @@ public:
     void grow_to(std::size_t count) {
         while (size_ < count) push_back(T{});
     }
-    std::size_t bytes() const noexcept { return head_.capacity() * sizeof(T) + blocks_.size() * kBlock * sizeof(T); }
 
 private:
     std::vector<T> head_;
@@ -97,7 +92,6 @@ public:
     std::string_view text(std::uint32_t id) const noexcept { return texts[id]; }
     std::string_view cell_column(std::uint32_t cell) const noexcept { return text(cell_columns[cell] & ~kTextValue); }
     CellView cell_value(std::uint32_t cell) const noexcept;
-    std::size_t bytes() const noexcept;  // what the arrays hold, for measuring
 
     BlockArray<Node> nodes;
     BlockArray<std::uint32_t> cell_columns;
