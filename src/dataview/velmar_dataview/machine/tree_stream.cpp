@@ -221,6 +221,11 @@ private:
         }
         if (kinds_[position].text) return text_cell(out, text);
         double number = 0.0;
+        if (short_fraction(text, number)) {
+            out.text = false;
+            out.number = number;
+            return true;
+        }
         if (std::from_chars(text.data(), end, number).ec == std::errc::result_out_of_range) {
             // from_chars leaves the number unset on overflow and underflow: the limit by exponent
             const auto e = text.find_first_of("eE");
@@ -230,6 +235,29 @@ private:
         }
         out.text = false;
         out.number = number;
+        return true;
+    }
+    // A plain fraction of at most 15 digits in all ("-12.25"): its digits as a whole number are
+    // exact in a double, and so is the power of ten it is divided by, so the one division rounds
+    // as reading the text does. Anything else (an exponent, more digits) is left to from_chars.
+    static bool short_fraction(std::string_view text, double& out) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+        std::uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '.' && fraction < 0) {
+                fraction = 0;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 15) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (count == 0) return false;
+        out = static_cast<double>(digits) / kTens[fraction < 0 ? 0 : fraction];
+        if (text[0] == '-') out = -out;
         return true;
     }
     bool whole_number(Slot& out, std::size_t position, double number, std::int64_t whole) {
