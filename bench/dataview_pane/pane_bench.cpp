@@ -2,6 +2,8 @@
 // large tree answer (as the worker runs it), the pane's adoption with its status texts, the
 // frame step (labels, layout, the table's prepare) and the chrome and table paint into a
 // painter. The build and the frame are also reported apart (ms).
+#include <malloc.h>
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,6 +30,7 @@ platform::FontSystem& fonts() {
 // `leaves` rows under 50 funds x 100 strategies.
 dataview::SharedViewData make_answer(std::int64_t leaves) {
     dataview::TreeAnswer answer;
+    std::vector<dataview::RowNode> funds;
     const std::int64_t per_strategy = std::max<std::int64_t>(leaves / 5000, 1);
     std::int64_t leaf = 0;
     for (int fund = 0; fund < 50 && leaf < leaves; ++fund) {
@@ -43,8 +46,9 @@ dataview::SharedViewData make_answer(std::int64_t leaves) {
             }
             fund_node.children.push_back(std::move(strategy_node));
         }
-        answer.rows.push_back(std::move(fund_node));
+        funds.push_back(std::move(fund_node));
     }
+    answer.rows = std::move(funds);
     return std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
 }
 
@@ -68,6 +72,9 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     snapshot.title = "Positions";
     snapshot.answer_spec = make_spec();
     snapshot.answer_data = make_answer(state.range(0));
+    // The answer is written as nodes and then stored; what the nodes held goes back to the
+    // system, so that the first build faults in fresh memory as in a new process.
+    malloc_trim(0);
     snapshot.data_generation = 1;
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const table::TablePalette palette = table::table_palette_for_theme(theme);

@@ -127,7 +127,7 @@ void BM_DecodeTreeReply(benchmark::State& state) {
         }
         state.ResumeTiming();
         const auto& tree = std::get<dv::DataReply::Tree>(decoded.form).answer;
-        rows = tree.rows.size() * tree.rows.front().children.size();
+        rows = tree.rows.size() * tree.rows.front().children().size();
         state.PauseTiming();
         { dv::DataReply dropped = std::move(decoded); }  // the retirement thread's work, not the worker's
         state.ResumeTiming();

@@ -61,12 +61,14 @@ void bump_exposure(dataview::CellMap& cells, double bump) {
 // Moves the demo's numbers from fire to fire, so that a followed feed visibly changes: the first
 // path down the tree and the grand total.
 void bump_first_path(dataview::TreeAnswer& tree, double bump) {
-    std::vector<dataview::RowNode>* level = &tree.rows;
+    std::vector<dataview::RowNode> nodes = tree.rows.to_nodes();  // a demo tree: a few dozen rows
+    std::vector<dataview::RowNode>* level = &nodes;
     while (!level->empty()) {
         dataview::RowNode& node = level->front();
         bump_exposure(node.cells, bump);
         level = &node.children;
     }
+    tree.rows = dataview::Rows(std::move(nodes));
     if (tree.totals) bump_exposure(*tree.totals, bump);
 }
 

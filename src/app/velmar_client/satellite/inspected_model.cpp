@@ -35,21 +35,23 @@ InspectedData resolve(std::uint64_t ask, std::string name, std::vector<std::stri
 using RowCells = std::map<std::pair<std::string, std::string>, CellValue>;
 using FlatRows = std::map<std::string, RowCells>;
 
-void flatten_node(const RowNode& node, const std::string& path, FlatRows& out) {
+void flatten_node(dataview::RowRef node, const std::string& path, FlatRows& out) {
     RowCells& row = out[path];
-    for (const auto& [column, value] : node.cells) row[{std::string(), column}] = value;
-    for (const auto& [key, cells] : node.pivot_cells)
-        for (const auto& [column, value] : cells) row[{key, column}] = value;
-    for (const RowNode& child : node.children) flatten_node(child, path + " / " + child.label, out);
+    for (const auto [column, value] : node.cells()) row[{std::string(), std::string(column)}] = dataview::to_value(value);
+    for (const auto [key, cells] : node.pivot_cells())
+        for (const auto [column, value] : cells) row[{std::string(key), std::string(column)}] = dataview::to_value(value);
+    for (const dataview::RowRef child : node.children())
+        flatten_node(child, path + " / " + std::string(child.label()), out);
 }
 
 FlatRows flatten(const dataview::ViewData& data) {
     FlatRows rows;
-    for (const RowNode& node : data.rows()) flatten_node(node, node.label, rows);
+    for (const dataview::RowRef node : data.rows()) flatten_node(node, std::string(node.label()), rows);
     if (const auto* tree = std::get_if<dataview::TreeAnswer>(&data.form); tree && tree->totals) {
         for (const auto& [column, value] : *tree->totals) rows["Total"][{std::string(), column}] = value;
     } else if (const auto* pivot = std::get_if<dataview::PivotAnswer>(&data.form); pivot && pivot->totals) {
-        flatten_node(*pivot->totals, "Total", rows);
+        const dataview::Rows totals(std::vector<RowNode>{*pivot->totals});
+        flatten_node(totals.front(), "Total", rows);
     }
     return rows;
 }
@@ -166,7 +168,7 @@ ChangesView changes_view_spec(const PublicationChanges& changes) {
     spec.columns = {captioned("column", "Column"), captioned("before", "Previous"), captioned("after", "Current"),
                     captioned("delta", "Δ prev"),   captioned("path", "Row path"),   captioned("change", "Change"),
                     captioned("pivot", "Pivot")};
-    dataview::TreeAnswer rows;
+    std::vector<RowNode> nodes;
     for (const ChangedCell& cell : changes.cells) {
         RowNode row{.label = cell.path.empty() ? cell.column : cell.path + " · " + cell.column};
         row.cells["column"] = cell.column;
@@ -178,13 +180,14 @@ ChangesView changes_view_spec(const PublicationChanges& changes) {
         row.cells["path"] = cell.path;
         row.cells["change"] = change_word(cell);
         row.cells["pivot"] = cell.pivot;
-        rows.rows.push_back(std::move(row));
+        nodes.push_back(std::move(row));
     }
-    if (rows.rows.empty()) {
+    if (nodes.empty()) {
         RowNode none{.label = "No changes at the displayed precision"};
         none.cells["change"] = std::string("No changes at the displayed precision");
-        rows.rows.push_back(std::move(none));
+        nodes.push_back(std::move(none));
     }
+    dataview::TreeAnswer rows{.totals = {}, .rows = std::move(nodes)};
     return ChangesView{std::move(spec), std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(rows)})};
 }
 

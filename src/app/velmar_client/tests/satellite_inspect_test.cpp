@@ -66,7 +66,7 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
                                                                          {"change", "Change"},
                                                                          {"pivot", "Pivot"}}));
     // Rates' P&L moved by 5; FX arrived with both its cells.
-    const auto& rows = changed.data->model.snapshot->rows();
+    const auto rows = changed.data->model.snapshot->rows().to_nodes();
     ASSERT_EQ(rows.size(), 3u);
     std::vector<std::tuple<std::string, std::string, std::string>> seen;
     for (const auto& row : rows)
@@ -82,7 +82,7 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
     ASSERT_TRUE(same.text && same.data);
     EXPECT_NE(same.text->find("\n\n0 changed row paths."), std::string::npos);
     ASSERT_EQ(same.data->model.snapshot->rows().size(), 1u);
-    EXPECT_EQ(same.data->model.snapshot->rows()[0].label, "No changes at the displayed precision");
+    EXPECT_EQ(same.data->model.snapshot->rows()[0].label(), "No changes at the displayed precision");
 
     const InspectResult refused = compute_changes(5, desk_pair(R"({"text": "a chat line"})", desk_answer(1, 2)));
     EXPECT_EQ(refused.text, "Changes could not be computed: the selected event is not a data-feed publication");

@@ -24,11 +24,11 @@ std::string round_trip_file(const std::filesystem::path& path) {
     return text.str();
 }
 
-const dataview::RowNode& first_row(const velmar_dataview::DataReply& reply) {
+dataview::RowNode first_row(const velmar_dataview::DataReply& reply) {
     static const dataview::RowNode kNoRow;
     const auto* tree = std::get_if<velmar_dataview::DataReply::Tree>(&reply.form);
     EXPECT_TRUE(tree && !tree->answer.rows.empty());
-    return tree && !tree->answer.rows.empty() ? tree->answer.rows.front() : kNoRow;
+    return tree && !tree->answer.rows.empty() ? tree->answer.rows.front().to_node() : kNoRow;
 }
 
 TEST_F(ServiceFixture, ACaptureRunReplaysOfflineWithTheSameAnswers) {

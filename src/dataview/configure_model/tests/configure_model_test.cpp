@@ -53,8 +53,8 @@ ConfigureModel opened(const DataViewSpec& spec, std::optional<SourceRecord> reco
 
 dataview::SharedViewData model_rows(double pnl) {
     dataview::TreeAnswer answer;
-    answer.rows.push_back(dataview::RowNode{"Rates", {}, {{"pnl", pnl}}, {}});
-    answer.rows.push_back(dataview::RowNode{"Credit", {}, {{"pnl", pnl * 2}}, {}});
+    answer.rows = {dataview::RowNode{"Rates", {}, {{"pnl", pnl}}, {}},
+                   dataview::RowNode{"Credit", {}, {{"pnl", pnl * 2}}, {}}};
     return std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
 }
 

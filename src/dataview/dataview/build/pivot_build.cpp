@@ -14,9 +14,9 @@ using table::NodeId;
 using table::TableValue;
 using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
-TableValue pivot_table_value(const CellValue& value) {
+TableValue pivot_table_value(const CellView& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
-    return TableValue::text(std::get<std::string>(value));
+    return TableValue::text(std::string(std::get<std::string_view>(value)));
 }
 
 // Key text -> pivot path index; a path already known (equal parts) is reused.
@@ -65,13 +65,14 @@ struct Adoption {
     const Placements& measures;
     const std::map<std::string, std::size_t, std::less<>>& keys;
 
-    void cells(NodeId group, const RowNode& node) {
+    void cells(NodeId group, RowRef node) {
+        const CellsRef node_cells = node.cells();
         for (const auto& [id, position] : plain) {
-            const auto found = node.cells.find(id);
-            if (found != node.cells.end()) data.tree.set_group_cell(group, position, pivot_table_value(found->second));
+            const auto found = node_cells.find(id);
+            if (found != node_cells.end()) data.tree.set_group_cell(group, position, pivot_table_value(found->second));
         }
         if (keys.empty()) return;
-        for (const auto& [text, values] : node.pivot_cells) {  // ascending key text
+        for (const auto [text, values] : node.pivot_cells()) {  // ascending key text
             const auto path = keys.find(text);
             if (path == keys.end()) continue;
             for (const auto& [id, measure] : measures) {
@@ -81,12 +82,12 @@ struct Adoption {
         }
     }
 
-    void rows(NodeId parent, const std::vector<RowNode>& nodes) {
-        for (const RowNode& node : nodes) {
-            const TableValue key = TableValue::text(node.label);
+    void rows(NodeId parent, RowRange nodes) {
+        for (const RowRef node : nodes) {
+            const TableValue key = TableValue::text(std::string(node.label()));
             const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
             cells(group, node);
-            rows(group, node.children);
+            rows(group, node.children());
         }
     }
 };
@@ -124,7 +125,8 @@ bool add_pivot_totals(TableData& data, const DataViewSpec& spec, const PivotAnsw
     RowNode totals = *answer.totals;
     totals.label = "Total";
     totals.children.clear();  // the totals row stands alone
-    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, {totals});
+    const Rows row(std::vector<RowNode>{std::move(totals)});
+    Adoption{data, plain.placements, measures.placements, keys}.rows(table::kRootNode, row);
     return data.tree.node_count() > before;
 }
 

@@ -1,6 +1,7 @@
 #include "dataview/dataview/build/tree_build.hpp"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <functional>
 #include <string_view>
@@ -25,6 +26,10 @@ TableValue table_value_of(const CellValue& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
     return TableValue::text(std::get<std::string>(value));
 }
+TableValue table_value_of(const CellView& value) {
+    if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
+    return TableValue::text(std::string(std::get<std::string_view>(value)));
+}
 
 using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
@@ -37,7 +42,8 @@ Placements by_id(Placements placements) {
 
 // Empties the last placed column, then writes every value the answer names; ids the answer
 // lacks leave their cells as they were.
-void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, const Placements& sorted) {
+template <class Cells>  // a CellMap or a stored row's CellsRef
+void set_cells_from_answer(AnswerTree& tree, NodeId node, const Cells& cells, const Placements& sorted) {
     if (sorted.empty()) return;
     std::size_t last = 0;
     for (const auto& placement : sorted) last = std::max(last, placement.second);
@@ -45,15 +51,59 @@ void set_cells_from_answer(AnswerTree& tree, NodeId node, const CellMap& cells, 
     auto cell = cells.begin();
     for (const auto& [id, position] : sorted) {
         int order = -1;  // one three-way comparison a step, not a "<" and then an "=="
-        while (cell != cells.end() && (order = cell->first.compare(id)) < 0) ++cell;
+        while (cell != cells.end() && (order = std::string_view(cell->first).compare(id)) < 0) ++cell;
         if (cell == cells.end()) break;
         if (order == 0) tree.set_group_cell(node, position, table_value_of(cell->second));
     }
 }
 
-std::size_t count_nodes(const std::vector<RowNode>& nodes) {
+// A stored answer names each cell's column by a text number: a column's placements are found
+// once by its id and then by that number, so that rows are placed without comparing ids.
+class StoredPlacements {
+public:
+    explicit StoredPlacements(const Placements& sorted) : sorted_(sorted) {
+        for (const auto& placement : sorted) last_ = std::max(last_, placement.second);
+    }
+
+    void set_cells(AnswerTree& tree, NodeId node, CellsRef cells) {
+        if (sorted_.empty()) return;
+        tree.set_group_cell(node, last_, TableValue::empty());
+        for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
+            const Found& found = find(cell);
+            if (found.begin == found.end) continue;
+            const TableValue value = table_value_of((*cell).second);
+            for (std::size_t at = found.begin; at < found.end; ++at) tree.set_group_cell(node, sorted_[at].second, value);
+        }
+    }
+
+private:
+    struct Found {
+        std::uint32_t text = 0;  // + 1; 0 is an empty slot
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
+    const Found& find(CellsRef::iterator cell) {
+        const std::uint32_t text = cell.column_text();
+        Found& slot = slots_[text % slots_.size()];
+        if (slot.text != text + 1) {
+            const std::string_view id = (*cell).first;
+            const auto first = std::lower_bound(sorted_.begin(), sorted_.end(), id,
+                                                [](const auto& placement, std::string_view key) { return placement.first < key; });
+            auto last = first;
+            while (last != sorted_.end() && last->first == id) ++last;
+            slot = {text + 1, static_cast<std::size_t>(first - sorted_.begin()), static_cast<std::size_t>(last - sorted_.begin())};
+        }
+        return slot;
+    }
+
+    const Placements& sorted_;
+    std::size_t last_ = 0;
+    std::array<Found, 64> slots_{};
+};
+
+std::size_t count_nodes(RowRange nodes) {
     std::size_t count = nodes.size();
-    for (const RowNode& node : nodes) count += count_nodes(node.children);
+    for (const RowRef node : nodes) count += count_nodes(node.children());
     return count;
 }
 
@@ -64,16 +114,16 @@ std::size_t count_nodes(const std::vector<RowNode>& nodes) {
 // through insert_group_path.
 class Adopter {
 public:
-    Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), placements_(placements) {}
+    Adopter(AnswerTree& tree, const Placements& placements) : tree_(tree), stored_(placements) {}
 
-    void adopt(NodeId parent, const std::vector<RowNode>& nodes, bool fresh, std::size_t depth) {
+    void adopt(NodeId parent, RowRange nodes, bool fresh, std::size_t depth) {
         if (nodes.empty()) return;
         if (!fresh) {
-            for (const RowNode& node : nodes) {
-                const TableValue key = TableValue::text(node.label);
+            for (const RowRef node : nodes) {
+                const TableValue key = TableValue::text(std::string(node.label()));
                 const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
-                set_cells_from_answer(tree_, child, node.cells, placements_);
-                adopt(child, node.children, false, depth + 1);
+                stored_.set_cells(tree_, child, node.cells());
+                adopt(child, node.children(), false, depth + 1);
             }
             return;
         }
@@ -84,33 +134,34 @@ public:
         std::vector<NodeId>& made = made_[depth];
         made.resize(nodes.size());
         for (std::size_t at = 0; at < nodes.size(); ++at) {
-            const RowNode& node = nodes[at];
+            const RowRef node = nodes[at];
             const bool repeated = first[at] != at;
-            const NodeId child = repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label));
+            const NodeId child =
+                repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(std::string(node.label())));
             made[at] = child;
-            set_cells_from_answer(tree_, child, node.cells, placements_);
-            adopt(child, node.children, !repeated, depth + 1);
+            stored_.set_cells(tree_, child, node.cells());
+            adopt(child, node.children(), !repeated, depth + 1);
         }
     }
 
 private:
     // first[i]: the position of the first sibling labelled as sibling i.
-    void match_labels(const std::vector<RowNode>& nodes, std::vector<std::uint32_t>& first) {
+    void match_labels(RowRange nodes, std::vector<std::uint32_t>& first) {
         first.resize(nodes.size());
         std::size_t capacity = 16;
         while (capacity < nodes.size() * 2) capacity <<= 1;
         slots_.assign(capacity, 0);  // position + 1; 0 is free
         const std::size_t mask = capacity - 1;
         for (std::size_t at = 0; at < nodes.size(); ++at) {
-            const std::string& label = nodes[at].label;
-            std::size_t slot = std::hash<std::string_view>{}(label) & mask;
+            const std::uint32_t label = nodes[at].label_text();  // equal numbers, equal labels
+            std::size_t slot = (label * 0x9E3779B1u) & mask;
             for (;; slot = (slot + 1) & mask) {
                 if (slots_[slot] == 0) {
                     slots_[slot] = static_cast<std::uint32_t>(at + 1);
                     first[at] = static_cast<std::uint32_t>(at);
                     break;
                 }
-                if (nodes[slots_[slot] - 1].label == label) {
+                if (nodes[slots_[slot] - 1].label_text() == label) {
                     first[at] = slots_[slot] - 1;
                     break;
                 }
@@ -119,7 +170,7 @@ private:
     }
 
     AnswerTree& tree_;
-    const Placements& placements_;
+    StoredPlacements stored_;
     std::vector<std::uint32_t> slots_;
     // By depth; a deque, so that growing it for a deeper level leaves the lists of the levels
     // above (still being walked) where they are.

@@ -99,7 +99,7 @@ CellMap change_row_cells(std::string_view kind_word, std::string_view path) {
 DiffInspection inspect_diff(const ViewDiff& diff, const DataViewSpec& inspected) {
     DiffInspection out;
     out.spec = change_table_spec(inspected.name);
-    std::vector<RowNode>& rows = out.data.rows;
+    std::vector<RowNode> rows;
     for (const auto& [path, change] : diff.rows) {
         const std::string path_json = path_text(path);
         const std::string_view kind = kKindWords[static_cast<std::size_t>(change.kind)];
@@ -125,6 +125,7 @@ DiffInspection inspect_diff(const ViewDiff& diff, const DataViewSpec& inspected)
         rows.insert(rows.begin(),
                     RowNode{"shape", {}, CellMap{{"change", std::string("Tree / pivot shape changed")}}, {}});
     }
+    out.data.rows = Rows(std::move(rows));
     return out;
 }
 

@@ -24,25 +24,25 @@ double round_half_up(double scaled) {
 // One cell of an answer, borrowed from it for the length of one compute.
 struct IndexedCell {
     std::string_view column;
-    const std::string* pivot = nullptr;
-    const CellValue* value = nullptr;
+    std::optional<std::string_view> pivot;
+    CellView value;
 };
 
 bool key_less(const IndexedCell& a, const IndexedCell& b) {
     if (a.column != b.column) return a.column < b.column;
-    if ((a.pivot == nullptr) != (b.pivot == nullptr)) return a.pivot == nullptr;
-    return a.pivot != nullptr && *a.pivot < *b.pivot;
+    if (a.pivot.has_value() != b.pivot.has_value()) return !a.pivot.has_value();
+    return a.pivot.has_value() && *a.pivot < *b.pivot;
 }
 
 // The cells of a node in key order, borrowed from the answer for the length of one compute.
-std::vector<IndexedCell> index_cells(const RowNode* node) {
+std::vector<IndexedCell> index_cells(const std::optional<RowRef>& node) {
     std::vector<IndexedCell> cells;
-    if (node == nullptr) return cells;
-    cells.reserve(node->cells.size());
-    for (const auto& [column, value] : node->cells) cells.push_back({column, nullptr, &value});
-    if (!node->pivot_cells.empty()) {
-        for (const auto& [pivot, measures] : node->pivot_cells) {
-            for (const auto& [column, value] : measures) cells.push_back({column, &pivot, &value});
+    if (!node) return cells;
+    cells.reserve(node->cells().size());
+    for (const auto [column, value] : node->cells()) cells.push_back({column, std::nullopt, value});
+    if (!node->pivot_cells().empty()) {
+        for (const auto [pivot, measures] : node->pivot_cells()) {
+            for (const auto [column, value] : measures) cells.push_back({column, pivot, value});
         }
         std::sort(cells.begin(), cells.end(), key_less);
     }
@@ -53,45 +53,45 @@ std::vector<IndexedCell> index_cells(const RowNode* node) {
 // and the children of all of them make up the paths below it.
 struct PathGroup {
     std::string_view label;
-    const RowNode* node = nullptr;
-    std::vector<const RowNode*> children;
+    std::optional<RowRef> node;
+    std::vector<RowRef> children;
 };
 
-std::vector<PathGroup> group_by_label(const std::vector<const RowNode*>& siblings) {
-    std::vector<const RowNode*> sorted = siblings;
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const RowNode* a, const RowNode* b) { return a->label < b->label; });
+std::vector<PathGroup> group_by_label(const std::vector<RowRef>& siblings) {
+    struct Labelled {
+        std::string_view label;  // read once, not at every comparison
+        RowRef node;
+    };
+    std::vector<Labelled> sorted;
+    sorted.reserve(siblings.size());
+    for (const RowRef node : siblings) sorted.push_back({node.label(), node});
+    std::stable_sort(sorted.begin(), sorted.end(), [](const Labelled& a, const Labelled& b) { return a.label < b.label; });
     std::vector<PathGroup> groups;
     groups.reserve(sorted.size());
-    for (const RowNode* node : sorted) {
-        if (groups.empty() || groups.back().label != node->label) {
-            groups.push_back(PathGroup{node->label, node, {}});
+    for (const auto& [label, node] : sorted) {
+        if (groups.empty() || groups.back().label != label) {
+            groups.push_back(PathGroup{label, node, {}});
         } else {
             groups.back().node = node;
         }
-        for (const RowNode& child : node->children) groups.back().children.push_back(&child);
+        for (const RowRef child : node.children()) groups.back().children.push_back(child);
     }
     return groups;
 }
 
-std::vector<const RowNode*> pointers_to(const std::vector<RowNode>& nodes) {
-    std::vector<const RowNode*> out;
-    out.reserve(nodes.size());
-    for (const RowNode& node : nodes) out.push_back(&node);
-    return out;
-}
+std::vector<RowRef> pointers_to(const Rows& nodes) { return {nodes.begin(), nodes.end()}; }
 
 std::uint8_t decimals_for(const IndexedCell& key, const DisplayPrecision& options) {
-    const auto& map = key.pivot != nullptr ? options.pivot_precision : options.column_precision;
+    const auto& map = key.pivot ? options.pivot_precision : options.column_precision;
     const auto found = map.find(key.column);
     return found != map.end() ? found->second : options.default_precision;
 }
 
-bool cells_equal(const CellValue& before, const CellValue& after, std::uint8_t decimals) {
+bool cells_equal(const CellView& before, const CellView& after, std::uint8_t decimals) {
     const double* left = std::get_if<double>(&before);
     const double* right = std::get_if<double>(&after);
     if (left != nullptr && right != nullptr) return !numbers_differ(*left, *right, decimals);
-    if (left == nullptr && right == nullptr) return std::get<std::string>(before) == std::get<std::string>(after);
+    if (left == nullptr && right == nullptr) return std::get<std::string_view>(before) == std::get<std::string_view>(after);
     return false;
 }
 
@@ -100,7 +100,7 @@ std::optional<double> finite(double value) {
     return value;
 }
 
-std::optional<double> delta_of(ChangeKind kind, const CellValue* before, const CellValue* after) {
+std::optional<double> delta_of(ChangeKind kind, const CellView* before, const CellView* after) {
     const double* left = before != nullptr ? std::get_if<double>(before) : nullptr;
     const double* right = after != nullptr ? std::get_if<double>(after) : nullptr;
     switch (kind) {
@@ -116,13 +116,13 @@ std::optional<double> delta_of(ChangeKind kind, const CellValue* before, const C
 }
 
 void record(std::map<CellKey, CellChange>& cells, ChangeKind kind, const IndexedCell& key,
-            const CellValue* before, const CellValue* after) {
+            const CellView* before, const CellView* after) {
     CellChange change;
     change.delta = delta_of(kind, before, after);
-    if (before != nullptr) change.before = *before;
-    if (after != nullptr) change.after = *after;
+    if (before != nullptr) change.before = to_value(*before);
+    if (after != nullptr) change.after = to_value(*after);
     CellKey cell_key{std::string(key.column),
-                     key.pivot != nullptr ? std::optional<std::string>(*key.pivot) : std::nullopt};
+                     key.pivot ? std::optional<std::string>(*key.pivot) : std::nullopt};
     cells.emplace_hint(cells.end(), std::move(cell_key), std::move(change));
 }
 
@@ -145,8 +145,8 @@ RowChange compare_row(ChangeKind kind, const std::vector<IndexedCell>& before,
             new_cell = &after[right++];
         }
         const IndexedCell& key = old_cell != nullptr ? *old_cell : *new_cell;
-        const CellValue* old_value = old_cell != nullptr ? old_cell->value : nullptr;
-        const CellValue* new_value = new_cell != nullptr ? new_cell->value : nullptr;
+        const CellView* old_value = old_cell != nullptr ? &old_cell->value : nullptr;
+        const CellView* new_value = new_cell != nullptr ? &new_cell->value : nullptr;
         if (kind == ChangeKind::kChanged && old_value != nullptr && new_value != nullptr &&
             cells_equal(*old_value, *new_value, decimals_for(key, options))) {
             continue;
@@ -162,10 +162,10 @@ class DiffWalk {
 public:
     DiffWalk(const DisplayPrecision& options, ViewDiff& diff) : options_(options), diff_(diff) {}
 
-    void walk(const std::vector<const RowNode*>& before, const std::vector<const RowNode*>& after) {
+    void walk(const std::vector<RowRef>& before, const std::vector<RowRef>& after) {
         const std::vector<PathGroup> old_groups = group_by_label(before);
         const std::vector<PathGroup> new_groups = group_by_label(after);
-        static const std::vector<const RowNode*> kNone;
+        static const std::vector<RowRef> kNone;
         std::size_t left = 0;
         std::size_t right = 0;
         while (left < old_groups.size() || right < new_groups.size()) {
@@ -184,8 +184,8 @@ public:
                                     : new_group == nullptr ? ChangeKind::kRemoved
                                                            : ChangeKind::kChanged;
             path_.emplace_back(old_group != nullptr ? old_group->label : new_group->label);
-            RowChange change = compare_row(kind, index_cells(old_group ? old_group->node : nullptr),
-                                           index_cells(new_group ? new_group->node : nullptr), options_);
+            RowChange change = compare_row(kind, index_cells(old_group ? old_group->node : std::nullopt),
+                                           index_cells(new_group ? new_group->node : std::nullopt), options_);
             if (kind != ChangeKind::kChanged || !change.cells.empty()) {
                 diff_.rows.emplace_hint(diff_.rows.end(), path_, std::move(change));
             }

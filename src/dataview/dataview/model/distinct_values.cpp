@@ -14,20 +14,20 @@ std::optional<std::size_t> grouping_level(const DataViewSpec& spec, std::string_
     return std::nullopt;
 }
 
-void add_cell(const CellMap& cells, std::string_view field, std::vector<std::string>& out) {
-    const auto found = cells.find(std::string(field));
-    if (found != cells.end()) out.push_back(cell_value_text(found->second));
+void add_cell(CellsRef cells, std::string_view field, std::vector<std::string>& out) {
+    const auto found = cells.find(field);
+    if (found != cells.end()) out.push_back(cell_value_text(to_value(found->second)));
 }
 
 // Depth first, each node before its children; `pivot` adds the node's pivot cells too.
-void collect(const std::vector<RowNode>& nodes, std::size_t depth, std::string_view field,
-             std::optional<std::size_t> level, bool pivot, std::vector<std::string>& out) {
-    for (const RowNode& node : nodes) {
-        if (level && *level == depth) out.push_back(node.label);
-        add_cell(node.cells, field, out);
+void collect(RowRange nodes, std::size_t depth, std::string_view field, std::optional<std::size_t> level, bool pivot,
+             std::vector<std::string>& out) {
+    for (const RowRef node : nodes) {
+        if (level && *level == depth) out.emplace_back(node.label());
+        add_cell(node.cells(), field, out);
         if (pivot)
-            for (const auto& [key, cells] : node.pivot_cells) add_cell(cells, field, out);
-        collect(node.children, depth + 1, field, level, pivot, out);
+            for (const auto [key, cells] : node.pivot_cells()) add_cell(cells, field, out);
+        collect(node.children(), depth + 1, field, level, pivot, out);
     }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // A data answer in client form: rows as a tree of labelled nodes with their cells, in tree form
 // (the specification has no column groupings) or pivot form (it has). Made once by the feed
-// adapter, then shared read-only between the build, the diff and the inspector.
+// adapter, then shared read-only between the build, the diff and the inspector. The rows are held
+// in a RowStore and read through RowRef views; RowNode is the form an answer is written in by
+// hand (and the form a view's to_node() gives back).
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "dataview/dataview/model/cell_map.hpp"
+#include "dataview/dataview/model/row_store.hpp"
 
 namespace velmar::dataview {
 
@@ -23,12 +26,12 @@ struct RowNode {
 
 struct TreeAnswer {
     std::optional<CellMap> totals;
-    std::vector<RowNode> rows;  // top-level row nodes
+    Rows rows;  // top-level row nodes
 };
 
 struct PivotAnswer {
     std::vector<std::string> pivot_keys;
-    std::vector<RowNode> rows;
+    Rows rows;
     std::optional<RowNode> totals;
 };
 
@@ -36,7 +39,7 @@ struct ViewData {
     std::variant<TreeAnswer, PivotAnswer> form;
 
     bool is_pivot() const { return std::holds_alternative<PivotAnswer>(form); }
-    const std::vector<RowNode>& rows() const {
+    const Rows& rows() const {
         return is_pivot() ? std::get<PivotAnswer>(form).rows : std::get<TreeAnswer>(form).rows;
     }
 };

@@ -120,8 +120,10 @@ TEST(PivotBuild, CompanionMeasuresUnderEveryPath) {
     BuildInputs inputs = pivot_fixture();
     BuildInputs earlier = pivot_fixture();
     PivotAnswer previous = std::get<PivotAnswer>(earlier.answer->form);
-    previous.rows[0].pivot_cells["2024 / Q1"]["amt"] = 4.0;  // Q1 rose by 1, Q2 stayed
-    previous.rows[0].children.pop_back();                   // Spain is new
+    std::vector<RowNode> rows = previous.rows.to_nodes();
+    rows[0].pivot_cells["2024 / Q1"]["amt"] = 4.0;  // Q1 rose by 1, Q2 stayed
+    rows[0].children.pop_back();                   // Spain is new
+    previous.rows = std::move(rows);
     inputs.previous = std::make_shared<const ViewData>(ViewData{std::move(previous)});
     inputs.show_changes = true;
     const BuiltView view = build_view(inputs);

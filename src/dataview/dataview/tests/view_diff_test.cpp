@@ -185,7 +185,7 @@ TEST(ViewDiff, PivotCellsUsePivotColumnFormats) {
 
 std::vector<std::pair<std::string, CellMap>> rows_of(const DiffInspection& inspection) {
     std::vector<std::pair<std::string, CellMap>> out;
-    for (const RowNode& node : inspection.data.rows) out.emplace_back(node.label, node.cells);
+    for (const RowNode& node : inspection.data.rows.to_nodes()) out.emplace_back(node.label, node.cells);
     return out;
 }
 

@@ -27,7 +27,7 @@ inline dataview::DataViewSpec desks_spec(std::string name = "Desks") {
 
 inline dataview::TreeAnswer desks_answer(double pnl) {
     dataview::TreeAnswer answer;
-    answer.rows.push_back(dataview::RowNode{"Rates", {}, {{"a", pnl}}, {}});
+    answer.rows = {dataview::RowNode{"Rates", {}, {{"a", pnl}}, {}}};
     return answer;
 }
 

@@ -45,7 +45,7 @@ TEST(DataViewHubLive, RoutesLiveAnswersToTheViewsThatAsked) {
         return !desks.has_pending() && !catalogue.has_pending();
     }));
     ASSERT_TRUE(desks.answer_data());
-    EXPECT_EQ(desks.answer_data()->rows().at(0).label, "B1");
+    EXPECT_EQ(desks.answer_data()->rows()[0].label(), "B1");
     EXPECT_EQ(desks.answer_epoch(), 2u);
     EXPECT_EQ(catalogue.discovery_note(), "discovery: Trades");
     EXPECT_EQ(catalogue.take_dialog_replies().size(), 1u);

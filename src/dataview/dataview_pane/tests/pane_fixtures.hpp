@@ -34,6 +34,7 @@ inline dataview::SharedViewData sales_answer(double scale = 1.0) {
     static const char* kRegions[] = {"Americas", "Asia", "Europe", "Africa"};
     static const char* kProducts[] = {"Bonds", "Equities", "Futures"};
     dataview::TreeAnswer answer;
+    std::vector<dataview::RowNode> rows;
     int seed = 3;
     for (const char* region : kRegions) {
         dataview::RowNode group{region, {}, {}, {}};
@@ -46,8 +47,9 @@ inline dataview::SharedViewData sales_answer(double scale = 1.0) {
             group.children.push_back(dataview::RowNode{product, {}, {{"units", u}, {"revenue", r}}, {}});
         }
         group.cells = {{"units", units}, {"revenue", revenue}};
-        answer.rows.push_back(std::move(group));
+        rows.push_back(std::move(group));
     }
+    answer.rows = std::move(rows);
     return std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
 }
 

@@ -20,15 +20,14 @@ TEST(ViewCsv, GroupsThenLeavesWithTheirPathsAndQuotedFields) {
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1 + 4 + 12);
 
     dataview::TreeAnswer answer;
-    answer.rows.push_back(dataview::RowNode{"Smith, \"J\"", {}, {{"units", 1.0}, {"revenue", 2.0}}, {}});
+    answer.rows = {dataview::RowNode{"Smith, \"J\"", {}, {{"units", 1.0}, {"revenue", 2.0}}, {}}};
     const auto data = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(answer)});
     const std::string quoted = view_csv(*build_for(answered(sales_spec(), data, 1)));
     EXPECT_NE(quoted.find("\r\n\"Smith, \"\"J\"\"\","), std::string::npos) << quoted;
 
     // A text that would run as a formula is written as text; a negative number stays a number.
     dataview::TreeAnswer formulas;
-    formulas.rows.push_back(
-        dataview::RowNode{"=HYPERLINK(\"http://x\")", {}, {{"units", -1.0}, {"revenue", 2.0}}, {}});
+    formulas.rows = {dataview::RowNode{"=HYPERLINK(\"http://x\")", {}, {{"units", -1.0}, {"revenue", 2.0}}, {}}};
     const auto formula_data = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(formulas)});
     const std::string safe = view_csv(*build_for(answered(sales_spec(), formula_data, 1)));
     EXPECT_NE(safe.find("\r\n\"'=HYPERLINK(\"\"http://x\"\")\",-1,2\r\n"), std::string::npos) << safe;

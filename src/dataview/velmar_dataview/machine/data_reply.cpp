@@ -14,6 +14,7 @@
 #include "base/decimal.hpp"
 #include "base/json/record.hpp"
 #include "base/log.hpp"
+#include "dataview/velmar_dataview/machine/tree_stream.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
@@ -86,7 +87,7 @@ TreeAnswer convert_tree(TreeJsonDto& tree) {
     RowNode root = convert_tree_node(std::string(), tree.root, tree.columns);
     TreeAnswer answer;
     if (!root.cells.empty()) answer.totals = std::move(root.cells);
-    answer.rows = std::move(root.children);
+    answer.rows = dataview::Rows(std::move(root.children));
     return answer;
 }
 
@@ -148,7 +149,7 @@ PivotAnswer convert_pivot(PivotJsonDto& pivot) {
         answer.totals = RowNode{.label = "Total", .children = {}, .cells = std::move(root.cells),
                                 .pivot_cells = std::move(root.pivot_cells)};
     }
-    answer.rows = std::move(root.children);
+    answer.rows = dataview::Rows(std::move(root.children));
     return answer;
 }
 
@@ -413,7 +414,7 @@ std::optional<TreeAnswer> walk_tree(const TreeNodes& tree, unsigned threads) {
     if (!walk_tree_node(tree.root.node, root, Columns(tree.columns), threads)) return std::nullopt;
     TreeAnswer answer;
     if (!root.cells.empty()) answer.totals = std::move(root.cells);
-    answer.rows = std::move(root.children);
+    answer.rows = dataview::Rows(std::move(root.children));
     return answer;
 }
 
@@ -493,7 +494,7 @@ std::optional<PivotAnswer> walk_pivot(const PivotNodes& pivot) {
         answer.totals = RowNode{.label = "Total", .children = {}, .cells = std::move(root.cells),
                                 .pivot_cells = std::move(root.pivot_cells)};
     }
-    answer.rows = std::move(root.children);
+    answer.rows = dataview::Rows(std::move(root.children));
     return answer;
 }
 
@@ -545,6 +546,11 @@ std::optional<ReadResponse> read_response_nodes(std::string_view text) {
 
 // The exact reader's result in the same shape.
 json::Result<ReadResponse> read_response(std::string_view text) {
+    if (auto streamed = read_tree_stream(text)) {
+        return ReadResponse{.data_view_spec = std::move(streamed->data_view_spec), .tree = std::move(streamed->tree),
+                            .pivot = {}, .errors = std::move(streamed->errors),
+                            .metadata = std::move(streamed->metadata)};
+    }
     if (auto fast = read_response_nodes(text)) return std::move(*fast);
     auto response = read_document<DataServiceResponseDto>(text);
     if (!response) return std::unexpected(std::move(response.error()));
@@ -574,6 +580,12 @@ CellMap build_row(std::vector<json::Value>& values, const std::vector<FieldSpec>
     }
     return row;
 }
+
+std::optional<CellValue> answer_cell(json::Value& value, const FieldSpec& column) { return make_cell(value, column); }
+
+bool numeric_column(const FieldSpec& column) { return numeric_type(column); }
+bool text_column(const FieldSpec& column) { return string_type(column); }
+std::optional<double> text_cell_number(std::string_view text) { return read_float(text); }
 
 DataReply failed_reply(RequestId id, std::string message) {
     DataReply reply{.form = DataReply::Failed{}, .id = id};
@@ -644,26 +656,26 @@ DataViewSpec values_spec(const DataSpec& data_spec, std::string_view field) {
 std::vector<std::string> distinct_values_from_tree(const TreeAnswer& tree, std::string_view field) {
     struct Counted {
         double count;
-        const std::string* label;
+        std::string_view label;
     };
     std::vector<Counted> groups;
     groups.reserve(tree.rows.size());
-    const std::string key(field);
-    for (const RowNode& node : tree.rows) {
+    for (const dataview::RowRef node : tree.rows) {
         double count = 0.0;
-        if (auto cell = node.cells.find(key); cell != node.cells.end()) {
+        const dataview::CellsRef cells = node.cells();
+        if (auto cell = cells.find(field); cell != cells.end()) {
             if (const double* number = std::get_if<double>(&cell->second)) {
                 count = *number;
             } else {
-                count = read_float(std::get<std::string>(cell->second)).value_or(0.0);
+                count = read_float(std::get<std::string_view>(cell->second)).value_or(0.0);
             }
         }
-        groups.push_back({count, &node.label});
+        groups.push_back({count, node.label()});
     }
     std::stable_sort(groups.begin(), groups.end(), [](const Counted& a, const Counted& b) { return a.count > b.count; });
     std::vector<std::string> values;
     values.reserve(groups.size());
-    for (const Counted& group : groups) values.push_back(*group.label);
+    for (const Counted& group : groups) values.emplace_back(group.label);
     return values;
 }
 

@@ -39,4 +39,14 @@ std::vector<std::string> distinct_values_from_tree(const dataview::TreeAnswer& t
 dataview::CellMap build_row(std::vector<json::Value>& values, const std::vector<FieldSpec>& columns,
                             std::size_t first = 0, std::size_t count = static_cast<std::size_t>(-1));
 
+// One cell of an answer from its JSON value and its column: null is no cell, a number stays one
+// unless the column holds texts, a text becomes a number in a numeric column when it reads as one.
+std::optional<dataview::CellValue> answer_cell(json::Value& value, const FieldSpec& column);
+// Whether a column reads numbers (a text that reads as one becomes a number) or texts (a number
+// keeps its written text).
+bool numeric_column(const FieldSpec& column);
+bool text_column(const FieldSpec& column);
+// The number a text cell of a numeric column becomes, or nullopt when it stays a text.
+std::optional<double> text_cell_number(std::string_view text);
+
 }  // namespace velmar::velmar_dataview

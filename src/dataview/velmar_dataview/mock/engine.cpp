@@ -404,8 +404,10 @@ DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> row
     if (spec.column_groupings.empty()) {
         TreeAnswer answer;
         if (spec.show_totals) answer.totals = aggregate_columns(spec.columns, all);
-        answer.rows.reserve(nodes.size());
-        for (Node& node : nodes) answer.rows.push_back(to_tree_node(std::move(node)));
+        std::vector<RowNode> top;
+        top.reserve(nodes.size());
+        for (Node& node : nodes) top.push_back(to_tree_node(std::move(node)));
+        answer.rows = dataview::Rows(std::move(top));
         return DataReply::Tree{std::move(answer), std::move(warnings)};
     }
 
@@ -420,8 +422,10 @@ DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> row
         std::stable_sort(answer.pivot_keys.begin(), answer.pivot_keys.end());
         if (first_order->is(SortOrder::Known::kDescending)) std::reverse(answer.pivot_keys.begin(), answer.pivot_keys.end());
     }
-    answer.rows.reserve(nodes.size());
-    for (Node& node : nodes) answer.rows.push_back(to_pivot_node(spec, std::move(node)));
+    std::vector<RowNode> top;
+    top.reserve(nodes.size());
+    for (Node& node : nodes) top.push_back(to_pivot_node(spec, std::move(node)));
+    answer.rows = dataview::Rows(std::move(top));
     if (spec.show_totals) {
         RowNode total;
         total.label = "Total";

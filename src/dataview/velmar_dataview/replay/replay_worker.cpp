@@ -25,13 +25,14 @@ std::string cell_text(const dataview::CellValue& cell) {
 
 // The values of `field` in a tree built for `spec`: the labels of the grouping level of that
 // field, or the field's cells where it is a column.
-void collect_field_values(const std::vector<dataview::RowNode>& rows, const dataview::DataViewSpec& spec,
-                          std::string_view field, std::size_t depth, std::set<std::string>& out) {
+void collect_field_values(dataview::RowRange rows, const dataview::DataViewSpec& spec, std::string_view field,
+                          std::size_t depth, std::set<std::string>& out) {
     const bool grouping = depth < spec.row_groupings.size() && spec.row_groupings[depth].id == field;
-    for (const dataview::RowNode& row : rows) {
-        if (grouping) out.insert(row.label);
-        else if (auto cell = row.cells.find(std::string(field)); cell != row.cells.end()) out.insert(cell_text(cell->second));
-        collect_field_values(row.children, spec, field, depth + 1, out);
+    for (const dataview::RowRef row : rows) {
+        const dataview::CellsRef cells = row.cells();
+        if (grouping) out.emplace(row.label());
+        else if (auto cell = cells.find(field); cell != cells.end()) out.insert(cell_text(dataview::to_value(cell->second)));
+        collect_field_values(row.children(), spec, field, depth + 1, out);
     }
 }
 

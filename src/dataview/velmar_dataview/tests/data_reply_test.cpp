@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "tests/support/log_capture.hpp"
@@ -100,14 +102,14 @@ TEST(DataReply, TreeWithTotalsGroupsAndLeaves) {
     ASSERT_TRUE(tree.totals);
     EXPECT_EQ(tree.totals->at("book"), CellValue(std::string("all")));
     ASSERT_EQ(tree.rows.size(), 2u);
-    const RowNode& b1 = tree.rows[0];
+    const RowNode b1 = tree.rows.to_nodes()[0];
     EXPECT_EQ(b1.label, "B1");
     ASSERT_EQ(b1.children.size(), 3u);  // sub-groups first, then leaves
     EXPECT_EQ(b1.children[0].label, "deep");
     EXPECT_EQ(b1.children[1].label, "12");
     EXPECT_EQ(b1.children[1].cells.at("book"), CellValue(std::string("x")));
     EXPECT_EQ(b1.children[2].label, "");
-    EXPECT_EQ(tree.rows[1].cells, (CellMap{{"qty", 10.0}}));
+    EXPECT_EQ(tree.rows.to_nodes()[1].cells, (CellMap{{"qty", 10.0}}));
 
     const DataReply bare = read_data_reply(kId, R"({"tree": {"columns": [{"id": "a"}], "root": {"aggregates": [null]}}})");
     EXPECT_FALSE(std::get<DataReply::Tree>(bare.form).answer.totals);
@@ -126,13 +128,13 @@ TEST(DataReply, PivotKeysAndFan) {
     EXPECT_EQ(pivot.pivot_keys, (std::vector<std::string>{"A / B", "A / C", "D"}));
     EXPECT_FALSE(pivot.totals);  // the root has neither aggregates nor cells
     ASSERT_EQ(pivot.rows.size(), 1u);
-    EXPECT_EQ(pivot.rows[0].label, "G");
-    EXPECT_EQ(pivot.rows[0].cells, (CellMap{{"r1", std::string("g")}, {"r2", 1.0}}));
-    EXPECT_EQ(pivot.rows[0].pivot_cells.at("D"), (CellMap{{"m1", 30.0}, {"m2", 31.0}}));
+    EXPECT_EQ(pivot.rows.to_nodes()[0].label, "G");
+    EXPECT_EQ(pivot.rows.to_nodes()[0].cells, (CellMap{{"r1", std::string("g")}, {"r2", 1.0}}));
+    EXPECT_EQ(pivot.rows.to_nodes()[0].pivot_cells.at("D"), (CellMap{{"m1", 30.0}, {"m2", 31.0}}));
     EXPECT_FALSE(log.contains("pivot fan"));
 
     const DataReply short_fan = read_data_reply(kId, head + R"(["g", 1, 10, 11, 20, null, 30]}}}}})");
-    const RowNode& row = std::get<DataReply::Pivot>(short_fan.form).answer.rows[0];
+    const RowNode row = std::get<DataReply::Pivot>(short_fan.form).answer.rows.to_nodes()[0];
     EXPECT_EQ(row.pivot_cells.at("A / C"), (CellMap{{"m1", 20.0}}));
     EXPECT_EQ(row.pivot_cells.at("D"), (CellMap{{"m1", 30.0}}));  // the third key gets one measure
     EXPECT_TRUE(log.contains("[velmar-dataview] pivot fan of 5 cells for 3 keys x 2 measures on 'G'"));
@@ -171,7 +173,7 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
         const DataReply reply = read_data_reply(kId, text);
         ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(reply.form)) << text;
         const dataview::TreeAnswer& tree = std::get<DataReply::Tree>(reply.form).answer;
-        EXPECT_EQ(rows_text(tree.rows), expected);
+        EXPECT_EQ(rows_text(tree.rows.to_nodes()), expected);
         EXPECT_EQ(tree.totals, (CellMap{{"a", 3.0}, {"b", std::string("all")}}));
     }
 
@@ -203,6 +205,60 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
         EXPECT_EQ(failed_of(read_data_reply(kId, refused.text)).errors, std::vector<std::string>{refused.error})
             << refused.text;
     }
+}
+
+// A cell of every kind reads in the one pass over a plain answer as the records read it from the
+// same answer in positional form; numbers to the bit (a whole number past 64 bits, overflow,
+// "-0"), and in a text column as their written text.
+TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
+    const std::string columns = R"("columns": [{"id": "t", "returnType": "STRING"},
+        {"id": "d", "returnType": "DOUBLE"}, {"id": "x"}])";
+    const char* kValues[] = {
+        R"(["a", 1, 2])",
+        R"([12, "1.5", "12abc"])",
+        R"([-0, -0, -0.0])",
+        R"([1.25e2, 9223372036854775807, -9223372036854775808])",
+        R"([0.1, 123456789.012345, -0.000000000000001])",
+        R"([9007199254740993.5, 1234567890.1234567, 0.30000000000000004])",
+        R"([9223372036854775808, 18446744073709551616, -9223372036854775809])",
+        R"([1e400, -1e400, 1e-400])",
+        R"([true, false, null])",
+        R"([[1, {"k": "v"}], {"a": [true]}, "\u00e9\n\""])",
+        R"([null, null, null, "beyond the columns"])",
+        R"([])",
+    };
+    const auto bits_equal = [](const CellMap& a, const CellMap& b) {
+        if (a.size() != b.size()) return false;
+        for (auto left = a.begin(), right = b.begin(); left != a.end(); ++left, ++right) {
+            if (left->first != right->first || left->second.index() != right->second.index()) return false;
+            if (const double* number = std::get_if<double>(&left->second)) {
+                if (std::memcmp(number, &std::get<double>(right->second), sizeof(double)) != 0) return false;
+            } else if (left->second != right->second) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (const char* values : kValues) {
+        SCOPED_TRACE(values);
+        const std::string plain = R"({"tree": {)" + columns + R"(, "root": {"leaves": [{"values": )" + values + "}]}}}";
+        const std::string positional = R"({"tree": {)" + columns + R"(, "root": [[], [[)" + values + "]]]}}";
+        const DataReply one_pass = read_data_reply(kId, plain);
+        const DataReply exact = read_data_reply(kId, positional);
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(one_pass.form));
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
+        const auto read = std::get<DataReply::Tree>(one_pass.form).answer.rows.to_nodes();
+        const auto expected = std::get<DataReply::Tree>(exact.form).answer.rows.to_nodes();
+        ASSERT_EQ(read.size(), 1u);
+        ASSERT_EQ(expected.size(), 1u);
+        EXPECT_EQ(read[0].label, expected[0].label);
+        EXPECT_TRUE(bits_equal(read[0].cells, expected[0].cells)) << rows_text(read) << " vs " << rows_text(expected);
+    }
+    // The root before its columns is left to the document's reader, with the same rows.
+    const DataReply late = read_data_reply(
+        kId, R"({"tree": {"root": {"leaves": [{"values": ["a", "1.5"]}]}, )" + columns + "}}");
+    ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(late.form));
+    EXPECT_EQ(rows_text(std::get<DataReply::Tree>(late.form).answer.rows.to_nodes()), "a{d=1.5;t=a;}");
 }
 
 // Answers of several megabytes have their rows made by a few threads: the rows are those of the
@@ -252,12 +308,12 @@ TEST(DataReply, LargeAnswersReadAsSmallOnes) {
         ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(exact.form));
         const dataview::TreeAnswer& rows = std::get<DataReply::Tree>(fast.form).answer;
         ASSERT_EQ(rows.rows.size(), 40u);
-        ASSERT_EQ(rows.rows[39].children.size(), 3001u);
-        EXPECT_EQ(rows.rows[39].children[0].label, "sub");
-        EXPECT_EQ(rows.rows[39].children[1].cells, (CellMap{{"a", 0.5}, {"b", std::string("L0")}}));
-        EXPECT_EQ(rows.rows[39].children[2].cells, c.second_leaf);
-        EXPECT_EQ(rows.rows[39].children[2].label, c.second_label);
-        EXPECT_EQ(rows_text(rows.rows), rows_text(std::get<DataReply::Tree>(exact.form).answer.rows));
+        ASSERT_EQ(rows.rows.to_nodes()[39].children.size(), 3001u);
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[0].label, "sub");
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[1].cells, (CellMap{{"a", 0.5}, {"b", std::string("L0")}}));
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[2].cells, c.second_leaf);
+        EXPECT_EQ(rows.rows.to_nodes()[39].children[2].label, c.second_label);
+        EXPECT_EQ(rows_text(rows.rows.to_nodes()), rows_text(std::get<DataReply::Tree>(exact.form).answer.rows.to_nodes()));
         EXPECT_EQ(rows.totals, std::get<DataReply::Tree>(exact.form).answer.totals);
 
         std::string bad = plain;
@@ -277,7 +333,7 @@ TEST(DataReply, DocumentsNeedTheirSpecificationAndData) {
     ASSERT_TRUE(document);
     EXPECT_EQ(document->spec.name, "v");
     EXPECT_EQ(document->warnings, std::vector<std::string>{"w"});
-    EXPECT_EQ(std::get<dataview::TreeAnswer>(document->data).rows.at(0).label, "x");
+    EXPECT_EQ(std::get<dataview::TreeAnswer>(document->data).rows.to_nodes().at(0).label, "x");
 
     EXPECT_FALSE(read_data_document(fmt::format("{{{}}}", tree)));
     EXPECT_FALSE(read_data_document(R"({"dataViewSpecDTO": {"name": "v", "dataSpec": {"type": "T"}}})"));

@@ -100,7 +100,7 @@ TEST(MockEngine, ColumnLimitCapsRowsAfterSortingThem) {
         column.sort_order = order;
         spec.columns.push_back(column);
         const TreeAnswer tree = tree_of(mock_evaluate(spec, strategy_rows()));
-        EXPECT_EQ(labels(tree.rows), expected) << limit;
+        EXPECT_EQ(labels(tree.rows.to_nodes()), expected) << limit;
     }
 }
 
@@ -112,20 +112,20 @@ TEST(MockEngine, DelimitedGroupingSplitsIntoLevels) {
     spec.columns.push_back(field("v", Agg::kSum));
     spec.include_leaves = true;
     const TreeAnswer tree = tree_of(mock_evaluate(spec, strategy_rows()));
-    ASSERT_EQ(labels(tree.rows), "Macro,Equity");
-    const RowNode& macro = tree.rows[0];
+    ASSERT_EQ(labels(tree.rows.to_nodes()), "Macro,Equity");
+    const RowNode macro = tree.rows.to_nodes()[0];
     EXPECT_EQ(cell_text(macro.cells, "v"), "11");
     EXPECT_EQ(labels(macro.children), "Rates,FX");
     EXPECT_EQ(labels(macro.children[0].children), "US,EU");
     EXPECT_EQ(labels(macro.children[0].children[0].children), "1");  // the row itself
     EXPECT_EQ(labels(macro.children[1].children), "2");              // Macro|FX: a leaf under FX
-    EXPECT_EQ(labels(tree.rows[1].children), "4");                    // Equity: a leaf under Equity
+    EXPECT_EQ(labels(tree.rows.to_nodes()[1].children), "4");                    // Equity: a leaf under Equity
 
     // Top N counts only at the field's first level.
     spec.row_groupings[0] = limited(grouping, 1);
     const TreeAnswer top = tree_of(mock_evaluate(spec, strategy_rows()));
-    EXPECT_EQ(labels(top.rows), "Macro");
-    EXPECT_EQ(labels(top.rows[0].children), "Rates,FX");
+    EXPECT_EQ(labels(top.rows.to_nodes()), "Macro");
+    EXPECT_EQ(labels(top.rows.to_nodes()[0].children), "Rates,FX");
 }
 
 TEST(MockEngine, TopGroupsByKeyThenSetAsideLeaves) {
@@ -142,19 +142,19 @@ TEST(MockEngine, TopGroupsByKeyThenSetAsideLeaves) {
         {{"g", "8/b"}, {"h", "x"}, {"v", 3.0}},  {{"g", "9"}, {"h", "x"}, {"v", 4.0}},
     };
     const TreeAnswer tree = tree_of(mock_evaluate(spec, rows));
-    EXPECT_EQ(labels(tree.rows), "9,8");  // text order: "9" > "8" > "10"
+    EXPECT_EQ(labels(tree.rows.to_nodes()), "9,8");  // text order: "9" > "8" > "10"
     // Under 9, the row without a second segment is set aside after the groups.
-    EXPECT_EQ(labels(tree.rows[0].children), "a,4");
+    EXPECT_EQ(labels(tree.rows.to_nodes()[0].children), "a,4");
 }
 
 TEST(MockEngine, LeavesFollowIncludeLeaves) {
     DataViewSpec spec;
     spec.columns.push_back(field("v", Agg::kSum));
-    EXPECT_EQ(labels(tree_of(mock_evaluate(spec, strategy_rows())).rows), "1,2,4,8");  // no levels
+    EXPECT_EQ(labels(tree_of(mock_evaluate(spec, strategy_rows())).rows.to_nodes()), "1,2,4,8");  // no levels
     spec.row_groupings.push_back(field("s"));
     const TreeAnswer tree = tree_of(mock_evaluate(spec, strategy_rows()));
     ASSERT_EQ(tree.rows.size(), 4u);
-    for (const RowNode& node : tree.rows) EXPECT_TRUE(node.children.empty()) << node.label;
+    for (const RowNode& node : tree.rows.to_nodes()) EXPECT_TRUE(node.children.empty()) << node.label;
 }
 
 TEST(MockEngine, ParentSortAndDuplicateColumns) {
@@ -168,8 +168,8 @@ TEST(MockEngine, ParentSortAndDuplicateColumns) {
                               {{"s", "b"}, {"v", 3.0}, {"n", 5.0}},
                               {{"s", "a"}, {"v", 1.0}, {"n", 5.0}}};
     const TreeAnswer tree = tree_of(mock_evaluate(spec, rows));
-    EXPECT_EQ(labels(tree.rows), "b,a");
-    EXPECT_EQ(cell_text(tree.rows[1].cells, "n"), "2");  // the later COUNT replaces the SUM
+    EXPECT_EQ(labels(tree.rows.to_nodes()), "b,a");
+    EXPECT_EQ(cell_text(tree.rows.to_nodes()[1].cells, "n"), "2");  // the later COUNT replaces the SUM
 }
 
 TEST(MockEngine, DateBuckets) {
@@ -222,11 +222,11 @@ TEST(MockEngine, PivotKeysCellsAndTotal) {
     ASSERT_NE(pivot, nullptr);
     const PivotAnswer& answer = pivot->answer;
     EXPECT_EQ(answer.pivot_keys, (std::vector<std::string>{"2 / ", "1 / x"}));
-    ASSERT_EQ(labels(answer.rows), "a,b");
+    ASSERT_EQ(labels(answer.rows.to_nodes()), "a,b");
     // The measures under each column key are the pivot columns, as the service answers.
-    EXPECT_EQ(cell_text(answer.rows[0].pivot_cells.at("1 / x"), "v"), "9");
-    EXPECT_EQ(cell_text(answer.rows[0].pivot_cells.at("2 / "), "v"), "2");
-    EXPECT_FALSE(answer.rows[1].pivot_cells.contains("2 / "));
+    EXPECT_EQ(cell_text(answer.rows.to_nodes()[0].pivot_cells.at("1 / x"), "v"), "9");
+    EXPECT_EQ(cell_text(answer.rows.to_nodes()[0].pivot_cells.at("2 / "), "v"), "2");
+    EXPECT_FALSE(answer.rows.to_nodes()[1].pivot_cells.contains("2 / "));
     ASSERT_TRUE(answer.totals);
     EXPECT_EQ(answer.totals->label, "Total");
     EXPECT_EQ(cell_text(answer.totals->pivot_cells.at("1 / x"), "v"), "13");

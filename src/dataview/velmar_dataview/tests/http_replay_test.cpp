@@ -75,7 +75,7 @@ TEST(HttpReplay, TheReplayServerAnswersWhatWasCaptured) {
     for (const DataReply& reply : run.replies) {
         if (const auto* tree = std::get_if<DataReply::Tree>(&reply.form)) {
             ++trees;
-            EXPECT_EQ(tree->answer.rows.at(0).label, "B7");
+            EXPECT_EQ(tree->answer.rows.to_nodes().at(0).label, "B7");
         }
         failures += reply.failed();
     }

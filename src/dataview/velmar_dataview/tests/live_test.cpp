@@ -71,7 +71,7 @@ TEST(LiveDataService, DataRequestIsAToolCallDecodedOnTheWorker) {
     ASSERT_EQ(live.replies.size(), 1u);
     EXPECT_EQ(live.replies[0].id, id);
     ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(live.replies[0].form));
-    EXPECT_EQ(std::get<DataReply::Tree>(live.replies[0].form).answer.rows.at(0).label, "B1");
+    EXPECT_EQ(std::get<DataReply::Tree>(live.replies[0].form).answer.rows.to_nodes().at(0).label, "B1");
 
     const auto seen = backend->requests();
     ASSERT_EQ(seen.size(), 1u);

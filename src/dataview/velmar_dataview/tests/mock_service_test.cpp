@@ -129,7 +129,7 @@ TEST(MockService, RowMultiplierVariesTheCopies) {
     mock.set_row_multiplier(3);
     const DataReply reply = mock.evaluate(RequestId{9}, list_spec("X"));
     EXPECT_EQ(reply.id.value, 9u);
-    const auto& rows = std::get<DataReply::Tree>(reply.form).answer.rows;
+    const auto rows = std::get<DataReply::Tree>(reply.form).answer.rows.to_nodes();
     ASSERT_EQ(rows.size(), 9u);
     EXPECT_EQ(rows[0].label, "ABC");
     EXPECT_EQ(rows[3].label, "ABC #1");
@@ -176,7 +176,7 @@ TEST(MockService, DemoViewsAnswerWithDeterministicRows) {
 
     const auto& tree = std::get<DataReply::Tree>(replies[0].form).answer;
     EXPECT_EQ(tree.rows.size(), 4u);  // Macro, Equity, Credit, Cash
-    EXPECT_EQ(tree.rows[0].label, "Macro");
+    EXPECT_EQ(tree.rows.to_nodes()[0].label, "Macro");
     ASSERT_TRUE(tree.totals);
     double exposure = 0;
     for (const DataRow& row : fixtures::generate_rows("Position", {{"QEN Keystone Core"}, {}}, kToday)) {
@@ -188,16 +188,16 @@ TEST(MockService, DemoViewsAnswerWithDeterministicRows) {
     EXPECT_EQ(daily.pivot_keys, (std::vector<std::string>{"20260908", "20260909", "20260910", "20260911",
                                                          "20260912", "20260913"}));
     ASSERT_EQ(daily.rows.size(), 4u);
-    EXPECT_EQ(daily.rows[0].pivot_cells.size(), 6u);
-    EXPECT_TRUE(daily.rows[0].pivot_cells.at("20260913").contains("DailyPnl.totalPnl"));
+    EXPECT_EQ(daily.rows.to_nodes()[0].pivot_cells.size(), 6u);
+    EXPECT_TRUE(daily.rows.to_nodes()[0].pivot_cells.at("20260913").contains("DailyPnl.totalPnl"));
 
     // The same request on another service gives the same answer.
     MockService again(kToday);
     const DataReply repeat = again.evaluate(RequestId{1}, positions);
     const auto& same = std::get<DataReply::Tree>(repeat.form).answer;
     EXPECT_EQ(same.totals, tree.totals);
-    EXPECT_EQ(same.rows[1].children.size(), tree.rows[1].children.size());
-    EXPECT_EQ(same.rows[1].cells, tree.rows[1].cells);
+    EXPECT_EQ(same.rows.to_nodes()[1].children.size(), tree.rows.to_nodes()[1].children.size());
+    EXPECT_EQ(same.rows.to_nodes()[1].cells, tree.rows.to_nodes()[1].cells);
 }
 
 TEST(MockService, ServesAsADataLaneAlone) {

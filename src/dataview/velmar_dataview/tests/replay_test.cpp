@@ -79,7 +79,7 @@ TEST_F(ReplayArmTest, AnswersTheExactCaptureAndOnlyTheLatestRequestOfAKey) {
     ASSERT_EQ(replies.size(), 1u);
     EXPECT_EQ(replies[0].id, second);
     ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(replies[0].form));
-    EXPECT_EQ(std::get<DataReply::Tree>(replies[0].form).answer.rows.at(0).label, "B1");
+    EXPECT_EQ(std::get<DataReply::Tree>(replies[0].form).answer.rows.to_nodes().at(0).label, "B1");
 }
 
 TEST_F(ReplayArmTest, AnswersTheNearestCaptureOfTheSameShapeWithOneLine) {

@@ -24,7 +24,7 @@ std::vector<std::string> mock_fire_ids(const std::vector<FeedEvent>& events) {
 
 // The exposure of the first top-level row of a fire, where the mock moves its numbers.
 double first_exposure(const FeedFire& fire) {
-    const auto& rows = fire.shape->rows();
+    const auto rows = fire.shape->rows().to_nodes();
     EXPECT_FALSE(rows.empty());
     return std::get<double>(rows.front().cells.at("Position.exposure"));
 }

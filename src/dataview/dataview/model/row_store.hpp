@@ -1,0 +1,362 @@
+#pragma once
+// The rows of a data answer held compactly: every node, cell and text of one answer in a few flat
+// arrays, each distinct text stored once. A million-row answer costs about 64 bytes a row here,
+// against several hundred as a tree of nodes each owning its cells.
+//
+// Read through views that stay valid while the answer lives:
+//   for (RowRef row : answer.rows) {
+//       use(row.label());
+//       if (auto cell = row.cells().find("qty"); cell != row.cells().end()) use(cell->second);
+//       for (RowRef child : row.children()) ...
+//   }
+// Built from nodes in RowNode form (hand-made answers, the mock engine), or by a decoder through
+// RowStoreBuilder straight from a reply.
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "dataview/dataview/model/cell_map.hpp"
+
+namespace velmar::dataview {
+
+struct RowNode;
+
+// A stored cell's value: a number or a view of its text in the store.
+using CellView = std::variant<double, std::string_view>;
+CellValue to_value(const CellView& view);
+
+// An array that grows without moving what it holds: a vector up to one block, then blocks of
+// that size. A large answer so never holds its arrays twice while they grow, nor more than a
+// block of spare room each; a small one costs what a vector does.
+template <class T>
+class BlockArray {
+public:
+    static constexpr std::size_t kShift = 12;
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+
+    T& operator[](std::size_t at) noexcept { return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)]; }
+    const T& operator[](std::size_t at) const noexcept {
+        return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)];
+    }
+    std::size_t size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    T& back() noexcept { return (*this)[size_ - 1]; }
+    void push_back(const T& value) {
+        if (size_ < kBlock) {
+            head_.push_back(value);
+        } else {
+            if ((size_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+            blocks_.back()[size_ & (kBlock - 1)] = value;
+        }
+        ++size_;
+    }
+    void append(const T* first, std::size_t count) {
+        for (std::size_t at = 0; at < count; ++at) push_back(first[at]);
+    }
+    void grow_to(std::size_t count) {
+        while (size_ < count) push_back(T{});
+    }
+
+private:
+    std::vector<T> head_;
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t size_ = 0;
+};
+
+class RowStore {
+public:
+    struct Node {
+        std::uint32_t label = 0;  // a text
+        std::uint32_t first_child = 0;
+        std::uint32_t child_count = 0;
+        std::uint32_t first_cell = 0;
+        std::uint32_t cell_count = 0;
+        std::uint32_t first_pivot = 0;
+        std::uint32_t pivot_count = 0;
+    };
+    struct Pivot {
+        std::uint32_t key = 0;  // a text
+        std::uint32_t first_cell = 0;
+        std::uint32_t cell_count = 0;
+    };
+    // A cell's column is a text; this bit on it marks a value that is a text rather than a number.
+    static constexpr std::uint32_t kTextValue = 0x8000'0000u;
+
+    std::string_view text(std::uint32_t id) const noexcept { return texts[id]; }
+    std::string_view cell_column(std::uint32_t cell) const noexcept { return text(cell_columns[cell] & ~kTextValue); }
+    CellView cell_value(std::uint32_t cell) const noexcept;
+
+    BlockArray<Node> nodes;
+    BlockArray<std::uint32_t> cell_columns;
+    BlockArray<std::uint64_t> cell_values;  // a number's bits or a text
+    BlockArray<Pivot> pivots;
+    BlockArray<std::string_view> texts;  // views of the byte blocks
+    std::vector<std::unique_ptr<char[]>> text_blocks;
+    std::size_t text_block_bytes = 0;  // of all blocks
+    std::uint32_t first_top = 0;
+    std::uint32_t top_count = 0;
+};
+
+// One cell as the views give it, in the member names of a map's entry.
+struct CellEntry {
+    std::string_view first;
+    CellView second;
+};
+
+// A node's cells in column-id order; reads like the CellMap it was made from.
+class CellsRef {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = CellEntry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = CellEntry;
+        struct Arrow {
+            CellEntry entry;
+            const CellEntry* operator->() const noexcept { return &entry; }
+        };
+        iterator() = default;
+        iterator(const RowStore* store, std::uint32_t at) noexcept : store_(store), at_(at) {}
+        CellEntry operator*() const noexcept { return {store_->cell_column(at_), store_->cell_value(at_)}; }
+        Arrow operator->() const noexcept { return {**this}; }
+        iterator& operator++() noexcept { ++at_; return *this; }
+        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        iterator& operator+=(difference_type step) noexcept { at_ = static_cast<std::uint32_t>(at_ + step); return *this; }
+        iterator operator+(difference_type step) const noexcept { iterator out = *this; return out += step; }
+        difference_type operator-(const iterator& other) const noexcept {
+            return static_cast<difference_type>(at_) - static_cast<difference_type>(other.at_);
+        }
+        bool operator==(const iterator& other) const noexcept { return at_ == other.at_; }
+        std::uint32_t index() const noexcept { return at_; }
+        // The column's id as a text number of the store: equal numbers, equal ids.
+        std::uint32_t column_text() const noexcept { return store_->cell_columns[at_] & ~RowStore::kTextValue; }
+
+    private:
+        const RowStore* store_ = nullptr;
+        std::uint32_t at_ = 0;
+    };
+    using const_iterator = iterator;
+
+    CellsRef() = default;
+    CellsRef(const RowStore* store, std::uint32_t first, std::uint32_t count) noexcept
+        : store_(store), first_(first), count_(count) {}
+    iterator begin() const noexcept { return {store_, first_}; }
+    iterator end() const noexcept { return {store_, first_ + count_}; }
+    bool empty() const noexcept { return count_ == 0; }
+    std::size_t size() const noexcept { return count_; }
+    iterator find(std::string_view id) const noexcept;
+    bool contains(std::string_view id) const noexcept { return find(id) != end(); }
+    std::size_t count(std::string_view id) const noexcept { return contains(id) ? 1 : 0; }
+    CellView at(std::string_view id) const;  // std::out_of_range when absent
+    CellMap to_map() const;
+
+private:
+    const RowStore* store_ = nullptr;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+};
+
+// A pivot row's cells by pivot key, in ascending key order.
+class PivotCellsRef {
+public:
+    struct Entry {
+        std::string_view first;
+        CellsRef second;
+    };
+    class iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = Entry;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = Entry;
+        struct Arrow {
+            Entry entry;
+            const Entry* operator->() const noexcept { return &entry; }
+        };
+        iterator() = default;
+        iterator(const RowStore* store, std::uint32_t at) noexcept : store_(store), at_(at) {}
+        Entry operator*() const noexcept;
+        Arrow operator->() const noexcept { return {**this}; }
+        iterator& operator++() noexcept { ++at_; return *this; }
+        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        bool operator==(const iterator& other) const noexcept { return at_ == other.at_; }
+
+    private:
+        const RowStore* store_ = nullptr;
+        std::uint32_t at_ = 0;
+    };
+    using const_iterator = iterator;
+
+    PivotCellsRef() = default;
+    PivotCellsRef(const RowStore* store, std::uint32_t first, std::uint32_t count) noexcept
+        : store_(store), first_(first), count_(count) {}
+    iterator begin() const noexcept { return {store_, first_}; }
+    iterator end() const noexcept { return {store_, first_ + count_}; }
+    bool empty() const noexcept { return count_ == 0; }
+    std::size_t size() const noexcept { return count_; }
+    iterator find(std::string_view key) const noexcept;
+    CellsRef at(std::string_view key) const;  // std::out_of_range when absent
+
+private:
+    const RowStore* store_ = nullptr;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+};
+
+class RowRange;
+
+// One node of an answer: its label, its cells (and a pivot row's cells by key), its children.
+class RowRef {
+public:
+    RowRef() = default;
+    RowRef(const RowStore* store, std::uint32_t index) noexcept : store_(store), index_(index) {}
+    std::string_view label() const noexcept { return store_->text(node().label); }
+    // The label as a text number of the store: within one answer, equal numbers, equal labels.
+    std::uint32_t label_text() const noexcept { return node().label; }
+    RowRange children() const noexcept;
+    CellsRef cells() const noexcept { return {store_, node().first_cell, node().cell_count}; }
+    PivotCellsRef pivot_cells() const noexcept { return {store_, node().first_pivot, node().pivot_count}; }
+    RowNode to_node() const;  // an owning copy of the node and everything below it
+    // The node's place in its store: equal for the same node of the same answer.
+    std::uint32_t index() const noexcept { return index_; }
+    bool operator==(const RowRef& other) const noexcept { return store_ == other.store_ && index_ == other.index_; }
+
+private:
+    const RowStore::Node& node() const noexcept { return store_->nodes[index_]; }
+    const RowStore* store_ = nullptr;
+    std::uint32_t index_ = 0;
+};
+
+// Siblings, in order.
+class RowRange {
+public:
+    class iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = RowRef;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = RowRef;
+        iterator() = default;
+        iterator(const RowStore* store, std::uint32_t at) noexcept : store_(store), at_(at) {}
+        RowRef operator*() const noexcept { return {store_, at_}; }
+        iterator& operator++() noexcept { ++at_; return *this; }
+        iterator operator++(int) noexcept { iterator was = *this; ++at_; return was; }
+        iterator& operator+=(difference_type step) noexcept { at_ = static_cast<std::uint32_t>(at_ + step); return *this; }
+        iterator operator+(difference_type step) const noexcept { iterator out = *this; return out += step; }
+        difference_type operator-(const iterator& other) const noexcept {
+            return static_cast<difference_type>(at_) - static_cast<difference_type>(other.at_);
+        }
+        bool operator==(const iterator& other) const noexcept { return at_ == other.at_; }
+
+    private:
+        const RowStore* store_ = nullptr;
+        std::uint32_t at_ = 0;
+    };
+    using const_iterator = iterator;
+
+    RowRange() = default;
+    RowRange(const RowStore* store, std::uint32_t first, std::uint32_t count) noexcept
+        : store_(store), first_(first), count_(count) {}
+    iterator begin() const noexcept { return {store_, first_}; }
+    iterator end() const noexcept { return {store_, first_ + count_}; }
+    bool empty() const noexcept { return count_ == 0; }
+    std::size_t size() const noexcept { return count_; }
+    RowRef operator[](std::size_t at) const noexcept { return {store_, static_cast<std::uint32_t>(first_ + at)}; }
+    RowRef front() const noexcept { return (*this)[0]; }
+    RowRef back() const noexcept { return (*this)[count_ - 1]; }
+    std::vector<RowNode> to_nodes() const;
+
+private:
+    const RowStore* store_ = nullptr;
+    std::uint32_t first_ = 0;
+    std::uint32_t count_ = 0;
+};
+
+inline RowRange RowRef::children() const noexcept { return {store_, node().first_child, node().child_count}; }
+
+// An answer's top-level rows and the store they live in; copies share the store.
+class Rows {
+public:
+    Rows();
+    Rows(std::vector<RowNode> nodes);  // NOLINT: an answer is written as its list of nodes
+    Rows(std::initializer_list<RowNode> nodes);
+    explicit Rows(std::shared_ptr<const RowStore> store);
+
+    RowRange range() const noexcept { return {store_.get(), store_->first_top, store_->top_count}; }
+    RowRange::iterator begin() const noexcept { return range().begin(); }
+    RowRange::iterator end() const noexcept { return range().end(); }
+    bool empty() const noexcept { return store_->top_count == 0; }
+    std::size_t size() const noexcept { return store_->top_count; }
+    RowRef operator[](std::size_t at) const noexcept { return range()[at]; }
+    RowRef front() const noexcept { return range().front(); }
+    RowRef back() const noexcept { return range().back(); }
+    operator RowRange() const noexcept { return range(); }  // NOLINT
+    std::vector<RowNode> to_nodes() const { return range().to_nodes(); }
+    const RowStore& store() const noexcept { return *store_; }
+
+private:
+    std::shared_ptr<const RowStore> store_;
+};
+
+// Fills a store: texts (each distinct one kept once), then nodes in blocks of siblings, each
+// node's cells appended while it is the one being filled.
+class RowStoreBuilder {
+public:
+    RowStoreBuilder();
+    std::uint32_t text(std::string_view text);
+    // `count` sibling nodes in a row; the index of the first.
+    std::uint32_t add_nodes(std::uint32_t count);
+    RowStore::Node& node(std::uint32_t index) { return store_->nodes[index]; }
+
+    // A node's cells, appended in column-id order between begin_cells and end_cells.
+    void begin_cells(std::uint32_t node_index);
+    void add_number(std::uint32_t column, double value) {
+        store_->cell_columns.push_back(column);
+        std::uint64_t bits;
+        static_assert(sizeof bits == sizeof value);
+        __builtin_memcpy(&bits, &value, sizeof bits);
+        store_->cell_values.push_back(bits);
+    }
+    void add_text(std::uint32_t column, std::uint32_t text_id) {
+        store_->cell_columns.push_back(column | RowStore::kTextValue);
+        store_->cell_values.push_back(text_id);
+    }
+    void add_cell(std::uint32_t column, const CellValue& value);
+    void end_cells(std::uint32_t node_index);
+    // The node's pivot cells: one block a key, keys in ascending order.
+    void begin_pivot(std::uint32_t node_index);
+    void add_pivot_key(std::uint32_t key);  // the cells that follow belong to it
+    void end_pivot(std::uint32_t node_index);
+    // For decoders that gather a block of siblings before placing it: the cells appended so far,
+    // and a block of nodes made elsewhere (the index of its first).
+    std::uint32_t cell_count() const noexcept { return static_cast<std::uint32_t>(store_->cell_columns.size()); }
+    std::uint32_t add_block(const RowStore::Node* first, std::size_t count);
+    // Fills a node, its cells and everything below it from a RowNode.
+    void fill(std::uint32_t node_index, const RowNode& node);
+
+    std::shared_ptr<const RowStore> finish(std::uint32_t first_top, std::uint32_t top_count);
+
+private:
+    std::string_view keep(std::string_view text);  // a copy in the store's text blocks
+
+    std::uint32_t open_cells_ = 0;
+    std::size_t text_room_ = 0;   // left in the last text block
+    std::size_t last_block_ = 0;  // its size
+    std::uint32_t open_pivots_ = 0;
+    std::shared_ptr<RowStore> store_;
+    std::vector<std::uint32_t> slots_;  // text ids + 1 by hash; 0 is free
+    std::size_t used_ = 0;
+};
+
+}  // namespace velmar::dataview

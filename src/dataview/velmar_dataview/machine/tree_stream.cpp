@@ -1,0 +1,366 @@
+#include "dataview/velmar_dataview/machine/tree_stream.hpp"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+
+#include "base/json/record.hpp"
+#include "dataview/velmar_dataview/machine/data_reply.hpp"
+#include "dataview/velmar_dataview/mock/cells.hpp"
+
+namespace velmar::velmar_dataview {
+namespace {
+
+using dataview::RowStore;
+
+// Each step returns false when the text leaves the plain shape or does not read; the caller
+// then gives up on the whole text.
+class TreeStream {
+public:
+    explicit TreeStream(std::string_view text) : in_(text) {}
+
+    std::optional<StreamedResponse> read() {
+        StreamedResponse out;
+        if (!response(out) || !in_.finish()) return std::nullopt;
+        return out;
+    }
+
+private:
+    // A cell read from a positional list before it is placed in id order.
+    struct Slot {
+        bool present = false;
+        bool text = false;
+        double number = 0.0;
+        std::uint32_t text_id = 0;
+    };
+    // The items of one node being read: its groups, then its leaves, placed as one block.
+    struct Level {
+        std::vector<RowStore::Node> groups;
+        std::vector<RowStore::Node> leaves;
+    };
+
+    template <class T>
+    bool read_form(T& out) {
+        auto read = json::Form<T>::read(in_);
+        if (!read) return false;
+        out = std::move(*read);
+        return true;
+    }
+
+    bool response(StreamedResponse& out) {
+        if (in_.peek() != '{' || !in_.enter_object({})) return false;
+        unsigned seen = 0;
+        for (;;) {
+            std::string_view key;
+            auto more = in_.next_key(key);
+            if (!more) return false;
+            if (!*more) return true;
+            const unsigned bit = key == "dataViewSpecDTO" ? 1u
+                                 : key == "tree"          ? 2u
+                                 : key == "pivot"         ? 4u
+                                 : key == "errors"        ? 8u
+                                 : key == "metadata"      ? 16u
+                                                          : 0u;
+            if (bit == 0) {
+                if (!in_.skip()) return false;
+                continue;
+            }
+            if ((seen & bit) != 0) return false;
+            seen |= bit;
+            bool read = false;
+            switch (bit) {
+                case 1u: read = read_form(out.data_view_spec); break;
+                case 2u: {
+                    auto is_null = in_.null();
+                    if (!is_null) return false;
+                    read = *is_null || tree(out.tree.emplace());
+                    break;
+                }
+                case 4u: {  // a pivot is for the document's reader
+                    auto is_null = in_.null();
+                    read = is_null && *is_null;
+                    break;
+                }
+                case 8u: read = read_form(out.errors); break;
+                default: read = read_form(out.metadata); break;
+            }
+            if (!read) return false;
+        }
+    }
+
+    bool tree(dataview::TreeAnswer& out) {
+        if (in_.peek() != '{' || !in_.enter_object({})) return false;
+        bool columns_read = false, root_read = false;
+        RowStore::Node root;
+        for (;;) {
+            std::string_view key;
+            auto more = in_.next_key(key);
+            if (!more) return false;
+            if (!*more) break;
+            if (key == "columns") {
+                if (columns_read || root_read || !read_form(columns_) || !take_columns()) return false;
+                columns_read = true;
+            } else if (key == "root") {
+                if (!columns_read || root_read || !node(0, root)) return false;
+                root_read = true;
+            } else if (!in_.skip()) {
+                return false;
+            }
+        }
+        if (!root_read) return false;
+        auto store = rows_.finish(root.first_child, root.child_count);
+        if (root.cell_count != 0) out.totals = dataview::CellsRef(store.get(), root.first_cell, root.cell_count).to_map();
+        out.rows = dataview::Rows(std::move(store));
+        return true;
+    }
+
+    // The columns' ids as texts of the store, and their id order; false when an id repeats.
+    bool take_columns() {
+        order_.resize(columns_.size());
+        for (std::uint32_t index = 0; index < order_.size(); ++index) order_[index] = index;
+        std::sort(order_.begin(), order_.end(),
+                  [&](std::uint32_t a, std::uint32_t b) { return columns_[a].id < columns_[b].id; });
+        for (std::size_t at = 1; at < order_.size(); ++at) {
+            if (columns_[order_[at - 1]].id == columns_[order_[at]].id) return false;
+        }
+        column_ids_.clear();
+        for (const dataview::FieldSpec& column : columns_) column_ids_.push_back(rows_.text(column.id));
+        slots_.resize(columns_.size());
+        kinds_.clear();
+        for (const dataview::FieldSpec& column : columns_) kinds_.push_back({numeric_column(column), text_column(column)});
+        return true;
+    }
+
+    // A positional list of values into the node's cells in id order; with `label`, also the text
+    // of the first column's cell.
+    bool cells(RowStore::Node& made, bool label) {
+        if (!in_.enter_array("a sequence")) return false;
+        std::size_t position = 0;
+        for (;; ++position) {
+            auto more = in_.next_element();
+            if (!more) return false;
+            if (!*more) break;
+            if (position >= slots_.size()) {
+                if (!in_.skip()) return false;
+                continue;
+            }
+            if (!slot(slots_[position], position)) return false;
+        }
+        made.first_cell = rows_.cell_count();
+        const std::size_t read = std::min(position, slots_.size());
+        for (const std::uint32_t index : order_) {
+            if (index >= read || !slots_[index].present) continue;
+            const Slot& cell = slots_[index];
+            if (cell.text) {
+                rows_.add_text(column_ids_[index], cell.text_id);
+            } else {
+                rows_.add_number(column_ids_[index], cell.number);
+            }
+        }
+        made.cell_count = rows_.cell_count() - made.first_cell;
+        if (label && read > 0 && slots_[0].present) {
+            made.label = slots_[0].text ? slots_[0].text_id : rows_.text(number_text(slots_[0].number));
+        }
+        for (std::size_t index = 0; index < read; ++index) slots_[index].present = false;
+        return true;
+    }
+
+    bool slot(Slot& out, std::size_t position) {
+        const char c = in_.peek();
+        if (c == '"') {
+            if (!in_.string_into(text_)) return false;
+            out.present = true;
+            if (const auto number = kinds_[position].numeric ? text_cell_number(text_) : std::nullopt) {
+                out.text = false;
+                out.number = *number;
+            } else {
+                out.text = true;
+                out.text_id = rows_.text(text_);
+            }
+            return true;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) return number(out, position);
+        auto value = in_.value();
+        if (!value) return false;
+        const auto cell = answer_cell(*value, columns_[position]);
+        out.present = cell.has_value();
+        if (!cell) return true;
+        if (const double* number = std::get_if<double>(&*cell)) {
+            out.text = false;
+            out.number = *number;
+        } else {
+            out.text = true;
+            out.text_id = rows_.text(std::get<std::string>(*cell));
+        }
+        return true;
+    }
+
+    // A number as the tree reader keeps it: a whole number that fits 64 bits as that integer,
+    // anything else as its text.
+    bool number(Slot& out, std::size_t position) {
+        auto token = in_.number("a number");
+        if (!token) return false;
+        const std::string_view text = token->text;
+        const char* const end = text.data() + text.size();
+        out.present = true;
+        if (token->integer) {
+            std::int64_t whole = 0;
+            std::uint64_t large = 0;
+            if (const auto read = std::from_chars(text.data(), end, whole); read.ec == std::errc{} && read.ptr == end) {
+                return whole_number(out, position, static_cast<double>(whole), whole);
+            }
+            if (const auto read = std::from_chars(text.data(), end, large);
+                !token->negative && read.ec == std::errc{} && read.ptr == end) {
+                if (kinds_[position].text) return text_cell(out, std::to_string(large));
+                out.text = false;
+                out.number = static_cast<double>(large);
+                return true;
+            }
+        }
+        if (kinds_[position].text) return text_cell(out, text);
+        double number = 0.0;
+        if (short_fraction(text, number)) {
+            out.text = false;
+            out.number = number;
+            return true;
+        }
+        if (std::from_chars(text.data(), end, number).ec == std::errc::result_out_of_range) {
+            // from_chars leaves the number unset on overflow and underflow: the limit by exponent
+            const auto e = text.find_first_of("eE");
+            const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
+            number = tiny ? 0.0 : HUGE_VAL;
+            if (token->negative) number = -number;
+        }
+        out.text = false;
+        out.number = number;
+        return true;
+    }
+    // A plain fraction of at most 15 digits in all ("-12.25"): its digits as a whole number are
+    // exact in a double, and so is the power of ten it is divided by, so the one division rounds
+    // as reading the text does. Anything else (an exponent, more digits) is left to from_chars.
+    static bool short_fraction(std::string_view text, double& out) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::size_t at = text.size() > 0 && text[0] == '-' ? 1 : 0;
+        std::uint64_t digits = 0;
+        int count = 0, fraction = -1;
+        for (; at < text.size(); ++at) {
+            const char c = text[at];
+            if (c == '.' && fraction < 0) {
+                fraction = 0;
+                continue;
+            }
+            if (c < '0' || c > '9' || ++count > 15) return false;
+            digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+            if (fraction >= 0) ++fraction;
+        }
+        if (count == 0) return false;
+        out = static_cast<double>(digits) / kTens[fraction < 0 ? 0 : fraction];
+        if (text[0] == '-') out = -out;
+        return true;
+    }
+    bool whole_number(Slot& out, std::size_t position, double number, std::int64_t whole) {
+        if (kinds_[position].text) return text_cell(out, std::to_string(whole));
+        out.text = false;
+        out.number = number;
+        return true;
+    }
+    bool text_cell(Slot& out, std::string_view text) {
+        out.text = true;
+        out.text_id = rows_.text(text);
+        return true;
+    }
+
+    // A node in object form: its aggregates become its cells, its groups and leaves one block of
+    // children, the groups first.
+    bool node(std::size_t depth, RowStore::Node& made) {
+        if (in_.peek() != '{' || !in_.enter_object({})) return false;
+        if (levels_.size() <= depth) levels_.resize(depth + 1);
+        levels_[depth].groups.clear();
+        levels_[depth].leaves.clear();
+        bool aggregates = false, leaves = false, children = false;
+        for (;;) {
+            std::string_view key;
+            auto more = in_.next_key(key);
+            if (!more) return false;
+            if (!*more) break;
+            if (key == "aggregates") {
+                if (aggregates || !cells(made, false)) return false;
+                aggregates = true;
+            } else if (key == "leaves") {
+                if (leaves || !leaf_list(levels_[depth].leaves)) return false;
+                leaves = true;
+            } else if (key == "children") {
+                if (children || !child_map(depth)) return false;
+                children = true;
+            } else if (!in_.skip()) {
+                return false;
+            }
+        }
+        Level& level = levels_[depth];
+        made.child_count = static_cast<std::uint32_t>(level.groups.size() + level.leaves.size());
+        made.first_child = rows_.add_block(level.groups.data(), level.groups.size());
+        rows_.add_block(level.leaves.data(), level.leaves.size());
+        return true;
+    }
+
+    bool leaf_list(std::vector<RowStore::Node>& out) {
+        if (!in_.enter_array("a sequence")) return false;
+        for (;;) {
+            auto more = in_.next_element();
+            if (!more) return false;
+            if (!*more) return true;
+            if (in_.peek() != '{' || !in_.enter_object({})) return false;
+            RowStore::Node& leaf = out.emplace_back();
+            bool values = false;
+            for (;;) {
+                std::string_view key;
+                auto member = in_.next_key(key);
+                if (!member) return false;
+                if (!*member) break;
+                if (key == "values") {
+                    if (values || !cells(leaf, true)) return false;
+                    values = true;
+                } else if (!in_.skip()) {
+                    return false;
+                }
+            }
+        }
+    }
+
+    // Grouping values in document order; one given twice is two groups, as the records read it.
+    bool child_map(std::size_t depth) {
+        if (in_.peek() != '{' || !in_.enter_object({})) return false;
+        for (;;) {
+            std::string_view key;
+            auto more = in_.next_key(key);
+            if (!more) return false;
+            if (!*more) return true;
+            RowStore::Node group;
+            group.label = rows_.text(key);
+            if (!node(depth + 1, group)) return false;
+            levels_[depth].groups.push_back(group);
+        }
+    }
+
+    json::Reader in_;
+    dataview::RowStoreBuilder rows_;
+    std::vector<dataview::FieldSpec> columns_;
+    std::vector<std::uint32_t> order_;       // column indexes in id order
+    std::vector<std::uint32_t> column_ids_;  // the columns' ids as texts of the store
+    std::vector<Slot> slots_;
+    struct Kind {
+        bool numeric = false;  // a text that reads as a number becomes one
+        bool text = false;     // a number keeps its written text
+    };
+    std::vector<Kind> kinds_;  // by column
+    std::deque<Level> levels_;  // by depth; a deque keeps the levels above in place as it grows
+    std::string text_;
+};
+
+}  // namespace
+
+std::optional<StreamedResponse> read_tree_stream(std::string_view text) { return TreeStream(text).read(); }
+
+}  // namespace velmar::velmar_dataview
