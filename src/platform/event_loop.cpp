@@ -14,6 +14,8 @@
 #include <string_view>
 #include <thread>
 
+#include "platform/display_connection.hpp"
+
 namespace velmar::platform {
 
 namespace {
@@ -178,6 +180,7 @@ EventLoop::~EventLoop() {
         state_->alive = false;
     }
     if (state_->event_fd >= 0) ::close(state_->event_fd);
+    forget_display_connection();
     SDL_Quit();
 }
 
@@ -322,17 +325,24 @@ void EventLoop::wait(std::optional<Clock::time_point> deadline, std::vector<Even
             timeout_ms = static_cast<int>(std::min<std::int64_t>(
                 std::chrono::ceil<std::chrono::milliseconds>(left).count(), 24 * 3600 * 1000));
         }
-        if (own_wait_) {
-            // The offscreen drivers have no event source of their own: every event is either
-            // made on this thread (already queued) or a posted wake, which rings the eventfd.
-            pollfd entry{state_->event_fd, POLLIN, 0};
-            const int ready = ::poll(&entry, 1, timeout_ms);
-            if (ready > 0) {
+        const int display = own_wait_ ? -1 : display_connection();
+        if (own_wait_ || display >= 0) {
+            // Every posted wake rings the eventfd. The offscreen drivers have no other event
+            // source (what they make is made on this thread and already queued); on X11 the
+            // display connection rings for the system's events. SDL's own wait hears a posted
+            // wake only through a message it sends itself over that connection, and under load
+            // such a wake was seen to sit unheard until the wait's deadline (14 s): a render
+            // thread's frame report left so keeps the window's next frames from being asked for.
+            pollfd entries[2] = {{state_->event_fd, POLLIN, 0}, {display, POLLIN, 0}};
+            const int ready = ::poll(entries, display >= 0 ? 2 : 1, timeout_ms);
+            if (entries[0].revents & POLLIN) {
                 std::uint64_t count = 0;
                 [[maybe_unused]] auto got = ::read(state_->event_fd, &count, sizeof count);
             }
             if (drain(out)) return;
             if (ready == 0) return;  // the deadline passed
+            // A connection that broke leaves the waiting to SDL, which reports the loss.
+            if (entries[1].revents & (POLLERR | POLLHUP | POLLNVAL)) forget_display_connection();
         } else {
             // A null event only peeks, so the queue keeps its order for drain().
             if (SDL_WaitEventTimeout(nullptr, timeout_ms)) {

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "base/log.hpp"
+#include "platform/display_connection.hpp"
 #include "platform/gl_context.hpp"
 #include "platform/pointer.hpp"
 
@@ -41,7 +42,20 @@ void set_utf8_title(SDL_Window* window, const std::string& title) {
     XFlush(display);
 }
 
+std::atomic<int> g_display_connection{-1};
+
 }  // namespace
+
+void note_display_connection(void* sdl_window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl(sdl_window), &info) || info.subsystem != SDL_SYSWM_X11) return;
+    g_display_connection.store(ConnectionNumber(info.info.x11.display), std::memory_order_relaxed);
+}
+
+void forget_display_connection() { g_display_connection.store(-1, std::memory_order_relaxed); }
+
+int display_connection() { return g_display_connection.load(std::memory_order_relaxed); }
 
 DragEdge drag_edge(DragGrip grip) noexcept {
     if (!grip.resize) return DragEdge::kMove;
@@ -79,6 +93,7 @@ std::expected<std::shared_ptr<Window>, PlatformError> Window::create(const Windo
     static const bool gl_kept = (keep_gl_libraries_loaded(), true);
     (void)gl_kept;
     set_utf8_title(window, attributes.title);
+    note_display_connection(window);
     if (attributes.shadow && !attributes.decorations) {
         static std::atomic<bool> said{false};
         if (!said.exchange(true))

@@ -72,6 +72,8 @@ std::vector<SceneRaster> scene_raster_handles(const Scene& scene) {
         for (const DeckCard& card : scene.deck->cards) add(out, RasterSlot::kDeckCard, 0, card.card_id, card.raster);
     }
     add(out, RasterSlot::kOverlay, 0, 0, scene.overlay_raster);
+    // A flat scene's page: each repaint is a new raster, so the page alone changes the signature.
+    if (scene.kind == SceneKind::kFlat) add(out, RasterSlot::kSurface, 0, 0, scene.surface.surface);
     return out;
 }
 

@@ -50,6 +50,13 @@ TEST(SceneRasters, ListedInSlotOrderSkippingAbsentOnes) {
     surface.panels.push_back(panel(1, raster()));  // not part of a surface scene
     ASSERT_EQ(scene_raster_handles(surface).size(), 1u);
     EXPECT_EQ(scene_raster_handles(surface)[0].kind, RasterSlot::kSurface);
+
+    Scene flat{.kind = SceneKind::kFlat};
+    flat.panels.push_back(panel(1, raster()));
+    flat.surface.surface = raster();  // the docked page, listed after the stage's own rasters
+    const auto flat_handles = scene_raster_handles(flat);
+    ASSERT_EQ(flat_handles.size(), 2u);
+    EXPECT_EQ(flat_handles[1].kind, RasterSlot::kSurface);
 }
 
 TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
@@ -73,6 +80,11 @@ TEST(SceneSignature, EqualForEqualScenesAndSensitiveToRasterIdentity) {
     flat.kind = SceneKind::kFlat;
     flat.flat_panel_id = 1;
     EXPECT_NE(scene_signature(a), scene_signature(flat));
+    flat.surface.surface = raster();
+    Scene repainted = flat;
+    EXPECT_EQ(scene_signature(flat), scene_signature(repainted));
+    repainted.surface.surface = raster();  // the docked page painted again
+    EXPECT_NE(scene_signature(flat), scene_signature(repainted));
 }
 
 TEST(SceneChangeTest, PublishesOnlyChangedOrForcedScenes) {

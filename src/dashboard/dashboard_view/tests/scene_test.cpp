@@ -92,6 +92,25 @@ TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
     EXPECT_TRUE(scene.surface.surface);
 }
 
+// A repainted page is published though nothing else on the stage moves (a caret's pressed look,
+// the last pixels of a fold); a page left as it was publishes nothing new.
+TEST_F(SceneTest, ADockedPageIsPublishedWhenRepaintedAndOnlyThen) {
+    stage.viewer().selected = 2;
+    stage.viewer().docked = true;
+    stage.viewer().zoom().blend = dashboard::Blend::at_rest(1.0f);
+    for (PanelState& kit : stage.kits()) kit.forced = false;
+    const dashboard::Scene first = next();
+    ASSERT_EQ(first.kind, dashboard::SceneKind::kFlat);
+    EXPECT_TRUE(gate.should_publish(first, false));
+    EXPECT_FALSE(gate.should_publish(next(), false));
+
+    stage.panels()[2].dirty = true;
+    const dashboard::Scene repainted = next();
+    EXPECT_NE(repainted.surface.surface.identity(), first.surface.surface.identity());
+    EXPECT_TRUE(gate.should_publish(repainted, false));
+    EXPECT_FALSE(gate.should_publish(next(), false));
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view
 
