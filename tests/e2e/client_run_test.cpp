@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/virtual_display.hpp"
+
 extern char** environ;
 
 namespace {
@@ -263,42 +265,6 @@ TEST(ClientRun, LogFileSizeLimitIsReportedOnceAndTheClientGoesOn) {
 
 namespace {
 
-// An X server of its own for the test: Xvfb on the first free display, ended with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "800x600x24"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char digit = 0;
-        pollfd entry{fds[0], POLLIN, 0};
-        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
-        ::close(fds[0]);
-        if (!started) pid_ = 0;
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
 
 // The UTF-8 window names (_NET_WM_NAME) of the top-level windows on the display.
 std::vector<std::string> window_names(const std::string& display_name) {
@@ -332,7 +298,7 @@ std::vector<std::string> window_names(const std::string& display_name) {
 // The title carries a dash that the "C" locale cannot hold; window managers show it only when
 // the UTF-8 name is set.
 TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
-    VirtualDisplay x_server;
+    velmar::test_support::VirtualDisplay x_server("800x600x24");
     if (x_server.name().empty()) GTEST_SKIP() << "needs Xvfb to read window properties back";
     std::vector<std::string> names;
     RunOptions options{.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x_server.name()}, {"LC_ALL", "C"}}};

@@ -3,11 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,8 +15,7 @@
 #include "platform/gl_context.hpp"
 #include "platform/window.hpp"
 #include "tests/support/fixtures.hpp"
-
-extern char** environ;
+#include "tests/support/virtual_display.hpp"
 
 namespace {
 
@@ -34,42 +28,6 @@ using velmar::platform::Window;
 using velmar::platform::WindowAttributes;
 using velmar::platform::end_gl_thread;
 
-// An Xvfb of the test's own, gone with the object; no name when none could be started.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        std::string args[] = {"Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "640x480x24"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const bool started = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        std::string number;
-        char digit = 0;
-        pollfd entry{fds[0], POLLIN, 0};
-        while (started && ::poll(&entry, 1, 10'000) > 0 && ::read(fds[0], &digit, 1) == 1 && digit != '\n') number += digit;
-        ::close(fds[0]);
-        if (!started) pid_ = 0;
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~XServer() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string name_;
-};
 
 // Each wake a thread posts ends the loop's wait, on a real X display whose connection a GL
 // thread shares (it swaps frames all the while and posts, as the render thread posts its frame
@@ -77,7 +35,7 @@ private:
 // client under load saw one go unheard until the wait's deadline.
 TEST(DisplayWait, EveryWakeEndsTheWaitWhileAGlThreadSharesTheDisplay) {
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "the process already runs a video driver";
-    XServer server;
+    velmar::test_support::VirtualDisplay server("640x480x24");
     if (server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
     const velmar::test_support::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
     const velmar::test_support::ScopedEnv display("DISPLAY", server.name());
