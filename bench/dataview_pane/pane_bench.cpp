@@ -27,6 +27,12 @@ platform::FontSystem& fonts() {
     return system;
 }
 
+// Bytes the heap has handed out, large blocks mapped on their own included.
+std::size_t heap_in_use() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 // `leaves` rows under 50 funds x 100 strategies.
 dataview::SharedViewData make_answer(std::int64_t leaves) {
     dataview::TreeAnswer answer;
@@ -79,8 +85,9 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     const table::TablePalette palette = table::table_palette_for_theme(theme);
     const ui_icons::IconSet icons = ui_icons::IconSet::build();
-    double build_ms = 0.0, frame_ms = 0.0, first_ms = -1.0;
+    double build_ms = 0.0, frame_ms = 0.0, first_ms = -1.0, held_mb = 0.0;
     for (auto _ : state) {
+        const std::size_t heap_before = heap_in_use();
         const auto started = std::chrono::steady_clock::now();
         dataview::BuildInputs inputs;
         inputs.answer = snapshot.answer_data;
@@ -103,6 +110,9 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
         pane.draw_table(table, theme);
         const auto painted_at = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(records);
+        // What the built view and the pane hold once the frame is painted: the table's arena and
+        // cells are most of it.
+        held_mb = static_cast<double>(heap_in_use() - heap_before) / (1024.0 * 1024.0);
 
         build_ms += std::chrono::duration<double, std::milli>(built_at - started).count();
         frame_ms += std::chrono::duration<double, std::milli>(painted_at - built_at).count();
@@ -116,6 +126,7 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
     state.counters["build_ms"] = build_ms / static_cast<double>(state.iterations());
     state.counters["adopt_and_frame_ms"] = frame_ms / static_cast<double>(state.iterations());
     state.counters["first_ms"] = first_ms;
+    state.counters["held_mb"] = held_mb;
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnswerToFirstFrame)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include <fmt/format.h>
 
@@ -69,6 +70,57 @@ std::weak_ordering compare_numbers(const TableValue& a, const TableValue& b) {
 }
 
 }  // namespace
+
+TableValue::TableValue(const TableValue& other) : size_(other.size_), kind_(other.kind_) {
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    if (other.holds_block()) {
+        char* block = text(other.as_text()).take_block();
+        std::memcpy(bytes_, &block, sizeof block);
+    }
+}
+
+TableValue& TableValue::operator=(const TableValue& other) {
+    if (this != &other) *this = TableValue(other);
+    return *this;
+}
+
+TableValue& TableValue::operator=(TableValue&& other) noexcept {
+    if (this == &other) return *this;
+    if (holds_block()) release();
+    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+    size_ = other.size_;
+    kind_ = other.kind_;
+    other.kind_ = Kind::kEmpty;
+    return *this;
+}
+
+TableValue TableValue::text(std::string_view text) {
+    TableValue out{Kind::kText, 0};
+    if (text.size() <= kInlineText) {
+        if (!text.empty()) std::memcpy(out.bytes_, text.data(), text.size());
+        out.size_ = static_cast<std::uint8_t>(text.size());
+        return out;
+    }
+    const std::size_t size = text.size();
+    char* block = std::allocator<char>{}.allocate(sizeof size + size);
+    std::memcpy(block, &size, sizeof size);
+    std::memcpy(block + sizeof size, text.data(), size);
+    std::memcpy(out.bytes_, &block, sizeof block);
+    out.size_ = kInBlock;
+    return out;
+}
+
+char* TableValue::take_block() noexcept {
+    kind_ = Kind::kEmpty;
+    return block();
+}
+
+void TableValue::release() noexcept {
+    char* block = this->block();
+    std::size_t size = 0;
+    std::memcpy(&size, block, sizeof size);
+    std::allocator<char>{}.deallocate(block, sizeof size + size);
+}
 
 TableValue TableValue::to_key() const {
     if (kind() == Kind::kNotAvailable) return TableValue{};

@@ -5,36 +5,57 @@
 //   TableValue price = TableValue::real(3.0);
 //   table_value_text(price);                               // "3"
 //   cell_number_text(price, parse_number_format("DP2"));   // "3.00"
+#include <bit>
 #include <compare>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 
 namespace velmar::table {
 
+// Sixteen bytes: the kind, and a number, a text of up to 14 bytes held inline, or the address of
+// an owned block holding a longer text. A table of a million groups keeps several cells a group,
+// so the cell's size is most of the table's memory.
 class TableValue {
 public:
     // Codes as the table stores them.
     enum class Kind : std::uint8_t { kEmpty = 0, kText, kInt, kFloat, kBool, kNotAvailable };
 
-    TableValue() = default;  // Empty
-    static TableValue empty() { return TableValue{}; }
-    static TableValue text(std::string text) { return TableValue{Payload{std::in_place_index<1>, std::move(text)}}; }
-    static TableValue integer(std::int64_t value) { return TableValue{Payload{std::in_place_index<2>, value}}; }
-    static TableValue real(double value) { return TableValue{Payload{std::in_place_index<3>, value}}; }
-    static TableValue boolean(bool value) { return TableValue{Payload{std::in_place_index<4>, value}}; }
-    // A total that cannot be computed; shown as "n/a".
-    static TableValue not_available() { return TableValue{Payload{std::in_place_index<5>, NotAvailableTag{}}}; }
+    TableValue() noexcept = default;  // Empty
+    TableValue(const TableValue& other);
+    TableValue(TableValue&& other) noexcept : size_(other.size_), kind_(other.kind_) {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        other.kind_ = Kind::kEmpty;
+    }
+    TableValue& operator=(const TableValue& other);
+    TableValue& operator=(TableValue&& other) noexcept;
+    ~TableValue() {
+        if (holds_block()) release();
+    }
 
-    Kind kind() const noexcept { return static_cast<Kind>(payload_.index()); }
-    bool is_number() const noexcept { return kind() == Kind::kInt || kind() == Kind::kFloat; }
-    const std::string& as_text() const { return std::get<1>(payload_); }
-    std::int64_t as_int() const { return std::get<2>(payload_); }
-    double as_float() const { return std::get<3>(payload_); }
-    bool as_bool() const { return std::get<4>(payload_); }
+    static TableValue empty() { return TableValue{}; }
+    static TableValue text(std::string_view text);
+    static TableValue integer(std::int64_t value) { return TableValue{Kind::kInt, std::bit_cast<std::uint64_t>(value)}; }
+    static TableValue real(double value) { return TableValue{Kind::kFloat, std::bit_cast<std::uint64_t>(value)}; }
+    static TableValue boolean(bool value) { return TableValue{Kind::kBool, value ? 1u : 0u}; }
+    // A total that cannot be computed; shown as "n/a".
+    static TableValue not_available() { return TableValue{Kind::kNotAvailable, 0}; }
+
+    Kind kind() const noexcept { return kind_; }
+    bool is_number() const noexcept { return kind_ == Kind::kInt || kind_ == Kind::kFloat; }
+    // The accessors expect the matching kind.
+    std::string_view as_text() const {
+        if (!holds_block()) return {bytes_, size_};
+        const char* block = this->block();
+        std::size_t size = 0;
+        std::memcpy(&size, block, sizeof size);
+        return {block + sizeof size, size};
+    }
+    std::int64_t as_int() const { return std::bit_cast<std::int64_t>(word()); }
+    double as_float() const { return std::bit_cast<double>(word()); }
+    bool as_bool() const { return word() != 0; }
 
     // The group index's form of a grouping value: Empty and NotAvailable meet as Empty.
     TableValue to_key() const;
@@ -44,15 +65,34 @@ public:
     // True when the value's cell text is exactly `text`; numbers are compared without allocating.
     bool equals_text(std::string_view text) const;
 
-    // Same variant and same content; floats by bit pattern (so NaN keys meet and 0 and -0 differ).
+    // Same kind and same content; floats by bit pattern (so NaN keys meet and 0 and -0 differ).
     friend bool operator==(const TableValue& a, const TableValue& b);
 
 private:
-    struct NotAvailableTag {};
-    using Payload = std::variant<std::monostate, std::string, std::int64_t, double, bool, NotAvailableTag>;
-    explicit TableValue(Payload payload) : payload_(std::move(payload)) {}
-    Payload payload_;
+    static constexpr std::size_t kInlineText = 14;
+    static constexpr std::uint8_t kInBlock = 0xFF;  // size_ of a text kept in a block
+    TableValue(Kind kind, std::uint64_t word) noexcept : kind_(kind) { std::memcpy(bytes_, &word, sizeof word); }
+    bool holds_block() const noexcept { return kind_ == Kind::kText && size_ == kInBlock; }
+    std::uint64_t word() const noexcept {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes_, sizeof word);
+        return word;
+    }
+    // A long text's block: its size (a std::size_t), then its bytes.
+    char* block() const noexcept {
+        char* block = nullptr;
+        std::memcpy(&block, bytes_, sizeof block);
+        return block;
+    }
+    char* take_block() noexcept;  // leaves the value Empty and the block unowned
+    void release() noexcept;
+
+    // A number's or a boolean's bits, an inline text, or a block's address.
+    alignas(8) char bytes_[kInlineText] = {};
+    std::uint8_t size_ = 0;  // an inline text's length
+    Kind kind_ = Kind::kEmpty;
 };
+static_assert(sizeof(TableValue) == 16);
 
 // Hash matching operator==, for maps keyed by grouping values.
 std::size_t hash_value(const TableValue& value) noexcept;

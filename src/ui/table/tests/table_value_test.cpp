@@ -124,5 +124,39 @@ TEST(TableValueKey, EmptyAndNotAvailableMeet) {
     EXPECT_EQ(TableValue::real(kNaN), TableValue::real(kNaN));  // keys compare by bits
 }
 
+// Short texts sit in the value and longer ones in a block of their own: both must keep their
+// bytes through copies, moves and assignments over either form.
+TEST(TableValueText, KeepsItsBytesEitherSideOfTheInlineSize) {
+    const std::string kTexts[] = {"", "a", std::string("14 bytes\0 here", 14), "fifteen bytes!!",
+                                  std::string(1000, 'x'), "Instrument 199"};
+    for (const std::string& text : kTexts) {
+        SCOPED_TRACE(text.size());
+        const TableValue value = TableValue::text(text);
+        EXPECT_EQ(value.as_text(), text);
+        TableValue copy = value;
+        EXPECT_EQ(copy, value);
+        EXPECT_EQ(hash_value(copy), hash_value(value));
+        TableValue moved = std::move(copy);
+        EXPECT_EQ(moved.as_text(), text);
+        for (const std::string& other : kTexts) {
+            TableValue target = TableValue::text(other);
+            target = value;
+            EXPECT_EQ(target.as_text(), text);
+            target = TableValue::text(other);
+            EXPECT_EQ(target.as_text(), other);
+            target = TableValue::real(1.5);
+            EXPECT_EQ(target.as_float(), 1.5);
+        }
+        moved = moved;
+        EXPECT_EQ(moved.as_text(), text);
+    }
+    std::vector<TableValue> grown;
+    for (int at = 0; at < 100; ++at) grown.push_back(TableValue::text(std::string(at, 'a' + at % 26)));
+    for (int at = 0; at < 100; ++at) EXPECT_EQ(grown[at].as_text(), std::string(at, 'a' + at % 26));
+    EXPECT_NE(TableValue::text("fifteen bytes!!"), TableValue::text("fifteen bytes!?"));
+    EXPECT_EQ(TableValue::compare(TableValue::text("fifteen bytes!!"), TableValue::text("fifteen bytes!")),
+              std::weak_ordering::greater);
+}
+
 }  // namespace
 }  // namespace velmar::table
