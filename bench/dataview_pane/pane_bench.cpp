@@ -110,9 +110,9 @@ void BM_AnswerToFirstFrame(benchmark::State& state) {
         pane.draw_table(table, theme);
         const auto painted_at = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(records);
-        // What the built view and the pane hold once the frame is painted: the table's arena and
-        // cells are most of it.
-        held_mb = static_cast<double>(heap_in_use() - heap_before) / (1024.0 * 1024.0);
+        // What the built view and the pane hold once the first frame is painted: the table's
+        // arena and cells are most of it. Later builds reuse the arrays the first one let go.
+        if (first_ms < 0) held_mb = static_cast<double>(heap_in_use() - heap_before) / (1024.0 * 1024.0);
 
         build_ms += std::chrono::duration<double, std::milli>(built_at - started).count();
         frame_ms += std::chrono::duration<double, std::milli>(painted_at - built_at).count();

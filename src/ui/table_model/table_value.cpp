@@ -71,27 +71,9 @@ std::weak_ordering compare_numbers(const TableValue& a, const TableValue& b) {
 
 }  // namespace
 
-TableValue::TableValue(const TableValue& other) : size_(other.size_), kind_(other.kind_) {
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    if (other.holds_block()) {
-        char* block = text(other.as_text()).take_block();
-        std::memcpy(bytes_, &block, sizeof block);
-    }
-}
-
-TableValue& TableValue::operator=(const TableValue& other) {
-    if (this != &other) *this = TableValue(other);
-    return *this;
-}
-
-TableValue& TableValue::operator=(TableValue&& other) noexcept {
-    if (this == &other) return *this;
-    if (holds_block()) release();
-    std::memcpy(bytes_, other.bytes_, sizeof bytes_);
-    size_ = other.size_;
-    kind_ = other.kind_;
-    other.kind_ = Kind::kEmpty;
-    return *this;
+void TableValue::copy_block() {
+    char* block = text(as_text()).take_block();
+    std::memcpy(bytes_, &block, sizeof block);
 }
 
 TableValue TableValue::text(std::string_view text) {

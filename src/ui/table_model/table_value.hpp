@@ -24,13 +24,27 @@ public:
     enum class Kind : std::uint8_t { kEmpty = 0, kText, kInt, kFloat, kBool, kNotAvailable };
 
     TableValue() noexcept = default;  // Empty
-    TableValue(const TableValue& other);
+    TableValue(const TableValue& other) : size_(other.size_), kind_(other.kind_) {
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        if (holds_block()) copy_block();
+    }
     TableValue(TableValue&& other) noexcept : size_(other.size_), kind_(other.kind_) {
         std::memcpy(bytes_, other.bytes_, sizeof bytes_);
         other.kind_ = Kind::kEmpty;
     }
-    TableValue& operator=(const TableValue& other);
-    TableValue& operator=(TableValue&& other) noexcept;
+    TableValue& operator=(const TableValue& other) {
+        if (this != &other) *this = TableValue(other);
+        return *this;
+    }
+    TableValue& operator=(TableValue&& other) noexcept {
+        if (this == &other) return *this;
+        if (holds_block()) release();
+        std::memcpy(bytes_, other.bytes_, sizeof bytes_);
+        size_ = other.size_;
+        kind_ = other.kind_;
+        other.kind_ = Kind::kEmpty;
+        return *this;
+    }
     ~TableValue() {
         if (holds_block()) release();
     }
@@ -85,6 +99,7 @@ private:
         return block;
     }
     char* take_block() noexcept;  // leaves the value Empty and the block unowned
+    void copy_block();            // replaces the address copied from another value by a copy
     void release() noexcept;
 
     // A number's or a boolean's bits, an inline text, or a block's address.

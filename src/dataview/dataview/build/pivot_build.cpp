@@ -16,7 +16,7 @@ using Placements = std::vector<std::pair<std::string, std::size_t>>;
 
 TableValue pivot_table_value(const CellView& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
-    return TableValue::text(std::string(std::get<std::string_view>(value)));
+    return TableValue::text(std::get<std::string_view>(value));
 }
 
 // Key text -> pivot path index; a path already known (equal parts) is reused.
@@ -84,7 +84,7 @@ struct Adoption {
 
     void rows(NodeId parent, RowRange nodes) {
         for (const RowRef node : nodes) {
-            const TableValue key = TableValue::text(std::string(node.label()));
+            const TableValue key = TableValue::text(node.label());
             const NodeId group = data.tree.insert_group_path(parent, std::span<const TableValue>(&key, 1));
             cells(group, node);
             rows(group, node.children());

@@ -28,7 +28,7 @@ TableValue table_value_of(const CellValue& value) {
 }
 TableValue table_value_of(const CellView& value) {
     if (const double* number = std::get_if<double>(&value)) return TableValue::real(*number);
-    return TableValue::text(std::string(std::get<std::string_view>(value)));
+    return TableValue::text(std::get<std::string_view>(value));
 }
 
 using Placements = std::vector<std::pair<std::string, std::size_t>>;
@@ -120,7 +120,7 @@ public:
         if (nodes.empty()) return;
         if (!fresh) {
             for (const RowRef node : nodes) {
-                const TableValue key = TableValue::text(std::string(node.label()));
+                const TableValue key = TableValue::text(node.label());
                 const NodeId child = tree_.insert_group_path(parent, std::span<const TableValue>(&key, 1));
                 stored_.set_cells(tree_, child, node.cells());
                 adopt(child, node.children(), false, depth + 1);
@@ -137,7 +137,7 @@ public:
             const RowRef node = nodes[at];
             const bool repeated = first[at] != at;
             const NodeId child =
-                repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(std::string(node.label())));
+                repeated ? made[first[at]] : tree_.append_group(parent, TableValue::text(node.label()));
             made[at] = child;
             stored_.set_cells(tree_, child, node.cells());
             adopt(child, node.children(), !repeated, depth + 1);
