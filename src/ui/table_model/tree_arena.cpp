@@ -692,6 +692,12 @@ void TreeArena::set_group_cell(NodeId group, std::size_t column, TableValue valu
     cells_of(nodes_[group].payload)[column] = std::move(value);
 }
 
+std::span<TableValue> TreeArena::writable_group_cells(NodeId group, std::size_t width) {
+    if (!at(group).group) broken_rule("only groups have cells");
+    if (width > cell_width_) widen_cells(std::max(width, column_count()));
+    return {cells_of(nodes_[group].payload), cell_width_};
+}
+
 TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node) const {
     const Node& entry = at(node);
     if (!entry.group) return {};

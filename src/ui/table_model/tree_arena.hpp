@@ -118,6 +118,9 @@ public:
     TableValue extent_cell(std::size_t column, bool minimum, NodeId node) const;
     // Writes one group cell (a total filled from elsewhere), growing the cell list with Empty.
     void set_group_cell(NodeId group, std::size_t column, TableValue value);
+    // A group's cells to write in place, at least `width` of them (grown with Empty), for a
+    // build that fills several cells of each of many groups.
+    std::span<TableValue> writable_group_cells(NodeId group, std::size_t width);
     void add_child_extent(ChildExtent extent);
     std::span<const ChildExtent> child_extents() const { return extents_; }
     // Every group's cells from its data rows, then the child extents.

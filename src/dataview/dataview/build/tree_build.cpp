@@ -47,13 +47,14 @@ void set_cells_from_answer(AnswerTree& tree, NodeId node, const Cells& cells, co
     if (sorted.empty()) return;
     std::size_t last = 0;
     for (const auto& placement : sorted) last = std::max(last, placement.second);
-    tree.set_group_cell(node, last, TableValue::empty());
+    const std::span<TableValue> row = tree.writable_group_cells(node, last + 1);
+    row[last] = TableValue::empty();
     auto cell = cells.begin();
     for (const auto& [id, position] : sorted) {
         int order = -1;  // one three-way comparison a step, not a "<" and then an "=="
         while (cell != cells.end() && (order = std::string_view(cell->first).compare(id)) < 0) ++cell;
         if (cell == cells.end()) break;
-        if (order == 0) tree.set_group_cell(node, position, table_value_of(cell->second));
+        if (order == 0) row[position] = table_value_of(cell->second);
     }
 }
 
@@ -67,12 +68,13 @@ public:
 
     void set_cells(AnswerTree& tree, NodeId node, CellsRef cells) {
         if (sorted_.empty()) return;
-        tree.set_group_cell(node, last_, TableValue::empty());
+        const std::span<TableValue> row = tree.writable_group_cells(node, last_ + 1);
+        row[last_] = TableValue::empty();
         for (auto cell = cells.begin(); cell != cells.end(); ++cell) {
             const Found& found = find(cell);
             if (found.begin == found.end) continue;
             const TableValue value = table_value_of((*cell).second);
-            for (std::size_t at = found.begin; at < found.end; ++at) tree.set_group_cell(node, sorted_[at].second, value);
+            for (std::size_t at = found.begin; at < found.end; ++at) row[sorted_[at].second] = value;
         }
     }
 
