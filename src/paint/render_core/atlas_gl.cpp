@@ -73,6 +73,16 @@ private:
         glBindTexture(GL_TEXTURE_2D, id);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kAtlasLevels - 1);
+        // Passes that bind no sampler object read the texture's own state. GL's default minifying
+        // filter is nearest within a level: a sample on a texel border then picks its texel by the
+        // rounding of the uv, which depends on where the glyph sits in the atlas. Linear filtering
+        // within and between levels keeps a glyph's look independent of its place; every level
+        // keeps at least one texel of empty border around a glyph, so no tap reaches a neighbour.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, static_cast<float>(kAtlasLevels - 1));
         if (kind_ == AtlasKind::kMask) {
             // Sampled as white with the mask as alpha, so the quad shader tints it by its colour.
             const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};

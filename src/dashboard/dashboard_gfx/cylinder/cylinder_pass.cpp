@@ -73,20 +73,6 @@ std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::v
     return order;
 }
 
-dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
-                               float aspect) {
-    if (focus <= 0.0f) return orbit;
-    constexpr float kTwoPi = 6.28318530717958647692f;
-    const float theta = std::atan2(panel.position.x, panel.position.z);
-    float yaw = -theta;
-    // The same facing, the fewest turns away from where the orbit stands.
-    yaw += kTwoPi * std::round((orbit.yaw - yaw) / kTwoPi);
-    const float axis = std::hypot(panel.position.x, panel.position.z);
-    const float distance = axis + fill_distance(aspect);
-    const auto mix = [focus](float a, float b) { return a + (b - a) * focus; };
-    return dashboard::CameraRig{mix(orbit.distance, distance), mix(orbit.yaw, yaw), mix(orbit.pitch, 0.0f)};
-}
-
 struct CylinderPass::PanelGpu {
     PanelDirect layer;
     PanelDirect caption;  // the band's bar and title, when the scene carries them
@@ -160,11 +146,15 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
     UniBuffer vignette("vignette uni");
     {
-        const float vig[8] = {1.0f, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
+        // The backdrop gives way as a zoom brings a panel in to fill the view.
+        const dashboard::SelMotion& zoom = scene.motion.sel;
+        const float strength =
+            zoom.present() ? 1.0f - std::clamp(dashboard::scene_blend_value(zoom.blend, t_ms), 0.0f, 1.0f) : 1.0f;
+        const float vig[8] = {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
                               colours.stage[0], colours.stage[1], colours.stage[2], 0.0f};
         glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
         glBufferData(GL_UNIFORM_BUFFER, sizeof(vig), vig, GL_STREAM_DRAW);
-        if (!stage.ab_skips.novignette) stage.draw_vignette(vignette.id());
+        if (!stage.ab_skips.novignette && strength > 0.001f) stage.draw_vignette(vignette.id());
     }
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
@@ -223,39 +213,45 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     std::vector<dashboard::Pose> poses(scene.panels.size());
     for (std::size_t index = 0; index < scene.panels.size(); ++index)
         poses[index] = dashboard::panel_pose_at(scene.motion, index, t_ms);
-    // The selection draws the camera toward its panel; a flip turns it from the panel it leaves.
+    // The camera stays on its orbit. A selected panel flies to it and lands flat, filling the
+    // view, while the rest recede; while the docked view switches dashboards the panel it leaves
+    // stands landed just in front of the one it lands on and fades.
     float focus = 0.0f;
     std::optional<std::size_t> focused, leaving;
-    dashboard::CameraRig rig = dashboard::camera_rig_at(scene.motion, t_ms);
+    float handing = 0.0f;  // the switch's progress: the leaving panel's fade
+    const dashboard::CameraRig rig = dashboard::camera_rig_at(scene.motion, t_ms);
     const dashboard::SelMotion& sel = scene.motion.sel;
     if (sel.present() && sel.sel_panel < poses.size()) {
         focused = static_cast<std::size_t>(sel.sel_panel);
         focus = std::clamp(dashboard::scene_blend_value(sel.blend, t_ms), 0.0f, 1.0f);
-        const float aspect = content.w / std::max(content.h, 1.0f);
-        dashboard::CameraRig toward = focus_rig(rig, poses[*focused], focus, aspect);
-        const dashboard::FlipMotion& flip = scene.motion.flip;
-        if (flip.present()) {
-            const auto from = std::find_if(scene.panels.begin(), scene.panels.end(),
-                                           [&](const dashboard::ScenePanel& panel) { return panel.id == flip.from_panel; });
-            if (from != scene.panels.end()) {
-                const auto index = static_cast<std::size_t>(from - scene.panels.begin());
-                leaving = index;
-                const dashboard::CameraRig from_rig = focus_rig(rig, poses[index], focus, aspect);
-                const float along = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
-                // Turn from the panel it leaves toward the one it lands on, by the short way round.
-                const dashboard::CameraRig landing = focus_rig(from_rig, poses[*focused], 1.0f, aspect);
-                toward.yaw = from_rig.yaw + (landing.yaw - from_rig.yaw) * along;
-                toward.distance = from_rig.distance + (landing.distance - from_rig.distance) * along;
-            }
+    }
+    if (const dashboard::FlipMotion& flip = scene.motion.flip; flip.present()) {
+        const auto from = std::find_if(scene.panels.begin(), scene.panels.end(),
+                                       [&](const dashboard::ScenePanel& panel) { return panel.id == flip.from_panel; });
+        if (from != scene.panels.end() && static_cast<std::size_t>(from - scene.panels.begin()) != focused) {
+            leaving = static_cast<std::size_t>(from - scene.panels.begin());
+            handing = std::clamp(dashboard::scene_blend_value(flip.blend, t_ms), 0.0f, 1.0f);
         }
-        rig = toward;
     }
     const dashboard::Camera camera = dashboard::camera_from_rig(rig, content.x, content.y, content.w, content.h);
     const dashboard::Mat4 view_projection = camera.projection * camera.view;
     const float radius = std::max(dashboard::cylinder_radius_at(scene.motion, t_ms), 0.05f);
     const float curve = std::clamp(dashboard::scene_blend_value(scene.motion.curve, t_ms), 0.0f, 1.0f) *
                         dashboard::curve_scale_at(scene.motion, t_ms);
-    const float distance = rig.distance;
+    const float aspect = content.w / std::max(content.h, 1.0f);
+    // Each panel's share of the flight (0 at rest) and its scale; a landed panel of the direct
+    // path sits on whole pixels.
+    std::vector<float> along(poses.size(), 0.0f), flight_scale(poses.size(), 1.0f);
+    for (std::size_t index = 0; index < poses.size(); ++index) {
+        if (leaving == index) along[index] = 1.0f;
+        else if (focused == index) along[index] = focus;
+        if (along[index] <= 0.0f) continue;
+        PanelFlight flight = flight_pose(poses[index], camera, along[index], leaving == index ? 0.005f : 0.0f, aspect);
+        if (along[index] >= 0.999999f && !picture_path)
+            flight.pose.position = snap_landing(flight, camera, content, geometry.body_height, scale);
+        poses[index] = flight.pose;
+        flight_scale[index] = flight.scale;
+    }
     const bool light = light_stage(colours.stage);
 
     StageAtlas glyphs(stage);
@@ -270,10 +266,9 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     }
     // Each panel's uniforms and direct caches first; the drawing follows in the pass's order.
     const std::vector<std::size_t> order = back_to_front(camera.view, poses);
-    const float on_screen = screen_scale(geometry.units_per_px, distance, content.h, 1.0f);
-    EncodeParams params;
-    params.exact = false;
-    params.scale = on_screen * scale;
+    const float on_screen = screen_scale(geometry.units_per_px, rig.distance, content.h, 1.0f);
+    // A landed panel's glyphs sit on the screen's pixels from the stage's whole-pixel origin.
+    const float origin_x = std::round(content.x * scale) / scale, origin_y = std::round(content.y * scale) / scale;
     std::uint64_t rebuilds = 0;
     std::vector<PanelGpu*> drawn(scene.panels.size(), nullptr);
     // Nearest first, so the frame's rebuilds go to the panels in front.
@@ -296,18 +291,39 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
 
         PanelLook panel_look;
         panel_look.radius = radius;
-        // The selected panel straightens as the camera arrives, so it lands flat; a flip keeps
-        // the panel it leaves straight too.
-        panel_look.curve = focused == index || leaving == index ? curve * (1.0f - focus) : curve;
-        panel_look.presence = presence_at(panel.presence, t_ms);
-        panel_look.dim = gpu->facing ? 0.0f : 0.35f;
+        // A flying panel straightens as it comes, so it lands flat; the rest recede as the zoom
+        // runs, and one turned away shows its plain back a little toward the stage tone.
+        const bool flying = along[index] > 0.0f;
+        panel_look.curve = curve * (1.0f - along[index]);
+        panel_look.presence = presence_at(panel.presence, t_ms) * (leaving == index ? 1.0f - handing : 1.0f);
+        panel_look.dim = flying ? 0.0f : gpu->facing ? focus : std::max(focus, 0.35f);
+        panel_look.decoration = leaving == index ? 0.0f : focused == index ? 1.0f - focus : 1.0f;
         panel_look.stage_colour = colours.stage;
         // A panel's back is the band's card tone: the ring's far side stays quiet behind the front.
         panel_look.ground = gpu->record ? gpu->record->background : colours.card;
         panel_look.card = colours.card;
         panel_look.dock_ground = panel_look.ground;
-        gpu->opaque = panel_look.presence >= 1.0f;
-        const dashboard::Mat4 model = pose_model(poses[index]);
+        gpu->opaque = panel_look.presence >= 1.0f && !(leaving && (leaving == index || focused == index));
+        dashboard::Mat4 model = pose_model(poses[index]);
+        for (std::size_t cell = 0; cell < 12; ++cell) model.m[cell] *= flight_scale[index];
+        const dashboard::Vec3 to_eye{camera.eye.x - at.x, camera.eye.y - at.y, camera.eye.z - at.z};
+        const float q = screen_scale(geometry.units_per_px,
+                                     std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z),
+                                     content.h, flight_scale[index]);
+        // Ladder glyphs at the panel's screen scale; a flying panel warms its exact glyphs, and
+        // once it has landed flat one to one it draws them.
+        EncodeParams params;
+        params.exact = false;
+        params.scale = q * scale;
+        if (flying && std::fabs(panel_look.curve) < 0.0001f && std::fabs(q - 1.0f) <= 0.01f) {
+            params.exact = true;
+            params.origin_x = origin_x, params.origin_y = origin_y;
+            params.scale = scale;
+        } else if (flying) {
+            params.warm = true;
+            params.warm_offset_x = origin_x, params.warm_offset_y = origin_y;
+            params.warm_scale = scale;
+        }
         const Box record_size{0, 0, record ? record->content_width : content.w, record ? record->content_height : content.h};
         RasterSampling sampling;
         if (picture && gpu->picture && gpu->picture->holds_picture()) {
@@ -316,19 +332,19 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             sampling = raster_sampling(set.width(), set.height(), set.content_scale(), scale,
                                        std::max(record_size.w, 1.0f), std::max(record_size.h, 1.0f));
         }
-        Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, on_screen, scale, record_size);
+        Uni body = body_uniform(view_projection * model, geometry, panel_look, sampling, q, scale, record_size);
         // A raster's first content row is the texture's last: the body reads its rows downward
         // from there, however much of the texture the record filled.
         if (picture) body.uv_rect[1] = 1.0f, body.uv_rect[2] = -sampling.v_scale;
         std::copy(colours.border.begin(), colours.border.end(), body.border);
         gpu->body.write(body);
-        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, on_screen, scale);
+        Uni band = band_uniform(view_projection * band_model(model, geometry), geometry, panel_look, q, scale);
         std::copy(colours.border.begin(), colours.border.end(), band.border);
         gpu->band.write(band);
         gpu->hover = std::clamp(dashboard::approach_value(panel.pill_b, t_ms), 0.0f, 1.0f);
         if (gpu->hover > 0.003f && gpu->facing)
-            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, on_screen, gpu->hover,
-                                         focused == index ? focus : 0.0f, light, colours.halo));
+            gpu->halo.write(halo_uniform(view_projection, model, geometry, panel_look, q, gpu->hover, focus, light,
+                                         colours.halo));
 
         if (gpu->record && picture) {
             ++report.drawn;
@@ -397,7 +413,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             pill.stage_colour = colours.stage;
             pill.halo = colours.halo;
             const PillUniforms uniforms = pill_uniforms(view_projection, pill, scale);
-            EncodeParams at_label = params;
+            EncodeParams at_label;
+            at_label.exact = false;
             at_label.scale = pill.layout.content_scale * scale;
             const auto prepare = [&](PanelDirect& layer, UniBuffer& uniform, const Uni& values,
                                      const dashboard::RasterHandle& raster) {

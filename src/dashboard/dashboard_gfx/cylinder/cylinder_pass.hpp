@@ -62,11 +62,6 @@ dashboard::Mat4 pose_model(const dashboard::Pose& pose);
 // Panel indices from the farthest to the nearest, by the depth of each centre in view space.
 std::vector<std::size_t> back_to_front(const dashboard::Mat4& view, const std::vector<dashboard::Pose>& poses);
 
-// The orbit camera drawn toward the selected panel: at `focus` 1 the panel faces the camera
-// square on and fills the stage's width; the yaw turns the short way round.
-dashboard::CameraRig focus_rig(const dashboard::CameraRig& orbit, const dashboard::Pose& panel, float focus,
-                               float aspect);
-
 struct CylinderReport {
     std::size_t drawn = 0;       // panels with a record
     std::size_t encoded = 0;     // panels whose layer was encoded this frame

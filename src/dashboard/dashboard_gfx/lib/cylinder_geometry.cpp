@@ -166,6 +166,45 @@ Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4&
     return uni;
 }
 
+PanelFlight flight_pose(const dashboard::Pose& rest, const dashboard::Camera& camera, float along, float nudge,
+                        float aspect) {
+    const float fill = fill_distance(aspect);
+    const float scale = (fill - nudge) / std::max(fill, 0.000001f);
+    const dashboard::Vec3 backward = dashboard::rotate(camera.orientation, {0.0f, 0.0f, 1.0f});
+    const dashboard::Vec3 landing{camera.eye.x - backward.x * (fill - nudge), camera.eye.y - backward.y * (fill - nudge),
+                                  camera.eye.z - backward.z * (fill - nudge)};
+    const dashboard::PoseTransition flight{.kind = dashboard::PoseTransition::kMoving,
+                                           .from = rest,
+                                           .to = dashboard::Pose{camera.orientation, landing}};
+    return PanelFlight{dashboard::pose_transition_at(flight, std::clamp(along, 0.0f, 1.0f)), scale};
+}
+
+dashboard::Vec3 snap_landing(const PanelFlight& flight, const dashboard::Camera& camera, const Box& view,
+                             float body_height, float display_scale) {
+    const dashboard::Pose& pose = flight.pose;
+    const dashboard::Vec3 right = dashboard::rotate(pose.rotation, {1.0f, 0.0f, 0.0f});
+    const dashboard::Vec3 up = dashboard::rotate(pose.rotation, {0.0f, 1.0f, 0.0f});
+    const float k = flight.scale;
+    const dashboard::Vec3 corner{pose.position.x + (-right.x * 0.8f + up.x * body_height / 2.0f) * k,
+                                 pose.position.y + (-right.y * 0.8f + up.y * body_height / 2.0f) * k,
+                                 pose.position.z + (-right.z * 0.8f + up.z * body_height / 2.0f) * k};
+    const dashboard::Mat4 vp = camera.projection * camera.view;
+    float clip[4];
+    for (int row = 0; row < 4; ++row)
+        clip[row] = vp.at(row, 0) * corner.x + vp.at(row, 1) * corner.y + vp.at(row, 2) * corner.z + vp.at(row, 3);
+    if (!(clip[3] > 0.0f)) return pose.position;
+    const float px = (clip[0] / clip[3] + 1.0f) / 2.0f * view.w * display_scale;
+    const float py = (1.0f - clip[1] / clip[3]) / 2.0f * view.h * display_scale;
+    const float dx = std::round(px) - px, dy = std::round(py) - py;
+    const dashboard::Vec3 to_eye{camera.eye.x - pose.position.x, camera.eye.y - pose.position.y,
+                                 camera.eye.z - pose.position.z};
+    const float distance = std::max(std::sqrt(to_eye.x * to_eye.x + to_eye.y * to_eye.y + to_eye.z * to_eye.z), 0.01f);
+    const float per_px = distance * 2.0f * kTanHalfFov / (display_scale * std::max(view.h, 1.0f));
+    // Screen y grows downward: a corner below its pixel row moves up the panel's own axis.
+    return {pose.position.x + (right.x * dx - up.x * dy) * per_px, pose.position.y + (right.y * dx - up.y * dy) * per_px,
+            pose.position.z + (right.z * dx - up.z * dy) * per_px};
+}
+
 PillUniforms pill_uniforms(const dashboard::Mat4& view_projection, const PillInputs& in, float display_scale) {
     PillUniforms out;
     const dashboard::DecorationLayout& layout = in.layout;

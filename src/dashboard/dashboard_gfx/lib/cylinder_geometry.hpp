@@ -88,6 +88,22 @@ Uni halo_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& 
 Uni ghost_uniform(const dashboard::Mat4& view_projection, const dashboard::Mat4& model, const StageGeometry& geometry,
                   const PanelLook& look, const RasterSampling& sampling, float screen_scale, float display_scale,
                   const std::array<float, 3>& border);
+// A panel flying to the camera (the zoom toward a selected panel, or the panel a switch of
+// the docked view leaves): at `along` 1 it faces the camera square on at the distance where it
+// fills the view of `aspect`, `nudge` world units nearer and scaled down by as much, so it still
+// fills it exactly; between, it turns the short way and moves in a straight line.
+struct PanelFlight {
+    dashboard::Pose pose;
+    float scale = 1.0f;
+};
+PanelFlight flight_pose(const dashboard::Pose& rest, const dashboard::Camera& camera, float along, float nudge,
+                        float aspect);
+// A landed panel moved so the top-left corner of its body (`body_height` world units tall)
+// falls on a whole physical pixel of the view (`view` in logical px, `display_scale` physical
+// px each): its content then meets the screen's pixels one to one.
+dashboard::Vec3 snap_landing(const PanelFlight& flight, const dashboard::Camera& camera, const Box& view,
+                             float body_height, float display_scale);
+
 // The pill over a panel on the ring, from the viewer's decoration layout: the plate and the
 // title (billboards that never bend, the title fading to `alpha_floor` on the ring unless hovered),
 // the outline round the plate lit by the hover, and the close cell shown while hovered (it

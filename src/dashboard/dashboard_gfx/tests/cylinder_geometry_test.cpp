@@ -1,5 +1,5 @@
 // The cylinder pass's arithmetic: stage geometry, the fill distance, raster sampling, the
-// approach easing, the body and band uniforms and a panel's pill.
+// approach easing, the body and band uniforms, a panel's flight to the camera and its pill.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +95,47 @@ TEST(PanelUniforms, BodyAndBandShareTheLookAndStackUpright) {
 }
 
 // The flat page's clip: below the top bar, snapped to whole pixels, never empty or outside.
+TEST(PanelFlight, ALandedPanelFillsTheViewAndSitsOnWholePixels) {
+    const Box view{0.0f, 48.0f, 1600.0f, 852.0f};
+    const float body = dashboard::kPanelWidth * view.h / view.w;
+    const dashboard::Camera camera = dashboard::camera_from_rig({5.0f, 0.3f, -0.12f}, view.x, view.y, view.w, view.h);
+    const dashboard::Pose rest{dashboard::Quat{0.0f, 0.38268343f, 0.0f, 0.92387953f}, {1.2f, 0.0f, 1.2f}};
+    const dashboard::Mat4 vp = camera.projection * camera.view;
+    // A corner of the body, in the view's logical px.
+    const auto corner = [&](const PanelFlight& flight, float sx, float sy) {
+        const dashboard::Mat4 model = dashboard::pose_matrix(flight.pose);
+        const float lx = sx * 0.8f * flight.scale, ly = sy * body / 2.0f * flight.scale;
+        float clip[4];
+        for (int row = 0; row < 4; ++row)
+            clip[row] = vp.at(row, 0) * (model.at(0, 0) * lx + model.at(0, 1) * ly + model.at(0, 3)) +
+                        vp.at(row, 1) * (model.at(1, 0) * lx + model.at(1, 1) * ly + model.at(1, 3)) +
+                        vp.at(row, 2) * (model.at(2, 0) * lx + model.at(2, 1) * ly + model.at(2, 3)) + vp.at(row, 3);
+        return std::array<float, 2>{(clip[0] / clip[3] + 1.0f) / 2.0f * view.w, (1.0f - clip[1] / clip[3]) / 2.0f * view.h};
+    };
+    for (const float nudge : {0.0f, 0.005f}) {
+        SCOPED_TRACE(nudge);
+        const PanelFlight landed = flight_pose(rest, camera, 1.0f, nudge, view.w / view.h);
+        EXPECT_NEAR(landed.scale, (fill_distance(view.w / view.h) - nudge) / fill_distance(view.w / view.h), 1e-6f);
+        const auto top_left = corner(landed, -1.0f, 1.0f), bottom_right = corner(landed, 1.0f, -1.0f);
+        EXPECT_NEAR(top_left[0], 0.0f, 0.05f);
+        EXPECT_NEAR(top_left[1], 0.0f, 0.05f);
+        EXPECT_NEAR(bottom_right[0], view.w, 0.05f);
+        EXPECT_NEAR(bottom_right[1], view.h, 0.05f);
+    }
+    // Not quite landed: the snap puts the corner on a whole pixel at display scale 2.
+    PanelFlight almost = flight_pose(rest, camera, 0.999f, 0.0f, view.w / view.h);
+    const auto before = corner(almost, -1.0f, 1.0f);
+    almost.pose.position = snap_landing(almost, camera, view, body, 2.0f);
+    const auto after = corner(almost, -1.0f, 1.0f);
+    EXPECT_GT(std::fabs(before[0] * 2.0f - std::round(before[0] * 2.0f)), 0.01f) << "the case needs an off-grid corner";
+    EXPECT_NEAR(after[0] * 2.0f, std::round(after[0] * 2.0f), 0.02f);
+    EXPECT_NEAR(after[1] * 2.0f, std::round(after[1] * 2.0f), 0.02f);
+    // Halfway it turns and moves half the way.
+    const PanelFlight half = flight_pose(rest, camera, 0.5f, 0.0f, view.w / view.h);
+    const PanelFlight full = flight_pose(rest, camera, 1.0f, 0.0f, view.w / view.h);
+    EXPECT_NEAR(half.pose.position.x, (rest.position.x + full.pose.position.x) / 2.0f, 1e-5f);
+}
+
 TEST(PillUniforms, ThePillShowsWithItsChannelAndTheCloseCellWithTheHover) {
     dashboard::DecorationLayout layout;
     layout.has_pill = true;

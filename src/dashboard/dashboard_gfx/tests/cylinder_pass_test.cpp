@@ -50,29 +50,6 @@ TEST(CylinderPose, PanelsDrawFromTheFarthest) {
     EXPECT_EQ((std::vector<std::size_t>{order[1], order[2]}), (std::vector<std::size_t>{1, 3})) << "ties keep ring order";
 }
 
-TEST(CylinderPose, FocusTurnsTheShortWayAndFillsTheWidth) {
-    const float pi = std::numbers::pi_v<float>;
-    const dashboard::CameraRig orbit{6.0f, 2.0f * pi + 0.1f, -0.12f};
-    struct Case {
-        float theta, focus, yaw;
-    };
-    const Case cases[] = {
-        {0.0f, 1.0f, 2.0f * pi},             // the same facing a whole turn on, nearest the orbit
-        {pi / 2.0f, 1.0f, 2.0f * pi - pi / 2.0f},
-        {0.0f, 0.5f, 2.0f * pi + 0.05f},     // half way there
-        {1.0f, 0.0f, 2.0f * pi + 0.1f},      // no focus: the orbit as it is
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.theta);
-        const dashboard::CameraRig rig = focus_rig(orbit, ring_pose(c.theta, 1.5f), c.focus, 16.0f / 9.0f);
-        EXPECT_NEAR(rig.yaw, c.yaw, 1e-4f);
-        if (c.focus == 1.0f) {
-            EXPECT_NEAR(rig.distance, 1.5f + fill_distance(16.0f / 9.0f), 1e-4f);
-            EXPECT_NEAR(rig.pitch, 0.0f, 1e-6f);
-        }
-    }
-}
-
 // A record of `width` x `height` content px filled with one opaque colour.
 std::shared_ptr<dashboard::Retained> solid_record(float width, float height, std::array<float, 4> colour) {
     auto record = std::make_shared<dashboard::Retained>();
