@@ -42,6 +42,16 @@ bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<co
     });
 }
 
+std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser) {
+    if (!browser.is_open() || !browser.preview_panel()) return std::nullopt;
+    const BrowserRow* row = browser.selected_row();
+    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
+    if (!ready) return std::nullopt;
+    // The raster shows in the preview's image area; its panel stands in until that is laid out.
+    const float width = browser.preview_area() ? browser.preview_area()->width : browser.preview_panel()->width;
+    return dashboard_view::BrowserPreview{ready->key, width};
+}
+
 std::vector<dashboard_view::VersionRow> history_dialog_rows(std::vector<dp::VersionInfo> versions,
                                                             const principals::Directory* directory) {
     // Without a directory yet the authors show by id, with the avatars their ids key.

@@ -292,10 +292,13 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
         shown.push_back(ready->key);
         const std::vector<std::uint64_t> held = held_keys();
         EXPECT_NE(std::find(held.begin(), held.end(), ready->key), held.end());
-        // The root window owes frames until the preview is recorded; a busy frame may defer it.
+        // The root window owes frames until the preview is recorded; a busy frame may defer it
+        // (up to 30 frames). The browser's window lays the preview out, which the root records.
         EXPECT_TRUE(drive_->preview_pending());
         EXPECT_TRUE(drive_->busy());
-        for (int frame = 0; frame < 4 && drive_->preview_pending(); ++frame) viewer_.build_frame(1, 1200, 800, 1.0f, true);
+        (void)root_browser.sheet(1280.0f, 800.0f, 1.0f);
+        drive_->note_browser_preview();
+        for (int frame = 0; frame < 40 && drive_->preview_pending(); ++frame) viewer_.build_frame(1, 1200, 800, 1.0f, true);
         EXPECT_FALSE(drive_->preview_pending());
     }
     // The viewer keeps the newest two, as the host does; the oldest made room.
