@@ -32,7 +32,8 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 }
 
 bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews) {
-    if (!browser.is_open()) return false;
+    // A sheet too narrow for its preview column shows no preview, and none is recorded for it.
+    if (!browser.is_open() || !browser.preview_panel()) return false;
     const BrowserRow* row = browser.selected_row();
     const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
     if (!ready) return false;
