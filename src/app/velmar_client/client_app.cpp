@@ -433,7 +433,10 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
     if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
     log_studio_shown();
-    if (persist_drive_) persist_drive_->log_shown();
+    if (persist_drive_) {
+        persist_drive_->log_shown();
+        persist_drive_->note_browser_preview();
+    }
     std::vector<std::pair<WindowId, std::string>> redraws;
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));

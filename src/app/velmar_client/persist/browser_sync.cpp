@@ -32,7 +32,8 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 }
 
 bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews) {
-    if (!browser.is_open()) return false;
+    // A sheet too narrow for its preview column shows no preview, and none is recorded for it.
+    if (!browser.is_open() || !browser.preview_panel()) return false;
     const BrowserRow* row = browser.selected_row();
     const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
     if (!ready) return false;
@@ -40,6 +41,16 @@ bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<co
         return slot.record && slot.record->dashboard == ready->key &&
                (!slot.record->planned || slot.record->dirty || slot.record->stale);
     });
+}
+
+std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser) {
+    if (!browser.is_open() || !browser.preview_panel()) return std::nullopt;
+    const BrowserRow* row = browser.selected_row();
+    const auto* ready = row ? std::get_if<dashboard_browser::PreviewReady>(&row->preview) : nullptr;
+    if (!ready) return std::nullopt;
+    // The raster shows in the preview's image area; its panel stands in until that is laid out.
+    const float width = browser.preview_area() ? browser.preview_area()->width : browser.preview_panel()->width;
+    return dashboard_view::BrowserPreview{ready->key, width};
 }
 
 std::vector<dashboard_view::VersionRow> history_dialog_rows(std::vector<dp::VersionInfo> versions,

@@ -22,6 +22,7 @@ namespace velmar::dashboard_browser {
 class Browser;
 }
 namespace velmar::dashboard_view {
+struct BrowserPreview;
 struct GhostPanel;
 struct VersionRow;
 }
@@ -45,6 +46,8 @@ BrowserRequest browser_request_of(const dashboard_browser::BrowserCommand& comma
 // The open browser's selected row shows a built preview whose live dashboard still waits in the
 // viewer's preview slots for its record: the root window owes a frame for it.
 bool browser_has_pending(const dashboard_browser::Browser& browser, std::span<const dashboard_view::GhostPanel> previews);
+// The preview the browser shows now (its key and width), for the viewer that records it.
+std::optional<dashboard_view::BrowserPreview> shown_preview(const dashboard_browser::Browser& browser);
 
 // The browser's history dialog rows: each version's author by display name with the avatar
 // and photo the user directory knows; by id while there is no directory.

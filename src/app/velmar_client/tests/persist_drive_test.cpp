@@ -281,6 +281,15 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
         std::sort(keys.begin(), keys.end());
         return keys;
     };
+    // A sheet too narrow for its preview column shows no preview and owes no frames for one.
+    browser.move_selection(1);
+    settle();
+    (void)root_browser.sheet(700.0f, 800.0f, 1.0f);
+    ASSERT_FALSE(browser.preview_panel());
+    drive_->note_browser_preview();
+    EXPECT_FALSE(drive_->preview_pending());
+    browser.move_selection(-1);
+    settle();
     std::vector<std::uint64_t> shown;
     for (int row = 0; row < 3; ++row) {
         browser.move_selection(1);
@@ -292,10 +301,13 @@ TEST_F(DrivenHost, TheSelectedDashboardIsRecordedAsThePreviewItsRowsImageNames) 
         shown.push_back(ready->key);
         const std::vector<std::uint64_t> held = held_keys();
         EXPECT_NE(std::find(held.begin(), held.end(), ready->key), held.end());
-        // The root window owes frames until the preview is recorded; a busy frame may defer it.
+        // Once the browser lays its preview out, the root window owes frames until the preview is
+        // recorded; a busy frame may defer it (up to 30 frames).
+        (void)root_browser.sheet(1280.0f, 800.0f, 1.0f);
+        drive_->note_browser_preview();
         EXPECT_TRUE(drive_->preview_pending());
         EXPECT_TRUE(drive_->busy());
-        for (int frame = 0; frame < 4 && drive_->preview_pending(); ++frame) viewer_.build_frame(1, 1200, 800, 1.0f, true);
+        for (int frame = 0; frame < 40 && drive_->preview_pending(); ++frame) viewer_.build_frame(1, 1200, 800, 1.0f, true);
         EXPECT_FALSE(drive_->preview_pending());
     }
     // The viewer keeps the newest two, as the host does; the oldest made room.

@@ -304,8 +304,13 @@ bool PersistDrive::busy() const {
     return host_.is_busy() || host_.open_dialog().has_value() || wants_pump() || preview_pending();
 }
 
+void PersistDrive::note_browser_preview() {
+    if (browser_) viewer_.stage().set_browser_preview(shown_preview(browser_->browser()));
+}
+
 bool PersistDrive::preview_pending() const {
-    return browser_ && browser_has_pending(browser_->browser(), viewer_.stage().ghosts());
+    return browser_ && (browser_has_pending(browser_->browser(), viewer_.stage().ghosts()) ||
+                        viewer_.stage().preview_pending());
 }
 
 bool PersistDrive::wants_pump() const {

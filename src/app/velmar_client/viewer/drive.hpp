@@ -104,6 +104,8 @@ public:
     bool busy() const;
     // The browser's selected row shows a preview the viewer has not recorded yet.
     bool preview_pending() const;
+    // Tells the root viewer which preview the browser shows now, and how wide (every tick).
+    void note_browser_preview();
     // A data view on the ring or in a preview still waits for the rows it asked for, as of the
     // last pump: a golden run waits for them (the live arm's answers come over the network).
     bool rows_owed() const { return rows_owed_; }

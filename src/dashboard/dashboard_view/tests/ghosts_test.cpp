@@ -110,35 +110,101 @@ TEST_F(Ghosts, CutJobsAreTakenOnceAndWaitingCutsAreSeen) {
 namespace velmar::dashboard_view {
 namespace {
 
-TEST_F(Ghosts, APreviewIsRecordedOnceAtThePreviewSize) {
+TEST_F(Ghosts, TheShownPreviewWaitsAFrameThenIsRecordedOnceAtThePreviewSize) {
     stage.install_ghost(ghost(5));
+    stage.install_ghost(ghost(8));  // kept, but not the one the browser shows
     auto* surface = static_cast<FakeSurface*>(stage.ghosts()[0].record->surface.get());
     surface->rects = {{0, 0, 100, 100}};
     std::ostringstream lines;
-    const ViewerFrame first = stage.frame({0, 0, 800, 600}, 2.0f, lines);
-    EXPECT_EQ(first.preview, std::optional<std::uint64_t>(5));
+    EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview) << "nothing is recorded while no preview shows";
+    EXPECT_FALSE(stage.preview_pending());
+
+    stage.set_browser_preview(BrowserPreview{5, 300.0f});  // at scale 2, half the preview's 1536
+    EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);
+    EXPECT_TRUE(stage.preview_pending());
+    const ViewerFrame second = stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    EXPECT_EQ(second.preview, std::optional<std::uint64_t>(5));
     EXPECT_EQ(surface->outer, (SurfaceRect{0, 0, 1536, 960}));
     EXPECT_EQ(surface->scale, 1.0f);
     const GhostPanel& slot = stage.ghosts()[0];
     EXPECT_TRUE(slot.record->planned);
     EXPECT_EQ(slot.kit.layers[0].slot.current->generation, 1u);
+    EXPECT_FALSE(stage.ghosts()[1].record->planned);
     EXPECT_TRUE(stage.take_damage());
+    EXPECT_FALSE(stage.preview_pending());
     EXPECT_FALSE(stage.frame({0, 0, 800, 600}, 2.0f, lines).preview);  // done until it goes stale
 }
 
-TEST_F(Ghosts, APreviewWaitsWhileThePanelsSpentTheAllowance) {
-    Panel panel = fakes::fake_panel();
-    stage.add_panel(std::move(panel));
-    stage.kits()[0].forced = true;
-    stage.kits()[0].ready = true;
-    stage.kits()[0].raster_cost_ms = 5.5f;
+TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFirst) {
+    // One panel a frame for two panels that always change: the budget never runs out of work.
+    Stage stage{ViewerSettings{.raster_k = 1, .cuts_inline = true}, std::make_shared<RetainedPool>(), fonts()};
+    for (int count = 0; count < 2; ++count) {
+        stage.add_panel(fakes::fake_panel());
+        stage.kits().back().ready = true;
+        stage.kits().back().raster_cost_ms = 5.5f;
+    }
     stage.install_ghost(ghost(6));
+    stage.set_browser_preview(BrowserPreview{6, 300.0f});
     std::ostringstream lines;
-    const ViewerFrame frame = stage.frame({0, 0, 800, 600}, 1.0f, lines);
-    EXPECT_EQ(frame.recorded.size(), 1u);
-    EXPECT_FALSE(frame.preview);
-    EXPECT_EQ(stage.ghosts()[0].record->waited, 1u);
-    EXPECT_EQ(stage.frame({0, 0, 800, 600}, 1.0f, lines).preview, std::optional<std::uint64_t>(6));
+    const auto frame = [&] {
+        for (Panel& panel : stage.panels()) panel.dirty = true;
+        return stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    };
+    for (int count = 1; count <= 30; ++count) {
+        const ViewerFrame out = frame();
+        ASSERT_FALSE(out.preview) << "frame " << count;
+        EXPECT_EQ(out.recorded.size(), 1u);
+    }
+    EXPECT_EQ(stage.ghosts()[0].record->waited, 30u);
+    // Its cost comes off the allowance first; a panel's 5.5 ms still fit beside its 0.37 ms.
+    const ViewerFrame out = frame();
+    EXPECT_EQ(out.preview, std::optional<std::uint64_t>(6));
+    EXPECT_EQ(out.recorded.size(), 1u);
+    EXPECT_EQ(stage.ghosts()[0].record->waited, 0u);
+}
+
+TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
+    Stage stage{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
+    stage.add_panel(fakes::fake_panel());
+    stage.add_panel(fakes::fake_panel());
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);  // on the ring: both cuts wait for the pool
+    EXPECT_EQ(stage.take_cut_jobs().size(), 2u);
+    EXPECT_EQ(stage.cut_counters().landings, 0u);
+
+    stage.select_panel(1);
+    for (Panel& panel : stage.panels()) panel.dirty = true;
+    const ViewerFrame zoomed = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    ASSERT_EQ(zoomed.recorded.size(), 2u);
+    EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
+    const std::vector<CutJob> pooled = stage.take_cut_jobs();
+    ASSERT_EQ(pooled.size(), 1u);
+    EXPECT_EQ(pooled[0].mailbox, stage.kits()[0].layers[0].mailbox) << "the panel left on the ring";
+}
+
+TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
+    stage.install_ghost(ghost(7));
+    std::ostringstream lines;
+    const auto run = [&](float width, int frames) {
+        stage.set_browser_preview(BrowserPreview{7, width});
+        for (int frame = 0; frame < frames; ++frame) stage.frame({0, 0, 800, 600}, 2.0f, lines);
+    };
+    run(400.0f, 3);  // 400 x 2 / 1536 x 8 rounds up to 5 eighths
+    ASSERT_TRUE(stage.ghosts()[0].record->planned);
+    run(400.0f, 30);
+    EXPECT_EQ(stage.preview_scale, 0.625f);
+    EXPECT_TRUE(stage.ghosts()[0].record->planned) << "recorded again at the new scale";
+    EXPECT_FALSE(stage.preview_pending());
+
+    // A width that flips back within 30 frames never reaches the scale.
+    run(1000.0f, 20);  // held to 1
+    EXPECT_TRUE(stage.preview_pending());
+    run(400.0f, 20);
+    EXPECT_EQ(stage.preview_scale, 0.625f);
+    run(1000.0f, 31);
+    EXPECT_EQ(stage.preview_scale, 1.0f);
+    run(100.0f, 31);
+    EXPECT_EQ(stage.preview_scale, 0.5f) << "never below half";
 }
 
 TEST(PeriodicLines, CountPanelRecordsEvery120Frames) {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -12,6 +14,9 @@ namespace velmar::dashboard_view {
 namespace {
 
 constexpr std::size_t kGhostSlots = 2;
+constexpr std::uint32_t kPreviewScaleFrames = 30;  // frames a new preview scale must hold
+constexpr std::uint32_t kPreviewWaitFrames = 30;   // frames a preview waits behind the panels
+constexpr double kPreviewMsPerMegatexel = 1.0;     // a preview's expected cost before its first job
 
 void take_report(PanelState& kit, const RasterReport& entry) {
     kit.measured_texels = entry.raster;
@@ -19,6 +24,11 @@ void take_report(PanelState& kit, const RasterReport& entry) {
     kit.raster_cost_ms = entry.cost_ms;
     kit.ready = entry.up_to_date;
     kit.pending = entry.retarget;
+}
+
+// The texels of a preview raster at that scale, at least 1.
+double preview_texels(float scale) {
+    return std::max(static_cast<double>(std::round(kPreviewWidth * scale)) * std::round(kPreviewHeight * scale), 1.0);
 }
 
 }  // namespace
@@ -97,37 +107,75 @@ std::vector<std::pair<std::uint64_t, std::uint32_t>> Stage::take_content_request
     return out;
 }
 
-void Stage::run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines) {
+void Stage::settle_preview_scale(float scale) {
+    if (!browser_preview_) return;
+    float quantised = std::ceil(browser_preview_->width * scale / kPreviewWidth * 8.0f) * 0.125f;
+    quantised = std::isnan(quantised) ? 0.5f : std::clamp(quantised, 0.5f, 1.0f);
+    if (quantised != preview_scale_candidate_) {
+        preview_scale_candidate_ = quantised;
+        preview_scale_frames_ = 0;
+        return;
+    }
+    if (preview_scale_frames_ < std::numeric_limits<std::uint32_t>::max()) ++preview_scale_frames_;
+    if (preview_scale_frames_ < kPreviewScaleFrames || quantised == preview_scale) return;
+    preview_scale = quantised;
+    // Recorded previews are rastered again at the new size.
+    for (GhostPanel& ghost : ghosts_)
+        if (ghost.record && ghost.record->planned) ghost.record->stale = true;
+}
+
+Stage::PreviewJob Stage::preview_job() {
+    PreviewJob job;
+    if (!browser_preview_) return job;
     for (GhostPanel& ghost : ghosts_) {
-        if (!ghost.record || (ghost.record->planned && !ghost.record->stale)) continue;
-        GhostRecord& record = *ghost.record;
-        // Charged against what the panels left of the allowance; with no panel recorded it runs.
-        const double area = std::max(kPreviewWidth * kPreviewHeight, 1.0f);
-        const double last_area = std::max<double>(static_cast<double>(ghost.kit.measured_texels[0]) *
-                                                      ghost.kit.measured_texels[1], 1.0);
-        const double cost =
-            std::max({static_cast<double>(ghost.kit.raster_cost_ms) * area / last_area, area / 1e6, 0.0});
-        if (!out.recorded.empty() && viewer_.raster_ms < cost + spent_ms) {
+        if (!ghost.record || ghost.record->dashboard != browser_preview_->dashboard) continue;
+        if (ghost.record->planned && !ghost.record->stale) return job;
+        const double area = preview_texels(preview_scale);
+        const double cost = std::max({ghost.record_ms * area / std::max(ghost.record_texels, 1.0),
+                                      area / 1e6 * kPreviewMsPerMegatexel, 0.0});
+        job.ghost = &ghost;
+        job.cost_ms = std::isnan(cost) ? 0.0 : cost;
+        // A job waits a frame, and while the panels still have work, up to 30 frames.
+        job.ready = ghost.record->waited >= 1 && (!more_work_ || ghost.record->waited >= kPreviewWaitFrames);
+        return job;
+    }
+    return job;
+}
+
+void Stage::run_preview_job(PreviewJob job, bool reserved, double spent_ms, ViewerFrame& out, std::ostream& lines) {
+    if (!job.ghost) return;
+    GhostPanel& ghost = *job.ghost;
+    GhostRecord& record = *ghost.record;
+    if (!reserved) {
+        if (!job.ready || more_work_) {
             ++record.waited;
             return;
         }
-        VELMAR_ASSERT(record.surface != nullptr, "planned job");
-        const auto [ms, stats] = record_and_cut(ghost.kit.layers[0].slot, *record.surface, fonts_, preview_painter_,
-                                                {kPreviewWidth, kPreviewHeight}, 1.0f, settings_.fill ? 1 : 0, *pool_,
-                                                misses_);
-        (void)stats;
-        record.job = ++preview_jobs_;
-        record.planned = true;
-        record.dirty = false;
-        record.stale = false;
-        record.waited = 0;
-        ghost.kit.ready = true;
-        damage_pending_ = true;
-        out.preview = record.dashboard;
-        ui_shell::perf_mark_count("preview record, us", static_cast<std::uint64_t>(ms * 1000.0));
-        if (ms > kSlowRecordMs) lines << fmt::format("[viewer] SLOW record: PREVIEW {:.1f} ms\n", ms);
-        return;  // one preview a frame
+        // With panels recorded this frame it runs only where what they spent leaves room.
+        if (!out.recorded.empty() && viewer_.raster_ms < job.cost_ms + spent_ms) {
+            ++record.waited;
+            return;
+        }
     }
+    VELMAR_ASSERT(record.surface != nullptr, "planned job");
+    const auto [ms, stats] = record_and_cut(ghost.kit.layers[0].slot, *record.surface, fonts_, preview_painter_,
+                                            {kPreviewWidth, kPreviewHeight}, 1.0f, settings_.fill ? 1 : 0, *pool_,
+                                            misses_);
+    (void)stats;
+    ghost.record_ms = ms;
+    ghost.record_texels =
+        preview_texels(preview_scale);
+    record.job = ++preview_jobs_;
+    record.planned = true;
+    record.dirty = false;
+    record.stale = false;
+    record.waited = 0;
+    ghost.kit.ready = true;
+    damage_pending_ = true;
+    ++record_counters_.records;
+    out.preview = record.dashboard;
+    ui_shell::perf_mark_count("preview record, us", static_cast<std::uint64_t>(ms * 1000.0));
+    if (ms > kSlowRecordMs) lines << fmt::format("[viewer] SLOW record: PREVIEW {:.1f} ms\n", ms);
 }
 
 bool Stage::cut_waiting() const {

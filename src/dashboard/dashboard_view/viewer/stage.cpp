@@ -117,7 +117,7 @@ std::vector<dashboard::BudgetEntry> Stage::entries(double now, const dashboard::
     const std::uint32_t mode = viewer_.view_mode(now);
     BudgetInputs budget{.eye = camera.eye,
                         .now_ms = now,
-                        .gpu_ms_per_megatexel = 1.0f,
+                        .gpu_ms_per_megatexel = settings_.gpu_ms_per_mtexel,
                         .hide_all = mode == dashboard::kModeDocked || viewer_.paused};
     return budget_entries(inputs, budget);
 }
@@ -170,17 +170,39 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
                                                                 out.stage.x, out.stage.y, out.stage.width,
                                                                 out.stage.height);
     const std::vector<dashboard::BudgetEntry> budget = entries(now, camera);
+    // The browser's preview: its raster scale follows the preview's width, and its record is
+    // charged against the panels' allowance once it has waited its turn.
+    settle_preview_scale(scale);
+    const PreviewJob preview = preview_job();
+    const bool preview_reserved = preview.ghost && preview.ready;
+    const float allowance = preview_reserved
+                                ? static_cast<float>(std::max(viewer_.raster_ms - preview.cost_ms, 0.0))
+                                : viewer_.raster_ms;
     dashboard::BudgetPlan plan =
         dashboard::FrameBudget::plan(budget, viewer_.budget_cursor, viewer_.raster_k, viewer_.glass_cap,
-                                     viewer_.raster_ms, viewer_.budget_carry);
+                                     allowance, viewer_.budget_carry);
     viewer_.budget_cursor = plan.cursor;
     viewer_.budget_carry = plan.carry;
     record_chosen(plan.chosen, scale, out, lines);
     double spent = 0.0;
     for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
 
+    // The panel a zoom brings up is cut here, so that it lands with this frame. (A switch between
+    // docked dashboards leaves its two panels' cuts to the pool: cut here, the order in which
+    // their glyphs reach the renderer's atlas changes, and the atlas's sampling still depends on
+    // where a glyph sits.)
+    std::vector<CutJob> inline_cuts;
     if (settings_.cuts_inline) {
-        for (CutJob& job : take_cut_jobs()) {
+        inline_cuts = take_cut_jobs();
+    } else if (viewer_.selected && !viewer_.paused &&
+               (viewer_.view_mode(now) & ~dashboard::kModeSwitching) != dashboard::kModeDocked) {
+        for (const std::size_t index : plan.chosen) {
+            if (viewer_.selected != index) continue;
+            if (std::optional<CutJob> job = take_planned(kits_[index].layers[0])) inline_cuts.push_back(std::move(*job));
+        }
+    }
+    if (!inline_cuts.empty() || settings_.cuts_inline) {
+        for (CutJob& job : inline_cuts) {
             job.queued.reset();
             const Clock::time_point start = Clock::now();
             run_cut_job(std::move(job));
@@ -188,7 +210,10 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
         }
         land_cuts(lines);
     }
-    run_preview_job(spent, out, lines);
+    more_work_ = dashboard::FrameBudget::has_work(entries(now, camera), viewer_.raster_k);
+    run_preview_job(preview, preview_reserved, spent, out, lines);
+    const PreviewJob owed = preview_job();
+    preview_pending_ = owed.ghost != nullptr || (browser_preview_ && preview_scale != preview_scale_candidate_);
     record_flat(now, scale, out, lines);
     periodic_lines(out, now, lines);
 

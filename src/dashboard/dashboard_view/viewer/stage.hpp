@@ -69,6 +69,16 @@ struct GhostRecord {
 struct GhostPanel {
     PanelState kit;
     std::optional<GhostRecord> record;  // none: a free slot
+    // The last preview job: what it cost and the raster area (texels) it was made for.
+    double record_ms = 0.0;
+    double record_texels = 1.0;
+};
+
+// The browser's preview as shown: the dashboard it previews (its ghost's key) and the preview's
+// width in logical pixels.
+struct BrowserPreview {
+    std::uint64_t dashboard = 0;
+    float width = 0.0f;
 };
 
 // A pane taken out of a docked dashboard to open in a window of its own.
@@ -156,7 +166,13 @@ public:
     // The stage's ten keyed layers; 1 (the ring) and 2 (the flat view) come from the scene itself.
     static constexpr std::uint8_t kLayerCount = 10;
     PaintedLayer& layer(std::uint8_t key) { return layers_[key]; }
+    // The scale of the browser's preview rasters (0.5 to 1 in eighths), settled by `frame` once
+    // the preview's width has asked for the same scale 30 frames running.
     float preview_scale = 0.5f;
+    // The browser's preview as shown now; none while the browser or its preview is not shown.
+    void set_browser_preview(std::optional<BrowserPreview> preview) { browser_preview_ = preview; }
+    // At the last frame: the shown preview still waited for its record, or its scale was settling.
+    bool preview_pending() const { return preview_pending_; }
 
     // The per-frame step before `frame`: ends finished motion, re-bases the ring's spin, keeps the
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
@@ -394,7 +410,15 @@ private:
     std::vector<dashboard::BudgetEntry> entries(double now, const dashboard::Camera& camera) const;
     void record_chosen(std::span<const std::size_t> chosen, float scale, ViewerFrame& out, std::ostream& lines);
     void record_flat(double now, float scale, ViewerFrame& out, std::ostream& lines);
-    void run_preview_job(double spent_ms, ViewerFrame& out, std::ostream& lines);
+    // The preview job of this frame, when the shown preview's ghost owes a record.
+    struct PreviewJob {
+        GhostPanel* ghost = nullptr;
+        double cost_ms = 0.0;
+        bool ready = false;
+    };
+    void settle_preview_scale(float scale);
+    PreviewJob preview_job();
+    void run_preview_job(PreviewJob job, bool reserved, double spent_ms, ViewerFrame& out, std::ostream& lines);
     void periodic_lines(const ViewerFrame& out, double now, std::ostream& lines);
 
     ViewerSettings settings_;
@@ -467,6 +491,11 @@ private:
     ui_paint::Painter preview_painter_;
     std::vector<GhostPanel> ghosts_;
     std::uint64_t preview_jobs_ = 0;
+    std::optional<BrowserPreview> browser_preview_;
+    float preview_scale_candidate_ = 0.5f;
+    std::uint32_t preview_scale_frames_ = 0;
+    bool preview_pending_ = false;
+    bool more_work_ = false;  // the panel budget still had work after the last frame's cuts
     bool damage_pending_ = false;
     std::uint8_t host_layout_ = 0;
     std::vector<std::pair<std::uint64_t, std::uint32_t>> content_requests_;

@@ -15,8 +15,6 @@
 namespace velmar::dashboard_view {
 namespace {
 
-constexpr float kPreviewMargin = 4.0f;
-
 std::uint32_t ceil256_texels(float value) {
     const float clamped = std::isnan(value) || value < 0.0f ? 0.0f : std::min(value, 4294967295.0f);
     const auto texels = static_cast<std::uint64_t>(clamped);
@@ -63,7 +61,7 @@ void Stage::choose_extents(double now, float scale, std::ostream& lines) {
             tallest = std::max(tallest, (*footprint)[1]);
         }
         const auto side = [&](float pixels, std::uint32_t stage_side) {
-            const std::uint32_t texels = ceil256_texels(std::max(scale * pixels * kPreviewMargin, 1.0f));
+            const std::uint32_t texels = ceil256_texels(std::max(scale * pixels * settings_.preview_margin, 1.0f));
             return std::clamp<std::uint32_t>(texels, 256u, std::max<std::uint32_t>(stage_side, 256u));
         };
         preview = std::array<std::uint32_t, 2>{side(widest, stage_extent_[0]), side(tallest, stage_extent_[1])};

@@ -19,6 +19,8 @@ struct ViewerSettings {
     bool direct_draw = true;
     bool cuts_inline = false;
     float cut_slow_ms = 8.0f;
+    float gpu_ms_per_mtexel = 1.0f;  // the GPU's charge in a panel's expected repaint cost
+    float preview_margin = 4.0f;     // the ring's previews: their projected size times this
 };
 
 using EnvReader = std::function<std::optional<std::string>(const char* name)>;
