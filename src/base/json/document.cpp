@@ -253,7 +253,7 @@ Value DocNode::to_value() const {
             Object out;
             out.members_.reserve(count());
             for (const DocMember& member : members()) {
-                out.members_.push_back(Member{std::string(member.key()), member.value().to_value()});
+                out.members_.emplace_back(Member{Key(member.key()), member.value().to_value()});
             }
             return Value(std::move(out));
         }
