@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "base/json/document.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
@@ -190,12 +191,13 @@ Result<Value> Reader::value() {
     return out;
 }
 
+// A whole text is read by the arena document's quick pass, which hands any fault to the exact
+// reader as the builder here would meet it, and then copied into the tree: that costs less than
+// building the tree token by token.
 Result<Value> parse(std::string_view text) {
-    Reader in(text);
-    auto out = in.value();
-    if (!out) return out;
-    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
-    return out;
+    auto doc = Document::parse(text);
+    if (!doc) return std::unexpected(std::move(doc.error()));
+    return doc->to_value();
 }
 
 }  // namespace velmar::json

@@ -147,7 +147,7 @@ public:
 // An object's key: 16 bytes, the text kept inside when it is at most 14 bytes long.
 class Key {
 public:
-    Key() noexcept { words_[1] = std::uint64_t{kInline} << 56; }
+    Key() noexcept : words_{0, std::uint64_t{kInline} << 56} {}
     Key(std::string_view text) { detail::make_text(words_, kInline, kHeap, text); }
     Key(const std::string& text) : Key(std::string_view(text)) {}
     Key(const char* text) : Key(std::string_view(text)) {}
@@ -186,6 +186,7 @@ public:
 
 private:
     friend class TreeBuilder;
+    friend class DocNode;
     // The tags of Value's string nodes, so a key and a string value are laid out alike.
     static constexpr std::uint8_t kHeap = 7;
     static constexpr std::uint8_t kInline = 8;
