@@ -255,18 +255,17 @@ Value DocNode::to_value() const {
             case Tag::kArray: {
                 new (&out.array_) Array();
                 out.words_[1] = Value::tagged(Value::Tag::kArray);
-                out.array_.reserve(node.count());
-                for (const DocNode& item : node.elements()) self(self, item, out.array_.emplace_back());
+                Value* slot = out.array_.extend(node.count());
+                for (const DocNode& item : node.elements()) self(self, item, *slot++);
                 return;
             }
             case Tag::kObject: {
                 // Keys are unique already: members go in without the lookup insert() makes.
                 new (&out.object_) Object();
                 out.words_[1] = Value::tagged(Value::Tag::kObject);
-                detail::NodeList<Member>& members = out.object_.members_;
-                members.reserve(node.count());
+                Member* next = out.object_.members_.extend(node.count());
                 for (const DocMember& member : node.members()) {
-                    Member& slot = members.emplace_back();
+                    Member& slot = *next++;
                     // A member is its key node followed by its value node.
                     const DocNode& key = *reinterpret_cast<const DocNode*>(&member);
                     if (key.tag() == Tag::kStringInline) {

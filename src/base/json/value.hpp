@@ -97,6 +97,8 @@ public:
     T* erase(const T* first, const T* last) noexcept;
     T* insert(const T* at, T item);
     void resize(std::size_t count);
+    // Appends `count` default nodes and returns the first, for filling in place.
+    T* extend(std::size_t count);
 
     // A list of exactly `from`'s nodes, taken from it: `from` is left empty with its capacity.
     static NodeList take_exact(NodeList& from);
@@ -452,6 +454,16 @@ void NodeList<T>::resize(std::size_t count) {
     while (size() > count) pop_back();
     reserve(count);
     while (size() < count) emplace_back();
+}
+
+template <class T>
+T* NodeList<T>::extend(std::size_t count) {
+    if (count == 0) return end();
+    reserve(size() + count);
+    T* first = items() + head()->size;
+    for (std::size_t index = 0; index < count; ++index) new (first + index) T();
+    head()->size += static_cast<std::uint32_t>(count);
+    return first;
 }
 
 template <class T>
