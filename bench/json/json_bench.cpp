@@ -269,24 +269,24 @@ bool decode_through_trees(const std::string& text) {
     auto frame = json::parse(text);
     if (!frame) return false;
     const json::Value* type = frame->find("serverOriginatingMessageTypeId");
-    if (type == nullptr || type->as_string() == nullptr) return false;
-    const std::string type_id = *type->as_string();
+    if (type == nullptr || !type->as_string()) return false;
+    const std::string type_id(*type->as_string());
     const std::string kept(text);
     benchmark::DoNotOptimize(kept.data());
 
     auto routed = json::parse(text);
     const json::Value* channel = routed ? routed->find("channelId") : nullptr;
-    if (channel == nullptr || channel->as_string() == nullptr) return false;
+    if (channel == nullptr || !channel->as_string()) return false;
     benchmark::DoNotOptimize(channel);
 
     auto wire = json::read<TreeNotification>(text);
     if (!wire) return false;
     const json::Value* kind = wire->event.find("eventTypeId");
-    if (kind == nullptr || kind->as_string() == nullptr) return false;
+    if (kind == nullptr || !kind->as_string()) return false;
     const json::Value* routing = wire->event.find("routingDetails");
     auto details = json::from_value<velmar::protocol::RoutingWire>(routing ? *routing : json::Value());
     if (!details) return false;
-    const std::string& name = *kind->as_string();
+    const std::string_view name = *kind->as_string();
     if (name == "LLMFragment") return velmar::protocol::decode_fragment_payload(name, wire->event).has_value();
     if (name == "Channel") return velmar::protocol::decode_channel_payload(name, wire->event).has_value();
     return velmar::protocol::decode_processing_payload(name, wire->event).has_value();

@@ -44,8 +44,8 @@ using test_support::WsBackend;
 std::string text_of(std::string_view text, std::string_view key) {
     auto message = json::parse(text);
     const json::Value* value = message ? message->find(key) : nullptr;
-    const std::string* found = value ? value->as_string() : nullptr;
-    return found ? *found : std::string();
+    const auto found = value ? value->as_string() : std::nullopt;
+    return found ? std::string(*found) : std::string();
 }
 
 // A 16 x 16 portrait, as a PNG: the signed-in user's photo.

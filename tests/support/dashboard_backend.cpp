@@ -21,7 +21,7 @@ std::optional<std::int64_t> number_after(std::string_view text, std::string_view
 
 std::string text_of(const json::Value& body, std::string_view key) {
     const json::Value* value = body.find(key);
-    return value && value->is_string() ? *value->as_string() : std::string();
+    return value && value->is_string() ? std::string(*value->as_string()) : std::string();
 }
 
 // The layout inside a {"payloadType":"DASHBOARD","layout":...} member of a request body.
@@ -124,7 +124,7 @@ HttpAnswer DashboardBackend::serve_locked(const HttpSeen& seen) {
         const json::Value* op = body ? body->pointer("/0/op") : nullptr;
         const json::Value* id = body ? body->pointer("/0/value/0/resourceId") : nullptr;
         if (!op || !id || !id->is_string()) return {.status = 400, .body = "bad patch"};
-        const std::int64_t asset = std::stoll(*id->as_string());
+        const std::int64_t asset = std::stoll(std::string(*id->as_string()));
         if (*op->as_string() == "add") public_.insert(asset);
         else public_.erase(asset);
         return {.body = "{}"};

@@ -8,7 +8,7 @@ namespace {
 
 std::string member_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
-    return value && value->is_string() ? *value->as_string() : std::string();
+    return value && value->is_string() ? std::string(*value->as_string()) : std::string();
 }
 
 std::string server_frame(std::string_view type, std::string_view body) {
@@ -68,7 +68,7 @@ std::string requested_view(const HttpSeen& seen) {
     auto body = json::parse(seen.body);
     if (!body || member_text(*body, "serviceName") != "Brix:dataview:requestData") return {};
     const json::Value* name = body->pointer("/parameters/requestBody/name");
-    return name && name->is_string() ? *name->as_string() : std::string();
+    return name && name->is_string() ? std::string(*name->as_string()) : std::string();
 }
 
 DashboardWorld::DashboardWorld() : socket(WsBackend::start()) {

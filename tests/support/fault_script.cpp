@@ -11,7 +11,7 @@ namespace {
 
 std::string member_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
-    return value && value->is_string() ? *value->as_string() : std::string();
+    return value && value->is_string() ? std::string(*value->as_string()) : std::string();
 }
 
 }  // namespace

@@ -556,9 +556,9 @@ WsBackend::TextHandler sign_in_script(SignInScript script) {
         auto frame = json::parse(text);
         if (!frame) return;
         const json::Value* type = frame->find("clientOriginatingMessageTypeId");
-        if (type == nullptr || type->as_string() == nullptr || *type->as_string() != "AuthIdRegistrationRequest") return;
+        if (type == nullptr || !type->as_string() || *type->as_string() != "AuthIdRegistrationRequest") return;
         const json::Value* secret = frame->find("secretUniqueId");
-        const bool empty = secret == nullptr || secret->as_string() == nullptr || secret->as_string()->empty();
+        const bool empty = secret == nullptr || !secret->as_string() || secret->as_string()->empty();
         if (empty && script.redirect_empty) backend.send_text(connection, redirect_frame(script.sign_in_url));
         else backend.send_text(connection, registration_frame(script.user_email, script.secure_id, script.server_version));
     };

@@ -10,7 +10,7 @@ namespace {
 
 std::string member_text(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
-    return value && value->is_string() ? *value->as_string() : std::string();
+    return value && value->is_string() ? std::string(*value->as_string()) : std::string();
 }
 
 std::string server_frame(std::string_view type, json::Object body) {

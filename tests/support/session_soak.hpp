@@ -103,13 +103,13 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
                 auto reply = json::parse(frame->frame.text);
                 const json::Value* id = reply ? reply->find("correlationId") : nullptr;
                 if (!id || !id->is_string()) continue;
-                if (auto found = pending.find(*id->as_string()); found != pending.end()) {
+                if (auto found = pending.find(std::string(*id->as_string())); found != pending.end()) {
                     pending.erase(found);
                     const json::Value* verdict = reply->find("responseType");
                     const bool accepted = verdict && verdict->is_string() && *verdict->as_string() == "Accept";
-                    outcome[*id->as_string()] = accepted;
+                    outcome[std::string(*id->as_string())] = accepted;
                     ++(accepted ? figures.delivered : figures.rejected);
-                    if (!accepted) refused_by_backend.insert(*id->as_string());
+                    if (!accepted) refused_by_backend.emplace(*id->as_string());
                 }
             }
         }

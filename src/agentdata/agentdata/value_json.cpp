@@ -28,7 +28,7 @@ Value Value::from_json(const json::Value& value) {
     switch (value.kind()) {
         case json::Kind::kNull: return Value();
         case json::Kind::kBool: return Value::boolean(*value.as_bool());
-        case json::Kind::kString: return Value::text(*value.as_string());
+        case json::Kind::kString: return Value::text(std::string(*value.as_string()));
         case json::Kind::kNumber:
             if (auto integer = value.as_i64()) return Value::integer(*integer);
             return Value::numeric(value.number_text());

@@ -36,7 +36,7 @@ std::vector<MemoryEntry> flatten_memory(const json::Value& document) {
 }
 
 std::string memory_leaf_text(const json::Value& value) {
-    if (const std::string* text = value.as_string()) return *text;
+    if (const auto text = value.as_string()) return std::string(*text);
     return json::write(value);
 }
 

@@ -130,7 +130,7 @@ void write_yaml(const json::Value& value, std::size_t level, bool first_inline, 
         }
         return;
     }
-    if (const std::string* text = value.as_string()) {
+    if (const auto text = value.as_string()) {
         out += *text;
     } else if (value.is_array()) {
         out += "[]";

@@ -232,33 +232,57 @@ const DocNode* DocNode::at(std::size_t index) const noexcept {
 }
 
 Value DocNode::to_value() const {
-    switch (tag()) {
-        case Tag::kNull: return Value();
-        case Tag::kFalse: return Value(false);
-        case Tag::kTrue: return Value(true);
-        case Tag::kInt: return Value(*as_i64());
-        case Tag::kUint: return Value(*as_u64());
-        case Tag::kNumber:
-        case Tag::kNumberInline: return Value(NumberText{std::string(text())});
-        case Tag::kString:
-        case Tag::kStringInline: return Value(std::string(text()));
-        case Tag::kArray: {
-            Array out;
-            out.reserve(count());
-            for (const DocNode& item : elements()) out.push_back(item.to_value());
-            return Value(std::move(out));
-        }
-        case Tag::kObject: {
-            // Keys are unique already: members go in without the lookup insert() makes.
-            Object out;
-            out.members_.reserve(count());
-            for (const DocMember& member : members()) {
-                out.members_.push_back(Member{std::string(member.key()), member.value().to_value()});
+    // The tree's values and keys use the same two words and tags as these nodes: scalars and
+    // short texts are copied word for word, longer texts and containers get allocations of
+    // their own, each container's sized once. Every node is written into its null slot.
+    const auto fill = [](const auto& self, const DocNode& node, Value& out) -> void {
+        switch (node.tag()) {
+            case Tag::kNull:
+            case Tag::kFalse:
+            case Tag::kTrue:
+            case Tag::kInt:
+            case Tag::kUint:
+                out.words_[0] = node.low_;
+                out.words_[1] = node.high_ & (std::uint64_t{0xFF} << 56);
+                return;
+            case Tag::kNumberInline:
+            case Tag::kStringInline:
+                out.words_[0] = node.low_;
+                out.words_[1] = node.high_;
+                return;
+            case Tag::kNumber: out.set_text(Value::Tag::kNumberInline, Value::Tag::kNumber, node.text()); return;
+            case Tag::kString: out.set_text(Value::Tag::kStringInline, Value::Tag::kString, node.text()); return;
+            case Tag::kArray: {
+                new (&out.array_) Array();
+                out.words_[1] = Value::tagged(Value::Tag::kArray);
+                Value* slot = out.array_.extend(node.count());
+                for (const DocNode& item : node.elements()) self(self, item, *slot++);
+                return;
             }
-            return Value(std::move(out));
+            case Tag::kObject: {
+                // Keys are unique already: members go in without the lookup insert() makes.
+                new (&out.object_) Object();
+                out.words_[1] = Value::tagged(Value::Tag::kObject);
+                Member* next = out.object_.members_.extend(node.count());
+                for (const DocMember& member : node.members()) {
+                    Member& slot = *next++;
+                    // A member is its key node followed by its value node.
+                    const DocNode& key = *reinterpret_cast<const DocNode*>(&member);
+                    if (key.tag() == Tag::kStringInline) {
+                        slot.key.words_[0] = key.low_;
+                        slot.key.words_[1] = key.high_;
+                    } else {
+                        detail::make_text(slot.key.words_, Key::kInline, Key::kHeap, key.text());
+                    }
+                    self(self, member.value(), slot.value);
+                }
+                return;
+            }
         }
-    }
-    return Value();
+    };
+    Value out;
+    fill(fill, *this, out);
+    return out;
 }
 
 }  // namespace velmar::json

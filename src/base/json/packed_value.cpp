@@ -36,7 +36,7 @@ public:
     }
 
     static void measure(const Value& value, Size& size) {
-        if (const std::string* text = value.as_string()) {
+        if (const auto text = value.as_string()) {
             if (text->size() > DocNode::kInlineMax) size.bytes += text->size();
         } else if (const Array* array = value.as_array()) {
             size.nodes += array->size();
@@ -96,7 +96,7 @@ public:
             }
             case Kind::kObject: break;
         }
-        const std::vector<Member>& members = value.as_object()->members();
+        const std::span<const Member> members = value.as_object()->members();
         DocNode* slice = take_nodes(2 * members.size());
         for (std::size_t index = 0; index < members.size(); ++index) {
             slice[2 * index] = text_node(Tag::kStringInline, Tag::kString, members[index].key);

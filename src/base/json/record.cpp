@@ -332,7 +332,7 @@ Result<void> int_text(const DocNode& node, const TreeOptions& options, std::stri
 // ---- Other forms ----------------------------------------------------------------------------
 
 Result<std::string> Form<std::string>::read(const Value& value, const TreeOptions& options) {
-    if (const std::string* text = value.as_string()) return *text;
+    if (const auto text = value.as_string()) return std::string(*text);
     return std::unexpected(tree_invalid_type(value, options, "a string"));
 }
 Result<std::string> Form<std::string>::read(const DocNode& node, const TreeOptions& options) {

@@ -1,9 +1,11 @@
 #include <array>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 
+#include "base/json/document.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
@@ -16,8 +18,9 @@ namespace {
 // reading many small values (the trees inside records) allocates nothing but the values. A
 // thread builds one tree at a time: building calls out to nothing that could start another.
 struct TreeScratch {
-    std::array<std::vector<Member>, kMaxDepth + 1> members;
-    std::array<std::vector<Value>, kMaxDepth + 1> elements;
+    std::array<detail::NodeList<Member>, kMaxDepth + 1> members;
+    std::array<detail::NodeList<Value>, kMaxDepth + 1> elements;
+    std::string text;  // a string value with escapes, resolved
 };
 
 TreeScratch& tree_scratch() {
@@ -29,9 +32,9 @@ TreeScratch& tree_scratch() {
 constexpr std::size_t kKeptScratch = 4096;
 
 template <class T>
-void release_scratch(std::vector<T>& scratch) {
+void release_scratch(detail::NodeList<T>& scratch) {
     scratch.clear();
-    if (scratch.capacity() > kKeptScratch) std::vector<T>().swap(scratch);
+    if (scratch.capacity() > kKeptScratch) scratch = detail::NodeList<T>();
 }
 
 }  // namespace
@@ -48,22 +51,23 @@ public:
         }
         switch (c) {
             case '"': {
-                std::string& text = out.data_.emplace<std::string>();
-                return in_.read_string_into(text);
+                std::string& text = scratch_.text;
+                text.clear();
+                if (auto ok = in_.read_string_into(text); !ok) return ok;
+                out.set_text(Value::Tag::kStringInline, Value::Tag::kString, text);
+                return {};
             }
             case '{': return object(out);
             case '[': return array(out);
             case 'n':
-                if (auto ok = in_.read_literal("ull"); !ok) return ok;
-                out.data_.emplace<std::monostate>();
-                return {};
+                return in_.read_literal("ull");  // `out` is null already
             case 't':
                 if (auto ok = in_.read_literal("rue"); !ok) return ok;
-                out.data_.emplace<bool>(true);
+                out = Value(true);
                 return {};
             case 'f':
                 if (auto ok = in_.read_literal("alse"); !ok) return ok;
-                out.data_.emplace<bool>(false);
+                out = Value(false);
                 return {};
             default:
                 if (c == '-' || is_digit(c)) return number(out);
@@ -78,8 +82,7 @@ private:
         ShortInteger integer;
         if (short_integer(in_.text_, in_.pos_, integer) && integer_ends(in_.text_, integer.end)) {
             in_.pos_ = integer.end;
-            out.data_.emplace<std::int64_t>(
-                static_cast<std::int64_t>(integer.negative ? 0 - integer.magnitude : integer.magnitude));
+            out = Value(static_cast<std::int64_t>(integer.negative ? 0 - integer.magnitude : integer.magnitude));
             return {};
         }
         auto token = in_.read_number();
@@ -88,13 +91,13 @@ private:
         IntegerWord word;
         if (token->integer && integer_word(text, token->negative, word)) {
             if (word.is_unsigned) {
-                out.data_.emplace<std::uint64_t>(word.bits);
+                out = Value(word.bits);
             } else {
-                out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(word.bits));
+                out = Value(static_cast<std::int64_t>(word.bits));
             }
             return {};
         }
-        out.data_.emplace<NumberText>(NumberText{std::string(text)});
+        out.set_text(Value::Tag::kNumberInline, Value::Tag::kNumber, text);
         return {};
     }
 
@@ -106,7 +109,7 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         const int depth = in_.depth_;
-        std::vector<Value>& scratch = scratch_.elements[depth];
+        detail::NodeList<Value>& scratch = scratch_.elements[depth];
         scratch.clear();
         for (bool first = true;; first = false) {
             auto more = in_.array_next(first);
@@ -114,7 +117,9 @@ private:
             if (!*more) break;
             if (auto ok = value(scratch.emplace_back()); !ok) return ok;
         }
-        out.data_.emplace<Array>(std::make_move_iterator(scratch.begin()), std::make_move_iterator(scratch.end()));
+        new (&out.array_) Array();
+        static_cast<detail::NodeList<Value>&>(out.array_) = detail::NodeList<Value>::take_exact(scratch);
+        out.words_[1] = Value::tagged(Value::Tag::kArray);
         release_scratch(scratch);
         return {};
     }
@@ -123,7 +128,7 @@ private:
         if (auto ok = in_.push_depth(); !ok) return ok;
         ++in_.pos_;
         const int depth = in_.depth_;
-        std::vector<Member>& members = scratch_.members[depth];
+        detail::NodeList<Member>& members = scratch_.members[depth];
         members.clear();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
@@ -161,15 +166,16 @@ private:
                 index->emplace(std::string(name), count);
             } else if (count + 1 == kIndexFrom) {
                 index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-                for (std::size_t i = 0; i < count; ++i) index->emplace(members[i].key, i);
+                for (std::size_t i = 0; i < count; ++i) index->emplace(std::string(members[i].key.view()), i);
                 index->emplace(std::string(name), count);
             }
             Member& member = members.emplace_back();
-            member.key = std::string(name);  // sized to the key; assign() would round up
+            detail::make_text(member.key.words_, Key::kInline, Key::kHeap, name);
             if (auto ok = value(member.value); !ok) return ok;
         }
-        out.data_.emplace<Object>().members_.assign(std::make_move_iterator(members.begin()),
-                                                    std::make_move_iterator(members.end()));
+        new (&out.object_) Object();
+        out.object_.members_ = detail::NodeList<Member>::take_exact(members);
+        out.words_[1] = Value::tagged(Value::Tag::kObject);
         release_scratch(members);
         return {};
     }
@@ -185,12 +191,13 @@ Result<Value> Reader::value() {
     return out;
 }
 
+// A whole text is read by the arena document's quick pass, which hands any fault to the exact
+// reader as the builder here would meet it, and then copied into the tree: that costs less than
+// building the tree token by token.
 Result<Value> parse(std::string_view text) {
-    Reader in(text);
-    auto out = in.value();
-    if (!out) return out;
-    if (auto end = in.finish(); !end) return std::unexpected(std::move(end.error()));
-    return out;
+    auto doc = Document::parse(text);
+    if (!doc) return std::unexpected(std::move(doc.error()));
+    return doc->to_value();
 }
 
 }  // namespace velmar::json

@@ -2,6 +2,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 #include <span>
 #include <system_error>
 
@@ -43,6 +47,54 @@ std::size_t scan_number(std::string_view text, bool& whole) {
 
 }  // namespace
 
+// ---- Nodes and texts -----------------------------------------------------------------------
+
+namespace detail {
+
+void node_list_too_long() { throw std::length_error("a JSON array or object holds at most 2^32-1 entries"); }
+
+void* allocate_nodes(std::size_t bytes) {
+    void* block = std::malloc(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+}
+
+void free_nodes(void* block) noexcept { std::free(block); }
+
+void make_text(std::uint64_t words[2], std::uint8_t inline_tag, std::uint8_t heap_tag, std::string_view text) {
+    if (text.size() <= kInlineText) {
+        // Built in a local pair and stored as whole words.
+        std::uint64_t local[2] = {0, 0};
+        if (!text.empty()) std::memcpy(local, text.data(), text.size());
+        local[1] |= std::uint64_t{text.size()} << 48 | std::uint64_t{inline_tag} << 56;
+        words[0] = local[0];
+        words[1] = local[1];
+        return;
+    }
+    if (text.size() > 0xFFFF'FFFF'FFFFu) throw std::length_error("a JSON text is too long");
+    auto* bytes = static_cast<char*>(allocate_nodes(text.size()));
+    std::memcpy(bytes, text.data(), text.size());
+    words[0] = reinterpret_cast<std::uint64_t>(bytes);
+    words[1] = std::uint64_t{text.size()} | std::uint64_t{heap_tag} << 56;
+}
+
+void free_text(const std::uint64_t words[2]) noexcept { std::free(reinterpret_cast<void*>(words[0])); }
+
+}  // namespace detail
+
+static_assert(sizeof(Value) == 16 && sizeof(Member) == 32, "a value is two words, a member four");
+
+// ---- Array ----------------------------------------------------------------------------------
+
+Array::Array(std::initializer_list<Value> elements) {
+    reserve(elements.size());
+    for (const Value& element : elements) emplace_back(element);
+}
+
+bool Array::operator==(const Array& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+}
+
 // ---- Object ---------------------------------------------------------------------------------
 
 Object::Object(std::initializer_list<Member> members) {
@@ -52,30 +104,29 @@ Object::Object(std::initializer_list<Member> members) {
 
 const Value* Object::find(std::string_view key) const noexcept {
     for (const Member& member : members_) {
-        if (member.key == key) return &member.value;
+        if (member.key.view() == key) return &member.value;
     }
     return nullptr;
 }
 
 Value* Object::find(std::string_view key) noexcept {
     for (Member& member : members_) {
-        if (member.key == key) return &member.value;
+        if (member.key.view() == key) return &member.value;
     }
     return nullptr;
 }
 
-Value& Object::insert(std::string key, Value value) {
-    if (Value* existing = find(key)) {
+Value& Object::insert(Key key, Value value) {
+    if (Value* existing = find(key.view())) {
         *existing = std::move(value);
         return *existing;
     }
-    members_.push_back(Member{std::move(key), std::move(value)});
-    return members_.back().value;
+    return members_.emplace_back(Member{std::move(key), std::move(value)}).value;
 }
 
 bool Object::erase(std::string_view key) {
-    for (auto it = members_.begin(); it != members_.end(); ++it) {
-        if (it->key == key) {
+    for (const Member* it = members_.begin(); it != members_.end(); ++it) {
+        if (it->key.view() == key) {
             members_.erase(it);
             return true;
         }
@@ -83,27 +134,65 @@ bool Object::erase(std::string_view key) {
     return false;
 }
 
-bool Object::operator==(const Object& other) const { return members_ == other.members_; }
+bool Object::operator==(const Object& other) const {
+    return std::equal(members_.begin(), members_.end(), other.members_.begin(), other.members_.end());
+}
 
 // ---- Value ----------------------------------------------------------------------------------
 
-Value::Value(double number) {
-    if (!std::isfinite(number)) return;
-    data_.emplace<NumberText>(NumberText{format_f64(number)});
+Value::Value(const Value& other) : words_{other.words_[0], other.words_[1]} {
+    switch (other.tag()) {
+        case Tag::kNumber:
+        case Tag::kString: set_text(Tag(static_cast<std::uint8_t>(other.tag()) + 1), other.tag(),
+                                    detail::text_of(other.words_, static_cast<std::uint8_t>(other.tag()) + 1));
+            break;
+        case Tag::kArray: new (&array_) Array(other.array_); break;
+        case Tag::kObject: new (&object_) Object(other.object_); break;
+        default: break;
+    }
 }
 
-Value::Value(NumberText number) {
+Value& Value::operator=(const Value& other) {
+    if (this != &other) *this = Value(other);
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    // Taken first: `other` may lie inside what this value lets go.
+    Value taken(std::move(other));
+    std::swap(words_[0], taken.words_[0]);
+    std::swap(words_[1], taken.words_[1]);
+    return *this;
+}
+
+void Value::destroy() noexcept {
+    switch (tag()) {
+        case Tag::kNumber:
+        case Tag::kString: detail::free_text(words_); break;
+        case Tag::kArray: array_.~Array(); break;
+        case Tag::kObject: object_.~Object(); break;
+        default: break;
+    }
+}
+
+Value::Value(double number) : words_{0, 0} {
+    if (!std::isfinite(number)) return;
+    set_text(Tag::kNumberInline, Tag::kNumber, format_f64(number));
+}
+
+Value::Value(NumberText number) : words_{0, 0} {
     bool whole = false;
     const std::size_t length = scan_number(number.text, whole);
     if (length == 0 || length != number.text.size()) return;  // not a number: null
     if (whole) {
         std::optional<Value> held = Value::number(number.text);
         if (held) {
-            data_ = std::move(held->data_);
+            *this = std::move(*held);
             return;
         }
     }
-    data_.emplace<NumberText>(std::move(number));
+    set_text(Tag::kNumberInline, Tag::kNumber, number.text);
 }
 
 std::optional<Value> Value::number(std::string_view text) {
@@ -115,75 +204,67 @@ std::optional<Value> Value::number(std::string_view text) {
         if (text[0] == '-') {
             std::int64_t signed_value = 0;
             auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), signed_value);
-            if (ec == std::errc() && end == text.data() + text.size()) {
-                out.data_.emplace<std::int64_t>(signed_value);
-                return out;
-            }
+            if (ec == std::errc() && end == text.data() + text.size()) return Value(signed_value);
         } else {
             std::uint64_t unsigned_value = 0;
             auto [end, ec] =
                 std::from_chars(text.data(), text.data() + text.size(), unsigned_value);
-            if (ec == std::errc() && end == text.data() + text.size()) {
-                if (unsigned_value <= static_cast<std::uint64_t>(INT64_MAX)) {
-                    out.data_.emplace<std::int64_t>(static_cast<std::int64_t>(unsigned_value));
-                } else {
-                    out.data_.emplace<std::uint64_t>(unsigned_value);
-                }
-                return out;
-            }
+            if (ec == std::errc() && end == text.data() + text.size()) return Value(unsigned_value);
         }
     }
-    out.data_.emplace<NumberText>(NumberText{std::string(text)});
+    out.set_text(Tag::kNumberInline, Tag::kNumber, text);
     return out;
 }
 
 Kind Value::kind() const noexcept {
-    switch (data_.index()) {
-        case 0: return Kind::kNull;
-        case 1: return Kind::kBool;
-        case 2:
-        case 3:
-        case 4: return Kind::kNumber;
-        case 5: return Kind::kString;
-        case 6: return Kind::kArray;
+    switch (tag()) {
+        case Tag::kNull: return Kind::kNull;
+        case Tag::kFalse:
+        case Tag::kTrue: return Kind::kBool;
+        case Tag::kInt:
+        case Tag::kUint:
+        case Tag::kNumber:
+        case Tag::kNumberInline: return Kind::kNumber;
+        case Tag::kString:
+        case Tag::kStringInline: return Kind::kString;
+        case Tag::kArray: return Kind::kArray;
         default: return Kind::kObject;
     }
 }
 
 std::optional<bool> Value::as_bool() const noexcept {
-    if (const bool* flag = std::get_if<bool>(&data_)) return *flag;
-    return std::nullopt;
+    if (!is_bool()) return std::nullopt;
+    return tag() == Tag::kTrue;
 }
 
 std::optional<std::int64_t> Value::as_i64() const noexcept {
-    if (const auto* number = std::get_if<std::int64_t>(&data_)) return *number;
+    if (tag() == Tag::kInt) return static_cast<std::int64_t>(words_[0]);
     return std::nullopt;
 }
 
 std::optional<std::uint64_t> Value::as_u64() const noexcept {
-    if (const auto* number = std::get_if<std::int64_t>(&data_)) {
-        if (*number >= 0) return static_cast<std::uint64_t>(*number);
+    if (tag() == Tag::kInt) {
+        const auto number = static_cast<std::int64_t>(words_[0]);
+        if (number >= 0) return static_cast<std::uint64_t>(number);
         return std::nullopt;
     }
-    if (const auto* number = std::get_if<std::uint64_t>(&data_)) return *number;
+    if (tag() == Tag::kUint) return words_[0];
     return std::nullopt;
 }
 
 std::optional<double> Value::as_f64() const noexcept {
-    if (const auto* number = std::get_if<std::int64_t>(&data_)) return static_cast<double>(*number);
-    if (const auto* number = std::get_if<std::uint64_t>(&data_)) {
-        return static_cast<double>(*number);
-    }
-    if (const auto* number = std::get_if<NumberText>(&data_)) {
+    if (tag() == Tag::kInt) return static_cast<double>(static_cast<std::int64_t>(words_[0]));
+    if (tag() == Tag::kUint) return static_cast<double>(words_[0]);
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) {
         double out = 0.0;
-        const std::string& text = number->text;
+        const std::string_view text = number_chars();
         if (short_decimal(text, out)) return out;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         if (ec == std::errc::result_out_of_range) {
             // from_chars leaves out unset on overflow and underflow: pick the limit by exponent.
             const bool negative = text[0] == '-';
             const auto e = text.find_first_of("eE");
-            const bool tiny = e != std::string::npos && text[e + 1] == '-';
+            const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
             out = tiny ? 0.0 : HUGE_VAL;
             return negative ? -out : out;
         }
@@ -193,18 +274,16 @@ std::optional<double> Value::as_f64() const noexcept {
 }
 
 std::optional<float> Value::as_f32() const noexcept {
-    if (const auto* number = std::get_if<std::int64_t>(&data_)) return static_cast<float>(*number);
-    if (const auto* number = std::get_if<std::uint64_t>(&data_)) {
-        return static_cast<float>(*number);
-    }
-    if (const auto* number = std::get_if<NumberText>(&data_)) {
+    if (tag() == Tag::kInt) return static_cast<float>(static_cast<std::int64_t>(words_[0]));
+    if (tag() == Tag::kUint) return static_cast<float>(words_[0]);
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) {
         float out = 0.0f;
-        const std::string& text = number->text;
+        const std::string_view text = number_chars();
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
         if (ec == std::errc::result_out_of_range) {
             const bool negative = text[0] == '-';
             const auto e = text.find_first_of("eE");
-            const bool tiny = e != std::string::npos && text[e + 1] == '-';
+            const bool tiny = e != std::string_view::npos && text[e + 1] == '-';
             out = tiny ? 0.0f : HUGE_VALF;
             return negative ? -out : out;
         }
@@ -214,9 +293,9 @@ std::optional<float> Value::as_f32() const noexcept {
 }
 
 std::string Value::number_text() const {
-    if (const auto* number = std::get_if<std::int64_t>(&data_)) return std::to_string(*number);
-    if (const auto* number = std::get_if<std::uint64_t>(&data_)) return std::to_string(*number);
-    if (const auto* number = std::get_if<NumberText>(&data_)) return number->text;
+    if (tag() == Tag::kInt) return std::to_string(static_cast<std::int64_t>(words_[0]));
+    if (tag() == Tag::kUint) return std::to_string(words_[0]);
+    if (tag() == Tag::kNumber || tag() == Tag::kNumberInline) return std::string(number_chars());
     return {};
 }
 
@@ -308,21 +387,19 @@ constexpr int kRecursiveDepth = 64;
 
 }  // namespace
 
-// Trees built in code have no nesting limit: the default destructor would recurse once a level
-// and overflow the stack on deep ones. Shallow trees, nearly all of them, are freed by plain
+// Trees built in code have no nesting limit: plain recursion would go once a level and
+// overflow the stack on deep ones. Shallow trees, nearly all of them, are freed by plain
 // recursion, which allocates nothing; past kRecursiveDepth levels the rest waits on a list.
 Value::~Value() {
-    // Scalars and empty containers (among them every one moved from) have nothing nested.
-    if (const Array* array = as_array()) {
-        if (array->empty()) return;
-    } else if (const Object* object = as_object()) {
-        if (object->empty()) return;
-    } else {
+    const Tag kind = tag();
+    if (kind != Tag::kArray && kind != Tag::kObject) {
+        if (kind == Tag::kNumber || kind == Tag::kString) detail::free_text(words_);
         return;
     }
-    if (destroying_depth < kRecursiveDepth) {
+    const bool nested = kind == Tag::kArray ? !array_.empty() : !object_.empty();
+    if (!nested || destroying_depth < kRecursiveDepth) {
         ++destroying_depth;
-        data_.emplace<std::monostate>();
+        destroy();
         --destroying_depth;
         return;
     }
@@ -333,9 +410,26 @@ Value::~Value() {
         pending.pop_back();
         detach_nested(next, pending);
     }
+    destroy();
 }
 
-bool Value::operator==(const Value& other) const { return data_ == other.data_; }
+bool Value::operator==(const Value& other) const {
+    if (tag() != other.tag()) return false;
+    switch (tag()) {
+        case Tag::kNull:
+        case Tag::kFalse:
+        case Tag::kTrue: return true;
+        case Tag::kInt:
+        case Tag::kUint: return words_[0] == other.words_[0];
+        case Tag::kNumber:
+        case Tag::kNumberInline: return number_chars() == other.number_chars();
+        case Tag::kString:
+        case Tag::kStringInline: return as_string() == other.as_string();
+        case Tag::kArray: return array_ == other.array_;
+        default: return object_ == other.object_;
+    }
+}
+
 
 bool equal_ignoring_order(const Value& a, const Value& b) {
     if (a.kind() != b.kind()) return false;

@@ -33,13 +33,13 @@ Failure unsupported(std::string_view name, std::string_view type) {
                                      fmt::format("tab '{}' holds a layout ({}), which a v1 tab cannot", name, type)});
 }
 
-const std::string* text_member(const json::Value& object, std::string_view key) {
+std::optional<std::string_view> text_member(const json::Value& object, std::string_view key) {
     const json::Value* value = object.find(key);
-    return value ? value->as_string() : nullptr;
+    return value ? value->as_string() : std::nullopt;
 }
 
 std::optional<std::string> optional_text(const json::Value& object, std::string_view key) {
-    if (const std::string* text = text_member(object, key)) return *text;
+    if (const auto text = text_member(object, key)) return std::string(*text);
     return std::nullopt;
 }
 
@@ -55,7 +55,7 @@ std::string shown_title(const std::optional<std::string>& title) {
 std::string default_title(const json::Value* properties, std::string_view legacy_type) {
     if (properties) {
         if (const json::Value* spec = properties->find("dataViewSpec"); spec && spec->is_object())
-            if (const std::string* name = text_member(*spec, "name")) return *name;
+            if (const auto name = text_member(*spec, "name")) return std::string(*name);
     }
     return std::string(legacy_type);
 }
@@ -72,7 +72,7 @@ public:
     std::expected<Node, LegacyLayoutError> node(const json::Value& value, const std::string& path,
                                                 const std::optional<std::string>& inherited) const {
         if (!value.is_object()) return format_error(path + ": node is not an object");
-        const std::string* type = text_member(value, "type");
+        const auto type = text_member(value, "type");
         if (!type) return format_error(path + ": node without type");
         if (*type == "hsplit") return split(value, path, "hsplit", "left", "right", SplitAxis::kH);
         if (*type == "vsplit") return split(value, path, "vsplit", "top", "bottom", SplitAxis::kV);
@@ -115,7 +115,7 @@ private:
         const std::optional<std::string> title = optional_text(value, "title");
         const json::Value* child = value.find("child");
         if (!child) return format_error(path + ": card without child");
-        const std::string* child_type = text_member(*child, "type");
+        const auto child_type = text_member(*child, "type");
         if (!child_type || *child_type != "component")
             log::warn(kLegacyLayoutLog, "[velmar-dashboard] legacy layout {}: a card around a layout loses its title {} (v1 has no card)",
                       path, shown_title(title));
@@ -123,7 +123,7 @@ private:
     }
 
     std::expected<Node, LegacyLayoutError> tabs(const json::Value& value, const std::string& path) const {
-        if (const std::string* orientation = text_member(value, "orientation"); orientation && *orientation != "HORIZONTAL")
+        if (const auto orientation = text_member(value, "orientation"); orientation && *orientation != "HORIZONTAL")
             log::warn(kLegacyLayoutLog,
                       "[velmar-dashboard] legacy layout {}: tab orientation {} is not held by v1 -- reads (and writes "
                       "back) as HORIZONTAL",
@@ -146,7 +146,7 @@ private:
         const json::Value* child = entry.find("child");
         if (!child) return format_error(tab_path + ": tab without child");
         if (!child->is_object()) return format_error(tab_path + ": tab child is not an object");
-        const std::string* type = text_member(*child, "type");
+        const auto type = text_member(*child, "type");
         if (!type) return format_error(tab_path + ": child without type");
         const json::Value* component_value = child;
         std::string component_path = tab_path;
@@ -154,7 +154,7 @@ private:
         if (*type == "card") {
             const json::Value* inner = child->find("child");
             if (!inner || !inner->is_object()) return format_error(tab_path + ": card without child");
-            const std::string* inner_type = text_member(*inner, "type");
+            const auto inner_type = text_member(*inner, "type");
             if (!inner_type || *inner_type != "component") return unsupported(name, inner_type ? *inner_type : "?");
             component_value = inner;
             component_path = tab_path + "/card";
@@ -171,11 +171,11 @@ private:
     }
 
     static std::expected<Component, LegacyLayoutError> component(const json::Value& value, const std::string& path) {
-        const std::string* type = text_member(value, "typeId");
+        const auto type = text_member(value, "typeId");
         if (!type) return format_error(path + ": component without typeId");
-        const std::string* instance = text_member(value, "instanceId");
+        const auto instance = text_member(value, "instanceId");
         if (!instance) return format_error(path + ": component without instanceId");
-        return Component{*type, *instance};
+        return Component{std::string(*type), std::string(*instance)};
     }
 
     Node component_panel(const Component& read, const std::optional<std::string>& inherited) const {

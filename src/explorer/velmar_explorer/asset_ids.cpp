@@ -68,8 +68,8 @@ std::unordered_map<std::string, ToolDetail> tool_index(const std::vector<ToolEnt
 
 std::optional<std::string> payload_type_check(const json::Value& payload, std::string_view expected) {
     const json::Value* declared = payload.find("payloadType");
-    const std::string* word = declared ? declared->as_string() : nullptr;
-    if (word == nullptr) return std::string("payload without payloadType");
+    const auto word = declared ? declared->as_string() : std::nullopt;
+    if (!word) return std::string("payload without payloadType");
     if (*word == expected) return std::nullopt;
     return fmt::format("payloadType '{}' is not {}", *word, expected);
 }
@@ -120,7 +120,7 @@ std::optional<std::string> record_spec_text(const json::Value& payload) {
 std::optional<std::string> editable_text(std::string_view kind, const json::Value& payload) {
     if (auto member_name = text_member(kind)) {
         const json::Value* member = payload.find(*member_name);
-        if (const std::string* text = member ? member->as_string() : nullptr) return *text;
+        if (const auto text = member ? member->as_string() : std::nullopt) return std::string(*text);
         log::warn(kLogTarget, "[velmar-explorer] {} payload without '{}'", kind, *member_name);
         return std::nullopt;
     }

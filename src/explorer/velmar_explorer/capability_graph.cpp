@@ -41,9 +41,9 @@ const json::Value* current_payload(const CapabilityAsset& asset) {
     return held->version == head ? &held->value : nullptr;
 }
 
-const std::string* string_at(const json::Value* object, std::string_view key) {
+std::optional<std::string_view> string_at(const json::Value* object, std::string_view key) {
     const json::Value* member = object ? object->find(key) : nullptr;
-    return member ? member->as_string() : nullptr;
+    return member ? member->as_string() : std::nullopt;
 }
 
 // The title's first character through the full upper-case mapping (ß gives SS).
@@ -132,8 +132,8 @@ void collect_refs(const json::Value* schema, std::vector<std::string>& refs, int
     };
     // "items" chains and "properties" both nest; payloads built in code have no reader's limit.
     for (; schema != nullptr && schema->is_object() && depth <= json::kMaxDepth; ++depth) {
-        if (const std::string* ref = string_at(schema, "ref")) add(*ref);
-        if (const std::string* ref = string_at(schema, "$ref"); ref && ref->starts_with("asset:")) {
+        if (const auto ref = string_at(schema, "ref")) add(*ref);
+        if (const auto ref = string_at(schema, "$ref"); ref && ref->starts_with("asset:")) {
             add(std::string_view(*ref).substr(6));
         }
         if (const json::Value* properties = schema->find("properties")) {
@@ -182,7 +182,7 @@ private:
                 auto& versions = kind == "PROMPT" ? prompt_versions_ : template_versions_;
                 for (const protocol::AssetVersion& version : asset.versions) versions[version.id] = asset.name;
             } else if (kind == "SPECIALIST") {
-                if (const std::string* delivery = string_at(current_payload(asset), "delivery")) {
+                if (const auto delivery = string_at(current_payload(asset), "delivery")) {
                     if (*delivery == "headless") headless_.push_back(asset.name);
                     if (*delivery == "handover") handover_.push_back(asset.name);
                 }
@@ -203,7 +203,7 @@ private:
             node.subtitle = asset.description;
         } else if (kind == "AGENT" || kind == "SPECIALIST") {
             if (payload != nullptr) {
-                const std::string* delivery = string_at(payload, "delivery");
+                const auto delivery = string_at(payload, "delivery");
                 node.subtitle = delivery ? *delivery : std::string("worker");
             }
             node.badge = "SYSTEM";
@@ -220,7 +220,7 @@ private:
         }
         node.folder = asset_folder(kind, asset.name);
         if (kind == "SKILL") {
-            if (const std::string* layer = string_at(payload, "layer")) node.tag = *layer;
+            if (const auto layer = string_at(payload, "layer")) node.tag = *layer;
         }
         node.kind = *node_kind(kind);
         node.writable = writable_.contains(asset.id);
@@ -232,10 +232,10 @@ private:
         if (kind == "ROLE" || kind == "SKILL") {
             if (const json::Array* links = array_at(payload, "links")) {
                 for (const json::Value& link : *links) {
-                    if (const std::string* target = link.as_string()) add_edge(from, *target, kDrawsOn);
+                    if (const auto target = link.as_string()) add_edge(from, std::string(*target), kDrawsOn);
                 }
             }
-            if (const std::string* text = string_at(&payload, "text")) {
+            if (const auto text = string_at(&payload, "text")) {
                 for (const std::string& path : find_skill_loads(*text)) {
                     if (loadable_.contains(path) && path != asset.name) add_edge(from, path, kMayLoad);
                 }
@@ -259,8 +259,8 @@ private:
             const json::Value* properties = payload.find("properties");
             if (const json::Object* members = properties ? properties->as_object() : nullptr) {
                 for (const json::Member& member : *members) {
-                    const std::string* text = member.value.as_string();
-                    if (text == nullptr) continue;
+                    const auto text = member.value.as_string();
+                    if (!text) continue;
                     const auto version = parse_i64(unicode::trim_ascii(*text));
                     if (!version) continue;
                     if (auto prompt = prompt_versions_.find(*version); prompt != prompt_versions_.end()) {
@@ -277,17 +277,17 @@ private:
         const json::Value* instructions = payload.find("instructions");
         if (const json::Array* chain = instructions ? array_at(*instructions, "roleChain") : nullptr) {
             for (const json::Value& role : *chain) {
-                if (const std::string* target = role.as_string()) add_edge(from, *target, kComposes);
+                if (const auto target = role.as_string()) add_edge(from, std::string(*target), kComposes);
             }
         }
 
         const json::Array* tools = array_at(payload, "tools");
         if (tools != nullptr) {
             for (const json::Value& tool : *tools) {
-                const std::string* name = tool.as_string();
-                if (name == nullptr) continue;
-                std::string id = "tool/" + *name;
-                add_tool_node(id, *name, "tool", tool_folder(*name));
+                const auto name = tool.as_string();
+                if (!name) continue;
+                std::string id = "tool/" + std::string(*name);
+                add_tool_node(id, std::string(*name), "tool", tool_folder(*name));
                 add_edge(from, std::move(id), kGrantsTool);
             }
         } else {
@@ -301,17 +301,17 @@ private:
             }
         }
 
-        const std::string* configuration = string_at(&payload, "configuration");
-        if (configuration != nullptr && !unicode::trim_ascii(*configuration).empty()) {
-            add_edge(from, "config/" + *configuration, kUsesConfig);
+        const auto configuration = string_at(&payload, "configuration");
+        if (configuration.has_value() && !unicode::trim_ascii(*configuration).empty()) {
+            add_edge(from, "config/" + std::string(*configuration), kUsesConfig);
         } else {
             add_edge(from, "config/" + std::string(kDefaultConfiguration), kInheritsConfig);
         }
 
         const auto names = [tools](std::string_view word) {
             return std::any_of(tools->begin(), tools->end(), [word](const json::Value& tool) {
-                const std::string* name = tool.as_string();
-                return name != nullptr && *name == word;
+                const auto name = tool.as_string();
+                return name.has_value() && *name == word;
             });
         };
         const bool all = tools == nullptr;

@@ -10,8 +10,8 @@ namespace {
 
 std::string string_member(const json::Value& object, std::string_view key) {
     const json::Value* member = object.find(key);
-    const std::string* text = member ? member->as_string() : nullptr;
-    return text ? *text : std::string();
+    const auto text = member ? member->as_string() : std::nullopt;
+    return text ? std::string(*text) : std::string();
 }
 
 std::vector<std::string> string_elements(const json::Value& object, std::string_view key) {
@@ -19,7 +19,7 @@ std::vector<std::string> string_elements(const json::Value& object, std::string_
     const json::Value* member = object.find(key);
     if (const json::Array* elements = member ? member->as_array() : nullptr) {
         for (const json::Value& element : *elements) {
-            if (const std::string* text = element.as_string()) out.push_back(*text);
+            if (const auto text = element.as_string()) out.emplace_back(*text);
         }
     }
     return out;
@@ -79,8 +79,8 @@ std::expected<ToolCatalogue, std::string> parse_tool_catalogue(std::string_view 
     ToolCatalogue catalogue;
     for (const json::Value& row : *rows) {
         const json::Value* name = row.find("name");
-        const std::string* name_text = name ? name->as_string() : nullptr;
-        if (name_text == nullptr || name_text->empty()) {
+        const auto name_text = name ? name->as_string() : std::nullopt;
+        if (!name_text || name_text->empty()) {
             catalogue.dropped_rows.push_back("catalogue row without a name: " + protocol::body_excerpt(row));
             continue;
         }

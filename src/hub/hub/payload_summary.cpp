@@ -69,7 +69,7 @@ std::optional<std::string> find_data_view_name(const json::Value& value) {
     const json::Object* object = value.as_object();
     if (object == nullptr) return std::nullopt;
     if (const json::Value* spec = object->find("dataViewSpecDTO"); spec != nullptr && spec->is_object())
-        if (const json::Value* name = spec->find("name"); name != nullptr && name->is_string()) return *name->as_string();
+        if (const json::Value* name = spec->find("name"); name != nullptr && name->is_string()) return std::string(*name->as_string());
     for (const json::Member& member : *object)
         if (auto name = find_data_view_name(member.value)) return name;
     return std::nullopt;

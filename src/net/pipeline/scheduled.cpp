@@ -46,8 +46,8 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' |
 // "py:risk": a lower-case prefix, one colon, and a rest that is not blank and holds no colon.
 bool is_script_backed(const json::Value& spec) {
     const json::Value* type = spec.pointer("/dataSpec/type");
-    const std::string* text = type == nullptr ? nullptr : type->as_string();
-    if (text == nullptr) return false;
+    const auto text = type == nullptr ? std::nullopt : type->as_string();
+    if (!text) return false;
     const std::size_t colon = text->find(':');
     if (colon == std::string::npos || colon == 0) return false;
     if (!std::all_of(text->begin(), text->begin() + static_cast<std::ptrdiff_t>(colon),
@@ -235,14 +235,14 @@ std::string json_topic(const json::Value& object) { return json_text_of(object, 
 bool schedule_is_signal(const ScheduleEntry& entry) {
     const json::Value* signal = entry.event_properties.find("signal");
     if (signal == nullptr) return false;
-    if (const std::string* text = signal->as_string()) return *text == "true";
+    if (const auto text = signal->as_string()) return *text == "true";
     return signal->as_bool() == std::optional<bool>(true);
 }
 
 std::string json_text_of(const json::Value& object, std::string_view member) {
     const json::Value* value = object.find(member);
     if (value == nullptr || value->is_null()) return {};
-    if (const std::string* text = value->as_string()) return *text;
+    if (const auto text = value->as_string()) return std::string(*text);
     return json::write(*value);
 }
 

@@ -14,8 +14,8 @@ constexpr std::string_view kNewResponse = "NewSubscriptionResponseDTO";
 
 std::string text_member(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
-    const std::string* text = value ? value->as_string() : nullptr;
-    return text ? *text : std::string();
+    const auto text = value ? value->as_string() : std::nullopt;
+    return text ? std::string(*text) : std::string();
 }
 
 std::string member_json(const json::Value& message, std::string_view key) {

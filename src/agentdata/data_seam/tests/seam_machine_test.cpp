@@ -28,7 +28,7 @@ session::RestReply tool_reply(std::string_view text) {
 
 std::string tool_of(const session::RestRequest& request) {
     auto body = json::parse(*request.body);
-    return *body->find("serviceName")->as_string();
+    return std::string(*body->find("serviceName")->as_string());
 }
 
 std::vector<std::string> channels_of(const std::vector<std::string>& frames) {
@@ -37,7 +37,7 @@ std::vector<std::string> channels_of(const std::vector<std::string>& frames) {
         auto body = json::parse(frame);
         EXPECT_TRUE(body) << frame;
         const json::Value* channel = body ? body->pointer("/channelId") : nullptr;
-        channels.push_back(channel && channel->as_string() ? *channel->as_string() : frame);
+        channels.push_back(channel && channel->as_string() ? std::string(*channel->as_string()) : frame);
     }
     return channels;
 }

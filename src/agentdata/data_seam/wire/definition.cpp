@@ -18,14 +18,14 @@ std::vector<std::string> strings_of(const json::Value& object, std::string_view 
     std::vector<std::string> out;
     if (const json::Array* items = array_of(object, key)) {
         for (const json::Value& item : *items) {
-            if (const std::string* text = item.as_string()) out.push_back(*text);
+            if (const auto text = item.as_string()) out.emplace_back(*text);
         }
     }
     return out;
 }
 
 std::optional<std::string> optional_text(const json::Value& object, std::string_view key) {
-    const std::string* text = text_member(object, key);
+    const auto text = text_member(object, key);
     return text ? std::optional<std::string>(*text) : std::nullopt;
 }
 
@@ -51,7 +51,7 @@ std::optional<agentdata::ColumnDesc> read_column_def(const json::Value& element)
     if (!name) return std::nullopt;
     agentdata::ColumnDesc column;
     column.name = std::move(*name);
-    const std::string* type = text_member(element, "type");
+    const auto type = text_member(element, "type");
     column.type = agentdata::ColumnType::from_sql_name(type ? std::string_view(*type) : std::string_view());
     column.nullable = bool_member(element, "nullable").value_or(true);
     column.default_expr = optional_text(element, "default");
@@ -94,7 +94,7 @@ std::optional<agentdata::ViewDesc> read_view(const json::Value& element) {
     view.name = std::move(*name);
     view.columns = columns_of(element);
     view.comment = optional_text(element, "comment");
-    if (const std::string* definition = text_member(element, "definition")) view.definition = *definition;
+    if (const auto definition = text_member(element, "definition")) view.definition = *definition;
     return view;
 }
 

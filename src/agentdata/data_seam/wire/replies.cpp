@@ -32,8 +32,8 @@ DataError unavailable(std::string message) {
 }
 
 std::string text_or_empty(const json::Value& object, std::string_view key) {
-    const std::string* text = text_member(object, key);
-    return text ? *text : std::string();
+    const auto text = text_member(object, key);
+    return text ? std::string(*text) : std::string();
 }
 
 const json::Array* array_member(const json::Value& object, std::string_view key) {
@@ -53,7 +53,7 @@ std::optional<agentdata::ImagePairs> image_of(const json::Value& entry, std::str
 agentdata::AuditRow read_audit_row(const json::Value& entry) {
     agentdata::AuditRow row;
     row.author = text_or_empty(entry, "author");
-    const std::string* op = text_member(entry, "op");
+    const auto op = text_member(entry, "op");
     if (op && (*op == "INSERT" || *op == "insert")) {
         row.op = agentdata::AuditOp::kInsert;
     } else if (op && (*op == "DELETE" || *op == "delete")) {
@@ -76,7 +76,7 @@ std::optional<agentdata::CatalogSchema> read_catalog_schema(const json::Value& e
             if (!relation_name) continue;
             agentdata::CatalogRelation& relation = schema.relations.emplace_back();
             relation.name = std::move(*relation_name);
-            const std::string* kind = text_member(item, "kind");
+            const auto kind = text_member(item, "kind");
             if (kind && *kind == "VIEW") relation.kind = agentdata::SqlRelationKind::kView;
             if (kind && *kind == "SYSTEM") relation.kind = agentdata::SqlRelationKind::kSystem;
             relation.rows = whole_member(item, "rows");
@@ -94,7 +94,7 @@ std::optional<agentdata::CatalogSchema> read_catalog_schema(const json::Value& e
             schema.version = static_cast<std::uint32_t>(*version);
         }
     }
-    const std::string* level = text_member(element, "myLevel");
+    const auto level = text_member(element, "myLevel");
     if (level && *level == "EDITOR") schema.my_level = agentdata::SchemaAccess::kEditor;
     if (level && *level == "OWNER") schema.my_level = agentdata::SchemaAccess::kOwner;
     schema.confirm_threshold = whole_member(element, "confirmThreshold");
@@ -117,9 +117,9 @@ std::optional<std::int64_t> signed_member(const json::Value& object, std::string
     return member->as_i64();
 }
 
-const std::string* text_member(const json::Value& object, std::string_view key) {
+std::optional<std::string_view> text_member(const json::Value& object, std::string_view key) {
     const json::Value* member = object.find(key);
-    return member ? member->as_string() : nullptr;
+    return member ? member->as_string() : std::nullopt;
 }
 
 std::optional<bool> bool_member(const json::Value& object, std::string_view key) {
@@ -130,7 +130,7 @@ std::optional<bool> bool_member(const json::Value& object, std::string_view key)
 std::optional<std::string> field_text(const json::Value& object, std::string_view key) {
     const json::Value* member = object.find(key);
     if (!member) return std::nullopt;
-    if (const std::string* text = member->as_string()) return *text;
+    if (const auto text = member->as_string()) return std::string(*text);
     if (member->is_number()) return member->number_text();
     if (auto flag = member->as_bool()) return std::string(*flag ? "true" : "false");
     return std::nullopt;
@@ -142,7 +142,7 @@ std::optional<DataError> tool_error(std::string_view text) {
     const json::Value* error = tree->find("error");
     if (!error) return std::nullopt;
     const std::string word = text_or_empty(*error, "kind");
-    const std::string* message = text_member(*error, "message");
+    const auto message = text_member(*error, "message");
     static constexpr std::array<std::pair<std::string_view, DataErrorKind>, 6> kWords{{
         {"REFUSED", DataErrorKind::kRefused},
         {"SYNTAX", DataErrorKind::kSyntax},
@@ -152,7 +152,7 @@ std::optional<DataError> tool_error(std::string_view text) {
         {"UNAVAILABLE", DataErrorKind::kUnavailable},
     }};
     for (const auto& [known, kind] : kWords) {
-        if (word == known) return DataError{message ? *message : std::string(), kind};
+        if (word == known) return DataError{message ? std::string(*message) : std::string(), kind};
     }
     if (message) return DataError{fmt::format("{}: {}", word, *message), DataErrorKind::kRefused};
     return DataError{word, DataErrorKind::kRefused};
@@ -240,7 +240,7 @@ Read<SeamExecuteReply> read_execute(std::string_view text) {
                                     session::first_chars(text, kQuotedChars))));
     }
     std::optional<std::string> batch;
-    if (const std::string* audit_batch = text_member(*tree, "auditBatch")) batch = *audit_batch;
+    if (const auto audit_batch = text_member(*tree, "auditBatch")) batch = *audit_batch;
     return SeamExecuteReply{
         SeamExecuteReply::Executed{whole_member(*tree, "affected").value_or(0), std::move(batch)}};
 }

@@ -67,7 +67,7 @@ std::optional<std::string> field_text(const json::Value& object, std::string_vie
 // Member readers shared with the definition and frame readers.
 std::optional<std::uint64_t> whole_member(const json::Value& object, std::string_view key);
 std::optional<std::int64_t> signed_member(const json::Value& object, std::string_view key);
-const std::string* text_member(const json::Value& object, std::string_view key);
+std::optional<std::string_view> text_member(const json::Value& object, std::string_view key);
 std::optional<bool> bool_member(const json::Value& object, std::string_view key);
 
 }  // namespace velmar::data_seam::wire

@@ -55,7 +55,7 @@ protected:
         std::vector<std::string> ids;
         for (const protocol::OutboundFrame& frame : machine.take_frames_out()) {
             auto body = json::parse(frame.body);
-            ids.push_back(*body->find("correlationId")->as_string());
+            ids.emplace_back(*body->find("correlationId")->as_string());
         }
         return ids;
     }

@@ -24,8 +24,8 @@ using test_support::WsBackend;
 
 std::string member_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
-    const std::string* text = value ? value->as_string() : nullptr;
-    return text ? *text : std::string();
+    const auto text = value ? value->as_string() : std::nullopt;
+    return text ? std::string(*text) : std::string();
 }
 
 std::string agent_server_frame(std::string_view type, std::string_view body) {

@@ -38,8 +38,8 @@ std::string member_text(std::string_view text, std::string_view key) {
     auto message = velmar::json::parse(text);
     if (!message) return {};
     const velmar::json::Value* value = message->find(key);
-    const std::string* found = value ? value->as_string() : nullptr;
-    return found ? *found : std::string();
+    const auto found = value ? value->as_string() : std::nullopt;
+    return found ? std::string(*found) : std::string();
 }
 
 // Signs in and accepts every subscription the slots ask for but the data channels, which the

@@ -43,8 +43,8 @@ std::string text_of(std::string_view text, std::string_view key) {
     auto message = velmar::json::parse(text);
     if (!message) return {};
     const velmar::json::Value* value = message->find(key);
-    const std::string* found = value ? value->as_string() : nullptr;
-    return found ? *found : std::string();
+    const auto found = value ? value->as_string() : std::nullopt;
+    return found ? std::string(*found) : std::string();
 }
 
 // A 4 x 4 PNG, all green: the signed-in user's photo.

@@ -39,11 +39,20 @@ constexpr auto json_fields(Tag<DocOuter>) {
                   field("props", &DocOuter::props), field("raw", &DocOuter::raw));
 }
 
+// The tree as the exact reader builds it token by token (parse() itself copies the document).
+Result<Value> exact_tree(std::string_view text) {
+    Reader in(text);
+    auto out = in.value();
+    if (!out) return out;
+    if (auto end = in.finish(); !end) return std::unexpected(end.error());
+    return out;
+}
+
 // The document and the tree must agree on every text: the same value, or the same error at the
 // same place.
 void expect_document_matches_tree(std::string_view text) {
     SCOPED_TRACE(testing::Message() << "text: " << text);
-    const auto tree = parse(text);
+    const auto tree = exact_tree(text);
     const auto doc = Document::parse(text);
     ASSERT_EQ(doc.has_value(), tree.has_value()) << (tree ? doc.error().text() : tree.error().text());
     if (!tree) {

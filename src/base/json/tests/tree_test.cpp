@@ -231,6 +231,51 @@ TEST(Value, BuiltInCodeWritesAsExpected) {
     EXPECT_EQ(Value(NumberText{"1.50"}).number_text(), "1.50");
 }
 
+// Texts of up to 14 bytes live inside the value or key, longer ones apart: every length around
+// that edge must survive copies, moves, list growth and edits in the middle of a list.
+TEST(Value, TextsAndListsKeepTheirContentAcrossEdits) {
+    for (const std::size_t length : {0, 1, 13, 14, 15, 16, 40}) {
+        SCOPED_TRACE(length);
+        const std::string text(length, 'a');
+        const std::string number = "-1." + std::string(length + 1, '5');  // 4 to 44 bytes
+        Array list;
+        Object object;
+        for (int entry = 0; entry < 9; ++entry) {  // past the first block, so the lists move
+            const std::string key = text + std::to_string(entry);
+            list.push_back(Value(key));
+            list.push_back(*Value::number(number));
+            object.insert(key, Value(key));
+        }
+        list.insert(list.begin() + 1, Value(text));
+        list.erase(list.begin() + 4, list.begin() + 6);
+        EXPECT_TRUE(object.erase(text + "3"));
+        EXPECT_FALSE(object.erase(text + "3"));
+        object.insert(text + "0", *Value::number(number));  // a new value in the first place
+        const Value tree = Object{{"list", list}, {"object", object}};
+        Value copy = tree;
+        Value moved = std::move(copy);
+        copy = moved;
+        copy = *copy.find("list");  // a part of itself, copied
+        Value part = tree;
+        part = std::move(*part.find("object"));  // and moved
+        ASSERT_EQ(moved, tree);
+        ASSERT_EQ(*copy.as_array(), list);
+        ASSERT_EQ(*part.as_object(), object);
+        ASSERT_EQ(list.size(), 17u);
+        EXPECT_EQ(*list[0].as_string(), text + "0");
+        EXPECT_EQ(*list[1].as_string(), text);
+        EXPECT_EQ(list[2].number_text(), number);
+        EXPECT_EQ(*list[3].as_string(), text + "1");
+        EXPECT_EQ(*list[5].as_string(), text + "3");  // entry 2 and a number were taken out
+        const Object& kept = *moved.find("object")->as_object();
+        ASSERT_EQ(kept.size(), 8u);
+        EXPECT_EQ(kept.members()[0].key, text + "0");
+        EXPECT_EQ(kept.find(text + "0")->number_text(), number);
+        EXPECT_EQ(kept.members()[3].key, text + "4");
+        EXPECT_EQ(write(*kept.find(text + "8")), "\"" + text + "8\"");
+    }
+}
+
 // A tree built in code can nest far past the reader's limit; at this depth a destructor that
 // recursed once a level would overflow the stack.
 TEST(Value, DeepTreesBuiltInCodeAreFreed) {

@@ -25,7 +25,7 @@ using test_support::WsBackend;
 
 inline std::string member_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
-    return value && value->is_string() ? *value->as_string() : std::string();
+    return value && value->is_string() ? std::string(*value->as_string()) : std::string();
 }
 
 // Signs in and accepts every subscription.

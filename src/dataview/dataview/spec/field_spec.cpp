@@ -64,7 +64,7 @@ json::Result<WireCellType> WireCellTypeIn::read(json::Reader& in) {
 
 json::Result<WireCellType> WireCellTypeIn::read(const json::Value& value,
                                                 const json::TreeOptions& options) {
-    if (const std::string* word = value.as_string()) {
+    if (const auto word = value.as_string()) {
         WireCellType out;
         out.type = *word;
         return out;
@@ -156,8 +156,8 @@ json::Result<char32_t> DelimiterForm::read(json::Reader& in) {
 
 json::Result<char32_t> DelimiterForm::read(const json::Value& value,
                                            const json::TreeOptions& options) {
-    const std::string* text = value.as_string();
-    if (text == nullptr) {
+    const auto text = value.as_string();
+    if (!text) {
         return std::unexpected(json::Error{
             json::invalid_type_message(json::describe(value, options.found), "a character")});
     }

@@ -35,8 +35,8 @@ json::Result<TextMap> TextMapForm::read(const json::Value& value,
             json::Error{json::invalid_type_message(json::describe(value, options.found), "a map")});
     }
     for (const json::Member& member : *object) {
-        const std::string* text = member.value.as_string();
-        if (text == nullptr) {
+        const auto text = member.value.as_string();
+        if (!text) {
             return std::unexpected(json::Error{json::invalid_type_message(
                 json::describe(member.value, options.found), "a string")});
         }

@@ -78,7 +78,7 @@ struct Form<dataview::OpenWord<Words>> {
         return W::from_wire(*text);
     }
     static Result<W> read(const Value& value, const TreeOptions& options) {
-        if (const std::string* text = value.as_string()) return W::from_wire(*text);
+        if (const auto text = value.as_string()) return W::from_wire(*text);
         return std::unexpected(
             Error{invalid_type_message(describe(value, options.found), "a string")});
     }

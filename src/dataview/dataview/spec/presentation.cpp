@@ -54,7 +54,7 @@ json::Result<void> read_member(Presentation::Key key, const json::Value& value, 
             for (const json::Member& member : *object) {
                 if (member.value.is_null()) {
                     out.format.insert_or_assign(member.key, std::nullopt);
-                } else if (const std::string* text = member.value.as_string()) {
+                } else if (const auto text = member.value.as_string()) {
                     out.format.insert_or_assign(member.key, *text);
                 } else {
                     return std::unexpected(type_error(member.value, "a string"));

@@ -56,8 +56,8 @@ DvtabConfig read_config(std::string_view text, bool quiet) {
     }
     // A configuration with a source is read by its source alone, even when it also has a spec.
     if (const json::Value* source = config->find("source")) {
-        const std::string* name = source->as_string();
-        if (name == nullptr) return {};
+        const auto name = source->as_string();
+        if (!name) return {};
         if (*name == "feed") return decode_feed(*config, quiet);
         if (quiet) return {};
         std::string quoted;

@@ -51,11 +51,11 @@ std::optional<CellValue> make_cell(json::Value& value, const FieldSpec& column) 
             if (string_type(column)) return CellValue(value.number_text());
             return CellValue(*value.as_f64());
         case json::Kind::kString: {
-            std::string& text = *value.as_string();
+            const std::string_view text = *value.as_string();
             if (numeric_type(column)) {
                 if (auto number = read_float(text)) return CellValue(*number);
             }
-            return CellValue(std::move(text));
+            return CellValue(std::string(text));
         }
         case json::Kind::kArray:
         case json::Kind::kObject: return CellValue(json::write(value));

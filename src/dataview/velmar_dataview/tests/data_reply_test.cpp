@@ -78,7 +78,8 @@ TEST(DataReply, CellsFollowTheValueAndTheColumnsReturnType) {
     columns.push_back(FieldSpec::from_id("c1"));  // a repeated id keeps its later column's cell
     auto values = json::parse(R"(["12.5", "n/a", 1.50, 3, "+4", "1e3", true, null, {"a": [1]}, "later"])");
     ASSERT_TRUE(values);
-    const CellMap row = build_row(*values->as_array(), columns);
+    std::vector<json::Value> cells(values->as_array()->begin(), values->as_array()->end());
+    const CellMap row = build_row(cells, columns);
     const CellMap expected{
         {"c0", 12.5},      {"c1", std::string("later")}, {"c2", std::string("1.50")}, {"c3", 3.0},
         {"c4", 4.0},       {"c5", 1000.0},               {"c6", std::string("true")},

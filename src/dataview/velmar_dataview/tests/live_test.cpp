@@ -27,7 +27,7 @@ constexpr const char* kBookTree =
 std::string view_name(const HttpSeen& seen) {
     auto body = json::parse(seen.body);
     const json::Value* name = body ? body->pointer("/parameters/requestBody/name") : nullptr;
-    return name && name->as_string() ? *name->as_string() : std::string();
+    return name && name->as_string() ? std::string(*name->as_string()) : std::string();
 }
 
 

@@ -149,8 +149,8 @@ std::expected<std::vector<PropertySpec>, std::string> read_available_properties(
         property.description = kept(entry.description);
         property.type = entry.type.value_or("");
         for (const json::Value& value : entry.values) {
-            const std::string* string = value.as_string();
-            property.values.push_back(string ? *string : json::write(value));
+            const auto string = value.as_string();
+            property.values.push_back(string ? std::string(*string) : json::write(value));
         }
     }
     return properties;

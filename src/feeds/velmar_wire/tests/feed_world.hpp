@@ -92,8 +92,8 @@ inline std::string sent_member(std::string_view frame, std::string_view key) {
     auto value = json::parse(frame);
     if (!value) return {};
     const json::Value* member = value->find(key);
-    const std::string* text = member ? member->as_string() : nullptr;
-    return text ? *text : std::string();
+    const auto text = member ? member->as_string() : std::nullopt;
+    return text ? std::string(*text) : std::string();
 }
 
 }  // namespace velmar::velmar_wire::feed_world

@@ -53,7 +53,7 @@ struct LiveFetches : testing::Test {
     HubSlot slot = HubSlot::go_live(
         [this](const json::Value& message) {
             const json::Value* type = message.find("clientOriginatingMessageTypeId");
-            if (type != nullptr && type->as_string() != nullptr) sent_types.push_back(*type->as_string());
+            if (type != nullptr && type->as_string()) sent_types.emplace_back(*type->as_string());
             return true;
         },
         rest);

@@ -18,7 +18,7 @@ namespace frames = testing_frames;
 std::string text_of(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
     if (value == nullptr) return "<absent>";
-    if (const std::string* text = value->as_string()) return *text;
+    if (const auto text = value->as_string()) return std::string(*text);
     return json::write(*value);
 }
 

@@ -22,7 +22,7 @@ using test_support::WsBackend;
 std::string field_text(const json::Value& message, std::string_view key) {
     const json::Value* value = message.find(key);
     if (value == nullptr) return {};
-    if (const std::string* text = value->as_string()) return *text;
+    if (const auto text = value->as_string()) return std::string(*text);
     return json::write(*value);
 }
 

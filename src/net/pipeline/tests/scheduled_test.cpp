@@ -56,7 +56,7 @@ TEST(Scheduled, SubscriptionToolsAndRefusals) {
         }
         auto body = json::parse(*request->body);
         ASSERT_TRUE(body.has_value());
-        EXPECT_EQ(*body->pointer("/call/serviceName")->as_string() + " " + *body->pointer("/frequency")->as_string(),
+        EXPECT_EQ(std::string(*body->pointer("/call/serviceName")->as_string()) + " " + std::string(*body->pointer("/frequency")->as_string()),
                   c.outcome);
         EXPECT_EQ(*body->pointer("/call/parameters/requestBody"), spec_of_type(c.type));
         EXPECT_EQ(*body->pointer("/frequencyProperties/cron")->as_string(), c.cron.value_or(""));

@@ -16,8 +16,8 @@ constexpr std::size_t kExcerptCharacters = 120;
 
 // The few reads both trees need, named alike.
 std::optional<std::string_view> text_of(const json::Value* value) {
-    const std::string* text = value != nullptr ? value->as_string() : nullptr;
-    return text != nullptr ? std::optional<std::string_view>(*text) : std::nullopt;
+    const auto text = value != nullptr ? value->as_string() : std::nullopt;
+    return text.has_value() ? std::optional<std::string_view>(*text) : std::nullopt;
 }
 std::optional<std::string_view> text_of(const json::DocNode* node) {
     return node != nullptr ? node->as_string() : std::nullopt;
@@ -121,9 +121,9 @@ std::expected<AssetList, std::string> decode_asset_list(std::string_view body) {
 
 std::expected<json::Value, std::string> dashboard_payload_check(const json::Value& payload) {
     const json::Value* type = payload.find("payloadType");
-    const std::string* type_text = type != nullptr ? type->as_string() : nullptr;
-    if (type_text == nullptr) return std::unexpected("payload without payloadType");
-    if (*type_text != "DASHBOARD") return std::unexpected("payloadType '" + *type_text + "' is not DASHBOARD");
+    const auto type_text = type != nullptr ? type->as_string() : std::nullopt;
+    if (!type_text) return std::unexpected("payload without payloadType");
+    if (*type_text != "DASHBOARD") return std::unexpected("payloadType '" + std::string(*type_text) + "' is not DASHBOARD");
     const json::Value* layout = payload.find("layout");
     if (layout == nullptr) return std::unexpected("DASHBOARD payload without layout");
     return *layout;

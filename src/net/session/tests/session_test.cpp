@@ -77,7 +77,7 @@ std::string field_of(const std::string& frame, std::string_view key) {
     if (!value) return "<not json>";
     const json::Value* found = value->find(key);
     if (found == nullptr) return "<absent>";
-    if (const std::string* text = found->as_string()) return *text;
+    if (const auto text = found->as_string()) return std::string(*text);
     return found->number_text();
 }
 

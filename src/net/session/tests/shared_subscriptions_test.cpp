@@ -25,7 +25,7 @@ std::string removal(std::string_view id, std::string_view subscription = "sub-1"
 std::string member(const std::string& text, std::string_view key) {
     auto message = json::parse(text);
     const json::Value* value = message ? message->find(key) : nullptr;
-    return value && value->as_string() ? *value->as_string() : std::string();
+    return value && value->as_string() ? std::string(*value->as_string()) : std::string();
 }
 
 TEST(SharedSubscriptions, OneRequestPerChannelEachRequesterAnswered) {
