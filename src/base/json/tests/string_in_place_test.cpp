@@ -9,10 +9,22 @@
 namespace velmar::json {
 namespace {
 
-// Each string body (between its quotes, as written) at every offset in a sixteen-byte step, with
-// its quote at offsets that make the copy in place go both sixteen bytes and one byte a step:
-// string_end must accept exactly what the reader accepts, and resolve_in_place must give the
-// reader's bytes.
+// Checks one string at `quote` in `text` both ways against the reader: string_end must accept
+// exactly what the reader reads, end where it ends, and resolve_in_place give its bytes.
+void expect_as_the_reader(const std::string& text, std::size_t quote) {
+    Reader reader(text);
+    const auto read = reader.string();
+    const auto end = string_end(text, quote);
+    ASSERT_EQ(end.has_value(), read.has_value()) << (read ? "" : read.error().text());
+    if (!end) return;
+    EXPECT_EQ(*end + 1, reader.offset());
+    std::string resolved = text;
+    resolved.resize(resolve_in_place(resolved, quote, *end));
+    EXPECT_EQ(resolved, *read);
+}
+
+// Each string body at every offset of a 64-byte block, with its quote at offsets that make the
+// copy in place go both sixteen bytes and one byte a step.
 TEST(StringInPlace, ReadsEveryStringAsTheReaderDoes) {
     const std::string_view kBodies[] = {
         "",
@@ -24,6 +36,7 @@ TEST(StringInPlace, ReadsEveryStringAsTheReaderDoes) {
         R"(\ud83d\ude00 and \uD83D\uDE00)",  // surrogate pairs
         "Z\xC3\xBCrich \xE2\x82\xAC \xF0\x9F\x98\x80",
         R"(\\\\\\\")",  // a run of backslashes before an escaped quote
+        R"(\\\\\\)",    // a run that escapes only backslashes
         // What the reader refuses:
         R"(\ud800)",         // a lone high surrogate
         R"(\ud800\n)",       // followed by another escape
@@ -41,20 +54,30 @@ TEST(StringInPlace, ReadsEveryStringAsTheReaderDoes) {
         "\xF4\x90\x80\x80",  // past U+10FFFF
     };
     for (const std::string_view body : kBodies) {
-        for (std::size_t pad = 0; pad < 18; ++pad) {
+        for (std::size_t pad = 0; pad < 70; ++pad) {
             for (const std::size_t quote : {std::size_t{0}, std::size_t{3}, std::size_t{16}, std::size_t{21}}) {
-                const std::string content = std::string(pad, 'x') + std::string(body) + std::string(pad % 5, 'y');
-                const std::string text = std::string(quote, ' ') + '"' + content + "\", 1]" + std::string(20, ' ');
                 SCOPED_TRACE(testing::Message() << "body=" << body << " pad=" << pad << " quote=" << quote);
-                const auto read = parse('"' + content + '"');
-                const auto end = string_end(text, quote);
-                ASSERT_EQ(end.has_value(), read.has_value()) << (read ? "" : read.error().text());
-                if (!end) continue;
-                EXPECT_EQ(*end, quote + 1 + content.size());
-                std::string resolved = text;
-                resolved.resize(resolve_in_place(resolved, quote, *end));
-                EXPECT_EQ(resolved, *read->as_string());
+                const std::string content = std::string(pad, 'x') + std::string(body) + std::string(pad % 7, 'y');
+                expect_as_the_reader(std::string(quote, ' ') + '"' + content + "\", 1]" + std::string(pad % 3, ' '),
+                                     quote);
             }
+        }
+    }
+}
+
+// A long string of escapes that the 64-byte blocks take whole, with one piece put in at every
+// place: an escape or character the blocks leave to the byte-at-a-time check, a fault, or a
+// quote or backslash that changes where the string ends or what is escaped.
+TEST(StringInPlace, APieceAtEveryPlaceOfALongStringReadsAsTheReaderReadsIt) {
+    std::string base;
+    while (base.size() < 200) base += R"(ab\"c\\d\/e\n)";
+    const std::string_view kPieces[] = {R"(\u00e9)", R"(\ud83d\ude00)", "\xC3\xA9", R"(\x)", "\x01", "\xC3",
+                                        R"(")", R"(\)", R"(\u00)"};
+    for (const std::string_view piece : kPieces) {
+        for (std::size_t at = 0; at <= base.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << "piece=" << piece << " at=" << at);
+            const std::string content = base.substr(0, at) + std::string(piece) + base.substr(at);
+            expect_as_the_reader(std::string(21, ' ') + '"' + content + R"(", "next"])", 21);
         }
     }
 }
