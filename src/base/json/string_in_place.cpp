@@ -200,9 +200,13 @@ std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t e
             while (at < end && data[at] != '\\') data[out++] = data[at++];
             if (at >= end) break;
         }
-        // At a backslash; string_end has checked every escape.
+        // At a backslash; string_end has checked every escape. Most escape a quote.
         const char escape = data[at + 1];
         at += 2;
+        if (escape == '"') [[likely]] {
+            data[out++] = '"';
+            continue;
+        }
         switch (escape) {
             case 'b': data[out++] = '\b'; break;
             case 'f': data[out++] = '\f'; break;

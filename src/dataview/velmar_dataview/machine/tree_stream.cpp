@@ -208,6 +208,16 @@ private:
         if (token->integer) {
             std::int64_t whole = 0;
             std::uint64_t large = 0;
+            // Up to 18 digits cannot overflow: summed here, without from_chars' checks.
+            const std::size_t digits = text.size() - (token->negative ? 1 : 0);
+            if (digits <= 18) {
+                std::uint64_t magnitude = 0;
+                for (const char digit : text.substr(text.size() - digits)) {
+                    magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+                }
+                whole = token->negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+                return whole_number(out, position, static_cast<double>(whole), whole);
+            }
             if (const auto read = std::from_chars(text.data(), end, whole); read.ec == std::errc{} && read.ptr == end) {
                 return whole_number(out, position, static_cast<double>(whole), whole);
             }
