@@ -682,9 +682,12 @@ Result<void> Reader::skip() {
         bool opened = false;
         switch (c) {
             case '"': {
-                // Checked in place: a long escaped text skipped is not copied. Only a string that
-                // does not read is read again, for the error's text and place.
-                if (const auto end = string_end(text_, pos_)) {
+                // A string with escapes is checked in place, not copied; only one that does not
+                // read is read again, for the error's text and place.
+                const std::size_t at = plain_run_end(text_, pos_ + 1);
+                if (at < size && text_[at] == '"') {
+                    pos_ = at + 1;
+                } else if (const auto end = string_end(text_, pos_)) {
                     pos_ = *end + 1;
                 } else {
                     scratch.clear();
