@@ -10,6 +10,7 @@
 
 #include "base/json/document.hpp"
 #include "base/json/reader.hpp"
+#include "base/json/string_in_place.hpp"
 #include "base/json/text_helpers.hpp"
 #include "base/utf8.hpp"
 
@@ -681,9 +682,13 @@ Result<void> Reader::skip() {
         bool opened = false;
         switch (c) {
             case '"': {
+                // A string with escapes is checked in place, not copied; only one that does not
+                // read is read again, for the error's text and place.
                 const std::size_t at = plain_run_end(text_, pos_ + 1);
                 if (at < size && text_[at] == '"') {
                     pos_ = at + 1;
+                } else if (const auto end = string_end(text_, pos_)) {
+                    pos_ = *end + 1;
                 } else {
                     scratch.clear();
                     if (auto ok = read_string_into(scratch); !ok) return ok;

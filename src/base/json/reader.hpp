@@ -71,6 +71,9 @@ public:
     Result<Value> value();  // a tree, with the limits of parse()
     Result<RawJson> raw();  // checks well-formedness, keeps the source text
     Result<void> skip();    // checks well-formedness, never recurses
+    // For a caller that has read the value at the current place by itself, with this reader's
+    // rules and limits: moves just past it, to `end`.
+    void passed_value(std::size_t end) noexcept { pos_ = end; }
 
     // Containers, for readers written by hand. enter_object takes the "{" (anything else is an
     // "invalid type" naming `expected`); next_key then gives each member's key with the reader at

@@ -15,7 +15,8 @@ namespace velmar::velmar_dataview {
 inline constexpr std::string_view kTimedOutText = "the server timed out waiting for the data service";
 
 // A completed REST reply as a tool outcome: binary replies and transport failures become
-// failures with their own texts.
+// failures with their own texts. A tool's answer text is taken out of the reply's body, which
+// is then left empty.
 ToolOutcome read_tool_reply(session::RestReply& reply);
 
 // What a finish step hands the capture writer: both present, or the step captures nothing.

@@ -148,8 +148,13 @@ private:
             }
             if (!slot(slots_[position], position)) return false;
         }
+        place_cells(made, label, std::min(position, slots_.size()));
+        return true;
+    }
+
+    // The cells read into slots_[0, read) placed in id order, and the slots cleared.
+    void place_cells(RowStore::Node& made, bool label, std::size_t read) {
         made.first_cell = rows_.cell_count();
-        const std::size_t read = std::min(position, slots_.size());
         for (const std::uint32_t index : order_) {
             if (index >= read || !slots_[index].present) continue;
             const Slot& cell = slots_[index];
@@ -164,6 +169,113 @@ private:
             made.label = slots_[0].text ? slots_[0].text_id : rows_.text(number_text(slots_[0].number));
         }
         for (std::size_t index = 0; index < read; ++index) slots_[index].present = false;
+    }
+
+    // A leaf in the usual form, {"values": [texts and numbers]}, read straight from the text
+    // without the reader's steps: texts without escapes, whole numbers of up to 18 digits and
+    // plain fractions, each read as slot() reads it. Anything else (another key, an escape, an
+    // exponent, a literal, a nested value, a number kept as text) gives false with nothing
+    // read or kept, and the caller reads the leaf the usual way.
+    bool quick_leaf(std::size_t depth, RowStore::Node& made) {
+        // The leaf's object and its list lie two and three levels below its node's object, far
+        // from the reader's nesting limit at this depth.
+        constexpr std::size_t kQuickDepth = 50;
+        if (depth > kQuickDepth || slots_.empty()) return false;
+        const std::string_view text = in_.text();
+        const std::size_t size = text.size();
+        std::size_t at = in_.offset();
+        const auto space = [&] {
+            while (at < size && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
+        };
+        const auto take = [&](char c) {
+            space();
+            if (at >= size || text[at] != c) return false;
+            ++at;
+            return true;
+        };
+        constexpr std::string_view kKey = "\"values\"";
+        if (!take('{')) return false;
+        space();
+        if (text.substr(at, kKey.size()) != kKey) return false;
+        at += kKey.size();
+        if (!take(':') || !take('[')) return false;
+        std::size_t position = 0;
+        const auto give_up = [&] {
+            for (std::size_t index = 0; index <= position && index < slots_.size(); ++index) slots_[index].present = false;
+            return false;
+        };
+        for (;; ++position) {
+            space();
+            if (position >= slots_.size() || !quick_cell(text, at, position)) return give_up();
+            space();
+            if (at >= size) return give_up();
+            if (text[at] == ']') break;
+            if (text[at] != ',') return give_up();
+            ++at;
+        }
+        ++at;
+        if (!take('}')) return give_up();
+        const std::size_t read = position + 1;
+        for (std::size_t index = 0; index < read; ++index) {
+            if (slots_[index].text) slots_[index].text_id = rows_.text(pending_[index]);
+        }
+        place_cells(made, true, read);
+        in_.passed_value(at);
+        return true;
+    }
+
+    // One cell at `at` into slots_[position], its text (if any) left in pending_ for the leaf
+    // to keep once the whole leaf has read.
+    bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
+        const std::size_t size = text.size();
+        if (at >= size) return false;
+        Slot& out = slots_[position];
+        if (text[at] == '"') {
+            std::size_t end = at + 1;
+            while (end < size) {
+                const auto byte = static_cast<unsigned char>(text[end]);
+                if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
+                ++end;
+            }
+            if (end >= size || text[end] != '"') return false;
+            const std::string_view cell = text.substr(at + 1, end - at - 1);
+            at = end + 1;
+            out.present = true;
+            if (const auto number = kinds_[position].numeric ? text_cell_number(cell) : std::nullopt) {
+                out.text = false;
+                out.number = *number;
+            } else {
+                out.text = true;
+                if (pending_.size() <= position) pending_.resize(slots_.size());
+                pending_[position] = cell;
+            }
+            return true;
+        }
+        // A number: the JSON grammar without an exponent, as the reader takes it.
+        if (kinds_[position].text) return false;
+        const std::size_t start = at;
+        if (text[at] == '-') ++at;
+        const std::size_t digits_at = at;
+        while (at < size && text[at] >= '0' && text[at] <= '9') ++at;
+        const std::size_t digits = at - digits_at;
+        if (digits == 0 || (text[digits_at] == '0' && digits > 1)) return false;
+        bool fraction = false;
+        if (at < size && text[at] == '.') {
+            const std::size_t fraction_at = ++at;
+            while (at < size && text[at] >= '0' && text[at] <= '9') ++at;
+            if (at == fraction_at) return false;
+            fraction = true;
+        }
+        if (at < size && (text[at] == 'e' || text[at] == 'E')) return false;
+        const std::string_view token = text.substr(start, at - start);
+        out.present = true;
+        out.text = false;
+        if (fraction) return short_fraction(token, out.number);
+        if (digits > 18) return false;
+        std::uint64_t magnitude = 0;
+        for (const char digit : token.substr(token.size() - digits)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+        const auto whole = token[0] == '-' ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        out.number = static_cast<double>(whole);
         return true;
     }
 
@@ -208,6 +320,16 @@ private:
         if (token->integer) {
             std::int64_t whole = 0;
             std::uint64_t large = 0;
+            // Up to 18 digits cannot overflow: summed here, without from_chars' checks.
+            const std::size_t digits = text.size() - (token->negative ? 1 : 0);
+            if (digits <= 18) {
+                std::uint64_t magnitude = 0;
+                for (const char digit : text.substr(text.size() - digits)) {
+                    magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
+                }
+                whole = token->negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+                return whole_number(out, position, static_cast<double>(whole), whole);
+            }
             if (const auto read = std::from_chars(text.data(), end, whole); read.ec == std::errc{} && read.ptr == end) {
                 return whole_number(out, position, static_cast<double>(whole), whole);
             }
@@ -289,7 +411,7 @@ private:
                 if (aggregates || !cells(made, false)) return false;
                 aggregates = true;
             } else if (key == "leaves") {
-                if (leaves || !leaf_list(levels_[depth].leaves)) return false;
+                if (leaves || !leaf_list(depth, levels_[depth].leaves)) return false;
                 leaves = true;
             } else if (key == "children") {
                 if (children || !child_map(depth)) return false;
@@ -305,14 +427,15 @@ private:
         return true;
     }
 
-    bool leaf_list(std::vector<RowStore::Node>& out) {
+    bool leaf_list(std::size_t depth, std::vector<RowStore::Node>& out) {
         if (!in_.enter_array("a sequence")) return false;
         for (;;) {
             auto more = in_.next_element();
             if (!more) return false;
             if (!*more) return true;
-            if (in_.peek() != '{' || !in_.enter_object({})) return false;
             RowStore::Node& leaf = out.emplace_back();
+            if (quick_leaf(depth, leaf)) continue;
+            if (in_.peek() != '{' || !in_.enter_object({})) return false;
             bool values = false;
             for (;;) {
                 std::string_view key;
@@ -357,6 +480,7 @@ private:
     std::vector<Kind> kinds_;  // by column
     std::deque<Level> levels_;  // by depth; a deque keeps the levels above in place as it grows
     std::string text_;
+    std::vector<std::string_view> pending_;  // texts of the leaf quick_leaf is reading, by position
 };
 
 }  // namespace

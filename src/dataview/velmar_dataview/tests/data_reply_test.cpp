@@ -211,6 +211,54 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
 // A cell of every kind reads in the one pass over a plain answer as the records read it from the
 // same answer in positional form; numbers to the bit (a whole number past 64 bits, overflow,
 // "-0"), and in a text column as their written text.
+// Leaves in the usual form are read straight from the text; any other form, and any fault, is
+// read by the reader's steps or left to the document's reader. Each comes out as the document's
+// reader reads it (the root before its columns is always left to it).
+TEST(DataReply, LeavesInEveryFormReadAsTheDocumentReadsThem) {
+    const std::string columns = R"("columns": [{"id": "t", "returnType": "STRING"},
+        {"id": "d", "returnType": "DOUBLE"}, {"id": "x"}])";
+    const char* kLeaves[] = {
+        R"({"values":["a",1,2.5]},{"values":["b",-0,-12.25]})",
+        R"( { "values" : [ "a" , 1 , 2.5 ] } , {"values":["b"]})",
+        R"({"values":["a",1],"extra":true})",
+        R"({"extra":[1],"values":["a",1]})",
+        R"({"val\u0075es":["a",1]})",
+        R"({"values":["a\"b",1]},{"values":["\u00e9t\u00e9",2]})",
+        "{\"values\":[\"\xC3\xA9\",1]}",
+        R"({"values":["a",1e3,1E-2]})",
+        R"({"values":["a",123456789012345678,1234567890123456789]})",
+        R"({"values":["a",12345678901234567890]})",
+        R"({"values":["a",1,2,"beyond"]})",
+        R"({"values":[]},{"values":["after"]})",
+        R"({"values":["1.5","2.5","x"]})",
+        R"({"values":[12,"12","12abc"]})",
+        R"({"values":[null,true,false]})",
+        R"({"values":[[1],{"k":"v"},"n"]})",
+        R"({"values":["a",1.0000000000000002,0.1234567890123456]})",
+        // Faults, which both read as unreadable answers:
+        R"({"values":["a",1,]})",
+        R"({"values":["a",01]})",
+        R"({"values":["a",-]})",
+        R"({"values":["a",1.]})",
+        R"({"values":["a",1]},{"values":["b",2]} x)",
+        R"({"values":["a"],"values":["b"]})",
+        R"({"values":["a",1})",
+        R"({"values":["a",1])",  // the leaf's brace missing, the text's count of them right
+        "{\"values\":[\"a\x01\",1]}",
+    };
+    for (const char* leaves : kLeaves) {
+        SCOPED_TRACE(leaves);
+        const std::string plain = R"({"tree": {)" + columns + R"(, "root": {"leaves": [)" + leaves + "]}}}";
+        const std::string late = R"({"tree": {"root": {"leaves": [)" + std::string(leaves) + "]}, " + columns + "}}";
+        const DataReply read = read_data_reply(kId, plain);
+        const DataReply expected = read_data_reply(kId, late);
+        ASSERT_EQ(read.form.index(), expected.form.index());
+        if (!std::holds_alternative<DataReply::Tree>(expected.form)) continue;
+        EXPECT_EQ(rows_text(std::get<DataReply::Tree>(read.form).answer.rows.to_nodes()),
+                  rows_text(std::get<DataReply::Tree>(expected.form).answer.rows.to_nodes()));
+    }
+}
+
 TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
     const std::string columns = R"("columns": [{"id": "t", "returnType": "STRING"},
         {"id": "d", "returnType": "DOUBLE"}, {"id": "x"}])";

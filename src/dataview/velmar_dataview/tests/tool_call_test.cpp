@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dataview/velmar_dataview/machine/decode.hpp"
 #include "dataview/velmar_dataview/wire/tool_call.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -80,6 +81,43 @@ TEST(ToolCall, DescribesEveryAnswer) {
     }
     EXPECT_TRUE(std::holds_alternative<ToolTimeout>(
         describe_tool_failure(200, R"({"timeout": true, "response": {"text": "late"}})")));
+}
+
+// A reply's answer is taken out of its body in place; whatever that way does not take, and
+// whatever it takes, comes out as the envelope's reader reads it.
+TEST(ToolCall, AnAnswerTakenInPlaceReadsAsTheEnvelopeReaderReadsIt) {
+    const std::string long_answer = [] {
+        std::string text = R"({"response": {"text": ")";
+        for (int row = 0; row < 200; ++row) text += R"({\"values\":[\"B)" + std::to_string(row) + R"(\",1.5]},)";
+        return text + R"(\u00e9\ud83d\ude00\n"}})";
+    }();
+    const std::string kBodies[] = {
+        R"({"response": {"text": "doc"}})",
+        long_answer,
+        R"({"response": {"text": "a\"b\\c\/d\u20ac"}, "extra": [1, {"x": "\u00e9"}]})",
+        R"([null, null, ["positional"]])",
+        R"({"timeout": true, "response": {"text": "late"}})",
+        R"({"timeout": false, "response": {"text": "in time"}})",
+        R"({"failed": "no such view", "response": {"text": "t"}})",
+        R"({"response": {"text": null}})",
+        R"({"response": {"text": 5}})",
+        R"({"response": {"text": "\ud800"}})",
+        R"({"response": {"text": "ok"}} trailing)",
+        R"({"response": {"text": "ok"}, "response": {"text": "again"}})",
+        R"({"response": {"text": "unterminated)",
+        "{ {",
+    };
+    for (const std::string& body : kBodies) {
+        SCOPED_TRACE(body);
+        const ToolOutcome expected = describe_tool_failure(200, body);
+        session::RestReply reply{session::RestReply::Reply{200, body}};
+        const ToolOutcome got = read_tool_reply(reply);
+        ASSERT_EQ(got.index(), expected.index());
+        if (const auto* text = std::get_if<ToolText>(&expected)) EXPECT_EQ(std::get<ToolText>(got).text, text->text);
+        if (const auto* failure = std::get_if<ToolFailure>(&expected)) {
+            EXPECT_EQ(std::get<ToolFailure>(got).message, failure->message);
+        }
+    }
 }
 
 TEST(ToolCall, CatalogueReadersCleanTheirEntries) {

@@ -1,0 +1,234 @@
+#include "base/json/string_in_place.hpp"
+
+#include <cstdint>
+#include <cstring>
+
+#include "base/json/text_helpers.hpp"
+#include "base/utf8.hpp"
+
+namespace velmar::json {
+
+namespace {
+
+// Four hex digits at `at` as a code unit, or -1.
+std::int32_t hex4(std::string_view text, std::size_t at) noexcept {
+    if (text.size() - at < 4) return -1;
+    std::int32_t unit = 0;
+    for (std::size_t digit = 0; digit < 4; ++digit) {
+        const char c = text[at + digit];
+        int value = -1;
+        if (c >= '0' && c <= '9') value = c - '0';
+        else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+        if (value < 0) return -1;
+        unit = unit * 16 + value;
+    }
+    return unit;
+}
+
+bool is_high_surrogate(std::int32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool is_low_surrogate(std::int32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+#if defined(__SSE2__)
+// One bit a byte of a 64-byte block for each byte class a string's check needs.
+struct BlockBits {
+    std::uint64_t quote = 0;
+    std::uint64_t backslash = 0;
+    std::uint64_t special = 0;  // below 0x20 or beyond ASCII
+};
+[[gnu::always_inline]] inline BlockBits classify(const char* block) {
+    BlockBits out;
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+    for (unsigned part = 0; part < 4; ++part) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16 * part));
+        const auto bits = [](__m128i mask) {
+            return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(mask)));
+        };
+        out.quote |= bits(_mm_cmpeq_epi8(bytes, quote)) << (16 * part);
+        out.backslash |= bits(_mm_cmpeq_epi8(bytes, backslash)) << (16 * part);
+        // As signed bytes, everything from 0x80 on is below 0x20 too.
+        out.special |= bits(_mm_cmplt_epi8(bytes, space)) << (16 * part);
+    }
+    return out;
+}
+// The bytes just after each run of backslashes of odd length, that is the bytes the runs'
+// last backslashes escape (a run of two is one escaped backslash). `ends_open`: the block's
+// last run reaches its end, so what it escapes lies in the next block.
+[[gnu::always_inline]] inline std::uint64_t escaped_bytes(std::uint64_t backslash, bool& ends_open) {
+    constexpr std::uint64_t kEven = 0x5555555555555555ull, kOdd = ~kEven;
+    const std::uint64_t starts = backslash & ~(backslash << 1);
+    const std::uint64_t even_starts = starts & kEven, odd_starts = starts & kOdd;
+    const std::uint64_t even_carries = backslash + even_starts;
+    std::uint64_t odd_carries = 0;
+    ends_open = __builtin_add_overflow(backslash, odd_starts, &odd_carries);
+    const std::uint64_t even_ends = even_carries & ~backslash, odd_ends = odd_carries & ~backslash;
+    return (even_ends & kOdd) | (odd_ends & kEven);
+}
+#endif
+
+// From `at`, at the start of a plain run, an escape or a character: the place of the closing
+// quote (checked as string_end does), or `size` for a string that does not read. Blocks of
+// 64 bytes are taken whole where every byte is ASCII and every escape a single character but
+// `\\u`; one that holds anything else is read a character at a time.
+std::size_t string_rest(std::string_view text, std::size_t at) noexcept;
+
+}  // namespace
+
+std::optional<std::size_t> string_end(std::string_view text, std::size_t quote) noexcept {
+    const std::size_t end = string_rest(text, quote + 1);
+    if (end >= text.size()) return std::nullopt;
+    return end;
+}
+
+namespace {
+
+enum class Step : std::uint8_t { kMore, kFault, kEnd };
+
+// One step of the character-at-a-time check: `at` moves past a plain run and the character or
+// escape after it, or to the closing quote (kEnd).
+Step string_step(std::string_view text, std::size_t& at) noexcept {
+    const std::size_t size = text.size();
+    {
+        at = plain_run_end(text, at);
+        if (at >= size) return Step::kFault;
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '"') return Step::kEnd;
+        if (byte >= 0x80) {
+            const std::size_t length = utf8::sequence_length(text, at);
+            if (length == 0) return Step::kFault;
+            at += length;
+            return Step::kMore;
+        }
+        if (byte != '\\' || at + 1 >= size) return Step::kFault;  // a control byte, or the text ends
+        const char escape = text[at + 1];
+        at += 2;
+        switch (escape) {
+            case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't': return Step::kMore;
+            case 'u': {
+                const std::int32_t unit = hex4(text, at);
+                if (unit < 0 || is_low_surrogate(unit)) return Step::kFault;
+                at += 4;
+                if (is_high_surrogate(unit)) {
+                    if (at + 1 >= size || text[at] != '\\' || text[at + 1] != 'u') return Step::kFault;
+                    if (!is_low_surrogate(hex4(text, at + 2))) return Step::kFault;
+                    at += 6;
+                }
+                return Step::kMore;
+            }
+            default: return Step::kFault;
+        }
+    }
+}
+
+std::size_t string_rest(std::string_view text, std::size_t at) noexcept {
+    const std::size_t size = text.size();
+    for (;;) {
+#if defined(__SSE2__)
+        while (at + 64 <= size) {
+            const BlockBits bits = classify(text.data() + at);
+            bool ends_open = false;
+            const std::uint64_t escaped = escaped_bytes(bits.backslash, ends_open);
+            const std::uint64_t quotes = bits.quote & ~escaped;
+            // The bytes of the string in this block: up to its closing quote, if that is here.
+            const std::uint64_t inside = quotes != 0 ? (quotes & (0 - quotes)) - 1 : ~std::uint64_t{0};
+            if ((bits.special & inside) != 0 || (quotes == 0 && ends_open)) break;
+            std::uint64_t odd = escaped & inside & ~bits.quote;  // escapes other than \"
+            bool plain = true;
+            for (; odd != 0; odd &= odd - 1) {
+                switch (text[at + static_cast<std::size_t>(__builtin_ctzll(odd))]) {
+                    case '/': case 'b': case 'f': case 'n': case 'r': case 't': break;
+                    default: plain = false;  // `\\u` and faults, read a character at a time
+                }
+                if (!plain) break;
+            }
+            if (!plain) break;
+            if (quotes != 0) return at + static_cast<std::size_t>(__builtin_ctzll(quotes));
+            at += 64;
+        }
+#endif
+        // A block with anything else, or the text's last bytes: read a character at a time, to
+        // the end of the block.
+        const std::size_t until = at + 64;
+        do {
+            const Step step = string_step(text, at);
+            if (step == Step::kFault) return size;
+            if (step == Step::kEnd) return at;
+        } while (at < until);
+    }
+}
+
+}  // namespace
+
+std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t end) noexcept {
+    char* const data = text.data();
+    const std::size_t size = text.size();
+    std::size_t out = 0;
+    std::size_t at = quote + 1;
+    while (at < end) {
+#if defined(__SSE2__)
+        // Sixteen bytes a step while what is written stays sixteen bytes or more behind what is
+        // read: a store then covers nothing that is still to be read. The gap only grows, as no
+        // escape is shorter than what it stands for.
+        if (at - out >= 16) {
+            const __m128i backslash = _mm_set1_epi8('\\');
+            bool escape = false;
+            while (at < end && at + 16 <= size) {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(data + out), bytes);
+                const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash)));
+                const std::size_t run = mask != 0 ? static_cast<std::size_t>(__builtin_ctz(mask)) : 16;
+                if (at + run >= end) {
+                    out += end - at;
+                    at = end;
+                    break;
+                }
+                out += run;
+                at += run;
+                if (run < 16) {
+                    escape = true;
+                    break;
+                }
+            }
+            if (at >= end) break;
+            if (!escape) {
+                while (at < end && data[at] != '\\') data[out++] = data[at++];
+                if (at >= end) break;
+            }
+        } else
+#endif
+        {
+            while (at < end && data[at] != '\\') data[out++] = data[at++];
+            if (at >= end) break;
+        }
+        // At a backslash; string_end has checked every escape. Most escape a quote.
+        const char escape = data[at + 1];
+        at += 2;
+        if (escape == '"') [[likely]] {
+            data[out++] = '"';
+            continue;
+        }
+        switch (escape) {
+            case 'b': data[out++] = '\b'; break;
+            case 'f': data[out++] = '\f'; break;
+            case 'n': data[out++] = '\n'; break;
+            case 'r': data[out++] = '\r'; break;
+            case 't': data[out++] = '\t'; break;
+            case 'u': {
+                const std::string_view view(data, size);
+                auto code_point = static_cast<std::uint32_t>(hex4(view, at));
+                at += 4;
+                if (is_high_surrogate(static_cast<std::int32_t>(code_point))) {
+                    const auto low = static_cast<std::uint32_t>(hex4(view, at + 2));
+                    at += 6;
+                    code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+                }
+                out += utf8::encode_into(data + out, code_point);
+                break;
+            }
+            default: data[out++] = escape; break;  // '"', '\\', '/'
+        }
+    }
+    return out;
+}
+
+}  // namespace velmar::json
