@@ -8,7 +8,9 @@
 // Counters: median_ms, p95_ms and max_ms of the present-to-present intervals, fps (1000 / median),
 // frames (intervals measured), and frame_cpu_ms and render_cpu_ms: the CPU of the frame thread and
 // of "dashboard-render" from Space to the trace's end, over the frames of that time (from
-// /proc/<pid>/task; Mesa's own raster threads are not counted).
+// /proc/<pid>/task; Mesa's own raster threads are not counted); process_cpu_ms: the whole
+// process's CPU over the same frames, Mesa's raster threads included; load: the 1-minute load
+// average as the ring started.
 #include <benchmark/benchmark.h>
 
 #include "bench/client/x_client.hpp"
@@ -128,6 +130,9 @@ void turn_the_ring(benchmark::State& state, bool inline_draw) {
         person.move(kWidth + 150, kHeight + 150);
         person.key(XK_space);
         const double cpu_before = client.thread_cpu(), render_before = client.thread_cpu("dashboard-rende");
+        const double process_before = client.process_cpu();
+        double load = 0;
+        std::ifstream("/proc/loadavg") >> load;
         const std::size_t mark = client.err().size();
         const auto from = Clock::now();
         // Drawn on the render thread, the trace holds the presents; drawn on the frame thread
@@ -138,6 +143,7 @@ void turn_the_ring(benchmark::State& state, bool inline_draw) {
         const double seconds = std::chrono::duration<double>(Clock::now() - from).count();
         const double cpu = client.thread_cpu() - cpu_before;
         const double render_cpu = client.thread_cpu("dashboard-rende") - render_before;
+        const double process_cpu = client.process_cpu() - process_before;
         if (!saved) {
             state.SkipWithError("the ring did not turn: no trace was saved");
             break;
@@ -165,6 +171,8 @@ void turn_the_ring(benchmark::State& state, bool inline_draw) {
         const auto frames = static_cast<double>(intervals.size() + (inline_draw ? 1 : 121));
         state.counters["frame_cpu_ms"] = cpu * 1000.0 / frames;
         if (!inline_draw) state.counters["render_cpu_ms"] = render_cpu * 1000.0 / frames;
+        state.counters["process_cpu_ms"] = process_cpu * 1000.0 / frames;
+        state.counters["load"] = load;
         state.SetIterationTime(seconds);
     }
     std::filesystem::remove_all(base);

@@ -158,6 +158,9 @@ void BM_StartToDataViewsDrawn(benchmark::State& state) {
             break;
         }
         velmar::bench::XProbe probe(x_server.name());
+        // The pointer rests off the window (the screen is larger): on the front panel, where the
+        // X server puts it, the panel's hover outline would fade in and be timed as its data.
+        probe.move(kWidth + 150, kHeight + 150);
         const auto started = Clock::now();
         velmar::bench::XClient client(x_server.name(), home, {"DASH_WINDOW=" + std::to_string(kWidth) + "x" + std::to_string(kHeight)});
         const auto shown = started + std::chrono::seconds(60);

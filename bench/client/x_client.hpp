@@ -46,7 +46,11 @@ public:
             const std::string text = *entry;
             constexpr std::string_view kOwn[] = {"SDL_VIDEODRIVER=", "VELMAR_LIVE=", "XDG_DATA_HOME=", "DISPLAY=",
                                                  "DASH_RENDER_INLINE=", "DASH_PACING_TRACE", "DASH_GOLDEN", "DASH_WINDOW=", "SPDLOG_LEVEL="};
-            const auto named = [&](std::string_view setting) { return text.starts_with(setting.substr(0, setting.find('=') + 1)); };
+            // "NAME=value" and "NAME=" name one variable; a name without "=" every variable it begins.
+            const auto named = [&](std::string_view setting) {
+                const auto equals = setting.find('=');
+                return text.starts_with(equals == std::string_view::npos ? setting : setting.substr(0, equals + 1));
+            };
             if (std::none_of(std::begin(kOwn), std::end(kOwn), named) && std::none_of(settings.begin(), settings.end(), named))
                 entries.push_back(text);
         }
@@ -103,6 +107,21 @@ public:
     }
     // What the client wrote so far.
     const std::string& err() const { return err_; }
+    // CPU seconds of the whole process: every thread, the renderer's raster threads too.
+    double process_cpu() const {
+        std::ifstream in("/proc/" + std::to_string(pid_) + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) return -1;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        double user = 0, system = 0;
+        for (int number = 3; number <= 15 && fields >> field; ++number) {
+            if (number == 14) user = std::stod(field);
+            if (number == 15) system = std::stod(field);
+        }
+        return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    }
     // CPU seconds of the thread named `name`, or of the frame thread (the process's first) without one.
     double thread_cpu(std::string_view name = {}) const {
         const std::string tasks = "/proc/" + std::to_string(pid_) + "/task";

@@ -95,7 +95,63 @@ struct CylinderPass::PanelGpu {
 };
 
 CylinderPass::CylinderPass() = default;
-CylinderPass::~CylinderPass() = default;
+CylinderPass::~CylinderPass() {
+    if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
+}
+
+void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
+    const auto draw = [&] {
+        UniBuffer vignette("vignette uni");
+        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
+        glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), tone.data(), GL_STREAM_DRAW);
+        stage.draw_vignette(vignette.id());
+    };
+    // The vignette is opaque and depends on the target's size and the tone alone; a software
+    // renderer shades every pixel of it each frame, where a copy of its samples is one pass over
+    // memory. The copy needs a multisampled colour texture as the target's first attachment.
+    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    GLint type = 0, name = 0, samples = 0, encoding = 0;
+    if (copies) {
+        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE) {
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                                  GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
+            glGetIntegerv(GL_SAMPLES, &samples);
+        }
+    }
+    // A frame drawn again in part (under the scissor) draws the vignette in its box.
+    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    if (!copies || type != GL_TEXTURE || name == 0 || samples <= 1 || scissored) {
+        draw();
+        return;
+    }
+    const auto format = static_cast<std::uint32_t>(encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8);
+    const bool kept = backdrop_.texture != 0 && backdrop_.width == target.width && backdrop_.height == target.height &&
+                      backdrop_.format == format && backdrop_.samples == samples && backdrop_.tone == tone;
+    const auto whole = [&](GLuint from, GLuint to) {
+        glCopyImageSubData(from, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0, to, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0,
+                           static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), 1);
+    };
+    if (kept) {
+        whole(backdrop_.texture, static_cast<GLuint>(name));
+        stage.use_vignette_state();
+        return;
+    }
+    draw();
+    if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
+    backdrop_ = {};
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, static_cast<GLsizei>(target.width),
+                            static_cast<GLsizei>(target.height), GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+    whole(static_cast<GLuint>(name), texture);
+    backdrop_ = {texture, target.width, target.height, format, samples, tone};
+}
 
 CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
                                   PixelSize target, float scale, double t_ms, const CylinderColours& colours) {
@@ -144,17 +200,15 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    UniBuffer vignette("vignette uni");
     {
         // The backdrop gives way as a zoom brings a panel in to fill the view.
         const dashboard::SelMotion& zoom = scene.motion.sel;
         const float strength =
             zoom.present() ? 1.0f - std::clamp(dashboard::scene_blend_value(zoom.blend, t_ms), 0.0f, 1.0f) : 1.0f;
-        const float vig[8] = {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
-                              colours.stage[0], colours.stage[1], colours.stage[2], 0.0f};
-        glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
-        glBufferData(GL_UNIFORM_BUFFER, sizeof(vig), vig, GL_STREAM_DRAW);
-        if (!stage.ab_skips.novignette && strength > 0.001f) stage.draw_vignette(vignette.id());
+        if (!stage.ab_skips.novignette && strength > 0.001f)
+            draw_backdrop(stage, target,
+                          {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
+                           colours.stage[0], colours.stage[1], colours.stage[2], 0.0f});
     }
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);

@@ -113,6 +113,19 @@ private:
     // The flat page's highlights over it, as rounded rects in window px (inside the page's scissor).
     void draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target, float scale);
 
+    // The backdrop (the vignette over the whole target) into the bound target: copied from the
+    // samples kept when it was last drawn at this size and tone, else drawn and kept; a frame
+    // drawn in part draws it in its box.
+    void draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone);
+    // The backdrop's samples as last drawn: a multisampled texture of the target's format.
+    struct Backdrop {
+        std::uint32_t texture = 0;
+        std::uint32_t width = 0, height = 0, format = 0;
+        std::int32_t samples = 0;
+        std::array<float, 8> tone{};
+    };
+    Backdrop backdrop_;
+
     struct PanelGpu;
     // The ghost pane's picture, drawn again when its size or look changes; false when it could
     // not be made (the ghost is then left out).

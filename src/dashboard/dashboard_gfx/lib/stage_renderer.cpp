@@ -253,6 +253,11 @@ void StageRenderer::draw_quad(const StagePipeline& pipeline, std::uint32_t unifo
     glBindSampler(0, 0);
 }
 
+void StageRenderer::use_vignette_state() const {
+    apply_state(vignette_);
+    glBindVertexArray(0);
+}
+
 void StageRenderer::draw_vignette(std::uint32_t uniform) const {
     apply_state(vignette_);
     glBindBufferBase(GL_UNIFORM_BUFFER, 0, uniform);

@@ -130,6 +130,8 @@ public:
     void draw_quad(const StagePipeline& pipeline, std::uint32_t uniform, std::uint32_t texture) const;
     // One screen-covering triangle tinted toward the edges; `uniform` holds the 32-byte VigUni.
     void draw_vignette(std::uint32_t uniform) const;
+    // The fixed state the vignette's draw leaves, set without drawing (for its samples copied instead).
+    void use_vignette_state() const;
 
     // The index of a pooled target of that size and scale class (scale above 1 or not).
     std::size_t msaa_target(std::uint32_t format, std::uint32_t width, std::uint32_t height, float scale);

@@ -1,5 +1,6 @@
 // A still ring whose window layer alone changed draws again only where the layer did: which
-// frames may, the box they draw, and on the offscreen GPU that the picture equals a whole draw.
+// frames may, the box they draw, and on the offscreen GPU that the picture equals a whole draw;
+// and that a whole frame drawn over the kept backdrop equals a fresh host's.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -219,6 +220,50 @@ TEST(PartialRedrawGl, TheLayersMoveDrawnInPartEqualsTheWholeFrame) {
     std::size_t differing = 0;
     for (std::size_t at = 0; at < whole->size(); ++at) differing += (*moved)[at] != (*whole)[at];
     EXPECT_EQ(differing, 0u) << "the frame drawn in part is the frame drawn whole";
+}
+
+// A whole frame after the first copies the backdrop's samples it kept; the picture is the one a
+// fresh host draws, and a new stage tone is drawn anew rather than copied from the old one.
+TEST(PartialRedrawGl, AWholeFrameAfterTheFirstEqualsAFreshDraw) {
+    struct Case {
+        const char* name;
+        std::uint32_t first_tone, second_tone;
+    };
+    const Case cases[] = {{"the same tone: the kept samples", 0xff202830u, 0xff202830u},
+                          {"a new tone: drawn again", 0xff202830u, 0xffd0d4dcu}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto blue = record_of_rects({{0, 0, kWidth, kHeight}}, {0, 0, 1, 1}, 2);
+        std::optional<std::string> again, fresh_draw;
+        {
+            auto screen = open_screen();
+            ASSERT_TRUE(screen) << "no offscreen window";
+            Ring ring;
+            PublishedFrame first = ring.frame(1, 20, 1);
+            first.background = c.first_tone;
+            ASSERT_TRUE(read_back(*screen->executor, std::move(first)));
+            ring.panels[0] = blue;  // a panel's record changed: the next frame is drawn whole
+            PublishedFrame second = ring.frame(2, 20, 1);
+            second.background = c.second_tone;
+            again = read_back(*screen->executor, std::move(second));
+            screen->executor->shutdown();
+        }
+        {
+            auto fresh = open_screen();
+            ASSERT_TRUE(fresh) << "no second offscreen window";
+            Ring ring;
+            ring.panels[0] = blue;
+            PublishedFrame only = ring.frame(1, 20, 1);
+            only.background = c.second_tone;
+            fresh_draw = read_back(*fresh->executor, std::move(only));
+            fresh->executor->shutdown();
+        }
+        ASSERT_TRUE(again && fresh_draw);
+        ASSERT_EQ(again->size(), fresh_draw->size());
+        std::size_t differing = 0;
+        for (std::size_t at = 0; at < again->size(); ++at) differing += (*again)[at] != (*fresh_draw)[at];
+        EXPECT_EQ(differing, 0u) << "the second frame is the frame a fresh host draws";
+    }
 }
 
 }  // namespace
