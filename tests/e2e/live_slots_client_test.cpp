@@ -303,6 +303,9 @@ TEST_F(LiveSlotsClient, TheHubAndTheStudioAsAPersonOpensThem) {
 
     person.click(rail.at("Hub").first, rail.at("Hub").second);
     ASSERT_TRUE(client->wait_for("[ui] section=Hub")) << client->err();
+    // Keys typed while the deck still slides toward the Hub are not the composer's yet.
+    ASSERT_TRUE(wait_until([&] { return last_line(client->err(), "[ui] section=").starts_with("[ui] section=Hub docked="); }))
+        << "the deck never settled on the Hub: " << last_line(client->err(), "[ui] section=");
     EXPECT_TRUE(shows("[hub] shown:", {"ops@", "desk@", "ops 1 entries", "last by Bo: \"Morning -- the credit book is in.\"",
                                        "members Ann Archer (photo), Bo"}))
         << last_line(client->err(), "[hub] shown:");

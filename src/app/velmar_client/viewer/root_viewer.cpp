@@ -96,6 +96,7 @@ void RootViewer::set_rail(bool assistant) {
     if (rail_assistant_ == assistant) return;
     rail_assistant_ = assistant;
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
+    shown.switching = deck_ && (deck_->pending().has_value() || deck_->switching());
     build_rail(ui_core::section_rail(assistant), ui_core::section_rail_position(section, assistant));
 }
 
@@ -607,6 +608,7 @@ void RootViewer::focus_pane_at(float x, float y) {
 RootViewer::Shown RootViewer::shown() const {
     Shown shown;
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
+    shown.switching = deck_ && (deck_->pending().has_value() || deck_->switching());
     const bool assistant = rail_assistant_.value_or(false);
     if (const std::optional<std::size_t> at = ui_core::section_rail_position(section, assistant))
         shown.section = std::string(ui_core::section_rail(assistant)[*at].name);

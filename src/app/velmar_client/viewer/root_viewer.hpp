@@ -272,6 +272,7 @@ public:
         std::string docked;
         std::string focus;
         std::vector<std::string> filters;
+        bool switching = false;  // the deck still waits for its snapshot or slides toward `section`
         bool operator==(const Shown&) const = default;
     };
     Shown shown() const;

@@ -148,8 +148,8 @@ bool RootInput::pump(App& app, bool menu_open) {
     if (menu_open) add("menu");
     std::string filters;
     for (const std::string& text : shown.filters) filters += fmt::format("{}'{}'", filters.empty() ? "" : ",", text);
-    std::string line = fmt::format("[ui] section={} docked='{}' focus={} layers={} filter={}", shown.section,
-                                   shown.docked, shown.focus.empty() ? "none" : shown.focus,
+    std::string line = fmt::format("[ui] section={}{} docked='{}' focus={} layers={} filter={}", shown.section,
+                                   shown.switching ? " switching" : "", shown.docked, shown.focus.empty() ? "none" : shown.focus,
                                    layers.empty() ? "none" : layers, filters.empty() ? "none" : filters);
     if (line != shown_) {
         log::debug(kRootInputLog, "{}", line);
