@@ -136,8 +136,15 @@ std::optional<CopyTarget> copy_target() {
                                           &encoding);
     glGetIntegerv(GL_SAMPLES, &samples);
     if (name == 0 || samples <= 1) return std::nullopt;
-    return CopyTarget{static_cast<GLuint>(name), samples,
-                      static_cast<std::uint32_t>(encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8)};
+    // The kept texture is made in the target's own format; only the window's two are copied.
+    GLint bound = 0, format = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(name));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+    const GLint expected = encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    if (format != expected) return std::nullopt;
+    return CopyTarget{static_cast<GLuint>(name), samples, static_cast<std::uint32_t>(format)};
 }
 
 void copy_whole(GLuint from, GLuint to, PixelSize size) {
