@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
+#include <utility>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -99,46 +101,85 @@ CylinderPass::~CylinderPass() {
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
 }
 
+namespace {
+
+// The bound target's first colour attachment when the backdrop's samples can be copied into it: a
+// multisampled texture, on a context with image copies; its name, sample count and format.
+struct CopyTarget {
+    GLuint name = 0;
+    GLint samples = 0;
+    std::uint32_t format = 0;
+};
+
+std::optional<CopyTarget> copy_target() {
+    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
+    if (!copies || glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE) return std::nullopt;
+    GLint type = 0, name = 0, samples = 0, encoding = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_TEXTURE) return std::nullopt;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING,
+                                          &encoding);
+    glGetIntegerv(GL_SAMPLES, &samples);
+    if (name == 0 || samples <= 1) return std::nullopt;
+    // The kept texture is made in the target's own format; only the window's two are copied.
+    GLint bound = 0, format = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(name));
+    glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
+    const GLint expected = encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+    if (format != expected) return std::nullopt;
+    return CopyTarget{static_cast<GLuint>(name), samples, static_cast<std::uint32_t>(format)};
+}
+
+void copy_whole(GLuint from, GLuint to, PixelSize size) {
+    glCopyImageSubData(from, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0, to, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0,
+                       static_cast<GLsizei>(size.width), static_cast<GLsizei>(size.height), 1);
+}
+
+}  // namespace
+
+float CylinderPass::backdrop_strength(const dashboard::Scene& scene, double t_ms) {
+    // The backdrop gives way as a zoom brings a panel in to fill the view.
+    const dashboard::SelMotion& zoom = scene.motion.sel;
+    return zoom.present() ? 1.0f - std::clamp(dashboard::scene_blend_value(zoom.blend, t_ms), 0.0f, 1.0f) : 1.0f;
+}
+
+std::array<float, 8> CylinderPass::backdrop_tone(const CylinderColours& colours, float strength) {
+    return {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f, colours.stage[0],
+            colours.stage[1], colours.stage[2], 0.0f};
+}
+
+bool CylinderPass::copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
+                                 const dashboard::Scene& scene, double t_ms) {
+    backdrop_copied_ = false;
+    const float strength = backdrop_strength(scene, t_ms);
+    if (stage.ab_skips.novignette || !backdrop_.texture || strength <= 0.001f) return false;
+    const std::optional<CopyTarget> into = copy_target();
+    if (!into || backdrop_.width != target.width || backdrop_.height != target.height || backdrop_.format != into->format ||
+        backdrop_.samples != into->samples || backdrop_.tone != backdrop_tone(colours, strength))
+        return false;
+    copy_whole(backdrop_.texture, into->name, target);
+    backdrop_copied_ = true;
+    return true;
+}
+
 void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone) {
-    const auto draw = [&] {
+    if (std::exchange(backdrop_copied_, false)) {
+        stage.use_vignette_state();  // the state the drawn vignette would leave
+        return;
+    }
+    {
         UniBuffer vignette("vignette uni");
         glBindBuffer(GL_UNIFORM_BUFFER, vignette.id());
         glBufferData(GL_UNIFORM_BUFFER, sizeof(float) * tone.size(), tone.data(), GL_STREAM_DRAW);
         stage.draw_vignette(vignette.id());
-    };
-    // The vignette is opaque and depends on the target's size and the tone alone; a software
-    // renderer shades every pixel of it each frame, where a copy of its samples is one pass over
-    // memory. The copy needs a multisampled colour texture as the target's first attachment.
-    static const bool copies = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
-    GLint type = 0, name = 0, samples = 0, encoding = 0;
-    if (copies) {
-        glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-        if (type == GL_TEXTURE) {
-            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-            glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                                  GL_FRAMEBUFFER_ATTACHMENT_COLOR_ENCODING, &encoding);
-            glGetIntegerv(GL_SAMPLES, &samples);
-        }
     }
-    // A frame drawn again in part (under the scissor) draws the vignette in its box.
-    const bool scissored = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-    if (!copies || type != GL_TEXTURE || name == 0 || samples <= 1 || scissored) {
-        draw();
-        return;
-    }
-    const auto format = static_cast<std::uint32_t>(encoding == GL_SRGB ? GL_SRGB8_ALPHA8 : GL_RGBA8);
-    const bool kept = backdrop_.texture != 0 && backdrop_.width == target.width && backdrop_.height == target.height &&
-                      backdrop_.format == format && backdrop_.samples == samples && backdrop_.tone == tone;
-    const auto whole = [&](GLuint from, GLuint to) {
-        glCopyImageSubData(from, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0, to, GL_TEXTURE_2D_MULTISAMPLE, 0, 0, 0, 0,
-                           static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height), 1);
-    };
-    if (kept) {
-        whole(backdrop_.texture, static_cast<GLuint>(name));
-        stage.use_vignette_state();
-        return;
-    }
-    draw();
+    // A whole target's vignette at full strength is kept for the frames after it (a zoom's
+    // fading one changes every frame).
+    const std::optional<CopyTarget> from = copy_target();
+    if (!from || tone[0] != 1.0f) return;
     if (backdrop_.texture) glDeleteTextures(1, &backdrop_.texture);
     backdrop_ = {};
     GLint bound = 0;
@@ -146,11 +187,11 @@ void CylinderPass::draw_backdrop(StageRenderer& stage, PixelSize target, const s
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, texture);
-    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, format, static_cast<GLsizei>(target.width),
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, from->samples, from->format, static_cast<GLsizei>(target.width),
                             static_cast<GLsizei>(target.height), GL_TRUE);
     glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, static_cast<GLuint>(bound));
-    whole(static_cast<GLuint>(name), texture);
-    backdrop_ = {texture, target.width, target.height, format, samples, tone};
+    copy_whole(from->name, texture, target);
+    backdrop_ = {texture, target.width, target.height, from->format, from->samples, tone};
 }
 
 CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& stage, const DirectPass& pass,
@@ -200,16 +241,8 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
 
     // The backdrop: the stage tone deepening toward the edges, over the whole target.
     glViewport(0, 0, static_cast<GLsizei>(target.width), static_cast<GLsizei>(target.height));
-    {
-        // The backdrop gives way as a zoom brings a panel in to fill the view.
-        const dashboard::SelMotion& zoom = scene.motion.sel;
-        const float strength =
-            zoom.present() ? 1.0f - std::clamp(dashboard::scene_blend_value(zoom.blend, t_ms), 0.0f, 1.0f) : 1.0f;
-        if (!stage.ab_skips.novignette && strength > 0.001f)
-            draw_backdrop(stage, target,
-                          {strength, colours.stage[0] * 0.35f, colours.stage[1] * 0.35f, colours.stage[2] * 0.35f,
-                           colours.stage[0], colours.stage[1], colours.stage[2], 0.0f});
-    }
+    if (const float strength = backdrop_strength(scene, t_ms); !stage.ab_skips.novignette && strength > 0.001f)
+        draw_backdrop(stage, target, backdrop_tone(colours, strength));
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -92,6 +92,13 @@ public:
     // pixels holds now (the frame drawn so far), kept for the deck's Dashboard card until the
     // next one is taken. Answers the snapshot's size.
     PixelSize take_deck_snapshot(const StageRenderer& stage, PixelSize target);
+    // First of a whole frame, before the target is cleared: the backdrop's samples kept from an
+    // earlier frame copied into the bound target, when its size, format and the stage tone are
+    // the same and no zoom fades it; the draw then leaves the vignette out. A copy made after
+    // the frame's first operation would wait for the software renderer to carry that out first.
+    bool copy_backdrop(const StageRenderer& stage, PixelSize target, const CylinderColours& colours,
+                       const dashboard::Scene& scene, double t_ms);
+
     // Set before a draw when the deck asked for the Dashboard's picture: the draw takes it where
     // the deck is drawn, over the stage and the layers under the deck and before the layers over
     // it (those are drawn live over the whole switch). Taken once; then `deck_snapshot_taken`
@@ -113,10 +120,12 @@ private:
     // The flat page's highlights over it, as rounded rects in window px (inside the page's scissor).
     void draw_highlights(const dashboard::Scene& scene, const StageRenderer& stage, PixelSize target, float scale);
 
-    // The backdrop (the vignette over the whole target) into the bound target: copied from the
-    // samples kept when it was last drawn at this size and tone, else drawn and kept; a frame
-    // drawn in part draws it in its box.
+    // The backdrop (the vignette over the whole target): left as copied by `copy_backdrop`, else
+    // drawn, and kept when the whole target was drawn; a frame drawn in part draws it in its box.
     void draw_backdrop(StageRenderer& stage, PixelSize target, const std::array<float, 8>& tone);
+    static float backdrop_strength(const dashboard::Scene& scene, double t_ms);
+    static std::array<float, 8> backdrop_tone(const CylinderColours& colours, float strength);
+    bool backdrop_copied_ = false;  // this frame's backdrop came from copy_backdrop
     // The backdrop's samples as last drawn: a multisampled texture of the target's format.
     struct Backdrop {
         std::uint32_t texture = 0;

@@ -296,7 +296,13 @@ private:
             glEnable(GL_SCISSOR_TEST);
             glScissor(region->x, region->y, region->width, region->height);
         }
-        gpu_->clear(background[0], background[1], background[2], 1.0);
+        // A whole frame over the kept backdrop clears depth alone: the copy covers every sample.
+        if (!region && target.ring->copy_backdrop(*stage_, {drawable.width, drawable.height}, colours, *frame.scene, now_ms)) {
+            glClearDepth(1.0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        } else {
+            gpu_->clear(background[0], background[1], background[2], 1.0);
+        }
         const std::optional<PassStamps> stamps = timed_ ? clock_.pass_stamps() : std::nullopt;
         if (stamps) clock_.write_stamp(stamps->base);
         // The ring's pass ends where the viewer's overlay begins; the overlay's ends with the draw.
