@@ -163,6 +163,25 @@ TEST(GhostJobs, APreviewWaitsBehindPanelsWithWorkForThirtyFramesThenIsChargedFir
     EXPECT_EQ(stage.ghosts()[0].record->waited, 0u);
 }
 
+TEST(ZoomCuts, ThePanelAZoomBringsUpIsCutInItsOwnFrameAndTheOthersGoToThePool) {
+    Stage stage{ViewerSettings{.cuts_inline = false}, std::make_shared<RetainedPool>(), fonts()};
+    stage.add_panel(fakes::fake_panel());
+    stage.add_panel(fakes::fake_panel());
+    std::ostringstream lines;
+    stage.frame({0, 0, 800, 600}, 1.0f, lines);  // on the ring: both cuts wait for the pool
+    EXPECT_EQ(stage.take_cut_jobs().size(), 2u);
+    EXPECT_EQ(stage.cut_counters().landings, 0u);
+
+    stage.select_panel(1);
+    for (Panel& panel : stage.panels()) panel.dirty = true;
+    const ViewerFrame zoomed = stage.frame({0, 0, 800, 600}, 1.0f, lines);
+    ASSERT_EQ(zoomed.recorded.size(), 2u);
+    EXPECT_EQ(stage.cut_counters().landings, 1u) << "the selected panel's cut landed in the frame that recorded it";
+    const std::vector<CutJob> pooled = stage.take_cut_jobs();
+    ASSERT_EQ(pooled.size(), 1u);
+    EXPECT_EQ(pooled[0].mailbox, stage.kits()[0].layers[0].mailbox) << "the panel left on the ring";
+}
+
 TEST_F(Ghosts, ThePreviewScaleFollowsTheShownWidthOnceItHeldThirtyFrames) {
     stage.install_ghost(ghost(7));
     std::ostringstream lines;
