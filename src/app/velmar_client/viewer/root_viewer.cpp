@@ -96,7 +96,6 @@ void RootViewer::set_rail(bool assistant) {
     if (rail_assistant_ == assistant) return;
     rail_assistant_ = assistant;
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
-    shown.switching = deck_ && (deck_->pending().has_value() || deck_->switching());
     build_rail(ui_core::section_rail(assistant), ui_core::section_rail_position(section, assistant));
 }
 
