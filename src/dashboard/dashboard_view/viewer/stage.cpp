@@ -187,17 +187,18 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     double spent = 0.0;
     for (const std::size_t index : plan.chosen) spent += std::isnan(budget[index].cost_ms) ? 0.0 : std::max(budget[index].cost_ms, 0.0f);
 
-    // The panel a zoom brings up is cut here, so that it lands with this frame. (A switch between
-    // docked dashboards leaves its two panels' cuts to the pool: cut here, the order in which
-    // their glyphs reach the renderer's atlas changes, and the atlas's sampling still depends on
-    // where a glyph sits.)
+    // The panel a zoom or a switch brings up is cut here, so that it lands with this frame.
     std::vector<CutJob> inline_cuts;
     if (settings_.cuts_inline) {
         inline_cuts = take_cut_jobs();
-    } else if (viewer_.selected && !viewer_.paused &&
-               (viewer_.view_mode(now) & ~dashboard::kModeSwitching) != dashboard::kModeDocked) {
+    } else {
+        const std::uint32_t mode = viewer_.view_mode(now);
+        const bool zooming = viewer_.selected && !viewer_.paused && (mode & ~dashboard::kModeSwitching) != dashboard::kModeDocked;
+        const bool switching = mode == (dashboard::kModeDocked | dashboard::kModeSwitching);
         for (const std::size_t index : plan.chosen) {
-            if (viewer_.selected != index) continue;
+            const bool selected = viewer_.selected == index;
+            const bool leaving = switching && panels_[index].id == viewer_.transfer().from_panel;
+            if (!((zooming && selected) || (switching && (selected || leaving)))) continue;
             if (std::optional<CutJob> job = take_planned(kits_[index].layers[0])) inline_cuts.push_back(std::move(*job));
         }
     }
