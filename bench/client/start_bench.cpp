@@ -211,21 +211,7 @@ void BM_StartToDataViewsDrawn(benchmark::State& state) {
 BENCHMARK(BM_StartToDataViewsDrawn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // CPU seconds (user and system, every thread) from /proc/<pid>/stat.
-double cpu_seconds(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    double user = 0, system = 0;
-    // Fields 3.. follow the name; utime and stime are fields 14 and 15.
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-        if (number == 14) user = std::stod(field);
-        if (number == 15) system = std::stod(field);
-    }
-    return (user + system) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
+double cpu_seconds(pid_t pid) { return velmar::bench::stat_cpu_seconds("/proc/" + std::to_string(pid) + "/stat"); }
 
 // A value of /proc/<pid>/status ("Threads", "VmRSS" in kB).
 double status_value(pid_t pid, std::string_view key) {
