@@ -72,7 +72,10 @@ void expect_matches_golden(std::span<const std::uint8_t> rgba, int width, int he
     EXPECT_LT(worst, 96);
     if (off_bytes >= static_cast<int>(rgba.size() / 200) || worst >= 96) {
         // The picture that differs, for a look beside the golden.
-        const std::filesystem::path actual = std::filesystem::path(testing::TempDir()) / ("actual-" + std::string(png));
+        const std::filesystem::path folder = std::filesystem::path(VELMAR_TEST_OUTPUT_DIR);
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        const std::filesystem::path actual = folder / ("actual-" + std::string(png));
         if (stbi_write_png(actual.c_str(), width, height, 4, rgba.data(), width * 4))
             ADD_FAILURE() << "the picture drawn is at " << actual;
     }
