@@ -1,0 +1,180 @@
+// Every dashboard's title in the top bar reads whole the first time the dashboard is docked: the
+// real client under an X server of its own, a dashboard docked with a click and the others
+// reached with Right, as a person flips through them. Each title is read off the window when the
+// dashboard is first shown and again on a second round, when every letter of it has long been
+// rastered; the two pictures must be the same. A title whose letters were still on their way
+// when it was first drawn, and were never drawn once they came, fails here.
+#include <gtest/gtest.h>
+
+#include <stb/stb_image_write.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/live_client.hpp"
+#include "tests/e2e/x_person.hpp"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using velmar::e2e::LiveClient;
+using velmar::e2e::Person;
+using velmar::e2e::rail_places;
+using velmar::e2e::VirtualDisplay;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+// The dashboard the last "[ui]" state line after `from` names as docked, if any line does.
+std::optional<std::string> docked_after(const std::string& err, std::size_t from) {
+    static const std::regex pattern(R"(\[ui\] section=\S* docked='([^']*)')");
+    std::optional<std::string> docked;
+    for (std::size_t at = err.find("[ui] section=", from); at != std::string::npos; at = err.find("[ui] section=", at + 1)) {
+        const std::size_t end = err.find('\n', at);
+        if (end == std::string::npos) break;
+        std::smatch match;
+        const std::string line = err.substr(at, end - at);
+        if (std::regex_search(line, match, pattern)) docked = match[1];
+    }
+    return docked;
+}
+
+// A title's picture: the top bar from the title's start to well past the longest title.
+struct TitleShot {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Pixels whose channels differ by more than a step of antialiasing.
+int differing(const TitleShot& first, const TitleShot& second) {
+    if (first.pixels.size() != second.pixels.size()) return first.width * first.height;
+    int count = 0;
+    for (std::size_t at = 0; at < first.pixels.size(); ++at)
+        for (int shift : {0, 8, 16}) {
+            const int a = static_cast<int>((first.pixels[at] >> shift) & 0xFF);
+            const int b = static_cast<int>((second.pixels[at] >> shift) & 0xFF);
+            if (std::abs(a - b) > 24) {
+                ++count;
+                break;
+            }
+        }
+    return count;
+}
+
+void write_png(const TitleShot& shot, const std::filesystem::path& file) {
+    std::vector<std::uint8_t> rgba;
+    for (std::uint32_t pixel : shot.pixels)
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                                 static_cast<std::uint8_t>(pixel), 255});
+    stbi_write_png(file.c_str(), shot.width, shot.height, 4, rgba.data(), shot.width * 4);
+}
+
+class DashboardTitles : public testing::Test {
+protected:
+    void SetUp() override {
+        home_ = std::filesystem::temp_directory_path() / ("velmar-titles-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(home_);
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+    std::filesystem::path home_;
+};
+
+TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    LiveClient client(home_, {{"SDL_VIDEODRIVER", "x11"},
+                              {"DISPLAY", x_server.name()},
+                              {"VELMAR_LIVE", "0"},
+                              {"DASH_WINDOW", "1280x720"},
+                              {"SPDLOG_LEVEL", "warn,velmar_client::ui=debug"}});
+    ASSERT_TRUE(client.wait_for("[app] first frame presented", 90s)) << client.err();
+    ASSERT_TRUE(client.wait_for("[ui] rail ", 30s)) << client.err();
+    const auto found_window = Clock::now() + 30s;
+    bool found = false;
+    while (!(found = person.find_window("dashboard \u2014 ", true)) && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(found) << "windows: " << testing::PrintToString(person.window_names());
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
+    const int rail_width = rail.at("Dashboard").first * 2;
+
+    // Waits for the docked dashboard to be another than `before`, then for its docking or flip
+    // to settle, and reads its title off the top bar.
+    const auto shown_after = [&](std::size_t mark, const std::string& before) -> std::optional<std::pair<std::string, TitleShot>> {
+        const auto deadline = Clock::now() + 30s;
+        std::optional<std::string> docked;
+        while (Clock::now() < deadline) {
+            docked = docked_after(client.err(), mark);
+            if (docked && !docked->empty() && *docked != before) break;
+            std::this_thread::sleep_for(50ms);
+        }
+        if (!docked || docked->empty() || *docked == before) return std::nullopt;
+        std::this_thread::sleep_for(1200ms);
+        TitleShot shot{rail_width + 16, 8, 420, 32, {}};
+        shot.pixels = person.grab(shot.x, shot.y, shot.width, shot.height);
+        return std::make_pair(*docked, std::move(shot));
+    };
+
+    // The front dashboard docks with a click on it (pressed again if the ring was still busy).
+    std::this_thread::sleep_for(1500ms);
+    std::size_t mark = client.err().size();
+    person.click((kWidth + rail_width) / 2, kHeight / 2);
+    std::optional<std::pair<std::string, TitleShot>> shown = shown_after(mark, "");
+    if (!shown) {
+        mark = client.err().size();
+        person.click((kWidth + rail_width) / 2, kHeight / 2);
+        shown = shown_after(mark, "");
+    }
+    ASSERT_TRUE(shown) << "no dashboard docked\n" << client.err();
+    const std::string start = shown->first;
+
+    // Two rounds of Right over every dashboard: the first showing of each, then the second.
+    std::vector<std::string> order;
+    std::map<std::string, TitleShot> first, second;
+    first[start] = shown->second;
+    order.push_back(start);
+    for (int round = 0; round < 2; ++round) {
+        std::string now = start;
+        for (int flip = 0; flip < 16; ++flip) {
+            mark = client.err().size();
+            person.key(XK_Right);
+            shown = shown_after(mark, now);
+            ASSERT_TRUE(shown) << "Right did not flip from " << now << "\n" << client.err();
+            now = shown->first;
+            std::map<std::string, TitleShot>& shots = round == 0 && !first.contains(now) ? first : second;
+            if (&shots == &first) order.push_back(now);
+            if (!shots.contains(now)) shots[now] = shown->second;
+            if (now == start && round == 0) break;
+            if (second.size() == first.size()) break;
+        }
+    }
+    ASSERT_GE(order.size(), 2u) << "only one dashboard to flip through";
+    for (const std::string& title : order) {
+        SCOPED_TRACE(title);
+        ASSERT_TRUE(second.contains(title)) << "the second round did not reach it";
+        const TitleShot& early = first.at(title);
+        const TitleShot& later = second.at(title);
+        ASSERT_FALSE(early.pixels.empty()) << "the window could not be read";
+        const int changed = differing(early, later);
+        if (changed > 8) {
+            const std::string stem = std::regex_replace(title, std::regex("[^A-Za-z0-9]+"), "_");
+            write_png(early, std::filesystem::current_path() / ("actual-title-" + stem + "-first.png"));
+            write_png(later, std::filesystem::current_path() / ("actual-title-" + stem + "-later.png"));
+        }
+        EXPECT_LE(changed, 8) << "the title drawn at its first showing differs from the same title later in "
+                              << changed << " pixels (pictures beside the test: actual-title-*.png)";
+    }
+    EXPECT_EQ(client.close(), 0);
+}
+
+}  // namespace
