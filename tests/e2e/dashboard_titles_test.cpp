@@ -108,10 +108,31 @@ TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
     const int rail_width = rail.at("Dashboard").first * 2;
 
-    // Waits for the docked dashboard to be another than `before`, then for its docking or flip
-    // to settle, and reads its title off the top bar.
-    const auto shown_after = [&](std::size_t mark, const std::string& before) -> std::optional<std::pair<std::string, TitleShot>> {
-        const auto deadline = Clock::now() + 30s;
+    // The title's box of the top bar once it has settled: the same picture, with ink on the bar
+    // and no longer the title flipped away from (`left`), for two seconds on end; or the last
+    // read when it never settles. Glyphs asked for by a new title may take a while to raster on
+    // a loaded machine, but once they land the title is drawn whole and stays so.
+    const auto title_shot = [&](const std::vector<std::uint32_t>& left) {
+        TitleShot shot{rail_width + 16, 8, 420, 32, {}};
+        std::vector<std::uint32_t> before;
+        auto since = Clock::now();
+        const auto deadline = since + 10s;
+        while (Clock::now() < deadline) {
+            std::this_thread::sleep_for(200ms);
+            shot.pixels = person.grab(shot.x, shot.y, shot.width, shot.height);
+            const bool inked = !shot.pixels.empty() && std::any_of(shot.pixels.begin(), shot.pixels.end(), [&](std::uint32_t pixel) {
+                return pixel != shot.pixels.front();
+            });
+            if (!inked || shot.pixels != before || shot.pixels == left) since = Clock::now();
+            else if (Clock::now() - since >= 2s) break;
+            before = shot.pixels;
+        }
+        return shot;
+    };
+    // Waits for the docked dashboard to be another than `before` and reads its title.
+    const auto shown_after = [&](std::size_t mark, const std::string& before, const std::vector<std::uint32_t>& left,
+                                 std::chrono::seconds limit) -> std::optional<std::pair<std::string, TitleShot>> {
+        const auto deadline = Clock::now() + limit;
         std::optional<std::string> docked;
         while (Clock::now() < deadline) {
             docked = docked_after(client.err(), mark);
@@ -119,43 +140,40 @@ TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
             std::this_thread::sleep_for(50ms);
         }
         if (!docked || docked->empty() || *docked == before) return std::nullopt;
-        std::this_thread::sleep_for(1200ms);
-        TitleShot shot{rail_width + 16, 8, 420, 32, {}};
-        shot.pixels = person.grab(shot.x, shot.y, shot.width, shot.height);
-        return std::make_pair(*docked, std::move(shot));
+        return std::make_pair(*docked, title_shot(left));
     };
 
-    // The front dashboard docks with a click on it (pressed again if the ring was still busy).
-    std::this_thread::sleep_for(1500ms);
+    // Ctrl+B docks the browser on the ring, as one more panel to flip to. The front dashboard
+    // docks with a click on it; a click while the ring is still busy opening is pressed again,
+    // as a person would.
+    person.chord({XK_Control_L}, XK_b);
     std::size_t mark = client.err().size();
     person.click((kWidth + rail_width) / 2, kHeight / 2);
-    std::optional<std::pair<std::string, TitleShot>> shown = shown_after(mark, "");
+    std::optional<std::pair<std::string, TitleShot>> shown = shown_after(mark, "", {}, 6s);
     if (!shown) {
         mark = client.err().size();
         person.click((kWidth + rail_width) / 2, kHeight / 2);
-        shown = shown_after(mark, "");
+        shown = shown_after(mark, "", {}, 30s);
     }
     ASSERT_TRUE(shown) << "no dashboard docked\n" << client.err();
     const std::string start = shown->first;
 
-    // Two rounds of Right over every dashboard: the first showing of each, then the second.
-    std::vector<std::string> order;
-    std::map<std::string, TitleShot> first, second;
-    first[start] = shown->second;
-    order.push_back(start);
-    for (int round = 0; round < 2; ++round) {
-        std::string now = start;
-        for (int flip = 0; flip < 16; ++flip) {
-            mark = client.err().size();
-            person.key(XK_Right);
-            shown = shown_after(mark, now);
-            ASSERT_TRUE(shown) << "Right did not flip from " << now << "\n" << client.err();
-            now = shown->first;
-            std::map<std::string, TitleShot>& shots = round == 0 && !first.contains(now) ? first : second;
-            if (&shots == &first) order.push_back(now);
-            if (!shots.contains(now)) shots[now] = shown->second;
-            if (now == start && round == 0) break;
-            if (second.size() == first.size()) break;
+    // Right over every dashboard, round and round: each one's first showing, then its second.
+    std::vector<std::string> order{start};
+    std::map<std::string, TitleShot> first{{start, shown->second}}, second;
+    std::string now = start;
+    for (int flip = 0; flip < 32 && second.size() < first.size(); ++flip) {
+        const std::vector<std::uint32_t> left = shown->second.pixels;
+        mark = client.err().size();
+        person.key(XK_Right);
+        shown = shown_after(mark, now, left, 30s);
+        ASSERT_TRUE(shown) << "Right did not flip from " << now << "\n" << client.err();
+        now = shown->first;
+        if (!first.contains(now)) {
+            first[now] = shown->second;
+            order.push_back(now);
+        } else if (!second.contains(now)) {
+            second[now] = shown->second;
         }
     }
     ASSERT_GE(order.size(), 2u) << "only one dashboard to flip through";
