@@ -51,6 +51,7 @@ std::optional<std::string> docked_after(const std::string& err, std::size_t from
 struct TitleShot {
     int x = 0, y = 0, width = 0, height = 0;
     std::vector<std::uint32_t> pixels;
+    bool settled = false;
 };
 
 // Pixels whose channels differ by more than a step of antialiasing.
@@ -124,7 +125,10 @@ TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
                 return pixel != shot.pixels.front();
             });
             if (!inked || shot.pixels != before || shot.pixels == left) since = Clock::now();
-            else if (Clock::now() - since >= 2s) break;
+            else if (Clock::now() - since >= 2s) {
+                shot.settled = true;
+                break;
+            }
             before = shot.pixels;
         }
         return shot;
@@ -158,7 +162,8 @@ TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
     ASSERT_TRUE(shown) << "no dashboard docked\n" << client.err();
     const std::string start = shown->first;
 
-    // Right over every dashboard, round and round: each one's first showing, then its second.
+    // Right over every dashboard, round and round: each one's first showing, then a later one
+    // that settled with its title on the bar.
     std::vector<std::string> order{start};
     std::map<std::string, TitleShot> first{{start, shown->second}}, second;
     std::string now = start;
@@ -172,14 +177,14 @@ TEST_F(DashboardTitles, EveryTitleHasAllItsLettersTheFirstTimeItIsShown) {
         if (!first.contains(now)) {
             first[now] = shown->second;
             order.push_back(now);
-        } else if (!second.contains(now)) {
+        } else if (!second.contains(now) && shown->second.settled) {
             second[now] = shown->second;
         }
     }
     ASSERT_GE(order.size(), 2u) << "only one dashboard to flip through";
     for (const std::string& title : order) {
         SCOPED_TRACE(title);
-        ASSERT_TRUE(second.contains(title)) << "the second round did not reach it";
+        ASSERT_TRUE(second.contains(title)) << "no later showing had its title settled on the bar";
         const TitleShot& early = first.at(title);
         const TitleShot& later = second.at(title);
         ASSERT_FALSE(early.pixels.empty()) << "the window could not be read";
