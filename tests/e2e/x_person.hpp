@@ -15,6 +15,7 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
@@ -133,6 +134,22 @@ public:
         for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
             XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
         settle();
+    }
+    // What the window found last shows in a box of its logical pixels, as packed 0xRRGGBB
+    // values row by row; empty when the box cannot be read.
+    std::vector<std::uint32_t> grab(int x, int y, int width, int height) {
+        std::vector<std::uint32_t> pixels;
+        if (!window_) return pixels;
+        XSync(display_, False);
+        XImage* image = XGetImage(display_, window_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return pixels;
+        pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, column, row)) & 0xFFFFFFu);
+        XDestroyImage(image);
+        return pixels;
     }
     // The pause after each event; a soak that types hundreds of keys shortens it.
     void set_pace(std::chrono::milliseconds pace) { pace_ = pace; }

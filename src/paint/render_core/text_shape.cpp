@@ -5,6 +5,8 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include "paint/render_core/spacing_glyphs.hpp"
+
 namespace velmar::render_core {
 
 std::vector<ShapedGlyph> shape_text(std::span<const std::uint8_t> font, unsigned face_index, float size, std::string_view text) {
@@ -24,6 +26,7 @@ std::vector<ShapedGlyph> shape_text(std::span<const std::uint8_t> font, unsigned
     hb_buffer_add_utf8(buffer, text.data(), static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(shaper, buffer, nullptr, 0);
+    place_spacing_glyphs(shaper, buffer, text, 0, static_cast<unsigned>(text.size()), {});
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);

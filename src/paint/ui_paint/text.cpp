@@ -12,9 +12,10 @@
 #include <map>
 #include <fribidi.h>
 #include <algorithm>
-
+#include <span>
 
 #include "base/utf8.hpp"
+#include "paint/render_core/spacing_glyphs.hpp"
 #include "platform/fonts.hpp"
 
 namespace velmar::ui_paint {
@@ -84,7 +85,10 @@ LayoutLine shape_line(std::string_view text, std::size_t begin, std::size_t end,
                        static_cast<int>(end - begin));
     hb_buffer_guess_segment_properties(buffer);
     hb_feature_t tnum{HB_TAG('t', 'n', 'u', 'm'), 1, HB_FEATURE_GLOBAL_START, HB_FEATURE_GLOBAL_END};
-    hb_shape(shaper->font, buffer, attrs.tabular ? &tnum : nullptr, attrs.tabular ? 1u : 0u);
+    const std::span<const hb_feature_t> features(&tnum, attrs.tabular ? 1u : 0u);
+    hb_shape(shaper->font, buffer, features.data(), static_cast<unsigned>(features.size()));
+    render_core::place_spacing_glyphs(shaper->font, buffer, text, static_cast<unsigned>(begin),
+                                      static_cast<unsigned>(end - begin), features);
     unsigned count = 0;
     const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
@@ -223,7 +227,10 @@ void shape_runs(LayoutLine& line, FontSystem& fonts, std::string_view text, std:
                            static_cast<int>(to - from));
         hb_buffer_guess_segment_properties(buffer);
         hb_buffer_set_direction(buffer, (run.level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-        hb_shape(shaper->font, buffer, attrs.tabular ? &tnum : nullptr, attrs.tabular ? 1u : 0u);
+        const std::span<const hb_feature_t> features(&tnum, attrs.tabular ? 1u : 0u);
+        hb_shape(shaper->font, buffer, features.data(), static_cast<unsigned>(features.size()));
+        render_core::place_spacing_glyphs(shaper->font, buffer, text.substr(begin, end - begin),
+                                          from - static_cast<unsigned>(begin), to - from, features);
         unsigned glyph_count = 0;
         const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &glyph_count);
         const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &glyph_count);

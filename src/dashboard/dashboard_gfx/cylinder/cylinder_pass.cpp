@@ -246,7 +246,7 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    report.pending = draw_layers(scene, stage, target, scale, false);
+    report.pending = draw_layers(scene, stage, target, scale, false) || report.pending;
     glClear(GL_DEPTH_BUFFER_BIT);
 
     // A dashboard docked flat shows its page 1:1 in window coordinates, without the ring.
@@ -257,9 +257,11 @@ CylinderReport CylinderPass::draw(const dashboard::Scene& scene, StageRenderer& 
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(clip_x), static_cast<GLint>(target.height - clip_y - clip_h),
                       static_cast<GLsizei>(clip_w), static_cast<GLsizei>(clip_h));
+            // The layers below (the top bar with the dashboard's title) may still wait for glyphs.
             report.pending = flat_->draw_window_record(scene.flat_panel_id, *page, stage,
                                                        static_cast<float>(target.width) / scale,
-                                                       static_cast<float>(target.height) / scale, scale);
+                                                       static_cast<float>(target.height) / scale, scale) ||
+                             report.pending;
             // What the page carries above its content (the path labels) goes over it.
             if (!page->overlay_rects.empty() || !page->overlay_glyphs.empty() || !page->overlay_ops.empty()) {
                 if (!overlay_ || overlay_->generation != page->generation || overlay_source_ != page.get()) {

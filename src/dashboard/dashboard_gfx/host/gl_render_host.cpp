@@ -246,7 +246,9 @@ public:
         // A panel that carries its record shows it over its rect.
         if (!target.bodies) target.bodies = std::make_unique<PanelBodies>();
         target.bodies->draw(frame, *stage_, logical_width, logical_height, scale);
-        return finish(target, drawable, started);
+        FrameResult result = finish(target, drawable, started);
+        result.pending_work = target.bodies->pending();
+        return result;
     }
 
 private:

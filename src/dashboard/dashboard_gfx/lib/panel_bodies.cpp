@@ -52,6 +52,7 @@ void PanelBodies::ensure_pass() {
 
 std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height,
                               float scale) {
+    pending_ = false;
     std::erase_if(bodies_, [&](const auto& entry) {
         return std::none_of(frame.panels.begin(), frame.panels.end(),
                             [&](const PanelEntry& panel) { return panel.id == entry.first && panel.body; });
@@ -76,6 +77,7 @@ std::size_t PanelBodies::draw(const PublishedFrame& frame, StageRenderer& stage,
                             stage.image_generation());
         pass_->draw_opaque_lanes(body->layer, pages);
         pass_->draw_main(body->layer, pages, {});
+        pending_ = pending_ || body->layer.pending();
         ++drawn;
     }
     // The direct pass leaves depth testing and its biases on; the next draws of this target

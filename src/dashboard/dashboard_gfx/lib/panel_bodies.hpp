@@ -29,6 +29,8 @@ public:
 
     // Draws every panel that carries a record; returns how many were drawn.
     std::size_t draw(const PublishedFrame& frame, StageRenderer& stage, float width, float height, float scale);
+    // True when the last `draw` left glyphs on their way: the frame is drawn again once they land.
+    bool pending() const noexcept { return pending_; }
     // Draws one record whose coordinates are the window's own (the docked flat page); true while
     // glyphs it needs are still on their way.
     bool draw_window_record(std::uint64_t key, const Retained& record, StageRenderer& stage, float width, float height,
@@ -50,6 +52,7 @@ private:
     std::unique_ptr<DirectPass> pass_;
     std::unordered_map<std::uint64_t, std::unique_ptr<Body>> bodies_;  // by panel id
     std::vector<std::uint64_t> drawn_keys_;
+    bool pending_ = false;
 };
 
 }  // namespace velmar::dashboard_gfx
