@@ -215,7 +215,7 @@ void TabPane::take_payload(std::unique_ptr<DockPanel> payload, const DockStyle& 
 
 docking::Size TabPane::min_size(const DockStyle& dock_style) const {
     const TabStyle style = services_.style_source(dock_style);
-    float width = style.plus_to_actions_gap + style.flare_radius + style.min_tab_width + style.button_size +
+    float width = style.plus_to_actions_gap + style.flare_radius + style.readable_min_tab_width() + style.button_size +
                   style.small_gap + action_row_width();
     if (caret_ && strip_.items.size() >= 2 && style.button_size > 0.0f) width += style.button_size + style.small_gap;
     return {width, style.header_height};
