@@ -651,9 +651,19 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         stage_.release();
         serve_chrome_clicks();
         return true;
-    case RunnerKind::kWheel:
-        stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
+    case RunnerKind::kWheel: {
+        constexpr std::uint32_t kShift = 0x4u;
+        const float across = event.flag ? event.x : event.x / kPixelsPerLine;
+        const float down = event.flag ? event.y : event.y / kPixelsPerLine;
+        // Shift turns the wheel sideways, as in every desktop table: away from the user is left.
+        if ((event.modifiers & kShift) != 0 && (event.modifiers & kCtrl) == 0 && across == 0.0f) {
+            stage_.wheel_sideways(-down);
+            return true;
+        }
+        if (across != 0.0f) stage_.wheel_sideways(across);
+        if (down != 0.0f || across == 0.0f) stage_.wheel(down, (event.modifiers & kCtrl) != 0);
         return true;
+    }
     case RunnerKind::kKey: {
         if (!event.flag) return false;
         if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();

@@ -198,6 +198,13 @@ bool TabPane::wheel(docking::Point at, float delta, bool modifier) {
     return selected->wheel(at, delta, modifier);
 }
 
+bool TabPane::wheel_sideways(docking::Point at, float lines) {
+    Component* selected = selected_component();
+    if (!selected) return false;
+    if (over_header_strip({at.x, at.y}) && !selected->is_modal()) return false;
+    return selected->wheel_sideways(at, lines);
+}
+
 bool TabPane::key(const docking::KeyEvent& event, FontSystem& fonts) {
     Component* selected = selected_component();
     return selected && selected->key(event, fonts);
