@@ -21,6 +21,7 @@
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/viewer/root_layers.hpp"
+#include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -633,7 +634,6 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kSecondary = 1;
     constexpr std::uint32_t kCtrl = 0x20u;
-    constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         pointer_ = std::array<float, 2>{event.x, event.y};
@@ -652,16 +652,9 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         serve_chrome_clicks();
         return true;
     case RunnerKind::kWheel: {
-        constexpr std::uint32_t kShift = 0x4u;
-        const float across = event.flag ? event.x : event.x / kPixelsPerLine;
-        const float down = event.flag ? event.y : event.y / kPixelsPerLine;
-        // Shift turns the wheel sideways, as in every desktop table: away from the user is left.
-        if ((event.modifiers & kShift) != 0 && (event.modifiers & kCtrl) == 0 && across == 0.0f) {
-            stage_.wheel_sideways(-down);
-            return true;
-        }
-        if (across != 0.0f) stage_.wheel_sideways(across);
-        if (down != 0.0f || across == 0.0f) stage_.wheel(down, (event.modifiers & kCtrl) != 0);
+        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers);
+        if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
+        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, (event.modifiers & kCtrl) != 0);
         return true;
     }
     case RunnerKind::kKey: {
