@@ -101,7 +101,7 @@ TEST_F(TabPaneTest, SqueezedTabsKeepTheirTitlesReadable) {
     };
     for (auto [width, shown] : kCases) {
         SCOPED_TRACE(testing::Message() << "width=" << width);
-        auto pane = make_pane({"Exposure", "Limits"}, width);
+        auto pane = make_pane({"Exposure", "Positions"}, width);
         EXPECT_EQ(pane->hidden_titles().size(), 2u - shown);
         const std::vector<float> widths = pane->tab_widths();
         for (float tab : widths)
