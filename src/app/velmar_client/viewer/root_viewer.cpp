@@ -629,7 +629,12 @@ RootViewer::Shown RootViewer::shown() const {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
-    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
+    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) {
+        // Under the pop-over the stage hears no pointer: what it still shows hovered (the gear and
+        // its tooltip) goes, or it would outlast the pop-over.
+        const bool dropped = stage_.pointer_left();
+        return *taken || dropped;
+    }
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kSecondary = 1;
