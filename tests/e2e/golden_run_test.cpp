@@ -145,6 +145,28 @@ INSTANTIATE_TEST_SUITE_P(RingScenes, GoldenScenes,
                              return name;
                          });
 
+// The first dashboard docked flat in narrow windows: the tabs keep readable titles (or go behind
+// the caret), the rail keeps its settings gear clear of the sections, the footers stay whole.
+class NarrowFlat : public testing::TestWithParam<const char*> {};
+
+TEST_P(NarrowFlat, WritesThePictureOfTheDockedDashboard) {
+    const std::string size = GetParam();
+    const GoldenOutcome run = run_golden("flat", {{"DASH_WINDOW", size}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const std::filesystem::path png = run.folder / "flat@1.00.png";
+    EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
+        << run.err;
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 4), stbi_image_free);
+    ASSERT_TRUE(pixels) << "no picture at " << png;
+    velmar::gl_test::expect_matches_golden({pixels.get(), static_cast<std::size_t>(width) * height * 4}, width, height,
+                                           "client_flat_" + size + ".png");
+    std::filesystem::remove_all(run.folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, NarrowFlat, testing::Values("900x600", "640x400"),
+                         [](const testing::TestParamInfo<const char*>& info) { return "w" + std::string(info.param); });
+
 // The dashboard browser over the ring: open, then with its first row selected; in its own window
 // with its first row selected. The docked browser (Ctrl+B) joins the ring as a panel of its own.
 INSTANTIATE_TEST_SUITE_P(BrowserScenes, GoldenScenes, testing::Values("browser", "browser-row", "browser-win", "browser-docked"),

@@ -57,7 +57,7 @@ void ChartsTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, c
     }
 
     const chart::ChartStyle style = chart::ChartStyle::from_theme(theme);
-    preview_.prepare(fonts_, style, 0.0f);
+    preview_.prepare(fonts_, style, pixel_scale);
     preview_.paint(sink, style);
 }
 

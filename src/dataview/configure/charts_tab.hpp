@@ -31,6 +31,8 @@ public:
     Rect rect{0.0f, 0.0f, 1000.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
     ConfigLook look{};
+    // Device pixels per logical pixel: the preview's bars and rules are snapped to them.
+    float pixel_scale = 1.0f;
 
     // Everything that derives from the draft; lists close, a focused title keeps its text.
     void sync(const dataview::ConfigDraft& draft);

@@ -226,7 +226,11 @@ void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) con
             y += style_.body.line_height + 6.0f;
         }
     }
-    if (notice_line_labels_.empty() && notice_label_) sink.text(notice_label_->buffer(), 16.0f, 24.0f, clip, colours.muted);
+    // Over a table that stays (a filter matched nothing) the notice sits in the empty body, below
+    // the header and the filter strip the user is typing into, not over them.
+    const float notice_top = table && active_ != ActiveTable::kNone ? table->rect.y + table->header_height() : 0.0f;
+    if (notice_line_labels_.empty() && notice_label_)
+        sink.text(notice_label_->buffer(), 16.0f, notice_top + 24.0f, clip, colours.muted);
 }
 
 void DataViewPane::draw_chart(ui_paint::PaintSink& sink, const Theme& theme) const {

@@ -161,7 +161,21 @@ void HubCore::rebuild_mock(std::optional<std::uint64_t> selection) {
         return;
     }
     static const std::vector<hub::ChannelActivity> kNoActivity;
-    pane_.update(hub::HubModel::build({transcript_, channels_, members_, local_user_, state_, selection, kinds_, kNoActivity}));
+    const auto build = [&](std::optional<std::uint64_t> shown) {
+        return hub::HubModel::build({transcript_, channels_, members_, local_user_, state_, shown, kinds_, kNoActivity});
+    };
+    hub::HubModel model = build(selection);
+    // A rail with nothing chosen opens on its first channel, as on the live arm.
+    if (!selection && pane_.pin_kind() == hub_pane::PinKind::kRail && !model.rows.empty()) {
+        selection = model.rows.front().channel;
+        pane_.set_selected(selection);
+        if (selection == kCounterpartChannel && core.counterpart) {
+            rebuild_mock(selection);
+            return;
+        }
+        model = build(selection);
+    }
+    pane_.update(model);
 }
 
 void HubCore::rebuild_live(std::optional<std::uint64_t> selection) {

@@ -167,6 +167,8 @@ public:
     void cancel_gesture(std::uint64_t argument, FontSystem& fonts);
     bool pointer_left(FontSystem& fonts);
     std::optional<bool> wheel(float x, float y, float delta, bool modifier);
+    // The pane under the pointer (or the modal one) scrolls sideways; none there gives nothing.
+    std::optional<bool> wheel_sideways(float x, float y, float lines);
     bool key(const KeyEvent& event, FontSystem& fonts);
     std::uint8_t handle_cursor(float x, float y) const;
     std::uint8_t panel_cursor(float x, float y);

@@ -112,6 +112,9 @@ public:
     virtual DragMoveOutcome drag_move(Point, const DockStyle&, FontSystem&) { return {}; }
     virtual bool release() { return false; }
     virtual bool wheel(Point, float /*delta*/, bool /*modifier*/) { return false; }
+    // A sideways wheel turn (a tilted wheel, a touchpad, Shift with the wheel), in lines; positive
+    // moves the content's view right.
+    virtual bool wheel_sideways(Point, float /*lines*/) { return false; }
     virtual bool key(const KeyEvent&, FontSystem&) { return false; }
     virtual void set_hovered(bool) {}
     // The window sends its keys to this pane (the dock's spotlight) or stopped doing so.

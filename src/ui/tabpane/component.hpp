@@ -54,6 +54,8 @@ public:
     virtual bool is_modal() const { return false; }
     virtual bool pointer_leave() { return false; }
     virtual bool wheel(Point, float /*delta*/, bool /*modifier*/) { return false; }
+    // A sideways wheel turn in lines; positive moves the view right.
+    virtual bool wheel_sideways(Point, float /*lines*/) { return false; }
     virtual bool press_plain(Point) { return false; }
     virtual bool press(Point, std::uint32_t /*buttons_and_modifiers*/) { return false; }
     virtual bool release() { return false; }

@@ -33,6 +33,12 @@ TabStyle TabStyle::derive(const docking::DockStyle& dock, const TabStyle& preset
     return style;
 }
 
+float TabStyle::readable_min_tab_width() const {
+    constexpr float kTitleEms = 3.0f;
+    const float chrome = tab_padding_left + title_close_gap + close_size + tab_padding_right;
+    return std::max(min_tab_width, std::ceil(chrome + kTitleEms * title_font_size));
+}
+
 TabStyle tab_size_preset(int index, bool animate) {
     VELMAR_ASSERT(index >= 0 && index <= 2, "the look's size index is 0, 1 or 2");
     struct Sizes {

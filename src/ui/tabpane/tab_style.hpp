@@ -48,6 +48,10 @@ struct TabStyle {
     Rgb title_colour{0x2A, 0x2F, 0x38};
     Rgb muted_text_colour{};
 
+    // The narrowest a tab is laid out: `min_tab_width`, but never so narrow that the title beside
+    // the close mark has less than three title-font ems, so a squeezed tab still reads "Expo…".
+    float readable_min_tab_width() const;
+
     // The colours from the dock style (panel background, fourth colour, accent, dark or light
     // background), the sizes from the preset, the corner radius from the dock style.
     static TabStyle derive(const docking::DockStyle& dock, const TabStyle& preset);

@@ -409,6 +409,8 @@ bool DvTab::wheel(tabpane::Point at, float delta, bool zoom_modifier) {
     return sheet_.wheel(pane_, to_target(at), delta, zoom_modifier);
 }
 
+bool DvTab::wheel_sideways(tabpane::Point at, float lines) { return sheet_.wheel_sideways(pane_, to_target(at), lines); }
+
 tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
     if (at.x <= -10000.0f && at.y <= -10000.0f) {
         const bool left = sheet_.leave(pane_);

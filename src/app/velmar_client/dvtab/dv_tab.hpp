@@ -149,6 +149,7 @@ public:
     // The host's component flag; set, the chart draws without its transitions.
     void set_flag(bool flag) override;
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
+    bool wheel_sideways(tabpane::Point at, float lines) override;
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool press(tabpane::Point at, std::uint32_t buttons_and_modifiers) override;
     bool press_plain(tabpane::Point at) override { return press(at, 0); }

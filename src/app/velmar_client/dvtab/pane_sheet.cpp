@@ -163,6 +163,14 @@ bool PaneSheet::wheel(dataview_pane::DataViewPane& pane, ui_paint::Point at, flo
     return pane.on_wheel(-3.0f * row * notches, false);
 }
 
+bool PaneSheet::wheel_sideways(dataview_pane::DataViewPane& pane, ui_paint::Point, float lines) {
+    if (open()) return false;
+    // A line moves as far as three rows do, so both directions scroll at one pace.
+    const table::Table* table = pane.shown_table();
+    const float row = table ? table->settings.row_height : 26.0f;
+    return pane.on_wheel(3.0f * row * lines, true);
+}
+
 PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                                   const docking::KeyEvent& event) {
     Outcome out;

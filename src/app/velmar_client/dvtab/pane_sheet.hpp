@@ -83,6 +83,8 @@ public:
     bool leave(dataview_pane::DataViewPane& pane);
     // `notches` of the wheel, positive away from the user; with the zoom modifier the pane zooms.
     bool wheel(dataview_pane::DataViewPane& pane, ui_paint::Point at, float notches, bool zoom);
+    // Sideways lines scroll the table's columns; the open sheet takes none.
+    bool wheel_sideways(dataview_pane::DataViewPane& pane, ui_paint::Point at, float lines);
     // Escape, Return, Backspace, Delete and typed text; Return may submit the sheet.
     Outcome key(dataview_pane::DataViewPane& pane, dataview_feed::FeedAdapter& adapter,
                 const docking::KeyEvent& event);

@@ -21,6 +21,7 @@
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
 #include "app/velmar_client/viewer/root_layers.hpp"
+#include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -628,12 +629,16 @@ RootViewer::Shown RootViewer::shown() const {
 bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
     if (event.kind == RunnerKind::kPointerMoved) pointer_ = std::array<float, 2>{event.x, event.y};
-    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) return *taken;
+    if (const std::optional<bool> taken = settings_popover_.input(event, settings_host_)) {
+        // Under the pop-over the stage hears no pointer: what it still shows hovered (the gear and
+        // its tooltip) goes, or it would outlast the pop-over.
+        const bool dropped = stage_.pointer_left();
+        return *taken || dropped;
+    }
     if (const std::optional<bool> taken = deck_input(event)) return *taken;
     constexpr std::uint32_t kPrimary = 0;
     constexpr std::uint32_t kSecondary = 1;
     constexpr std::uint32_t kCtrl = 0x20u;
-    constexpr float kPixelsPerLine = 40.0f;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         pointer_ = std::array<float, 2>{event.x, event.y};
@@ -651,9 +656,12 @@ bool RootViewer::handle_input(const ui_shell_gfx::RunnerEvent& event) {
         stage_.release();
         serve_chrome_clicks();
         return true;
-    case RunnerKind::kWheel:
-        stage_.wheel(event.flag ? event.y : event.y / kPixelsPerLine, (event.modifiers & kCtrl) != 0);
+    case RunnerKind::kWheel: {
+        const WheelTurn turn = wheel_turn(event.x, event.y, event.flag, event.modifiers);
+        if (turn.sideways != 0.0f) stage_.wheel_sideways(turn.sideways);
+        if (turn.down != 0.0f || turn.sideways == 0.0f) stage_.wheel(turn.down, (event.modifiers & kCtrl) != 0);
         return true;
+    }
     case RunnerKind::kKey: {
         if (!event.flag) return false;
         if (event.text == "Escape") return stage_.escape_selected() || stage_.reenter_escaped();

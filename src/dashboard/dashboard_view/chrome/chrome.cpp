@@ -225,7 +225,7 @@ RailLayout Chrome::rail_layout(const ChromeView& view) const {
     if (m.rail_width > 0.0f && user_id) bottom -= m.avatar_size;
 
     // Places one group from y (when `place`), returns the height it takes.
-    const auto stack = [&](std::uint8_t group, float y, bool place) {
+    const auto stack = [&](std::uint8_t group, float y, bool place, float gap) {
         float cursor = y;
         bool first = true;
         std::vector<std::size_t> row;  // a run of icon-only buttons shares one row
@@ -247,7 +247,7 @@ RailLayout Chrome::rail_layout(const ChromeView& view) const {
                 // An icon-only button after another joins its row.
                 if (!icon_only || row.empty()) {
                     flush_row();
-                    cursor += icon_only ? 6.0f : m.rail_pad;
+                    cursor += icon_only ? 6.0f : gap;
                 }
             }
             first = false;
@@ -265,18 +265,25 @@ RailLayout Chrome::rail_layout(const ChromeView& view) const {
     const auto has = [&](std::uint8_t group) {
         return std::any_of(rail_entries.begin(), rail_entries.end(), [group](const RailEntry& e) { return e.group == group; });
     };
-    const float h0 = stack(0, top, true);
-    const float h2 = stack(2, 0.0f, false);
+    const float h0 = stack(0, top, true, m.rail_pad);
+    const float h2 = stack(2, 0.0f, false, m.rail_pad);
     float lower = bottom;
     if (has(2)) {
         const float start = bottom - m.rail_pad - h2;
-        stack(2, start, true);
+        stack(2, start, true, m.rail_pad);
         lower = start - m.rail_pad;
     }
-    const float h1 = stack(1, 0.0f, false);
     layout.band_top = has(0) ? top + h0 + m.rail_pad : top;
+    // A short window first closes the gaps between the middle entries, so the foot (the settings
+    // gear) keeps its own place instead of lying under the last section.
+    float gap = m.rail_pad;
+    float h1 = stack(1, 0.0f, false, gap);
+    if (h1 > lower - layout.band_top) {
+        gap = 0.0f;
+        h1 = stack(1, 0.0f, false, gap);
+    }
     layout.middle_top = std::round(std::max(layout.band_top, layout.band_top + (lower - layout.band_top - h1) / 2.0f));
-    stack(1, layout.middle_top, true);
+    stack(1, layout.middle_top, true, gap);
     return layout;
 }
 
@@ -419,11 +426,14 @@ bool Chrome::hover(const ChromeView& view, float x, float y) {
     if (in_rail) {
         if (!rail_entries.empty()) {
             const RailLayout layout = rail_layout(view);
-            for (std::size_t index = 0; index < rail_entries.size(); ++index)
-                if (rail_entry_enabled(view, index) && inside(layout.items[index], x, y)) {
-                    rail_item = index;
-                    break;
-                }
+            // The foot's entries are tried first: where a crowded middle runs into them they stay
+            // reachable.
+            for (const bool foot : {true, false}) {
+                for (std::size_t index = 0; index < rail_entries.size() && !rail_item; ++index)
+                    if ((rail_entries[index].group == 2) == foot && rail_entry_enabled(view, index) &&
+                        inside(layout.items[index], x, y))
+                        rail_item = index;
+            }
             if (rail_item && rail_entries[*rail_item].kind == 3)
                 candidate = HoveredChrome{0, *rail_item, layout.items[*rail_item]};
         }

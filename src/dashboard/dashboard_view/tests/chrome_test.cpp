@@ -2,6 +2,7 @@
 // hover and tooltips, the setters' change tests and the footer's pointer.
 #include <algorithm>
 #include <array>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,37 @@ TEST(ChromeRail, LaysOutTheGroupsTopMiddleAndBottom) {
     EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f + 28.0f);
     f.metrics.rail_width = 36.0f;  // exactly mark box + 8: wide
     EXPECT_FLOAT_EQ(chrome.rail_layout(f.view).items[0].y, 48.0f + 12.0f);
+}
+
+TEST(ChromeRail, TheSettingsGearKeepsItsPlaceInAShortWindow) {
+    ChromeFixture f;
+    Chrome chrome;
+    // The main window's rail: a button on top, three section tiles in the middle, the gear at the foot.
+    chrome.set_rail_entries({{"Assistant", "sparkle", 3, 0}, {"Dashboard", "monitor", 2, 1}, {"Hub", "git-branch", 2, 1},
+                             {"Studio", "code", 2, 1}, {"Settings", "gear", 3, 2}},
+                            1);
+    chrome.set_identity("u1", "River Stone");
+    f.metrics.icon_button_size = 28.0f;  // tiles 56 high, 12 apart: the middle wants 192 with its gaps, 168 without
+    constexpr std::size_t kGear = 4;
+    constexpr std::tuple<float, bool> kCases[] = {
+        // height  the middle fits without overlapping the gear
+        {900.0f, true},
+        {400.0f, true},   // 196 between the top group and the gear
+        {380.0f, true},   // 176: the gaps close so the tiles clear the gear
+        {300.0f, false},  // no room at all: the gear still takes the pointer
+    };
+    for (auto [height, clear] : kCases) {
+        SCOPED_TRACE(testing::Message() << "height=" << height);
+        f.view.window = Rect{0, 0, 640, height};
+        const RailLayout layout = chrome.rail_layout(f.view);
+        const Rect gear = layout.items[kGear];
+        bool overlaps = false;
+        for (std::size_t index = 1; index <= 3; ++index)
+            overlaps |= layout.items[index].y + layout.items[index].height > gear.y;
+        EXPECT_EQ(!overlaps, clear);
+        chrome.hover(f.view, gear.x + gear.width / 2.0f, gear.y + gear.height / 2.0f);
+        EXPECT_EQ(chrome.hovered_rail_item, std::optional<std::size_t>(kGear));
+    }
 }
 
 TEST(ChromeRail, EntriesAreAvailableByKindAndState) {

@@ -246,6 +246,8 @@ public:
     bool pointer_moved(float x, float y);
     // Wheel lines, positive toward the ring; docked, the page scrolls instead.
     void wheel(float delta, bool modifier);
+    // Sideways wheel lines, positive to the right: only a docked page's pane scrolls with them.
+    void wheel_sideways(float lines);
     // The panel under the point, nearest first; none while the stage has not been framed.
     std::optional<std::size_t> hit_panel(float x, float y) const;
     // Deep zoom lets the camera come closer than the fit; turning it off backs the cylinder's

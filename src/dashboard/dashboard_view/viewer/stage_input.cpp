@@ -362,6 +362,16 @@ bool Stage::pointer_moved(float x, float y) {
     return changed;
 }
 
+void Stage::wheel_sideways(float lines) {
+    // Over a prompt, an overlay or the browser the wheel is theirs, and they do not scroll sideways.
+    if (!std::isfinite(lines) || lines == 0.0f || prompt_open() || overlay_open() || browser_open() || viewer_.paused)
+        return;
+    if (!is_flat() || !viewer_.selected || surface_engaged()) return;
+    Panel& panel = panels_[*viewer_.selected];
+    panel.surface->set_rect(ring_view_);
+    if (panel.surface->wheel_sideways(last_pointer_[0], last_pointer_[1], lines).value_or(false)) panel.dirty = true;
+}
+
 void Stage::wheel(float delta, bool modifier) {
     if (!std::isfinite(delta) || wheel_layers(delta, modifier) || viewer_.paused) return;
     if (is_flat()) {

@@ -4,6 +4,7 @@
 
 #include "dataview/configure/configure_dialog.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::configure {
 namespace {
@@ -145,6 +146,33 @@ TEST_F(ChartsTabFixture, AnExecutionReplacesTheMappingLine) {
     EXPECT_EQ(dialog.charts_tab().mapping_text(),
               "categories \u2190 row grouping (Desk)   \u00b7   series \u2190 measures   \u2014   (defaulted: the spec "
               "could not be honoured on this shape)");
+}
+
+TEST_F(ChartsTabFixture, ThePreviewsBarsStandAsTallAsTheirValues) {
+    // Two series stacked over three categories, one of them below zero.
+    const std::vector<std::vector<double>> values{{4.0, 2.5}, {3.0, 1.0}, {-1.5, 2.0}};
+    chart::ChartData data{{"Rates", "Credit", "FX"}, {"EUR", "USD"}, values};
+    chart::ChartBinding binding{"Desk", std::nullopt, true, chart::ChartSource::kRowGrouping, chart::ChartSource::kColumns};
+    dialog.on_preview_built({dialog.model().preview_serial(), chart::ChartInput::make(data, binding), nullptr});
+    frame();
+    test_support::RecordingSink sink;
+    dialog.paint_sheet(sink, ui_paint::Theme::light());
+    const Rect preview = dialog.charts_tab().preview_rect();
+    // The bars: fills in the preview larger than a rule or a legend swatch.
+    std::vector<float> heights;
+    for (const test_support::PaintOp& op : sink.ops) {
+        if (op.kind != test_support::PaintOp::Kind::kFillRect || op.rect.width < 20.0f || op.rect.height < 12.0f) continue;
+        if (op.rect.x < preview.x || op.rect.x + op.rect.width > preview.x + preview.width || op.rect.y < preview.y ||
+            op.rect.height >= preview.height)
+            continue;
+        heights.push_back(op.rect.height);
+    }
+    ASSERT_EQ(heights.size(), 6u) << "each category's two segments";
+    std::ranges::sort(heights);
+    // Each segment's height over the tallest (4.0) is its value's share, to within a pixel.
+    const std::vector<double> shares{1.0 / 4.0, 1.5 / 4.0, 2.0 / 4.0, 2.5 / 4.0, 3.0 / 4.0, 1.0};
+    for (std::size_t segment = 0; segment < shares.size(); ++segment)
+        EXPECT_NEAR(heights[segment], shares[segment] * heights.back(), 1.0) << "segment " << segment;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <optional>
 
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/dataview_pane/tests/pane_fixtures.hpp"
@@ -145,6 +146,36 @@ TEST_F(PaneTest, EmptyResultsNameTheirCause) {
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts.back(), kNoMatchText);
     EXPECT_TRUE(pane.footer_text().starts_with("filtered: "));
+}
+
+TEST_F(PaneTest, TheNoMatchNoticeSitsInTheBodyBelowTheFilterStrip) {
+    const FeedSnapshot empty = answered(sales_spec(), empty_answer(), 1);
+    show(empty);
+    frame();
+    const auto notice_op = [this](const std::string& text) -> std::optional<PaintOp> {
+        RecordingSink sink;
+        pane.draw_table(sink, theme);
+        for (const PaintOp& op : sink.ops)
+            if (op.kind == PaintOp::Kind::kText && op.text == text) return op;
+        return std::nullopt;
+    };
+    const std::optional<PaintOp> alone = notice_op(kNoRowsText);
+    ASSERT_TRUE(alone);
+    EXPECT_FLOAT_EQ(alone->y, 24.0f);  // no table: the notice stands in its place
+
+    // Typed as the user types it into a table that shows rows, so the strip opens under the header.
+    show(answered(sales_spec(), sales_answer(), 2));
+    frame();
+    ASSERT_TRUE(pane.filter_text("zzz", 1000));
+    show(answered(sales_spec(), sales_answer(), 2), pane.filter());
+    for (int step = 0; step < 30; ++step) pane.tick(0.02f);
+    frame();
+    const table::Table* table = pane.shown_table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_GT(table->settings.filter_row_height, 0.0f);  // the strip the user typed into is open
+    const std::optional<PaintOp> over = notice_op(kNoMatchText);
+    ASSERT_TRUE(over);
+    EXPECT_GE(over->y, table->rect.y + table->header_height()) << "drawn over the header or the filter's input";
 }
 
 TEST_F(PaneTest, ShowChartSwitchesOnceUntilTheUserChooses) {

@@ -72,6 +72,14 @@ TEST_F(HostingFixture, ShowsTheSeedChannelsTheLocalUserMaySee) {
                                         "Trading Ops/Fixed Income/Mailboxes", "Trading Ops/Equity", "Direct Messages"}));
 }
 
+TEST_F(HostingFixture, ARailWithNothingChosenOpensOnItsFirstChannel) {
+    // The middle shows a transcript from the start, not an empty page with a composer.
+    ASSERT_TRUE(core.pane().selected());
+    const hub_pane::TranscriptView* view = core.pane().transcript();
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->items().empty());
+}
+
 TEST_F(HostingFixture, TheCounterpartAnswersInItsChannelAndOtherSendsStayLocal) {
     ASSERT_TRUE(slot.start_conversation(AssistantRole::kOrchestrator, 0, false));
     const std::uint64_t before = slot.shell().revision;

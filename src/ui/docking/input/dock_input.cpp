@@ -401,6 +401,17 @@ std::optional<bool> Dock::wheel(float x, float y, float delta, bool modifier) {
     return target->wheel(at, delta, modifier);
 }
 
+std::optional<bool> Dock::wheel_sideways(float x, float y, float lines) {
+    const Point at{x, y};
+    pointer_ = at;
+    if (DockPanel* modal = modal_panel()) return modal->wheel_sideways(at, lines);
+    const std::optional<PaneRect> pane = pane_at(at);
+    if (!pane || is_hidden(pane->id) || !pane->rect.inset(style_.pad).contains(at)) return std::nullopt;
+    DockPanel* target = panel(pane->id);
+    if (!target) return std::nullopt;
+    return target->wheel_sideways(at, lines);
+}
+
 bool Dock::key(const KeyEvent& event, FontSystem& fonts) {
     if (DockPanel* modal = modal_panel()) {
         modal->key(event, fonts);

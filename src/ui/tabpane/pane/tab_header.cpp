@@ -55,7 +55,7 @@ void TabHeader::configure_strip(const TabStyle& style) {
     strip.right_inset = style.tab_padding_right;
     strip.close_gap = style.title_close_gap;
     strip.close_size = style.close_size;
-    strip.max_item_width = style.min_tab_width;  // the overflow test compares compressed widths
+    strip.max_item_width = style.readable_min_tab_width();  // the overflow test compares compressed widths
     strip.header_height = style.header_height;
     strip.header_margins = style.small_gap + style.flare_radius;
     strip.header_buttons_width = style.button_size + style.plus_to_actions_gap + action_row_width();
@@ -64,7 +64,7 @@ void TabHeader::configure_strip(const TabStyle& style) {
     strip.font_size = style.title_font_size;
     strip.line_height = style.title_line_height;
     strip.animation_duration = style.switch_duration;
-    strip_.min_extent = style.min_tab_width;
+    strip_.min_extent = style.readable_min_tab_width();
     strip_.overflow_hiding = overflow_on();
 }
 
@@ -110,15 +110,16 @@ void TabHeader::measure(FontSystem& fonts) {
     const std::optional<std::size_t> chosen = selected_index();
     if (overflow_on() && chosen) {
         const float available = tab_space();
+        const float narrowest = style_.readable_min_tab_width();
         float compressed_sum = 0.0f;
-        for (float width : wanted) compressed_sum += std::min(width, style_.min_tab_width);
+        for (float width : wanted) compressed_sum += std::min(width, narrowest);
         if (compressed_sum > available + 0.001f) {
             const float room = std::max(available - style_.small_gap - style_.button_size, 0.0f) + 0.001f;
-            float running = std::min(wanted[*chosen], style_.min_tab_width);
+            float running = std::min(wanted[*chosen], narrowest);
             bool cut = false;
             for (std::size_t index = 0; index < wanted.size(); ++index) {
                 if (index == *chosen) continue;
-                const float compressed = std::min(wanted[index], style_.min_tab_width);
+                const float compressed = std::min(wanted[index], narrowest);
                 if (!cut && running + compressed <= room) {
                     running += compressed;
                     continue;

@@ -198,6 +198,13 @@ bool TabPane::wheel(docking::Point at, float delta, bool modifier) {
     return selected->wheel(at, delta, modifier);
 }
 
+bool TabPane::wheel_sideways(docking::Point at, float lines) {
+    Component* selected = selected_component();
+    if (!selected) return false;
+    if (over_header_strip({at.x, at.y}) && !selected->is_modal()) return false;
+    return selected->wheel_sideways(at, lines);
+}
+
 bool TabPane::key(const docking::KeyEvent& event, FontSystem& fonts) {
     Component* selected = selected_component();
     return selected && selected->key(event, fonts);
@@ -215,7 +222,7 @@ void TabPane::take_payload(std::unique_ptr<DockPanel> payload, const DockStyle& 
 
 docking::Size TabPane::min_size(const DockStyle& dock_style) const {
     const TabStyle style = services_.style_source(dock_style);
-    float width = style.plus_to_actions_gap + style.flare_radius + style.min_tab_width + style.button_size +
+    float width = style.plus_to_actions_gap + style.flare_radius + style.readable_min_tab_width() + style.button_size +
                   style.small_gap + action_row_width();
     if (caret_ && strip_.items.size() >= 2 && style.button_size > 0.0f) width += style.button_size + style.small_gap;
     return {width, style.header_height};

@@ -105,6 +105,7 @@ public:
     DragMoveOutcome drag_move(docking::Point at, const DockStyle&, FontSystem&) override;
     bool release() override;
     bool wheel(docking::Point at, float delta, bool modifier) override;
+    bool wheel_sideways(docking::Point at, float lines) override;
     bool key(const docking::KeyEvent& event, FontSystem& fonts) override;
     void set_hovered(bool on) override;
     void set_key_focus(bool on) override;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <tuple>
 
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
@@ -87,24 +88,42 @@ TEST_F(TabPaneTest, HeaderGeometryOfTheFirstPreset) {
         EXPECT_FLOAT_EQ(rect.height, 20.0f);
         EXPECT_FLOAT_EQ(rect.y, 3.0f);
     }
-    EXPECT_EQ(pane->min_size(dock_), (docking::Size{24 + 12 + 42 + 20 + 4 + 90, 26}));
+    // The narrowest tab keeps three ems of title beside its close mark: 12 + 5 + 16 + 6 + 37.5, rounded up.
+    EXPECT_EQ(pane->min_size(dock_), (docking::Size{24 + 12 + 77 + 20 + 4 + 90, 26}));
+}
+
+TEST_F(TabPaneTest, SqueezedTabsKeepTheirTitlesReadable) {
+    constexpr std::tuple<float, std::size_t> kCases[] = {
+        // pane width  tabs shown (of two; the selected one always shows)
+        {400.0f, 2},
+        {300.0f, 1},  // the room of two readable tabs is gone: the other goes behind the caret
+        {200.0f, 1},
+    };
+    for (auto [width, shown] : kCases) {
+        SCOPED_TRACE(testing::Message() << "width=" << width);
+        auto pane = make_pane({"Exposure", "Positions"}, width);
+        EXPECT_EQ(pane->hidden_titles().size(), 2u - shown);
+        const std::vector<float> widths = pane->tab_widths();
+        for (float tab : widths)
+            if (tab > 0.0f) EXPECT_GE(tab, 77.0f) << "a title narrower than three ems elides to a dot";
+    }
 }
 
 TEST_F(TabPaneTest, OverflowHidesTheTabsPastTheSelectedOnesRoom) {
     // Titles long enough that every tab wants more than the minimum width.
-    auto pane = make_pane({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"});
+    auto pane = make_pane({"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot", "Golf"}, 560.0f);
     const std::vector<std::pair<std::uint64_t, std::string>> hidden = pane->hidden_titles();
     ASSERT_EQ(hidden.size(), 2u);
     EXPECT_EQ(hidden[0].second, "Foxtrot");
     EXPECT_EQ(hidden[1].second, "Golf");
-    EXPECT_FLOAT_EQ(pane->strip_rect().width, 226.0f);
+    EXPECT_FLOAT_EQ(pane->strip_rect().width, 386.0f);
     const std::vector<float> widths = pane->tab_widths();
     float sum = 0;
     for (std::size_t index = 0; index < 5; ++index) {
         EXPECT_EQ(widths[index], std::round(widths[index])) << "whole device pixels";
         sum += widths[index];
     }
-    EXPECT_FLOAT_EQ(sum, 226.0f);
+    EXPECT_LE(sum, 386.0f) << "the shown tabs fit the strip";
     EXPECT_EQ(widths[5], 0.0f);
     EXPECT_FLOAT_EQ(pane->caret_rect().x, pane->plus_rect().x - 24.0f);
 }
