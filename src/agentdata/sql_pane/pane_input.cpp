@@ -520,7 +520,7 @@ std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {
         if (dock_.schema) keys.push_back({dock_.key});
     } else {
         for (const std::size_t row : selected_rows_)
-            if (auto key = sql_workspace::row_key_values(*raw_, row)) keys.push_back({std::move(*key)});
+            if (auto key = raw_->key_of_row(row)) keys.push_back(std::move(*key));
     }
     if (keys.empty()) return std::nullopt;
     return action::OpenAuthoredTab{
