@@ -282,7 +282,9 @@ private:
     std::string executed_as_;
     bool busy_ = false;
     bool preparing_ = false;
-    bool stale_ = false;            // another writer moved the relation the result was read from
+    // What the current tab's result is doing; kNoTabPhase without a current tab.
+    std::uint8_t tab_phase_ = sql_workspace::kNoTabPhase;
+    bool phase_is(sql_workspace::TabPhase phase) const { return tab_phase_ == static_cast<std::uint8_t>(phase); }
     bool status_warning_ = false;   // the status is the connection-lost message
     std::optional<std::string> applied_;  // the tab's last applied write
     bool write_running_ = false;

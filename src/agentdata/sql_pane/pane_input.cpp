@@ -559,7 +559,7 @@ std::optional<SqlPaneAction> SqlPane::edited() {
     std::string& sent = sent_texts_[*current_tab_];
     if (now == sent) return std::nullopt;
     sent = now;
-    return action::TextEdited{std::move(now), *current_tab_};
+    return action::SetTabText{std::move(now), *current_tab_};
 }
 
 std::optional<SqlPaneAction> SqlPane::filter_edited() {

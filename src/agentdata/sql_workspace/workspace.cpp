@@ -46,6 +46,16 @@ const TabRun* SqlWorkspace::tab_run(TabId tab) const {
     return found == runs_.end() ? nullptr : &found->second;
 }
 
+TabPhase SqlWorkspace::tab_phase(TabId tab) const {
+    const TabRun* run = tab_run(tab);
+    if (!run) return TabPhase::kIdle;
+    const bool shown = run->raw_page != nullptr;
+    if (run->busy) return shown ? TabPhase::kLoading : TabPhase::kRunning;
+    if (run->preparing) return shown ? TabPhase::kLoading : TabPhase::kRunning;
+    if (!shown) return TabPhase::kIdle;
+    return run->target && stale_.contains(*run->target) ? TabPhase::kStale : TabPhase::kFresh;
+}
+
 TabRun& SqlWorkspace::run_of(TabId tab) {
     auto [found, inserted] = runs_.try_emplace(tab);
     if (inserted) found->second.tab = tab;

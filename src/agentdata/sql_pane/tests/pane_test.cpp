@@ -96,7 +96,9 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.click(rig.pane.control_rect(Control::kFilter));
     rig.type("platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
-    EXPECT_EQ(rig.pane.status_text(), "4 rows · 1 ms · as timelog_browser");
+    // The status line tells what the query fetched; the filter only narrows what is shown.
+    EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
+    EXPECT_EQ(rig.pane.shown_row_count(), 4u);
     rig.press(Key::kBackspace);
     rig.type("form | ^res");  // either term
     EXPECT_EQ(shown_names(rig).size(), 7u);
