@@ -38,6 +38,10 @@ std::string shown_server_text(std::string_view text) {
     return std::string(shown) + "…";
 }
 
+bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b) {
+    return std::ranges::equal(a, b);
+}
+
 std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions) {
     using Kind = agentdata::VersionStatus::Kind;
     if (versions.empty()) return {};
@@ -216,7 +220,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         std::vector<agentdata::SchemaVersion> versions;
         if (schema)
             if (const agentdata::SchemaListing* listing = workspace.described(selected_relation_->schema)) versions = listing->versions;
-        if (versions != versions_) {
+        if (!versions_equal(versions, versions_)) {
             version_lines_ = schema_version_lines(versions);
             versions_ = std::move(versions);
         }

@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -359,6 +360,9 @@ private:
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
 // A server's text as the pane shows it: trimmed, at most 200 characters and "…".
 std::string shown_server_text(std::string_view text);
+// Same versions in the same order (status with its message, number, time, note, author, script):
+// the versions box keeps its lines while this holds.
+bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b);
 // The versions box's lines of a schema: "Versions", then drafts before applied versions, newest
 // first, at most four, and "… and {} earlier" for the rest; nothing without versions.
 std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions);
