@@ -144,6 +144,11 @@ public:
     std::uint8_t cursor_kind_at(float x, float y) const;
     // Pages and views the pane let go of, for the host to drop off the frame thread.
     std::vector<sql_workspace::Retired> take_retired() { return std::exchange(retired_, {}); }
+    // A result toolbar item by its id ("load-more", "delete-rows", "copy", "export"): its action,
+    // none without a current tab or while the item is disabled.
+    std::optional<SqlPaneAction> result_command(std::string_view id) const;
+    // The authored DELETE of these source rows of the shown result, by their keys.
+    std::optional<SqlPaneAction> author_delete_rows(std::span<const std::size_t> rows) const;
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
 
@@ -214,6 +219,7 @@ private:
     bool result_may_write() const;
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
+    std::optional<SqlPaneAction> authored_delete(std::vector<agentdata::RowKey> keys) const;
     std::optional<SqlPaneAction> author_restore() const;
     std::optional<SqlPaneAction> author_edit() const;
     std::optional<SqlPaneAction> copy_rows() const;

@@ -67,6 +67,39 @@ TEST(SqlPaneInput, ATypedQueryRunsWithTheShortcutAndPagesWithLoadMore) {
     EXPECT_EQ(rig.current_run().raw_page->page.rows.back()[0], agentdata::Value::integer(12));
 }
 
+// The toolbar's commands by id: each acts only while its tool is enabled, whoever asks (the
+// toolbar or a menu).
+TEST(SqlPaneInput, ResultCommandsActOnlyWhileTheirToolIsEnabled) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name, team FROM person ORDER BY id LIMIT 3");
+    rig.press(Key::kEnter, true);
+    const auto kind_of = [&](std::string_view id) -> std::optional<std::size_t> {
+        const std::optional<SqlPaneAction> made = rig.pane.result_command(id);
+        return made ? std::optional<std::size_t>(made->index()) : std::nullopt;
+    };
+    EXPECT_FALSE(kind_of("copy"));         // nothing selected
+    EXPECT_FALSE(kind_of("delete-rows"));  // nothing selected
+    EXPECT_FALSE(kind_of("load-more"));    // the LIMIT left no more rows
+    EXPECT_FALSE(kind_of("nosuch"));
+    ASSERT_TRUE(kind_of("export"));
+    EXPECT_TRUE(std::holds_alternative<action::ExportCsv>(*rig.pane.result_command("export")));
+
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{1}));
+    const std::optional<SqlPaneAction> copied = rig.pane.result_command("copy");
+    ASSERT_TRUE(copied && std::holds_alternative<action::CopyText>(*copied));
+    EXPECT_EQ(std::get<action::CopyText>(*copied).text, "2\tBruno Castell\tPlatform");
+    const std::optional<SqlPaneAction> deleted = rig.pane.result_command("delete-rows");
+    ASSERT_TRUE(deleted && std::holds_alternative<action::OpenAuthoredTab>(*deleted));
+    EXPECT_EQ(std::get<action::OpenAuthoredTab>(*deleted).title, "Delete 1 row");
+    const std::size_t rows[] = {0, 2};
+    const std::optional<SqlPaneAction> two = rig.pane.author_delete_rows(rows);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(std::get<action::OpenAuthoredTab>(*two).title, "Delete 2 rows");
+}
+
 TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
     PaneRig rig;
     rig.settle();
