@@ -266,6 +266,8 @@ private:
     void schema_dropped(const std::string& schema);
     void refresh_after_change();
     void close_dock();
+    // Every change of the current tab goes here: the row dock follows the current tab.
+    void make_current(std::optional<TabId> tab);
     void cancel_dock_history();
     void forget_describes(const std::string& schema);
 

@@ -85,7 +85,7 @@ TabId SqlWorkspace::add_tab(std::optional<RelationRef> link, std::string title, 
 
 TabId SqlWorkspace::open_tab(const std::string& schema, std::string title, std::string text) {
     const TabId id = add_tab(std::nullopt, std::move(title), std::move(text), schema);
-    current_tab_ = id;
+    make_current(id);
     bump(Part::kTabs);
     return id;
 }
@@ -107,7 +107,7 @@ void SqlWorkspace::open_relation(const std::string& schema, const std::string& r
     } else {
         tab = add_tab(link, relation, select_all_from(schema, relation), schema);
     }
-    current_tab_ = tab;
+    make_current(tab);
     bump(Part::kTabs);
     const std::string text = statement.value_or(select_all_from(schema, relation));
     if (agentdata::statement::classify(text) == agentdata::StatementKind::kWrite) {
@@ -119,8 +119,15 @@ void SqlWorkspace::open_relation(const std::string& schema, const std::string& r
 
 void SqlWorkspace::focus_tab(TabId tab) {
     if (current_tab_ == tab || !find_tab(tab)) return;
-    current_tab_ = tab;
+    make_current(tab);
     bump(Part::kTabs);
+}
+
+void SqlWorkspace::make_current(std::optional<TabId> tab) {
+    if (current_tab_ == tab) return;
+    current_tab_ = tab;
+    // The docked row was read from the tab left behind: its key means nothing to another result.
+    if (dock_.is_open()) close_dock();
 }
 
 void SqlWorkspace::move_tab(TabId tab, std::size_t index) {
@@ -165,8 +172,8 @@ void SqlWorkspace::close_tab(TabId tab) {
         bump(Part::kConfirm);
     }
     if (current_tab_ == tab) {
-        if (tabs_.empty()) current_tab_.reset();
-        else current_tab_ = tabs_[std::min(index, tabs_.size() - 1)].id;
+        if (tabs_.empty()) make_current(std::nullopt);
+        else make_current(tabs_[std::min(index, tabs_.size() - 1)].id);
     }
     bump(Part::kTabs);
 }

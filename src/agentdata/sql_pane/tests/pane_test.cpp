@@ -100,6 +100,33 @@ TEST(SqlPaneInput, ResultCommandsActOnlyWhileTheirToolIsEnabled) {
     EXPECT_EQ(std::get<action::OpenAuthoredTab>(*two).title, "Delete 2 rows");
 }
 
+// The row dock belongs to the tab it was filled from: another tab must never author a write with
+// a key read from a different relation's rows.
+TEST(SqlPaneInput, ATabSwitchEmptiesTheRowDock) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const TabId people = *rig.pane.current_tab();
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    ASSERT_EQ(rig.pane.row_dock().relation, "person");
+
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_NE(*rig.pane.current_tab(), people);
+    type_query(rig, "SELECT id, code FROM project ORDER BY id");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRestoreRow));
+
+    // Back on the first tab the dock waits for a row again.
+    rig.workspace.focus_tab(people);
+    rig.frame();
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+}
+
 TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
     PaneRig rig;
     rig.settle();
@@ -520,13 +547,17 @@ TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
     EXPECT_NE(rig.pane.editor_text().find("\"team\" = 'Platform'"), std::string::npos) << rig.pane.editor_text();
     EXPECT_FALSE(rig.current_run().raw_page) << "authored statements never run by themselves";
 
+    // Back on the result's tab the dock is empty again (it follows the current tab): pick the row anew.
     rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
     rig.click(rig.pane.control_rect(Control::kDeleteRow));
     EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
     EXPECT_NE(rig.pane.editor_text().find("DELETE FROM \"timelog\".\"person\""), std::string::npos) << rig.pane.editor_text();
 
     // "Edit row…" waits for a field, then writes the field's current value for the user to change.
     rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
     EXPECT_FALSE(rig.pane.control_enabled(Control::kEditRow));
     ASSERT_GE(rig.pane.dock_field_rects().size(), 2u);
     rig.click(rig.pane.dock_field_rects()[1]);  // name
