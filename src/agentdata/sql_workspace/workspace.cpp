@@ -195,6 +195,8 @@ void SqlWorkspace::run(TabId tab_id, const std::string& text) {
         explain(tab_id, text.substr(tokens.front().offset + tokens.front().text.size()));
         return;
     }
+    // A new read replaces the rows the docked row was picked from; its key may name no row of them.
+    if (current_tab_ == tab_id && dock_.is_open()) close_dock();
     TabRun& state = run_of(tab_id);
     state.affected.reset();
     state.applied.reset();

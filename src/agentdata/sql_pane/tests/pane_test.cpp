@@ -125,6 +125,14 @@ TEST(SqlPaneInput, ATabSwitchEmptiesTheRowDock) {
     rig.workspace.focus_tab(people);
     rig.frame();
     EXPECT_FALSE(rig.pane.row_dock().is_open());
+
+    // A new read on the same tab replaces the rows the docked row came from.
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    type_query(rig, "SELECT id, code FROM project ORDER BY id");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
 }
 
 TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
