@@ -24,6 +24,12 @@ std::vector<ResultColumn> result_columns(const std::vector<ColumnDesc>& columns)
     return out;
 }
 
+// Stored rows keep their table's column order, so a column's position is a good first guess.
+const Cell* find_cell(const Row& row, std::string_view column, std::size_t hint) {
+    if (hint < row.cells.size() && row.cells[hint].column == column) return &row.cells[hint];
+    return row.find(column);
+}
+
 std::size_t position_of(const std::vector<ResultColumn>& columns, std::string_view name) {
     for (std::size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name == name) return i;
@@ -278,7 +284,8 @@ std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window 
     if (query.filter)
         if (auto ok = query.filter->check_columns(column_names(source.columns)); !ok)
             return std::unexpected(ok.error());
-    if (auto checked = order_hints(query); !checked) return std::unexpected(checked.error());
+    auto hints = order_hints(query);
+    if (!hints) return std::unexpected(hints.error());
 
     // Work on pointers to the rows: filtering and sorting never copy a row.
     std::vector<const Row*> kept;
@@ -287,13 +294,26 @@ std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window 
         if (!query.filter || query.filter->matches(row)) kept.push_back(&row);
 
     if (!query.order.empty()) {
-        // One stable sort over the keys in order; a pair that no key separates keeps its order.
+        // Row::compare_by's rule over cells looked up once: a lookup per comparison doubles the
+        // sort's time (bench/agentdata BM_Order). One stable sort over the keys in order equals one
+        // stable sort per key, last key first.
+        const std::size_t key_count = query.order.size();
+        std::vector<const Value*> cells(kept.size() * key_count);
+        for (std::size_t row = 0; row < kept.size(); ++row)
+            for (std::size_t k = 0; k < key_count; ++k) {
+                const Cell* cell = find_cell(*kept[row], query.order[k].column, (*hints)[k]);
+                cells[row * key_count + k] = cell ? &cell->value : nullptr;
+            }
         std::vector<std::size_t> order(kept.size());
         for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            for (const OrderKey& key : query.order) {
-                if (Row::compare_by(*kept[a], *kept[b], key.column, key.ascending)) return true;
-                if (Row::compare_by(*kept[b], *kept[a], key.column, key.ascending)) return false;
+            for (std::size_t k = 0; k < key_count; ++k) {
+                const Value* x = cells[a * key_count + k];
+                const Value* y = cells[b * key_count + k];
+                if (!x || !y) continue;  // a row without the column ties
+                const auto c = Value::compare(*x, *y);
+                if (c == 0) continue;
+                return query.order[k].ascending ? c < 0 : c > 0;
             }
             return false;
         });
