@@ -121,7 +121,7 @@ void BM_PrepareMillion(benchmark::State& state) {
     backend.query({});
     auto outcome = std::get<agentdata::outcome::Page>(backend.take_outcomes().front());
     sql_workspace::SharedPage page;
-    for (auto _ : state) page = sql_workspace::prepare_first_page(outcome.page, std::nullopt);
+    for (auto _ : state) page = sql_workspace::ResultSnapshot::build(outcome.page, std::nullopt);
     state.counters["rows"] = static_cast<double>(page->page.rows.size());
 }
 BENCHMARK(BM_PrepareMillion)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -130,7 +130,7 @@ void BM_SortMillion(benchmark::State& state) {
     MillionRows& rig = million();
     const sql_workspace::SharedPage page = rig.workspace.tab_run(*rig.workspace.current_tab())->raw_page;
     for (auto _ : state)
-        benchmark::DoNotOptimize(sql_workspace::project_page(page, sql_workspace::ResultSort{"customer", false}, {}));
+        benchmark::DoNotOptimize(sql_workspace::ResultSnapshot::view(page, sql_workspace::ResultSort{"customer", false}, {}));
 }
 BENCHMARK(BM_SortMillion)->Iterations(2)->Unit(benchmark::kMillisecond);
 

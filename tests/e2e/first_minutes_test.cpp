@@ -654,6 +654,76 @@ TEST_F(FirstMinutes, TheRowDockScrollsAWideRecordUnderTheWheel) {
     EXPECT_EQ(back.value, 0);
 }
 
+// The row dock holds a row of the rows on show: a new read replaces them, and the dock empties
+// rather than keep a key that names no row of the new result.
+TEST_F(FirstMinutes, ANewReadEmptiesTheRowDock) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window("dashboard \u2014 3D previews, flat 1:1 docking") && Clock::now() < found_window)
+        std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_studio = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown ? "focus=" + shown->focus + " value=" + std::to_string(shown->value) + " status='" +
+                                         shown->status + "' text='" + shown->text + "'"
+                                   : std::string("nothing logged"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown tabs = expect_studio("the Studio's tabs", [](const StudioShown& shown) { return shown.tabs.contains("Data"); });
+    ASSERT_TRUE(tabs.tabs.contains("Data"));
+    mark_ = client.err().size();
+    person.click(tabs.tabs.at("Data").first, tabs.tabs.at("Data").second);
+    const StudioShown data =
+        expect_studio("the Data section", [](const StudioShown& shown) { return shown.data && shown.editor && shown.tab != "none"; });
+    ASSERT_TRUE(data.editor) << "the Data section shows no editor";
+
+    const auto run_query = [&](const std::string& query, const std::string& rows) {
+        mark_ = client.err().size();
+        person.click(data.editor->first, data.editor->second);
+        expect_studio("a press in the editor", [](const StudioShown& shown) { return shown.focus == "editor"; });
+        person.chord({XK_Control_L}, XK_a);
+        person.type(query);
+        expect_studio("the query typed", [&](const StudioShown& shown) { return shown.text == query; });
+        mark_ = client.err().size();
+        person.chord({XK_Control_L}, XK_Return);
+        return expect_studio("Ctrl+Enter on " + query, [&](const StudioShown& shown) {
+            return shown.first_row.has_value() && shown.status.starts_with(rows + " \u00b7 ");
+        });
+    };
+    const StudioShown people = run_query("select name from person", "12 rows");
+    ASSERT_TRUE(people.first_row) << "the run showed no rows";
+    mark_ = client.err().size();
+    person.click(people.first_row->first, people.first_row->second);
+    const StudioShown docked = expect_studio("a picked row", [](const StudioShown& shown) { return shown.first_value.has_value(); });
+    ASSERT_TRUE(docked.first_value) << "the dock shows no values";
+
+    const StudioShown projects = run_query("select code from project", "8 rows");
+    EXPECT_FALSE(projects.first_value) << "the dock still shows a row of the rows the new read replaced";
+}
+
 // What the tables' trace lines (TABLE_TRACE=1) say: a press, in the pressed table's coordinates,
 // and the state a table painted with.
 struct TracePress {

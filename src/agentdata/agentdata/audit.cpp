@@ -136,10 +136,27 @@ void append_audit_row(RowMap& rows, std::int64_t at_ms, std::string_view author,
     audit.push_back(std::move(row));
 }
 
-AuditRow audit_row_from_cells(const Row& cells, std::span<const std::string> columns) {
+
+std::vector<AuditRow> read_audit_history(const RowMap& rows, std::string_view table,
+                                         std::string_view row_id,
+                                         std::span<const std::string> columns) {
+    std::vector<AuditRow> history;
+    const auto audit = rows.find(kAuditTable);
+    if (audit == rows.end()) return history;
+    for (const Row& row : audit->second)
+        if (audit_row_matches(row, table, row_id)) history.push_back(AuditRow::from_audit_cells(row, columns));
+    std::reverse(history.begin(), history.end());
+    return history;
+}
+
+}  // namespace velmar::agentdata::mock
+
+namespace velmar::agentdata {
+
+AuditRow AuditRow::from_audit_cells(const Row& cells, std::span<const std::string> columns) {
     AuditRow out;
     out.author = cells.get("author").to_display_text();
-    out.at = parse_audit_time(cells.get("at").to_display_text());
+    out.at = mock::parse_audit_time(cells.get("at").to_display_text());
     const std::string op = cells.get("op").to_display_text();
     out.op = op == "insert" ? AuditOp::kInsert : op == "delete" ? AuditOp::kDelete : AuditOp::kUpdate;
     auto image = [&](std::string_view name) -> std::optional<ImagePairs> {
@@ -154,16 +171,4 @@ AuditRow audit_row_from_cells(const Row& cells, std::span<const std::string> col
     return out;
 }
 
-std::vector<AuditRow> read_audit_history(const RowMap& rows, std::string_view table,
-                                         std::string_view row_id,
-                                         std::span<const std::string> columns) {
-    std::vector<AuditRow> history;
-    const auto audit = rows.find(kAuditTable);
-    if (audit == rows.end()) return history;
-    for (const Row& row : audit->second)
-        if (audit_row_matches(row, table, row_id)) history.push_back(audit_row_from_cells(row, columns));
-    std::reverse(history.begin(), history.end());
-    return history;
-}
-
-}  // namespace velmar::agentdata::mock
+}  // namespace velmar::agentdata

@@ -30,7 +30,5 @@ std::vector<AuditRow> read_audit_history(const RowMap& rows, std::string_view ta
 std::string row_image(const Row& row);
 // RowKey::to_text of the row's primary-key values; empty without a primary key.
 std::string key_text(const Row& row, std::span<const std::string> primary_key);
-// Reads one audit-table row.
-AuditRow audit_row_from_cells(const Row& cells, std::span<const std::string> columns);
 
 }  // namespace velmar::agentdata::mock

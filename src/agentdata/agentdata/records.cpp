@@ -39,7 +39,7 @@ std::vector<std::size_t> ResultPage::sorted_order(std::size_t column, bool ascen
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         const bool a_absent = absent(a), b_absent = absent(b);
         if (a_absent || b_absent) return !a_absent && b_absent;
-        const auto ordering = compare(rows[a][column], rows[b][column]);
+        const auto ordering = Value::compare(rows[a][column], rows[b][column]);
         return ascending ? ordering < 0 : ordering > 0;
     });
     return order;

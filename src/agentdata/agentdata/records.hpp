@@ -4,6 +4,7 @@
 // operation here is a pure function of its arguments.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -177,6 +178,7 @@ struct SchemaListing {
 // ---- audit rows and row keys ----
 
 using ImagePairs = std::vector<std::pair<std::string, Value>>;
+struct Row;
 enum class AuditOp : std::uint8_t { kInsert = 0, kUpdate = 1, kDelete = 2 };
 
 struct AuditRow {
@@ -185,6 +187,9 @@ struct AuditRow {
     std::optional<ImagePairs> after;
     std::int64_t at = 0;  // ms since 1970 UTC
     AuditOp op = AuditOp::kUpdate;
+    // One row of the mock's audit table read by its cell names; `columns` are the audited
+    // relation's, which order the images before any other key.
+    static AuditRow from_audit_cells(const Row& cells, std::span<const std::string> columns);
     friend bool operator==(const AuditRow&, const AuditRow&) = default;
 };
 

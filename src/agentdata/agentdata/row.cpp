@@ -63,7 +63,7 @@ bool Row::compare_by(const Row& a, const Row& b, std::string_view column, bool a
     const Cell* x = a.find(column);
     const Cell* y = b.find(column);
     if (!x || !y) return false;
-    const auto ordering = compare(x->value, y->value);
+    const auto ordering = Value::compare(x->value, y->value);
     return ascending ? ordering < 0 : ordering > 0;
 }
 

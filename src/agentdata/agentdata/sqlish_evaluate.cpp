@@ -132,7 +132,7 @@ bool Condition::matches(const Row& row) const {
         case Kind::kCompare: {
             const Cell* cell = row.find(column);
             if (!cell || cell->value.is_null() || value.is_null()) return false;
-            const auto c = compare(cell->value, value);
+            const auto c = Value::compare(cell->value, value);
             if (op == "=") return c == 0;
             if (op == "<>" || op == "!=") return c != 0;
             if (op == "<") return c < 0;
@@ -170,7 +170,7 @@ bool Condition::matches(const Row& row) const {
             for (const std::vector<Value>& candidate : rows) {
                 bool equal = candidate.size() == columns.size();
                 for (std::size_t i = 0; equal && i < columns.size(); ++i)
-                    equal = !candidate[i].is_null() && compare(*values[i], candidate[i]) == 0;
+                    equal = !candidate[i].is_null() && Value::compare(*values[i], candidate[i]) == 0;
                 if (equal) return true;
             }
             return false;
@@ -294,8 +294,9 @@ std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window 
         if (!query.filter || query.filter->matches(row)) kept.push_back(&row);
 
     if (!query.order.empty()) {
-        // Look every sort cell up once; the comparisons then touch values only. One stable sort
-        // over the keys in order equals one stable sort per key, last key first.
+        // Row::compare_by's rule over cells looked up once: a lookup per comparison doubles the
+        // sort's time (bench/agentdata BM_Order). One stable sort over the keys in order equals one
+        // stable sort per key, last key first.
         const std::size_t key_count = query.order.size();
         std::vector<const Value*> cells(kept.size() * key_count);
         for (std::size_t row = 0; row < kept.size(); ++row)
@@ -310,7 +311,7 @@ std::expected<QueryPage, DataError> evaluate_windowed(SelectQuery query, Window 
                 const Value* x = cells[a * key_count + k];
                 const Value* y = cells[b * key_count + k];
                 if (!x || !y) continue;  // a row without the column ties
-                const auto c = compare(*x, *y);
+                const auto c = Value::compare(*x, *y);
                 if (c == 0) continue;
                 return query.order[k].ascending ? c < 0 : c > 0;
             }

@@ -308,4 +308,6 @@ std::optional<double> read_float_literal(const std::string& text) {
     return number;
 }
 
+std::weak_ordering Value::compare(const Value& a, const Value& b) { return agentdata::compare(a, b); }
+
 }  // namespace velmar::agentdata

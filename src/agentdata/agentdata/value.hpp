@@ -49,6 +49,8 @@ public:
     json::Value to_json() const;
     static Value from_json(const json::Value& value);
 
+    // The SQL order of values (the free `compare`): numbers and booleans, then texts, then NULL.
+    static std::weak_ordering compare(const Value& a, const Value& b);
     // Structural equality (same kind and payload); `compare` is the SQL order.
     friend bool operator==(const Value&, const Value&) = default;
 

@@ -8,7 +8,7 @@ bool apply_to_workspace(sql_workspace::SqlWorkspace& workspace, const SqlPaneAct
                           [&](const action::BrowseRelation& a) { workspace.open_relation(a.schema, a.relation, a.text); return true; },
                           [&](const action::Run& a) { workspace.run(a.tab, a.text); return true; },
                           [&](const action::Explain& a) { workspace.explain(a.tab, a.text); return true; },
-                          [&](const action::TextEdited& a) { workspace.text_edited(a.tab, a.text); return true; },
+                          [&](const action::SetTabText& a) { workspace.text_edited(a.tab, a.text); return true; },
                           [&](const action::LoadMore& a) { workspace.load_more(a.tab); return true; },
                           [&](const action::ConfirmWrite& a) { workspace.confirm_write(a.tab); return true; },
                           [&](const action::CancelConfirm& a) { workspace.dismiss_confirm(a.tab); return true; },

@@ -18,7 +18,7 @@ namespace action {
 struct BrowseRelation { std::string schema; std::string relation; std::optional<std::string> text; };
 struct Run { std::string text; TabId tab = 0; };
 struct Explain { std::string text; TabId tab = 0; };
-struct TextEdited { std::string text; TabId tab = 0; };
+struct SetTabText { std::string text; TabId tab = 0; };
 struct LoadMore { TabId tab = 0; };
 struct ConfirmWrite { TabId tab = 0; };
 struct CancelConfirm { TabId tab = 0; };
@@ -40,12 +40,13 @@ struct OpenInDefine { std::string schema; };  // the host's: the schema's asset 
 struct HostMenuEntry { std::string id; };     // the host's: one of its own "More…" entries was chosen
 }  // namespace action
 
+// Variants in tag order; MoveTab, the tab strip's reordering, follows the others.
 using SqlPaneAction =
-    std::variant<action::BrowseRelation, action::Run, action::Explain, action::TextEdited, action::LoadMore,
+    std::variant<action::BrowseRelation, action::Run, action::Explain, action::SetTabText, action::LoadMore,
                  action::ConfirmWrite, action::CancelConfirm, action::FocusTab, action::CloseTab, action::NewTab,
-                 action::SetTabView, action::RefreshCatalogue, action::CopyText, action::ExportCsv,
-                 action::DismissNotice, action::OpenRowDock, action::OpenAuthoredTab, action::ShareSchema,
-                 action::DropSchema, action::OpenInDefine, action::MoveTab, action::HostMenuEntry>;
+                 action::OpenRowDock, action::OpenAuthoredTab, action::SetTabView, action::RefreshCatalogue,
+                 action::OpenInDefine, action::ShareSchema, action::DropSchema, action::HostMenuEntry,
+                 action::CopyText, action::ExportCsv, action::DismissNotice, action::MoveTab>;
 
 // Applies a workspace action; false for the host's own (CopyText, ExportCsv, ShareSchema,
 // DropSchema, OpenInDefine, HostMenuEntry), left untouched.

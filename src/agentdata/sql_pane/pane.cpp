@@ -38,6 +38,10 @@ std::string shown_server_text(std::string_view text) {
     return std::string(shown) + "…";
 }
 
+bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b) {
+    return std::ranges::equal(a, b);
+}
+
 std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions) {
     using Kind = agentdata::VersionStatus::Kind;
     if (versions.empty()) return {};
@@ -216,7 +220,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         std::vector<agentdata::SchemaVersion> versions;
         if (schema)
             if (const agentdata::SchemaListing* listing = workspace.described(selected_relation_->schema)) versions = listing->versions;
-        if (versions != versions_) {
+        if (!versions_equal(versions, versions_)) {
             version_lines_ = schema_version_lines(versions);
             versions_ = std::move(versions);
         }
@@ -232,8 +236,8 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     }
     link_state_ = workspace.link_state();
     write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
+    tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
     adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
-    stale_ = raw_ && target_ && workspace.stale_relations().contains(*target_);
     // The field shows the tab's own filter; while the user types in it, it leads.
     if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
         filter_field_.edit.select_all(fonts_);
@@ -371,24 +375,25 @@ void SqlPane::rebuild_status() {
     } else if (link_state_ == 2) {
         status_ = "connection lost — the last results stand; replies resume when it returns";
         status_warning_ = true;
-    } else if (busy_) {
-        status_ = raw_ ? "refreshing…" : "running…";
-    } else if (error_) {
-        // A failed run keeps its message until the next run: it is what the user has to act on.
-        status_ = shown_server_text(error_->message);
-    } else if (stale_) {
+    } else if (phase_is(sql_workspace::TabPhase::kRunning)) {
+        status_ = "running…";
+    } else if (phase_is(sql_workspace::TabPhase::kLoading)) {
+        status_ = "refreshing…";
+    } else if (phase_is(sql_workspace::TabPhase::kStale)) {
         status_ = "another writer moved this relation — Run to refresh";
     } else if (current_tab_ && kind_ == agentdata::StatementKind::kWrite && applied_ != editor_text() &&
                !(pending_ && pending_->tab == *current_tab_)) {
         status_ = "Statement authored — Run to apply.";
-    } else if (preparing_) {
-        status_ = "Preparing the rows…";
     } else if (affected_) {
         status_ = fmt::format("{} row{} affected", *affected_, *affected_ == 1 ? "" : "s");
+    } else if (error_) {
+        // A failed run keeps its message until the next run: it is what the user has to act on.
+        status_ = shown_server_text(error_->message);
     } else if (plan_shown()) {
         status_ = "Plan";
     } else if (raw_) {
-        status_ = result_status_line(shown_row_count(), elapsed_ms_, executed_as_);
+        // Every row fetched, before the filter: the toolbar's count says how many are shown.
+        status_ = result_status_line(raw_->page.rows.size(), elapsed_ms_, executed_as_);
     } else {
         status_.clear();
     }

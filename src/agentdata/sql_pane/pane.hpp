@@ -20,6 +20,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,11 @@ public:
     std::uint8_t cursor_kind_at(float x, float y) const;
     // Pages and views the pane let go of, for the host to drop off the frame thread.
     std::vector<sql_workspace::Retired> take_retired() { return std::exchange(retired_, {}); }
+    // A result toolbar item by its id ("load-more", "delete-rows", "copy", "export"): its action,
+    // none without a current tab or while the item is disabled.
+    std::optional<SqlPaneAction> result_command(std::string_view id) const;
+    // The authored DELETE of these source rows of the shown result, by their keys.
+    std::optional<SqlPaneAction> author_delete_rows(std::span<const std::size_t> rows) const;
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
 
@@ -213,6 +219,7 @@ private:
     bool result_may_write() const;
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
+    std::optional<SqlPaneAction> authored_delete(std::vector<agentdata::RowKey> keys) const;
     std::optional<SqlPaneAction> author_restore() const;
     std::optional<SqlPaneAction> author_edit() const;
     std::optional<SqlPaneAction> copy_rows() const;
@@ -282,7 +289,9 @@ private:
     std::string executed_as_;
     bool busy_ = false;
     bool preparing_ = false;
-    bool stale_ = false;            // another writer moved the relation the result was read from
+    // What the current tab's result is doing; kNoTabPhase without a current tab.
+    std::uint8_t tab_phase_ = sql_workspace::kNoTabPhase;
+    bool phase_is(sql_workspace::TabPhase phase) const { return tab_phase_ == static_cast<std::uint8_t>(phase); }
     bool status_warning_ = false;   // the status is the connection-lost message
     std::optional<std::string> applied_;  // the tab's last applied write
     bool write_running_ = false;
@@ -357,6 +366,9 @@ private:
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
 // A server's text as the pane shows it: trimmed, at most 200 characters and "…".
 std::string shown_server_text(std::string_view text);
+// Same versions in the same order (status with its message, number, time, note, author, script):
+// the versions box keeps its lines while this holds.
+bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b);
 // The versions box's lines of a schema: "Versions", then drafts before applied versions, newest
 // first, at most four, and "… and {} earlier" for the rest; nothing without versions.
 std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersion> versions);

@@ -12,6 +12,18 @@
 namespace velmar::sql_pane {
 namespace {
 
+// The result toolbar's ids, as result_command and the menus name its tools.
+std::string_view tool_id(Control control) {
+    switch (control) {
+    case Control::kLoadMore: return "load-more";
+    case Control::kDeleteRows: return "delete-rows";
+    case Control::kCopy: return "copy";
+    case Control::kExport: return "export";
+    default: return {};
+    }
+}
+
+
 bool inside(const Rect& rect, float x, float y) {
     return rect.width > 0.0f && rect.height > 0.0f && x >= rect.x && x <= rect.x + rect.width && y >= rect.y &&
            y <= rect.y + rect.height;
@@ -114,15 +126,12 @@ ui_core::MenuMetrics SqlPane::menu_metrics() {
 std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
     std::vector<SqlPaneAction> actions;
     if (id == "refresh") actions.push_back(action::RefreshCatalogue{});
-    else if (id == "export" && raw_) actions.push_back(action::ExportCsv{raw_});
+    else if (id == "export" || id == "copy" || id == "delete-rows") {
+        if (auto tool = result_command(id)) actions.push_back(std::move(*tool));
+    }
     else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
     else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
     else if (id.size() >= 5 && id.starts_with("host:")) actions.push_back(action::HostMenuEntry{id.substr(5)});
-    else if (id == "copy") {
-        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
-    } else if (id == "delete-rows") {
-        if (auto authored = author_delete(false)) actions.push_back(std::move(*authored));
-    }
     return actions;
 }
 
@@ -427,16 +436,10 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         if (pending_) actions.push_back(action::CancelConfirm{pending_->tab});
         break;
     case Control::kLoadMore:
-        if (current_tab_) actions.push_back(action::LoadMore{tab});
-        break;
     case Control::kCopy:
-        if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
-        break;
     case Control::kDeleteRows:
-        if (auto authored = author_delete(false)) actions.push_back(std::move(*authored));
-        break;
     case Control::kExport:
-        if (raw_) actions.push_back(action::ExportCsv{raw_});
+        if (auto tool = result_command(tool_id(pressed))) actions.push_back(std::move(*tool));
         break;
     case Control::kTab:
     case Control::kTabClose:
@@ -514,14 +517,20 @@ bool SqlPane::result_may_write() const {
 }
 
 std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {
+    if (!docked_row) return author_delete_rows(selected_rows_);
+    if (!result_may_write() || !dock_.schema) return std::nullopt;
+    return authored_delete({agentdata::RowKey{dock_.key}});
+}
+
+std::optional<SqlPaneAction> SqlPane::author_delete_rows(std::span<const std::size_t> rows) const {
     if (!result_may_write()) return std::nullopt;
     std::vector<agentdata::RowKey> keys;
-    if (docked_row) {
-        if (dock_.schema) keys.push_back({dock_.key});
-    } else {
-        for (const std::size_t row : selected_rows_)
-            if (auto key = sql_workspace::row_key_values(*raw_, row)) keys.push_back({std::move(*key)});
-    }
+    for (const std::size_t row : rows)
+        if (auto key = raw_->key_of_row(row)) keys.push_back(std::move(*key));
+    return authored_delete(std::move(keys));
+}
+
+std::optional<SqlPaneAction> SqlPane::authored_delete(std::vector<agentdata::RowKey> keys) const {
     if (keys.empty()) return std::nullopt;
     return action::OpenAuthoredTab{
         target_->schema, fmt::format("Delete {} row{}", keys.size(), keys.size() == 1 ? "" : "s"),
@@ -547,6 +556,20 @@ std::optional<SqlPaneAction> SqlPane::author_edit() const {
                                                                   agentdata::RowKey{dock_.key}, field->first, field->second)};
 }
 
+std::optional<SqlPaneAction> SqlPane::result_command(std::string_view id) const {
+    static constexpr std::pair<std::string_view, Control> kTools[] = {
+        {"load-more", Control::kLoadMore}, {"delete-rows", Control::kDeleteRows}, {"copy", Control::kCopy}, {"export", Control::kExport}};
+    const auto tool = std::ranges::find(kTools, id, &std::pair<std::string_view, Control>::first);
+    if (!current_tab_ || tool == std::end(kTools) || !control_enabled(tool->second)) return std::nullopt;
+    switch (tool->second) {
+    case Control::kLoadMore: return action::LoadMore{*current_tab_};
+    case Control::kDeleteRows: return author_delete_rows(selected_rows_);
+    case Control::kCopy: return copy_rows();
+    case Control::kExport: return action::ExportCsv{raw_};
+    default: return std::nullopt;
+    }
+}
+
 std::optional<SqlPaneAction> SqlPane::copy_rows() const {
     if (!raw_ || selected_rows_.empty()) return std::nullopt;
     return action::CopyText{joined(agentdata::copied_row_lines(raw_->page.rows, selected_rows_))};
@@ -559,7 +582,7 @@ std::optional<SqlPaneAction> SqlPane::edited() {
     std::string& sent = sent_texts_[*current_tab_];
     if (now == sent) return std::nullopt;
     sent = now;
-    return action::TextEdited{std::move(now), *current_tab_};
+    return action::SetTabText{std::move(now), *current_tab_};
 }
 
 std::optional<SqlPaneAction> SqlPane::filter_edited() {

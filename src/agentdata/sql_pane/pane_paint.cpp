@@ -74,7 +74,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
         const bool focused = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kResultTable;
         sink.fill_framed_rect(results_card_, 1.0f, corners, focused ? focus_border : border, c.side);
         // A shown page being replaced (a run or its preparation on its way) outlines the card.
-        if (raw_ && (busy_ || preparing_))
+        if (phase_is(sql_workspace::TabPhase::kLoading))
             sink.fill_framed_rect(results_card_, 1.0f, corners, c.accent, Rgba{0, 0, 0, 0.0f});
     }
     paint_tabs(sink, theme);
@@ -96,7 +96,10 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
     } else if (!raw_ && !error_) {
-        const ui_paint::TextBuffer& hint = text(busy_ ? "Loading…" : "Run a query to see rows here.", l.body_size);
+        const ui_paint::TextBuffer& hint = text(phase_is(sql_workspace::TabPhase::kRunning) || phase_is(sql_workspace::TabPhase::kLoading)
+                                                     ? "Loading…"
+                                                     : "Run a query to see rows here.",
+                                                 l.body_size);
         sink.text(hint, table_area_.x + l.space_xl, table_area_.y + l.space_xl, table_area_, c.muted);
     }
 }
@@ -348,7 +351,7 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
                 ui_paint::paint_icon_button(sink, button_view(Control::kCancel), "x", cancel_, glyph, c.canvas, c.muted, theme, 1.0f);
         } else {
             const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : stale_ ? c.accent : c.muted;
+            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : phase_is(sql_workspace::TabPhase::kStale) ? c.accent : c.muted;
             sink.text(status, status_bar_.x + l.space_s, centred_top(status_bar_, status), status_bar_, ink);
         }
     }

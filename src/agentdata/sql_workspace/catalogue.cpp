@@ -135,7 +135,7 @@ void SqlWorkspace::open_row_dock(TabId tab_id, std::optional<std::size_t> row) {
     const SqlTab* tab = find_tab(tab_id);
     const TabRun* state = tab_run(tab_id);
     if (!tab || !state || !state->raw_page || *row >= state->raw_page->page.rows.size()) return;
-    const PreparedPage& page = *state->raw_page;
+    const ResultSnapshot& page = *state->raw_page;
 
     std::vector<agentdata::ResultColumn> columns;
     columns.reserve(page.page.columns.size());
@@ -144,9 +144,9 @@ void SqlWorkspace::open_row_dock(TabId tab_id, std::optional<std::size_t> row) {
     dock.values = agentdata::row_dock_pairs(columns, page.page.rows[*row]);
     dock.relation = state->target ? state->target->relation : std::string();
     dock.schema = tab->schema;
-    auto key = row_key_values(page, *row);
+    auto key = page.key_of_row(*row);
     dock.loading = key.has_value();
-    dock.key = key ? std::move(*key) : std::vector{agentdata::Value::integer(static_cast<std::int64_t>(*row))};
+    dock.key = key ? std::move(key->values) : std::vector{agentdata::Value::integer(static_cast<std::int64_t>(*row))};
     std::string key_text = agentdata::RowKey{dock.key}.to_text();
     dock_ = std::move(dock);
     cancel_dock_history();

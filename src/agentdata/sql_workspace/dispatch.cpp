@@ -240,8 +240,8 @@ PreparedResult SqlWorkspace::run_prepare_job(const PrepareJob& job) {
     return std::visit(Overloaded{
                           [](const RowsJob& rows) -> PreparedResult {
                               try {
-                                  SharedPage page = rows.previous ? merge_next_page(*rows.previous, rows.reply)
-                                                                  : prepare_first_page(rows.reply, rows.key_columns);
+                                  SharedPage page = rows.previous ? ResultSnapshot::append(*rows.previous, rows.reply)
+                                                                  : ResultSnapshot::build(rows.reply, rows.key_columns);
                                   return prepared::Rows{rows.tab, rows.number, std::move(page)};
                               } catch (const std::exception& error) {
                                   return prepared::Failed{rows.tab, rows.number, error.what(), false};
@@ -249,7 +249,7 @@ PreparedResult SqlWorkspace::run_prepare_job(const PrepareJob& job) {
                           },
                           [](const ProjectionJob& projection) -> PreparedResult {
                               try {
-                                  return prepared::Projected{project_page(projection.page, projection.sort, projection.filter),
+                                  return prepared::Projected{ResultSnapshot::view(projection.page, projection.sort, projection.filter),
                                                              projection.number, projection.tab};
                               } catch (const std::exception& error) {
                                   return prepared::Failed{projection.tab, projection.number, error.what(), true};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <unordered_set>
 
 #include "agentdata/agentdata/row_texts.hpp"
 #include "base/utf8.hpp"
@@ -23,10 +24,10 @@ std::optional<std::size_t> cut_point(std::string_view text, std::size_t limit) {
 
 // The table rows of `page` in the order given (every row in page order without one). The
 // getters hold a plain pointer: the arena lives inside the record that keeps the page alive.
-std::unique_ptr<table::TreeArena> build_rows(const PreparedPage& page, const std::vector<std::uint32_t>* order) {
+std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const std::vector<std::uint32_t>* order) {
     std::vector<table::TableColumn<std::uint32_t>> columns;
     columns.reserve(page.page.columns.size() + 1);
-    const PreparedPage* source = &page;
+    const ResultSnapshot* source = &page;
     columns.push_back({"#", [source](const std::uint32_t& row) -> std::optional<table::TableValue> {
                            return table::TableValue::text(row_key_cell(*source, row));
                        }});
@@ -59,10 +60,19 @@ std::vector<std::size_t> key_positions_of(const agentdata::ResultPage& page,
         if (found == page.columns.end()) return {};  // a partial key pins no row
         positions.push_back(static_cast<std::size_t>(found - page.columns.begin()));
     }
+    // Keys that repeat pin no single row: an edit or delete by them would touch every copy.
+    std::unordered_set<std::string> seen;
+    seen.reserve(page.rows.size());
+    for (const agentdata::ValueRow& row : page.rows) {
+        agentdata::RowKey key;
+        for (const std::size_t position : positions)
+            key.values.push_back(position < row.size() ? row[position] : Value::null());
+        if (!seen.insert(key.to_text()).second) return {};
+    }
     return positions;
 }
 
-SharedPage finish(std::shared_ptr<PreparedPage> prepared) {
+SharedPage finish(std::shared_ptr<ResultSnapshot> prepared) {
     prepared->key_positions = key_positions_of(prepared->page, prepared->key_columns);
     prepared->arena = build_rows(*prepared, nullptr);
     return prepared;
@@ -70,10 +80,10 @@ SharedPage finish(std::shared_ptr<PreparedPage> prepared) {
 
 }  // namespace
 
-PreparedPage::PreparedPage() = default;
-PreparedPage::~PreparedPage() = default;
-ProjectedView::ProjectedView() = default;
-ProjectedView::~ProjectedView() = default;
+ResultSnapshot::ResultSnapshot() = default;
+ResultSnapshot::~ResultSnapshot() = default;
+ResultRowsView::ResultRowsView() = default;
+ResultRowsView::~ResultRowsView() = default;
 
 std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf) {
     const auto* result = dynamic_cast<const ResultRows*>(&rows);
@@ -91,25 +101,25 @@ std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view) {
     return {view, view->arena.get()};
 }
 
-SharedPage prepare_first_page(const agentdata::QueryPage& reply,
+SharedPage ResultSnapshot::build(const agentdata::QueryPage& reply,
                               const std::optional<std::vector<std::string>>& key_columns) {
-    auto prepared = std::make_shared<PreparedPage>();
+    auto prepared = std::make_shared<ResultSnapshot>();
     prepared->page = agentdata::ResultPage::from_query_page(reply);
     prepared->key_columns = key_columns;
     return finish(std::move(prepared));
 }
 
-SharedPage merge_next_page(const PreparedPage& previous, const agentdata::QueryPage& reply) {
-    auto prepared = std::make_shared<PreparedPage>();
+SharedPage ResultSnapshot::append(const ResultSnapshot& previous, const agentdata::QueryPage& reply) {
+    auto prepared = std::make_shared<ResultSnapshot>();
     prepared->page = previous.page;
     if (!prepared->page.append(reply)) return nullptr;
     prepared->key_columns = previous.key_columns;
     return finish(std::move(prepared));
 }
 
-SharedView project_page(const SharedPage& page, const std::optional<ResultSort>& sort,
+SharedView ResultSnapshot::view(const SharedPage& page, const std::optional<ResultSort>& sort,
                         const table::FilterSpec& filter) {
-    auto view = std::make_shared<ProjectedView>();
+    auto view = std::make_shared<ResultRowsView>();
     view->source = page;
     const agentdata::ResultPage& result = page->page;
     std::vector<std::size_t> order;
@@ -153,11 +163,13 @@ SharedView project_page(const SharedPage& page, const std::optional<ResultSort>&
     return view;
 }
 
+std::string clamp_cell_text(std::string_view text) {
+    if (const auto cut = cut_point(text, kCellTextLimit)) return std::string(text.substr(0, *cut)) + "…";
+    return std::string(text);
+}
+
 std::optional<table::TableValue> result_cell_value(const Value& value) {
-    const auto text_cell = [](const std::string& text) {
-        if (const auto cut = cut_point(text, kCellTextLimit)) return table::TableValue::text(text.substr(0, *cut) + "…");
-        return table::TableValue::text(text);
-    };
+    const auto text_cell = [](const std::string& text) { return table::TableValue::text(clamp_cell_text(text)); };
     switch (value.kind()) {
     case Value::Kind::kNull: return std::nullopt;
     case Value::Kind::kText: return text_cell(*value.as_text());
@@ -169,18 +181,20 @@ std::optional<table::TableValue> result_cell_value(const Value& value) {
     return std::nullopt;
 }
 
-std::optional<std::vector<Value>> row_key_values(const PreparedPage& page, std::size_t row) {
-    if (page.key_positions.empty() || row >= page.page.rows.size()) return std::nullopt;
-    const ValueRow& values = page.page.rows[row];
-    std::vector<Value> key;
-    key.reserve(page.key_positions.size());
-    for (const std::size_t position : page.key_positions)
-        key.push_back(position < values.size() ? values[position] : Value::null());
+std::optional<agentdata::RowKey> ResultSnapshot::key_of_row(std::size_t row) const {
+    if (key_positions.empty() || row >= page.rows.size()) return std::nullopt;
+    const ValueRow& values = page.rows[row];
+    agentdata::RowKey key;
+    key.values.reserve(key_positions.size());
+    for (const std::size_t position : key_positions) {
+        if (position >= values.size()) return std::nullopt;
+        key.values.push_back(values[position]);
+    }
     return key;
 }
 
-std::string row_key_cell(const PreparedPage& page, std::size_t row) {
-    if (auto key = row_key_values(page, row)) return agentdata::RowKey{std::move(*key)}.to_text();
+std::string row_key_cell(const ResultSnapshot& page, std::size_t row) {
+    if (auto key = page.key_of_row(row)) return key->to_text();
     return "#" + std::to_string(row + 1);
 }
 

@@ -3,9 +3,9 @@
 // of the key columns and the table rows built from them, and its sorted or filtered projection.
 // Both are immutable once built (off the frame thread) and shared by reference count.
 //
-//   auto first = prepare_first_page(reply, key_columns);
-//   auto merged = merge_next_page(*first, next_reply);      // none when the columns differ
-//   auto view = project_page(*merged, ResultSort{"hours", true}, filter);
+//   auto first = ResultSnapshot::build(reply, key_columns);
+//   auto merged = ResultSnapshot::append(*first, next_reply);      // none when the columns differ
+//   auto view = ResultSnapshot::view(*merged, ResultSort{"hours", true}, filter);
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -32,9 +32,26 @@ struct ResultSort {
     friend bool operator==(const ResultSort&, const ResultSort&) = default;
 };
 
-struct PreparedPage {
-    PreparedPage();
-    ~PreparedPage();
+struct ResultSnapshot;
+struct ResultRowsView;
+using SharedPage = std::shared_ptr<const ResultSnapshot>;
+using SharedView = std::shared_ptr<const ResultRowsView>;
+
+struct ResultSnapshot {
+    // A first page with the key columns the workspace knows for its relation; keys that name a
+    // missing column or repeat between rows are dropped.
+    static SharedPage build(const agentdata::QueryPage& reply,
+                            const std::optional<std::vector<std::string>>& key_columns);
+    // The previous rows followed by the reply's; none when the reply's columns differ.
+    static SharedPage append(const ResultSnapshot& previous, const agentdata::QueryPage& reply);
+    // Rows in sort order (page order without one), then only those the filter keeps.
+    static SharedView view(const SharedPage& page, const std::optional<ResultSort>& sort,
+                           const table::FilterSpec& filter);
+    // The key values of one row; none without key columns, past the last row or on a short row.
+    std::optional<agentdata::RowKey> key_of_row(std::size_t row) const;
+
+    ResultSnapshot();
+    ~ResultSnapshot();
     agentdata::ResultPage page;
     std::vector<std::size_t> key_positions;  // empty when the result lacks a key column
     // The key columns asked for, kept so that merged pages rebuild the same key texts.
@@ -44,18 +61,14 @@ struct PreparedPage {
     std::unique_ptr<table::TreeArena> arena;
 };
 
-using SharedPage = std::shared_ptr<const PreparedPage>;
-
 // A sorted and filtered ordering of a prepared page's rows, with its own table rows.
-struct ProjectedView {
-    ProjectedView();
-    ~ProjectedView();
+struct ResultRowsView {
+    ResultRowsView();
+    ~ResultRowsView();
     SharedPage source;
     std::vector<std::uint32_t> order;  // row indices of the source page
     std::unique_ptr<table::TreeArena> arena;
 };
-
-using SharedView = std::shared_ptr<const ProjectedView>;
 
 // The page row a leaf of `table_rows` shows; none for the root or a node of another arena kind.
 std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf);
@@ -64,19 +77,11 @@ std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::ui
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page);
 std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view);
 
-SharedPage prepare_first_page(const agentdata::QueryPage& reply,
-                              const std::optional<std::vector<std::string>>& key_columns);
-// The previous rows followed by the reply's; none when the reply's columns differ.
-SharedPage merge_next_page(const PreparedPage& previous, const agentdata::QueryPage& reply);
-// Rows in sort order (page order without one), then only those the filter keeps.
-SharedView project_page(const SharedPage& page, const std::optional<ResultSort>& sort,
-                        const table::FilterSpec& filter);
-
-// A result value as a table cell: texts cut to kCellTextLimit characters plus "…", NULL empty.
+// A cell's text as the table shows it: past kCellTextLimit characters, cut there and "…" added.
+std::string clamp_cell_text(std::string_view text);
+// A result value as a table cell: texts through clamp_cell_text, NULL empty.
 std::optional<table::TableValue> result_cell_value(const agentdata::Value& value);
-// The key values of one row; none without key columns or past the last row.
-std::optional<std::vector<agentdata::Value>> row_key_values(const PreparedPage& page, std::size_t row);
 // The hidden "#" cell: the row's key text, or "#" and its 1-based position without a key.
-std::string row_key_cell(const PreparedPage& page, std::size_t row);
+std::string row_key_cell(const ResultSnapshot& page, std::size_t row);
 
 }  // namespace velmar::sql_workspace

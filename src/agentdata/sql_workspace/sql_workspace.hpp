@@ -74,6 +74,17 @@ struct TabRun {
     bool preparing = false;  // a reply is being turned into a page
 };
 
+// What a tab's result is doing, as the pane's status line, result message and card outline show it.
+enum class TabPhase : std::uint8_t {
+    kIdle = 0,      // nothing shown, nothing on its way
+    kRunning = 1,   // a job or a preparation is on its way and no page is shown yet
+    kLoading = 2,   // the same while a page is shown
+    kAdvisory = 3,  // the tab holds an advisory text
+    kStale = 4,     // the shown page's relation was moved by another writer
+    kFresh = 5,     // a page is shown and nothing moved it
+};
+inline constexpr std::uint8_t kNoTabPhase = 255;  // no current tab
+
 struct PendingConfirm {
     std::string token;
     std::uint64_t estimate = 0;
@@ -207,6 +218,7 @@ public:
     const std::vector<SqlTab>& tabs() const { return tabs_; }
     const SqlTab* find_tab(TabId tab) const;
     const TabRun* tab_run(TabId tab) const;
+    TabPhase tab_phase(TabId tab) const;
     std::optional<TabId> tab_for_relation(const RelationRef& relation) const;
     const RowDock& row_dock() const { return dock_; }
     const std::vector<std::string>& notices() const { return notices_; }
@@ -254,6 +266,8 @@ private:
     void schema_dropped(const std::string& schema);
     void refresh_after_change();
     void close_dock();
+    // Every change of the current tab goes here: the row dock follows the current tab.
+    void make_current(std::optional<TabId> tab);
     void cancel_dock_history();
     void forget_describes(const std::string& schema);
 

@@ -46,6 +46,16 @@ const TabRun* SqlWorkspace::tab_run(TabId tab) const {
     return found == runs_.end() ? nullptr : &found->second;
 }
 
+TabPhase SqlWorkspace::tab_phase(TabId tab) const {
+    const TabRun* run = tab_run(tab);
+    if (!run) return TabPhase::kIdle;
+    const bool shown = run->raw_page != nullptr;
+    if (run->busy) return shown ? TabPhase::kLoading : TabPhase::kRunning;
+    if (run->preparing) return shown ? TabPhase::kLoading : TabPhase::kRunning;
+    if (!shown) return TabPhase::kIdle;
+    return run->target && stale_.contains(*run->target) ? TabPhase::kStale : TabPhase::kFresh;
+}
+
 TabRun& SqlWorkspace::run_of(TabId tab) {
     auto [found, inserted] = runs_.try_emplace(tab);
     if (inserted) found->second.tab = tab;
@@ -75,7 +85,7 @@ TabId SqlWorkspace::add_tab(std::optional<RelationRef> link, std::string title, 
 
 TabId SqlWorkspace::open_tab(const std::string& schema, std::string title, std::string text) {
     const TabId id = add_tab(std::nullopt, std::move(title), std::move(text), schema);
-    current_tab_ = id;
+    make_current(id);
     bump(Part::kTabs);
     return id;
 }
@@ -97,7 +107,7 @@ void SqlWorkspace::open_relation(const std::string& schema, const std::string& r
     } else {
         tab = add_tab(link, relation, select_all_from(schema, relation), schema);
     }
-    current_tab_ = tab;
+    make_current(tab);
     bump(Part::kTabs);
     const std::string text = statement.value_or(select_all_from(schema, relation));
     if (agentdata::statement::classify(text) == agentdata::StatementKind::kWrite) {
@@ -109,8 +119,15 @@ void SqlWorkspace::open_relation(const std::string& schema, const std::string& r
 
 void SqlWorkspace::focus_tab(TabId tab) {
     if (current_tab_ == tab || !find_tab(tab)) return;
-    current_tab_ = tab;
+    make_current(tab);
     bump(Part::kTabs);
+}
+
+void SqlWorkspace::make_current(std::optional<TabId> tab) {
+    if (current_tab_ == tab) return;
+    current_tab_ = tab;
+    // The docked row was read from the tab left behind: its key means nothing to another result.
+    if (dock_.is_open()) close_dock();
 }
 
 void SqlWorkspace::move_tab(TabId tab, std::size_t index) {
@@ -155,8 +172,8 @@ void SqlWorkspace::close_tab(TabId tab) {
         bump(Part::kConfirm);
     }
     if (current_tab_ == tab) {
-        if (tabs_.empty()) current_tab_.reset();
-        else current_tab_ = tabs_[std::min(index, tabs_.size() - 1)].id;
+        if (tabs_.empty()) make_current(std::nullopt);
+        else make_current(tabs_[std::min(index, tabs_.size() - 1)].id);
     }
     bump(Part::kTabs);
 }
@@ -178,6 +195,8 @@ void SqlWorkspace::run(TabId tab_id, const std::string& text) {
         explain(tab_id, text.substr(tokens.front().offset + tokens.front().text.size()));
         return;
     }
+    // A new read replaces the rows the docked row was picked from; its key may name no row of them.
+    if (current_tab_ == tab_id && dock_.is_open()) close_dock();
     TabRun& state = run_of(tab_id);
     state.affected.reset();
     state.applied.reset();

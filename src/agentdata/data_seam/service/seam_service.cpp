@@ -3,6 +3,7 @@
 #include <cassert>
 #include <chrono>
 
+#include "agentdata/data_seam/machine/finish_step.hpp"
 #include "agentdata/data_seam/wire/tool_calls.hpp"
 #include "base/json/document.hpp"
 #include "base/log.hpp"
@@ -125,7 +126,7 @@ void SeamService::ingest(session::SessionEvent event) {
     dirty_.store(true, std::memory_order_release);
 }
 
-void SeamService::pump(std::uint64_t) {
+void SeamService::pump_if_dirty() {
     if (dirty_.exchange(false)) schedule_pump();
 }
 
@@ -182,15 +183,10 @@ void SeamService::run_pump() {
             }
         }
         for (auto& [number, request] : std::exchange(machine_.rest_calls, {})) {
-            session::RestId id;
-            if (std::optional<PendingKind> kind = machine_.in_flight_kind(number)) {
-                // Decoding on the REST worker keeps large pages off the pump.
-                id = rest_.submit_with_finish(std::move(request), [kind = std::move(*kind)](session::RestReply reply) {
-                    return session::Payload::of(SeamMachine::decode_reply(kind, reply));
-                });
-            } else {
-                id = rest_.submit(std::move(request));
-            }
+            // Decoding on the REST worker keeps large pages off the pump.
+            std::optional<session::FinishStep> finish = wire::finish_step(machine_, number);
+            const session::RestId id = finish ? rest_.submit_with_finish(std::move(request), std::move(*finish))
+                                              : rest_.submit(std::move(request));
             rest_ids_.insert_or_assign(id.value, number);
         }
         busy_.store(!machine_.idle(), std::memory_order_release);

@@ -51,7 +51,9 @@ public:
     JobId history(const std::string& schema, const std::string& table, const std::string& row_id) override;
     JobId drop_schema(const std::string& schema);
     void cancel(JobId job) override;
-    void pump(std::uint64_t now_ms) override;  // schedules a pump run when dirty; `now_ms` unused
+    void pump(std::uint64_t) override { pump_if_dirty(); }  // the seam keeps no clock of its own
+    // Schedules one pump run when a request or a session event arrived since the last one.
+    void pump_if_dirty();
     std::vector<JobOutcome> take_outcomes() override;
     bool is_busy() const override { return busy_.load(std::memory_order_acquire); }
 

@@ -67,6 +67,74 @@ TEST(SqlPaneInput, ATypedQueryRunsWithTheShortcutAndPagesWithLoadMore) {
     EXPECT_EQ(rig.current_run().raw_page->page.rows.back()[0], agentdata::Value::integer(12));
 }
 
+// The toolbar's commands by id: each acts only while its tool is enabled, whoever asks (the
+// toolbar or a menu).
+TEST(SqlPaneInput, ResultCommandsActOnlyWhileTheirToolIsEnabled) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name, team FROM person ORDER BY id LIMIT 3");
+    rig.press(Key::kEnter, true);
+    const auto kind_of = [&](std::string_view id) -> std::optional<std::size_t> {
+        const std::optional<SqlPaneAction> made = rig.pane.result_command(id);
+        return made ? std::optional<std::size_t>(made->index()) : std::nullopt;
+    };
+    EXPECT_FALSE(kind_of("copy"));         // nothing selected
+    EXPECT_FALSE(kind_of("delete-rows"));  // nothing selected
+    EXPECT_FALSE(kind_of("load-more"));    // the LIMIT left no more rows
+    EXPECT_FALSE(kind_of("nosuch"));
+    ASSERT_TRUE(kind_of("export"));
+    EXPECT_TRUE(std::holds_alternative<action::ExportCsv>(*rig.pane.result_command("export")));
+
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
+    ASSERT_EQ(rig.pane.selected_rows(), (std::vector<std::size_t>{1}));
+    const std::optional<SqlPaneAction> copied = rig.pane.result_command("copy");
+    ASSERT_TRUE(copied && std::holds_alternative<action::CopyText>(*copied));
+    EXPECT_EQ(std::get<action::CopyText>(*copied).text, "2\tBruno Castell\tPlatform");
+    const std::optional<SqlPaneAction> deleted = rig.pane.result_command("delete-rows");
+    ASSERT_TRUE(deleted && std::holds_alternative<action::OpenAuthoredTab>(*deleted));
+    EXPECT_EQ(std::get<action::OpenAuthoredTab>(*deleted).title, "Delete 1 row");
+    const std::size_t rows[] = {0, 2};
+    const std::optional<SqlPaneAction> two = rig.pane.author_delete_rows(rows);
+    ASSERT_TRUE(two);
+    EXPECT_EQ(std::get<action::OpenAuthoredTab>(*two).title, "Delete 2 rows");
+}
+
+// The row dock belongs to the tab it was filled from: another tab must never author a write with
+// a key read from a different relation's rows.
+TEST(SqlPaneInput, ATabSwitchEmptiesTheRowDock) {
+    PaneRig rig;
+    rig.settle();
+    type_query(rig, "SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const TabId people = *rig.pane.current_tab();
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    ASSERT_EQ(rig.pane.row_dock().relation, "person");
+
+    rig.click(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_NE(*rig.pane.current_tab(), people);
+    type_query(rig, "SELECT id, code FROM project ORDER BY id");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kRestoreRow));
+
+    // Back on the first tab the dock waits for a row again.
+    rig.workspace.focus_tab(people);
+    rig.frame();
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+
+    // A new read on the same tab replaces the rows the docked row came from.
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.row_dock().is_open());
+    type_query(rig, "SELECT id, code FROM project ORDER BY id");
+    rig.press(Key::kEnter, true);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    EXPECT_FALSE(rig.pane.control_enabled(Control::kDeleteRow));
+}
+
 TEST(SqlPaneInput, HeaderClicksSortAscendingDescendingThenOff) {
     PaneRig rig;
     rig.settle();
@@ -96,7 +164,9 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.click(rig.pane.control_rect(Control::kFilter));
     rig.type("platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
-    EXPECT_EQ(rig.pane.status_text(), "4 rows · 1 ms · as timelog_browser");
+    // The status line tells what the query fetched; the filter only narrows what is shown.
+    EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
+    EXPECT_EQ(rig.pane.shown_row_count(), 4u);
     rig.press(Key::kBackspace);
     rig.type("form | ^res");  // either term
     EXPECT_EQ(shown_names(rig).size(), 7u);
@@ -485,13 +555,17 @@ TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
     EXPECT_NE(rig.pane.editor_text().find("\"team\" = 'Platform'"), std::string::npos) << rig.pane.editor_text();
     EXPECT_FALSE(rig.current_run().raw_page) << "authored statements never run by themselves";
 
+    // Back on the result's tab the dock is empty again (it follows the current tab): pick the row anew.
     rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    EXPECT_FALSE(rig.pane.row_dock().is_open());
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
     rig.click(rig.pane.control_rect(Control::kDeleteRow));
     EXPECT_EQ(rig.pane.tab_chips().back().title, "Delete 1 row");
     EXPECT_NE(rig.pane.editor_text().find("DELETE FROM \"timelog\".\"person\""), std::string::npos) << rig.pane.editor_text();
 
     // "Edit row…" waits for a field, then writes the field's current value for the user to change.
     rig.click(rig.pane.tab_chips()[tabs - 1].rect);
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 1.5f);
     EXPECT_FALSE(rig.pane.control_enabled(Control::kEditRow));
     ASSERT_GE(rig.pane.dock_field_rects().size(), 2u);
     rig.click(rig.pane.dock_field_rects()[1]);  // name

@@ -12,7 +12,7 @@ namespace out = agentdata::outcome;
 
 std::vector<std::int64_t> shown_ids(const TabRun& run) {
     std::vector<std::int64_t> ids;
-    const PreparedPage& page = *run.raw_page;
+    const ResultSnapshot& page = *run.raw_page;
     if (run.view) {
         for (const std::uint32_t row : run.view->order) ids.push_back(*page.page.rows[row][0].as_int());
     } else {
@@ -126,11 +126,35 @@ TEST(SqlWorkspaceResults, CellValuesCutLongTextsAndKeepNumbers) {
     // A short row shows empty cells, and the hidden key column falls back to the position.
     agentdata::QueryPage reply = page_of(1, 1, false);
     reply.rows.push_back({agentdata::Value::integer(9)});
-    const SharedPage page = prepare_first_page(reply, std::nullopt);
+    const SharedPage page = ResultSnapshot::build(reply, std::nullopt);
     EXPECT_FALSE(page->arena->leaf_value(2, 2));
     EXPECT_EQ(page->arena->leaf_value(2, 0)->as_text(), std::string("#2"));
-    const SharedPage keyed = prepare_first_page(reply, std::vector<std::string>{"id", "name"});
+    const SharedPage keyed = ResultSnapshot::build(reply, std::vector<std::string>{"id", "name"});
     EXPECT_EQ(keyed->arena->leaf_value(1, 0)->as_text(), std::string("[1,\"r1\"]"));
+}
+
+// Keys that do not pin one row each must never reach an authored edit or delete.
+TEST(SqlWorkspaceResults, KeysThatRepeatOrAreMissingLeaveTheSnapshotUnkeyed) {
+    const std::vector<std::string> by_id{"id"};
+    const SharedPage keyed = ResultSnapshot::build(page_of(1, 3, true), by_id);
+    ASSERT_TRUE(keyed->key_of_row(2));
+    EXPECT_EQ(keyed->key_of_row(2)->to_text(), "3");
+    EXPECT_FALSE(keyed->key_of_row(3));  // past the last row
+    EXPECT_EQ(keyed->arena->leaf_value(1, 0)->as_text(), std::string("1"));
+
+    EXPECT_FALSE(ResultSnapshot::build(page_of(1, 3, false), std::vector<std::string>{"missing"})->key_of_row(0));
+
+    agentdata::QueryPage twice = page_of(1, 2, false);
+    twice.rows.push_back(twice.rows.front());
+    const SharedPage repeated = ResultSnapshot::build(twice, by_id);
+    EXPECT_FALSE(repeated->key_of_row(0));
+    EXPECT_EQ(repeated->arena->leaf_value(1, 0)->as_text(), std::string("#1"));
+
+    // A next page that repeats a key of the first drops the keys of the whole result.
+    const SharedPage grown = ResultSnapshot::append(*keyed, page_of(3, 1, false));
+    ASSERT_TRUE(grown);
+    EXPECT_FALSE(grown->key_of_row(0));
+    EXPECT_TRUE(ResultSnapshot::append(*keyed, page_of(4, 1, false))->key_of_row(3));
 }
 
 }  // namespace

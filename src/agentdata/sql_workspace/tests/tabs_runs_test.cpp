@@ -195,5 +195,29 @@ TEST(SqlWorkspaceRuns, NoticesKeepOnlyTheNewest) {
     EXPECT_EQ(workspace.notices().size(), SqlWorkspace::kMaxNotices - 1);
 }
 
+TEST(SqlWorkspaceTabs, ThePhaseFollowsTheRunItsPageAndOtherWriters) {
+    WorkspaceRig rig;
+    rig.load_catalogue();
+    const TabId tab = rig.workspace.new_tab("s");
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kIdle);
+    EXPECT_EQ(rig.workspace.tab_phase(tab + 100), TabPhase::kIdle);  // no such tab
+
+    rig.workspace.run(tab, "SELECT * FROM t");
+    rig.pump();
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kRunning);
+    rig.backend.outcomes.push_back(out::Page{page_of(0, 2, false), rig.backend.last("query")});
+    rig.pump();  // answered, its rows not prepared yet
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kRunning);
+    rig.workspace.prepare_pending();
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kFresh);
+
+    rig.workspace.run(tab, "SELECT * FROM t");
+    rig.pump();
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kLoading);  // the old page stays shown
+    rig.answer(out::Page{page_of(0, 2, false), rig.backend.last("query")});
+    rig.answer(out::Changed{"s", "t"});
+    EXPECT_EQ(rig.workspace.tab_phase(tab), TabPhase::kStale);
+}
+
 }  // namespace
 }  // namespace velmar::sql_workspace

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 TEST(StudioHandover, EveryRequestBecomesItsAskInOrder) {
     StudioOut outbox;
-    auto prepared = std::make_shared<sql_workspace::PreparedPage>();
+    auto prepared = std::make_shared<sql_workspace::ResultSnapshot>();
     outbox.push(studio_request::ReviewWithAi{"s-1", "Pricer"});
     outbox.push(studio_request::ShareAgent{"s-2", "Risk bot"});
     outbox.push(studio_request::ShareAsset{"kind", "h-9", "Book", "Dataset", "table"});
