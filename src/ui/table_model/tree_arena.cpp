@@ -149,6 +149,31 @@ std::optional<NodeId> TreeArena::append_leaf(NodeId parent, std::uint32_t row) {
     return leaf;
 }
 
+void TreeArena::append_leaves(std::span<const NodeId> parents, std::uint32_t first_row) {
+    for (const NodeId parent : parents)
+        if (!at(parent).group) broken_rule("rows are filed under groups");
+    // How many leaves each group takes, so that its children grow once and its ancestors' sizes
+    // are counted once a group rather than once a leaf.
+    std::vector<std::uint32_t> taken(nodes_.size(), 0);
+    for (const NodeId parent : parents) ++taken[parent];
+    for (NodeId group = 0; group < taken.size(); ++group)
+        if (taken[group] != 0) nodes_[group].children.reserve(nodes_[group].children.size() + taken[group]);
+    reserve_nodes(parents.size());
+    for (std::size_t at = 0; at < parents.size(); ++at) {
+        const NodeId parent = parents[at];
+        const auto leaf = static_cast<NodeId>(nodes_.size());
+        Node node;
+        node.parent = parent;
+        node.payload = first_row + static_cast<std::uint32_t>(at);
+        node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+        nodes_.push_back(std::move(node));
+        nodes_[parent].children.push_back(leaf);
+    }
+    for (NodeId group = 0; group < taken.size(); ++group)
+        if (taken[group] != 0) grow_ancestors(group, taken[group]);
+    invalidate_positions();
+}
+
 namespace {
 
 // Keys as the index compares them: Not available files with Empty.

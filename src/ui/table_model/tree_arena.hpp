@@ -163,6 +163,9 @@ protected:
 
     // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
     std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
+    // Appends a leaf for each row slot from `first_row` on, under parents[k] (each a group), in
+    // slot order: what as many append_leaf calls give, with each group's children grown once.
+    void append_leaves(std::span<const NodeId> parents, std::uint32_t first_row);
     std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
     // Every row's number in `column` by row slot (Empty where it has none), read in one pass;
     // false when the rows can only be read a cell at a time through leaf_value.

@@ -101,11 +101,15 @@ public:
         }
         rows_ = std::move(rows);
         reserve_nodes(rows_.size() + rows_.size() / 2);
-        for (std::uint32_t slot = 0; slot < rows_.size(); ++slot) {
+        // The groups first, then the leaves in one pass: each group's children and sizes grow
+        // once. The groups take the node numbers before the leaves; children keep their order.
+        std::vector<NodeId> parents(rows_.size(), kRootNode);
+        for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
             NodeId node = kRootNode;
             for (const Grouping<Row>& grouping : groupings_) node = find_or_create_group(node, grouping.key(rows_[slot]));
-            append_leaf(node, slot);
+            parents[slot] = node;
         }
+        append_leaves(parents, 0);
     }
 
     const Row& row(NodeId leaf) const {

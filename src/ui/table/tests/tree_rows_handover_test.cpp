@@ -3,6 +3,8 @@
 // cell at a time, with the same group cells either way.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "src/ui/table/tests/fixtures.hpp"
@@ -63,13 +65,23 @@ TEST(TreeRowsHandover, ACallerThatKeepsItsRowsLendsCopiesAndOneThatGivesThemUpCo
     EXPECT_EQ(Counted::copies, 0);
     EXPECT_EQ(adopted.node_count(), 1u + 3u + 11u);
 
-    // Either way the same tree: groups, order and totals.
+    // Either way the same tree: its groups, its rows in their order under them, its totals (the
+    // node numbers may differ: they index one tree only).
     TreeRows<Counted> copied = counted_tree();
     copied.insert_rows(counted_rows(7));
-    copied.recompute_totals();
-    lent.recompute_totals();
-    EXPECT_EQ(copied.fingerprint(), lent.fingerprint());
-    EXPECT_EQ(copied.group_cells(kRootNode)[0], lent.group_cells(kRootNode)[0]);
+    const auto shape = [](TreeRows<Counted>& tree) {
+        tree.recompute_totals();
+        std::vector<std::pair<std::string, TableValue>> out;
+        for (const NodeId group : tree.children(kRootNode)) {
+            out.emplace_back(tree.path_of(group), tree.group_cells(group)[0]);
+            std::vector<NodeId> rows;
+            tree.leaf_rows(group, rows);
+            for (const NodeId row : rows) out.emplace_back(tree.path_of(row), *tree.row(row).value);
+        }
+        out.emplace_back("", tree.group_cells(kRootNode)[0]);
+        return out;
+    };
+    EXPECT_EQ(shape(copied), shape(lent));
     EXPECT_EQ(lent.group_cells(kRootNode)[0], TableValue::integer(21));
 }
 
