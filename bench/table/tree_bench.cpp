@@ -1,7 +1,13 @@
 // The table's tree model at scale: building a grouped tree with its caches and visible-row
 // index, and answering the rows in view after a collapse. The window work should follow the
 // tree's depth and the logarithm of its width, not the number of rows.
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <map>
 #include <random>
 #include <vector>
@@ -95,6 +101,108 @@ void BM_RecomputeTotals(benchmark::State& state) {
 }
 BENCHMARK(BM_RecomputeTotals)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3)
     ->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Heap bytes in use (the arenas' and the mapped blocks'), and the resident set.
+double heap_bytes() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+double resident_bytes() {
+    long pages = 0, resident = 0;
+    if (std::FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(file);
+    }
+    return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE));
+}
+
+// A grouped table of the caller's trades as a pane builds it: the rows filed under three
+// groupings, the totals, the caches and the visible-row index. Arg 1 is how the table takes
+// them: 0 lent (copied, and the totals call each column's getter once a cell, as before), 1
+// given up (moved in whole, and the totals read each column in one loop). Each iteration runs
+// in a child process of its own, so no tree's kept arrays from an earlier build serve it: the
+// child builds once cold (cold_ms; added_mb, the heap the table holds above the caller's rows;
+// resident_mb, the resident set it adds) and then again as a rebuild would (the timed figure).
+struct GroupedBuild {
+    double cold_seconds = 0, warm_seconds = 0, added_mb = 0, resident_mb = 0;
+};
+
+GroupedBuild build_grouped(std::int64_t count, bool given) {
+    GroupedBuild out;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<Trade> trades = make_trades(count);
+        const double heap_before = heap_bytes(), resident_before = resident_bytes();
+        const auto started = std::chrono::steady_clock::now();
+        TreeRows<Trade> tree = make_tree();
+        if (given) {
+            tree.insert_rows(std::move(trades));
+        } else {
+            // The columns as a table without column loops reads them.
+            const TreeRows<Trade> model = make_tree();
+            std::vector<TableColumn<Trade>> columns(model.columns().begin(), model.columns().end());
+            for (TableColumn<Trade>& column : columns) column.numbers = nullptr;
+            tree = TreeRows<Trade>(std::vector<Grouping<Trade>>(model.groupings().begin(), model.groupings().end()),
+                                   std::move(columns));
+            tree.insert_rows(trades);
+        }
+        tree.recompute_totals();
+        tree.build_caches();
+        const RowIndex index = RowIndex::build(tree, PathSet{}, std::nullopt);
+        benchmark::DoNotOptimize(index.visible());
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        if (pass == 0) {
+            out.cold_seconds = seconds;
+            out.added_mb = (heap_bytes() - heap_before) / 1e6;
+            out.resident_mb = (resident_bytes() - resident_before) / 1e6;
+        } else {
+            out.warm_seconds = seconds;
+        }
+    }
+    return out;
+}
+
+void BM_BuildGroupedTable(benchmark::State& state) {
+    std::vector<double> warm, cold, added, resident;
+    for (auto _ : state) {
+        int fds[2];
+        if (::pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(fds[0]);
+            const GroupedBuild built = build_grouped(state.range(0), state.range(1) != 0);
+            const bool written = ::write(fds[1], &built, sizeof built) == static_cast<ssize_t>(sizeof built);
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(fds[1]);
+        GroupedBuild built;
+        const bool read = child > 0 && ::read(fds[0], &built, sizeof built) == static_cast<ssize_t>(sizeof built);
+        ::close(fds[0]);
+        if (child > 0) ::waitpid(child, nullptr, 0);
+        if (!read) {
+            state.SkipWithError("the build's child process reported nothing");
+            break;
+        }
+        state.SetIterationTime(built.warm_seconds);
+        warm.push_back(built.warm_seconds * 1000.0);
+        cold.push_back(built.cold_seconds * 1000.0);
+        added.push_back(built.added_mb);
+        resident.push_back(built.resident_mb);
+    }
+    if (warm.empty()) return;
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["median_ms"] = median(warm);
+    state.counters["cold_ms"] = median(cold);
+    state.counters["added_mb"] = median(added);
+    state.counters["resident_mb"] = median(resident);
+}
+BENCHMARK(BM_BuildGroupedTable)->Args({1'000'000, 0})->Args({1'000'000, 1})->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Collapses one book (a second-level group) and answers the 60 rows in the middle of the view.
 void BM_WindowAfterCollapse(benchmark::State& state) {

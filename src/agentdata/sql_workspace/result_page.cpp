@@ -45,7 +45,7 @@ std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const s
     } else {
         std::vector<std::uint32_t> all(page.page.rows.size());
         std::iota(all.begin(), all.end(), 0u);
-        arena->insert_rows(all);
+        arena->insert_rows(std::move(all));
     }
     arena->build_caches();
     return arena;

@@ -149,6 +149,31 @@ std::optional<NodeId> TreeArena::append_leaf(NodeId parent, std::uint32_t row) {
     return leaf;
 }
 
+void TreeArena::append_leaves(std::span<const NodeId> parents, std::uint32_t first_row) {
+    for (const NodeId parent : parents)
+        if (!at(parent).group) broken_rule("rows are filed under groups");
+    // How many leaves each group takes, so that its children grow once and its ancestors' sizes
+    // are counted once a group rather than once a leaf.
+    std::vector<std::uint32_t> taken(nodes_.size(), 0);
+    for (const NodeId parent : parents) ++taken[parent];
+    for (NodeId group = 0; group < taken.size(); ++group)
+        if (taken[group] != 0) nodes_[group].children.reserve(nodes_[group].children.size() + taken[group]);
+    reserve_nodes(parents.size());
+    for (std::size_t at = 0; at < parents.size(); ++at) {
+        const NodeId parent = parents[at];
+        const auto leaf = static_cast<NodeId>(nodes_.size());
+        Node node;
+        node.parent = parent;
+        node.payload = first_row + static_cast<std::uint32_t>(at);
+        node.depth = static_cast<std::uint16_t>(nodes_[parent].depth + 1);
+        nodes_.push_back(std::move(node));
+        nodes_[parent].children.push_back(leaf);
+    }
+    for (NodeId group = 0; group < taken.size(); ++group)
+        if (taken[group] != 0) grow_ancestors(group, taken[group]);
+    invalidate_positions();
+}
+
 namespace {
 
 // Keys as the index compares them: Not available files with Empty.
@@ -634,32 +659,6 @@ void TreeArena::build_caches() const {
 namespace {
 const TableValue kNoValue{};
 
-// A cell as numeric totals see it: an Int, a Float, or nothing they add up.
-struct NumberCell {
-    union {
-        std::int64_t integer;
-        double real;
-    };
-    TableValue::Kind kind = TableValue::Kind::kEmpty;
-
-    NumberCell() : integer(0) {}
-    static NumberCell of(const TableValue& value) {
-        NumberCell cell;
-        if (value.kind() == TableValue::Kind::kInt) {
-            cell.integer = value.as_int();
-            cell.kind = TableValue::Kind::kInt;
-        } else if (value.kind() == TableValue::Kind::kFloat) {
-            cell.real = value.as_float();
-            cell.kind = TableValue::Kind::kFloat;
-        }
-        return cell;
-    }
-    TableValue value() const {
-        if (kind == TableValue::Kind::kInt) return TableValue::integer(integer);
-        if (kind == TableValue::Kind::kFloat) return TableValue::real(real);
-        return TableValue{};
-    }
-};
 }
 
 TableValue TreeArena::node_cell_value(NodeId node, std::size_t column) const {
@@ -708,6 +707,8 @@ TableValue TreeArena::extent_cell(std::size_t column, bool minimum, NodeId node)
     return {};
 }
 
+bool TreeArena::row_numbers(std::size_t, std::vector<NumberCell>&) const { return false; }
+
 void TreeArena::recompute_totals() {
     // One walk over the data rows a column: each row's value is read once and handed to every
     // group above it. The rows come depth first in child order, so each group sees its own rows
@@ -750,7 +751,7 @@ void TreeArena::recompute_totals() {
     widen_cells(columns);
     cell_width_ = columns;
     std::vector<Totaler> totalers;
-    std::vector<NumberCell> numbers;
+    std::vector<NumberCell> numbers, by_row;
     for (std::size_t column = 0; column < columns; ++column) {
         const TotalKind kind = column_total(column);
         if (kind == TotalKind::kNone) continue;  // every group's cell stays Empty
@@ -770,9 +771,14 @@ void TreeArena::recompute_totals() {
             // Numeric totals read only numbers: the getters run in node order, which is the
             // order the rows were stored in, and the walk in row order reads a compact copy.
             numbers.assign(nodes_.size(), NumberCell{});
-            for (NodeId node = 1; node < nodes_.size(); ++node) {
-                if (nodes_[node].group) continue;
-                if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
+            if (row_numbers(column, by_row)) {
+                for (NodeId node = 1; node < nodes_.size(); ++node)
+                    if (!nodes_[node].group) numbers[node] = by_row[nodes_[node].payload];
+            } else {
+                for (NodeId node = 1; node < nodes_.size(); ++node) {
+                    if (nodes_[node].group) continue;
+                    if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
+                }
             }
             // The rows lie scattered over the array: fetch a little ahead, so that large trees
             // wait on memory once per stretch rather than once per row.

@@ -37,6 +37,33 @@ struct ChildExtent {
     std::size_t source = 0;
 };
 
+// A cell as numeric totals see it: an Int, a Float, or nothing they add up.
+struct NumberCell {
+    union {
+        std::int64_t integer;
+        double real;
+    };
+    TableValue::Kind kind = TableValue::Kind::kEmpty;
+
+    NumberCell() : integer(0) {}
+    static NumberCell of(const TableValue& value) {
+        NumberCell cell;
+        if (value.kind() == TableValue::Kind::kInt) {
+            cell.integer = value.as_int();
+            cell.kind = TableValue::Kind::kInt;
+        } else if (value.kind() == TableValue::Kind::kFloat) {
+            cell.real = value.as_float();
+            cell.kind = TableValue::Kind::kFloat;
+        }
+        return cell;
+    }
+    TableValue value() const {
+        if (kind == TableValue::Kind::kInt) return TableValue::integer(integer);
+        if (kind == TableValue::Kind::kFloat) return TableValue::real(real);
+        return TableValue{};
+    }
+};
+
 class TreeArena {
 public:
     TreeArena(const TreeArena&) = delete;
@@ -136,7 +163,13 @@ protected:
 
     // Appends a leaf for row slot `row` as the parent's last child; nothing when it is a leaf.
     std::optional<NodeId> append_leaf(NodeId parent, std::uint32_t row);
+    // Appends a leaf for each row slot from `first_row` on, under parents[k] (each a group), in
+    // slot order: what as many append_leaf calls give, with each group's children grown once.
+    void append_leaves(std::span<const NodeId> parents, std::uint32_t first_row);
     std::uint32_t row_slot(NodeId leaf) const { return at(leaf).payload; }
+    // Every row's number in `column` by row slot (Empty where it has none), read in one pass;
+    // false when the rows can only be read a cell at a time through leaf_value.
+    virtual bool row_numbers(std::size_t column, std::vector<NumberCell>& by_row) const;
     void reserve_nodes(std::size_t more);
     // The child group of `parent` whose key meets `key`, created when missing.
     NodeId find_or_create_group(NodeId parent, const TableValue& key);

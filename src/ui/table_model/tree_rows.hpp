@@ -8,6 +8,7 @@
 //   tree.insert_rows(trades);
 //   tree.recompute_totals();
 #include <functional>
+#include <type_traits>
 #include <optional>
 #include <ranges>
 #include <span>
@@ -21,10 +22,30 @@ namespace velmar::table {
 
 template <class Row>
 struct TableColumn {
+    TableColumn() = default;
+    // `get` reads a row's cell (a callable returning std::optional<TableValue> or TableValue),
+    // or is nullptr for a column without leaf values.
+    template <class Get>
+    TableColumn(std::string key, Get get, TotalKind total = TotalKind::kNone, bool keeps_group_cells = false)
+        : key(std::move(key)), value(get), total(total), keeps_group_cells(keeps_group_cells) {
+        if constexpr (!std::is_same_v<std::decay_t<Get>, std::nullptr_t>) {
+            if (!value) return;
+            numbers = [get = std::move(get)](std::span<const Row> rows, std::span<NumberCell> out) {
+                for (std::size_t slot = 0; slot < rows.size(); ++slot) {
+                    const std::optional<TableValue> cell = std::invoke(get, rows[slot]);
+                    out[slot] = cell ? NumberCell::of(*cell) : NumberCell{};
+                }
+            };
+        }
+    }
+
     std::string key;
     std::function<std::optional<TableValue>(const Row&)> value;  // nothing: the row has no value
     TotalKind total = TotalKind::kNone;
     bool keeps_group_cells = false;  // re-aggregation after filtering leaves this column's group cells
+    // The column's numbers over all rows in one call, the getter inlined in the loop: totals read
+    // a large table through this rather than through `value` once a cell.
+    std::function<void(std::span<const Row>, std::span<NumberCell>)> numbers;
 };
 
 template <class Row>
@@ -56,6 +77,7 @@ public:
         rows_.push_back(std::move(row));
         return *append_leaf(node, static_cast<std::uint32_t>(rows_.size() - 1));
     }
+    // Files each row; an owning range passed as an rvalue gives its rows up (moved, not copied).
     template <std::ranges::input_range Range>
     void insert_rows(Range&& rows) {
         if constexpr (std::ranges::sized_range<Range>) {
@@ -65,7 +87,29 @@ public:
             // What stays unused is address space only, never touched.
             reserve_nodes(count + count / 2);
         }
-        for (auto&& row : rows) insert_row(std::forward<decltype(row)>(row));
+        constexpr bool kGivenUp = !std::is_lvalue_reference_v<Range> && !std::ranges::view<std::remove_cvref_t<Range>>;
+        for (auto&& row : rows) {
+            if constexpr (kGivenUp) insert_row(std::move(row));
+            else insert_row(row);
+        }
+    }
+    // A vector moved in becomes the tree's own rows when it has none yet: no row is copied or moved.
+    void insert_rows(std::vector<Row>&& rows) {
+        if (!rows_.empty()) {
+            insert_rows<std::vector<Row>>(std::move(rows));
+            return;
+        }
+        rows_ = std::move(rows);
+        reserve_nodes(rows_.size() + rows_.size() / 2);
+        // The groups first, then the leaves in one pass: each group's children and sizes grow
+        // once. The groups take the node numbers before the leaves; children keep their order.
+        std::vector<NodeId> parents(rows_.size(), kRootNode);
+        for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
+            NodeId node = kRootNode;
+            for (const Grouping<Row>& grouping : groupings_) node = find_or_create_group(node, grouping.key(rows_[slot]));
+            parents[slot] = node;
+        }
+        append_leaves(parents, 0);
     }
 
     const Row& row(NodeId leaf) const {
@@ -91,6 +135,15 @@ public:
         const TableColumn<Row>& definition = columns_[column];
         if (!definition.value) return std::nullopt;
         return definition.value(rows_[row_slot(leaf)]);
+    }
+
+protected:
+    bool row_numbers(std::size_t column, std::vector<NumberCell>& by_row) const override {
+        const TableColumn<Row>& definition = columns_[column];
+        if (!definition.numbers) return false;
+        by_row.resize(rows_.size());
+        definition.numbers(rows_, by_row);
+        return true;
     }
 
 private:

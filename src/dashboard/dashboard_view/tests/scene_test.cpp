@@ -82,6 +82,32 @@ TEST_F(SceneTest, EachPanelCarriesItsPillAndAHoveredLabelRecordsItsCloseCellAnew
     EXPECT_EQ(records(hovered.panels[*front], 0), records(first.panels[*front], 0)) << "the plate stays";
 }
 
+// A clock's minute repaints the top bar alone: the ring's pills keep their records, so a still
+// ring's next frame differs only in the window layer; a new theme records them again.
+TEST_F(SceneTest, AClockMinuteKeepsThePillsAndANewThemeRecordsThemAgain) {
+    const auto pills = [](const dashboard::Scene& scene) {
+        std::vector<std::shared_ptr<const Retained>> out;
+        for (const dashboard::ScenePanel& panel : scene.panels)
+            for (const dashboard::RasterHandle& raster : *panel.band_rasters) out.push_back(dashboard::record_of(raster));
+        return out;
+    };
+    const dashboard::Scene first = next();
+    EXPECT_TRUE(gate.should_publish(first, false));
+    ASSERT_TRUE(first.panels[0].band_rasters);
+
+    ASSERT_TRUE(stage.chrome().set_market_clocks({{"09:01", "Tokyo", "Tokyo", "TYO", false}}));
+    stage.mark_chrome_dirty();
+    const dashboard::Scene minute = next();
+    EXPECT_TRUE(gate.should_publish(minute, false)) << "the top bar changed";
+    EXPECT_EQ(pills(minute), pills(first));
+
+    stage.set_theme(1);
+    const dashboard::Scene themed = next();
+    const auto before = pills(first), after = pills(themed);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t index = 0; index < after.size(); ++index) EXPECT_NE(after[index], before[index]) << index;
+}
+
 TEST_F(SceneTest, ADockedDashboardIsAFlatScene) {
     stage.viewer().selected = 2;
     stage.viewer().docked = true;

@@ -524,7 +524,15 @@ private:
         std::array<RecordHandle, 3> handles;
     };
     std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id
-    std::uint64_t pill_look_ = 0;  // grows whenever the chrome is painted anew
+    // What every pill is drawn from besides its own text, width and state.
+    struct PillLook {
+        std::uint32_t text_colour = 0;
+        Linear plate{};
+        dashboard::ViewerMetrics metrics;
+        bool operator==(const PillLook&) const = default;
+    };
+    PillLook pill_inputs_;
+    std::uint64_t pill_look_ = 0;  // grows whenever pill_inputs_ change
     void record_pills(float scale);
     // The pill's width in label px: the label's text width and its pads and close cell, within
     // the caption metrics' bounds.

@@ -49,7 +49,6 @@ void Stage::paint_chrome_layers(float scale) {
     if (chrome_dirty_ || chrome_key_ != key) {
         chrome_dirty_ = false;
         chrome_key_ = std::move(key);
-        ++pill_look_;
         const float zoomed = 1.0f - view.ring_share;
         const float footer_opacity = viewer_.paused ? 0.0f : std::clamp(1.0f - zoomed, 0.0f, 1.0f);
         if (chrome_.paint(view, layers_[0], layers_[3], fonts_, footer_opacity) > 0) ui_shell::perf_mark("chrome.recorded", 1);

@@ -34,6 +34,13 @@ void Stage::record_pills(float scale) {
     // The caption's colour is the first panel's look, as the header bands' is.
     const std::uint32_t text_colour =
         panels_.empty() ? chrome_.colours().text : panels_.front().surface->look().dock.packed_colour;
+    // The pills are recorded again only when what they are drawn from changes: a repaint of the
+    // chrome for its own sake (a clock's minute) leaves them, so the ring's frame stays the same.
+    PillLook look{text_colour, panel_colour(chrome_.colours()), m};
+    if (look != pill_inputs_) {
+        pill_inputs_ = look;
+        ++pill_look_;
+    }
     for (std::size_t index = 0; index < std::min(panels_.size(), preview_labels_.size()); ++index) {
         const std::uint64_t id = panels_[index].id;
         std::uint8_t state = 0;
