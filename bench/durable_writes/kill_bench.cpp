@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "base/files.hpp"
 #include "tests/support/kill_rounds.hpp"
@@ -41,12 +42,19 @@ void BM_KillRounds(benchmark::State& state) {
     // The next start sweeps what the kills left: the temporaries standing after the last kill are
     // gone once a probe has run its first saves again.
     const std::set<std::filesystem::path> left = replace_temporaries(folder);
+    // A start sweeps only temporaries older than a margin (another client may still be writing a
+    // younger one): the next start comes after it, as a restart after a crash does.
+    std::this_thread::sleep_for(3s);
     bool killed = false;
     velmar::test_support::kill_rounds_detail::spawn_and_wait(
         {SAVE_PROBE_BINARY, "write", folder.string(), std::to_string(std::uint64_t{999'000'000'000})}, nullptr, 1s,
         &killed);
     std::size_t kept = 0;
-    for (const std::filesystem::path& file : replace_temporaries(folder)) kept += left.contains(file) ? 1 : 0;
+    for (const std::filesystem::path& file : replace_temporaries(folder)) {
+        if (!left.contains(file)) continue;
+        ++kept;
+        std::fprintf(stderr, "left standing after the next start: %s\n", file.c_str());
+    }
     state.counters["temporaries_after_kills"] = static_cast<double>(left.size());
     state.counters["temporaries_after_next_start"] = static_cast<double>(kept);
     std::filesystem::remove_all(folder);
@@ -60,6 +68,6 @@ void BM_KillRounds(benchmark::State& state) {
     if (tally.corrupt != 0) state.SkipWithError("a file was corrupt after a kill");
     if (kept != 0) state.SkipWithError("a temporary of a killed save outlived the next start");
 }
-BENCHMARK(BM_KillRounds)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_KillRounds)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
