@@ -75,7 +75,7 @@ void BM_ClientLiveSoak(benchmark::State& state) {
         state.counters["exit_code"] = client.close();
     }
 }
-BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ClientCommandSoak(benchmark::State& state) {
     for (auto _ : state) {
@@ -109,6 +109,6 @@ void BM_ClientCommandSoak(benchmark::State& state) {
         for (const auto& [kind, count] : figures.faults) std::cout << "[soak] " << kind << ": " << count << "\n";
     }
 }
-BENCHMARK(BM_ClientCommandSoak)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ClientCommandSoak)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

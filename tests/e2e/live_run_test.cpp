@@ -13,9 +13,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -77,6 +80,29 @@ void seed(DashboardBackend& assets) {
     assets.add_dashboard({.id = kBlotter, .name = "Blotter", .description = "Saved by the old client", .owner = kPm,
                           .layouts = {std::string(kLegacyBlotter)}});
     assets.grant_public(kBlotter);
+}
+
+// An asset no dashboard names: an event about it only shows that the client still serves events.
+constexpr std::int64_t kLaterAsset = 990;
+
+// The views whose answers a capture folder holds whole: a sample counts once its identity file,
+// written after the document and its key, stands.
+std::set<std::string> captured_views(const fs::path& capture) {
+    std::set<std::string> views;
+    std::error_code error;
+    for (fs::directory_iterator entry(capture / "data", error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        constexpr std::string_view kIdentity = ".capture.json";
+        if (!name.ends_with(kIdentity)) continue;
+        const fs::path key = entry->path().parent_path() / (name.substr(0, name.size() - kIdentity.size()) + ".spec.json");
+        std::ifstream in(key, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto spec = json::parse(text);
+        if (!spec) continue;
+        if (const json::Value* view = spec->pointer("/name"); view && view->is_string())
+            views.insert(std::string(*view->as_string()));
+    }
+    return views;
 }
 
 std::string payload_target(std::int64_t id, std::size_t version) {
@@ -182,7 +208,15 @@ TEST_F(LiveRun, ACaptureOpensOfflineAsTheSameDashboards) {
             << client.err();
         EXPECT_TRUE(client.said("[app] DASH_CAPTURE: recording the dashboards' world to " + capture.string()));
         EXPECT_TRUE(test_support::wait_until([&] { return ring_asked(); }, 120s)) << client.err();
-        std::this_thread::sleep_for(2s);  // the last answers reach the corpus
+        // The last answers reach the corpus: every view the ring shows has its sample written whole.
+        EXPECT_TRUE(test_support::wait_until(
+            [&] {
+                const std::set<std::string> views = captured_views(capture);
+                return std::all_of(std::begin(kShownViews), std::end(kShownViews),
+                                   [&](const char* view) { return views.contains(view); });
+            },
+            60s))
+            << "the capture holds no whole sample of every shown view\n" << client.err();
         EXPECT_EQ(client.close(), 0) << client.err();
     }
     // Production data: only the user may open the folder.
@@ -250,9 +284,14 @@ TEST_F(LiveRun, BackendFaultsLeaveTheClientRunning) {
         ASSERT_TRUE(client.wait_for("[app] first frame presented")) << client.err();
         EXPECT_FALSE(client.said("not built yet: the persistence host"));
         if (fault.asks) {
-            // The notice stands and the client runs on; closing it (SIGTERM, as the window's
-            // close button) does not wait for the notice to be dismissed.
-            std::this_thread::sleep_for(2s);
+            // The notice stands and the client runs on: an event the backend sends after it is
+            // still served (its asset is fetched). Closing it (SIGTERM, as the window's close
+            // button) does not wait for the notice to be dismissed.
+            const std::string later = "/api/asset/" + std::to_string(kLaterAsset);
+            const std::size_t fetched = world.seen(later).size();
+            world.send_event(test_support::asset_event_frame("DASHBOARD", kLaterAsset));
+            EXPECT_TRUE(test_support::wait_until([&] { return world.seen(later).size() > fetched; }, 30s))
+                << "the client did not fetch the asset of an event sent after the notice\n" << client.err();
             EXPECT_TRUE(client.running()) << client.err();
             EXPECT_EQ(client.close(20s), 0) << client.err();
             EXPECT_TRUE(client.said("[persist] the close withdraws 1 notice(s) it need not wait for")) << client.err();

@@ -102,11 +102,14 @@ std::string rest_endpoint(std::string_view environment) {
 std::optional<std::string> insecure_override(std::string_view variable, std::string_view url) {
     const auto parts = parse_endpoint(std::string(url));
     if (!parts) return fmt::format("{} is not a usable URL ({}): {}", variable, parts.error(), quoted(url));
-    const bool tls = parts->scheme == "wss" || parts->scheme == "https";
-    const bool clear = parts->scheme == "ws" || parts->scheme == "http";
+    // The REST transport speaks HTTP only; the session's socket takes either pair.
+    const bool rest = variable == "REST_URL";
+    const bool tls = parts->scheme == "https" || (!rest && parts->scheme == "wss");
+    const bool clear = parts->scheme == "http" || (!rest && parts->scheme == "ws");
     if (!tls && !clear)
-        return fmt::format("{} has the unsupported scheme {:?} (wss, https, or ws and http to the loopback): {}", variable,
-                           parts->scheme, quoted(url));
+        return fmt::format("{} has the unsupported scheme {:?} ({}): {}", variable, parts->scheme,
+                           rest ? "https, or http to the loopback" : "wss, https, or ws and http to the loopback",
+                           quoted(url));
     // With user info the host depends on the parser (some read ws://a\@127.0.0.1 as host a), so
     // such a value never counts as the loopback.
     if (tls) return std::nullopt;

@@ -7,6 +7,8 @@
 #include <charconv>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 
 #include "base/json/document_builder.hpp"
@@ -235,7 +237,8 @@ Value DocNode::to_value() const {
     // The tree's values and keys use the same two words and tags as these nodes: scalars and
     // short texts are copied word for word, longer texts and containers get allocations of
     // their own, each container's sized once. Every node is written into its null slot.
-    const auto fill = [](const auto& self, const DocNode& node, Value& out) -> void {
+    // A container's children go to `visit` (child node, its slot).
+    const auto fill = [](const DocNode& node, Value& out, const auto& visit) -> void {
         switch (node.tag()) {
             case Tag::kNull:
             case Tag::kFalse:
@@ -256,7 +259,7 @@ Value DocNode::to_value() const {
                 new (&out.array_) Array();
                 out.words_[1] = Value::tagged(Value::Tag::kArray);
                 Value* slot = out.array_.extend(node.count());
-                for (const DocNode& item : node.elements()) self(self, item, *slot++);
+                for (const DocNode& item : node.elements()) visit(item, *slot++);
                 return;
             }
             case Tag::kObject: {
@@ -274,14 +277,30 @@ Value DocNode::to_value() const {
                     } else {
                         detail::make_text(slot.key.words_, Key::kInline, Key::kHeap, key.text());
                     }
-                    self(self, member.value(), slot.value);
+                    visit(member.value(), slot.value);
                 }
                 return;
             }
         }
     };
+    // Shallow trees are filled by recursion, as nearly all are; a subtree deeper than that
+    // (only nodes packed from a tree built in code can be) is filled from a list of slots.
+    constexpr int kPlainDepth = 64;
+    std::vector<std::pair<const DocNode*, Value*>> deep;
+    const auto recurse = [&](const auto& self, const DocNode& node, Value& out, int depth) -> void {
+        if (depth >= kPlainDepth) {
+            deep.emplace_back(&node, &out);
+            return;
+        }
+        fill(node, out, [&](const DocNode& child, Value& slot) { self(self, child, slot, depth + 1); });
+    };
     Value out;
-    fill(fill, *this, out);
+    recurse(recurse, *this, out, 0);
+    while (!deep.empty()) {
+        const auto [node, slot] = deep.back();
+        deep.pop_back();
+        fill(*node, *slot, [&](const DocNode& child, Value& child_slot) { deep.emplace_back(&child, &child_slot); });
+    }
     return out;
 }
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/json/document.hpp"
+#include "base/key_index.hpp"
 #include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
 
@@ -253,7 +253,8 @@ private:
         const std::size_t mark = stack_.size();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::unique_ptr<KeyIndex> index;
+        const auto key_at = [&](std::size_t member) { return stack_[mark + 2 * member].text(); };
         std::uint64_t seen_bits = 0;
         for (bool first = true;; first = false) {
             std::string_view name;
@@ -269,8 +270,7 @@ private:
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
             if (index) {
-                auto it = index->find(std::string(name));
-                if (it != index->end()) found = it->second;
+                found = index->find_or_add(name, count, key_at);
             } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
                     if (same_key(stack_.back(), mark + 2 * i)) {
@@ -289,14 +289,10 @@ private:
                 stack_[mark + 2 * found + 1] = child;
                 continue;
             }
-            if (index) {
-                index->emplace(std::string(name), count);
-            } else if (count + 1 == kIndexFrom) {
-                index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-                for (std::size_t i = 0; i < count; ++i) {
-                    index->emplace(std::string(stack_[mark + 2 * i].text()), i);
-                }
-                index->emplace(std::string(name), count);
+            if (!index && count + 1 == kIndexFrom) {
+                index = std::make_unique<KeyIndex>();
+                for (std::size_t i = 0; i < count; ++i) index->find_or_add(stack_[mark + 2 * i].text(), i, key_at);
+                index->find_or_add(name, count, key_at);
             }
             const DocNode child = value();
             if (failed(child)) return child;

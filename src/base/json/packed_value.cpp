@@ -1,6 +1,8 @@
 #include "base/json/packed_value.hpp"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace velmar::json {
 
@@ -16,36 +18,69 @@ public:
         std::size_t bytes = 0;
     };
 
-    static void measure(const DocNode& node, Size& size) {
+    // Both walks keep the containers still to visit on a list, not the call stack: a Value built
+    // in code may nest without limit, and so may the nodes packed from one.
+    template <class Tree>
+    static Size measure(const Tree& root) {
+        Size size;
+        std::vector<const Tree*> work{&root};
+        while (!work.empty()) {
+            const Tree& node = *work.back();
+            work.pop_back();
+            measure_one(node, size, work);
+        }
+        return size;
+    }
+
+    NodePacker(unsigned char* block, std::size_t nodes)
+        : next_node_(reinterpret_cast<DocNode*>(block)), next_byte_(block + nodes * sizeof(DocNode)) {}
+
+    template <class Tree>
+    DocNode copy(const Tree& root) {
+        DocNode out;
+        std::vector<std::pair<const Tree*, DocNode*>> work{{&root, &out}};
+        while (!work.empty()) {
+            const auto [node, slot] = work.back();
+            work.pop_back();
+            *slot = copy_one(*node, work);
+        }
+        return out;
+    }
+
+private:
+    using DocWork = std::vector<const DocNode*>;
+    using ValueWork = std::vector<const Value*>;
+
+    static void measure_one(const DocNode& node, Size& size, DocWork& work) {
         switch (node.tag()) {
             case Tag::kNumber:
             case Tag::kString: size.bytes += node.count(); break;
             case Tag::kArray:
                 size.nodes += node.count();
-                for (const DocNode& item : node.elements()) measure(item, size);
+                for (const DocNode& item : node.elements()) work.push_back(&item);
                 break;
             case Tag::kObject:
                 size.nodes += 2 * std::size_t{node.count()};
                 for (const DocMember& member : node.members()) {
-                    measure(member.key_, size);
-                    measure(member.value(), size);
+                    work.push_back(&member.key_);
+                    work.push_back(&member.value());
                 }
                 break;
             default: break;
         }
     }
 
-    static void measure(const Value& value, Size& size) {
+    static void measure_one(const Value& value, Size& size, ValueWork& work) {
         if (const auto text = value.as_string()) {
             if (text->size() > DocNode::kInlineMax) size.bytes += text->size();
         } else if (const Array* array = value.as_array()) {
             size.nodes += array->size();
-            for (const Value& item : *array) measure(item, size);
+            for (const Value& item : *array) work.push_back(&item);
         } else if (const Object* object = value.as_object()) {
             size.nodes += 2 * object->size();
             for (const Member& member : *object) {
                 if (member.key.size() > DocNode::kInlineMax) size.bytes += member.key.size();
-                measure(member.value, size);
+                work.push_back(&member.value);
             }
         } else if (value.is_number() && !value.is_integer()) {
             const std::size_t length = value.number_text().size();
@@ -53,25 +88,23 @@ public:
         }
     }
 
-    NodePacker(unsigned char* block, std::size_t nodes)
-        : next_node_(reinterpret_cast<DocNode*>(block)), next_byte_(block + nodes * sizeof(DocNode)) {}
-
-    DocNode copy(const DocNode& node) {
+    // One node; a container takes its slice and leaves its children on `work`.
+    DocNode copy_one(const DocNode& node, std::vector<std::pair<const DocNode*, DocNode*>>& work) {
         switch (node.tag()) {
             case Tag::kNumber:
             case Tag::kString: return text(node.high_, node.text());
             case Tag::kArray: {
                 const auto items = node.elements();
                 DocNode* slice = take_nodes(items.size());
-                for (std::size_t index = 0; index < items.size(); ++index) slice[index] = copy(items[index]);
+                for (std::size_t index = 0; index < items.size(); ++index) work.emplace_back(&items[index], &slice[index]);
                 return pointing(node.high_, slice);
             }
             case Tag::kObject: {
                 const auto members = node.members();
                 DocNode* slice = take_nodes(2 * members.size());
                 for (std::size_t index = 0; index < members.size(); ++index) {
-                    slice[2 * index] = copy(members[index].key_);
-                    slice[2 * index + 1] = copy(members[index].value());
+                    work.emplace_back(&members[index].key_, &slice[2 * index]);
+                    work.emplace_back(&members[index].value(), &slice[2 * index + 1]);
                 }
                 return pointing(node.high_, slice);
             }
@@ -79,7 +112,7 @@ public:
         }
     }
 
-    DocNode copy(const Value& value) {
+    DocNode copy_one(const Value& value, std::vector<std::pair<const Value*, DocNode*>>& work) {
         switch (value.kind()) {
             case Kind::kNull: return DocNode();
             case Kind::kBool: return bare(*value.as_bool() ? Tag::kTrue : Tag::kFalse, 0);
@@ -91,7 +124,7 @@ public:
             case Kind::kArray: {
                 const Array& items = *value.as_array();
                 DocNode* slice = take_nodes(items.size());
-                for (std::size_t index = 0; index < items.size(); ++index) slice[index] = copy(items[index]);
+                for (std::size_t index = 0; index < items.size(); ++index) work.emplace_back(&items[index], &slice[index]);
                 return pointing(tagged(Tag::kArray, items.size()), slice);
             }
             case Kind::kObject: break;
@@ -100,11 +133,12 @@ public:
         DocNode* slice = take_nodes(2 * members.size());
         for (std::size_t index = 0; index < members.size(); ++index) {
             slice[2 * index] = text_node(Tag::kStringInline, Tag::kString, members[index].key);
-            slice[2 * index + 1] = copy(members[index].value);
+            work.emplace_back(&members[index].value, &slice[2 * index + 1]);
         }
         return pointing(tagged(Tag::kObject, members.size()), slice);
     }
 
+public:
     // Moves the pointers of `node` from children at `nodes_from` and texts at `strings_from` to
     // the same places at `nodes_to` and `strings_to`.
     static void rebase(DocNode& node, const unsigned char* nodes_from, const unsigned char* strings_from,
@@ -155,8 +189,7 @@ namespace {
 template <class Tree>
 std::unique_ptr<unsigned char[]> packed_block(const Tree& tree, DocNode& root, std::size_t& nodes,
                                               std::size_t& bytes) {
-    NodePacker::Size size;
-    NodePacker::measure(tree, size);
+    const NodePacker::Size size = NodePacker::measure(tree);
     nodes = size.nodes;
     bytes = size.nodes * sizeof(DocNode) + size.bytes;
     std::unique_ptr<unsigned char[]> block;

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "base/json/document_builder.hpp"
@@ -196,7 +195,7 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
 }
 
 bool DocumentBuilder::quick(DocNode& root, bool whole) {
-    using Index = std::unordered_map<std::string, std::size_t>;
+    using Index = KeyIndex;
     struct Open {
         std::size_t mark;           // where its entries start on the stack
         std::uint64_t seen;         // key_bit of every key read so far
@@ -424,9 +423,10 @@ key_read:
     push(key_node.low_, key_node.high_);
     std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
+    const std::size_t mark = object.mark;
+    const auto key_at = [&](std::size_t member) { return nodes[mark + 2 * member].text(); };
     if (object.index != nullptr) {
-        auto it = object.index->find(std::string(name));
-        if (it != object.index->end()) found = it->second;
+        found = object.index->find_or_add(name, count, key_at);
     } else if (object.seen & bit) {
         for (std::size_t i = 0; i < count; ++i) {
             if (same_key(nodes[used - 1], nodes[object.mark + 2 * i])) {
@@ -442,14 +442,10 @@ key_read:
         object.replace = found;
         goto value;
     }
-    if (object.index != nullptr) {
-        object.index->emplace(std::string(name), count);
-    } else if (count + 1 == kIndexFrom) {
+    if (object.index == nullptr && count + 1 == kIndexFrom) {
         object.index = indexes.emplace_back(std::make_unique<Index>()).get();
-        for (std::size_t i = 0; i < count; ++i) {
-            object.index->emplace(std::string(nodes[object.mark + 2 * i].text()), i);
-        }
-        object.index->emplace(std::string(name), count);
+        for (std::size_t i = 0; i < count; ++i) object.index->find_or_add(nodes[mark + 2 * i].text(), i, key_at);
+        object.index->find_or_add(name, count, key_at);
     }
     goto value;
 }

@@ -3,9 +3,9 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 #include "base/json/document.hpp"
+#include "base/key_index.hpp"
 #include "base/json/reader.hpp"
 #include "base/json/reader_steps.hpp"
 #include "base/json/text_helpers.hpp"
@@ -132,7 +132,8 @@ private:
         members.clear();
         // Large objects index their keys so a repeated key is found without a quadratic scan.
         constexpr std::size_t kIndexFrom = 24;
-        std::unique_ptr<std::unordered_map<std::string, std::size_t>> index;
+        std::unique_ptr<KeyIndex> index;
+        const auto key_at = [&](std::size_t member) { return members[member].key.view(); };
         std::uint64_t seen_bits = 0;
         for (bool first = true;; first = false) {
             std::string_view name;
@@ -144,8 +145,7 @@ private:
             std::size_t found = count;
             const std::uint64_t bit = key_bit(name);
             if (index) {
-                auto it = index->find(std::string(name));
-                if (it != index->end()) found = it->second;
+                found = index->find_or_add(name, count, key_at);
             } else if (seen_bits & bit) {
                 for (std::size_t i = 0; i < count; ++i) {
                     if (members[i].key == name) {
@@ -162,12 +162,10 @@ private:
                 if (auto ok = value(slot); !ok) return ok;
                 continue;
             }
-            if (index) {
-                index->emplace(std::string(name), count);
-            } else if (count + 1 == kIndexFrom) {
-                index = std::make_unique<std::unordered_map<std::string, std::size_t>>();
-                for (std::size_t i = 0; i < count; ++i) index->emplace(std::string(members[i].key.view()), i);
-                index->emplace(std::string(name), count);
+            if (!index && count + 1 == kIndexFrom) {
+                index = std::make_unique<KeyIndex>();
+                for (std::size_t i = 0; i < count; ++i) index->find_or_add(members[i].key.view(), i, key_at);
+                index->find_or_add(name, count, key_at);
             }
             Member& member = members.emplace_back();
             detail::make_text(member.key.words_, Key::kInline, Key::kHeap, name);

@@ -8,8 +8,11 @@
 #include <stdexcept>
 #include <span>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "base/json/document.hpp"
+#include "base/json/packed_value.hpp"
 #include "base/json/text_helpers.hpp"
 #include "base/json/value.hpp"
 
@@ -138,6 +141,49 @@ bool Object::operator==(const Object& other) const {
     return std::equal(members_.begin(), members_.end(), other.members_.begin(), other.members_.end());
 }
 
+// ---- Deep trees -----------------------------------------------------------------------------
+
+// Trees built in code have no nesting limit. Copies and comparisons recurse while they are
+// shallow, as nearly every tree is, and hand a subtree past kPlainDepth levels to these walks,
+// which keep the containers still to visit on a list instead of the call stack.
+namespace {
+constexpr int kPlainDepth = 64;
+thread_local int copying_depth = 0;
+thread_local int comparing_depth = 0;
+
+struct DepthScope {
+    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthScope() { --depth_; }
+    int& depth_;
+};
+
+// The whole walk of a container, its children on a list instead of the call stack.
+bool deep_equal(const Value& a, const Value& b) {
+    std::vector<std::pair<const Value*, const Value*>> work{{&a, &b}};
+    while (!work.empty()) {
+        const auto [left, right] = work.back();
+        work.pop_back();
+        if (left->kind() != right->kind()) return false;
+        if (const Array* items = left->as_array()) {
+            const Array& others = *right->as_array();
+            if (items->size() != others.size()) return false;
+            for (std::size_t index = 0; index < items->size(); ++index) work.emplace_back(&(*items)[index], &others[index]);
+        } else if (const Object* members = left->as_object()) {
+            const auto mine = members->members(), theirs = right->as_object()->members();
+            if (mine.size() != theirs.size()) return false;
+            for (std::size_t index = 0; index < mine.size(); ++index) {
+                if (mine[index].key != theirs[index].key) return false;
+                work.emplace_back(&mine[index].value, &theirs[index].value);
+            }
+        } else if (!(*left == *right)) {
+            return false;  // scalars compare without a walk
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 // ---- Value ----------------------------------------------------------------------------------
 
 Value::Value(const Value& other) : words_{other.words_[0], other.words_[1]} {
@@ -146,8 +192,20 @@ Value::Value(const Value& other) : words_{other.words_[0], other.words_[1]} {
         case Tag::kString: set_text(Tag(static_cast<std::uint8_t>(other.tag()) + 1), other.tag(),
                                     detail::text_of(other.words_, static_cast<std::uint8_t>(other.tag()) + 1));
             break;
-        case Tag::kArray: new (&array_) Array(other.array_); break;
-        case Tag::kObject: new (&object_) Object(other.object_); break;
+        case Tag::kArray:
+        case Tag::kObject: {
+            if (copying_depth >= kPlainDepth) {
+                // The packed form is built and read back without recursion, and holds the same
+                // content: texts, number texts and member order.
+                words_[0] = words_[1] = 0;
+                *this = PackedValue(other).to_value();
+                break;
+            }
+            const DepthScope scope(copying_depth);
+            if (other.tag() == Tag::kArray) new (&array_) Array(other.array_);
+            else new (&object_) Object(other.object_);
+            break;
+        }
         default: break;
     }
 }
@@ -425,8 +483,11 @@ bool Value::operator==(const Value& other) const {
         case Tag::kNumberInline: return number_chars() == other.number_chars();
         case Tag::kString:
         case Tag::kStringInline: return as_string() == other.as_string();
-        case Tag::kArray: return array_ == other.array_;
-        default: return object_ == other.object_;
+        default: {
+            if (comparing_depth >= kPlainDepth) return deep_equal(*this, other);
+            const DepthScope scope(comparing_depth);
+            return tag() == Tag::kArray ? array_ == other.array_ : object_ == other.object_;
+        }
     }
 }
 
@@ -505,12 +566,60 @@ public:
             case Kind::kBool: out_ += *value.as_bool() ? "true" : "false"; return;
             case Kind::kNumber: number(value); return;
             case Kind::kString: write_string(*value.as_string(), out_); return;
-            case Kind::kArray: array(elements_of(value), indent); return;
-            case Kind::kObject: object(members_of(value), indent); return;
+            case Kind::kArray:
+            case Kind::kObject: break;
         }
+        // Trees built in code may nest without limit: past kPlainDepth levels the rest is written
+        // from a list of open containers instead of the call stack.
+        if (depth_ >= kPlainDepth) return deep(value, indent);
+        ++depth_;
+        if (value.kind() == Kind::kArray) array(elements_of(value), indent);
+        else object(members_of(value), indent);
+        --depth_;
     }
 
 private:
+    // Writes a scalar, or the opening of a container (pushed unless empty).
+    struct Open {
+        const Tree* node;
+        std::size_t next;  // the element or member written next
+        int indent;
+    };
+    void open(const Tree& node, int indent, std::vector<Open>& stack) {
+        const Kind kind = node.kind();
+        if (kind != Kind::kArray && kind != Kind::kObject) return value(node, indent);
+        const bool empty = kind == Kind::kArray ? elements_of(node).empty() : members_of(node).empty();
+        out_ += kind == Kind::kArray ? '[' : '{';
+        if (empty) out_ += kind == Kind::kArray ? ']' : '}';
+        else stack.push_back(Open{&node, 0, indent});
+    }
+    void deep(const Tree& root, int indent) {
+        std::vector<Open> stack;
+        open(root, indent, stack);
+        while (!stack.empty()) {
+            const Open top = stack.back();
+            const bool is_array = top.node->kind() == Kind::kArray;
+            const std::size_t count = is_array ? elements_of(*top.node).size() : members_of(*top.node).size();
+            if (top.next == count) {
+                if (pretty_) newline(top.indent);
+                out_ += is_array ? ']' : '}';
+                stack.pop_back();
+                continue;
+            }
+            ++stack.back().next;
+            if (top.next > 0) out_ += ',';
+            if (pretty_) newline(top.indent + 1);
+            if (is_array) {
+                open(elements_of(*top.node)[top.next], top.indent + 1, stack);
+            } else {
+                const auto& member = members_of(*top.node)[top.next];
+                write_string(key_of(member), out_);
+                out_ += pretty_ ? ": " : ":";
+                open(value_of(member), top.indent + 1, stack);
+            }
+        }
+    }
+
     void number(const Tree& value) {
         if (auto integer = value.as_i64()) {
             char buffer[24];
@@ -563,6 +672,7 @@ private:
 
     std::string& out_;
     bool pretty_;
+    int depth_ = 0;  // containers open on the call stack
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <unordered_map>
+#include <vector>
 
 #include "base/log.hpp"
 #include "base/overloaded.hpp"
@@ -148,25 +150,38 @@ void DataViewHub::route_replies(velmar_dataview::DataServiceArm& arm) {
         event.id = ServiceId{asked.adapter};
         inboxes_[asked.request_key].events.push_back(std::move(event));
     }
-    for (velmar_dataview::DataReply& reply : arm.take_replies()) {
-        // A view keeps two lanes at most, so a scan is cheaper than a second index.
-        auto lane = std::find_if(lanes_.begin(), lanes_.end(), [&reply](const auto& entry) {
-            const Lane& candidate = entry.second;
-            return candidate.current.service == reply.id ||
-                   (candidate.previous && candidate.previous->service == reply.id);
-        });
-        if (lane == lanes_.end()) {
+    std::vector<velmar_dataview::DataReply> replies = arm.take_replies();
+    if (replies.empty()) return;
+    // The lanes by the service request a reply names, indexed once a drain: a start-up of many
+    // dashboards lands thousands of replies over thousands of lanes, and a scan a reply was
+    // quadratic. The first lane to name a request claims it, as a scan in the same order would.
+    std::unordered_map<std::uint64_t, decltype(lanes_)::iterator> by_service;
+    by_service.reserve(lanes_.size() * 2);
+    for (auto at = lanes_.begin(); at != lanes_.end(); ++at) {
+        by_service.try_emplace(at->second.current.service.value, at);
+        if (at->second.previous) by_service.try_emplace(at->second.previous->service.value, at);
+    }
+    for (velmar_dataview::DataReply& reply : replies) {
+        const auto indexed = by_service.find(reply.id.value);
+        if (indexed == by_service.end()) {
             ++unrouted_;
             continue;
         }
+        const auto lane = indexed->second;
         Lane& matched = lane->second;
         std::string owner = matched.owner;
         if (matched.current.service == reply.id) {
             reply.id = ServiceId{matched.current.adapter};
-            if (reply.failed()) lanes_.erase(lane);
+            if (reply.failed()) {
+                // The lane goes: neither of its requests finds it again.
+                if (matched.previous) by_service.erase(matched.previous->service.value);
+                by_service.erase(indexed);
+                lanes_.erase(lane);
+            }
         } else {
             reply.id = ServiceId{matched.previous->adapter};
             matched.previous.reset();
+            by_service.erase(indexed);
         }
         inboxes_[owner].replies.push_back(std::move(reply));
     }

@@ -1,6 +1,7 @@
 #include "shell/ui_shell_gfx/wrapper.hpp"
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -231,9 +232,15 @@ std::expected<void, std::string> ShellWrapper::run() {
             note({.tag = ShellNoteTag::kStart, .label = cause});
         }
         first = false;
+        // Every build that finished before this batch was taken is landed by the batch's first
+        // data wake: its twins would only walk every dashboard again (a start-up of a thousand
+        // dashboards finishes a thousand builds).
+        bool data_woken = false;
         for (const Event& event : events) {
             if (event.kind == EventKind::kWake) {
-                user_event(static_cast<UserWake>(event.code), event.value);
+                const auto wake = static_cast<UserWake>(event.code);
+                if (wake == UserWake::kData && std::exchange(data_woken, true)) continue;
+                user_event(wake, event.value);
             } else if (event.kind == EventKind::kQuitSignal) {
                 // A terminal's interrupt closes the main window like its close button.
                 if (app_ && root_) app_->close_window(*root_);

@@ -2,11 +2,11 @@
 
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "base/key_index.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::treechart {
@@ -195,17 +195,18 @@ private:
         return mapping(indent, depth);
     }
 
-    // One "key: value" line of a mapping at `indent`; appends to `entries`. `keys` holds the
-    // mapping's keys so far: a hash set keeps duplicate checks constant-time in wide mappings.
+    // One "key: value" line of a mapping at `indent`; appends to `entries`. `keys` indexes the
+    // mapping's keys so far, read back from `entries`: duplicate checks stay constant-time in
+    // wide mappings without a second copy of every key.
     std::expected<void, TemplateError> entry(const Line& line, std::string_view content, std::size_t indent,
-                                             YamlValue::Mapping& entries, std::unordered_set<std::string>& keys,
-                                             int depth) {
+                                             YamlValue::Mapping& entries, KeyIndex& keys, int depth) {
         const auto split = split_key(content);
         if (!split) return refuse(line.number, "expected 'key: value' — a bare scalar cannot sit in a mapping block");
         if (split->key.empty()) return refuse(line.number, "an empty key");
         auto key = unquote(split->key, line.number);
         if (!key) return std::unexpected(key.error());
-        if (!keys.insert(*key).second)
+        const auto key_at = [&](std::size_t entry) -> std::string_view { return entries[entry].key; };
+        if (keys.find_or_add(*key, entries.size(), key_at) != entries.size())
             return refuse(line.number, fmt::format("duplicate key '{}' — the subset refuses silent last-wins", *key));
         Result value = after_key(indent, line.number, split->value, depth);
         if (!value) return std::unexpected(value.error());
@@ -215,7 +216,7 @@ private:
 
     Result mapping(std::size_t indent, int depth) {
         YamlValue::Mapping entries;
-        std::unordered_set<std::string> keys;
+        KeyIndex keys;
         const std::uint32_t first_line = lines_[at_].number;
         while (at_ < lines_.size()) {
             const Line line = lines_[at_];
@@ -255,7 +256,7 @@ private:
                 // A mapping written after the dash; its keys line up with the first one.
                 const std::size_t inner = indent + 1 + skipped;
                 YamlValue::Mapping entries;
-                std::unordered_set<std::string> keys;
+                KeyIndex keys;
                 if (auto added = entry(line, text, inner, entries, keys, depth + 1); !added) return std::unexpected(added.error());
                 while (at_ < lines_.size() && lines_[at_].indent == inner && !lines_[at_].is_item()) {
                     const Line next = lines_[at_++];

@@ -215,6 +215,8 @@ void PersistHost::reset_stage() {
     walked_revisions_.clear();
     pending_opens_.clear();
     asked_order_.clear();
+    asked_position_.clear();
+    ring_order_.clear();
     placeholders_.clear();
     placed_away_.clear();
     pending_.clear();

@@ -50,10 +50,11 @@ std::vector<HistoryRow> history_rows(std::vector<dp::VersionInfo> versions, cons
     return rows;
 }
 
-std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows) {
+std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows, std::string_view user_id) {
     std::vector<std::string> ids;
     ids.reserve(rows.size());
-    for (dp::DashboardSummary& row : rows) ids.push_back(std::move(row.id));
+    for (dp::DashboardSummary& row : rows)
+        if (row.owner == user_id || row.visibility == dp::Visibility::kOrganisation) ids.push_back(std::move(row.id));
     return ids;
 }
 

@@ -53,7 +53,9 @@ std::vector<dashboard_persist::DashboardSummary> visit_filter(std::vector<dashbo
                                                               std::string_view user_id);
 std::vector<HistoryRow> history_rows(std::vector<dashboard_persist::VersionInfo> versions,
                                      const principals::Directory& directory);
-std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSummary> rows);
+// The ids of the rows the user may read (their own and the organisation's), in order: a replay
+// opens these, never a placeholder for a dashboard the store would refuse.
+std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSummary> rows, std::string_view user_id);
 // Without a cache every config is parsed and every personal half passed on.
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots);
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots, std::uint64_t owner_key,

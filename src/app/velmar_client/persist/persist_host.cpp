@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -140,7 +141,7 @@ std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::pat
     host->workspace_ = {};
     std::size_t limit = store->docs.size();
     if (count) limit = std::min(limit, std::max<std::size_t>(*count, 1));
-    for (std::string& id : replay_ids(store->summaries())) {
+    for (std::string& id : replay_ids(store->summaries(), user)) {
         if (host->workspace_.open.size() == limit) break;
         host->workspace_.open.push_back({std::move(id), dp::VersionRef::latest()});
     }
@@ -221,7 +222,7 @@ void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::opti
     pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
     if (from_record) {
         pending_opens_.push_back({id, pin, satellite});
-        if (std::find(asked_order_.begin(), asked_order_.end(), id) == asked_order_.end()) asked_order_.push_back(id);
+        if (asked_position_.try_emplace(id, asked_order_.size()).second) asked_order_.push_back(id);
     }
 }
 
@@ -398,11 +399,15 @@ const PanelRecord* PersistHost::record_for_doc(std::string_view id) const {
 }
 
 std::vector<StoredDocId> PersistHost::known_ids() const {
+    // Asked for on every pump: a set keeps it linear in the dashboards.
     std::vector<StoredDocId> ids;
-    for (const dp::DashboardSummary& row : listing_rows_)
-        if (std::find(ids.begin(), ids.end(), row.id) == ids.end()) ids.push_back(row.id);
+    std::unordered_set<std::string_view> seen;
+    const auto note = [&](const StoredDocId& id) {
+        if (seen.insert(id).second) ids.push_back(id);
+    };
+    for (const dp::DashboardSummary& row : listing_rows_) note(row.id);
     for (const auto& [panel, record] : records_)
-        if (record.doc_id && std::find(ids.begin(), ids.end(), *record.doc_id) == ids.end()) ids.push_back(*record.doc_id);
+        if (record.doc_id) note(*record.doc_id);
     return ids;
 }
 

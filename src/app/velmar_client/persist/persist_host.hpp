@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -300,7 +301,7 @@ private:
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
                               std::optional<WindowFrame> satellite);
     void land_load(const PendingJob::Reload& reload, dashboard_persist::StoreResult<dashboard_persist::LoadedDashboard> result);
-    std::optional<PanelId> record_panel_after(const StoredDocId& id) const;
+    std::optional<PanelId> record_panel_after(const StoredDocId& id);
     void follow_upstream(const StoredDocId& id);
     void land_open_failure(const PendingJob::Reload& reload, const dashboard_persist::DashboardError& error);
     void land_history(const StoredDocId& id, dashboard_persist::StoreResult<std::vector<dashboard_persist::VersionInfo>> result);
@@ -323,6 +324,11 @@ private:
     bool record_dirty_ = false;
     std::vector<PendingOpen> pending_opens_;
     std::vector<StoredDocId> asked_order_;  // the recorded dashboards in the order they were asked for
+    std::unordered_map<StoredDocId, std::size_t> asked_position_;  // each id's place in asked_order_
+    // The panels placed on the ring for recorded dashboards, by their place in asked_order_: a
+    // landing finds its neighbour in a lookup instead of a scan of every record. Entries whose
+    // panel closed or moved away are dropped as lookups meet them.
+    std::set<std::pair<std::size_t, PanelId>> ring_order_;
     std::vector<PendingJob> pending_;
     std::vector<PanelId> retired_panels_;
     DialogQueue dialogs_;

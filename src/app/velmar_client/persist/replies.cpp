@@ -2,6 +2,7 @@
 // as "could not load" tiles), listings feed the browser and the capture and visit runs, and
 // the answers of creates and saves move each record's baseline.
 #include <algorithm>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -157,6 +158,8 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     record.version = loaded.version;
     record.token = next_token_++;
     records_[panel] = std::move(record);
+    if (const auto asked = asked_position_.find(reload.id); asked != asked_position_.end())
+        ring_order_.insert({asked->second, panel});
     if (reload.satellite) satellite_frames_[panel] = placed_away_[panel] = *reload.satellite;
     if (!reload.from_record) rebind_open_ref(panel, std::nullopt, reload.id);
     if (awaited || asked) landed_selection_ = panel;
@@ -167,22 +170,19 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
 // The panel of the recorded dashboard asked for after `id` that is on the ring already: the
 // dashboards of a record or a listing stand in the order they were asked for, whatever order their
 // loads land in.
-std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) const {
-    const auto position = [&](const StoredDocId& doc) -> std::optional<std::size_t> {
-        const auto at = std::find(asked_order_.begin(), asked_order_.end(), doc);
-        if (at == asked_order_.end()) return std::nullopt;
-        return static_cast<std::size_t>(at - asked_order_.begin());
-    };
-    const std::optional<std::size_t> mine = position(id);
-    if (!mine) return std::nullopt;
-    std::optional<std::pair<std::size_t, PanelId>> next;
-    for (const auto& [panel, record] : records_) {
-        if (!record.doc_id || placed_away_.contains(panel)) continue;
-        const std::optional<std::size_t> theirs = position(*record.doc_id);
-        if (theirs && *theirs > *mine && (!next || *theirs < next->first)) next = std::pair{*theirs, panel};
+std::optional<PanelId> PersistHost::record_panel_after(const StoredDocId& id) {
+    const auto mine = asked_position_.find(id);
+    if (mine == asked_position_.end()) return std::nullopt;
+    for (auto at = ring_order_.upper_bound({mine->second, std::numeric_limits<PanelId>::max()}); at != ring_order_.end();) {
+        const auto [position, panel] = *at;
+        const auto record = records_.find(panel);
+        if (record == records_.end() || record->second.doc_id != asked_order_[position] || placed_away_.contains(panel)) {
+            at = ring_order_.erase(at);
+            continue;
+        }
+        return panel;
     }
-    if (!next) return std::nullopt;
-    return next->second;
+    return std::nullopt;
 }
 
 // An open the user asked for failed: nothing is placed; the user hears why and may ask again.

@@ -2,6 +2,9 @@
 // the user's personal values into the workspace record, rebuilds its lists and hands it to the
 // record writer.
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -106,18 +109,23 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
             if (!force || !end_gestures) continue;
             panel->end_gesture();  // a forced walk must see a settled layout
         }
+        // The personal text is brought up to date before the revision is read, so a change
+        // reached in this frame moves it.
+        if (force) panel->refresh_personal();
         const auto revision = panel->revision();
         if (!revision) {
             if (revision_warned_.insert(id).second)
                 say(fmt::format("[persist] '{}' holds a content that cannot say whether it moved (revision None) -- "
                                 "reconciled every pass; give it `TabContent::revision`",
                                 panel->caption()));
-        } else if (!force) {
+        } else if (!force || !end_gestures) {
+            // The pump's own walk, forced on every pump, passes over a panel that has not moved
+            // since it was last walked: its live view is the one already reconciled, and walking
+            // every panel on every pump made a start-up of many dashboards quadratic.
             const auto at = walked_revisions_.find(id);
             if (at != walked_revisions_.end() && at->second == *revision) continue;
         }
         walked.insert(id);
-        if (force) panel->refresh_personal();
         const std::optional<dp::LiveView> live = perf_timed("reconcile.live_view", [&] { return panel->live_view(); });
         const dp::LiveView* view = live ? &*live : nullptr;
         if (auto record_at = records_.find(id); record_at != records_.end()) {
@@ -148,19 +156,27 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
 }
 
 void PersistHost::rebuild_lists(const Stage& stage) {
-    const auto pin_of = [](const auto& list, const StoredDocId& id, auto project) {
-        for (const auto& entry : list)
-            if (project(entry).id == id) return project(entry).pin;
-        return dp::VersionRef::latest();
+    // The pins by doc id, the first entry of an id winning as a scan would: a lookup a panel keeps
+    // the rebuild linear in the dashboards.
+    const auto pins_of = [](const auto& list, auto project) {
+        std::unordered_map<std::string_view, dp::VersionRef> pins;
+        pins.reserve(list.size());
+        for (const auto& entry : list) pins.try_emplace(project(entry).id, project(entry).pin);
+        return pins;
     };
-    const auto open_of = [](const dp::OpenRef& ref) -> const dp::OpenRef& { return ref; };
-    const auto sat_of = [](const dp::SatelliteRef& ref) -> const dp::OpenRef& { return ref.open; };
+    const auto pin_of = [](const auto& pins, const StoredDocId& id) {
+        const auto at = pins.find(id);
+        return at == pins.end() ? dp::VersionRef::latest() : at->second;
+    };
+    const auto open_pins = pins_of(workspace_.open, [](const dp::OpenRef& ref) -> const dp::OpenRef& { return ref; });
+    const auto satellite_pins =
+        pins_of(workspace_.satellites, [](const dp::SatelliteRef& ref) -> const dp::OpenRef& { return ref.open; });
 
     std::vector<dp::OpenRef> open;
     for (StagePanel* panel : stage.main.panels) {
         const auto at = records_.find(panel->id());
         if (at != records_.end() && at->second.doc_id)
-            open.push_back({*at->second.doc_id, pin_of(workspace_.open, *at->second.doc_id, open_of)});
+            open.push_back({*at->second.doc_id, pin_of(open_pins, *at->second.doc_id)});
     }
     std::vector<dp::SatelliteRef> satellites;
     for (const StageWindow& window : stage.satellites)
@@ -168,25 +184,28 @@ void PersistHost::rebuild_lists(const Stage& stage) {
             const auto at = records_.find(panel->id());
             if (at == records_.end() || !at->second.doc_id) continue;
             const StoredDocId& id = *at->second.doc_id;
-            satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, window.frame.x, window.frame.y,
+            satellites.push_back({{id, pin_of(satellite_pins, id)}, window.frame.x, window.frame.y,
                                   window.frame.w, window.frame.h});
         }
     for (const auto& [panel, frame] : placed_away_) {
         const auto at = records_.find(panel);
         if (at == records_.end() || !at->second.doc_id) continue;
         const StoredDocId& id = *at->second.doc_id;
-        satellites.push_back({{id, pin_of(workspace_.satellites, id, sat_of)}, frame.x, frame.y, frame.w, frame.h});
+        satellites.push_back({{id, pin_of(satellite_pins, id)}, frame.x, frame.y, frame.w, frame.h});
     }
     // A dashboard still loading, or standing as a placeholder, keeps its place in the record.
-    for (const PendingOpen& pending : pending_opens_) {
-        if (pending.satellite) {
-            const bool listed = std::any_of(satellites.begin(), satellites.end(),
-                                            [&](const dp::SatelliteRef& ref) { return ref.open.id == pending.id; });
-            if (!listed)
-                satellites.push_back({{pending.id, pending.pin}, pending.satellite->x, pending.satellite->y,
-                                      pending.satellite->w, pending.satellite->h});
-        } else if (std::none_of(open.begin(), open.end(), [&](const dp::OpenRef& ref) { return ref.id == pending.id; })) {
-            open.push_back({pending.id, pending.pin});
+    if (!pending_opens_.empty()) {
+        std::unordered_set<std::string> listed_open, listed_satellites;
+        for (const dp::OpenRef& ref : open) listed_open.insert(ref.id);
+        for (const dp::SatelliteRef& ref : satellites) listed_satellites.insert(ref.open.id);
+        for (const PendingOpen& pending : pending_opens_) {
+            if (pending.satellite) {
+                if (listed_satellites.insert(pending.id).second)
+                    satellites.push_back({{pending.id, pending.pin}, pending.satellite->x, pending.satellite->y,
+                                          pending.satellite->w, pending.satellite->h});
+            } else if (listed_open.insert(pending.id).second) {
+                open.push_back({pending.id, pending.pin});
+            }
         }
     }
     std::optional<StoredDocId> docked_id;

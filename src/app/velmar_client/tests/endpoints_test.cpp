@@ -17,6 +17,7 @@ TEST(Endpoints, EnvironmentAndOverrides) {
 }
 
 TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
+    // The session endpoint takes either scheme pair, so it shows every loopback rule.
     // The refusal's opening, or nothing when the value is accepted.
     constexpr std::pair<const char*, const char*> kCases[] = {
         {"wss://backend.example/chat", nullptr},
@@ -25,39 +26,60 @@ TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
         {"WS://LocalHost:8081/chat", nullptr},  // scheme and host in any case
         {"http://127.0.0.1:9000", nullptr},
         {"http://[::1]:9000/x", nullptr},
-        {"ws://backend.example/chat", "REST_URL must use TLS"},
-        {"http://10.0.0.5:8081", "REST_URL must use TLS"},
-        {"http://localhost.evil.example", "REST_URL must use TLS"},
-        {"http://user@127.0.0.1.evil:80", "REST_URL must use TLS"},
-        {"ws://evil.example\\@127.0.0.1/chat", "REST_URL must use TLS"},  // host differs between parsers
-        {"ws://[::1]evil.example/chat", "REST_URL is not a usable URL"},
-        {"localhost:8081", "REST_URL is not a usable URL"},
-        {"ftp://127.0.0.1/x", "REST_URL has the unsupported scheme \"ftp\""},
+        {"ws://backend.example/chat", "CHAT_URL must use TLS"},
+        {"http://10.0.0.5:8081", "CHAT_URL must use TLS"},
+        {"http://localhost.evil.example", "CHAT_URL must use TLS"},
+        {"http://user@127.0.0.1.evil:80", "CHAT_URL must use TLS"},
+        {"ws://evil.example\\@127.0.0.1/chat", "CHAT_URL must use TLS"},  // host differs between parsers
+        {"ws://[::1]evil.example/chat", "CHAT_URL is not a usable URL"},
+        {"localhost:8081", "CHAT_URL is not a usable URL"},
+        {"ftp://127.0.0.1/x", "CHAT_URL has the unsupported scheme \"ftp\""},
         // Only a loopback address both transports use as it stands: every other form is a name
         // that a resolver may map to any host.
         {"ws://127.0.0.1/", nullptr},
         {"ws://127.255.255.254:1/", nullptr},
         {"ws://[::1]/", nullptr},
         {"ws://[::1]:8081/chat", nullptr},
-        {"ws://127.0.0.1.2.3/", "REST_URL must use TLS"},
-        {"ws://127.256.0.1/", "REST_URL must use TLS"},
-        {"ws://127.999999999/", "REST_URL must use TLS"},
-        {"ws://127.1/", "REST_URL must use TLS"},
-        {"ws://0x7f.0.0.1/", "REST_URL must use TLS"},
-        {"ws://0177.0.0.1/", "REST_URL must use TLS"},
-        {"ws://127.0.0.08/", "REST_URL must use TLS"},
-        {"ws://127.0.0.01/", "REST_URL must use TLS"},
-        {"ws://127.0.0.1./", "REST_URL must use TLS"},
-        {"ws://127.0.0.1../", "REST_URL must use TLS"},
-        {"ws://2130706433/", "REST_URL must use TLS"},
-        {"ws://128.0.0.1/", "REST_URL must use TLS"},
-        {"ws://localhost./", "REST_URL must use TLS"},
-        {"ws://%6c%6fcalhost/", "REST_URL must use TLS"},
-        {"ws://127.0.0.%31/", "REST_URL must use TLS"},
-        {"ws://[::2]/", "REST_URL must use TLS"},
-        {"ws://[::ffff:127.0.0.1]/", "REST_URL must use TLS"},
-        {"ws://[::1%25lo]/", "REST_URL must use TLS"},
-        {"ws://::1/", "REST_URL"},
+        {"ws://127.0.0.1.2.3/", "CHAT_URL must use TLS"},
+        {"ws://127.256.0.1/", "CHAT_URL must use TLS"},
+        {"ws://127.999999999/", "CHAT_URL must use TLS"},
+        {"ws://127.1/", "CHAT_URL must use TLS"},
+        {"ws://0x7f.0.0.1/", "CHAT_URL must use TLS"},
+        {"ws://0177.0.0.1/", "CHAT_URL must use TLS"},
+        {"ws://127.0.0.08/", "CHAT_URL must use TLS"},
+        {"ws://127.0.0.01/", "CHAT_URL must use TLS"},
+        {"ws://127.0.0.1./", "CHAT_URL must use TLS"},
+        {"ws://127.0.0.1../", "CHAT_URL must use TLS"},
+        {"ws://2130706433/", "CHAT_URL must use TLS"},
+        {"ws://128.0.0.1/", "CHAT_URL must use TLS"},
+        {"ws://localhost./", "CHAT_URL must use TLS"},
+        {"ws://%6c%6fcalhost/", "CHAT_URL must use TLS"},
+        {"ws://127.0.0.%31/", "CHAT_URL must use TLS"},
+        {"ws://[::2]/", "CHAT_URL must use TLS"},
+        {"ws://[::ffff:127.0.0.1]/", "CHAT_URL must use TLS"},
+        {"ws://[::1%25lo]/", "CHAT_URL must use TLS"},
+        {"ws://::1/", "CHAT_URL"},
+    };
+    for (auto [url, refused] : kCases) {
+        SCOPED_TRACE(url);
+        const auto refusal = insecure_override("CHAT_URL", url);
+        ASSERT_EQ(refusal.has_value(), refused != nullptr);
+        if (refusal) {
+            EXPECT_TRUE(refusal->starts_with(refused)) << *refusal;
+        }
+    }
+}
+
+TEST(Endpoints, RestTakesOnlyHttpSchemes) {
+    constexpr std::pair<const char*, const char*> kCases[] = {
+        {"https://backend.example", nullptr},
+        {"HTTPS://backend.example", nullptr},
+        {"http://127.0.0.1:9000", nullptr},
+        {"http://10.0.0.5:8081", "REST_URL must use TLS"},
+        {"ws://127.0.0.1:8081", "REST_URL has the unsupported scheme \"ws\" (https, or http to the loopback): "},
+        {"wss://backend.example", "REST_URL has the unsupported scheme \"wss\" (https, or http to the loopback): "},
+        {"WSS://backend.example", "REST_URL has the unsupported scheme \"wss\""},
+        {"ftp://127.0.0.1/x", "REST_URL has the unsupported scheme \"ftp\" (https, or http to the loopback): "},
     };
     for (auto [url, refused] : kCases) {
         SCOPED_TRACE(url);
@@ -67,6 +89,8 @@ TEST(Endpoints, ClearTextOverridesOnlyToTheLoopback) {
             EXPECT_TRUE(refusal->starts_with(refused)) << *refusal;
         }
     }
+    // The session endpoint still takes a WebSocket URL.
+    EXPECT_FALSE(insecure_override("CHAT_URL", "wss://backend.example/chat").has_value());
 }
 
 TEST(Endpoints, LongValueIsCutInTheRefusal) {

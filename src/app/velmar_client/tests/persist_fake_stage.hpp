@@ -65,6 +65,7 @@ public:
     bool in_gesture() const override { return gesture; }
     void end_gesture() override { gesture = false; ++gestures_ended; }
     std::optional<dp::LiveView> live_view() const override {
+        ++views_built;
         if (!doc_.root) return std::nullopt;
         return std::move(*live_node(*doc_.root, doc_, view_, ""));
     }
@@ -88,6 +89,7 @@ public:
     bool gesture = false;
     bool no_revision = false;
     int gestures_ended = 0;
+    mutable int views_built = 0;  // the walks that described this panel
 
 private:
     static dp::TabDef& first_tab(dp::Node& node) {

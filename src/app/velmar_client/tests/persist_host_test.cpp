@@ -1127,8 +1127,10 @@ TEST_F(PersistHostTest, TheRingKeepsTheAskedOrderWhateverOrderTheLoadsLandIn) {
 }
 
 TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
+    // Four of the five are readable by the desk head: the pm's private dashboard is never put on
+    // the ring, where it could only stand as a "PermissionDenied" placeholder.
     constexpr std::pair<std::optional<std::size_t>, std::size_t> kCases[] = {
-        {std::nullopt, 5}, {0, 1}, {3, 3}, {9, 5},
+        {std::nullopt, 4}, {0, 1}, {3, 3}, {9, 4},
     };
     for (const auto& [count, opened] : kCases) {
         SCOPED_TRACE(testing::Message() << "count " << (count ? std::to_string(*count) : "none"));
@@ -1142,6 +1144,7 @@ TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
         host_ = PersistHost::open_replay(replay, count, std::move(arm), std::move(services));
         ASSERT_EQ(host_->workspace().open.size(), opened);
         EXPECT_EQ(host_->workspace().open[0].id, "d-1");
+        for (const dp::OpenRef& ref : host_->workspace().open) EXPECT_NE(ref.id, "d-4");
         EXPECT_EQ(host_->workspace_path(), replay / "replay-state" / "desk.head" / "workspace.json");
         EXPECT_EQ(lines_.front(), fmt::format("[persist] replay: {} dashboard(s) from {} open on the ring as desk.head; "
                                               "saves and records under {}",

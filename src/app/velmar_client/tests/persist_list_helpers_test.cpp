@@ -33,7 +33,12 @@ TEST(PersistListHelpers, VisitKeepsTheOwnersRowsAndReplayTheirIds) {
     EXPECT_EQ(theirs[0].id, "d-1");
     EXPECT_EQ(theirs[1].id, "d-3");
     EXPECT_TRUE(visit_filter(listing, "cy").empty());
-    EXPECT_EQ(replay_ids(listing), (std::vector<std::string>{"d-1", "d-2", "d-3", "d-4"}));
+    // A replay opens what its user may read: their own rows and the organisation's, never
+    // another user's private one (the store would answer PermissionDenied).
+    std::vector<dp::DashboardSummary> shared = listing;
+    shared[1].visibility = dp::Visibility::kOrganisation;
+    EXPECT_EQ(replay_ids(shared, "ana"), (std::vector<std::string>{"d-1", "d-2", "d-3"}));
+    EXPECT_EQ(replay_ids(shared, "bo"), (std::vector<std::string>{"d-2"}));
 }
 
 TEST(PersistListHelpers, HistoryRowsNameTheAuthorAndTheUtcMinute) {

@@ -420,6 +420,10 @@ void RootViewer::set_grid_layout() {
 
 std::size_t RootViewer::panel_count() const { return stage_.panels().size(); }
 
+std::uint64_t RootViewer::panel_id(std::size_t index) const { return stage_.panels().at(index).id; }
+
+std::string RootViewer::panel_caption(std::size_t index) const { return stage_.panels().at(index).caption; }
+
 std::vector<ViewerPanel> RootViewer::panels() const {
     std::vector<ViewerPanel> out;
     for (const dashboard_view::Panel& panel : stage_.panels())

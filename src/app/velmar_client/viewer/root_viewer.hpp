@@ -124,6 +124,9 @@ public:
     void refresh_view_menu() override { refresh_footer(); }
     bool name_labels() const;
     std::vector<ViewerPanel> panels() const override;
+    // One panel without a copy of the list: the App asks each panel in turn on every pump.
+    std::uint64_t panel_id(std::size_t index) const override;
+    std::string panel_caption(std::size_t index) const override;
     std::optional<std::size_t> selected_index() const override;
     std::vector<LeafPath> leaf_paths(std::size_t panel) const override;
     std::optional<PaneTabs> tabs_at(std::size_t panel, std::uint64_t leaf) const override;
@@ -207,7 +210,7 @@ public:
     // The pose transition's end while it runs; the clock itself while a panel still fades in or
     // out (the earlier of the two when both run).
     std::optional<double> settle_end(double clock_ms) const override;
-    std::size_t panel_count() const;
+    std::size_t panel_count() const override;
     // A number that moves whenever a panel is recorded anew.
     std::uint64_t revision() const { return revision_; }
 

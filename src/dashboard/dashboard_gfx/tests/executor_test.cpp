@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <thread>
 
@@ -188,10 +189,22 @@ TEST_F(Threaded, ATurningRingIsRedrawnByTheLoopAndLateFramesAreMarked) {
         return packets_of(events).lost >= 1;
     }));  // the frame after the held one is more than 2.5 periods late
     const std::size_t drawn = state->drawn.size();
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    // That the still sheet is not drawn again shows only against later frames: a ring turning on
+    // the second target is drawn once a period, so by its fourth frame the loop has had three
+    // periods in which it would have drawn the sheet again.
+    const auto drawn_since = [&](TargetId target) {
+        return std::count_if(state->drawn.begin() + static_cast<std::ptrdiff_t>(drawn), state->drawn.end(),
+                             [&](const auto& frame) { return frame.first == target; });
+    };
+    executor->publish(kSecond, turning(21));
+    ASSERT_TRUE(state->wait_for([&] { return drawn_since(kSecond) >= 4; }))
+        << "the second target's turning ring was not drawn four times";
+    executor->publish(kSecond, sheet(22));  // it stops too
+    ASSERT_TRUE(state->wait_for([&] { return state->drawn.back() == std::pair{kSecond, std::uint64_t{22}}; }))
+        << "the second target's still sheet was not drawn";
     {
         std::lock_guard guard(state->lock);
-        EXPECT_EQ(state->drawn.size(), drawn);  // a still sheet is not drawn again
+        EXPECT_EQ(drawn_since(kRoot), 0);  // a still sheet is not drawn again
     }
     executor->take_pending_events();
     executor->publish(kRoot, sheet(3));

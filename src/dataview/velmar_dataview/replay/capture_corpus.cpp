@@ -56,6 +56,9 @@ std::expected<std::shared_ptr<CaptureCorpus>, CaptureOpenError> CaptureCorpus::o
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
         if (error) return std::unexpected(CaptureOpenError{folder, error});
     }
+    // A write of the ignore file killed in an earlier run left its temporary in the root, where
+    // nothing else is written that would sweep it: the root is swept at every open.
+    sweep_replace_temporaries(root);
     const fs::path ignore = root / ".gitignore";
     if (!fs::exists(fs::symlink_status(ignore, error))) {
         if (auto written = replace_file_atomically(ignore, kCorpusGitignore); !written)

@@ -53,11 +53,13 @@ std::string shown_name(const fs::path& path) {
     return shown;
 }
 
-// The entries of a family folder; an absent folder has none.
-std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::path& folder) {
+// The entries of a family folder; an absent folder has none. A family folder that is a link
+// out of the replay folder is refused like a key file that is one: its documents are not ours.
+std::expected<std::vector<fs::path>, ReplayCorpusError> list_family(const fs::path& directory, const fs::path& folder) {
     std::vector<fs::path> entries;
     std::error_code error;
     if (!fs::is_directory(folder, error)) return entries;
+    if (!stays_inside(directory, folder)) return std::unexpected(corpus_error(folder, "leads out of the replay folder"));
     fs::directory_iterator listing(folder, error);
     if (error) return std::unexpected(corpus_error(folder, error.message()));
     for (const auto& entry : listing) entries.push_back(entry.path());
@@ -70,7 +72,7 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
     ReplayCorpus corpus;
     corpus.directory = directory;
 
-    auto data = list_family(directory / "data");
+    auto data = list_family(directory, directory / "data");
     if (!data) return std::unexpected(data.error());
     for (const fs::path& key_file : *data) {
         const std::string name = key_file.filename().string();
@@ -97,7 +99,7 @@ std::expected<ReplayCorpus, ReplayCorpusError> load_replay_corpus(const fs::path
         corpus.data.insert_or_assign(std::move(*key), std::pair{std::move(*spec), document});
     }
 
-    auto discovery = list_family(directory / "discovery");
+    auto discovery = list_family(directory, directory / "discovery");
     if (!discovery) return std::unexpected(discovery.error());
     for (const fs::path& key_file : *discovery) {
         const std::string name = key_file.filename().string();

@@ -1,5 +1,6 @@
 #include "dataview/velmar_dataview/replay/capture_corpus.hpp"
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -60,6 +61,23 @@ TEST(CaptureCorpus, KeepsAnExistingGitignoreAndRefusesSamplesOnceClosed) {
     testing::internal::CaptureStderr();
     EXPECT_FALSE((*corpus)->capture_data("k", "d").queued);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "[capture] the writer is gone; text sample was not queued\n");
+}
+
+// The ignore file is written once, so no later write into the root would sweep what a write of
+// it killed in an earlier run left there: opening the corpus sweeps the root itself.
+TEST(CaptureCorpus, OpeningSweepsATemporaryAKilledWriteLeftInTheRoot) {
+    test_support::TempDir dir;
+    { std::ofstream(dir.path() / ".gitignore") << "mine"; }
+    const fs::path left = dir.path() / ".gitignore.tmp-Ab3xQz";
+    ASSERT_TRUE(is_replace_temporary(left.filename().string()));
+    { std::ofstream(left) << "half"; }
+    fs::last_write_time(left, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    testing::internal::CaptureStderr();
+    auto corpus = CaptureCorpus::open(dir.path());
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(corpus);
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_EQ(corpus_file_text(dir.path() / ".gitignore"), "mine");
 }
 
 TEST(CaptureCorpus, PassiveBudgetSkipsWhatWouldNotFit) {

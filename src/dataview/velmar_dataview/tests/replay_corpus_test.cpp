@@ -120,6 +120,38 @@ TEST_F(ReplayCorpusTest, ADocumentThatCannotServeIsSkippedWithItsLine) {
     EXPECT_EQ(lines, expected);
 }
 
+TEST_F(ReplayCorpusTest, AFamilyFolderThatLinksOutOfTheReplayFolderFailsTheLoad) {
+    fs::remove_all(data_);
+    fs::create_directories(root_ / "kept" / "data");
+    write(root_ / "kept" / "data" / "kept.spec.json", kSpec);
+    write(root_ / "kept" / "data" / "kept.json", R"({"rows":[]})");
+    struct Case {
+        const char* family;
+        fs::path target;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"data", outside_, true},
+        {"discovery", outside_, true},
+        {"data", "../elsewhere", true},          // relative, still out
+        {"data", root_ / "kept" / "data", false},  // a link that stays inside serves
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.family << " -> " << test.target);
+        const fs::path link = root_ / test.family;
+        fs::create_directory_symlink(test.target, link);
+        const Loaded loaded = load(root_);
+        if (test.refused) {
+            ASSERT_FALSE(loaded.corpus.has_value());
+            EXPECT_EQ(loaded.corpus.error().text, link.string() + ": leads out of the replay folder");
+        } else {
+            ASSERT_TRUE(loaded.corpus.has_value()) << loaded.corpus.error().text;
+            EXPECT_EQ(loaded.corpus->data.size(), 1u);
+        }
+        fs::remove(link);
+    }
+}
+
 TEST_F(ReplayCorpusTest, ADocumentReadWhenNeededFollowsTheSameRules) {
     write(data_ / "good.json", R"({"rows":[]})");
     ASSERT_EQ(::mkfifo((data_ / "fifo.json").c_str(), 0600), 0);
