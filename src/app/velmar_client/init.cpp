@@ -70,6 +70,9 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
         return std::unexpected(
             Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
     auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
+    // The replay acts as the captured principal among the captured people: the demo people's
+    // pictures would stand in for them (the rail's own portrait among them), so none is shown.
+    app.users = std::make_unique<DemoUsers>();
     if (!offline.replay_http) return slot;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
