@@ -22,6 +22,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "net/session/text.hpp"
+#include "net/session/trust_store.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -167,6 +168,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         input.ctl_pool = app.ctl_pool;
         if (app.waker) input.wake = [waker = app.waker](std::uint32_t code) { waker.post(code); };
         input.extra_ca_file = hooks.extra_ca_file;
+        const std::optional<std::string> ca_setting = lookup("VELMAR_CA_FILE");
+        if (const auto ca_file = setting_view(ca_setting); ca_file && input.extra_ca_file.empty()) {
+            // A named authority that cannot be read would fail every connection later and less clearly.
+            if (auto usable = session::check_ca_file(*ca_file); !usable)
+                return std::unexpected(Refusal{
+                    fmt::format("[app] VELMAR_CA_FILE={}: {} -- refusing to start", *ca_file, usable.error())});
+            input.extra_ca_file = std::filesystem::path(*ca_file);
+        }
         input.registration_wait = hooks.registration_wait;
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());
