@@ -315,10 +315,6 @@ const SaveFault kSaveFaults[] = {
      "[persist] save failed (PermissionDenied) for Some(\"Risk\")", 1, kNextLands},
     {"Forbidden", RestFault::refused(403, R"({"message":"read only"})"),
      "[persist] save failed (PermissionDenied) for Some(\"Risk\")", 1, kNextLands},
-    // The backend wrote the version and its answer was cut off: the client cannot know it landed
-    // and says it failed; started again, it opens that version, which already holds the edit.
-    {"ReplyCutOffAfterTheBackendWroteIt", RestFault::cut_body(), "[velmar-dashboard] save: transport failure -- ", 2,
-     "[persist] 'Risk' is clean -- nothing to save"},
 };
 
 void PrintTo(const SaveFault& fault, std::ostream* out) { *out << fault.name; }
@@ -348,6 +344,20 @@ TEST_P(SaveFaults, TheSaveIsReportedFailedAndTheNextSaveLands) {
 
 INSTANTIATE_TEST_SUITE_P(LiveFaults, SaveFaults, testing::ValuesIn(kSaveFaults),
                          [](const testing::TestParamInfo<SaveFault>& info) { return std::string(info.param.name); });
+
+// The backend wrote the version and its answer was cut off: the client asks the asset for its
+// versions, finds its own next one there and reports the save as that version, not as failed.
+TEST_F(LiveRestFaults, ASaveWhoseReplyWasLostIsAskedAfterAndReportedAsSaved) {
+    rest.arm("POST", kSaveRisk, RestFault::cut_body());
+    const std::string said = play_save(1);
+    EXPECT_NE(said.find("[velmar-dashboard] save: transport failure -- "), std::string::npos) << said;
+    EXPECT_NE(said.find("[velmar-dashboard] save 101: the reply was lost; the asset holds v2 by this user -- saved"),
+              std::string::npos) << said;
+    EXPECT_NE(said.find(kNextLands), std::string::npos) << said;
+    EXPECT_EQ(said.find("[persist] save failed ("), std::string::npos) << said;
+    EXPECT_EQ(saves_of_risk(), 1u);
+    EXPECT_EQ(versions_of_risk(), 2u);
+}
 
 // The socket goes down (a backend restart refusing upgrades) as the dashboard opens, and the user
 // saves while it is down: saves go over REST, so the save lands once, and the client signs in again.

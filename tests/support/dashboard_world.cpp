@@ -71,9 +71,12 @@ std::string requested_view(const HttpSeen& seen) {
     return name && name->is_string() ? std::string(*name->as_string()) : std::string();
 }
 
-DashboardWorld::DashboardWorld() : socket(WsBackend::start()) {
+DashboardWorld::DashboardWorld() : DashboardWorld(Tls{}) {}
+
+DashboardWorld::DashboardWorld(Tls tls)
+    : socket(WsBackend::start(tls.socket ? tls.certificate : nullptr)) {
     socket->set_on_text(world_script);
-    rest = HttpBackend::start([this](const HttpSeen& seen) { return serve(seen); });
+    rest = HttpBackend::start([this](const HttpSeen& seen) { return serve(seen); }, tls.rest ? tls.certificate : nullptr);
 }
 
 DashboardWorld::~DashboardWorld() {

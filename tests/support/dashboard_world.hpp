@@ -37,6 +37,13 @@ std::string requested_view(const HttpSeen& seen);
 class DashboardWorld {
 public:
     DashboardWorld();
+    // TLS on the socket, on REST or on both with `certificate` (which must outlive the world).
+    struct Tls {
+        const TestCertificate* certificate = nullptr;
+        bool socket = true;
+        bool rest = true;
+    };
+    explicit DashboardWorld(Tls tls);
     ~DashboardWorld();
 
     DashboardBackend assets;

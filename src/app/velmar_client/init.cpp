@@ -22,6 +22,7 @@
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "net/session/text.hpp"
+#include "net/session/trust_store.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -70,6 +71,9 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
         return std::unexpected(
             Refusal{fmt::format("[app] DASH_REPLAY: {} -- refusing to start the MOCK in its place", load.error().text)});
     auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
+    // The replay acts as the captured principal among the captured people: the demo people's
+    // pictures would stand in for them (the rail's own portrait among them), so none is shown.
+    app.users = std::make_unique<DemoUsers>();
     if (!offline.replay_http) return slot;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
@@ -164,6 +168,14 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         input.ctl_pool = app.ctl_pool;
         if (app.waker) input.wake = [waker = app.waker](std::uint32_t code) { waker.post(code); };
         input.extra_ca_file = hooks.extra_ca_file;
+        const std::optional<std::string> ca_setting = lookup("VELMAR_CA_FILE");
+        if (const auto ca_file = setting_view(ca_setting); ca_file && input.extra_ca_file.empty()) {
+            // A named authority that cannot be read would fail every connection later and less clearly.
+            if (auto usable = session::check_ca_file(*ca_file); !usable)
+                return std::unexpected(Refusal{
+                    fmt::format("[app] VELMAR_CA_FILE={}: {} -- refusing to start", *ca_file, usable.error())});
+            input.extra_ca_file = std::filesystem::path(*ca_file);
+        }
         input.registration_wait = hooks.registration_wait;
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());

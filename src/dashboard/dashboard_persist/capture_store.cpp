@@ -23,6 +23,15 @@ bool CaptureStore::add_user(const std::string& user_id, const std::string& displ
     return true;
 }
 
+// Another user's private dashboard that loaded was readable only through a grant to the
+// principal; the store's visibility has no word for that, so the capture keeps it aside.
+void CaptureStore::note_access(const DashboardSummary& summary) {
+    const bool granted = principal_ && summary.owner != principal_->first && summary.visibility == Visibility::kPrivate;
+    const auto at = std::find(shared_.begin(), shared_.end(), summary.id);
+    if (granted && at == shared_.end()) shared_.push_back(summary.id);
+    if (!granted && at != shared_.end()) shared_.erase(at);
+}
+
 bool CaptureStore::record(std::span<const StoreReply> replies) {
     bool changed = false;
     for (const StoreReply& reply : replies) {
@@ -38,6 +47,7 @@ bool CaptureStore::record(std::span<const StoreReply> replies) {
         if (!loaded || !loaded->result || loaded->result->version != loaded->result->summary.latest) continue;
         const DashboardSummary& summary = loaded->result->summary;
         add_user(summary.owner, summary.owner_name);
+        note_access(summary);
         StoredDoc doc;
         doc.id = summary.id;
         doc.owner = summary.owner;
@@ -73,8 +83,13 @@ std::expected<void, FileReplaceError> write_capture_store(const std::filesystem:
     if (error) return std::unexpected(FileReplaceError{folder, error});
     if (auto saved = snapshot.store->save(folder / "mock-store.json"); !saved) return saved;
     if (!snapshot.principal) return {};
-    const std::string principal =
-        json::write(json::Object{{"id", snapshot.principal->first}, {"display", snapshot.principal->second}});
+    json::Object principal_record{{"id", snapshot.principal->first}, {"display", snapshot.principal->second}};
+    if (!snapshot.shared.empty()) {
+        json::Array shared;
+        for (const DashboardDocId& id : snapshot.shared) shared.push_back(json::Value(id));
+        principal_record.insert("shared", json::Value(std::move(shared)));
+    }
+    const std::string principal = json::write(json::Value(std::move(principal_record)));
     return replace_file_atomically(folder / "principal.json", principal);
 }
 

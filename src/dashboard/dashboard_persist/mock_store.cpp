@@ -34,7 +34,7 @@ std::string DashboardError::describe() const {
 MockStore::MockStore(std::string principal) : principal_(std::move(principal)) {}
 
 bool MockStore::may_read(const StoredDoc& doc) const {
-    return owns(doc) || doc.visibility == Visibility::kOrganisation;
+    return owns(doc) || doc.visibility == Visibility::kOrganisation || granted_.contains(doc.id);
 }
 
 StoreResult<StoredDoc*> MockStore::owned(std::string_view id) {

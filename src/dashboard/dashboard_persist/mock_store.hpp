@@ -4,6 +4,8 @@
 // store at once; its replies wait for the next `pump`, in the order they were made. Frame thread.
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +34,9 @@ public:
     void set_user(std::string user_id) { principal_ = std::move(user_id); }
     std::vector<std::pair<std::string, std::string>> users() const { return store_.users; }
     const std::string& principal() const { return principal_; }
+    // Lets the principal list, open and read the history of another user's private dashboard, as
+    // a grant made to them alone does (a replay's captured access); changing it stays the owner's.
+    void grant_read(DashboardDocId id) { granted_.insert(std::move(id)); }
 
     // Sets the clock and moves due replies to the ready list.
     void pump(std::uint64_t now_ms);
@@ -54,6 +59,7 @@ private:
 
     Store store_;
     std::string principal_;
+    std::set<DashboardDocId, std::less<>> granted_;
     std::deque<std::pair<std::uint32_t, StoreReply>> outbox_;
     std::vector<StoreReply> ready_;
     std::uint64_t now_ = 0;

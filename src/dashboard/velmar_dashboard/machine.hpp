@@ -93,7 +93,9 @@ public:
     struct SaveRefetch { std::int64_t asset = 0; };
     // A save the server took whose reply did not say the new version: the asset tells it, if it
     // holds one after the base.
-    struct SaveVersionProbe { JobId job = 0; std::int64_t asset = 0; std::uint32_t base = 0; };
+    // `lost`: the save's reply never came (the connection failed after the request left), so the
+    // backend may or may not have written the version; the asset's version list says which.
+    struct SaveVersionProbe { JobId job = 0; std::int64_t asset = 0; std::uint32_t base = 0; bool lost = false; };
     struct ConflictProbe { JobId job = 0; std::int64_t asset = 0; };
     struct Metadata { std::optional<std::string> name; JobId job = 0; std::int64_t asset = 0; };
     struct MetadataRefetch { std::int64_t asset = 0; };

@@ -416,6 +416,11 @@ void DashboardMachine::on_save_commit(const SaveCommit& route, const session::Re
     if (const auto status = reply.status();
         status && *status == 409 && std::holds_alternative<session::RestTextReply>(reply.value))
         return submit(ConflictProbe{route.job, route.asset}, {.path = protocol::asset_path(route.asset)});
+    if (const auto* failed = reply.failed()) {
+        log::warn(kMachineOpsLog, "[velmar-dashboard] save: transport failure -- {}; asking the asset whether v{} was followed",
+                  failed->text, route.base);
+        return submit(SaveVersionProbe{route.job, route.asset, route.base, true}, {.path = protocol::asset_path(route.asset)});
+    }
     push(SavedReply{route.job, std::unexpected(rest_error(reply, "save"))});
 }
 
@@ -424,8 +429,13 @@ void DashboardMachine::on_save_probe(const SaveVersionProbe& route, const sessio
     if (ok) adopt("velmar:Asset", ok->body, route.asset);
     const protocol::DashboardAsset* stored = ok ? row(route.asset) : nullptr;
     if (!stored || stored->versions.empty()) {
-        log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the new version number could not be read back -- Unavailable",
-                  route.asset);
+        if (route.lost)
+            log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: not confirmed -- the reply was lost and the asset could "
+                                      "not be read back (Unavailable)",
+                      route.asset);
+        else
+            log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the new version number could not be read back -- Unavailable",
+                      route.asset);
         push(SavedReply{route.job, error_of(Kind::kUnavailable)});
         return changed(route.asset);
     }
@@ -438,6 +448,16 @@ void DashboardMachine::on_save_probe(const SaveVersionProbe& route, const sessio
         push(SavedReply{route.job, error_of(Kind::kUnavailable)});
         return changed(route.asset);
     }
+    if (route.lost && (!me_ || latest.created_by != me_->id)) {
+        // Someone else's version follows the base: ours, had it landed, would have been refused.
+        log::warn(kMachineOpsLog, "[velmar-dashboard] save {}: the reply was lost and v{} is another user's -- a conflict",
+                  route.asset, latest.version);
+        push(SavedReply{route.job, std::unexpected(DashboardError::conflict(latest.version))});
+        return changed(route.asset);
+    }
+    if (route.lost)
+        log::info(kMachineOpsLog, "[velmar-dashboard] save {}: the reply was lost; the asset holds v{} by this user -- saved",
+                  route.asset, latest.version);
     push(SavedReply{route.job, VersionInfo{me_ ? me_->email : std::string(), non_negative(latest.created_at), latest.version}});
     changed(route.asset);
 }

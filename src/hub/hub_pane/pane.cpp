@@ -226,6 +226,17 @@ void HubPane::set_notice(std::optional<std::string> text) {
     }
 }
 
+std::vector<hub::HubPaneOutput> HubPane::take_read_marks() {
+    std::vector<hub::HubPaneOutput> marks;
+    std::erase_if(outputs_, [&](hub::HubPaneOutput& output) {
+        const auto* change = std::get_if<hub::HubPaneOutput::Change>(&output.value);
+        if (!change || !std::holds_alternative<hub::change::MarkRead>(change->change)) return false;
+        marks.push_back(std::move(output));
+        return true;
+    });
+    return marks;
+}
+
 std::vector<hub::HubPaneOutput> HubPane::take_outputs() {
     take_rail_actions();
     return std::exchange(outputs_, {});

@@ -108,6 +108,8 @@ public:
     void set_notice(std::optional<std::string> text);
     // Outputs wait for the host to take them.
     std::size_t pending_outputs() const noexcept { return outputs_.size(); }
+    // Takes the read marks among the outputs waiting, leaving the rest in their order.
+    std::vector<hub::HubPaneOutput> take_read_marks();
     // Advances the splits, the notice fade and the status dots; true while anything moves.
     bool tick(float dt);
     void layout(const Rect& rect, ui_paint::FontSystem& fonts);

@@ -147,6 +147,21 @@ void HubCore::rebuild() {
     if (shell.live) rebuild_live(selection);
     else rebuild_mock(selection);
     dirty_ = true;
+    // The update marks the shown channel read up to its newest entry (an echo of the user's own
+    // message among them): applied now, or the rail would count it unread until the person's next
+    // action. The pane's other outputs stay for their hosts.
+    if (acting_) return;
+    std::vector<Output> marks = pane_.take_read_marks();
+    if (marks.empty()) return;
+    const bool moved = shell.live ? shell.fed->session.apply_pane_outputs(std::move(marks),
+                                                                          static_cast<std::int64_t>(now_epoch_millis()))
+                                  : run_offline(std::move(marks));
+    if (!moved) return;
+    if (shell.live) ++shell.revision;  // the other hostings show the same read state
+    seen_revision_ = shell.revision;
+    if (shell.live) rebuild_live(selection);
+    else rebuild_mock(selection);
+    pane_.take_read_marks();  // the same marks again: the marker has just moved there
 }
 
 void HubCore::rebuild_mock(std::optional<std::uint64_t> selection) {
@@ -256,6 +271,16 @@ bool HubCore::tick(float dt) {
 }
 
 void HubCore::run_actions(std::vector<Output> queued) {
+    // A rebuild inside a pass leaves its read marks to the next pass.
+    const bool outer = !acting_;
+    acting_ = true;
+    struct Done {
+        bool& flag;
+        bool outer;
+        ~Done() {
+            if (outer) flag = false;
+        }
+    } done{acting_, outer};
     for (int pass = 0; pass < 6; ++pass) {
         std::vector<Output> actions = std::exchange(queued, {});
         for (Output& output : pane_.take_outputs()) actions.push_back(std::move(output));

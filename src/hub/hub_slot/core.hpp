@@ -93,6 +93,7 @@ private:
     std::string shown_line_;  // the last "[hub] shown" debug line of this hosting
     std::string transcript_line_;  // the last "[hub] transcript" debug line of this hosting
     bool dirty_ = true;
+    bool acting_ = false;  // run_actions is on the stack
 };
 
 // "None", or "Some(\"text\")" with the text's quotes, backslashes and control characters escaped.

@@ -113,8 +113,8 @@ void HubLive::follow_visible_channels(std::int64_t now) {
 
 void HubLive::release_held(std::int64_t now) {
     for (protocol::OutboundFrame& frame : std::exchange(held_frames_, {})) machine_->push_outbox(std::move(frame));
-    for (auto& [channel, command] : std::exchange(held_sends_, {}))
-        pending_sends_[machine_->submit(std::move(command), now)] = channel;
+    for (auto& [send, command] : std::exchange(held_sends_, {}))
+        pending_sends_[machine_->submit(std::move(command), now)] = std::move(send);
 }
 
 EventStepResult HubLive::apply_session_events(std::int64_t now, std::vector<MachineInput> extra) {

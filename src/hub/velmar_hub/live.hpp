@@ -192,11 +192,20 @@ private:
     std::optional<AccessRequest> access_request_;
     std::map<std::uint64_t, PendingCreate> pending_creates_;
     std::map<std::uint64_t, std::string> pending_deletes_;
-    // Messages in flight, by job, with their channel: one that fails is the user's notice.
-    std::map<std::uint64_t, std::uint64_t> pending_sends_;
+    // Messages in flight, by job, with their channel and text: one that fails is the user's
+    // notice; one whose reply was lost is looked for in the channel before the user is told.
+    struct PendingSend {
+        std::uint64_t channel = 0;
+        std::string text;
+    };
+    std::map<std::uint64_t, PendingSend> pending_sends_;
+    // What the session shows of a command whose reply was lost: the user's message in the
+    // channel, a channel of that name in the list.
+    bool holds_my_message(std::uint64_t channel, std::string_view text) const;
+    bool lists_channel(std::string_view name) const;
     // Messages (with their channel) and answers that could not go out, kept for the next sign-in
     // instead of lost.
-    std::vector<std::pair<std::uint64_t, protocol::ServiceCommand>> held_sends_;
+    std::vector<std::pair<PendingSend, protocol::ServiceCommand>> held_sends_;
     std::vector<protocol::OutboundFrame> held_frames_;
     std::uint64_t channel_command_counter_ = 0;
     std::optional<std::int64_t> own_deadline_;

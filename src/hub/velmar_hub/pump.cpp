@@ -6,6 +6,7 @@
 
 #include "base/log.hpp"
 #include "base/unicode.hpp"
+#include "hub/hub/live_message.hpp"
 #include "hub/velmar_hub/live.hpp"
 #include "net/pipeline/user_choices.hpp"
 #include "net/protocol/commands/socket_commands.hpp"
@@ -19,7 +20,9 @@ constexpr std::string_view kSendType = "SendEventRequestDTO";
 
 std::string create_failure(const std::string& name, const protocol::ReplyOutcome& outcome) {
     if (std::holds_alternative<protocol::TimedOut>(outcome))
-        return fmt::format("Could not create channel '{}': no reply from the server", name);
+        return fmt::format("Creating channel '{}' is not confirmed: no reply from the server, and the channel list "
+                           "does not show it yet",
+                           name);
     if (std::holds_alternative<protocol::Unavailable>(outcome))
         return fmt::format("Could not create channel '{}': not connected", name);
     return fmt::format("Could not create channel '{}': the reply could not be read", name);
@@ -27,7 +30,9 @@ std::string create_failure(const std::string& name, const protocol::ReplyOutcome
 
 std::string delete_failure(const std::string& name, const protocol::ReplyOutcome& outcome) {
     if (std::holds_alternative<protocol::TimedOut>(outcome))
-        return fmt::format("Could not delete channel '{}': no reply from the server", name);
+        return fmt::format("Deleting channel '{}' is not confirmed: no reply from the server, and the channel list "
+                           "still shows it",
+                           name);
     if (std::holds_alternative<protocol::Unavailable>(outcome))
         return fmt::format("Could not delete channel '{}': not connected", name);
     return fmt::format("Could not delete channel '{}': the reply could not be read", name);
@@ -37,7 +42,9 @@ std::string delete_failure(const std::string& name, const protocol::ReplyOutcome
 // in the log alone.
 std::optional<std::string> send_failure(const std::string& channel, const protocol::ReplyOutcome& outcome) {
     if (std::holds_alternative<protocol::TimedOut>(outcome))
-        return fmt::format("Your message to '{}' may not have been sent: no reply from the server", channel);
+        return fmt::format("Your message to '{}' is not confirmed: no reply from the server, and the channel does not "
+                           "show it yet",
+                           channel);
     if (std::holds_alternative<protocol::Unavailable>(outcome))
         return fmt::format("Your message to '{}' was not sent: not connected", channel);
     const auto reply = protocol::parse_send_reply(outcome);
@@ -48,6 +55,23 @@ std::optional<std::string> send_failure(const std::string& channel, const protoc
 }
 
 }  // namespace
+
+bool HubLive::holds_my_message(std::uint64_t channel, std::string_view text) const {
+    if (!session_) return false;
+    for (const auto& [id, entry] : session_->transcript()) {
+        if (entry.channel != channel) continue;
+        const hub::TranscriptEntry shown = hub::live_message_entry(entry);
+        if (shown.text != text) continue;
+        const hub::HubItem* item = shown.payload_as<hub::HubItem>();
+        if (item && item->author && *item->author == session_->me().principal) return true;
+    }
+    return false;
+}
+
+bool HubLive::lists_channel(std::string_view name) const {
+    if (!session_) return false;
+    return std::ranges::any_of(session_->channels(), [&](const hub::HubChannel& channel) { return channel.name == name; });
+}
 
 void HubLive::flush_outbox() {
     for (protocol::OutboundFrame& frame : machine_->take_outbox()) {
@@ -76,7 +100,8 @@ bool HubLive::pump() {
     std::vector<event_store::CommandOutcome> outcomes = machine_->take_outcomes();
     for (const event_store::CommandOutcome& outcome : outcomes) {
         if (const auto send = pending_sends_.find(outcome.job); send != pending_sends_.end()) {
-            const std::uint64_t channel = send->second;
+            const PendingSend sent = std::move(send->second);
+            const std::uint64_t channel = sent.channel;
             pending_sends_.erase(send);
             std::string name = fmt::format("channel {}", channel);
             if (const auto key = session_ ? session_->channel_name(channel) : std::nullopt) {
@@ -84,13 +109,21 @@ bool HubLive::pump() {
                 for (const auto& [channel_key, display] : session_->channel_labels())
                     if (channel_key == *key) name = display;
             }
-            if (auto failure = send_failure(name, outcome.reply)) notices_.push_back(std::move(*failure));
+            if (std::holds_alternative<protocol::TimedOut>(outcome.reply) && holds_my_message(channel, sent.text)) {
+                log::info(kPumpLog, "[velmar-hub] the reply to a message to '{}' was lost; the channel holds it -- sent", name);
+            } else if (auto failure = send_failure(name, outcome.reply)) {
+                notices_.push_back(std::move(*failure));
+            }
         }
         if (const auto create = pending_creates_.find(outcome.job); create != pending_creates_.end()) {
             PendingCreate pending = std::move(create->second);
             pending_creates_.erase(create);
             const auto reply = protocol::parse_new_channel_reply(outcome.reply);
-            if (!reply) {
+            if (!reply && std::holds_alternative<protocol::TimedOut>(outcome.reply) && lists_channel(pending.name)) {
+                log::info(kPumpLog, "[velmar-hub] the reply to creating '{}' was lost; the channel list holds it -- created",
+                          pending.name);
+                grants_stale_ = true;
+            } else if (!reply) {
                 notices_.push_back(create_failure(pending.name, outcome.reply));
             } else if (reply->accepted) {
                 log::info(kPumpLog, "[velmar-hub] channel '{}' created", pending.name);
@@ -107,7 +140,12 @@ bool HubLive::pump() {
             const std::string name = std::move(remove->second);
             pending_deletes_.erase(remove);
             const auto reply = protocol::parse_remove_channel_reply(outcome.reply);
-            if (!reply) {
+            if (!reply && std::holds_alternative<protocol::TimedOut>(outcome.reply) && !lists_channel(name)) {
+                log::info(kPumpLog, "[velmar-hub] the reply to deleting '{}' was lost; the channel list no longer holds it "
+                                    "-- deleted",
+                          name);
+                grants_stale_ = true;
+            } else if (!reply) {
                 notices_.push_back(delete_failure(name, outcome.reply));
             } else if (reply->accepted) {
                 log::info(kPumpLog, "[velmar-hub] channel '{}' deleted", name);
@@ -164,9 +202,9 @@ bool HubLive::apply_pane_outputs(std::vector<hub::HubPaneOutput> outputs, std::i
                     } else if (!machine_->ready()) {
                         log::warn(kPumpLog, "[velmar-hub] send to channel {} while not connected; kept until ready",
                                   record.channel);
-                        held_sends_.emplace_back(record.channel, std::move(*command));
+                        held_sends_.emplace_back(PendingSend{record.channel, record.text}, std::move(*command));
                     } else {
-                        pending_sends_[machine_->submit(std::move(*command), now)] = record.channel;
+                        pending_sends_[machine_->submit(std::move(*command), now)] = PendingSend{record.channel, record.text};
                     }
                 } else if constexpr (std::is_same_v<R, hub::HubPaneOutput::Inspect>) {
                     auto inspected = session_ ? session_->inspect(record.entry) : std::nullopt;

@@ -39,8 +39,8 @@ struct AuthConfig {
     BrowserOpener browser_opener;
     // Times the wait for a sign-in answer; tests fix it.
     const Clock* clock = &system_clock_source();
-    // Extra trust anchors (PEM) besides the system's store; empty in the product. Tests point it
-    // at the certificate of their loopback backend.
+    // A private authority's certificates (PEM) trusted besides the platform's store
+    // (VELMAR_CA_FILE); empty without one. The REST pools read the same (trust_store.hpp).
     std::filesystem::path extra_ca_file;
 
     // Reads HEART_BEAT_SECONDS and RECONNECT_DELAY_MS and makes sure the identity file exists;

@@ -19,6 +19,7 @@
 #include "base/thread_yard.hpp"
 #include "net/protocol/rest/paths.hpp"
 #include "net/session/gate.hpp"
+#include "net/session/trust_store.hpp"
 #include "net/session/text.hpp"
 #include "net/session/url.hpp"
 
@@ -243,7 +244,8 @@ private:
         curl_easy_setopt(curl_, CURLOPT_ACCEPT_ENCODING, "gzip");
         curl_easy_setopt(curl_, CURLOPT_MAXCONNECTS, static_cast<long>(std::max<std::size_t>(config.workers, 1)));
         curl_easy_setopt(curl_, CURLOPT_PROTOCOLS_STR, "http,https");
-        if (!config.extra_ca_file.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, config.extra_ca_file.c_str());
+        trust_ = platform_trust(config.extra_ca_file);
+        apply_trust(curl_, trust_);
         char error_text[CURL_ERROR_SIZE] = {};
         curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, error_text);
 
@@ -331,6 +333,7 @@ private:
 
     std::shared_ptr<RestPool::State> state_;
     CURL* curl_;
+    TrustStore trust_;  // of the request in hand: libcurl's context callback reads it
     AbandonFlag abandoned_;  // of the request in hand
 };
 

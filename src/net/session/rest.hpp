@@ -55,7 +55,8 @@ struct RestConfig {
     std::chrono::milliseconds timeout = kDefaultRestTimeout;
     TokenSource token;
     std::size_t workers = 3;  // 0 starts one
-    // Extra trust anchors (PEM) for a test backend; empty in the product (the system's store).
+    // A private authority's certificates (PEM) trusted besides the platform's store
+    // (VELMAR_CA_FILE); empty without one. The socket reads the same (trust_store.hpp).
     std::filesystem::path extra_ca_file;
 
     // Resolves the identity file of the environment (creating it when missing); the token

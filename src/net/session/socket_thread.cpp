@@ -26,6 +26,7 @@
 #include "base/thread_name.hpp"
 #include "net/session/session_state.hpp"
 #include "net/session/text.hpp"
+#include "net/session/trust_store.hpp"
 #include "net/session/url.hpp"
 
 namespace velmar::session {
@@ -69,11 +70,7 @@ struct Redirected {
 class SocketThread {
 public:
     explicit SocketThread(std::shared_ptr<SessionState> state) : state_(std::move(state)) {
-        tls_.set_default_verify_paths();
-        if (!state_->config.extra_ca_file.empty()) {
-            beast::error_code ignored;
-            tls_.load_verify_file(state_->config.extra_ca_file.string(), ignored);
-        }
+        apply_trust(tls_.native_handle(), platform_trust(state_->config.extra_ca_file));
         tls_.set_verify_mode(ssl::verify_peer);
     }
     SocketThread(const SocketThread&) = delete;

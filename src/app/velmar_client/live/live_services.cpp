@@ -5,6 +5,7 @@
 #include "app/velmar_client/init/settings.hpp"
 #include "base/log.hpp"
 #include "net/session/text.hpp"
+#include "net/session/trust_store.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -46,6 +47,8 @@ std::expected<std::unique_ptr<LiveServices>, Refusal> go_live(const LiveSwapInpu
     }
     auth->extra_ca_file = input.extra_ca_file;
     rest->extra_ca_file = input.extra_ca_file;
+    say(fmt::format("[app] TLS trust, the socket's and REST's alike: {}",
+                    session::platform_trust(input.extra_ca_file).describe()));
 
     auto live = std::make_unique<LiveServices>();
     live->session.emplace(session::AuthSession::spawn(std::move(*auth), input.registration_wait));

@@ -18,22 +18,33 @@ namespace {
 
 constexpr std::string_view kReplayUser = "replay";
 
-std::optional<std::string> read_principal(const std::filesystem::path& file) {
+struct CapturedPrincipal {
+    std::string id;
+    std::vector<std::string> shared;  // dashboards the principal read through a grant of their own
+};
+
+std::optional<CapturedPrincipal> read_principal(const std::filesystem::path& file) {
     auto text = dashboard_persist::read_whole_file(file, file.parent_path());
     if (!text || !*text) return std::nullopt;
     auto parsed = json::Document::parse(**text);
     if (!parsed || !parsed->root().is_object()) return std::nullopt;
     const json::DocNode* id = parsed->root().find("id");
     if (!id || !id->is_string()) return std::nullopt;
-    return std::string(*id->as_string());
+    CapturedPrincipal principal{std::string(*id->as_string()), {}};
+    if (const json::DocNode* shared = parsed->root().find("shared"); shared && shared->is_array())
+        for (const json::DocNode& entry : shared->elements())
+            if (entry.is_string()) principal.shared.emplace_back(*entry.as_string());
+    return principal;
 }
 
 }  // namespace
 
 std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::path& directory,
                                                         std::optional<std::size_t> target, const SayFn& say) {
-    const std::optional<std::string> principal = read_principal(directory / "principal.json");
-    dashboard_persist::MockStore store(principal.value_or(std::string(kReplayUser)));
+    const std::optional<CapturedPrincipal> principal = read_principal(directory / "principal.json");
+    dashboard_persist::MockStore store(principal ? principal->id : std::string(kReplayUser));
+    if (principal)
+        for (const std::string& id : principal->shared) store.grant_read(id);
     store.store().users = {{store.principal(), store.principal()}};
 
     const std::filesystem::path store_file = directory / "mock-store.json";

@@ -92,5 +92,29 @@ TEST(CaptureStore, WritesAReplayableFolder) {
     EXPECT_EQ(back.users, capture.store().users);
 }
 
+// Another user's private dashboard that loaded was read through a grant to the principal: the
+// folder names it beside the principal, and forgets it once it is shared with everyone.
+TEST(CaptureStore, KeepsWhatThePrincipalReadThroughAGrantOfTheirOwn) {
+    test_support::TempDir dir;
+    CaptureStore capture;
+    capture.set_principal("ana@x", "Ana");
+    DashboardSummary everyone = captured_summary("45", "bo@x", "Bo", 1);
+    everyone.visibility = Visibility::kOrganisation;
+    DashboardSummary granted = captured_summary("46", "bo@x", "Bo", 1);
+    const std::vector<StoreReply> loads = {captured_load(captured_summary("44", "ana@x", "Ana", 1), 1),
+                                           captured_load(everyone, 1), captured_load(granted, 1)};
+    ASSERT_TRUE(capture.record(loads));
+    EXPECT_EQ(capture.shared(), std::vector<DashboardDocId>{"46"});
+    ASSERT_TRUE(write_capture_store(dir.path(), capture.snapshot()));
+    std::ifstream in(dir.path() / "principal.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), R"({"id":"ana@x","display":"Ana","shared":["46"]})");
+
+    granted.visibility = Visibility::kOrganisation;
+    ASSERT_TRUE(capture.record(std::vector<StoreReply>{captured_load(granted, 1)}));
+    EXPECT_TRUE(capture.shared().empty());
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_persist

@@ -267,7 +267,8 @@ TEST_F(LiveTest, ChannelCommandsCarryLabelsAndEndInNotices) {
     step(now + 11'000);  // the second create times out
     EXPECT_EQ(live.take_notices(),
               (std::vector<std::string>{"Could not delete channel 'ops': the server refused (2 sessions still wired to it)",
-                                        "Could not create channel 'gone': no reply from the server"}));
+                                        "Creating channel 'gone' is not confirmed: no reply from the server, and the "
+                                        "channel list does not show it yet"}));
     EXPECT_TRUE(log.contains("[velmar-hub] channel 'plans' created"));
     EXPECT_TRUE(log.contains("[velmar-hub] command 'new_channel' timed out"));
     const auto created = live.take_created_channels();
@@ -281,7 +282,8 @@ TEST_F(LiveTest, ChannelCommandsCarryLabelsAndEndInNotices) {
 }
 
 // A message the server refuses, or whose reply never comes, ends as the user's notice: what they
-// wrote never vanishes with a log line alone; one it takes says nothing.
+// wrote never vanishes with a log line alone; one it takes says nothing, and so does one whose
+// reply was lost while the channel shows it.
 TEST_F(LiveTest, AMessageThatFailsIsTheUsersNotice) {
     sign_in();
     event_frame(frames::channel_added("c-ops", "ops"));
@@ -290,11 +292,13 @@ TEST_F(LiveTest, AMessageThatFailsIsTheUsersNotice) {
     const std::uint64_t ops = channel_id("c-ops");
     live.apply_pane_outputs({hub::HubPaneOutput{hub::HubPaneOutput::Send{"refused", ops}},
                              hub::HubPaneOutput{hub::HubPaneOutput::Send{"unanswered", ops}},
-                             hub::HubPaneOutput{hub::HubPaneOutput::Send{"taken", ops}}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::Send{"taken", ops}},
+                             hub::HubPaneOutput{hub::HubPaneOutput::Send{"landed", ops}}},
                             now);
     live.pump();
     const auto sends = take("SendEventRequestDTO");
-    ASSERT_EQ(sends.size(), 3u);
+    ASSERT_EQ(sends.size(), 4u);
+    event_frame(frames::input("c-ops", "ann@example.org", "landed", "ev-9", now));
     const auto reply = [&](const json::Value& send, std::string_view verdict) {
         frame("SendEventResponseDTO", R"({"correlationId":")" + text_of(send, "correlationId") + R"(","responseType":")" +
                                           std::string(verdict) + R"(","message":"read-only channel","eventId":"e"})");
@@ -305,7 +309,8 @@ TEST_F(LiveTest, AMessageThatFailsIsTheUsersNotice) {
     step(now + 31'000);  // the second send's reply is overdue
     EXPECT_EQ(live.take_notices(),
               (std::vector<std::string>{"Your message to 'ops' was not sent: read-only channel",
-                                        "Your message to 'ops' may not have been sent: no reply from the server"}));
+                                        "Your message to 'ops' is not confirmed: no reply from the server, and the "
+                                        "channel does not show it yet"}));
 }
 
 TEST_F(LiveTest, AnotherUserSigningInStartsFromAnEmptyHub) {
