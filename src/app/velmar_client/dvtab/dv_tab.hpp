@@ -158,6 +158,7 @@ public:
     std::uint8_t cursor_at(tabpane::Point at) override;
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    bool takes_text() const override;
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;

@@ -134,6 +134,16 @@ private:
             {"Escape closes the drawer and the gallery ends", key(SDLK_ESCAPE),
              [this, &input] { return !input.gallery().on() && !browser_->is_open(); }},
             {"Y turns it on again in one press", key(SDLK_y), [&input] { return input.gallery().on(); }},
+            {"Y over the dialog is a letter of its field",
+             [](std::uint32_t window) {
+                 offscreen_client::push_key_tap(window, SDLK_y);
+                 offscreen_client::push_text(window, "y");
+             },
+             [&input] {
+                 const auto& field = input.prompt().prompt().input();
+                 return input.gallery().on() && field && field->text() == "Sample namey";
+             }},
+            {"Escape answers the dialog", key(SDLK_ESCAPE), [&input] { return !input.prompt().open() && input.gallery().on(); }},
             {"Y turns it off", key(SDLK_y),
              [this, &input] { return !input.gallery().on() && !input.prompt().open() && !browser_->is_open(); }},
             {"B opens the dashboards browser", key(SDLK_b), [this] { return browser_->is_open(); }},

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/control/label_rows.hpp"
@@ -587,6 +588,11 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
             key = dock_key_from_name(event.text, event.modifiers);
         }
         taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
+        // A character the focused tab's field takes as text is its key too, never also a letter
+        // of the window's.
+        if (!taken && event.kind == ui_shell_gfx::RunnerKind::kKey && taker.pane->takes_text() &&
+            types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers))
+            return true;
     }
     if (taken) flat.dirty = true;
     return taken;

@@ -196,6 +196,7 @@ StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControl
                                        const InputServices& services) {
     StageKeyContext context{app, index, stage, keys};
     context.read_clipboard = services.read_clipboard;
+    context.write_clipboard = services.write_clipboard;
     context.set_vsync = services.set_vsync;
     context.start_tour = [&app] { app.control->host.start_tour(); };
     // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
