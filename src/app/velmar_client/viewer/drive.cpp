@@ -188,7 +188,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     return turn;
 }
 
-void PersistDrive::log_shown() {
+void PersistDrive::log_shown(std::string_view window) {
     constexpr std::string_view kShownLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kShownLog)) return;
     if (browser_) {
@@ -206,6 +206,7 @@ void PersistDrive::log_shown() {
             line += fmt::format("{}'{}'@{},{}", index == 0 ? "" : " ", prompt.spec()->buttons[index].label,
                                 static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
         }
+        line += fmt::format(" in={}", window);
     }
     if (!line.empty() && line != shown_dialog_) log::debug(kShownLog, "{}", line);
     shown_dialog_ = std::move(line);
