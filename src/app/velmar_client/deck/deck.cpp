@@ -363,6 +363,8 @@ bool Deck::key(const platform::Event& event, FontSystem& fonts) {
            types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers);
 }
 
+std::string Deck::field_text() const { return page_shown() ? pages_[current_ - 1]->field_text() : std::string(); }
+
 bool Deck::pointer_left(FontSystem& fonts) {
     hovering_ = false;
     if (!page_shown()) return false;

@@ -119,24 +119,24 @@ TEST_F(PromptTyping, TheOneLineFieldTakesTheUsualEditingKeys) {
     press("Left", kCtrl);
     press("Left", kCtrl);
     press("Backspace");
-    EXPECT_EQ(text(), "Risk deskview") << "Ctrl+Left moves a word at a time";
+    EXPECT_EQ(text(), "Riskdesk view") << "Ctrl+Left moves a word at a time";
 
     press("End");
     press("Left", kCtrl | kShift);
     press("X", kCtrl);
-    EXPECT_EQ(clipboard_, "deskview");
-    EXPECT_EQ(text(), "Risk ") << "Ctrl+X takes the selection out";
+    EXPECT_EQ(clipboard_, "view");
+    EXPECT_EQ(text(), "Riskdesk ") << "Ctrl+X takes the selection out";
 
     press("Home");
     press("Delete");
     press("V", kCtrl);
-    EXPECT_EQ(text(), "deskviewisk ") << "Delete removes forward; Ctrl+V pastes at the caret";
+    EXPECT_EQ(text(), "viewiskdesk ") << "Delete removes forward; Ctrl+V pastes at the caret";
 
     press("Home");
     press("Right", kShift);
     press("C", kCtrl);
-    EXPECT_EQ(clipboard_, "d");
-    EXPECT_EQ(text(), "deskviewisk ") << "Ctrl+C leaves the text";
+    EXPECT_EQ(clipboard_, "v");
+    EXPECT_EQ(text(), "viewiskdesk ") << "Ctrl+C leaves the text";
 }
 
 }  // namespace

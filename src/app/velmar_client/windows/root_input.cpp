@@ -157,6 +157,16 @@ bool RootInput::pump(App& app, bool menu_open) {
     }
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
     if (log::enabled(log::Level::kDebug, kRootInputLog)) {
+        // The window's own toggles and the shown page's field, which typed letters must not cross.
+        const Deck* deck = root_deck(app);
+        const std::uint64_t theme = !app.windows.empty() && app.windows.front().viewer ? app.windows.front().viewer->theme() : 0;
+        std::string look = fmt::format("[ui] look theme={} motion={} vsync={} field='{}'", theme,
+                                       deck ? deck->motion_name() : "none", keys_.vsync ? "on" : "off",
+                                       deck ? deck->field_text() : std::string());
+        if (look != look_shown_) {
+            log::debug(kRootInputLog, "{}", look);
+            look_shown_ = std::move(look);
+        }
         const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
         const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));
         std::string places;
@@ -184,6 +194,11 @@ bool RootInput::pump(App& app, bool menu_open) {
         } else {
             ring += "none";
         }
+        // The labels the ring draws under its panels, as the renderer gets them.
+        ring += " labels=";
+        const dashboard_view::PreviewLabels& labels = stage.preview_labels();
+        for (std::size_t index = 0; index < labels.size(); ++index)
+            ring += fmt::format("{}'{}'", index == 0 ? "" : "|", labels[index].label.text());
         if (ring != ring_shown_) {
             log::debug(kRootInputLog, "{}", ring);
             ring_shown_ = std::move(ring);
