@@ -367,4 +367,44 @@ TEST_F(TypingIntoFields, ARenameAskedInTheBrowsersWindowReachesTheStoreAndTheRin
         << "a stored file holds a doubled blank";
 }
 
+// The configure sheet's Name field: Ctrl+A selects the whole name, so what is typed replaces it
+// (a blank typed once), and the sheet's Name holds exactly that.
+TEST_F(TypingIntoFields, CtrlAInTheConfigureSheetsNameFieldSelectsTheWholeName) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const int middle_x = (kWidth + rail_.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
+    client_->settle(1000ms);
+    mark();
+    person_->click(middle_x, middle_y);
+    expect_line("a dashboard docked", "[ui] section=", [](const std::string& line) { return field_of(line, "docked") != "''"; });
+    client_->settle(1500ms);
+    const int table_x = rail_.at("Dashboard").first * 2 + (kWidth - rail_.at("Dashboard").first * 2) / 4, table_y = 160;
+    mark();
+    person_->click(table_x, table_y);
+    const std::string focused =
+        expect_line("a press in a table", "[ui] sheet ", [](const std::string& line) { return line.starts_with("more@"); });
+    const auto more = places(" " + focused);
+    ASSERT_TRUE(more.contains("more")) << focused;
+    mark();
+    person_->click(more.at("more").first, more.at("more").second);
+    const std::string open = expect_line("the configure sheet", "[ui] sheet ",
+                                         [](const std::string& line) { return line.find(" page=0 name@") != std::string::npos; });
+    const auto name_at = places(open);
+    ASSERT_TRUE(name_at.contains("name")) << open;
+    const std::string before = field_of(open, "name");
+    ASSERT_FALSE(before.empty()) << open;
+
+    // A press in the field, Ctrl+A, and the new name typed over the old.
+    person_->click(name_at.at("name").first, name_at.at("name").second);
+    person_->chord({XK_Control_L}, XK_a);
+    mark();
+    const std::string name = "risk eod view";
+    person_->type(name);
+    expect_line("typing over the selected name", "[ui] sheet ",
+                [&](const std::string& line) { return field_of(line, "name") == name; });
+    EXPECT_EQ(field_of(last_line(client_->err(), "[ui] sheet ").value_or(""), "name"), name)
+        << "the name was \"" << before << "\" before";
+    const std::string section = last_line(client_->err(), "[ui] section=").value_or("");
+    EXPECT_NE(field_of(section, "docked"), "''") << "a typed letter reached the ring: " << section;
+}
+
 }  // namespace

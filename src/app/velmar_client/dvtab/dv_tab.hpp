@@ -183,6 +183,8 @@ public:
     dataview_feed::FeedAdapter& adapter() { return adapter_; }
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }
     const dataview_pane::DataViewPane& pane() const { return pane_; }
+    // Where the tab's pane stands in its window: the pane's own coordinates start there.
+    tabpane::Rect area() const { return rect_; }
     const std::string& instance_id() const { return instance_id_; }
     const PaneSheet& sheet() const { return sheet_; }
     tabpane::FontSystem& fonts() const { return *fonts_; }

@@ -627,6 +627,18 @@ RootViewer::Shown RootViewer::shown() const {
         DvTab* tab = selected_dv_tab(*pane);
         if (focused == id) shown.focus = pane->selected_instance().value_or("pane");
         if (tab && !tab->pane().filter().text.empty()) shown.filters.push_back(tab->pane().filter().text);
+        if (tab && focused == id) {
+            const auto centre = [](const ui_paint::Rect& rect) {
+                return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+            };
+            ui_paint::Rect more = tab->pane().more_button_rect();
+            more.x += tab->area().x;
+            more.y += tab->area().y;
+            shown.sheet = "more@" + centre(more);
+            if (const configure::ConfigureDialog* dialog = tab->sheet().dialog(); dialog && dialog->is_open())
+                shown.sheet += fmt::format(" page={} name@{} name='{}'", static_cast<int>(dialog->active_tab()),
+                                           centre(dialog->data_tab().name_rect()), dialog->model().draft().name);
+        }
     }
     return shown;
 }

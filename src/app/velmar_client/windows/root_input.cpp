@@ -155,6 +155,8 @@ bool RootInput::pump(App& app, bool menu_open) {
         log::debug(kRootInputLog, "{}", line);
         shown_ = std::move(line);
     }
+    if (!shown.sheet.empty() && shown.sheet != sheet_shown_) log::debug(kRootInputLog, "[ui] sheet {}", shown.sheet);
+    sheet_shown_ = shown.sheet;
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
     if (log::enabled(log::Level::kDebug, kRootInputLog)) {
         // The window's own toggles and the shown page's field, which typed letters must not cross.
