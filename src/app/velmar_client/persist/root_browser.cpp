@@ -36,9 +36,8 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(flo
     host_ = {0.0f, 0.0f, width, height};
     const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
         browser_.record_layer(sink, palette(), host, scale);
-        if (over) over(sink, host);
     };
-    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer);
+    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
 }
 
 const ui_paint::Theme& RootBrowser::palette() const {
