@@ -14,7 +14,7 @@
 
 using namespace velmar::velmar_client;
 
-namespace {
+namespace typing_keys_test {
 
 constexpr std::uint32_t kShift = 0x4, kCtrl = 0x20, kAlt = 0x100;
 
@@ -139,4 +139,4 @@ TEST_F(PromptTyping, TheOneLineFieldTakesTheUsualEditingKeys) {
     EXPECT_EQ(text(), "viewiskdesk ") << "Ctrl+C leaves the text";
 }
 
-}  // namespace
+}  // namespace typing_keys_test

@@ -6,7 +6,7 @@
 
 using velmar::velmar_client::DialogHome;
 
-namespace {
+namespace dialog_home_test {
 
 constexpr std::uint64_t kMain = 1, kBrowser = 7, kOther = 9;
 
@@ -47,4 +47,4 @@ TEST(DialogHome, ItStaysUntilItClosesOrItsWindowGoes) {
     EXPECT_EQ(home.follow(true, kMain, std::nullopt), kMain) << "the browser's window closed under it";
 }
 
-}  // namespace
+}  // namespace dialog_home_test
