@@ -261,12 +261,9 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     const int table_y = 160;  // below the tab strip and the table's header: its first rows
     // The docking settles before the press lands in its page.
     client.read_until([](const std::string&) { return false; }, 1500ms);
-    mark_ = client.err().size();
-    person.click(table_x, table_y);
-    expect_shown(client, "a press in a table", [](const Shown& shown) { return shown.focus != "none"; });
-
-    // The widget gallery over it: typing reaches the gallery's field, not the table behind it;
-    // Escape unwinds one layer at a time: the dialog, then the drawer.
+    // The widget gallery over it, while no table holds the keys (a table that has them filters by
+    // Y): typing reaches the gallery's field, not the dashboard behind it; Escape unwinds one layer
+    // at a time: the dialog, then the drawer.
     mark_ = client.err().size();
     person.key(XK_y);
     expect_shown(client, "gallery open", [](const Shown& shown) { return has_layer(shown, "gallery") && has_layer(shown, "prompt"); });
@@ -284,6 +281,10 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     EXPECT_EQ(after_gallery.layers, "none");
     EXPECT_EQ(after_gallery.filter, "none");
     EXPECT_EQ(after_gallery.docked, docked.docked);
+    mark_ = client.err().size();
+    person.click(table_x, table_y);
+    expect_shown(client, "a press in a table", [](const Shown& shown) { return shown.focus != "none"; });
+
 
     // With nothing over it the focused table takes typing into its filter strip, and Escape closes
     // the strip.
@@ -1607,15 +1608,12 @@ void FirstMinutes::delete_from_browser(bool own_window) {
         << "no question after Delete: " << client.err().substr(mark_);
     const auto dialog = *last_dialog(client.err(), mark_);
     EXPECT_EQ(dialog.first, "Delete 'FX Desk'?");
-    // The question is the main window's. While the browser's window stands over it, a click there
-    // only brings the main window forward (the question holds the other windows); then the
-    // person clicks its button.
+    // The question stands over the window that asked it: the browser's own window when the browser
+    // has one, where the person clicks its button.
     if (own_window) {
-        ASSERT_TRUE(person.find_window("dashboard \u2014 ", true));
-        if (!person.on_top()) person.click(dialog.second.at("Delete").first, dialog.second.at("Delete").second);
-        const auto forward = Clock::now() + 30s;
-        while (!person.on_top() && Clock::now() < forward) std::this_thread::sleep_for(100ms);
-        ASSERT_TRUE(person.on_top()) << "the main window never came forward: " << client.err().substr(mark_);
+        ASSERT_TRUE(person.find_window("Dashboards"));
+        EXPECT_TRUE(person.on_top()) << "the browser's window went under another one";
+        EXPECT_NE(client.err().find(" in=browser", mark_), std::string::npos) << "the question stands in the main window";
     }
     mark_ = client.err().size();
     person.click(dialog.second.at("Delete").first, dialog.second.at("Delete").second);

@@ -123,6 +123,9 @@ public:
     // Whether the last key() acted; an Escape with nothing left to take back is the host's.
     bool key_used() const noexcept { return key_used_; }
     std::vector<SqlPaneAction> text_input(std::string_view text);
+    // `text_input` would put text somewhere: a focused field or the editor, or the rows' filter
+    // that typing over them starts.
+    bool takes_text() const;
     void scroll(float x, float y, float dy);
     // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
     void context_click(float x, float y);

@@ -692,6 +692,17 @@ std::vector<SqlPaneAction> SqlPane::escape() {
     return actions;
 }
 
+bool SqlPane::takes_text() const {
+    switch (focus_) {
+        case PaneFocus::kRelationFilter:
+        case PaneFocus::kResultFilter: return true;
+        case PaneFocus::kEditor: return editor() != nullptr;
+        case PaneFocus::kNone:
+        case PaneFocus::kResultTable: return table_shown() && inside(table_area_, pointer_.x, pointer_.y);
+    }
+    return false;
+}
+
 std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
     std::vector<SqlPaneAction> actions;
     if (focus_ == PaneFocus::kRelationFilter) {

@@ -665,6 +665,8 @@ bool AgentsPane::scroll(Point at, float delta) {
     return false;
 }
 
+bool AgentsPane::takes_text() const { return prompt_.is_open() || section_ == PaneSection::kEvents; }
+
 bool AgentsPane::handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts) {
     input_seen_ = true;
     if (prompt_.is_open()) {

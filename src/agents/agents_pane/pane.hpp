@@ -182,6 +182,8 @@ public:
     bool scroll(Point at, float delta);  // delta in wheel notches, positive away from the user
     // Escape, Enter, Backspace or typed text; true when the pane used it.
     bool handle_key(std::string_view key_or_text, bool is_text, ui_paint::FontSystem& fonts);
+    // Typed text has a place: the open prompt's field, or the events' filter.
+    bool takes_text() const;
     // (changed, tooltip waiting)
     std::pair<bool, bool> advance(float dt);
     // Whether the host should draw another frame: something moved, input or a tooltip waits, the

@@ -434,7 +434,8 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
     log_studio_shown();
     if (persist_drive_) {
-        persist_drive_->log_shown();
+        const std::optional<std::uint64_t> browser = browser_window();
+        persist_drive_->log_shown(browser && dialog_window() == *browser ? "browser" : "main");
         persist_drive_->note_browser_preview();
     }
     std::vector<std::pair<WindowId, std::string>> redraws;
@@ -457,6 +458,12 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     }
     for (auto& [window, reason] : step_satellite_windows(*app_))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    if (persist_drive_) {
+        const bool over_browser = browser_window() && dialog_window() == *browser_window();
+        const float shown = over_browser && persist_drive_->dialog_visible() ? persist_drive_->dialog_prompt().window.progress : 0.0f;
+        if (shown != browser_dialog_shown_ && app_->satellites[kBrowserSlot]) app_->satellites[kBrowserSlot]->redraw.emplace_back("dialog");
+        browser_dialog_shown_ = shown;
+    }
     if (root_browser_)
         for (auto& [window, reason] : step_browser_window(*app_, *root_browser_, root_input_ && root_input_->gallery().on()))
             redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
@@ -713,6 +720,20 @@ bool ClientApp::open_workspace_menu(ui_paint::Point at) {
                                       [](std::string_view line) { say(std::string(line)); });
 }
 
+std::optional<std::uint64_t> ClientApp::browser_window() const {
+    const auto& record = app_->satellites[kBrowserSlot];
+    if (!record || !record->shown || record->window_id == 0 || !root_browser_ || !root_browser_->windowed() ||
+        !root_browser_->is_open())
+        return std::nullopt;
+    return record->window_id;
+}
+
+std::uint64_t ClientApp::dialog_window() {
+    const std::uint64_t main = app_->windows.empty() ? 0 : app_->windows.front().window_id;
+    const bool open = persist_drive_ && persist_drive_->dialog_prompt().is_open();
+    return dialog_home_.follow(open, main, browser_window());
+}
+
 bool ClientApp::show_notices() {
     if (notices_.empty()) return false;
     for (const std::string& line : notices_) say(fmt::format("[cards] {}", line));
@@ -734,6 +755,9 @@ bool ClientApp::show_notices() {
 
 void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
     adopt_root_window();
+    if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kReleased ||
+        event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText)
+        dialog_home_.saw_input(static_cast<std::uint64_t>(window));
     if (!input_services_) {
         input_services_ = std::make_unique<InputServices>(system_input_services(*app_));
         input_services_->drain_asset_editor_asks = [this] { drain_asset_editor_asks(*app_); };
@@ -744,6 +768,17 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
         input_services_->handle_input = [this](std::size_t index, const shell::RunnerEvent& event) {
             if (index != 0) return dashboard_window_input(index, event);
             if (!root_viewer_ || !root_input_) return;
+            // A question that stands in the browser's own window holds the main one: a press or a
+            // key here brings that window forward.
+            if (persist_drive_ && persist_drive_->dialog_prompt().is_open() && dialog_window() != app_->windows.front().window_id) {
+                if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kKey) {
+                    WindowRequest focus;
+                    focus.op = WindowOp::kFocus;
+                    focus.window = dialog_window();
+                    app_->window_requests.push_back(std::move(focus));
+                }
+                return;
+            }
             // A persistence question is modal over the whole root window.
             if (persist_drive_ && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
@@ -818,6 +853,18 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                 app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             sync_root_cursor(*app_, *root_viewer_, root_input_.get());
         };
+    }
+    // The browser's own window answers the question it asked.
+    if (persist_drive_ && persist_drive_->dialog_prompt().is_open() && browser_window() == static_cast<std::uint64_t>(window) &&
+        dialog_window() == static_cast<std::uint64_t>(window)) {
+        auto& record = app_->satellites[kBrowserSlot];
+        const float scale = record->window && record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
+        const auto [width, height] = record->window ? record->window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+        if (persist_drive_->input(event, modifiers_, width / scale, height / scale)) {
+            record->redraw.emplace_back("input");
+            app_->windows.front().redraw.emplace_back("input");
+        }
+        return;
     }
     dispatch_input(*app_, window, event, *input_services_);
     serve_dashboard_requests(window, true);
@@ -984,7 +1031,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
             if (!card_painter_) card_painter_ = std::make_unique<CardRoomPainter>();
             card_painter_->paint(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
         };
-    if (persist_drive_ && persist_drive_->dialog_visible())
+    if (persist_drive_ && persist_drive_->dialog_visible() && dialog_window() == app_->windows.front().window_id)
         overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
             persist_drive_->paint_dialog(sink, host);
@@ -1142,7 +1189,10 @@ shell::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t wid
         // The browser's own window: the browser fills it (its motion is stepped with the root frame).
         const float s = scale > 0.0f ? scale : 1.0f;
         if (golden_capture_ && golden_browser_window()) renderer_->request_readback(window);
-        outcome.sheet = root_browser_->window_sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+        OverlayRecorder question;
+        if (persist_drive_ && persist_drive_->dialog_visible() && dialog_window() == static_cast<std::uint64_t>(window))
+            question = [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { persist_drive_->paint_dialog(sink, host); };
+        outcome.sheet = root_browser_->window_sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, question);
         outcome.owed = root_browser_->browser().animating();
     } else {
         outcome = frame_window(*app_, static_cast<std::uint64_t>(window), dt, services);

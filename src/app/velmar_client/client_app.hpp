@@ -20,6 +20,7 @@
 #include "app/velmar_client/frame/frame_tail.hpp"
 #include "app/velmar_client/golden/golden_run.hpp"
 #include "app/velmar_client/windows/deck_update.hpp"
+#include "app/velmar_client/windows/dialog_home.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
 #include "base/clock.hpp"
@@ -142,6 +143,9 @@ private:
     bool open_workspace_menu(ui_paint::Point at);
     // The newest line waiting for the user goes to the prompt; all are logged.
     bool show_notices();
+    // The browser's own window while it shows; the window a persistence question stands in.
+    std::optional<std::uint64_t> browser_window() const;
+    std::uint64_t dialog_window();
     // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
     void golden_tick(Instant now);
     void log_studio_shown();
@@ -227,6 +231,8 @@ private:
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
     std::string studio_shown_;      // the Studio's last "[ui]" line, logged again only when it changes
     ui_paint::Point card_press_{};         // where the root window was last pressed
+    DialogHome dialog_home_;               // the window a persistence question stands in
+    float browser_dialog_shown_ = 0.0f;    // how far that question had faded in at the last tick
     std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
     std::unique_ptr<WindowCardHosts> window_cards_;  // the other dashboard windows' card hosts at work
     bool golden_menu_asked_ = false;  // "pop-out": its window's workspace menu was asked for

@@ -628,7 +628,7 @@ ui_edit::TextField* ConfigureDialog::keyboard_field() {
         return inspector_.keyboard_field();
     }
     if (model_.active_tab() == Tab::kCharts) return charts_.title_field();
-    return nullptr;
+    return data_.keyboard_field();
 }
 
 bool ConfigureDialog::select_all() {
@@ -636,6 +636,20 @@ bool ConfigureDialog::select_all() {
     if (!field) return false;
     field->edit.select_all(fonts_);
     return true;
+}
+
+std::optional<std::string> ConfigureDialog::copy_selection() {
+    ui_edit::TextField* field = keyboard_field();
+    if (!field) return std::nullopt;
+    std::optional<std::string> text = field->edit.copy_selection();
+    if (text && text->empty()) text.reset();
+    return text;
+}
+
+std::optional<std::string> ConfigureDialog::cut_selection() {
+    std::optional<std::string> text = copy_selection();
+    if (text) backspace();  // a Backspace over a selection removes just it
+    return text;
 }
 
 bool ConfigureDialog::move_caret(ui_edit::Motion motion, bool extend) {
@@ -646,6 +660,15 @@ bool ConfigureDialog::move_caret(ui_edit::Motion motion, bool extend) {
 }
 
 void ConfigureDialog::delete_key() {
+    // Forward delete is a step right and a Backspace, so each tab hears the edit as its own.
+    if (ui_edit::TextField* field = keyboard_field()) {
+        const std::optional<std::string> marked = field->edit.copy_selection();
+        const bool selected = marked && !marked->empty();
+        if (!selected && field->edit.text_before_cursor().size() >= field->edit.text().size()) return;
+        if (!selected) field->edit.motion(ui_edit::Motion::Right, false, fonts_);
+        backspace();
+        return;
+    }
     if (!model_.is_open() || model_.active_tab() != Tab::kFields || fields_.searching() || inspector_.wants_text()) return;
     apply_fields(fields_.delete_selected());
 }

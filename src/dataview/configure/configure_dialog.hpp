@@ -103,8 +103,13 @@ public:
     // they change no text. Whether a field took the key.
     bool select_all();
     bool move_caret(ui_edit::Motion motion, bool extend);
-    // Removes the Fields tab's selected field unless the search box has the focus.
+    // The Delete key: forward in the text field that has the keyboard; else it removes the Fields
+    // tab's selected field.
     void delete_key();
+    // Ctrl+C and Ctrl+X in the field that has the keyboard: its selected text (cut also takes it
+    // out); none when no field has the keyboard or nothing is selected.
+    std::optional<std::string> copy_selection();
+    std::optional<std::string> cut_selection();
 
     // --- State ----------------------------------------------------------------------------------
     bool is_open() const { return model_.is_open(); }

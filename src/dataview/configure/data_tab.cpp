@@ -567,6 +567,14 @@ void DataTab::text_input(std::string_view text) {
     edit_text([&](ui_edit::TextField& field) { field.insert_text(text, fonts_); });
 }
 
+ui_edit::TextField* DataTab::keyboard_field() {
+    if (focus_ == Focus::kName) return &name_;
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return nullptr;
+    Editor& editor = editors_[focused_editor_];
+    if (editor.list) return &editor.list->filter_field;
+    return editor.field.get();
+}
+
 void DataTab::backspace() {
     edit_text([&](ui_edit::TextField& field) { field.edit.backspace(fonts_); });
 }

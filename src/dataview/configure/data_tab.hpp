@@ -67,6 +67,9 @@ public:
     void release(Point at);
     void text_input(std::string_view text);
     void backspace();
+    // The one-line field that has the keyboard (the name, a text editor, a list's search); none
+    // while no field has it. Edits that change its text go through `text_input` and `backspace`.
+    ui_edit::TextField* keyboard_field();
     bool pointer_move(Point at);
     // The pointer left the dialog: hovers and the columns' scroll bars let go.
     bool pointer_left();

@@ -78,6 +78,8 @@ public:
     std::uint8_t cursor_kind(Point at) const;
     // Both report whether the pane used the input; what it leaves is the host's.
     bool type(std::string_view text, ui_paint::FontSystem& fonts);
+    // `type` has a use for text: the confirmation, the form or the focused filter holds the keys.
+    bool takes_text() const { return confirm_ || form_.is_open() || filter_focused_; }
     bool key(FormKey key, ui_paint::FontSystem& fonts);
 
     // Opens the create form as the two buttons do.

@@ -166,6 +166,8 @@ public:
     // The composer's caret as the host blinks it: a key that changes with every edit and caret
     // move while the composer holds the focus and no dialog covers it; none otherwise.
     std::optional<std::uint64_t> caret_owner() const;
+    // Typed text has a place to go: an open dialog's field, or the composer.
+    bool takes_text() const { return dialogs_.any_open() || has_composer_; }
     void show_caret(bool visible) { caret_lit_ = visible; }
 
     std::vector<hub::HubPaneOutput> take_outputs();

@@ -60,6 +60,7 @@ public:
     bool pointer_leave() override { return drag_move({-10000.0f, -10000.0f}); }
     tabpane::HoverAnswer hover_move(tabpane::Point at) override;
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    bool takes_text() const override { return core_.pane().takes_text(); }
     // The window sends its keys to this tab's pane (a press in it, or the focus keys): the
     // composer then has the focus, with its border and a blinking caret.
     void set_key_focus(bool on) override;

@@ -62,6 +62,8 @@ public:
     // The point (-10000, -10000) means the pointer left.
     virtual bool drag_move(Point) { return false; }
     virtual bool key(const KeyEvent&, FontSystem&) { return false; }
+    // A field of the tab has the keyboard: typed text goes into it.
+    virtual bool takes_text() const { return false; }
     virtual void set_hovered(bool) {}
     // The pane's keys go to this tab (its pane has the window's key focus and shows it).
     virtual void set_key_focus(bool) {}

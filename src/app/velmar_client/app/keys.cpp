@@ -74,6 +74,11 @@ KeyEvent typed_key(std::string_view text) {
     return key;
 }
 
+bool types_text(const KeyEvent& key, std::uint32_t modifiers) noexcept {
+    if (!key.pressed || (modifiers & platform::kModControl) != 0) return false;
+    return key.named ? *key.named == NamedKey::kSpace : key.characters.size() == 1;
+}
+
 bool shift_held(std::uint32_t modifiers) noexcept { return (modifiers & platform::kModShift) != 0; }
 
 bool control_only(std::uint32_t modifiers) noexcept {

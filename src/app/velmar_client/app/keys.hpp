@@ -45,6 +45,10 @@ struct KeyEvent {
 KeyEvent key_event_from_name(std::string_view name, bool pressed, bool repeat);
 // A text event as a key whose logical key and produced text are the typed text.
 KeyEvent typed_key(std::string_view text);
+// A pressed key whose text comes as its own text event: a character key or the blank, with no
+// Ctrl held (modifier bits as `shift_held` reads them). A field that has the keyboard takes these
+// whole, so the key event itself must not reach a shortcut as well.
+bool types_text(const KeyEvent& key, std::uint32_t modifiers) noexcept;
 
 struct EditorKey {
     enum class Kind : std::uint8_t {

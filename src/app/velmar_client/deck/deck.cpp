@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "base/panic.hpp"
@@ -352,10 +353,17 @@ bool Deck::header_hit(float x, float y) const {
 
 bool Deck::key(const platform::Event& event, FontSystem& fonts) {
     if (!page_shown()) return false;
-    const bool taken = pages_[current_ - 1]->key(event, fonts);
+    DeckPage& page = *pages_[current_ - 1];
+    const bool taken = page.key(event, fonts);
     dirty_ = dirty_ || taken;
-    return taken;
+    if (taken) return true;
+    // The key of a character the page's field is about to take as text is the field's too: it
+    // never doubles as one of the window's letters.
+    return event.kind == platform::EventKind::kKey && event.flag && page.takes_text() &&
+           types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers);
 }
+
+std::string Deck::field_text() const { return page_shown() ? pages_[current_ - 1]->field_text() : std::string(); }
 
 bool Deck::pointer_left(FontSystem& fonts) {
     hovering_ = false;

@@ -101,6 +101,8 @@ public:
     std::uint8_t cursor_at(float x, float y) const;
     bool header_hit(float x, float y) const;
     bool key(const platform::Event& event, FontSystem& fonts);  // taken; else the viewer's
+    // The shown page's field text (the Hub's composer); empty without one.
+    std::string field_text() const;
     bool pointer_left(FontSystem& fonts);
     bool pointer_reset(FontSystem& fonts);
 

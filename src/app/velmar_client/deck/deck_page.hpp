@@ -47,6 +47,10 @@ public:
     virtual bool leave(FontSystem&) { return false; }
     virtual bool wheel(ui_paint::Point, float, std::uint32_t, FontSystem&) { return false; }
     virtual bool key(const platform::Event&, FontSystem&) { return false; }
+    // A field, prompt or editor of the page has the keyboard: what is typed goes into it.
+    virtual bool takes_text() const { return false; }
+    // The text of that field, for the window's state line.
+    virtual std::string field_text() const { return {}; }
     virtual bool tick(float) { return false; }  // true: the page wants another frame
     virtual bool needs_paint() const = 0;
     virtual bool wants_frame() const { return false; }

@@ -70,6 +70,8 @@ HubPage::HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uin
     core_.pane().set_focus(true, true);
 }
 
+bool HubPage::takes_text() const { return core_.pane().takes_text(); }
+
 std::optional<std::uint64_t> HubPage::caret_focus() const { return core_.pane().caret_owner(); }
 
 void HubPage::set_caret(bool visible) {

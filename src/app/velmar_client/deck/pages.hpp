@@ -71,6 +71,8 @@ public:
     bool tick(float dt) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
+    bool takes_text() const override;
+    std::string field_text() const override { return core_.pane().composer_text(); }
     // The composer's caret, which the client blinks.
     std::optional<std::uint64_t> caret_focus() const override;
     void set_caret(bool visible) override;

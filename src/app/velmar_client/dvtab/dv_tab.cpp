@@ -450,6 +450,8 @@ bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
     return changed;
 }
 
+bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.takes_text(); }
+
 bool DvTab::tick(double dt) {
     const bool pane = pane_.tick(static_cast<float>(dt));
     return sheet_.tick(static_cast<float>(dt)) || pane;

@@ -159,6 +159,7 @@ public:
     std::uint8_t cursor_at(tabpane::Point at) override;
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
+    bool takes_text() const override;
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;
@@ -183,6 +184,8 @@ public:
     dataview_feed::FeedAdapter& adapter() { return adapter_; }
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }
     const dataview_pane::DataViewPane& pane() const { return pane_; }
+    // Where the tab's pane stands in its window: the pane's own coordinates start there.
+    tabpane::Rect area() const { return rect_; }
     const std::string& instance_id() const { return instance_id_; }
     const PaneSheet& sheet() const { return sheet_; }
     tabpane::FontSystem& fonts() const { return *fonts_; }

@@ -5,9 +5,11 @@
 
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log.hpp"
+#include "platform/system.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table_model/paths.hpp"
+#include "ui/ui_edit/text_field.hpp"
 
 namespace velmar::velmar_client {
 
@@ -15,10 +17,11 @@ namespace {
 
 constexpr std::string_view kPaneSheetLog = "velmar_client::dvtab";
 
-std::optional<ui_edit::Motion> caret_motion(std::uint32_t key) {
+// Ctrl with the arrows moves by words.
+std::optional<ui_edit::Motion> caret_motion(std::uint32_t key, bool control) {
     switch (key) {
-        case kKeyLeft: return ui_edit::Motion::Left;
-        case kKeyRight: return ui_edit::Motion::Right;
+        case kKeyLeft: return control ? ui_edit::Motion::PreviousWord : ui_edit::Motion::Left;
+        case kKeyRight: return control ? ui_edit::Motion::NextWord : ui_edit::Motion::Right;
         case kKeyHome: return ui_edit::Motion::Home;
         case kKeyEnd: return ui_edit::Motion::End;
         default: return std::nullopt;
@@ -47,12 +50,13 @@ std::optional<docking::KeyEvent> dock_key_from_name(std::string_view name, std::
         {"Delete", kKeyDelete},          {"Left", kKeyLeft},     {"Right", kKeyRight},
         {"Home", kKeyHome},              {"End", kKeyEnd},       {"A", kKeyA},
         {"Up", kKeyUp},                  {"Down", kKeyDown},     {"C", 'c'},
-        {"X", 'x'},
+        {"X", 'x'},                      {"V", 'v'},
     };
     for (const auto& [known, code] : kNames) {
         if (name != known) continue;
-        // C and X reach a tab only as Ctrl+C and Ctrl+X (copy and cut); a plain C stays the window's.
-        if ((code == 'c' || code == 'x') && (modifiers & kKeyControl) == 0) return std::nullopt;
+        // C, X and V reach a tab only as Ctrl+C, Ctrl+X and Ctrl+V (copy, cut and paste); a plain
+        // C stays the window's.
+        if ((code == 'c' || code == 'x' || code == 'v') && (modifiers & kKeyControl) == 0) return std::nullopt;
         return docking::KeyEvent{code, {}, modifiers};
     }
     return std::nullopt;
@@ -176,6 +180,7 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
     Outcome out;
     if (open()) {
         configure::ConfigureDialog& dialog = host()->dialog();
+        const bool control = (event.modifiers & kKeyControl) != 0;
         out.changed = true;
         if (!event.text.empty()) {
             if (dialog.wants_text()) dialog.insert_text(event.text);
@@ -188,9 +193,17 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
             if (dialog.wants_text()) dialog.backspace();
         } else if (event.key == kKeyDelete) {
             dialog.delete_key();
-        } else if (event.key == kKeyA && (event.modifiers & kKeyControl) != 0) {
+        } else if (event.key == kKeyA && control) {
             out.changed = dialog.select_all();
-        } else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
+        } else if ((event.key == 'c' || event.key == 'x') && control) {
+            const std::optional<std::string> text = event.key == 'c' ? dialog.copy_selection() : dialog.cut_selection();
+            if (text) platform::set_clipboard_text(*text);
+            out.changed = text.has_value();
+        } else if (event.key == 'v' && control) {
+            const std::optional<std::string> text = dialog.wants_text() ? platform::clipboard_text() : std::nullopt;
+            if (text) dialog.insert_text(ui_edit::without_line_breaks(*text));
+            out.changed = text.has_value();
+        } else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key, control)) {
             out.changed = dialog.move_caret(*motion, (event.modifiers & kKeyShift) != 0);
         } else {
             out.changed = false;

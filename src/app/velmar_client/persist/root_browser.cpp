@@ -30,13 +30,14 @@ std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::sheet(float widt
     return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
 }
 
-std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(float width, float height, float scale) {
+std::shared_ptr<const dashboard_gfx::SheetContent> RootBrowser::window_sheet(float width, float height, float scale,
+                                                                           const OverlayRecorder& over) {
     if (!browser_.window_hosted || !browser_.visible()) return nullptr;
     host_ = {0.0f, 0.0f, width, height};
     const OverlayRecorder layer = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
         browser_.record_layer(sink, palette(), host, scale);
     };
-    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer);
+    return overlay_sheet(*fonts_, *icons_, width, height, scale, ++generation_, layer, over);
 }
 
 const ui_paint::Theme& RootBrowser::palette() const {

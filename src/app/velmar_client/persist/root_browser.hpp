@@ -36,8 +36,10 @@ public:
     // over it; none while neither shows. A browser in its own window is not part of the layer.
     std::shared_ptr<const dashboard_gfx::SheetContent> sheet(float width, float height, float scale,
                                                              const OverlayRecorder& over = {});
-    // The browser filling its own window; none while it is closed or back in the scene.
-    std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale);
+    // The browser filling its own window, with `over` painted over it (a question it asked); none
+    // while it is closed or back in the scene.
+    std::shared_ptr<const dashboard_gfx::SheetContent> window_sheet(float width, float height, float scale,
+                                                                    const OverlayRecorder& over = {});
     bool windowed() const { return browser_.window_hosted; }
     bool in_scene() const { return browser_.visible() && !browser_.window_hosted; }
     // What the open, settled browser shows, for the runs that read the "[ui]" lines: the selected

@@ -730,6 +730,17 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
     return false;
 }
 
+bool StudioHost::takes_text() const {
+    if (!built()) return false;
+    switch (current_) {
+        case StudioSection::kDefine: return true;  // the explorer filters as one types
+        case StudioSection::kWire: return wire_->pane.takes_text();
+        case StudioSection::kRun: return run_->pane.takes_text();
+        case StudioSection::kData: return data_->pane.takes_text();
+    }
+    return false;
+}
+
 std::optional<std::uint64_t> StudioHost::caret_owner() const {
     if (!built() || current_ != StudioSection::kData) return std::nullopt;
     const sql_pane::SqlPane& pane = data_->pane;

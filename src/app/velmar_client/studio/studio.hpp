@@ -91,6 +91,7 @@ public:
     bool leave(FontSystem& fonts) override;
     bool wheel(ui_paint::Point at, float delta, std::uint32_t modifiers, FontSystem& fonts) override;
     bool key(const platform::Event& event, FontSystem& fonts) override;
+    bool takes_text() const override;
     bool tick(float dt) override;
     bool needs_paint() const override;
     bool wants_frame() const override { return animating_; }

@@ -49,6 +49,7 @@ public:
         return true;
     }
     bool key(const platform::Event&, FontSystem&) override { return takes_keys; }
+    bool takes_text() const override { return text_field; }
     bool tick(float) override { return animating; }
     bool needs_paint() const override { return changed; }
     std::optional<std::uint64_t> caret_focus() const override { return focus; }
@@ -56,7 +57,7 @@ public:
     void restyle(FontSystem&) override { ++log_.restyles; }
 
     float extent = 0.0f;
-    bool changed = false, takes_keys = false, animating = false;
+    bool changed = false, takes_keys = false, animating = false, text_field = false;
     std::optional<std::uint64_t> focus;
 
 private:

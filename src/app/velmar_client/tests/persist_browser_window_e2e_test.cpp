@@ -98,9 +98,10 @@ private:
         case Step::kWaitQuestion:
             if (!host->open_dialog()) return;
             seen_.question_asked = true;
-            for (int press = 0; press < 7; ++press) offscreen_client::push_key_tap(root, SDLK_BACKSPACE);  // "FX Desk"
-            offscreen_client::push_text(root, "Macro");
-            offscreen_client::push_key_tap(root, SDLK_RETURN);
+            // The question stands in the browser's window, which asked it: the keys go there.
+            for (int press = 0; press < 7; ++press) offscreen_client::push_key_tap(browser_window_, SDLK_BACKSPACE);  // "FX Desk"
+            offscreen_client::push_text(browser_window_, "Macro");
+            offscreen_client::push_key_tap(browser_window_, SDLK_RETURN);
             step_ = Step::kWaitRenamed;
             return;
         case Step::kWaitRenamed:

@@ -134,6 +134,17 @@ private:
             {"Escape closes the drawer and the gallery ends", key(SDLK_ESCAPE),
              [this, &input] { return !input.gallery().on() && !browser_->is_open(); }},
             {"Y turns it on again in one press", key(SDLK_y), [&input] { return input.gallery().on(); }},
+            {"Y over the dialog is a letter of its field",
+             [](std::uint32_t window) {
+                 offscreen_client::push_key_tap(window, SDLK_END);
+                 offscreen_client::push_key_tap(window, SDLK_y);
+                 offscreen_client::push_text(window, "y");
+             },
+             [&input] {
+                 const auto& field = input.prompt().prompt().input();
+                 return input.gallery().on() && field && field->text() == "Sample namey";
+             }},
+            {"Escape answers the dialog", key(SDLK_ESCAPE), [&input] { return !input.prompt().open() && input.gallery().on(); }},
             {"Y turns it off", key(SDLK_y),
              [this, &input] { return !input.gallery().on() && !input.prompt().open() && !browser_->is_open(); }},
             {"B opens the dashboards browser", key(SDLK_b), [this] { return browser_->is_open(); }},
@@ -169,11 +180,12 @@ private:
              [this, &stage] { return stage.is_flat() && stage.viewer().selected && stage.viewer().selected != docked_; }},
             {"Left flips back", key(SDLK_LEFT),
              [this, &stage] { return stage.is_flat() && stage.viewer().selected == docked_; }},
+            {"Escape puts the pane's spotlight out", key(SDLK_ESCAPE),
+             [&stage] { return stage.is_flat() && !focused_pane(stage).has_value(); }},
+            // With no table holding the keys (it would filter by the letter) A is the window's.
             // The host answers on standard error, which the test reads at the end.
             {"A files the adoption of the docked dashboard's dividers", key(SDLK_a),
              [&app] { return !app.pending_persist_request; }},
-            {"Escape puts the pane's spotlight out", key(SDLK_ESCAPE),
-             [&stage] { return stage.is_flat() && !focused_pane(stage).has_value(); }},
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},

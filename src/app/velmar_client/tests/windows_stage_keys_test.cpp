@@ -71,6 +71,18 @@ public:
     void backspace() override { calls.push_back("backspace"); }
     void delete_forward() override { calls.push_back("delete"); }
     void select_all() override { calls.push_back("select all"); }
+    void move_word(bool forward, bool extend) override {
+        calls.push_back(std::string("word ") + (forward ? "right" : "left") + (extend ? " extend" : ""));
+    }
+    std::optional<std::string> copy() override {
+        calls.push_back("copy");
+        return selection;
+    }
+    std::optional<std::string> cut() override {
+        calls.push_back("cut");
+        return selection;
+    }
+    std::optional<std::string> selection = std::string("sel");
     bool shown = false;
     std::vector<std::string> calls;
 };

@@ -8,12 +8,14 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "base/log.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"
+#include "platform/system.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -186,7 +188,7 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
     return turn;
 }
 
-void PersistDrive::log_shown() {
+void PersistDrive::log_shown(std::string_view window) {
     constexpr std::string_view kShownLog = "velmar_client::ui";
     if (!log::enabled(log::Level::kDebug, kShownLog)) return;
     if (browser_) {
@@ -204,6 +206,7 @@ void PersistDrive::log_shown() {
             line += fmt::format("{}'{}'@{},{}", index == 0 ? "" : " ", prompt.spec()->buttons[index].label,
                                 static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
         }
+        line += fmt::format(" in={}", window);
     }
     if (!line.empty() && line != shown_dialog_) log::debug(kShownLog, "{}", line);
     shown_dialog_ = std::move(line);
@@ -240,13 +243,11 @@ bool PersistDrive::sync_marks() {
     for (std::size_t index = 0; index < panels.size(); ++index)
         changed = viewer_.set_panel_state(index, host_.dirty_state(panels[index].id), fonts_) || changed;
     // A dashboard stored under another name (Save As, a copy, a rename) shows the name it has now.
-    for (dashboard_view::Panel& panel : viewer_.stage().panels()) {
-        const auto record = host_.records().find(panel.id);
-        if (record == host_.records().end() || record->second.name.empty() || record->second.name == panel.caption)
-            continue;
-        panel.caption = record->second.name;
-        panel.dirty = true;
-        changed = true;
+    dashboard_view::Stage& stage = viewer_.stage();
+    for (std::size_t index = 0; index < stage.panels().size(); ++index) {
+        const auto record = host_.records().find(stage.panels()[index].id);
+        if (record == host_.records().end() || record->second.name.empty()) continue;
+        changed = stage.set_caption(index, record->second.name) || changed;
     }
     return changed;
 }
@@ -273,16 +274,14 @@ bool PersistDrive::dialog_input(const shell::RunnerEvent& event, std::uint32_t m
             const std::optional<KeyEvent> key = key_of(event, modifiers);
             if (!key) break;
             if (key->is(NamedKey::kEnter) || key->is(NamedKey::kEscape)) answer_due_ = true;
-            if (key->is(NamedKey::kEnter)) prompt.confirm();
-            else if (key->is(NamedKey::kEscape)) prompt.cancel();
-            else if (prompt.input()) {
-                ui_edit::TextEdit& input = *prompt.input();
-                if (key->is(NamedKey::kBackspace)) input.backspace(fonts);
-                else if (key->is(NamedKey::kDelete)) input.delete_forward(fonts);
-                else if (key->is(NamedKey::kSpace)) prompt.paste(" ", fonts);
-                else if (control_only(modifiers) && key->is_char('a')) input.select_all(fonts);
-                else if (!key->named && key->text) prompt.paste(*key->text, fonts);
+            if (event.kind == shell::RunnerKind::kText) {
+                prompt.paste(event.text, fonts);
+                break;
             }
+            PromptEditor editor(prompt, fonts);
+            prompt_key(editor, *key, shift_held(modifiers), control_only(modifiers),
+                       {[] { return platform::clipboard_text(); },
+                        [](const std::string& text) { platform::set_clipboard_text(text); }});
             break;
         }
         default: break;

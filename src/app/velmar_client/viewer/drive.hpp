@@ -98,8 +98,9 @@ public:
     void paint_dialog(ui_paint::PaintSink& sink, const ui_paint::Rect& stage);
 
     // The "[ui]" lines of the browser and of the question on screen, each when it changed; every
-    // tick, for the runs that read them.
-    void log_shown();
+    // tick, for the runs that read them. `window` names where the question stands ("main",
+    // "browser").
+    void log_shown(std::string_view window = "main");
     // Work the host still has under way (loads, listings, a question): a golden run waits for it.
     bool busy() const;
     // The browser's selected row shows a preview the viewer has not recorded yet.

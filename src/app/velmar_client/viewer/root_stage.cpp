@@ -111,7 +111,7 @@ bool RootPrompt::hover(const ui_paint::Rect& stage, float x, float y) {
     return prompt_.hover(stage, {x, y});
 }
 
-void RootPrompt::move(MoveDirection direction, bool extend) {
+void PromptEditor::move(MoveDirection direction, bool extend) {
     auto& input = prompt_.input();
     if (!input) return;
     using ui_edit::Motion;
@@ -119,19 +119,34 @@ void RootPrompt::move(MoveDirection direction, bool extend) {
                           : direction == MoveDirection::kRight ? Motion::Right
                           : direction == MoveDirection::kHome  ? Motion::Home
                                                                : Motion::End;
-    input->motion(motion, extend, *fonts_);
+    input->motion(motion, extend, fonts_);
 }
 
-void RootPrompt::backspace() {
-    if (auto& input = prompt_.input()) input->backspace(*fonts_);
+void PromptEditor::move_word(bool forward, bool extend) {
+    if (auto& input = prompt_.input())
+        input->motion(forward ? ui_edit::Motion::NextWord : ui_edit::Motion::PreviousWord, extend, fonts_);
 }
 
-void RootPrompt::delete_forward() {
-    if (auto& input = prompt_.input()) input->delete_forward(*fonts_);
+void PromptEditor::backspace() {
+    if (auto& input = prompt_.input()) input->backspace(fonts_);
 }
 
-void RootPrompt::select_all() {
-    if (auto& input = prompt_.input()) input->select_all(*fonts_);
+void PromptEditor::delete_forward() {
+    if (auto& input = prompt_.input()) input->delete_forward(fonts_);
+}
+
+void PromptEditor::select_all() {
+    if (auto& input = prompt_.input()) input->select_all(fonts_);
+}
+
+std::optional<std::string> PromptEditor::copy() {
+    const auto& input = prompt_.input();
+    return input ? input->copy_selection() : std::nullopt;
+}
+
+std::optional<std::string> PromptEditor::cut() {
+    auto& input = prompt_.input();
+    return input ? input->cut_selection(fonts_) : std::nullopt;
 }
 
 }  // namespace velmar::velmar_client

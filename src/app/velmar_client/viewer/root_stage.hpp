@@ -49,6 +49,28 @@ private:
     RootViewer& viewer_;
 };
 
+// Any of the kit's prompts behind the keys, for one call: the main window's, a persistence question.
+class PromptEditor final : public PromptKeys {
+public:
+    PromptEditor(ui_frames::Prompt& prompt, ui_paint::FontSystem& fonts) : prompt_(prompt), fonts_(fonts) {}
+    bool open() const override { return prompt_.is_open(); }
+    bool has_field() const override { return prompt_.input().has_value(); }
+    void confirm() override { prompt_.confirm(); }
+    void cancel() override { prompt_.cancel(); }
+    void paste(std::string_view text) override { prompt_.paste(text, fonts_); }
+    void move(MoveDirection direction, bool extend) override;
+    void move_word(bool forward, bool extend) override;
+    void backspace() override;
+    void delete_forward() override;
+    void select_all() override;
+    std::optional<std::string> copy() override;
+    std::optional<std::string> cut() override;
+
+private:
+    ui_frames::Prompt& prompt_;
+    ui_paint::FontSystem& fonts_;
+};
+
 class RootPrompt final : public PromptKeys {
 public:
     explicit RootPrompt(std::shared_ptr<ui_paint::FontSystem> fonts) : fonts_(std::move(fonts)) {}
@@ -75,10 +97,13 @@ public:
     void confirm() override { prompt_.confirm(); }
     void cancel() override { prompt_.cancel(); }
     void paste(std::string_view text) override { prompt_.paste(text, *fonts_); }
-    void move(MoveDirection direction, bool extend) override;
-    void backspace() override;
-    void delete_forward() override;
-    void select_all() override;
+    void move(MoveDirection direction, bool extend) override { PromptEditor(prompt_, *fonts_).move(direction, extend); }
+    void move_word(bool forward, bool extend) override { PromptEditor(prompt_, *fonts_).move_word(forward, extend); }
+    void backspace() override { PromptEditor(prompt_, *fonts_).backspace(); }
+    void delete_forward() override { PromptEditor(prompt_, *fonts_).delete_forward(); }
+    void select_all() override { PromptEditor(prompt_, *fonts_).select_all(); }
+    std::optional<std::string> copy() override { return PromptEditor(prompt_, *fonts_).copy(); }
+    std::optional<std::string> cut() override { return PromptEditor(prompt_, *fonts_).cut(); }
 
     static constexpr float kBackdropAlpha = 0.45f;
 

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/control/label_rows.hpp"
@@ -592,6 +593,11 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
             key = dock_key_from_name(event.text, event.modifiers);
         }
         taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
+        // A character the focused tab's field takes as text is its key too, never also a letter
+        // of the window's.
+        if (!taken && event.kind == ui_shell_gfx::RunnerKind::kKey && taker.pane->takes_text() &&
+            types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers))
+            return true;
     }
     if (taken) flat.dirty = true;
     return taken;
@@ -626,6 +632,18 @@ RootViewer::Shown RootViewer::shown() const {
         DvTab* tab = selected_dv_tab(*pane);
         if (focused == id) shown.focus = pane->selected_instance().value_or("pane");
         if (tab && !tab->pane().filter().text.empty()) shown.filters.push_back(tab->pane().filter().text);
+        if (tab && focused == id) {
+            const auto centre = [](const ui_paint::Rect& rect) {
+                return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+            };
+            ui_paint::Rect more = tab->pane().more_button_rect();
+            more.x += tab->area().x;
+            more.y += tab->area().y;
+            shown.sheet = "more@" + centre(more);
+            if (const configure::ConfigureDialog* dialog = tab->sheet().dialog(); dialog && dialog->is_open())
+                shown.sheet += fmt::format(" page={} name@{} name='{}'", static_cast<int>(dialog->active_tab()),
+                                           centre(dialog->data_tab().name_rect()), dialog->model().draft().name);
+        }
     }
     return shown;
 }

@@ -275,6 +275,9 @@ public:
         std::string docked;
         std::string focus;
         std::vector<std::string> filters;
+        // The focused data view's "more" button and, while its configure sheet is open, the
+        // sheet's page, its Name field and the name in the draft.
+        std::string sheet;
         bool switching = false;  // the deck still waits for its snapshot or slides toward `section`
         bool operator==(const Shown&) const = default;
     };

@@ -41,28 +41,6 @@ bool passes_over_section(const KeyEvent& key, std::string_view name) {
     return key.is_char('m') || key.is_char('t') || key.is_char('v');
 }
 
-void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool control) {
-    if (key.named) {
-        switch (*key.named) {
-        case NamedKey::kEnter: prompt.confirm(); return;
-        case NamedKey::kSpace: prompt.paste(" "); return;
-        case NamedKey::kEscape: prompt.cancel(); return;
-        default: break;
-        }
-        if (!prompt.has_field()) return;
-        switch (*key.named) {
-        case NamedKey::kArrowLeft: prompt.move(MoveDirection::kLeft, shift); return;
-        case NamedKey::kArrowRight: prompt.move(MoveDirection::kRight, shift); return;
-        case NamedKey::kHome: prompt.move(MoveDirection::kHome, shift); return;
-        case NamedKey::kEnd: prompt.move(MoveDirection::kEnd, shift); return;
-        case NamedKey::kBackspace: prompt.backspace(); return;
-        case NamedKey::kDelete: prompt.delete_forward(); return;
-        default: return;
-        }
-    }
-    // Typed characters arrive as text events; the key itself only selects all.
-    if (control && prompt.has_field() && key.is_char('a')) prompt.select_all();
-}
 
 // Files `request` into the App's one pending slot; false when it is taken already.
 bool file_request(App& app, PersistRequest request) {
@@ -245,6 +223,40 @@ void typed_text(StageKeyContext& context, const std::string& text, std::uint32_t
 
 }  // namespace
 
+void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool control, const PromptClipboard& clipboard) {
+    if (key.named) {
+        switch (*key.named) {
+        case NamedKey::kEnter: prompt.confirm(); return;
+        case NamedKey::kEscape: prompt.cancel(); return;
+        default: break;
+        }
+        if (!prompt.has_field()) return;
+        switch (*key.named) {
+        case NamedKey::kArrowLeft:
+        case NamedKey::kArrowRight: {
+            const bool forward = key.is(NamedKey::kArrowRight);
+            if (control) prompt.move_word(forward, shift);
+            else prompt.move(forward ? MoveDirection::kRight : MoveDirection::kLeft, shift);
+            return;
+        }
+        case NamedKey::kHome: prompt.move(MoveDirection::kHome, shift); return;
+        case NamedKey::kEnd: prompt.move(MoveDirection::kEnd, shift); return;
+        case NamedKey::kBackspace: prompt.backspace(); return;
+        case NamedKey::kDelete: prompt.delete_forward(); return;
+        default: return;  // the blank comes as text, like every character
+        }
+    }
+    if (!control || !prompt.has_field()) return;
+    if (key.is_char('a')) {
+        prompt.select_all();
+    } else if (key.is_char('c') || key.is_char('x')) {
+        const std::optional<std::string> taken = key.is_char('c') ? prompt.copy() : prompt.cut();
+        if (taken && !taken->empty() && clipboard.write) clipboard.write(*taken);
+    } else if (key.is_char('v') && !key.repeat && clipboard.read) {
+        if (const std::optional<std::string> text = clipboard.read()) prompt.paste(*text);
+    }
+}
+
 void home_chip_clicked(App& app, std::size_t window) {
     if (!app.root_driver || window >= app.windows.size()) return;
     if (!file_request(app, PersistRequest{PersistRequest::Kind::kHome}))
@@ -274,13 +286,16 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
     const bool shift = shift_held(modifiers), control = control_only(modifiers);
     repaint(app, context.window);
 
-    // The gallery names Y as its way out, so Y passes its own dialog and drawer.
-    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_command(modifiers)) {
+    // The gallery names Y as its way out, so Y passes its drawer; its dialog's field takes Y as a
+    // letter like any other.
+    const bool prompt_open = context.prompt && context.prompt->open();
+    if (context.gallery_on && context.window == 0 && key.is_char('y') && no_command(modifiers) &&
+        !(prompt_open && context.prompt->has_field())) {
         if (context.toggle_gallery) context.toggle_gallery(0);
         return;
     }
-    if (context.prompt && context.prompt->open()) {
-        prompt_key(*context.prompt, key, shift, control);
+    if (prompt_open) {
+        prompt_key(*context.prompt, key, shift, control, {context.read_clipboard, context.write_clipboard});
         return;
     }
     if (context.window == 0 && context.docked_browser && context.docked_browser->is_open()) {

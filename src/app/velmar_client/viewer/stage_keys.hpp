@@ -79,10 +79,23 @@ public:
     virtual void cancel() = 0;
     virtual void paste(std::string_view text) = 0;
     virtual void move(MoveDirection direction, bool extend) = 0;
+    virtual void move_word(bool forward, bool extend) = 0;
     virtual void backspace() = 0;
     virtual void delete_forward() = 0;
     virtual void select_all() = 0;
+    // The selection's text (cut also takes it out of the field); none when nothing is selected.
+    virtual std::optional<std::string> copy() = 0;
+    virtual std::optional<std::string> cut() = 0;
 };
+
+// A pressed key for an open prompt: Enter, Escape and the usual editing keys of its one-line field
+// (the arrows, Ctrl with them by words, Home, End, Shift to select, Backspace, Delete, Ctrl+A, C, X
+// and V). Typed characters and the blank arrive as text events and are pasted from there.
+struct PromptClipboard {
+    std::function<std::optional<std::string>()> read;
+    std::function<void(const std::string&)> write;
+};
+void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool control, const PromptClipboard& clipboard);
 
 // Everything one key of dashboard window `window` may reach; absent parts are skipped. In another
 // window than the main one the docked browser, the gallery, the browser drawer, Ctrl+B and the
@@ -96,6 +109,7 @@ struct StageKeyContext {
     PromptKeys* prompt = nullptr;          // the window's prompt, open or not
     BrowserPort* docked_browser = nullptr;  // the main window's browser layer, drawn inside the window
     std::function<std::optional<std::string>()> read_clipboard;
+    std::function<void(const std::string&)> write_clipboard;
     std::function<void(bool on)> set_vsync;  // every render target
     std::function<void(std::size_t window)> toggle_gallery, toggle_browser;
     std::function<void()> start_tour;

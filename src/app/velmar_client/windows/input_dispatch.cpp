@@ -308,6 +308,8 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         const auto key = key_of(event);
         if (!key) break;
         if (role == WindowRole::kEditor) {
+            // A character's text, the blank's too, comes as its own event and is inserted from there.
+            if (event.kind == RunnerKind::kKey && types_text(*key, app.root_driver->modifiers)) break;
             if (auto command = editor_key(*key, flags.shift, flags.control, services.read_clipboard))
                 pane.editor_key(*command);
             if (auto copied = pane.take_clipboard_text(); copied && services.write_clipboard)

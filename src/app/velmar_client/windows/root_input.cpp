@@ -155,8 +155,20 @@ bool RootInput::pump(App& app, bool menu_open) {
         log::debug(kRootInputLog, "{}", line);
         shown_ = std::move(line);
     }
+    if (!shown.sheet.empty() && shown.sheet != sheet_shown_) log::debug(kRootInputLog, "[ui] sheet {}", shown.sheet);
+    sheet_shown_ = shown.sheet;
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
     if (log::enabled(log::Level::kDebug, kRootInputLog)) {
+        // The window's own toggles and the shown page's field, which typed letters must not cross.
+        const Deck* deck = root_deck(app);
+        const std::uint64_t theme = !app.windows.empty() && app.windows.front().viewer ? app.windows.front().viewer->theme() : 0;
+        std::string look = fmt::format("[ui] look theme={} motion={} vsync={} field='{}'", theme,
+                                       deck ? deck->motion_name() : "none", keys_.vsync ? "on" : "off",
+                                       deck ? deck->field_text() : std::string());
+        if (look != look_shown_) {
+            log::debug(kRootInputLog, "{}", look);
+            look_shown_ = std::move(look);
+        }
         const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
         const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));
         std::string places;
@@ -184,6 +196,11 @@ bool RootInput::pump(App& app, bool menu_open) {
         } else {
             ring += "none";
         }
+        // The labels the ring draws under its panels, as the renderer gets them.
+        ring += " labels=";
+        const dashboard_view::PreviewLabels& labels = stage.preview_labels();
+        for (std::size_t index = 0; index < labels.size(); ++index)
+            ring += fmt::format("{}'{}'", index == 0 ? "" : "|", labels[index].label.text());
         if (ring != ring_shown_) {
             log::debug(kRootInputLog, "{}", ring);
             ring_shown_ = std::move(ring);
@@ -196,6 +213,7 @@ StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControl
                                        const InputServices& services) {
     StageKeyContext context{app, index, stage, keys};
     context.read_clipboard = services.read_clipboard;
+    context.write_clipboard = services.write_clipboard;
     context.set_vsync = services.set_vsync;
     context.start_tour = [&app] { app.control->host.start_tour(); };
     // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.

@@ -360,6 +360,9 @@ public:
     // A panel's persistence status: its preview label says it and the docked title's pill shows
     // it. False when the index is no panel's or the status is the one it has.
     bool set_panel_status(std::size_t index, std::optional<VersionState> status);
+    // A new caption for the panel (a rename, Save As): its header, its label on the ring and its
+    // band follow at the next frame; false when it already had it.
+    bool set_caption(std::size_t index, std::string caption);
     // Measures every text again after the look or the interface size changed.
     void restyle_text();
     // Cursor wishes of the docked dashboard: over its split handles (the axis), and over its

@@ -162,6 +162,24 @@ bool Stage::set_panel_status(std::size_t index, std::optional<VersionState> stat
     return true;
 }
 
+bool Stage::set_caption(std::size_t index, std::string caption) {
+    if (index >= panels_.size() || panels_[index].caption == caption) return false;
+    Panel& panel = panels_[index];
+    panel.caption = std::move(caption);
+    const dashboard::ViewerMetrics& m = viewer_.metrics;
+    if (index < kits_.size()) {
+        kits_[index].caption = panel.caption;
+        kits_[index].caption_width = measure_caption(panel.caption, m.title_size, {m.title_pad, 0.0f}, fonts_)[0];
+    }
+    if (index < preview_labels_.size())
+        preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
+                                 m.caption_line, fonts_);
+    panel.dirty = true;
+    chrome_.origin_cache.reset();
+    chrome_dirty_ = true;
+    return true;
+}
+
 void Stage::restyle_text() {
     const dashboard::ViewerMetrics& m = viewer_.metrics;
     for (std::size_t index = 0; index < std::min(panels_.size(), kits_.size()); ++index) {

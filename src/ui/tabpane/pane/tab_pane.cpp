@@ -185,6 +185,11 @@ bool TabPane::is_modal() const {
     return selected && selected->is_modal();
 }
 
+bool TabPane::takes_text() const {
+    const Component* selected = selected_component();
+    return selected && selected->takes_text();
+}
+
 bool TabPane::pointer_leave() {
     bool changed = false;
     for (auto& item : strip_.items) changed = item.payload->pointer_leave() || changed;

@@ -115,6 +115,8 @@ public:
     void cancel_gesture() override { release(); }
     void set_area(docking::Rect area) override;
     bool is_modal() const override;
+    // The selected tab has a field that takes typed text.
+    bool takes_text() const;
     bool pointer_leave() override;
     void take_payload(std::unique_ptr<DockPanel> payload, const DockStyle&, FontSystem&) override;
     docking::Size min_size(const DockStyle&) const override;
