@@ -37,6 +37,7 @@ public:
     // Lets the principal list, open and read the history of another user's private dashboard, as
     // a grant made to them alone does (a replay's captured access); changing it stays the owner's.
     void grant_read(DashboardDocId id) { granted_.insert(std::move(id)); }
+    const std::set<DashboardDocId, std::less<>>& granted() const { return granted_; }
 
     // Sets the clock and moves due replies to the ready list.
     void pump(std::uint64_t now_ms);

@@ -50,11 +50,13 @@ std::vector<HistoryRow> history_rows(std::vector<dp::VersionInfo> versions, cons
     return rows;
 }
 
-std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows, std::string_view user_id) {
+std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows, std::string_view user_id,
+                                    const std::set<std::string, std::less<>>& granted) {
     std::vector<std::string> ids;
     ids.reserve(rows.size());
     for (dp::DashboardSummary& row : rows)
-        if (row.owner == user_id || row.visibility == dp::Visibility::kOrganisation) ids.push_back(std::move(row.id));
+        if (row.owner == user_id || row.visibility == dp::Visibility::kOrganisation || granted.contains(row.id))
+            ids.push_back(std::move(row.id));
     return ids;
 }
 

@@ -53,9 +53,10 @@ std::vector<dashboard_persist::DashboardSummary> visit_filter(std::vector<dashbo
                                                               std::string_view user_id);
 std::vector<HistoryRow> history_rows(std::vector<dashboard_persist::VersionInfo> versions,
                                      const principals::Directory& directory);
-// The ids of the rows the user may read (their own and the organisation's), in order: a replay
-// opens these, never a placeholder for a dashboard the store would refuse.
-std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSummary> rows, std::string_view user_id);
+// The ids of the rows the user may read (their own, the organisation's and those granted to them
+// alone), in order: a replay opens these, never a placeholder for a dashboard the store would refuse.
+std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSummary> rows, std::string_view user_id,
+                                    const std::set<std::string, std::less<>>& granted = {});
 // Without a cache every config is parsed and every personal half passed on.
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots);
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots, std::uint64_t owner_key,

@@ -141,7 +141,9 @@ std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::pat
     host->workspace_ = {};
     std::size_t limit = store->docs.size();
     if (count) limit = std::min(limit, std::max<std::size_t>(*count, 1));
-    for (std::string& id : replay_ids(store->summaries(), user)) {
+    const auto* mock = dynamic_cast<const MockArm*>(host->arm_.get());
+    const std::set<std::string, std::less<>> none;
+    for (std::string& id : replay_ids(store->summaries(), user, mock ? mock->mock().granted() : none)) {
         if (host->workspace_.open.size() == limit) break;
         host->workspace_.open.push_back({std::move(id), dp::VersionRef::latest()});
     }

@@ -39,6 +39,8 @@ TEST(PersistListHelpers, VisitKeepsTheOwnersRowsAndReplayTheirIds) {
     shared[1].visibility = dp::Visibility::kOrganisation;
     EXPECT_EQ(replay_ids(shared, "ana"), (std::vector<std::string>{"d-1", "d-2", "d-3"}));
     EXPECT_EQ(replay_ids(shared, "bo"), (std::vector<std::string>{"d-2"}));
+    // a grant to the user alone opens another user's private dashboard too
+    EXPECT_EQ(replay_ids(shared, "bo", {"d-3"}), (std::vector<std::string>{"d-2", "d-3"}));
 }
 
 TEST(PersistListHelpers, HistoryRowsNameTheAuthorAndTheUtcMinute) {
