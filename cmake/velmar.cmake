@@ -45,17 +45,32 @@ function(velmar_test_batches target out_var)
 endfunction()
 
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>]
-#                  [BATCH <n>] [TEST_BATCH <n>])
+#                  [BATCH <n>] [TEST_BATCH <n>] [GROUP_INCLUDING <regex>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
 # A library of more than one file is compiled VELMAR_LIBRARY_BATCH files at a time (see
 # velmar_batches), or BATCH at a time (BATCH 1: one unit a file), and its tests VELMAR_TEST_BATCH
 # or TEST_BATCH files at a time; a file with properties of its own
 # set before this call (definitions, extra dependencies) or generated into the build stays a unit
-# of its own.
+# of its own. With GROUP_INCLUDING, the files (library and tests) that include a header whose path
+# matches <regex> directly are batched among themselves, ahead of the others, so that a change in
+# such a widely used header rebuilds their units and leaves the others alone.
 set(VELMAR_LIBRARY_BATCH 16)
+function(velmar_group_including regex out_var)
+  set(including "")
+  set(others "")
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${regex})\"")
+    if(includes)
+      list(APPEND including ${source})
+    else()
+      list(APPEND others ${source})
+    endif()
+  endforeach()
+  set(${out_var} ${including} ${others} PARENT_SCOPE)
+endfunction()
 function(velmar_component target)
-  cmake_parse_arguments(ARG "" "BATCH;TEST_BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH;TEST_BATCH;GROUP_INCLUDING" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -80,6 +95,9 @@ function(velmar_component target)
         list(APPEND together ${source})
       endif()
     endforeach()
+    if(ARG_GROUP_INCLUDING)
+      velmar_group_including("${ARG_GROUP_INCLUDING}" together ${together})
+    endif()
     velmar_batches(${target} ${ARG_BATCH} batches ${together})
     set(sources ${batches} ${alone})
     set(batched_include ${PROJECT_SOURCE_DIR})
@@ -97,6 +115,9 @@ function(velmar_component target)
   if(tests AND BUILD_TESTING)
     if(NOT ARG_TEST_BATCH)
       set(ARG_TEST_BATCH ${VELMAR_TEST_BATCH})
+    endif()
+    if(ARG_GROUP_INCLUDING)
+      velmar_group_including("${ARG_GROUP_INCLUDING}" tests ${tests})
     endif()
     velmar_batches(${target}_tests ${ARG_TEST_BATCH} batches ${tests})
     add_executable(${target}_tests ${batches})
@@ -134,4 +155,14 @@ function(velmar_embed_shaders header namespace folder)
   endforeach()
   string(APPEND text "}  // namespace ${namespace}\n")
   file(CONFIGURE OUTPUT ${header} CONTENT "${text}" @ONLY)
+endfunction()
+
+# velmar_client_component(<target> ...): a component of the client program (src/app/velmar_client),
+# as velmar_component with the client's batches: eight files a unit, the files that include a
+# header bringing the whole App record batched apart (so a change of the record leaves the other
+# units alone), and tests linked with the whole client and the shared test helpers.
+set(VELMAR_CLIENT_RECORD_HEADERS
+  "app/velmar_client/(app/app|app/satellites|satellite/satellite_windows|init|client_app|tests/offscreen_client|tests/windows_fakes)\\.hpp")
+function(velmar_client_component target)
+  velmar_component(${target} ${ARGN} BATCH 8 TEST_BATCH 8 GROUP_INCLUDING "${VELMAR_CLIENT_RECORD_HEADERS}")
 endfunction()

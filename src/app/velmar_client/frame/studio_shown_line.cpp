@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
