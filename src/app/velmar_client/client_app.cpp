@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/cards/window_card_host.hpp"
 #include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/windows/workspace_rows.hpp"
@@ -130,20 +131,6 @@ void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame 
     frame->serial = ++serial;
     answer.serial = frame->serial;
     answer.frame = std::move(frame);
-}
-
-// What the card hosts of the dashboard windows of their own reach.
-WindowCardServices window_card_services(App& app, PersistDrive* drive) {
-    const docking::DockStyle dock;
-    return {.persist = drive ? &drive->host() : nullptr,
-            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
-            .say = [](std::string_view line) { say(std::string(line)); },
-            .show_teams = [&app] {
-                // Settings -> Teams & people… opens the teams content and shows its window.
-                if (!open_teams_window(app)) return false;
-                show_tool_window(app, kTeamsWindowSlot);
-                return true;
-            }};
 }
 
 }  // namespace
@@ -326,24 +313,15 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     return runner;
 }
 
-// What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
-void ClientApp::log_studio_shown() {
-    constexpr std::string_view kUiLog = "velmar_client::ui";
-    if (!log::enabled(log::Level::kDebug, kUiLog)) return;
-    std::string line = studio_shown_line(*app_);
-    if (line.empty() || line == studio_shown_) return;
-    log::debug(kUiLog, "{}", line);
-    studio_shown_ = std::move(line);
-}
-
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
     if (!frame_loop_) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
     if (golden_ && root_) golden_->tick(now, golden_pieces());
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
-    if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
-    log_studio_shown();
+    if (root_input_) root_input_->pump(*app_, CardHosting::root(*app_) && CardHosting::root(*app_)->has_room());
+    // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
+    studio_shown_.log(*app_);
     if (persist_drive_) {
         persist_drive_->log_shown();
         persist_drive_->note_browser_preview();
@@ -352,7 +330,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(*app_);
-    if (window_cards_) window_cards_->prune(*app_);
+    if (cards_.windows()) cards_.windows()->prune(*app_);
     // The other dashboard windows draw when they asked to.
     for (std::size_t index = 1; index < app_->windows.size(); ++index) {
         DashboardWindow& state = app_->windows[index];
@@ -460,7 +438,7 @@ void ClientApp::open_root_viewer() {
             host->route_rooms(routes({}));
             return host;
         });
-    window_cards_ = std::make_unique<WindowCardHosts>(font_system_, overlay_icons);
+    cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
     auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
@@ -570,13 +548,13 @@ void ClientApp::persist_turn() {
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
-    if (!turn.tab_asks.empty() && window_cards_) {
+    if (!turn.tab_asks.empty() && cards_.windows()) {
         const TabAskServices services{.put_text = clipboard_put_text,
                                       .get_text = [] { return platform::clipboard_text(); },
                                       .say = [](std::string_view line) { say(std::string(line)); }};
-        serve_windows_tab_asks(*app_, turn.tab_asks, *window_cards_, services, notices_);
+        serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
-    if (serve_cards()) turn.redraw = true;
+    if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         app_->windows.front().redraw.emplace_back("damage");
@@ -599,48 +577,6 @@ void ClientApp::persist_turn() {
         quitting_ = true;
         commands_.emplace_back(shell::ExitLoop{});
     }
-}
-
-DvHost* ClientApp::root_cards() const {
-    if (app_->windows.empty()) return nullptr;
-    return dynamic_cast<DvHost*>(app_->windows.front().hosted.get());
-}
-
-bool ClientApp::serve_cards() {
-    DvHost* cards = root_cards();
-    if (!cards || !root_viewer_ || !font_system_) return false;
-    const docking::DockStyle dock;
-    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*app_->look));
-    bool changed = pump_card_host(*cards, root_viewer_->stage().panels(), card_press_, style, *font_system_, notices_);
-    if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
-        changed = open_workspace_menu(*asked) || changed;
-    return show_notices() || changed;
-}
-
-bool ClientApp::open_workspace_menu(ui_paint::Point at) {
-    DvHost* cards = root_cards();
-    if (!cards || !root_viewer_) return false;
-    return open_window_workspace_menu(*app_, 0, *cards, persist_drive_ ? &persist_drive_->host() : nullptr, at,
-                                      [](std::string_view line) { say(std::string(line)); });
-}
-
-bool ClientApp::show_notices() {
-    if (notices_.empty()) return false;
-    for (const std::string& line : notices_) say(fmt::format("[cards] {}", line));
-    // The prompt shows one notice at a time and only while nothing else asks through it.
-    const bool prompt_free = root_input_ && !root_input_->prompt().open() &&
-                             !(persist_drive_ && persist_drive_->dialog_visible());
-    if (!prompt_free) {
-        notices_.clear();
-        return false;
-    }
-    ui_frames::PromptSpec spec;
-    spec.title = "Dashboard";
-    spec.message = notices_.back();
-    spec.buttons.push_back(ui_frames::DialogButton::primary("OK"));
-    root_input_->prompt().open_dialog(std::move(spec));
-    notices_.clear();
-    return true;
 }
 
 void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
@@ -677,7 +613,7 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                 }
             }
             // An open menu or room of the dashboards' card host is modal too.
-            if (DvHost* cards = root_cards(); cards && root_) {
+            if (DvHost* cards = CardHosting::root(*app_); cards && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
                 const auto [width, height] = root_->inner_size();
                 if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
@@ -694,19 +630,19 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                 return;
             }
             if (event.kind == shell::RunnerKind::kPressed) {
-                card_press_ = ui_paint::Point{event.x, event.y};
+                cards_.press() = ui_paint::Point{event.x, event.y};
                 // A secondary press on the empty ring opens the workspace menu.
                 constexpr std::uint32_t kSecondary = 1;
                 dashboard_view::Stage& stage = root_viewer_->stage();
                 // A secondary press on a docked dashboard's tab opens the tab's card menu.
                 if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers())
-                    if (DvHost* cards = root_cards(); cards && open_tab_card_menu(*cards, stage, card_press_)) {
+                    if (DvHost* cards = CardHosting::root(*app_); cards && open_tab_card_menu(*cards, stage, cards_.press())) {
                         app_->windows.front().redraw.emplace_back("input");
                         return;
                     }
                 if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers() &&
                     stage.on_empty_stage(event.x, event.y)) {
-                    if (open_workspace_menu(card_press_)) app_->windows.front().redraw.emplace_back("input");
+                    if (cards_.open_workspace_menu(*app_, card_pieces(), cards_.press())) app_->windows.front().redraw.emplace_back("input");
                     return;
                 }
             }
@@ -715,7 +651,7 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
             // A header command of a pane (its more button, the tab list) opens its menu once the
             // press that raised it is released; a new tab is served at the next pump.
             if (event.kind == shell::RunnerKind::kReleased) {
-                if (serve_cards()) app_->windows.front().redraw.emplace_back("input");
+                if (cards_.serve(*app_, card_pieces())) app_->windows.front().redraw.emplace_back("input");
                 if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             }
             serve_root_settings(*app_, *root_viewer_, [this] {
@@ -740,8 +676,8 @@ void ClientApp::dashboard_window_input(std::size_t index, const shell::RunnerEve
     auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
     if (!viewer) return;
     // The window's prompt and card host rooms are modal; a secondary press may open a menu.
-    if (window_cards_)
-        if (const auto taken = window_cards_->at(*app_, index).input(*app_, index, event,
+    if (cards_.windows())
+        if (const auto taken = cards_.windows()->at(*app_, index).input(*app_, index, event,
                                                                      window_card_services(*app_, persist_drive_.get()))) {
             if (*taken) state.redraw.emplace_back("input");
             return;
@@ -751,8 +687,8 @@ void ClientApp::dashboard_window_input(std::size_t index, const shell::RunnerEve
     const bool for_views = key || (event.kind == shell::RunnerKind::kPressed && event.button == kSecondary);
     bool changed = for_views && viewer->forward_to_flat_view(event);
     // Keys the window's content left go through the main window's vocabulary with this window's stage.
-    if (!changed && key && root_input_ && window_cards_ && input_services_) {
-        WindowCardHost& cards = window_cards_->at(*app_, index);
+    if (!changed && key && root_input_ && cards_.windows() && input_services_) {
+        WindowCardHost& cards = cards_.windows()->at(*app_, index);
         RootStage stage(*viewer);
         const bool idle = !app_->pending_persist_request;
         root_input_->window_key(*app_, index, stage, cards.keys(), &cards.prompt(), event, *input_services_);
@@ -788,11 +724,11 @@ void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     }
     // A window of its own serves its card host and its tab renames itself (it may have just closed).
     if (const auto still = viewer_for_window(*app_, window);
-        window_cards_ && still && still->role == WindowRole::kDashboard && still->index > 0)
-        window_cards_->at(*app_, still->index).serve(*app_, still->index, window_card_services(*app_, persist_drive_.get()));
+        cards_.windows() && still && still->role == WindowRole::kDashboard && still->index > 0)
+        cards_.windows()->at(*app_, still->index).serve(*app_, still->index, window_card_services(*app_, persist_drive_.get()));
 }
 
-WindowCardHost* ClientApp::window_cards(WindowId window) { return window_cards_ ? window_cards_->find(window) : nullptr; }
+WindowCardHost* ClientApp::window_cards(WindowId window) { return cards_.windows() ? cards_.windows()->find(window) : nullptr; }
 
 shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     shell::FrameAnswer answer;
@@ -886,11 +822,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
             if (under) under(sink, host);
             configured->paint_sheet(sink, host, *font_system_);
         };
-    if (DvHost* cards = root_cards(); cards && cards->menu().open)
+    if (DvHost* cards = CardHosting::root(*app_); cards && cards->menu().open)
         overlay = [this, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
-            if (!card_painter_) card_painter_ = std::make_unique<CardRoomPainter>();
-            card_painter_->paint(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
+            cards_.paint_menu(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
         };
     if (persist_drive_ && persist_drive_->dialog_visible())
         overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
@@ -1004,8 +939,8 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     bool moving = deck_step.viewer_changed;
     const bool capture = golden_ && golden_->capture() && golden_->window() != 0 && window == golden_->window();
     if (capture) renderer_->request_readback(window);
-    WindowCardHost* cards = window_cards_ && found && found->role == WindowRole::kDashboard && found->index > 0
-                                ? &window_cards_->at(*app_, found->index)
+    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &cards_.windows()->at(*app_, found->index)
                                 : nullptr;
     if (cards) moving = cards->advance(*app_, found->index, dt) || moving;
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
@@ -1176,6 +1111,10 @@ void ClientApp::quit() {
     // Nothing is pending to save yet, so the quit flow completes at once.
     say("[app] close flow complete -- exiting");
     commands_.emplace_back(shell::ExitLoop{});
+}
+
+CardHosting::Pieces ClientApp::card_pieces() {
+    return {.viewer = root_viewer_, .drive = persist_drive_.get(), .input = root_input_.get(), .fonts = font_system_.get()};
 }
 
 GoldenPieces ClientApp::golden_pieces() {

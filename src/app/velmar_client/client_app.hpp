@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/loop_observer.hpp"
 #include "app/velmar_client/shared/font_warmup.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
+#include "app/velmar_client/frame/studio_shown_line.hpp"
 #include "app/velmar_client/windows/deck_update.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
 #include "dashboard/dashboard_view/viewer/viewer_settings.hpp"
@@ -106,17 +108,10 @@ private:
     // The persistence host on the mock store, restoring the workspace into the root viewer.
     void start_persistence();
     void persist_turn();
-    // The root window's card host, installed with the root viewer; none before.
-    DvHost* root_cards() const;
-    // One pump of the card host over the root viewer's dashboards; true when something shown changed.
-    bool serve_cards();
-    // The workspace menu at `at` with the rows the focused dashboard or the overview offers.
-    bool open_workspace_menu(ui_paint::Point at);
-    // The newest line waiting for the user goes to the prompt; all are logged.
-    bool show_notices();
+    // What the root window's card host works with, as it stands now.
+    CardHosting::Pieces card_pieces();
     // What a golden step plays on, as it stands now.
     GoldenPieces golden_pieces();
-    void log_studio_shown();
     // The browser shows over the ring rather than in a window of its own.
     bool browser_in_scene() const;
     // DASH_HUD: what the root window's HUD strip says this frame.
@@ -161,6 +156,7 @@ private:
     TabRenames tab_renames_;                     // a tab's rename asked in the root window's prompt
     std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
     std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
+    CardHosting cards_;  // the root window's card host at work and the other dashboard windows'
     std::unique_ptr<GoldenDriver> golden_;  // a golden run at work, when one was asked for
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     // The root window's notices that came between its frames (the render thread's reports),
@@ -182,11 +178,7 @@ private:
     bool quitting_ = false;
     bool root_owed_ = false;        // the last root frame asked for another
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
-    std::string studio_shown_;      // the Studio's last "[ui]" line, logged again only when it changes
-    ui_paint::Point card_press_{};         // where the root window was last pressed
-    std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
-    std::unique_ptr<WindowCardHosts> window_cards_;  // the other dashboard windows' card hosts at work
-    std::vector<std::string> notices_;    // lines for the user, shown at the next pump
+    StudioShownLog studio_shown_;   // the Studio's last "[ui]" line, logged again only when it changes
     std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
     // Other dashboard windows whose system hit test asks this App; let go of before it goes.
     std::vector<std::weak_ptr<platform::Window>> hit_tested_;

@@ -6,6 +6,7 @@
 #include <fmt/core.h>
 
 #include "base/log.hpp"
+#include "base/log_line.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
