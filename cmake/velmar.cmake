@@ -163,11 +163,16 @@ function(velmar_embed_shaders header namespace folder)
 endfunction()
 
 # velmar_client_component(<target> ...): a component of the client program (src/app/velmar_client),
-# as velmar_component with the client's batches: eight files a unit, the files that include a
+# as velmar_component with the client's batches: eight files a unit (or BATCH), the files that include a
 # header bringing the whole App record batched apart (so a change of the record leaves the other
 # units alone), and tests linked with the whole client and the shared test helpers.
 set(VELMAR_CLIENT_RECORD_HEADERS
   "app/velmar_client/(app/app|app/satellites|satellite/satellite_windows|viewer/window_factory|init|client_app|tests/offscreen_client|tests/windows_fakes)\\.hpp")
 function(velmar_client_component target)
-  velmar_component(${target} ${ARGN} BATCH 8 TEST_BATCH 8 GROUP_INCLUDING "${VELMAR_CLIENT_RECORD_HEADERS}")
+  cmake_parse_arguments(CLIENT "" "BATCH" "" ${ARGN})
+  if(NOT CLIENT_BATCH)
+    set(CLIENT_BATCH 8)
+  endif()
+  velmar_component(${target} ${CLIENT_UNPARSED_ARGUMENTS} BATCH ${CLIENT_BATCH} TEST_BATCH 8
+    GROUP_INCLUDING "${VELMAR_CLIENT_RECORD_HEADERS}")
 endfunction()
