@@ -45,17 +45,33 @@ function(velmar_test_batches target out_var)
 endfunction()
 
 # velmar_component(<target> [DEPS <targets...>] [PRIVATE_DEPS <targets...>] [SOURCES <files...>]
-#                  [BATCH <n>] [TEST_BATCH <n>])
+#                  [BATCH <n>] [TEST_BATCH <n>] [GROUP_INCLUDING <regex>])
 # One library a component folder: its .cpp files (unless SOURCES names them), its folder's headers
 # reachable from src/, and a <target>_tests executable built from tests/*.cpp when that folder has any.
 # A library of more than one file is compiled VELMAR_LIBRARY_BATCH files at a time (see
 # velmar_batches), or BATCH at a time (BATCH 1: one unit a file), and its tests VELMAR_TEST_BATCH
 # or TEST_BATCH files at a time; a file with properties of its own
 # set before this call (definitions, extra dependencies) or generated into the build stays a unit
-# of its own.
+# of its own. With GROUP_INCLUDING, the files (library and tests) that include a header whose path
+# matches <regex> directly are batched among themselves, apart from the others, so that a change
+# in such a widely used header rebuilds their units and leaves the others alone.
 set(VELMAR_LIBRARY_BATCH 16)
+function(velmar_group_including regex including_var others_var)
+  set(including "")
+  set(others "")
+  foreach(source IN LISTS ARGN)
+    file(STRINGS ${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${regex})\"")
+    if(includes)
+      list(APPEND including ${source})
+    else()
+      list(APPEND others ${source})
+    endif()
+  endforeach()
+  set(${including_var} ${including} PARENT_SCOPE)
+  set(${others_var} ${others} PARENT_SCOPE)
+endfunction()
 function(velmar_component target)
-  cmake_parse_arguments(ARG "" "BATCH;TEST_BATCH" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "BATCH;TEST_BATCH;GROUP_INCLUDING" "DEPS;PRIVATE_DEPS;SOURCES;TEST_DEPS" ${ARGN})
   if(ARG_SOURCES)
     set(sources ${ARG_SOURCES})
   else()
@@ -80,8 +96,13 @@ function(velmar_component target)
         list(APPEND together ${source})
       endif()
     endforeach()
+    set(grouped "")
+    if(ARG_GROUP_INCLUDING)
+      velmar_group_including("${ARG_GROUP_INCLUDING}" including together ${together})
+      velmar_batches(${target}_grouped ${ARG_BATCH} grouped ${including})
+    endif()
     velmar_batches(${target} ${ARG_BATCH} batches ${together})
-    set(sources ${batches} ${alone})
+    set(sources ${grouped} ${batches} ${alone})
     set(batched_include ${PROJECT_SOURCE_DIR})
   endif()
   if(sources)
@@ -98,8 +119,13 @@ function(velmar_component target)
     if(NOT ARG_TEST_BATCH)
       set(ARG_TEST_BATCH ${VELMAR_TEST_BATCH})
     endif()
+    set(grouped "")
+    if(ARG_GROUP_INCLUDING)
+      velmar_group_including("${ARG_GROUP_INCLUDING}" including tests ${tests})
+      velmar_batches(${target}_tests_grouped ${ARG_TEST_BATCH} grouped ${including})
+    endif()
     velmar_batches(${target}_tests ${ARG_TEST_BATCH} batches ${tests})
-    add_executable(${target}_tests ${batches})
+    add_executable(${target}_tests ${grouped} ${batches})
     target_include_directories(${target}_tests PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main
       test_data_home)
@@ -134,4 +160,19 @@ function(velmar_embed_shaders header namespace folder)
   endforeach()
   string(APPEND text "}  // namespace ${namespace}\n")
   file(CONFIGURE OUTPUT ${header} CONTENT "${text}" @ONLY)
+endfunction()
+
+# velmar_client_component(<target> ...): a component of the client program (src/app/velmar_client),
+# as velmar_component with the client's batches: eight files a unit (or BATCH), the files that include a
+# header bringing the whole App record batched apart (so a change of the record leaves the other
+# units alone), and tests linked with the whole client and the shared test helpers.
+set(VELMAR_CLIENT_RECORD_HEADERS
+  "app/velmar_client/(app/app|app/satellites|satellite/satellite_windows|viewer/window_factory|init|client_app|tests/offscreen_client|tests/windows_fakes)\\.hpp")
+function(velmar_client_component target)
+  cmake_parse_arguments(CLIENT "" "BATCH" "" ${ARGN})
+  if(NOT CLIENT_BATCH)
+    set(CLIENT_BATCH 8)
+  endif()
+  velmar_component(${target} ${CLIENT_UNPARSED_ARGUMENTS} BATCH ${CLIENT_BATCH} TEST_BATCH 8
+    GROUP_INCLUDING "${VELMAR_CLIENT_RECORD_HEADERS}")
 endfunction()

@@ -8,6 +8,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/cards/window_card_host.hpp"
 #include "app/velmar_client/cards/window_cards.hpp"
 #include "app/velmar_client/windows/workspace_rows.hpp"
@@ -26,6 +27,7 @@
 #include "app/velmar_client/frame/studio_shown_line.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/frame/render_notices.hpp"
+#include "app/velmar_client/golden/golden_driver.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/persist/browser_window.hpp"
 #include "app/velmar_client/persist/directory_hosts.hpp"
@@ -98,17 +100,6 @@ double linear(std::uint8_t channel) {
     return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
 }
 
-// Deadlines keep the real steady clock; the calendar (the top bar's market clocks) reads one
-// fixed instant, so a golden picture does not depend on the hour it was taken.
-class GoldenWallClock final : public Clock {
-public:
-    std::chrono::steady_clock::time_point now() const override { return std::chrono::steady_clock::now(); }
-    std::chrono::system_clock::time_point wall_now() const override {
-        using namespace std::chrono;
-        return sys_days{year{2024} / March / 15} + hours{12};
-    }
-};
-
 float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
 
 // The blink's owner of an open prompt's field: it changes with every edit and caret move, so
@@ -142,103 +133,11 @@ void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame 
     answer.frame = std::move(frame);
 }
 
-// What the card hosts of the dashboard windows of their own reach.
-WindowCardServices window_card_services(App& app, PersistDrive* drive) {
-    const docking::DockStyle dock;
-    return {.persist = drive ? &drive->host() : nullptr,
-            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
-            .say = [](std::string_view line) { say(std::string(line)); },
-            .show_teams = [&app] {
-                // Settings -> Teams & people… opens the teams content and shows its window.
-                if (!open_teams_window(app)) return false;
-                show_tool_window(app, kTeamsWindowSlot);
-                return true;
-            }};
-}
-
 }  // namespace
 
 ClearColour background_clear() {
     // sRGB (24, 26, 31): the dark look's window background.
     return {linear(24), linear(26), linear(31), 1.0};
-}
-
-void ClientObserver::on_shell_note(const shell::ShellNote& note) {
-    switch (note.tag) {
-    case shell::ShellNoteTag::kStart: {
-        std::lock_guard lock(tallies_.lock);
-        ++tallies_.starts[note.label];
-        break;
-    }
-    case shell::ShellNoteTag::kWait: {
-        std::lock_guard lock(tallies_.lock);
-        ++tallies_.evt_wait;
-        break;
-    }
-    case shell::ShellNoteTag::kWindowEvent: {
-        std::lock_guard lock(tallies_.lock);
-        ++tallies_.events[note.label];
-        break;
-    }
-    case shell::ShellNoteTag::kUserWake: {
-        std::lock_guard lock(tallies_.lock);
-        ++tallies_.wakes[note.label];
-        break;
-    }
-    case shell::ShellNoteTag::kRedraw: {
-        {
-            std::lock_guard lock(tallies_.lock);
-            ++tallies_.redraws[note.label];
-        }
-        if (root && note.window == *root && ui_shell::perf_recording()) {
-            std::lock_guard lock(first_anim_lock_);
-            if (!first_anim_) first_anim_ = std::chrono::steady_clock::now();
-        }
-        break;
-    }
-    case shell::ShellNoteTag::kDeferred: {
-        std::lock_guard lock(tallies_.lock);
-        tallies_.wakes["deferred"] += note.count;
-        break;
-    }
-    case shell::ShellNoteTag::kIdleWait: ui_shell::perf_mark("idle.wait", 1); break;
-    case shell::ShellNoteTag::kPhaseDue: ui_shell::perf_mark("phase.due", 1); break;
-    case shell::ShellNoteTag::kRetryPulse: ui_shell::perf_mark("live.retry.pulse", 1); break;
-    case shell::ShellNoteTag::kAnimationSummary:
-        if (note.summary && root && note.window == *root && on_root_summary) on_root_summary(*note.summary);
-        break;
-    case shell::ShellNoteTag::kFirstFrame: say("[app] first frame presented"); break;
-    case shell::ShellNoteTag::kStaleNotice:
-        say(fmt::format("[render] a notice for a target that no longer exists ({}) -- dropped", note.window));
-        break;
-    case shell::ShellNoteTag::kOccludedBirthShown:
-        say(fmt::format("[app] show on an OCCLUDED birth for {}: the surface refuses a hidden window (macOS/Metal) -- "
-                        "shown, paints on its first visible frame",
-                        note.window));
-        break;
-    default: break;
-    }
-}
-
-std::optional<float> ClientObserver::take_first_anim(std::chrono::steady_clock::time_point now) {
-    if (!ui_shell::perf_recording()) return std::nullopt;
-    std::lock_guard lock(first_anim_lock_);
-    if (!first_anim_) return std::nullopt;
-    const float ms = std::chrono::duration<float, std::milli>(now - *std::exchange(first_anim_, std::nullopt)).count();
-    return ms;
-}
-
-void FontWarmup::build() {
-    std::call_once(once_, [this] {
-        auto fonts = std::make_shared<platform::FontSystem>();
-        platform::install_embedded_fonts(*fonts);
-        promise_.set_value(std::move(fonts));
-    });
-}
-
-std::shared_ptr<platform::FontSystem> FontWarmup::take() {
-    build();  // a no-op when the pool has built them, else builds here
-    return ready_.get();
 }
 
 ClientApp::ClientApp(shell::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
@@ -270,7 +169,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         std::fflush(stderr);
         std::_Exit(golden.error());
     } else if (*golden) {
-        golden_ = std::move(**golden);
+        golden_ = std::make_unique<GoldenDriver>(*app_, std::move(**golden));
         constexpr double kGoldenStepMs = 16.66666753590107;
         if (auto fixed = dashboard::clock_set_fixed(kGoldenStepMs); !fixed)
             say(fmt::format("[render] clock: FIXED REFUSED -- {}; the wall clock serves", fixed.error()));
@@ -278,14 +177,14 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             say(fmt::format("[render] clock: FIXED {:.2f} ms (one process clock on a frame-count grid, stepped once per "
                             "root frame and read by the renderer; the wall clock otherwise)",
                             kGoldenStepMs));
-        golden_->grid_step = [] { return dashboard::clock_frame_count(); };
-        const bool running = golden_->scene == GoldenScene::kSpin || golden_->scene == GoldenScene::kSegue ||
-                             golden_->scene == GoldenScene::kFlip;
+        golden_->run().grid_step = [] { return dashboard::clock_frame_count(); };
+        const bool running = golden_->run().scene == GoldenScene::kSpin || golden_->run().scene == GoldenScene::kSegue ||
+                             golden_->run().scene == GoldenScene::kFlip;
         const float scale = context.root && context.root->scale_factor() > 0.0f ? context.root->scale_factor() : 1.0f;
         say(fmt::format("[golden] scene {} ({}) -> {} (fixed dt {:.4f} s; the animation ledger is NOT the R11 gate's "
                         "on this run)",
-                        scene_name(golden_->scene), running ? "a running dump at a fixed frame" : "a settled dump",
-                        golden_path(*golden_, scale), 1.0 / 60.0));
+                        scene_name(golden_->run().scene), running ? "a running dump at a fixed frame" : "a settled dump",
+                        golden_path(golden_->run(), scale), 1.0 / 60.0));
     }
 
     epoch_ = std::chrono::steady_clock::now();
@@ -312,7 +211,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kNotice));
         };
         // A golden run waits for each frame's draw, so its picture is the frame it settled on.
-        options.wait_for_draw = golden_.has_value();
+        options.wait_for_draw = golden_ != nullptr;
         auto render = StageRender::boot(root_, font_system_.get(), options);
         if (!render) return std::unexpected(render.error());
         renderer_ = std::move(*render);
@@ -395,8 +294,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         };
     }
     if (observer_) observer_->root = root_->id();
-    if (golden_) golden_clock_ = std::make_unique<GoldenWallClock>();
-    frame_loop_ = std::make_unique<AppFrame>(*app_, golden_clock_ ? *golden_clock_ : system_clock_source(), root_->id(),
+    frame_loop_ = std::make_unique<AppFrame>(*app_, golden_ ? golden_->clock() : system_clock_source(), root_->id(),
                                              [this] { quit(); });
     // A golden picture keeps its carets on the frame grid; a blink on the wall clock would make
     // the picture depend on when it was taken.
@@ -415,24 +313,15 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     return runner;
 }
 
-// What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
-void ClientApp::log_studio_shown() {
-    constexpr std::string_view kUiLog = "velmar_client::ui";
-    if (!log::enabled(log::Level::kDebug, kUiLog)) return;
-    std::string line = studio_shown_line(*app_);
-    if (line.empty() || line == studio_shown_) return;
-    log::debug(kUiLog, "{}", line);
-    studio_shown_ = std::move(line);
-}
-
 std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool animation_requested) {
     next_wake_.reset();
     if (!frame_loop_) return {};
     // The golden step goes first, so the redraws it asks for leave with this tick.
-    if (golden_ && root_) golden_tick(now);
+    if (golden_ && root_) golden_->tick(now, golden_pieces());
     // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
-    if (root_input_) root_input_->pump(*app_, root_cards() && root_cards()->has_room());
-    log_studio_shown();
+    if (root_input_) root_input_->pump(*app_, CardHosting::root(*app_) && CardHosting::root(*app_)->has_room());
+    // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
+    studio_shown_.log(*app_);
     if (persist_drive_) {
         const std::optional<std::uint64_t> browser = browser_window();
         persist_drive_->log_shown(browser && dialog_window() == *browser ? "browser" : "main");
@@ -442,7 +331,7 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     for (auto& [window, reason] : frame_loop_->tick(now, animation_requested))
         redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
     drain_asset_editor_asks(*app_);
-    if (window_cards_) window_cards_->prune(*app_);
+    if (cards_.windows()) cards_.windows()->prune(*app_);
     // The other dashboard windows draw when they asked to.
     for (std::size_t index = 1; index < app_->windows.size(); ++index) {
         DashboardWindow& state = app_->windows[index];
@@ -470,14 +359,14 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
     next_wake_ = frame_loop_->next_wake();
     if (golden_ && root_) {
         // Until the picture is written the run wakes once a frame period.
-        if (golden_->next_wake && (!next_wake_ || *golden_->next_wake < *next_wake_)) next_wake_ = golden_->next_wake;
-        if (golden_capture_ || golden_->phase.kind == GoldenPhase::Kind::kRunning ||
-            golden_->phase.kind == GoldenPhase::Kind::kHolding)
+        if (golden_->run().next_wake && (!next_wake_ || *golden_->run().next_wake < *next_wake_)) next_wake_ = golden_->run().next_wake;
+        if (golden_->capture() || golden_->run().phase.kind == GoldenPhase::Kind::kRunning ||
+            golden_->run().phase.kind == GoldenPhase::Kind::kHolding)
             redraws.emplace_back(root_->id(), "deadline");
         // "browser-win" takes its picture from the browser's own window.
-        if (golden_capture_ && golden_->scene == GoldenScene::kBrowserWin && app_->satellites[0])
+        if (golden_->capture() && golden_->run().scene == GoldenScene::kBrowserWin && app_->satellites[0])
             redraws.emplace_back(static_cast<WindowId>(app_->satellites[0]->window_id), "deadline");
-        if (golden_capture_ && golden_window_ != 0) redraws.emplace_back(golden_window_, "deadline");
+        if (golden_->capture() && golden_->window() != 0) redraws.emplace_back(golden_->window(), "deadline");
     }
     return redraws;
 }
@@ -530,7 +419,7 @@ void ClientApp::open_root_viewer() {
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
-    viewer->set_cuts_awaited(golden_.has_value());
+    viewer->set_cuts_awaited(golden_ != nullptr);
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
     root_browser_ = std::make_unique<RootBrowser>(font_system_, overlay_icons);
@@ -556,7 +445,7 @@ void ClientApp::open_root_viewer() {
             host->route_rooms(routes({}));
             return host;
         });
-    window_cards_ = std::make_unique<WindowCardHosts>(font_system_, overlay_icons);
+    cards_.start(font_system_, overlay_icons);
     // The root window's card host: its menus and rooms over the dashboards' panes; its settings
     // room is the root viewer's pop-over.
     auto cards = std::make_unique<DvHost>(kinds_, new_tab_nonce());
@@ -599,7 +488,7 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
-    viewer->set_cuts_awaited(golden_.has_value());
+    viewer->set_cuts_awaited(golden_ != nullptr);
     viewer->set_metrics(viewer_metrics(app_->look->ui_size));
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
@@ -607,7 +496,7 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
 
 bool ClientApp::browser_in_scene() const {
     // The browser golden scenes other than "browser-win" picture it over the ring.
-    const bool golden_layer = golden_ && (golden_->scene == GoldenScene::kBrowser || golden_->scene == GoldenScene::kBrowserRow);
+    const bool golden_layer = golden_ && (golden_->run().scene == GoldenScene::kBrowser || golden_->run().scene == GoldenScene::kBrowserRow);
     return app_->driver_switches.browser_layer || golden_layer;
 }
 
@@ -666,13 +555,13 @@ void ClientApp::persist_turn() {
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
-    if (!turn.tab_asks.empty() && window_cards_) {
+    if (!turn.tab_asks.empty() && cards_.windows()) {
         const TabAskServices services{.put_text = clipboard_put_text,
                                       .get_text = [] { return platform::clipboard_text(); },
                                       .say = [](std::string_view line) { say(std::string(line)); }};
-        serve_windows_tab_asks(*app_, turn.tab_asks, *window_cards_, services, notices_);
+        serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
-    if (serve_cards()) turn.redraw = true;
+    if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
     if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
         app_->windows.front().redraw.emplace_back("damage");
@@ -697,29 +586,6 @@ void ClientApp::persist_turn() {
     }
 }
 
-DvHost* ClientApp::root_cards() const {
-    if (app_->windows.empty()) return nullptr;
-    return dynamic_cast<DvHost*>(app_->windows.front().hosted.get());
-}
-
-bool ClientApp::serve_cards() {
-    DvHost* cards = root_cards();
-    if (!cards || !root_viewer_ || !font_system_) return false;
-    const docking::DockStyle dock;
-    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*app_->look));
-    bool changed = pump_card_host(*cards, root_viewer_->stage().panels(), card_press_, style, *font_system_, notices_);
-    if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
-        changed = open_workspace_menu(*asked) || changed;
-    return show_notices() || changed;
-}
-
-bool ClientApp::open_workspace_menu(ui_paint::Point at) {
-    DvHost* cards = root_cards();
-    if (!cards || !root_viewer_) return false;
-    return open_window_workspace_menu(*app_, 0, *cards, persist_drive_ ? &persist_drive_->host() : nullptr, at,
-                                      [](std::string_view line) { say(std::string(line)); });
-}
-
 std::optional<std::uint64_t> ClientApp::browser_window() const {
     const auto& record = app_->satellites[kBrowserSlot];
     if (!record || !record->shown || record->window_id == 0 || !root_browser_ || !root_browser_->windowed() ||
@@ -732,25 +598,6 @@ std::uint64_t ClientApp::dialog_window() {
     const std::uint64_t main = app_->windows.empty() ? 0 : app_->windows.front().window_id;
     const bool open = persist_drive_ && persist_drive_->dialog_prompt().is_open();
     return dialog_home_.follow(open, main, browser_window());
-}
-
-bool ClientApp::show_notices() {
-    if (notices_.empty()) return false;
-    for (const std::string& line : notices_) say(fmt::format("[cards] {}", line));
-    // The prompt shows one notice at a time and only while nothing else asks through it.
-    const bool prompt_free = root_input_ && !root_input_->prompt().open() &&
-                             !(persist_drive_ && persist_drive_->dialog_visible());
-    if (!prompt_free) {
-        notices_.clear();
-        return false;
-    }
-    ui_frames::PromptSpec spec;
-    spec.title = "Dashboard";
-    spec.message = notices_.back();
-    spec.buttons.push_back(ui_frames::DialogButton::primary("OK"));
-    root_input_->prompt().open_dialog(std::move(spec));
-    notices_.clear();
-    return true;
 }
 
 void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
@@ -801,7 +648,7 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                 }
             }
             // An open menu or room of the dashboards' card host is modal too.
-            if (DvHost* cards = root_cards(); cards && root_) {
+            if (DvHost* cards = CardHosting::root(*app_); cards && root_) {
                 const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
                 const auto [width, height] = root_->inner_size();
                 if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
@@ -818,19 +665,19 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
                 return;
             }
             if (event.kind == shell::RunnerKind::kPressed) {
-                card_press_ = ui_paint::Point{event.x, event.y};
+                cards_.press() = ui_paint::Point{event.x, event.y};
                 // A secondary press on the empty ring opens the workspace menu.
                 constexpr std::uint32_t kSecondary = 1;
                 dashboard_view::Stage& stage = root_viewer_->stage();
                 // A secondary press on a docked dashboard's tab opens the tab's card menu.
                 if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers())
-                    if (DvHost* cards = root_cards(); cards && open_tab_card_menu(*cards, stage, card_press_)) {
+                    if (DvHost* cards = CardHosting::root(*app_); cards && open_tab_card_menu(*cards, stage, cards_.press())) {
                         app_->windows.front().redraw.emplace_back("input");
                         return;
                     }
                 if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !root_viewer_->deck_covers() &&
                     stage.on_empty_stage(event.x, event.y)) {
-                    if (open_workspace_menu(card_press_)) app_->windows.front().redraw.emplace_back("input");
+                    if (cards_.open_workspace_menu(*app_, card_pieces(), cards_.press())) app_->windows.front().redraw.emplace_back("input");
                     return;
                 }
             }
@@ -839,7 +686,7 @@ void ClientApp::input(WindowId window, const shell::RunnerEvent& event) {
             // A header command of a pane (its more button, the tab list) opens its menu once the
             // press that raised it is released; a new tab is served at the next pump.
             if (event.kind == shell::RunnerKind::kReleased) {
-                if (serve_cards()) app_->windows.front().redraw.emplace_back("input");
+                if (cards_.serve(*app_, card_pieces())) app_->windows.front().redraw.emplace_back("input");
                 if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             }
             serve_root_settings(*app_, *root_viewer_, [this] {
@@ -876,8 +723,8 @@ void ClientApp::dashboard_window_input(std::size_t index, const shell::RunnerEve
     auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
     if (!viewer) return;
     // The window's prompt and card host rooms are modal; a secondary press may open a menu.
-    if (window_cards_)
-        if (const auto taken = window_cards_->at(*app_, index).input(*app_, index, event,
+    if (cards_.windows())
+        if (const auto taken = cards_.windows()->at(*app_, index).input(*app_, index, event,
                                                                      window_card_services(*app_, persist_drive_.get()))) {
             if (*taken) state.redraw.emplace_back("input");
             return;
@@ -887,8 +734,8 @@ void ClientApp::dashboard_window_input(std::size_t index, const shell::RunnerEve
     const bool for_views = key || (event.kind == shell::RunnerKind::kPressed && event.button == kSecondary);
     bool changed = for_views && viewer->forward_to_flat_view(event);
     // Keys the window's content left go through the main window's vocabulary with this window's stage.
-    if (!changed && key && root_input_ && window_cards_ && input_services_) {
-        WindowCardHost& cards = window_cards_->at(*app_, index);
+    if (!changed && key && root_input_ && cards_.windows() && input_services_) {
+        WindowCardHost& cards = cards_.windows()->at(*app_, index);
         RootStage stage(*viewer);
         const bool idle = !app_->pending_persist_request;
         root_input_->window_key(*app_, index, stage, cards.keys(), &cards.prompt(), event, *input_services_);
@@ -924,11 +771,11 @@ void ClientApp::serve_dashboard_requests(WindowId window, bool after_input) {
     }
     // A window of its own serves its card host and its tab renames itself (it may have just closed).
     if (const auto still = viewer_for_window(*app_, window);
-        window_cards_ && still && still->role == WindowRole::kDashboard && still->index > 0)
-        window_cards_->at(*app_, still->index).serve(*app_, still->index, window_card_services(*app_, persist_drive_.get()));
+        cards_.windows() && still && still->role == WindowRole::kDashboard && still->index > 0)
+        cards_.windows()->at(*app_, still->index).serve(*app_, still->index, window_card_services(*app_, persist_drive_.get()));
 }
 
-WindowCardHost* ClientApp::window_cards(WindowId window) { return window_cards_ ? window_cards_->find(window) : nullptr; }
+WindowCardHost* ClientApp::window_cards(WindowId window) { return cards_.windows() ? cards_.windows()->find(window) : nullptr; }
 
 shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
     shell::FrameAnswer answer;
@@ -995,11 +842,8 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     absorb_held_deck_frames(window);
     DeckUpdate deck_step = begin_deck_update(*app_, 0, dt, deck_services);
     bool moving = deck_step.viewer_changed;
-    if (golden_ && !golden_->written) {
-        const GoldenStep step = golden_frame_step(*golden_, log::line_stream("velmar_client::golden"));
-        if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
-    }
-    const bool capture = golden_capture_ && !golden_elsewhere();
+    if (golden_) golden_->frame_step(golden_pieces());
+    const bool capture = golden_ && golden_->capture() && !golden_->elsewhere();
     if (capture) renderer_->request_readback(window);
     // The layers over the stage count why they keep the window painting, as the stage's advance does.
     const auto live = [](bool reason, const char* mark) {
@@ -1025,11 +869,10 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
             if (under) under(sink, host);
             configured->paint_sheet(sink, host, *font_system_);
         };
-    if (DvHost* cards = root_cards(); cards && cards->menu().open)
+    if (DvHost* cards = CardHosting::root(*app_); cards && cards->menu().open)
         overlay = [this, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
-            if (!card_painter_) card_painter_ = std::make_unique<CardRoomPainter>();
-            card_painter_->paint(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
+            cards_.paint_menu(*cards, sink, root_viewer_->stage().chrome().palette(), *font_system_, host);
         };
     if (persist_drive_ && persist_drive_->dialog_visible() && dialog_window() == app_->windows.front().window_id)
         overlay = [this, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
@@ -1141,10 +984,10 @@ shell::FrameAnswer ClientApp::frame_dashboard_window(WindowId window, RootViewer
     };
     DeckUpdate deck_step = begin_deck_update(*app_, found->index, dt, deck_services);
     bool moving = deck_step.viewer_changed;
-    const bool capture = golden_capture_ && golden_window_ != 0 && window == golden_window_;
+    const bool capture = golden_ && golden_->capture() && golden_->window() != 0 && window == golden_->window();
     if (capture) renderer_->request_readback(window);
-    WindowCardHost* cards = window_cards_ && found && found->role == WindowRole::kDashboard && found->index > 0
-                                ? &window_cards_->at(*app_, found->index)
+    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &cards_.windows()->at(*app_, found->index)
                                 : nullptr;
     if (cards) moving = cards->advance(*app_, found->index, dt) || moving;
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
@@ -1188,7 +1031,7 @@ shell::FrameAnswer ClientApp::frame_satellite(WindowId window, std::uint32_t wid
     if (root_browser_ && is_browser_window(*app_, static_cast<std::uint64_t>(window))) {
         // The browser's own window: the browser fills it (its motion is stepped with the root frame).
         const float s = scale > 0.0f ? scale : 1.0f;
-        if (golden_capture_ && golden_browser_window()) renderer_->request_readback(window);
+        if (golden_ && golden_->capture() && golden_->browser_window()) renderer_->request_readback(window);
         OverlayRecorder question;
         if (persist_drive_ && persist_drive_->dialog_visible() && dialog_window() == static_cast<std::uint64_t>(window))
             question = [this](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { persist_drive_->paint_dialog(sink, host); };
@@ -1221,10 +1064,10 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
         answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
-        if (golden_capture_ && golden_browser_window() && notice.presented &&
+        if (golden_ && golden_->capture() && golden_->browser_window() && notice.presented &&
             is_browser_window(*app_, static_cast<std::uint64_t>(window)))
-            golden_readback(window);
-        if (golden_capture_ && golden_window_ != 0 && window == golden_window_ && notice.presented) golden_readback(window);
+            golden_->readback(window, golden_pieces());
+        if (golden_ && golden_->capture() && golden_->window() != 0 && window == golden_->window() && notice.presented) golden_->readback(window, golden_pieces());
         return answer;
     }
     const bool backlog = renderer_ && renderer_->work_pending(window);
@@ -1237,7 +1080,7 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
     const bool first = presented && !first_presented_;
     if (first) first_presented_ = true;
     answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
-    if (golden_capture_ && !golden_elsewhere() && (presented || effects.readback)) golden_readback(window);
+    if (golden_ && golden_->capture() && !golden_->elsewhere() && (presented || effects.readback)) golden_->readback(window, golden_pieces());
     return answer;
 }
 
@@ -1320,288 +1163,24 @@ void ClientApp::quit() {
     commands_.emplace_back(shell::ExitLoop{});
 }
 
-void ClientApp::golden_tick(Instant now) {
-    GoldenRun& run = *golden_;
-    if (run.written) {
-        if (golden_closing_) return;
-        golden_closing_ = true;
-        say(run.written_path ? "[golden] done: " + *run.written_path : std::string("[golden] done"));
-        quit();
-        return;
-    }
-    // The run steps once a frame period. The loop also wakes sooner (a frame the render thread
-    // still draws, input, a notice): those wakes are no ticks, else a slow frame would spend the
-    // run's whole allowance of ticks and its quiet spell in a few milliseconds.
-    if (run.next_wake && now < *run.next_wake) return;
-    SettleSample sample;
-    if (root_viewer_) {
-        // A question on screen waits for the user, who never answers in a golden run: once it
-        // stands, the picture is taken with it.
-        const bool host_busy = persist_drive_ && persist_drive_->busy() && !persist_drive_->dialog_visible();
-        // Every data view's first rows are in the picture, however long the backend takes.
-        const bool rows_owed = persist_drive_ && persist_drive_->rows_owed();
-        // On the live arm the Studio's Define section shows the server's world once it has landed.
-        const bool world_coming = app_->asset && app_->asset->settling();
-        sample.pending_work = root_viewer_->busy() || host_busy || rows_owed || world_coming ? 1 : 0;
-        sample.revision = root_viewer_->revision();
-        sample.dashboards = root_viewer_->panel_count();
-        // A tooltip waiting out its delay is motion too: the fixed clock only moves with frames.
-        sample.viewer_moving = root_viewer_->stage().live_channel(dashboard::clock_now_ms()).has_value() ||
-                               root_viewer_->stage().chrome().tooltip_pending() ||
-                               (root_browser_ && root_browser_->browser().animating()) ||
-                               (root_input_ && root_input_->prompt().prompt().window.animating());
-    }
-    if (renderer_ && root_ && renderer_->work_pending(root_->id())) sample.pending_window_work = 1;
-    // "pop-out" waits for its window to come and settle; its frames run on their own.
-    RootViewer* popped = nullptr;
-    if (golden_popped_)
-        if (const auto found = viewer_for_window(*app_, golden_window_); found && found->role == WindowRole::kDashboard && found->index > 0)
-            popped = dynamic_cast<RootViewer*>(app_->windows[found->index].viewer.get());
-    if (golden_popped_ && (!popped || popped->busy() || renderer_->work_pending(golden_window_))) {
-        sample.pending_window_work = 1;
-        if (popped) app_->windows[viewer_for_window(*app_, golden_window_)->index].redraw.emplace_back("anim");
-    } else if (golden_popped_) {
-        // Settled, the window's workspace menu opens from its caption's menu button, as a click would.
-        const std::size_t index = viewer_for_window(*app_, golden_window_)->index;
-        const auto* cards = dynamic_cast<const DvHost*>(app_->windows[index].hosted.get());
-        if (!cards) golden_fail("pop-out found no card host in its window");
-        if (!std::exchange(golden_menu_asked_, true)) press_caption_button(*app_, index, 0);
-        if (!cards->menu().open) {
-            sample.pending_window_work = 1;
-            app_->windows[index].redraw.emplace_back("anim");
-        }
-    }
-    // Frames the windows sent while busy, their picture unchanged, are no activity: the scene is
-    // settled once nothing new reaches the screen.
-    sample.activity = serial_ - repeats_;
-    const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
-    if (step.kind != GoldenStep::Kind::kNone) golden_apply(step);
-    // The fixed clock moves with root frames only: whatever still moves gets its frames.
-    if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !app_->windows.empty())
-        app_->windows.front().redraw.emplace_back("anim");
+CardHosting::Pieces ClientApp::card_pieces() {
+    return {.viewer = root_viewer_, .drive = persist_drive_.get(), .input = root_input_.get(), .fonts = font_system_.get()};
 }
 
-void ClientApp::golden_apply(const GoldenStep& step) {
-    using Kind = GoldenStep::Kind;
-    // Before init there is nothing to play on; after it the root window is always the first.
-    if (!app_->root_driver || !root_viewer_) return;
-    VELMAR_ASSERT(!app_->windows.empty(), "the root window is the first of the windows after init");
-    dashboard::Viewer& viewer = root_viewer_->stage().viewer();
-    switch (step.kind) {
-        case Kind::kNone: return;
-        case Kind::kAutoRotate: viewer.auto_rotate = true; break;
-        case Kind::kSelectFirst:
-            if (root_viewer_->panel_count() == 0) golden_fail("SelectFirst found no dashboard to select");
-            root_viewer_->stage().select_panel(0);
-            break;
-        case Kind::kDeselect: root_viewer_->stage().escape_selected(); break;
-        case Kind::kFlipNext:
-            if (!root_viewer_->stage().step_flat(1)) golden_fail("flip found no settled flat selection to flip from");
-            break;
-        case Kind::kLatchFirstPanel: golden_latch(); break;
-        case Kind::kShowPath: root_viewer_->set_path_overlay(true); break;
-        case Kind::kDump:
-            for (const std::string& line : root_viewer_->record_lines()) say(line);
-            app_->root_driver_for("the golden runs");
-            for (const dashboard_gfx::RecordSummary& extent : renderer_->target_records(root_->id())) say(golden_extent_line(extent));
-            golden_capture_ = true;
-            break;
-        case Kind::kFail: golden_fail(step.text);
-        case Kind::kOpenBrowser:
-        case Kind::kSelectBrowserRow:
-            if (!root_browser_) golden_fail(step_text(step) + " needs the dashboard browser");
-            if (golden_browser_window() && !app_->satellites[0])
-                golden_fail(step_text(step) + " needs the browser's own window, which was not created");
-            if (step.kind == Kind::kOpenBrowser) {
-                root_browser_->browser().set_open(true);
-                break;
-            }
-            root_browser_->browser().move_selection(1);
-            if (!root_browser_->browser().selected())
-                golden_fail("browser-row found no row to select (the listing never landed)");
-            break;
-        case Kind::kDeck:
-            if (!root_viewer_->deck() || !root_viewer_->deck()->go_to_section(step.section))
-                golden_fail(step_text(step) + " found no deck section to switch to");
-            break;
-        case Kind::kOpenSettings:
-            if (!root_viewer_ || !open_root_settings(*app_, *root_viewer_))
-                golden_fail(step_text(step) + " found no settings pop-over to open");
-            break;
-        case Kind::kHoverBadge: {
-            // The pointer rests on the rail's bottom button, so its tooltip comes up.
-            dashboard_view::Stage& stage = root_viewer_->stage();
-            const dashboard_view::RailLayout rail = stage.chrome().rail_layout(stage.chrome_view(1.0f));
-            if (rail.items.empty()) golden_fail(step_text(step) + " found no rail button to hover");
-            const dashboard_view::Rect& bottom = rail.items.back();
-            shell::RunnerEvent moved{.kind = shell::RunnerKind::kPointerMoved,
-                                  .window = root_->id(),
-                                  .x = bottom.x + bottom.width / 2,
-                                  .y = bottom.y + bottom.height / 2};
-            root_viewer_->handle_input(moved);
-            break;
-        }
-        case Kind::kPopOutFirst: {
-            // The first dashboard opens in a window of its own, as the workspace menu's pop-out does.
-            if (root_viewer_->panel_count() == 0) golden_fail(step_text(step) + " found no dashboard to pop out");
-            SatelliteRequest request;
-            request.kind = SatelliteRequestKind::kPopOut;
-            request.panel_id = root_viewer_->panel_id(0);
-            request_satellite(*app_, {root_viewer_->panel_caption(0), std::pair{900.0f, 560.0f}, std::nullopt},
-                              std::move(request));
-            golden_popped_ = true;
-            break;
-        }
-        case Kind::kCarryPane:
-            if (!root_viewer_->carry_last_pane_over_first())
-                golden_fail(step_text(step) + " found no docked dashboard with two panes to carry one over the other");
-            break;
-        case Kind::kGallery:
-            if (!root_input_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
-            root_input_->toggle_gallery(*app_, 0);
-            break;
-        case Kind::kToggleDeck:
-            // F12 through the window's key handling, as a user would press it.
-            if (!root_input_ || !input_services_) golden_fail(step_text(step) + " needs the root window's input, which is not built");
-            root_input_->handle(*app_, 0, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "F12"},
-                                *input_services_);
-            break;
-        case Kind::kDockBrowser: {
-            // Ctrl+B through the window's key handling, as a user would press it.
-            if (!root_input_ || !input_services_ || !app_->root_driver)
-                golden_fail(step_text(step) + " needs the root window's input, which is not built");
-            const std::uint32_t held = std::exchange(app_->root_driver->modifiers, platform::kModControl);
-            root_input_->handle(*app_, 0, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "B"},
-                                *input_services_);
-            app_->root_driver->modifiers = held;
-            // The picture shows the new panel docked flat, where its lines can be read.
-            if (root_viewer_->panel_count() == 0 || root_viewer_->panel_caption(root_viewer_->panel_count() - 1) != "Browser (docked)")
-                golden_fail(step_text(step) + " put no docked browser on the ring");
-            root_viewer_->stage().select_panel(root_viewer_->panel_count() - 1);
-            break;
-        }
-        case Kind::kAdoptDividers:
-        case Kind::kSave: {
-            // A then Ctrl+S through the window's input, as a user types them over the selected dashboard.
-            if (!root_input_ || !input_services_ || !app_->root_driver)
-                golden_fail(step_text(step) + " needs the root window's input, which is not built");
-            if (!root_viewer_->stage().viewer().selected) golden_fail(step_text(step) + " found no selected dashboard");
-            const bool save = step.kind == Kind::kSave;
-            const std::uint32_t held = std::exchange(app_->root_driver->modifiers, save ? platform::kModControl : 0u);
-            // The key press carries the shortcut; the text a plain press also types reaches no shortcut.
-            const shell::RunnerEvent typed{.kind = shell::RunnerKind::kKey, .flag = true, .text = save ? "S" : "A"};
-            root_input_->handle(*app_, 0, typed, *input_services_);
-            app_->root_driver->modifiers = held;
-            if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-            break;
-        }
-        case Kind::kDialogEnter:
-        case Kind::kDialogType:
-        case Kind::kDialogButton: golden_answer(step); break;
-        default: golden_fail(step_text(step) + " is not played by this build");
-    }
-    if (!app_->windows.empty()) app_->windows.front().redraw.emplace_back("deadline");
-}
-
-void ClientApp::golden_answer(const GoldenStep& step) {
-    using Kind = GoldenStep::Kind;
-    if (!root_input_ || !input_services_ || !app_->root_driver || !persist_drive_ || !root_)
-        golden_fail(step_text(step) + " needs the root window's input, which is not built");
-    ui_frames::Prompt& prompt = persist_drive_->dialog_prompt();
-    if (!prompt.is_open() || !prompt.spec()) golden_fail(step_text(step) + " found no question to answer");
+GoldenPieces ClientApp::golden_pieces() {
+    GoldenPieces pieces{.root_viewer = root_viewer_, .persist_drive = persist_drive_.get(), .root_browser = root_browser_.get(),
+                        .root_input = root_input_.get(), .input_services = input_services_.get(), .renderer = renderer_.get(),
+                        .root = root_.get(), .fonts = font_system_.get(), .root_scale = root_scale_,
+                        .activity = serial_ - repeats_};
     // Into the root window with the modifiers held, as a user types and clicks.
-    const auto send = [&](const shell::RunnerEvent& event, std::uint32_t modifiers) {
+    pieces.send = [this](const shell::RunnerEvent& event, std::uint32_t modifiers) {
         const std::uint32_t held = modifiers_;
         set_modifiers(modifiers);
         input(root_->id(), event);
         set_modifiers(held);
     };
-    switch (step.kind) {
-        case Kind::kDialogEnter: send({.kind = shell::RunnerKind::kKey, .flag = true, .text = "Return"}, 0); break;
-        case Kind::kDialogType:
-            if (!prompt.input()) golden_fail(step_text(step) + " found no field in the question");
-            // The proposed text is selected first, so the typed one replaces it.
-            send({.kind = shell::RunnerKind::kKey, .flag = true, .text = "A"}, platform::kModControl);
-            send({.kind = shell::RunnerKind::kText, .text = step.text}, 0);
-            break;
-        default: {
-            const float scale = root_->scale_factor() > 0.0f ? root_->scale_factor() : 1.0f;
-            const auto [width, height] = root_->inner_size();
-            const ui_frames::PromptLayout placed = prompt.layout({0.0f, 0.0f, width / scale, height / scale});
-            const std::vector<ui_frames::DialogButton>& buttons = prompt.spec()->buttons;
-            std::optional<ui_paint::Rect> target;
-            for (std::size_t index = 0; index < buttons.size() && index < placed.buttons.size(); ++index)
-                if (buttons[index].label == step.text) target = placed.buttons[index];
-            if (!target) golden_fail(step_text(step) + " found no such button in the question");
-            const float x = target->x + target->width / 2, y = target->y + target->height / 2;
-            send({.kind = shell::RunnerKind::kPointerMoved, .window = root_->id(), .x = x, .y = y}, 0);
-            send({.kind = shell::RunnerKind::kPressed, .window = root_->id(), .x = x, .y = y}, 0);
-            send({.kind = shell::RunnerKind::kReleased, .window = root_->id(), .x = x, .y = y}, 0);
-            break;
-        }
-    }
-    // The answer goes to the host at its next pump.
-    if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
-}
-
-void ClientApp::golden_latch() {
-    dashboard_view::Stage& stage = root_viewer_->stage();
-    if (!stage.is_flat()) golden_fail("flat-focus found no settled flat selection to press in");
-    const dashboard::Viewer& viewer = stage.viewer();
-    if (!viewer.docked || !viewer.selected) golden_fail("flat-focus found no panel to latch");
-    VELMAR_ASSERT(*viewer.selected < stage.panels().size(), "the selected panel is one of the stage's panels");
-    dashboard_view::Panel& panel = stage.panels()[*viewer.selected];
-    const std::vector<docking::PaneRect> targets = panel.surface->panel_rects();
-    if (targets.empty()) golden_fail("flat-focus found no panel to latch");
-    const docking::Rect& first = targets.front().rect;
-    panel.surface->pointer_pressed(first.x + 30.0f, first.y + 10.0f, *font_system_);
-    panel.surface->release(*font_system_);
-    panel.dirty = true;
-}
-
-bool ClientApp::golden_browser_window() const { return golden_ && golden_->scene == GoldenScene::kBrowserWin; }
-
-bool ClientApp::golden_elsewhere() const {
-    return golden_browser_window() || (golden_ && golden_->scene == GoldenScene::kPopOut);
-}
-
-void ClientApp::golden_readback(WindowId window) {
-    GoldenRun& run = *golden_;
-    golden_capture_ = false;
-    std::optional<std::string> pixels = renderer_->take_readback(window);
-    run.dump_requested = false;
-    run.written = true;
-    if (!pixels || pixels->empty()) {
-        // A run without its picture has failed, whatever else went well.
-        golden_fail(fmt::format("the executor read back no frame for TargetId({})", window));
-    }
-    const bool root = window == root_->id();
-    std::shared_ptr<WindowHandle> satellite;
-    for (const DashboardWindow& other : app_->windows)
-        if (!root && other.window_id == window) satellite = other.window;
-    if (!root && !satellite && app_->satellites[0]) satellite = app_->satellites[0]->window;
-    const float scale = root || !satellite ? root_scale_ : satellite->scale();
-    std::uint32_t width = 0, height = 0;
-    if (root || !satellite) {
-        const platform::Size size = root_->inner_size();
-        width = size.width;
-        height = size.height;
-    }
-    else std::tie(width, height) = satellite->inner_size();
-    const std::string path = golden_path(run, scale);
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(pixels->data()), pixels->size());
-    if (auto written = golden_write_image(path, width, height, std::size_t{width} * 4, false, bytes); !written)
-        golden_fail(fmt::format("to write {}: {}", path, written.error()));
-    say(fmt::format("[golden] {} written: {}x{} @ {:.2f} (rgba)", path, width, height, scale));
-    run.written_path = path;
-}
-
-void ClientApp::golden_fail(const std::string& text) {
-    const std::string line = text.starts_with("to write ") ? "[golden] FAILED " + text : "[golden] FAILED: " + text;
-    // The log copies its records to standard error, so the line is written once.
-    log::error("velmar_client", "{}", line);
-    std::fflush(stderr);
-    std::_Exit(3);
+    pieces.quit = [this] { quit(); };
+    return pieces;
 }
 
 void ClientApp::close_window(WindowId window) {
@@ -1634,8 +1213,7 @@ void ClientApp::windows(std::uint64_t number, std::shared_ptr<platform::Window> 
         made->set_hit_test([this, id = made->id()](float x, float y) { return window_drag_edge(id, x, y); });
         hit_tested_.push_back(made);
     }
-    if (golden_popped_ && golden_window_ == 0 && app_->windows.size() > 1)
-        golden_window_ = static_cast<WindowId>(app_->windows.back().window_id);
+    if (golden_) golden_->window_came();
 }
 
 platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y) {

@@ -17,8 +17,11 @@
 #include <vector>
 
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
+#include "app/velmar_client/frame/loop_observer.hpp"
+#include "app/velmar_client/shared/font_warmup.hpp"
 #include "app/velmar_client/frame/frame_tail.hpp"
-#include "app/velmar_client/golden/golden_run.hpp"
+#include "app/velmar_client/frame/studio_shown_line.hpp"
 #include "app/velmar_client/windows/deck_update.hpp"
 #include "app/velmar_client/windows/dialog_home.hpp"
 #include "app/velmar_client/windows/tab_rename.hpp"
@@ -43,37 +46,6 @@ struct ClearColour {
 };
 ClearColour background_clear();
 
-// The loop's wake tallies and the lines the client prints for shell notes.
-class ClientObserver final : public ui_shell_gfx::ShellObserver {
-public:
-    void on_shell_note(const ui_shell_gfx::ShellNote& note) override;
-    ui_shell_gfx::LoopTallies& tallies() noexcept { return tallies_; }
-    // Set by the App while the frame timing report is on: the root window's animation summaries.
-    std::function<void(const ui_shell_gfx::AnimationSummary&)> on_root_summary;
-    std::optional<WindowId> root;
-    // The time since the root window's first redraw after the last take, in milliseconds, and the
-    // take clears it; none while performance is not recorded or nothing was stamped.
-    std::optional<float> take_first_anim(std::chrono::steady_clock::time_point now);
-
-private:
-    ui_shell_gfx::LoopTallies tallies_;
-    std::mutex first_anim_lock_;
-    std::optional<std::chrono::steady_clock::time_point> first_anim_;
-};
-
-// The shared font system, built once on the pipeline pool and taken by the App at init.
-class FontWarmup {
-public:
-    FontWarmup() : ready_(promise_.get_future().share()) {}
-    void build();  // on the pool; idempotent
-    std::shared_ptr<platform::FontSystem> take();  // waits for the build, or builds inline
-
-private:
-    std::once_flag once_;
-    std::promise<std::shared_ptr<platform::FontSystem>> promise_;
-    std::shared_future<std::shared_ptr<platform::FontSystem>> ready_;
-};
-
 class StageRender;
 class DvHost;
 class CardRoomPainter;
@@ -84,6 +56,8 @@ class RootBrowser;
 class RootInput;
 class PersistDrive;
 class AppFrame;
+class GoldenDriver;
+struct GoldenPieces;
 struct InputServices;
 struct RequestPumpActions;
 
@@ -135,29 +109,13 @@ private:
     // The persistence host on the mock store, restoring the workspace into the root viewer.
     void start_persistence();
     void persist_turn();
-    // The root window's card host, installed with the root viewer; none before.
-    DvHost* root_cards() const;
-    // One pump of the card host over the root viewer's dashboards; true when something shown changed.
-    bool serve_cards();
-    // The workspace menu at `at` with the rows the focused dashboard or the overview offers.
-    bool open_workspace_menu(ui_paint::Point at);
-    // The newest line waiting for the user goes to the prompt; all are logged.
-    bool show_notices();
+    // What the root window's card host works with, as it stands now.
+    CardHosting::Pieces card_pieces();
+    // What a golden step plays on, as it stands now.
+    GoldenPieces golden_pieces();
     // The browser's own window while it shows; the window a persistence question stands in.
     std::optional<std::uint64_t> browser_window() const;
     std::uint64_t dialog_window();
-    // The golden run's tick: a settle sample in, an action out; ends the program when it is done.
-    void golden_tick(Instant now);
-    void log_studio_shown();
-    void golden_apply(const GoldenStep& step);
-    void golden_latch();
-    // Answers the persistence question on screen with the step's keys or click.
-    void golden_answer(const GoldenStep& step);
-    void golden_readback(WindowId window);
-    // "browser-win": the picture comes from the browser's own window.
-    bool golden_browser_window() const;
-    // The picture comes from a window other than the root ("browser-win", "pop-out").
-    bool golden_elsewhere() const;
     // The browser shows over the ring rather than in a window of its own.
     bool browser_in_scene() const;
     // DASH_HUD: what the root window's HUD strip says this frame.
@@ -178,7 +136,6 @@ private:
     // A satellite window's frame: its new sheet, or nothing when it did not change.
     ui_shell_gfx::FrameAnswer frame_satellite(WindowId window, std::uint32_t width, std::uint32_t height, float scale,
                                               float dt);
-    [[noreturn]] void golden_fail(const std::string& text);
     // The requests a dashboard window's event or frame left behind (a no-op for tool windows).
     void serve_dashboard_requests(WindowId window, bool after_input);
 
@@ -188,7 +145,6 @@ private:
     std::unique_ptr<App> app_;
     std::shared_ptr<tabpane::KindRegistry> kinds_ = std::make_shared<tabpane::KindRegistry>();  // filled at init
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
-    std::unique_ptr<Clock> golden_clock_;   // a golden run's calendar stands still
     std::unique_ptr<AppFrame> frame_loop_;  // from init on
     std::set<std::pair<std::uint64_t, std::uint32_t>> hub_photos_;  // handed to the renderer (hash, side)
     std::optional<Instant> last_frame_end_;
@@ -204,15 +160,12 @@ private:
     TabRenames tab_renames_;                     // a tab's rename asked in the root window's prompt
     std::uint64_t sheet_identity_ = 0;           // the satellite windows' published frames
     std::unique_ptr<PersistDrive> persist_drive_;  // the persistence host at work, on the mock arm
-    std::optional<GoldenRun> golden_;
+    CardHosting cards_;  // the root window's card host at work and the other dashboard windows'
+    std::unique_ptr<GoldenDriver> golden_;  // a golden run at work, when one was asked for
     std::optional<FrameRecord> root_record_;  // the root frame being built, until its tail
     // The root window's notices that came between its frames (the render thread's reports),
     // taken by the root's next frame tail.
     std::vector<ui_shell_gfx::RenderNotice> held_notices_;
-    bool golden_capture_ = false;  // the next root frame is read back
-    bool golden_popped_ = false;   // "pop-out" asked for its window
-    WindowId golden_window_ = 0;   // "pop-out": the dashboard window pictured, once it came
-    bool golden_closing_ = false;
     float root_scale_ = 1.0f;
     std::shared_ptr<platform::Window> root_;
     std::vector<ui_shell_gfx::WindowCommand> commands_;
@@ -229,14 +182,9 @@ private:
     bool quitting_ = false;
     bool root_owed_ = false;        // the last root frame asked for another
     bool preview_pending_ = false;  // at the last tick: the browser's preview waited for its record
-    std::string studio_shown_;      // the Studio's last "[ui]" line, logged again only when it changes
-    ui_paint::Point card_press_{};         // where the root window was last pressed
+    StudioShownLog studio_shown_;   // the Studio's last "[ui]" line, logged again only when it changes
     DialogHome dialog_home_;               // the window a persistence question stands in
     float browser_dialog_shown_ = 0.0f;    // how far that question had faded in at the last tick
-    std::unique_ptr<CardRoomPainter> card_painter_;  // the card host's menu over the root window
-    std::unique_ptr<WindowCardHosts> window_cards_;  // the other dashboard windows' card hosts at work
-    bool golden_menu_asked_ = false;  // "pop-out": its window's workspace menu was asked for
-    std::vector<std::string> notices_;    // lines for the user, shown at the next pump
     std::vector<std::uint64_t> closed_elsewhere_;  // closed by the host, in other dashboard windows
     // Other dashboard windows whose system hit test asks this App; let go of before it goes.
     std::vector<std::weak_ptr<platform::Window>> hit_tested_;

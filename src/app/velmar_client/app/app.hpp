@@ -15,6 +15,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/slot_kinds.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/app/feed_catalogue.hpp"
 #include "app/velmar_client/app/mark_log.hpp"
@@ -53,12 +54,6 @@ struct ControlStation;
 struct DemoUsers;
 
 using RedrawReasons = std::vector<std::string>;
-
-enum class FeedArm : std::uint8_t { kMock = 0, kLive = 1, kReplay = 2 };
-
-// The six service slots in the order the live swap takes them.
-enum class SlotKind : std::uint8_t { kHub = 0, kAgent, kAsset, kTeam, kData, kWire };
-inline constexpr std::size_t kSlotCount = 6;
 
 struct DashboardWindow {
     std::unique_ptr<ViewerPort> viewer;       // absent until the viewer is built

@@ -5,6 +5,8 @@
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
+#include "app/velmar_client/app/app.hpp"
+#include "base/log.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
@@ -147,6 +149,15 @@ std::string studio_shown_line(App& app) {
                 ? std::string(" values@none value=-1")
                 : fmt::format(" values@{} value={}", shown_centre(*first_value, origin), first_value - values.begin());
     return line;
+}
+
+void StudioShownLog::log(App& app) {
+    constexpr std::string_view kUiLog = "velmar_client::ui";
+    if (!log::enabled(log::Level::kDebug, kUiLog)) return;
+    std::string line = studio_shown_line(app);
+    if (line.empty() || line == last_) return;
+    log::debug(kUiLog, "{}", line);
+    last_ = std::move(line);
 }
 
 }  // namespace velmar::velmar_client

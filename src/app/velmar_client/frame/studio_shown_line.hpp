@@ -13,4 +13,14 @@ class App;
 
 std::string studio_shown_line(App& app);
 
+// Logs the line at debug level under "velmar_client::ui" when it changed since the last one
+// logged; nothing while that level is off.
+class StudioShownLog {
+public:
+    void log(App& app);
+
+private:
+    std::string last_;
+};
+
 }  // namespace velmar::velmar_client

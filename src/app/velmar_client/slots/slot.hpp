@@ -7,13 +7,15 @@
 //
 //   SlotHandle<DataBackend> data = make_slot<DataBackend>(FeedArm::kMock, std::move(mock));
 //   { auto record = data->write("data pump"); changed |= record->backend->pump(now_ms); }
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/slot_kinds.hpp"
 #include "app/velmar_client/app/tick.hpp"
 
 namespace velmar::velmar_client {

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/velmar_client/deck/deck.hpp"
-#include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/deck/page_frame.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/studio/define_section.hpp"
 #include "app/velmar_client/studio/explorer_metrics.hpp"

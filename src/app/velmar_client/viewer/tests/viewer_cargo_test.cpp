@@ -12,15 +12,15 @@
 namespace velmar::velmar_client {
 namespace {
 
-Fonts borrowed_fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }
+Fonts cargo_fonts() { return Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()); }
 
 struct Foreign final : DashboardPayload {};
 
 class ViewerCargo : public testing::Test {
 protected:
     ViewerCargo()
-        : root_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_),
-          window_(borrowed_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_) {
+        : root_(cargo_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_),
+          window_(cargo_fonts(), dashboard_view::ViewerSettings{.cuts_inline = true}, nullptr, lines_) {
         for (const DashboardPlacement& placement : readable_dashboards(dashboard_persist::seed_corpus()))
             root_.place_dashboard(placement);
         window_.become_dashboard_window();
@@ -139,16 +139,16 @@ TEST_F(ViewerCargo, ATornOffTabGoesBackAsTabsOfThePaneItCameOff) {
     // Not a place in the layout, and not a pane of another viewer's dashboards.
     tab = root_.accept_home_place(std::move(tab));
     ASSERT_TRUE(tab);
-    tab = window_.accept_home_value(std::move(tab), borrowed_fonts());
+    tab = window_.accept_home_value(std::move(tab), cargo_fonts());
     ASSERT_TRUE(tab);
-    EXPECT_FALSE(root_.accept_home_value(std::move(tab), borrowed_fonts()));
+    EXPECT_FALSE(root_.accept_home_value(std::move(tab), cargo_fonts()));
     EXPECT_EQ(risk.surface->pane_ids(), std::vector<docking::PanelId>{panes.front()});
     EXPECT_EQ(tabs_of(panes.front()), tabs_before + torn_tabs);
 
     // Its pane gone meanwhile: nobody takes it back.
     const docking::PanelSlot gone{.kind = docking::PanelSlot::Kind::kNone, .anchor = 9999};
     auto orphan = std::make_unique<PanelCargo>("Torn", risk.surface->detach_pane(panes.front()), PaneOrigin{risk.id, gone});
-    EXPECT_TRUE(root_.accept_home_value(std::move(orphan), borrowed_fonts()));
+    EXPECT_TRUE(root_.accept_home_value(std::move(orphan), cargo_fonts()));
 }
 
 }  // namespace

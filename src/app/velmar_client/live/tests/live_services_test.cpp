@@ -21,6 +21,7 @@
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/slot.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
 #include "base/clock.hpp"
 #include "base/json/value.hpp"
 #include "explorer/velmar_explorer/tests/world_fixture.hpp"

@@ -1,0 +1,93 @@
+#include "app/velmar_client/cards/card_hosting.hpp"
+
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include <fmt/core.h>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/viewer/drive.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
+#include "base/log.hpp"
+#include "base/log_line.hpp"
+#include "ui/ui_frames/prompt.hpp"
+
+namespace velmar::velmar_client {
+
+namespace {
+void say_cards(std::string_view line) { log::line("velmar_client", line); }
+}  // namespace
+
+WindowCardServices window_card_services(App& app, PersistDrive* drive) {
+    const docking::DockStyle dock;
+    return {.persist = drive ? &drive->host() : nullptr,
+            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
+            .say = [](std::string_view line) { say_cards(line); },
+            .show_teams = [&app] {
+                // Settings -> Teams & people… opens the teams content and shows its window.
+                if (!open_teams_window(app)) return false;
+                show_tool_window(app, kTeamsWindowSlot);
+                return true;
+            }};
+}
+
+DvHost* CardHosting::root(const App& app) {
+    if (app.windows.empty()) return nullptr;
+    return dynamic_cast<DvHost*>(app.windows.front().hosted.get());
+}
+
+void CardHosting::start(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons) {
+    windows_ = std::make_unique<WindowCardHosts>(std::move(fonts), std::move(icons));
+}
+
+bool CardHosting::serve(App& app, const Pieces& pieces) {
+    DvHost* cards = root(app);
+    if (!cards || !pieces.viewer || !pieces.fonts) return false;
+    const docking::DockStyle dock;
+    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look));
+    bool changed = pump_card_host(*cards, pieces.viewer->stage().panels(), press_, style, *pieces.fonts, notices_);
+    if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
+        changed = open_workspace_menu(app, pieces, *asked) || changed;
+    return show_notices(pieces) || changed;
+}
+
+bool CardHosting::open_workspace_menu(App& app, const Pieces& pieces, ui_paint::Point at) {
+    DvHost* cards = root(app);
+    if (!cards || !pieces.viewer) return false;
+    return open_window_workspace_menu(app, 0, *cards, pieces.drive ? &pieces.drive->host() : nullptr, at,
+                                      [](std::string_view line) { say_cards(line); });
+}
+
+bool CardHosting::show_notices(const Pieces& pieces) {
+    if (notices_.empty()) return false;
+    for (const std::string& line : notices_) say_cards(fmt::format("[cards] {}", line));
+    // The prompt shows one notice at a time and only while nothing else asks through it.
+    const bool prompt_free = pieces.input && !pieces.input->prompt().open() &&
+                             !(pieces.drive && pieces.drive->dialog_visible());
+    if (!prompt_free) {
+        notices_.clear();
+        return false;
+    }
+    ui_frames::PromptSpec spec;
+    spec.title = "Dashboard";
+    spec.message = notices_.back();
+    spec.buttons.push_back(ui_frames::DialogButton::primary("OK"));
+    pieces.input->prompt().open_dialog(std::move(spec));
+    notices_.clear();
+    return true;
+}
+
+void CardHosting::paint_menu(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
+                             ui_paint::FontSystem& fonts, const ui_paint::Rect& area) {
+    if (!painter_) painter_ = std::make_unique<CardRoomPainter>();
+    painter_->paint(host, sink, theme, fonts, area);
+}
+
+}  // namespace velmar::velmar_client
