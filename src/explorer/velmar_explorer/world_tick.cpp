@@ -96,7 +96,7 @@ void CapabilityWorld::inject_frame(std::string_view type, std::string_view body)
     store_.commit();
 }
 
-void CapabilityWorld::issue(Job job, session::RestRequest request) {
+void CapabilityWorld::issue(CapabilityJob job, session::RestRequest request) {
     const std::uint64_t local = ++local_ids_;
     jobs_.insert_or_assign(local, std::move(job));
     requests_.emplace_back(local, std::move(request));
@@ -113,12 +113,12 @@ void CapabilityWorld::on_rest_reply(std::uint64_t local_id, session::RestReply r
         log::warn(kWorldTickLog, "[velmar-explorer] reply for unknown local id {}; dropped", local_id);
         return;
     }
-    Job job = std::move(found->second);
+    CapabilityJob job = std::move(found->second);
     jobs_.erase(found);
     on_reply(std::move(job), std::move(reply));
 }
 
-void CapabilityWorld::on_reply(Job job, session::RestReply reply) {
+void CapabilityWorld::on_reply(CapabilityJob job, session::RestReply reply) {
     std::visit(
         [&](const auto& kind) {
             using K = std::decay_t<decltype(kind)>;
@@ -176,18 +176,32 @@ void CapabilityWorld::tick(std::int64_t now) {
     for (CapabilityAnswer& answer : std::exchange(answers_, {})) outputs_.push_back(std::move(answer));
 }
 
+std::optional<CapabilityWorld::WantedPayload> CapabilityWorld::payload_wanted(const protocol::CapabilityAsset& asset) const {
+    if (asset.versions.empty()) return std::nullopt;
+    const std::uint32_t head = asset.versions.back().version;
+    const auto key = static_cast<std::uint64_t>(asset.id);
+    if (head == 0) return std::nullopt;
+    if (auto struck = struck_out_.find(key); struck != struck_out_.end() && struck->second == head) return std::nullopt;
+    if (asset.payload.content && asset.payload.content->version >= head) return std::nullopt;
+    return WantedPayload{key, head, asset.versions.back().payload};
+}
+
+std::vector<CapabilityWorld::WantedPayload> CapabilityWorld::graph_candidates(
+    const std::vector<protocol::CapabilityAsset>& assets) const {
+    std::vector<WantedPayload> wanted;
+    for (const protocol::CapabilityAsset& asset : assets) {
+        if (!graph_kind(asset.type) || !readable(asset)) continue;
+        if (std::optional<WantedPayload> candidate = payload_wanted(asset)) wanted.push_back(std::move(*candidate));
+    }
+    return wanted;
+}
+
 void CapabilityWorld::sweep_payloads() {
-    for (const protocol::CapabilityAsset& asset : sorted_listing()) {
-        if (!graph_kind(asset.type) || !readable(asset) || asset.versions.empty()) continue;
-        const std::uint32_t head = asset.versions.back().version;
-        const auto key = static_cast<std::uint64_t>(asset.id);
-        if (head == 0) continue;
-        if (auto struck = struck_out_.find(key); struck != struck_out_.end() && struck->second == head) continue;
-        if (asset.payload.content && asset.payload.content->version >= head) continue;
-        if (!graph_payloads_.insert(key).second) continue;
+    for (WantedPayload& candidate : graph_candidates(sorted_listing())) {
+        if (!graph_payloads_.insert(candidate.key).second) continue;
         session::RestRequest request{.path = protocol::asset_payload_path()};
-        request.query_pairs = protocol::asset_payload_query(asset.versions.back().payload);
-        issue(GraphPayload{key, head}, std::move(request));
+        request.query_pairs = protocol::asset_payload_query(candidate.uri);
+        issue(GraphPayload{candidate.key, candidate.head}, std::move(request));
     }
 }
 
