@@ -83,6 +83,13 @@ std::string member_count_text(std::size_t count, bool administrators);
 // The row key the tables select by: "t:<id>" or "u:<principal id>".
 std::string row_key(const ListRow& row);
 
+// The key by which the search drop-downs tell principals apart: "team:" and the team number in
+// decimal for a team, the id text for a user or an agent.
+std::string principal_key(const access::Principal& principal);
+// Keeps a team for the list search: an empty search keeps all, else the lower-cased name must
+// contain the search text as given.
+bool team_filter(std::string_view search, const access::Team& team);
+
 class TeamAdminView {
 public:
     // Rebuilds what changed since the last call from the model and the directory.
@@ -100,6 +107,8 @@ public:
     // The add-people field's text; its trimmed form is the candidate query.
     void set_add_query(std::string_view text);
     void choose_candidate(std::size_t index);
+    // The keyboard highlight of the add-people drop-down: Up and Down move it over the shown rows.
+    std::optional<std::size_t> candidate_highlight() const { return candidate_highlight_; }
 
     void open_new_team();
     void open_delete_team();
@@ -157,6 +166,7 @@ private:
     void clear_add_people();
     void validate_prompt();
     void move_selection(int step);
+    void move_candidate_highlight(int step);
     void touch() { ++generation_; }
 
     ListMode mode_ = ListMode::kTeams;
@@ -172,6 +182,7 @@ private:
     std::vector<ListRow> list_rows_;
     std::vector<DetailRow> detail_rows_;
     std::vector<PrincipalId> candidates_;
+    std::optional<std::size_t> candidate_highlight_;
     std::string title_, subtitle_, section_, description_, empty_detail_ = "Select a team or a person";
     bool add_people_shown_ = false, delete_shown_ = false, detail_team_admin_ = false;
     AdminButton admin_button_, manager_button_;

@@ -449,7 +449,9 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         const PrincipalId& who = view.candidates()[index];
         const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};
         hits_.candidates.emplace_back(row, index);
-        if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
+        // The keyboard's highlight wins over the pointer's hover.
+        if (view.candidate_highlight() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        else if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         const float side = look.row_height - 12.0f;
         const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
         const std::string name = directory.display_or_id(who);
