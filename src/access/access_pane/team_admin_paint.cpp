@@ -90,33 +90,33 @@ const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std
     return entry->second;
 }
 
-void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos,
-                              float alpha) {
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
     const float radius = rect.width / 3.0f;
+    if (const auto* team = std::get_if<AvatarSubject::Team>(&subject.who)) {
+        const Rgba colour = ui_paint::from_linear(theme.accent);
+        sink.fill_rounded_rect_uniform(rect, radius, faded_colour(colour, 0.18f * alpha));
+        const float inset = 0.22f * rect.width;
+        const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
+                        std::max(0.0f, rect.height - 2 * inset)};
+        sink.icon(team->administrators ? "shield" : "users", icon, rect, faded_colour(colour, alpha));
+        return;
+    }
+    const auto& person = std::get<AvatarSubject::Person>(subject.who);
     // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
-    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
+    const auto tint = principals::AvatarKey::tint_index(person.key, theme.copy_45_50.size());
     sink.fill_rounded_rect_uniform(rect, radius, faded_colour(theme.copy_45_50[tint], alpha));
     if (photos) {
-        if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
+        if (const auto texture = photos(person.key, static_cast<std::uint32_t>(rect.width))) {
             sink.image(*texture, rect, rect, radius, alpha);
             return;
         }
     }
     const float size = std::max(8.0f, std::round(rect.width * 0.42f));
-    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(display), size, size * 1.2f, 600);
+    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(person.display), size, size * 1.2f, 600);
     sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
-              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded_colour(ui_paint::from_word(theme.word_44), alpha));
-}
-
-void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
-                                  Rect rect) {
-    const Rgba colour = ui_paint::from_linear(theme.accent);
-    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded_colour(colour, 0.18f));
-    const float inset = 0.22f * rect.width;
-    const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
-                    std::max(0.0f, rect.height - 2 * inset)};
-    sink.icon(administrators ? "shield" : "users", icon, rect, colour);
+              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect,
+              faded_colour(ui_paint::from_word(theme.word_44), alpha));
 }
 
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
@@ -235,9 +235,9 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
     const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
     if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
-        badges_.avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title()), face, photos, 1.0f);
     else
-        badges_.team_badge(sink, theme, view.detail_team_admin(), face);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::team(view.detail_team_admin()), face, photos, 1.0f);
     const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
@@ -455,7 +455,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         const float side = look.row_height - 12.0f;
         const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
         const std::string name = directory.display_or_id(who);
-        badges_.avatar(sink, theme, fonts, who, name, face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name), face, photos, 1.0f);
         const float text_x = face.x + face.width + look.gap;
         const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
         sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
