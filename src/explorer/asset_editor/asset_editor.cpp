@@ -644,7 +644,7 @@ void AssetEditor::pointer_up(float x, float y) {
     if (press_target_ == PressTarget::kPreview) {
         if (markdown_) markdown_->pointer_released();
         if (template_) {
-            const bool on_node = std::holds_alternative<treechart::PressNode>(template_->preview_chart.press());
+            const bool on_node = std::holds_alternative<treechart::NodePressed>(template_->preview_chart.press());
             // A clicked node shows where it is written.
             template_->release(x, y);
             if (on_node) caret_phase_ = 0;
