@@ -207,6 +207,7 @@ void TeamAdminView::move_candidate_highlight(int step) {
 void TeamAdminView::clear_add_people() {
     if (focus_ == Focus::kAddPeople) focus_ = Focus::kNone;
     add_text_.clear();
+    add_cursor_ = 0;
     candidates_.clear();
     candidate_highlight_.reset();
     add_query_new_ = false;
@@ -248,14 +249,72 @@ void TeamAdminView::select_detail_row(std::size_t index) {
     touch();
 }
 
+namespace {
+
+// The start of the character before / after a byte offset of UTF-8 text.
+std::size_t previous_boundary(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+std::size_t next_boundary(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+}  // namespace
+
+void TeamAdminView::insert_text(std::string_view text) {
+    if (focus_ == Focus::kNone || text.empty()) return;
+    const bool list = focus_ == Focus::kListSearch;
+    std::string edited = list ? list_search_ : add_text_;
+    const std::size_t at = std::min(list ? list_cursor_ : add_cursor_, edited.size());
+    edited.insert(at, text);
+    if (list) type_list_search(edited);
+    else set_add_query(edited);
+    (list ? list_cursor_ : add_cursor_) = at + text.size();
+}
+
+void TeamAdminView::edit_field(AdminKey key) {
+    const bool list = focus_ == Focus::kListSearch;
+    std::string edited = list ? list_search_ : add_text_;
+    std::size_t& cursor = list ? list_cursor_ : add_cursor_;
+    std::size_t at = std::min(cursor, edited.size());
+    switch (key) {
+        case AdminKey::kHome: cursor = 0; return;
+        case AdminKey::kEnd: cursor = edited.size(); return;
+        case AdminKey::kBackspace: {
+            if (at == 0) return;
+            const std::size_t from = previous_boundary(edited, at);
+            edited.erase(from, at - from);
+            at = from;
+            break;
+        }
+        case AdminKey::kDelete: {
+            if (at >= edited.size()) return;
+            edited.erase(at, next_boundary(edited, at) - at);
+            break;
+        }
+        default: return;
+    }
+    if (list) type_list_search(edited);
+    else set_add_query(edited);
+    cursor = at;
+}
+
 void TeamAdminView::type_list_search(std::string_view text) {
     list_search_ = text;
+    list_cursor_ = list_search_.size();
     list_dirty_ = true;
     touch();
 }
 
 void TeamAdminView::set_add_query(std::string_view text) {
     add_text_ = text;
+    add_cursor_ = add_text_.size();
     add_query_new_ = true;
     if (unicode::trim(add_text_).empty()) {
         candidates_.clear();
@@ -422,18 +481,11 @@ bool TeamAdminView::key(AdminKey key) {
                 choose_candidate(*candidate_highlight_);
             break;
         case AdminKey::kBackspace:
-            if (focus_ == Focus::kListSearch && !list_search_.empty()) {
-                std::string text = list_search_;
-                std::size_t cut = text.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-                type_list_search(text.substr(0, cut));
-            } else if (focus_ == Focus::kAddPeople && !add_text_.empty()) {
-                std::size_t cut = add_text_.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(add_text_[cut]) & 0xC0) == 0x80) --cut;
-                set_add_query(add_text_.substr(0, cut));
-            } else {
-                handled = focus_ != Focus::kNone;
-            }
+        case AdminKey::kDelete:
+        case AdminKey::kHome:
+        case AdminKey::kEnd:
+            handled = focus_ != Focus::kNone;
+            if (handled) edit_field(key);
             break;
         default:
             handled = focus_ != Focus::kNone;

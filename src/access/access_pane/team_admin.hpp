@@ -8,6 +8,7 @@
 //   view.select_list_row(0);
 //   view.press_manager_button(); view.release_manager_button(true);
 //   for (AccessAction& action : view.take_actions()) pane.submit(action);
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,6 +104,10 @@ public:
     // person's teams is opened in Teams mode.
     void select_detail_row(std::size_t index);
 
+    // Typed text into the focused field at its cursor (the list search rebuilds the rows, the
+    // add-people field refreshes its query); nothing without a focused field.
+    void insert_text(std::string_view text);
+    // Replace a field's whole text; its cursor goes to the end.
     void type_list_search(std::string_view text);
     // The add-people field's text; its trimmed form is the candidate query.
     void set_add_query(std::string_view text);
@@ -140,6 +145,9 @@ public:
     const std::vector<PrincipalId>& candidates() const { return candidates_; }
     const std::string& list_search() const { return list_search_; }
     const std::string& add_query() const { return add_text_; }
+    // The fields' cursors, as byte offsets into their texts.
+    std::size_t list_cursor() const { return std::min(list_cursor_, list_search_.size()); }
+    std::size_t add_cursor() const { return std::min(add_cursor_, add_text_.size()); }
     const Prompt& prompt() const { return prompt_; }
     bool can_create() const { return is_admin_; }
     bool add_people_shown() const { return add_people_shown_; }
@@ -167,6 +175,8 @@ private:
     void validate_prompt();
     void move_selection(int step);
     void move_candidate_highlight(int step);
+    // Backspace, Delete, Home and End in the focused field.
+    void edit_field(AdminKey key);
     void touch() { ++generation_; }
 
     ListMode mode_ = ListMode::kTeams;
@@ -174,6 +184,7 @@ private:
     std::optional<PrincipalId> selected_member_;
     std::string list_search_;
     std::string add_text_;
+    std::size_t list_cursor_ = 0, add_cursor_ = 0;
     bool add_query_new_ = false;
     Focus focus_ = Focus::kNone;
     std::vector<access::Team> teams_;

@@ -174,7 +174,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                                look.body_line, theme);
     }
 
-    const auto text_box = [&](Rect rect, std::string_view text, std::string_view placeholder, bool focused) {
+    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, std::string_view placeholder,
+                              bool focused) {
         sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
                               ui_paint::from_linear(focused ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
@@ -182,12 +183,18 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
         const float top = rect.y + (rect.height - look.body_line) / 2.0f;
         sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
-        if (focused && caret_visible_)
-            paint_end_caret(sink, rect.x + 8.0f + (blank ? 0.0f : shown.first_line_width()), top, look.body_line, rect, ink);
+        if (focused && caret_visible_) {
+            // At the end the shaped text's own width; inside it, the width of the text before the cursor.
+            const float before = blank || cursor == 0 ? 0.0f
+                                 : cursor >= text.size()
+                                     ? shown.first_line_width()
+                                     : ui_paint::text_width(text.substr(0, cursor), look.body_size, look.body_line, fonts);
+            paint_end_caret(sink, rect.x + 8.0f + before, top, look.body_line, rect, ink);
+        }
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;
-    text_box(search, view.list_search(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+    text_box(search, view.list_search(), view.list_cursor(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
              view.focus() == Focus::kListSearch);
 
     float list_bottom = list.y + list.height - p;
@@ -249,7 +256,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     float band = y0;
     if (view.add_people_shown()) {
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
-        text_box(hits_.add_field, view.add_query(), "Add people to this team", view.focus() == Focus::kAddPeople);
+        text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
+                 view.focus() == Focus::kAddPeople);
         band = y0 + look.field_height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);

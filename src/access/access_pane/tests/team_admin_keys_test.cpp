@@ -91,6 +91,46 @@ TEST_F(AddPeopleKeys, UpAndDownWithoutCandidatesAreLeftToTheHost) {
     EXPECT_FALSE(view.key(AdminKey::kUp));
 }
 
+TEST_F(AddPeopleKeys, FieldsEditAtTheirCursor) {
+    view.insert_text("cy");
+    const struct {
+        AdminKey key;
+        const char* typed;  // inserted after the key, when any
+        const char* text;
+        std::size_t cursor;
+    } kSteps[] = {
+        {AdminKey::kHome, "", "cy", 0},     {AdminKey::kHome, "é", "écy", 2}, {AdminKey::kDelete, "", "éy", 2},
+        {AdminKey::kBackspace, "", "y", 0}, {AdminKey::kBackspace, "", "y", 0}, {AdminKey::kEnd, "o", "yo", 2},
+        {AdminKey::kDelete, "", "yo", 2},
+    };
+    for (const auto& step : kSteps) {
+        SCOPED_TRACE(step.text);
+        EXPECT_TRUE(view.key(step.key));
+        view.insert_text(step.typed);
+        EXPECT_EQ(view.add_query(), step.text);
+        EXPECT_EQ(view.add_cursor(), step.cursor);
+    }
+
+    // The list search the same way, its rows rebuilt after each edit.
+    view.set_focus(Focus::kListSearch);
+    view.insert_text("rch");
+    view.key(AdminKey::kHome);
+    view.insert_text("resea");
+    view.sync(pane, directory);
+    EXPECT_EQ(view.list_search(), "research");
+    EXPECT_EQ(view.list_rows().size(), 1u);
+    view.key(AdminKey::kHome);
+    view.key(AdminKey::kDelete);
+    view.sync(pane, directory);
+    EXPECT_EQ(view.list_search(), "esearch");
+    EXPECT_EQ(view.list_rows().size(), 1u);
+
+    view.set_focus(Focus::kNone);
+    EXPECT_FALSE(view.key(AdminKey::kHome)) << "without a focused field the keys are the host's";
+    view.insert_text("x");
+    EXPECT_EQ(view.list_search(), "esearch");
+}
+
 TEST(TeamAdminKeys, PrincipalKeysAndTheTeamFilter) {
     EXPECT_EQ(principal_key(access::Principal::team(7)), "team:7");
     EXPECT_EQ(principal_key(access::Principal::team(120)), "team:120");
