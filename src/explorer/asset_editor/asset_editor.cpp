@@ -492,7 +492,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     if (!committing_) {
         bool divider = false;
         if (markdown_) divider = markdown_->press(x, y) == editor_panes::MarkdownPane::kPressedDivider;
-        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::DividerPressed;
+        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::Divider;
         if (divider) {
             press_target_ = PressTarget::kSwitch;
             return;
