@@ -29,36 +29,6 @@ void push_text(PaintOps& ops, std::uint8_t slot, std::string text, Rect box, Rgb
     ops.push(table::TextOp{std::move(text), box, colour, std::pair{size, line}, strong, second, slot, align});
 }
 
-// A team: its icon on a soft square of the badge colour; the administrators team shows a shield.
-void team_badge_ops(PaintOps& ops, const RowPainterStyle& style, bool administrators, Rect square) {
-    const float radius = square.width / 3.0f;
-    ops.push_rounded_rect(square, {radius, radius, radius, radius}, faded(style.team_colour, 0.18f));
-    const float inset = 0.22f * square.width;
-    ops.push_static_text(administrators ? "shield" : "users",
-                         {square.x + inset, square.y + inset, std::max(0.0f, square.width - 2 * inset),
-                          std::max(0.0f, square.height - 2 * inset)},
-                         style.team_colour);
-}
-
-// A person: their tint, then the photo when delivered (never faded), else their initials.
-void person_badge_ops(PaintOps& ops, const RowPainterStyle& style, const PrincipalId& who, const std::string& name,
-                      Rect square, float alpha) {
-    const float radius = square.width / 3.0f;
-    const Rgba tint = style.tints.empty()
-                          ? Rgba{}
-                          : style.tints[principals::AvatarKey::tint_index(who, style.tints.size())];
-    ops.push_rounded_rect(square, {radius, radius, radius, radius}, faded(tint, alpha));
-    if (style.photos) {
-        if (const auto texture = style.photos(who, static_cast<std::uint32_t>(square.width))) {
-            ops.push_icon(*texture, square, radius);
-            return;
-        }
-    }
-    const float size = std::max(8.0f, std::round(square.width * 0.42f));
-    push_text(ops, kInitialsSlot, render_core::initials(name), square, faded(style.initials_ink, alpha), size,
-              size * 1.2f, true, false, static_cast<std::uint8_t>(table::TextAlign::kCentre));
-}
-
 // The common row: badge at the left, name over detail between it and the right edge `right`.
 struct RowTexts {
     std::string name, detail;
@@ -92,7 +62,7 @@ void push_texts(PaintOps& ops, const RowPainterStyle& style, RowTexts texts, Rec
 }
 
 void paint_team_row(PaintOps& ops, const RowPainterStyle& style, const TeamRow& team, Rect rect) {
-    team_badge_ops(ops, style, team.admin, badge_square(style, rect));
+    paint_avatar_ops(ops, AvatarSubject::team(team.admin), badge_square(style, rect), style, 1.0f);
     push_texts(ops, style, {team.name, team.detail}, rect, rect.x + rect.width - style.inset);
 }
 
@@ -110,6 +80,36 @@ std::string key_of(const Row& row) {
 
 }  // namespace
 
+void paint_avatar_ops(PaintOps& ops, const AvatarSubject& subject, Rect square, const RowPainterStyle& look,
+                      float alpha) {
+    const float radius = square.width / 3.0f;
+    if (const auto* team = std::get_if<AvatarSubject::Team>(&subject.who)) {
+        // Its icon on a soft square of the badge colour.
+        ops.push_rounded_rect(square, {radius, radius, radius, radius}, faded(look.team_colour, 0.18f * alpha));
+        const float inset = 0.22f * square.width;
+        ops.push_static_text(team->administrators ? "shield" : "users",
+                             {square.x + inset, square.y + inset, std::max(0.0f, square.width - 2 * inset),
+                              std::max(0.0f, square.height - 2 * inset)},
+                             faded(look.team_colour, alpha));
+        return;
+    }
+    // A person: their tint, then the photo when delivered (never faded), else their initials.
+    const auto& person = std::get<AvatarSubject::Person>(subject.who);
+    const Rgba tint = look.tints.empty() ? Rgba{}
+                                         : look.tints[principals::AvatarKey::tint_index(person.key, look.tints.size())];
+    ops.push_rounded_rect(square, {radius, radius, radius, radius}, faded(tint, alpha));
+    if (look.photos) {
+        if (const auto texture = look.photos(person.key, static_cast<std::uint32_t>(square.width))) {
+            ops.push_icon(*texture, square, radius);
+            return;
+        }
+    }
+    const float size = std::max(8.0f, std::round(square.width * 0.42f));
+    push_text(ops, kInitialsSlot, render_core::initials(person.display), square, faded(look.initials_ink, alpha), size,
+              size * 1.2f, true, false, static_cast<std::uint8_t>(table::TextAlign::kCentre));
+}
+
+
 std::string detail_row_key(const DetailRow& row) {
     if (const auto* team = std::get_if<TeamRow>(&row)) return fmt::format("t:{}", team->team);
     return "u:" + std::get<MemberRow>(row).member.id;
@@ -121,7 +121,7 @@ void ListRowPainter::paint(const table::CellPaint& cell, const Rect& rect, Paint
     const RowPainterStyle& style = *style_;
     if (const auto* team = std::get_if<TeamRow>(row)) return paint_team_row(ops, style, *team, rect);
     const PersonRow& person = std::get<PersonRow>(*row);
-    person_badge_ops(ops, style, person.person, person.name, badge_square(style, rect), 1.0f);
+    paint_avatar_ops(ops, AvatarSubject::person(person.person, person.name), badge_square(style, rect), style, 1.0f);
     float right = rect.x + rect.width - style.inset;
     if (person.admin) right = push_badge(ops, style, "Admin", style.admin_width, rect, right, 1.0f);
     push_texts(ops, style, {person.name, person.detail}, rect, right);
@@ -135,7 +135,7 @@ void DetailRowPainter::paint(const table::CellPaint& cell, const Rect& rect, Pai
     const MemberRow& member = std::get<MemberRow>(*row);
     // A change in flight shows the row at half strength with what is happening to it.
     const float alpha = member.pending.empty() ? 1.0f : 0.5f;
-    person_badge_ops(ops, style, member.member, member.name, badge_square(style, rect), alpha);
+    paint_avatar_ops(ops, AvatarSubject::person(member.member, member.name), badge_square(style, rect), style, alpha);
     float right = rect.x + rect.width - style.inset;
     if (member.removable) right -= rect.height;  // the view's remove button goes there
     if (member.admin) right = push_badge(ops, style, "Admin", style.admin_width, rect, right, alpha);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "access/access_pane/team_admin.hpp"
@@ -40,6 +41,27 @@ struct RowPainterStyle {
     std::vector<ui_paint::Rgba> tints;  // a person's badge by `AvatarKey::tint_index`
     PhotoLookup photos;
 };
+
+// What a badge shows: a team (a shield for the administrators team, else "users") or a person
+// (their photo when delivered, else the initials of their display name on their tint).
+struct AvatarSubject {
+    struct Team {
+        bool administrators = false;
+    };
+    struct Person {
+        PrincipalId key;
+        std::string display;
+    };
+    std::variant<Team, Person> who;
+
+    static AvatarSubject team(bool administrators) { return {Team{administrators}}; }
+    static AvatarSubject person(PrincipalId key, std::string display) { return {Person{std::move(key), std::move(display)}}; }
+};
+
+// The badge of `subject` in `square` onto a paint-op list, every part but a photo at `alpha`; the
+// initials are set at 0.42 of the width (at least 8).
+void paint_avatar_ops(table::PaintOps& ops, const AvatarSubject& subject, table::Rect square,
+                      const RowPainterStyle& look, float alpha);
 
 // The detail row's selection key: "u:<id>" for a member, "t:<id>" for a team.
 std::string detail_row_key(const DetailRow& row);

@@ -1,13 +1,17 @@
 #include "access/access_pane/audience_picker.hpp"
 
-#include <fmt/core.h>
+#include "access/access_pane/choice_rows.hpp"
 
 namespace velmar::access_pane {
 
 AudiencePicker::AudiencePicker()
-    : choices_{{"Just me", "Only you and Administrators, until you share it", "lock"},
-               {"A team…", "There are no teams yet", "users", false, false},
-               {"Everyone in the organisation", "Anyone signed in can find it", "buildings"}} {}
+    : choices_(choice_rows({{"Just me", "Only you and Administrators, until you share it", "lock"},
+                            {"A team…", "Pick a team", "users"},
+                            {"Everyone in the organisation", "Anyone signed in can find it", "buildings"}})) {
+    // Until the teams are known there is none to pick.
+    choices_[1].subtitle = "There are no teams yet";
+    choices_[1].enabled = false;
+}
 
 void AudiencePicker::open(std::string item_name) {
     open_ = true;
@@ -26,12 +30,7 @@ void AudiencePicker::select(std::size_t choice) {
 void AudiencePicker::sync(const access::AccessPane& pane) {
     if (seen_teams_ == pane.rev_teams) return;
     seen_teams_ = pane.rev_teams;
-    teams_.clear();
-    for (const access::Team& team : pane.teams) {
-        if (team.admin) continue;
-        const std::size_t count = team.members.size();
-        teams_.push_back({team.id, team.name, fmt::format("{} member{}", count, count == 1 ? "" : "s")});
-    }
+    teams_ = team_rows(picker_teams(pane.teams));
     choices_[1].enabled = !teams_.empty();
     choices_[1].subtitle = teams_.empty() ? "There are no teams yet" : "Pick a team";
     if (teams_.empty() && teams_shown_) {

@@ -244,8 +244,9 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         const float face_size = row.member ? kCellMemberAvatar : kCellRowAvatar;
         const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
         const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
-        if (const auto team = row.principal.team_id()) badges_.team_badge(sink, theme, false, face);
-        else badges_.avatar(sink, theme, fonts, *row.principal.user_id(), row.name, face, photos, alpha);
+        const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(false)
+                                                               : AvatarSubject::person(*row.principal.user_id(), row.name);
+        badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
         // The level area at the right, the remove square left of it, then the text column.
         const float centre_y = rect.y + rect.height / 2.0f;
         const Rect level_rect{rect.x + rect.width - m.inset - kCellLevelWidth, rect.y + (rect.height - kCellLevelHeight) / 2.0f,
@@ -399,8 +400,10 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         if (view.selected_result() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
         else if (hover.is(SharePart::kResult, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         const Rect face{row.x + m.inset, row.y + (row.height - 28) / 2.0f, 28, 28};
-        if (result.principal.team_id()) badges_.team_badge(sink, theme, false, face);
-        else badges_.avatar(sink, theme, fonts, *result.principal.user_id(), result.name, face, photos, 1.0f);
+        const AvatarSubject subject = result.principal.is_team()
+                                          ? AvatarSubject::team(false)
+                                          : AvatarSubject::person(*result.principal.user_id(), result.name);
+        badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
         sink.text(badges_.label(fonts, result.name, m.title_size, m.title_line, 500), text_x, top, row, inks.ink);

@@ -5,6 +5,7 @@
 #include <fmt/core.h>
 
 #include "access/access/rows.hpp"
+#include "access/access_pane/choice_rows.hpp"
 #include "access/access_pane/fingerprint.hpp"
 #include "access/principals/directory.hpp"
 #include "base/unicode.hpp"
@@ -58,13 +59,7 @@ void ShareView::place_search(const ui_paint::Rect& rect, std::size_t result_rows
 }
 
 std::string ShareView::level_word(access::AccessLevel level) const {
-    switch (level) {
-        case access::AccessLevel::kViewer: return "Viewer";
-        case access::AccessLevel::kEditor:
-            return item_ && item_->editor_label ? *item_->editor_label : std::string("Editor");
-        case access::AccessLevel::kOwner: return "Owner";
-        default: return "";
-    }
+    return level_labels({level}, item_ ? item_->editor_label : std::nullopt).front().first;
 }
 
 void ShareView::set_item(ShareItem item) {
@@ -285,8 +280,7 @@ void ShareView::toggle_team(access::TeamId team) {
 
 void ShareView::open_level_menu(std::size_t row) {
     if (row >= rows_.size() || !rows_[row].level_cell || !item_) return;
-    std::vector<std::pair<std::string, access::AccessLevel>> entries;
-    for (const access::AccessLevel level : item_->levels) entries.emplace_back(level_word(level), level);
+    std::vector<std::pair<std::string, access::AccessLevel>> entries = level_labels(item_->levels, item_->editor_label);
     entries.emplace_back("Remove access", access::AccessLevel::kNoLevel);
     level_menu_ = std::move(entries);
     menu_target_ = rows_[row].principal;

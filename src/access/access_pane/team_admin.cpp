@@ -12,6 +12,8 @@
 namespace velmar::access_pane {
 namespace {
 
+// The add-people drop-down shows at most this many candidate rows.
+constexpr std::size_t kShownCandidates = 6;
 constexpr std::string_view kNoTeamsOfPerson = "Not a member of any team. Add them from a team's page.";
 
 bool photo_ready(const principals::Directory& directory, const PrincipalId& who) {
@@ -24,6 +26,15 @@ TeamRow team_row(const access::Team& team) {
 }
 
 }  // namespace
+
+std::string principal_key(const access::Principal& principal) {
+    if (const std::optional<TeamId> team = principal.team_id()) return fmt::format("team:{}", *team);
+    return principal.user_id()->id;
+}
+
+bool team_filter(std::string_view search, const access::Team& team) {
+    return search.empty() || unicode::to_lower(team.name).find(search) != std::string::npos;
+}
 
 std::string member_count_text(std::size_t count, bool administrators) {
     std::string text = count == 1 ? std::string("1 member") : fmt::format("{} members", count);
@@ -78,7 +89,7 @@ void TeamAdminView::rebuild_list(const principals::Directory& directory) {
         // Matched as typed, spaces included: "es " finds "tests run" but not "Tests".
         const std::string needle = unicode::to_lower(list_search_);
         for (const access::Team& team : sorted)
-            if (unicode::to_lower(team.name).find(needle) != std::string::npos) list_rows_.push_back(team_row(team));
+            if (team_filter(needle, team)) list_rows_.push_back(team_row(team));
         return;
     }
     for (access::PersonRow& person : access::people_rows(list_search_, teams_, directory)) {
@@ -166,19 +177,39 @@ void TeamAdminView::rebuild_detail(const access::AccessPane& pane, const princip
 }
 
 void TeamAdminView::rebuild_candidates(const principals::Directory& directory) {
+    // The highlight stays on its principal when the new matches still hold it.
+    std::optional<std::string> highlighted;
+    if (candidate_highlight_ && *candidate_highlight_ < candidates_.size())
+        highlighted = principal_key(access::Principal::user(candidates_[*candidate_highlight_]));
     candidates_.clear();
+    candidate_highlight_.reset();
     const access::Team* team = selected_team();
     if (!team || unicode::trim(add_text_).empty()) return;
     std::vector<access::Principal> members;
     for (const PrincipalId& member : team->members) members.push_back(access::Principal::user(member));
-    for (access::Principal& found : access::search_principals(add_text_, false, true, teams_, directory, members))
+    for (access::Principal& found : access::search_principals(add_text_, false, true, teams_, directory, members)) {
+        if (highlighted && candidates_.size() < kShownCandidates && principal_key(found) == *highlighted)
+            candidate_highlight_ = candidates_.size();
         candidates_.push_back(*found.user_id());
+    }
+}
+
+void TeamAdminView::move_candidate_highlight(int step) {
+    const std::size_t shown = std::min(candidates_.size(), kShownCandidates);
+    if (shown == 0) return;
+    if (step < 0) {
+        if (candidate_highlight_ && *candidate_highlight_ > 0) --*candidate_highlight_;
+    } else {
+        candidate_highlight_ = candidate_highlight_ ? std::min(*candidate_highlight_ + 1, shown - 1) : 0;
+    }
 }
 
 void TeamAdminView::clear_add_people() {
     if (focus_ == Focus::kAddPeople) focus_ = Focus::kNone;
     add_text_.clear();
+    add_cursor_ = 0;
     candidates_.clear();
+    candidate_highlight_.reset();
     add_query_new_ = false;
 }
 
@@ -218,16 +249,77 @@ void TeamAdminView::select_detail_row(std::size_t index) {
     touch();
 }
 
+namespace {
+
+// The start of the character before / after a byte offset of UTF-8 text.
+std::size_t previous_boundary(std::string_view text, std::size_t at) {
+    if (at == 0) return 0;
+    --at;
+    while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    return at;
+}
+std::size_t next_boundary(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return text.size();
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    return at;
+}
+
+}  // namespace
+
+void TeamAdminView::insert_text(std::string_view text) {
+    if (focus_ == Focus::kNone || text.empty()) return;
+    const bool list = focus_ == Focus::kListSearch;
+    std::string edited = list ? list_search_ : add_text_;
+    const std::size_t at = std::min(list ? list_cursor_ : add_cursor_, edited.size());
+    edited.insert(at, text);
+    if (list) type_list_search(edited);
+    else set_add_query(edited);
+    (list ? list_cursor_ : add_cursor_) = at + text.size();
+}
+
+void TeamAdminView::edit_field(AdminKey key) {
+    const bool list = focus_ == Focus::kListSearch;
+    std::string edited = list ? list_search_ : add_text_;
+    std::size_t& cursor = list ? list_cursor_ : add_cursor_;
+    std::size_t at = std::min(cursor, edited.size());
+    switch (key) {
+        case AdminKey::kHome: cursor = 0; return;
+        case AdminKey::kEnd: cursor = edited.size(); return;
+        case AdminKey::kBackspace: {
+            if (at == 0) return;
+            const std::size_t from = previous_boundary(edited, at);
+            edited.erase(from, at - from);
+            at = from;
+            break;
+        }
+        case AdminKey::kDelete: {
+            if (at >= edited.size()) return;
+            edited.erase(at, next_boundary(edited, at) - at);
+            break;
+        }
+        default: return;
+    }
+    if (list) type_list_search(edited);
+    else set_add_query(edited);
+    cursor = at;
+}
+
 void TeamAdminView::type_list_search(std::string_view text) {
     list_search_ = text;
+    list_cursor_ = list_search_.size();
     list_dirty_ = true;
     touch();
 }
 
 void TeamAdminView::set_add_query(std::string_view text) {
     add_text_ = text;
+    add_cursor_ = add_text_.size();
     add_query_new_ = true;
-    if (unicode::trim(add_text_).empty()) candidates_.clear();
+    if (unicode::trim(add_text_).empty()) {
+        candidates_.clear();
+        candidate_highlight_.reset();
+    }
     touch();
 }
 
@@ -371,28 +463,29 @@ bool TeamAdminView::key(AdminKey key) {
             break;
         case AdminKey::kUp:
         case AdminKey::kDown:
-            if (focus_ == Focus::kAddPeople || list_rows_.empty()) handled = false;
-            else move_selection(key == AdminKey::kUp ? -1 : 1);
+            if (focus_ == Focus::kAddPeople) {
+                if (candidates_.empty()) handled = false;
+                else move_candidate_highlight(key == AdminKey::kUp ? -1 : 1);
+            } else if (list_rows_.empty()) {
+                handled = false;
+            } else {
+                move_selection(key == AdminKey::kUp ? -1 : 1);
+            }
             break;
         case AdminKey::kTab:
             focus_ = focus_ == Focus::kListSearch && add_people_shown_ ? Focus::kAddPeople : Focus::kListSearch;
             break;
         case AdminKey::kEnter:
             handled = focus_ == Focus::kAddPeople;
+            if (handled && candidate_highlight_ && *candidate_highlight_ < candidates_.size())
+                choose_candidate(*candidate_highlight_);
             break;
         case AdminKey::kBackspace:
-            if (focus_ == Focus::kListSearch && !list_search_.empty()) {
-                std::string text = list_search_;
-                std::size_t cut = text.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-                type_list_search(text.substr(0, cut));
-            } else if (focus_ == Focus::kAddPeople && !add_text_.empty()) {
-                std::size_t cut = add_text_.size() - 1;
-                while (cut > 0 && (static_cast<unsigned char>(add_text_[cut]) & 0xC0) == 0x80) --cut;
-                set_add_query(add_text_.substr(0, cut));
-            } else {
-                handled = focus_ != Focus::kNone;
-            }
+        case AdminKey::kDelete:
+        case AdminKey::kHome:
+        case AdminKey::kEnd:
+            handled = focus_ != Focus::kNone;
+            if (handled) edit_field(key);
             break;
         default:
             handled = focus_ != Focus::kNone;

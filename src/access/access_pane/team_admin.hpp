@@ -8,6 +8,7 @@
 //   view.select_list_row(0);
 //   view.press_manager_button(); view.release_manager_button(true);
 //   for (AccessAction& action : view.take_actions()) pane.submit(action);
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -83,6 +84,13 @@ std::string member_count_text(std::size_t count, bool administrators);
 // The row key the tables select by: "t:<id>" or "u:<principal id>".
 std::string row_key(const ListRow& row);
 
+// The key by which the search drop-downs tell principals apart: "team:" and the team number in
+// decimal for a team, the id text for a user or an agent.
+std::string principal_key(const access::Principal& principal);
+// Keeps a team for the list search: an empty search keeps all, else the lower-cased name must
+// contain the search text as given.
+bool team_filter(std::string_view search, const access::Team& team);
+
 class TeamAdminView {
 public:
     // Rebuilds what changed since the last call from the model and the directory.
@@ -96,10 +104,16 @@ public:
     // person's teams is opened in Teams mode.
     void select_detail_row(std::size_t index);
 
+    // Typed text into the focused field at its cursor (the list search rebuilds the rows, the
+    // add-people field refreshes its query); nothing without a focused field.
+    void insert_text(std::string_view text);
+    // Replace a field's whole text; its cursor goes to the end.
     void type_list_search(std::string_view text);
     // The add-people field's text; its trimmed form is the candidate query.
     void set_add_query(std::string_view text);
     void choose_candidate(std::size_t index);
+    // The keyboard highlight of the add-people drop-down: Up and Down move it over the shown rows.
+    std::optional<std::size_t> candidate_highlight() const { return candidate_highlight_; }
 
     void open_new_team();
     void open_delete_team();
@@ -131,6 +145,9 @@ public:
     const std::vector<PrincipalId>& candidates() const { return candidates_; }
     const std::string& list_search() const { return list_search_; }
     const std::string& add_query() const { return add_text_; }
+    // The fields' cursors, as byte offsets into their texts.
+    std::size_t list_cursor() const { return std::min(list_cursor_, list_search_.size()); }
+    std::size_t add_cursor() const { return std::min(add_cursor_, add_text_.size()); }
     const Prompt& prompt() const { return prompt_; }
     bool can_create() const { return is_admin_; }
     bool add_people_shown() const { return add_people_shown_; }
@@ -157,6 +174,9 @@ private:
     void clear_add_people();
     void validate_prompt();
     void move_selection(int step);
+    void move_candidate_highlight(int step);
+    // Backspace, Delete, Home and End in the focused field.
+    void edit_field(AdminKey key);
     void touch() { ++generation_; }
 
     ListMode mode_ = ListMode::kTeams;
@@ -164,6 +184,7 @@ private:
     std::optional<PrincipalId> selected_member_;
     std::string list_search_;
     std::string add_text_;
+    std::size_t list_cursor_ = 0, add_cursor_ = 0;
     bool add_query_new_ = false;
     Focus focus_ = Focus::kNone;
     std::vector<access::Team> teams_;
@@ -172,6 +193,7 @@ private:
     std::vector<ListRow> list_rows_;
     std::vector<DetailRow> detail_rows_;
     std::vector<PrincipalId> candidates_;
+    std::optional<std::size_t> candidate_highlight_;
     std::string title_, subtitle_, section_, description_, empty_detail_ = "Select a team or a person";
     bool add_people_shown_ = false, delete_shown_ = false, detail_team_admin_ = false;
     AdminButton admin_button_, manager_button_;

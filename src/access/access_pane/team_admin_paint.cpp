@@ -90,33 +90,33 @@ const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std
     return entry->second;
 }
 
-void AccessBadges::avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                              const PrincipalId& who, std::string_view display, Rect rect, const PhotoLookup& photos,
-                              float alpha) {
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
     const float radius = rect.width / 3.0f;
+    if (const auto* team = std::get_if<AvatarSubject::Team>(&subject.who)) {
+        const Rgba colour = ui_paint::from_linear(theme.accent);
+        sink.fill_rounded_rect_uniform(rect, radius, faded_colour(colour, 0.18f * alpha));
+        const float inset = 0.22f * rect.width;
+        const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
+                        std::max(0.0f, rect.height - 2 * inset)};
+        sink.icon(team->administrators ? "shield" : "users", icon, rect, faded_colour(colour, alpha));
+        return;
+    }
+    const auto& person = std::get<AvatarSubject::Person>(subject.who);
     // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
-    const auto tint = principals::AvatarKey::tint_index(who, theme.copy_45_50.size());
+    const auto tint = principals::AvatarKey::tint_index(person.key, theme.copy_45_50.size());
     sink.fill_rounded_rect_uniform(rect, radius, faded_colour(theme.copy_45_50[tint], alpha));
     if (photos) {
-        if (const auto texture = photos(who, static_cast<std::uint32_t>(rect.width))) {
+        if (const auto texture = photos(person.key, static_cast<std::uint32_t>(rect.width))) {
             sink.image(*texture, rect, rect, radius, alpha);
             return;
         }
     }
     const float size = std::max(8.0f, std::round(rect.width * 0.42f));
-    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(display), size, size * 1.2f, 600);
+    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(person.display), size, size * 1.2f, 600);
     sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
-              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect, faded_colour(ui_paint::from_word(theme.word_44), alpha));
-}
-
-void AccessBadges::team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators,
-                                  Rect rect) {
-    const Rgba colour = ui_paint::from_linear(theme.accent);
-    sink.fill_rounded_rect_uniform(rect, rect.width / 3.0f, faded_colour(colour, 0.18f));
-    const float inset = 0.22f * rect.width;
-    const Rect icon{rect.x + inset, rect.y + inset, std::max(0.0f, rect.width - 2 * inset),
-                    std::max(0.0f, rect.height - 2 * inset)};
-    sink.icon(administrators ? "shield" : "users", icon, rect, colour);
+              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect,
+              faded_colour(ui_paint::from_word(theme.word_44), alpha));
 }
 
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
@@ -174,7 +174,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                                look.body_line, theme);
     }
 
-    const auto text_box = [&](Rect rect, std::string_view text, std::string_view placeholder, bool focused) {
+    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, std::string_view placeholder,
+                              bool focused) {
         sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
                               ui_paint::from_linear(focused ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
@@ -182,12 +183,18 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
         const float top = rect.y + (rect.height - look.body_line) / 2.0f;
         sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
-        if (focused && caret_visible_)
-            paint_end_caret(sink, rect.x + 8.0f + (blank ? 0.0f : shown.first_line_width()), top, look.body_line, rect, ink);
+        if (focused && caret_visible_) {
+            // At the end the shaped text's own width; inside it, the width of the text before the cursor.
+            const float before = blank || cursor == 0 ? 0.0f
+                                 : cursor >= text.size()
+                                     ? shown.first_line_width()
+                                     : ui_paint::text_width(text.substr(0, cursor), look.body_size, look.body_line, fonts);
+            paint_end_caret(sink, rect.x + 8.0f + before, top, look.body_line, rect, ink);
+        }
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;
-    text_box(search, view.list_search(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+    text_box(search, view.list_search(), view.list_cursor(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
              view.focus() == Focus::kListSearch);
 
     float list_bottom = list.y + list.height - p;
@@ -235,9 +242,9 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
     const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
     if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
-        badges_.avatar(sink, theme, fonts, *person, view.title(), face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title()), face, photos, 1.0f);
     else
-        badges_.team_badge(sink, theme, view.detail_team_admin(), face);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::team(view.detail_team_admin()), face, photos, 1.0f);
     const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
@@ -249,7 +256,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     float band = y0;
     if (view.add_people_shown()) {
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
-        text_box(hits_.add_field, view.add_query(), "Add people to this team", view.focus() == Focus::kAddPeople);
+        text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
+                 view.focus() == Focus::kAddPeople);
         band = y0 + look.field_height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
@@ -449,11 +457,13 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         const PrincipalId& who = view.candidates()[index];
         const Rect row{box.x + 1, box.y + 1 + index * look.row_height, box.width - 2, look.row_height};
         hits_.candidates.emplace_back(row, index);
-        if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
+        // The keyboard's highlight wins over the pointer's hover.
+        if (view.candidate_highlight() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        else if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
         const float side = look.row_height - 12.0f;
         const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
         const std::string name = directory.display_or_id(who);
-        badges_.avatar(sink, theme, fonts, who, name, face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name), face, photos, 1.0f);
         const float text_x = face.x + face.width + look.gap;
         const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
         sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);

@@ -57,12 +57,10 @@ class AccessBadges {
 public:
     const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
                                       std::uint16_t weight = 400);
-    // A person: their photo when delivered, else initials on their own tint.
-    void avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                const PrincipalId& who, std::string_view display, ui_paint::Rect rect, const PhotoLookup& photos,
-                float alpha);
-    // A team: "users" on a soft accent square, "shield" for the administrators team.
-    void team_badge(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool administrators, ui_paint::Rect rect);
+    // The badge of `subject` through the painter, every part at `alpha`: a team's icon on a soft
+    // square of the badge colour; a person's photo when delivered, else initials on their tint.
+    void paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                      const AvatarSubject& subject, ui_paint::Rect rect, const PhotoLookup& photos, float alpha);
 
 private:
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;

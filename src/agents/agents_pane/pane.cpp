@@ -515,7 +515,7 @@ std::vector<AgentsPaneAction> AgentsPane::pointer_release(Point at, ui_paint::Fo
     // A folder opens or closes on the release of its press, with the rows sliding.
     if (std::exchange(list_pressed_, false) && agent_table_.release()) dirty_ = true;
     if (std::exchange(memory_pressed_, false) && memory_table_.release()) dirty_ = true;
-    if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) {
+    if (!std::holds_alternative<treechart::Idle>(chart_.press())) {
         const Point local = chart_point(at);
         chart_.pointer_up(local.x, local.y);
     }
@@ -578,7 +578,7 @@ bool AgentsPane::pointer_move(Point at, ui_paint::FontSystem& fonts) {
     if (scroll_drag_) return drag_scrollbar(at);
     if (list_pressed_) return agent_table_.pointer_move(at.x, at.y);
     if (memory_pressed_) return memory_table_.pointer_move(at.x, at.y);
-    if (const auto* panning = std::get_if<treechart::PressPanning>(&chart_.press())) {
+    if (const auto* panning = std::get_if<treechart::Panning>(&chart_.press())) {
         const Point local = chart_point(at);
         chart_.set_pan({panning->pan_x + static_cast<float>(local.x - panning->pointer_x),
                         panning->pan_y + static_cast<float>(local.y - panning->pointer_y)});

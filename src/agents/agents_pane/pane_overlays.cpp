@@ -188,7 +188,7 @@ bool AgentsPane::clear_pointer_state() {
     notice_pressed_ = system_pressed_ = filter_selecting_ = false;
     for (ui_splits::Split& split : splits_) split.drag.reset();
     scroll_drag_.reset();
-    if (!std::holds_alternative<treechart::PressIdle>(chart_.press())) chart_.pointer_up(-10000.0, -10000.0);
+    if (!std::holds_alternative<treechart::Idle>(chart_.press())) chart_.pointer_up(-10000.0, -10000.0);
 
     bool showed = selector_.hovered.has_value() || system_hovered_ || notice_hovered_;
     showed |= clear_tree_pointers();

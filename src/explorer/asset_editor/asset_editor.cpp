@@ -492,7 +492,7 @@ void AssetEditor::press(const Rect& host, const ExplorerMetrics& m, float x, flo
     if (!committing_) {
         bool divider = false;
         if (markdown_) divider = markdown_->press(x, y) == editor_panes::MarkdownPane::kPressedDivider;
-        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::DividerPressed;
+        if (template_) divider = template_->press_switch(x, y).kind == ui_frames::EditPreviewPress::Kind::Divider;
         if (divider) {
             press_target_ = PressTarget::kSwitch;
             return;
@@ -644,7 +644,7 @@ void AssetEditor::pointer_up(float x, float y) {
     if (press_target_ == PressTarget::kPreview) {
         if (markdown_) markdown_->pointer_released();
         if (template_) {
-            const bool on_node = std::holds_alternative<treechart::PressNode>(template_->preview_chart.press());
+            const bool on_node = std::holds_alternative<treechart::NodePressed>(template_->preview_chart.press());
             // A clicked node shows where it is written.
             template_->release(x, y);
             if (on_node) caret_phase_ = 0;

@@ -33,17 +33,25 @@ std::uint32_t head_of(const protocol::CapabilityAsset& asset) {
     return asset.versions.empty() ? 0 : asset.versions.back().version;
 }
 
-struct Summary {
+// What a listing says of one asset: two listings whose summaries agree need no new graph.
+struct AssetSummary {
     std::string kind, name, description;
     std::uint32_t head = 0;
-    friend bool operator==(const Summary&, const Summary&) = default;
+    friend bool operator==(const AssetSummary&, const AssetSummary&) = default;
 };
 
-std::map<std::int64_t, Summary> summaries(const std::vector<protocol::CapabilityAsset>& assets) {
-    std::map<std::int64_t, Summary> out;
+std::map<std::int64_t, AssetSummary> summaries(const std::vector<protocol::CapabilityAsset>& assets) {
+    std::map<std::int64_t, AssetSummary> out;
     for (const auto& asset : assets)
-        out.insert_or_assign(asset.id, Summary{asset.type, asset.name, asset.description, head_of(asset)});
+        out.insert_or_assign(asset.id, AssetSummary{asset.type, asset.name, asset.description, head_of(asset)});
     return out;
+}
+
+// Asset key -> head version (0 without versions); a later asset with the same key wins.
+std::unordered_map<std::int64_t, std::uint32_t> head_versions(const std::vector<protocol::CapabilityAsset>& assets) {
+    std::unordered_map<std::int64_t, std::uint32_t> heads;
+    for (const auto& asset : assets) heads.insert_or_assign(asset.id, head_of(asset));
+    return heads;
 }
 
 }  // namespace
@@ -158,8 +166,7 @@ void CapabilityWorld::on_listing(const Listing& job, const session::RestReply& r
     }
     for (const std::string& dropped : list->errors) log::warn(kWorldLog, "[velmar-explorer] listing row dropped: {}", dropped);
     const std::vector<protocol::CapabilityAsset> before = sorted_listing();
-    std::unordered_map<std::int64_t, std::uint32_t> heads;
-    for (const auto& asset : before) heads.insert_or_assign(asset.id, head_of(asset));
+    const std::unordered_map<std::int64_t, std::uint32_t> heads = head_versions(before);
     inject_frame("velmar:CapabilityList", body_of(reply));
     rebuild_index();
     const std::vector<protocol::CapabilityAsset> after = sorted_listing();

@@ -38,11 +38,6 @@
 namespace velmar::velmar_explorer {
 
 inline constexpr std::int64_t kFetchRetryMs = 15'000;
-// Under a steady stream of asset events some refetch is always in flight; the graph still
-// follows at this pace rather than waiting for a quiet moment that never comes.
-inline constexpr std::int64_t kGraphRebuildMaxWaitMs = 2'000;
-inline constexpr std::int64_t kSubscribeRetryFirstMs = 1'000;
-inline constexpr std::int64_t kSubscribeRetryMaxMs = 60'000;
 
 struct OpenAssetCall {
     std::string asset_id;
@@ -135,8 +130,7 @@ public:
     std::optional<std::string> take_fetch_failure() { return std::exchange(last_fetch_failure_, {}); }
     std::optional<std::string> take_notice() { return std::exchange(notice_, {}); }
 
-    // The earliest time the machine wants a tick: command deadlines, the fetch retry, a due
-    // subscription retry or the graph's rebuild bound.
+    // The earliest time the machine wants a tick: command deadlines or the fetch retry.
     std::optional<std::int64_t> next_deadline() const;
     // Work is still in flight or waiting to be handed over.
     bool busy() const;
@@ -172,11 +166,10 @@ private:
     struct SaveCommit : SaveJob { json::Value payload; };
     struct SaveNumbering : SaveJob {};
     struct SaveProbe : SaveJob {};
-    using Job = std::variant<Listing, Directory, Catalogue, Grants, OpenAsset, OpenVersion, VersionPayload,
+    using CapabilityJob = std::variant<Listing, Directory, Catalogue, Grants, OpenAsset, OpenVersion, VersionPayload,
                              AssetRefetch, GraphPayload, SaveBase, SaveBasePayload, SaveCommit, SaveNumbering,
                              SaveProbe>;
     struct IndexEntry { std::string kind; std::uint64_t key = 0; };
-    struct SubscriptionRetry { std::string channel; std::int64_t due = 0; std::int64_t delay = 0; };
 
     // Fetch lifecycle.
     bool park_or_run(ExplorerCall& call);
@@ -185,7 +178,7 @@ private:
     void request_listing(std::uint32_t generation);
     void piece_done(std::uint32_t generation);
     void fetch_failed(std::uint32_t generation, const std::string& reason);
-    void on_reply(Job job, session::RestReply reply);
+    void on_reply(CapabilityJob job, session::RestReply reply);
     void on_listing(const Listing& job, const session::RestReply& reply);
     void on_directory(const Directory& job, const session::RestReply& reply);
     void on_catalogue(const Catalogue& job, const session::RestReply& reply);
@@ -224,11 +217,21 @@ private:
     // Inbound and tick.
     void on_frame(const session::ServerFrame& frame);
     void inject_frame(std::string_view type, std::string_view body);
-    void issue(Job job, session::RestRequest request);
+    void issue(CapabilityJob job, session::RestRequest request);
     void push_answer(CapabilityAnswer answer) { answers_.push_back(std::move(answer)); }
     void raise_graph();
-    void subscribe(std::string_view channel, bool standing);
+    void subscribe(std::string_view channel);
     void settle_commands();
+    // A head payload the graph needs: the asset's key, its head version and that version's URI.
+    struct WantedPayload {
+        std::uint64_t key = 0;
+        std::uint32_t head = 0;
+        std::string uri;
+    };
+    // None without versions, at head 0, for a struck-out head, or when the store holds the head.
+    std::optional<WantedPayload> payload_wanted(const protocol::CapabilityAsset& asset) const;
+    // The graph kinds' readable assets, in order, whose head payload is wanted.
+    std::vector<WantedPayload> graph_candidates(const std::vector<protocol::CapabilityAsset>& assets) const;
     void sweep_payloads();
     void rebuild_graph();
 
@@ -254,17 +257,12 @@ private:
     std::map<std::string, IndexEntry> id_index_;
     std::unordered_map<std::uint64_t, std::string> key_to_id_;
     std::unordered_map<std::uint64_t, std::string> directory_;
-    std::map<std::uint64_t, Job> jobs_;
+    std::map<std::uint64_t, CapabilityJob> jobs_;
     std::unordered_set<std::int64_t> writable_;
     std::set<std::uint64_t> graph_payloads_;
     std::unordered_map<std::uint64_t, std::uint32_t> struck_out_;
     std::set<std::uint64_t> refetches_;
     std::optional<std::unordered_set<std::int64_t>> readable_;
-    // Subscription commands by job number, to retry the one that timed out.
-    std::map<std::uint64_t, std::string> subscription_jobs_;
-    std::vector<SubscriptionRetry> subscription_retries_;
-    std::map<std::string, std::int64_t> subscription_delay_;
-    std::optional<std::int64_t> graph_dirty_since_;
     std::int64_t now_ = 0;
     std::int64_t last_failure_ = 0;
     std::uint64_t local_ids_ = 0;

@@ -154,12 +154,10 @@ void CapabilityWorld::on_save_numbering(const SaveNumbering& job, const session:
         const auto& head = record->versions.back();
         push_answer(Saved{job.request, author_name(), head.version, std::max<std::int64_t>(head.created_at, 0)});
     } else {
-        // The commit stood: the server numbered it one past the base it accepted, so the save is
-        // answered as saved rather than inviting a retry that would write it twice.
-        log::warn(kWorldSavesLog, "[velmar-explorer] save {}: committed, but the numbering refetch failed -- answering with the "
-                  "base's successor", job.asset_id);
-        notice_ = "the commit STOOD, but its number could not be read back -- refresh to see it";
-        push_answer(Saved{job.request, author_name(), std::uint64_t{job.base} + 1, now_ > 0 ? now_ : 0});
+        log::warn(kWorldSavesLog, "[velmar-explorer] save {}: committed, but the numbering refetch failed -- answering "
+                  "Unavailable for a save that STOOD", job.asset_id);
+        notice_ = "the commit STOOD, but its number could not be read back -- refresh before retrying";
+        push_answer(SaveFailed{job.request, Unavailable{}});
     }
     push_answer(AssetChanged{job.asset_id});
     raise_graph();

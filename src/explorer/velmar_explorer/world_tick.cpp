@@ -48,7 +48,6 @@ void CapabilityWorld::on_transport(const session::SessionEvent& event) {
         session_ready_ = true;
         // The backend forgets subscriptions with the connection; the standing frames go again.
         event_store::append_resends(pending_, kernel_outbox_);
-        subscription_retries_.clear();
         start_fetch();
     } else if (const auto* frame = std::get_if<session::SessionEvent::Frame>(&event.value)) {
         on_frame(frame->frame);
@@ -97,14 +96,13 @@ void CapabilityWorld::inject_frame(std::string_view type, std::string_view body)
     store_.commit();
 }
 
-void CapabilityWorld::issue(Job job, session::RestRequest request) {
+void CapabilityWorld::issue(CapabilityJob job, session::RestRequest request) {
     const std::uint64_t local = ++local_ids_;
     jobs_.insert_or_assign(local, std::move(job));
     requests_.emplace_back(local, std::move(request));
 }
 
 void CapabilityWorld::raise_graph() {
-    if (!graph_dirty_) graph_dirty_since_ = now_;
     graph_dirty_ = true;
     world_changed_ = true;
 }
@@ -115,12 +113,12 @@ void CapabilityWorld::on_rest_reply(std::uint64_t local_id, session::RestReply r
         log::warn(kWorldTickLog, "[velmar-explorer] reply for unknown local id {}; dropped", local_id);
         return;
     }
-    Job job = std::move(found->second);
+    CapabilityJob job = std::move(found->second);
     jobs_.erase(found);
     on_reply(std::move(job), std::move(reply));
 }
 
-void CapabilityWorld::on_reply(Job job, session::RestReply reply) {
+void CapabilityWorld::on_reply(CapabilityJob job, session::RestReply reply) {
     std::visit(
         [&](const auto& kind) {
             using K = std::decay_t<decltype(kind)>;
@@ -142,54 +140,27 @@ void CapabilityWorld::on_reply(Job job, session::RestReply reply) {
         job);
 }
 
-void CapabilityWorld::subscribe(std::string_view channel, bool standing) {
-    protocol::ServiceCommand command = protocol::subscribe_channel(channel, now_);
-    // A retry keeps the first frame as the one sent again after reconnections.
-    command.resend_on_reconnect = standing;
-    const std::uint64_t job =
-        event_store::submit_command(pending_, command_counter_, std::move(command), session_ready_, now_, kernel_outbox_);
-    subscription_jobs_.insert_or_assign(job, std::string(channel));
+void CapabilityWorld::subscribe(std::string_view channel) {
+    event_store::submit_command(pending_, command_counter_, protocol::subscribe_channel(channel, now_), session_ready_,
+                                now_, kernel_outbox_);
 }
 
 void CapabilityWorld::settle_commands() {
     pending_.expire(now_);
     for (event_store::CommandOutcome& outcome : pending_.take_outcomes()) {
-        auto subscription = subscription_jobs_.find(outcome.job);
-        std::optional<std::string> channel;
-        if (subscription != subscription_jobs_.end()) {
-            channel = subscription->second;
-            subscription_jobs_.erase(subscription);
-        }
-        if (std::holds_alternative<protocol::ReplyOk>(outcome.reply)) {
-            if (channel) subscription_delay_.erase(*channel);
-            continue;
-        }
+        if (std::holds_alternative<protocol::ReplyOk>(outcome.reply)) continue;
         const bool timed_out = std::holds_alternative<protocol::TimedOut>(outcome.reply);
         log::warn(kWorldTickLog, "[velmar-explorer] command '{}' outcome {}", outcome.operation,
                   timed_out ? "TimedOut" : "Unavailable");
-        if (!channel) continue;
-        // Without the subscription the world stops following asset events; try again, backing off.
-        std::int64_t& delay = subscription_delay_[*channel];
-        delay = delay == 0 ? kSubscribeRetryFirstMs : std::min(delay * 2, kSubscribeRetryMaxMs);
-        subscription_retries_.push_back(SubscriptionRetry{*channel, now_ + delay, delay});
     }
 }
 
 void CapabilityWorld::tick(std::int64_t now) {
     now_ = now;
     if (session_ready_ && !subscribed_) {
-        subscribe("asset", true);
-        subscribe("admin", true);
+        subscribe("asset");
+        subscribe("admin");
         subscribed_ = true;
-    }
-    if (session_ready_) {
-        std::vector<SubscriptionRetry> due;
-        std::erase_if(subscription_retries_, [&](const SubscriptionRetry& retry) {
-            if (retry.due > now_) return false;
-            due.push_back(retry);
-            return true;
-        });
-        for (const SubscriptionRetry& retry : due) subscribe(retry.channel, false);
     }
     for (protocol::OutboundFrame& frame : std::exchange(kernel_outbox_, {})) frames_.push_back(std::move(frame));
     settle_commands();
@@ -200,30 +171,42 @@ void CapabilityWorld::tick(std::int64_t now) {
         const bool waiting = !graph_payloads_.empty() || std::any_of(jobs_.begin(), jobs_.end(), [](const auto& entry) {
             return std::holds_alternative<Listing>(entry.second) || std::holds_alternative<AssetRefetch>(entry.second);
         });
-        const bool overdue = graph_dirty_since_ && saturating_sub(now_, *graph_dirty_since_) >= kGraphRebuildMaxWaitMs;
-        if (!waiting || overdue) rebuild_graph();
+        if (!waiting) rebuild_graph();
     }
     for (CapabilityAnswer& answer : std::exchange(answers_, {})) outputs_.push_back(std::move(answer));
 }
 
+std::optional<CapabilityWorld::WantedPayload> CapabilityWorld::payload_wanted(const protocol::CapabilityAsset& asset) const {
+    if (asset.versions.empty()) return std::nullopt;
+    const std::uint32_t head = asset.versions.back().version;
+    const auto key = static_cast<std::uint64_t>(asset.id);
+    if (head == 0) return std::nullopt;
+    if (auto struck = struck_out_.find(key); struck != struck_out_.end() && struck->second == head) return std::nullopt;
+    if (asset.payload.content && asset.payload.content->version >= head) return std::nullopt;
+    return WantedPayload{key, head, asset.versions.back().payload};
+}
+
+std::vector<CapabilityWorld::WantedPayload> CapabilityWorld::graph_candidates(
+    const std::vector<protocol::CapabilityAsset>& assets) const {
+    std::vector<WantedPayload> wanted;
+    for (const protocol::CapabilityAsset& asset : assets) {
+        if (!graph_kind(asset.type) || !readable(asset)) continue;
+        if (std::optional<WantedPayload> candidate = payload_wanted(asset)) wanted.push_back(std::move(*candidate));
+    }
+    return wanted;
+}
+
 void CapabilityWorld::sweep_payloads() {
-    for (const protocol::CapabilityAsset& asset : sorted_listing()) {
-        if (!graph_kind(asset.type) || !readable(asset) || asset.versions.empty()) continue;
-        const std::uint32_t head = asset.versions.back().version;
-        const auto key = static_cast<std::uint64_t>(asset.id);
-        if (head == 0) continue;
-        if (auto struck = struck_out_.find(key); struck != struck_out_.end() && struck->second == head) continue;
-        if (asset.payload.content && asset.payload.content->version >= head) continue;
-        if (!graph_payloads_.insert(key).second) continue;
+    for (WantedPayload& candidate : graph_candidates(sorted_listing())) {
+        if (!graph_payloads_.insert(candidate.key).second) continue;
         session::RestRequest request{.path = protocol::asset_payload_path()};
-        request.query_pairs = protocol::asset_payload_query(asset.versions.back().payload);
-        issue(GraphPayload{key, head}, std::move(request));
+        request.query_pairs = protocol::asset_payload_query(candidate.uri);
+        issue(GraphPayload{candidate.key, candidate.head}, std::move(request));
     }
 }
 
 void CapabilityWorld::rebuild_graph() {
     graph_dirty_ = false;
-    graph_dirty_since_.reset();
     std::vector<protocol::CapabilityAsset> assets = sorted_listing();
     if (readable_) std::erase_if(assets, [&](const auto& asset) { return !readable(asset); });
     explorer::ExplorerModel model = build_capability_graph(assets, catalogue_, writable_);
@@ -235,10 +218,6 @@ std::optional<std::int64_t> CapabilityWorld::next_deadline() const {
     std::optional<std::int64_t> deadline = pending_.next_deadline();
     auto earliest = [&](std::int64_t at) { deadline = deadline ? std::min(*deadline, at) : at; };
     if (state_ == FetchState::kIdle && fetch_enabled_) earliest(last_failure_ + kFetchRetryMs);
-    if (session_ready_)
-        for (const SubscriptionRetry& retry : subscription_retries_) earliest(retry.due);
-    if (state_ == FetchState::kReady && graph_dirty_ && graph_dirty_since_)
-        earliest(*graph_dirty_since_ + kGraphRebuildMaxWaitMs);
     return deadline;
 }
 

@@ -99,8 +99,8 @@ int MarkdownPane::press(float x, float y) {
     const ui_frames::EditPreviewPress pressed = switch_.press({x, y});
     switch (pressed.kind) {
         case ui_frames::EditPreviewPress::Kind::Mode: fit(); return static_cast<int>(pressed.mode);
-        case ui_frames::EditPreviewPress::Kind::DividerPressed: return kPressedDivider;
-        case ui_frames::EditPreviewPress::Kind::Ignored: break;
+        case ui_frames::EditPreviewPress::Kind::Divider: return kPressedDivider;
+        case ui_frames::EditPreviewPress::Kind::Missed: break;
     }
     return kPressedNothing;
 }

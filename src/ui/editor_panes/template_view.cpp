@@ -79,7 +79,7 @@ bool AgentDocView::press(double x, double y) {
 
 bool AgentDocView::drag(double x, double y) {
     const auto origin = preview_origin();
-    const auto* panning = std::get_if<treechart::PressPanning>(&preview_chart.press());
+    const auto* panning = std::get_if<treechart::Panning>(&preview_chart.press());
     if (!origin || panning == nullptr) return false;
     const double local_x = x - origin->x, local_y = y - origin->y;
     const diagram::Point before = preview_chart.pan();

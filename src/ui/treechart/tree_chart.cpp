@@ -305,7 +305,7 @@ std::optional<std::size_t> TreeChart::node_at(double x, double y) const {
 
 void TreeChart::pointer_down(double x, double y) {
     if (const auto hit = node_at(x, y)) {
-        press_ = PressNode{nodes_[*hit].id};
+        press_ = NodePressed{nodes_[*hit].id};
         return;
     }
     const double now = clock_();
@@ -315,21 +315,21 @@ void TreeChart::pointer_down(double x, double y) {
     last_background_press_ = BackgroundPress{now, x, y};
     if (double_press) {
         fit_view();
-        press_ = PressIdle{};
+        press_ = Idle{};
     } else {
-        press_ = PressPanning{pan_.x, pan_.y, x, y};
+        press_ = Panning{pan_.x, pan_.y, x, y};
     }
 }
 
 void TreeChart::pointer_up(double x, double y) {
-    if (const auto* pressed = std::get_if<PressNode>(&press_)) {
+    if (const auto* pressed = std::get_if<NodePressed>(&press_)) {
         const auto hit = node_at(x, y);
         if (hit && nodes_[*hit].id == pressed->id) {
             selected_id_ = pressed->id;
             activated_id_ = pressed->id;
         }
     }
-    press_ = PressIdle{};
+    press_ = Idle{};
 }
 
 bool TreeChart::zoom_at(double x, double y, double delta) {

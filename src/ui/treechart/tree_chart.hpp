@@ -72,15 +72,15 @@ struct NodeVisual {
     bool selected = false;
 };
 
-struct PressIdle {};
-struct PressNode {
+struct Idle {};
+struct NodePressed {
     std::string id;
 };
-struct PressPanning {
+struct Panning {
     float pan_x = 0.0f, pan_y = 0.0f;  // pan when the press began
     double pointer_x = 0.0, pointer_y = 0.0;
 };
-using PressState = std::variant<PressIdle, PressNode, PressPanning>;
+using PressState = std::variant<Idle, NodePressed, Panning>;
 
 // Box size of one node: title (plus icon) and, when shown, its property lines; width 60..360.
 diagram::Size node_size(const ChartNode& node, const ChartLook& look, bool show_properties);
@@ -160,7 +160,7 @@ private:
     std::optional<TreeChartTemplate> spec_;
     std::optional<std::string> selected_id_;
     std::optional<std::string> activated_id_;
-    PressState press_ = PressIdle{};
+    PressState press_ = Idle{};
     std::optional<BackgroundPress> last_background_press_;
     std::map<std::string, diagram::Point, std::less<>> previous_positions_;
     diagram::Size content_size_;

@@ -81,7 +81,7 @@ EditPreviewPress EditPreview::press(Point at) {
             return {EditPreviewPress::Kind::Mode, mode};
         }
     }
-    if (mode_ == EditPreviewMode::Split && split.press(at)) return {EditPreviewPress::Kind::DividerPressed};
+    if (mode_ == EditPreviewMode::Split && split.press(at)) return {EditPreviewPress::Kind::Divider};
     return {};
 }
 

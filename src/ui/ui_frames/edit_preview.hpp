@@ -25,8 +25,8 @@ struct EditPreviewRects {
 };
 
 struct EditPreviewPress {
-    enum class Kind : std::uint8_t { Mode, DividerPressed, Ignored };
-    Kind kind = Kind::Ignored;
+    enum class Kind : std::uint8_t { Mode, Divider, Missed };
+    Kind kind = Kind::Missed;
     EditPreviewMode mode = EditPreviewMode::Split;  // for Mode
     bool operator==(const EditPreviewPress&) const = default;
 };

@@ -563,7 +563,7 @@ TEST_F(AgentsPaneSync, DraggingOnTheChartBackgroundPansIt) {
     pane.pointer_release({corner.x + 30, corner.y + 10}, fonts());
     EXPECT_FLOAT_EQ(pane.chart().pan().x, before.x + 30);
     EXPECT_FLOAT_EQ(pane.chart().pan().y, before.y + 10);
-    EXPECT_TRUE(std::holds_alternative<treechart::PressIdle>(pane.chart().press()));
+    EXPECT_TRUE(std::holds_alternative<treechart::Idle>(pane.chart().press()));
 }
 
 }  // namespace

@@ -205,8 +205,7 @@ void TeamsWindow::form_key(const FormKey& key) {
     if (key.kind == FormKey::Kind::kText) {
         // Typed text goes to the prompt's input, else to the field that has the keyboard.
         if (view_.prompt().mode != access_pane::PromptMode::kNone) view_.prompt_type(key.text);
-        else if (view_.focus() == access_pane::Focus::kAddPeople) view_.set_add_query(view_.add_query() + key.text);
-        else if (view_.focus() == access_pane::Focus::kListSearch) view_.type_list_search(view_.list_search() + key.text);
+        else view_.insert_text(key.text);
         return;
     }
     const auto admin = admin_key(key.kind);

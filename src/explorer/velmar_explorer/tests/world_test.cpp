@@ -181,7 +181,7 @@ TEST_F(WorldTest, CapabilityAssetEventsRefetchOnceAndAnnounceTheChange) {
     EXPECT_FALSE(world.snapshot().admits("writer"));
 }
 
-TEST_F(WorldTest, TheGraphWaitsForItsPayloadsButNotForeverUnderAStreamOfEvents) {
+TEST_F(WorldTest, TheGraphWaitsUntilNoPayloadListingOrRefetchIsOutstanding) {
     fetch_world();
     ASSERT_EQ(count("/api/asset-payload"), 2u);
     EXPECT_FALSE(world.take_graph()) << "head payloads are outstanding";
@@ -192,16 +192,15 @@ TEST_F(WorldTest, TheGraphWaitsForItsPayloadsButNotForeverUnderAStreamOfEvents) 
     EXPECT_TRUE(log.contains("[velmar-explorer] model: "));
     EXPECT_TRUE(log.contains("graph payload for asset 2 failed (HTTP 500 -- (empty body)); struck out"));
 
-    // An event every half second keeps a refetch in flight; the graph still follows every 2 s.
-    const std::int64_t start = now;
-    int rebuilds = 0;
-    for (int event = 0; event < 12; ++event) {
-        server_frame("EventNotificationDTO", asset_event("ROLE", 1));
-        if (world.take_graph()) ++rebuilds;
-        now += 500;
-        if (count("/api/asset/1") > 0 && event % 3 == 2) answer("/api/asset/1", ok(writer_record(2)));
+    // An asset event leaves a refetch in flight: however long it takes, the graph waits for it.
+    server_frame("EventNotificationDTO", asset_event("ROLE", 1));
+    for (int wait = 0; wait < 10; ++wait) {
+        now += 1'000;
+        step();
+        EXPECT_FALSE(world.take_graph()) << "the refetch is outstanding";
     }
-    EXPECT_GE(rebuilds, static_cast<int>((now - start) / kGraphRebuildMaxWaitMs) - 1);
+    answer("/api/asset/1", ok(writer_record(2)));
+    EXPECT_TRUE(world.take_graph()) << "rebuilt on the tick after the last answer";
     EXPECT_EQ(count("/api/asset-payload"), 0u) << "the struck-out head is not asked again";
 }
 
@@ -219,9 +218,9 @@ TEST_F(WorldTest, SavesCommitConflictAndNumber) {
         {"numbered", ok(R"({"version":3,"createdAt":555})"), std::nullopt, Saved{0, "Ann Archer", 3, 555}, std::nullopt},
         {"conflict", http(409), ok(writer_record(3)), SaveFailed{0, Conflict{3}}, std::nullopt},
         {"thin reply", ok("{}"), ok(writer_record(3)), Saved{0, "Ann Archer", 3, 300}, std::nullopt},
-        // The commit stood; failing the save would invite the user to write it twice.
-        {"numbering failed", ok(R"({"version":0})"), http(503), Saved{0, "Ann Archer", 3, 1'000'000},
-         "the commit STOOD, but its number could not be read back -- refresh to see it"},
+        // The commit stood, but its number is unknown: the save fails and the notice says so.
+        {"numbering failed", ok(R"({"version":0})"), http(503), SaveFailed{0, Unavailable{}},
+         "the commit STOOD, but its number could not be read back -- refresh before retrying"},
         {"commit failed", http(500, "down"), std::nullopt, SaveFailed{0, Unavailable{}}, "HTTP 500 -- down"},
     };
     for (const CommitCase& item : cases) {
@@ -259,7 +258,7 @@ TEST_F(WorldTest, SavesOfStructuredKindsAndUnknownBasesNeverCommit) {
     EXPECT_EQ(count("/api/asset/1/save-version"), 0u);
 }
 
-TEST_F(WorldTest, TimedOutSubscriptionsAreRetriedWithBackOff) {
+TEST_F(WorldTest, TimedOutSubscriptionsAreLoggedOnceAndSentAgainOnlyAfterReconnecting) {
     auto subscriptions = [&] {
         return std::count_if(frames.begin(), frames.end(),
                              [](const auto& frame) { return frame.request_type == "NewSubscriptionRequestDTO"; });
@@ -269,22 +268,19 @@ TEST_F(WorldTest, TimedOutSubscriptionsAreRetriedWithBackOff) {
     now += 15'000;
     step();
     EXPECT_EQ(log.matching("[velmar-explorer] command 'subscribe_channel' outcome TimedOut").size(), 2u);
-    EXPECT_EQ(world.next_deadline(), now + kSubscribeRetryFirstMs);
-    now += kSubscribeRetryFirstMs;
+    now += 120'000;
     step();
-    EXPECT_EQ(subscriptions(), 4);
-    now += 15'000;
-    step();
-    EXPECT_EQ(world.next_deadline(), now + 2 * kSubscribeRetryFirstMs) << "the second wait is longer";
-    now += 2 * kSubscribeRetryFirstMs;
-    step();
-    EXPECT_EQ(subscriptions(), 6);
+    EXPECT_EQ(subscriptions(), 2) << "a timed-out subscription is not retried";
+    EXPECT_EQ(log.matching("[velmar-explorer] command 'subscribe_channel' outcome TimedOut").size(), 2u);
 
-    // Only the first frames stand: a reconnection sends the two again, not the retries too.
+    // A reconnection sends the two standing frames again, without new pending commands.
     frames.clear();
     transport({session::SessionDisconnected{}});
     sign_in();
     EXPECT_EQ(subscriptions(), 2);
+    now += 120'000;
+    step();
+    EXPECT_EQ(log.matching("[velmar-explorer] command 'subscribe_channel' outcome TimedOut").size(), 2u);
 }
 
 TEST(ExchangeFailureText, PreviewsTheBodyByCharacters) {

@@ -37,7 +37,7 @@ TEST_F(AgentDocViewTest, SplitsTheRectangleAndFitsBothPanes) {
     EXPECT_EQ(view.press_switch(711 + 1, 10).mode, EditPreviewMode::Edit);
     view.layout({0, 0, 1001, 400});
     EXPECT_EQ(view.preview_chart.view_size().width, 400.0f) << "edit mode: the chart keeps its last size";
-    EXPECT_EQ(view.press_switch(400, 200).kind, EditPreviewPress::Kind::Ignored) << "no divider strip";
+    EXPECT_EQ(view.press_switch(400, 200).kind, EditPreviewPress::Kind::Missed) << "no divider strip";
 
     EXPECT_TRUE(view.hover(911 + 2, 10));
     EXPECT_FALSE(view.hover(911 + 3, 11));
@@ -127,7 +127,7 @@ TEST_F(AgentDocViewTest, AModeSetByTheHostSticksWhenFixed) {
     ASSERT_TRUE(view.pane_rects().preview);
     EXPECT_EQ(edges_of(*view.pane_rects().preview), (std::array{0.0f, 0.0f, 801.0f, 400.0f})) << "no bar";
     EXPECT_EQ(view.preview_chart.view_size().height, 400.0f);
-    EXPECT_EQ(view.press_switch(711 + 1, 10).kind, EditPreviewPress::Kind::Ignored);
+    EXPECT_EQ(view.press_switch(711 + 1, 10).kind, EditPreviewPress::Kind::Missed);
     EXPECT_EQ(view.mode_switch.mode(), EditPreviewMode::Preview);
 }
 

@@ -159,11 +159,11 @@ TEST_F(ChartFixture, DoubleBackgroundPressFitsTheView) {
 
     chart.zoom_at(10, 10, -1);
     chart.pointer_down(5, 95);
-    EXPECT_TRUE(std::holds_alternative<PressPanning>(chart.press()));
+    EXPECT_TRUE(std::holds_alternative<Panning>(chart.press()));
     chart.pointer_up(5, 95);
     now += 0.3;
     chart.pointer_down(8, 92);  // within 0.4 s and 4 units
-    EXPECT_TRUE(std::holds_alternative<PressIdle>(chart.press()));
+    EXPECT_TRUE(std::holds_alternative<Idle>(chart.press()));
     EXPECT_EQ(chart.scale(), fitted);
     chart.zoom_at(10, 10, -1);
     now += 0.3;
