@@ -79,6 +79,7 @@ public:
     bool switch_user(std::string_view user_id) override;
 
     dashboard_persist::MockStore& mock() { return store_; }
+    const dashboard_persist::MockStore& mock() const { return store_; }
 
 private:
     StoreArmKind kind_;
