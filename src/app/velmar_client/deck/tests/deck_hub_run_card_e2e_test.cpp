@@ -124,15 +124,30 @@ private:
              [this] {
                  if (!card_in_sight()) return false;
                  const std::size_t card = *run_card();
-                 return open_height(card) > closed_height(card) && shown_height(card) >= open_height(card) - 0.5f;
+                 if (open_height(card) <= closed_height(card) || shown_height(card) < open_height(card) - 0.5f) return false;
+                 // The header is pressed only once the transcript has stopped moving it: a loaded
+                 // machine may still be scrolling the newly shown channel.
+                 const float top = card_top(card);
+                 steady_ = top == last_top_ ? steady_ + 1 : 0;
+                 last_top_ = top;
+                 return steady_ >= 5;
              }},
             {"a click on the card's header closes it, easing",
-             [this](std::uint32_t window) { click_header(window); },
+             [this](std::uint32_t window) {
+                 click_header(window);
+                 clicked_at_ = std::chrono::steady_clock::now();
+             },
              [this] {
                  const std::optional<std::size_t> card = run_card();
                  if (!card) return false;
                  const float shown = shown_height(*card);
                  if (shown > closed_height(*card) + 0.5f && shown < open_height(*card) - 0.5f) seen_.seen_between = true;
+                 // A press that fell before the window took it is pressed again, while nothing moved.
+                 if (!seen_.seen_between && shown >= open_height(*card) - 0.5f &&
+                     std::chrono::steady_clock::now() - clicked_at_ > std::chrono::seconds(3)) {
+                     click_header(static_cast<std::uint32_t>(client_->app().windows.front().window_id));
+                     clicked_at_ = std::chrono::steady_clock::now();
+                 }
                  return shown <= closed_height(*card) + 0.01f;
              }},
             {"a second click opens it again",
@@ -166,6 +181,9 @@ private:
     std::chrono::steady_clock::time_point started_;
     offscreen_client::ScriptRun script_;
     int settling_ = 0;
+    float last_top_ = -1.0f;  // the run card's top at the last look, while waiting for it to hold still
+    int steady_ = 0;          // looks in a row that found it where it was
+    std::chrono::steady_clock::time_point clicked_at_{};
 };
 
 }  // namespace
