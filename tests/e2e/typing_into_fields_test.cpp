@@ -222,7 +222,8 @@ protected:
     void press_rail(const std::string& entry, const std::string& section) {
         mark();
         person_->click(rail_.at(entry).first, rail_.at(entry).second);
-        expect_line("rail " + entry, "[ui] section=", [&](const std::string& line) { return line.starts_with(section + " "); });
+        // the deck says " switching" after the section until it has settled there
+        expect_line("rail " + entry, "[ui] section=", [&](const std::string& line) { return line.starts_with(section + " docked="); });
         client_->settle(1500ms);  // the section slides in
     }
 
@@ -393,7 +394,9 @@ TEST_F(TypingIntoFields, CtrlAInTheConfigureSheetsNameFieldSelectsTheWholeName) 
     const std::string before = field_of(open, "name");
     ASSERT_FALSE(before.empty()) << open;
 
-    // A press in the field, Ctrl+A, and the new name typed over the old.
+    // A press in the field, Ctrl+A, and the new name typed over the old, once the sheet has
+    // finished opening (a loaded machine draws its fade-in slowly).
+    client_->settle(1500ms);
     person_->click(name_at.at("name").first, name_at.at("name").second);
     person_->chord({XK_Control_L}, XK_a);
     mark();
