@@ -10,6 +10,10 @@
 
 namespace velmar::velmar_client {
 
+class App;
+class PersistDrive;
+class RootBrowser;
+
 class DialogHome {
 public:
     void saw_input(std::uint64_t window) { last_input_ = window; }
@@ -28,5 +32,10 @@ private:
     std::uint64_t last_input_ = 0, home_ = 0;
     bool open_ = false;
 };
+
+// The browser's own window while it shows and holds the open browser, else none.
+std::optional<std::uint64_t> browser_window(const App& app, const RootBrowser* browser);
+// The window the persistence question stands in, followed once more (`home.follow`).
+std::uint64_t dialog_window(const App& app, DialogHome& home, PersistDrive* drive, const RootBrowser* browser);
 
 }  // namespace velmar::velmar_client

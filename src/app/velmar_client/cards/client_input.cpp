@@ -1,0 +1,243 @@
+#include "app/velmar_client/cards/client_input.hpp"
+
+#include <utility>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
+#include "app/velmar_client/cards/window_card_host.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
+#include "app/velmar_client/dvtab/window_sheet.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/viewer/drive.hpp"
+#include "app/velmar_client/viewer/root_settings.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/windows/request_pump.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
+#include "platform/window.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell_gfx/shell_types.hpp"
+
+namespace velmar::velmar_client {
+
+namespace shell = ui_shell_gfx;
+
+namespace {
+
+CardHosting::Pieces card_pieces(const InputPieces& pieces) {
+    return {.viewer = pieces.viewer, .drive = pieces.drive, .input = pieces.input, .fonts = pieces.fonts};
+}
+
+}  // namespace
+
+void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
+    if (app.windows.empty() || !app.windows.front().window) return;
+    if (input) {
+        input->sync_cursor(app);  // the window's edges first
+        return;
+    }
+    if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
+}
+
+ClientInput::ClientInput(App& app, CardHosting& cards, std::function<InputPieces()> pieces)
+    : app_(app), cards_(cards), pieces_(std::move(pieces)) {}
+
+ClientInput::~ClientInput() = default;
+
+std::optional<std::uint64_t> ClientInput::browser_window() const {
+    return velmar_client::browser_window(app_, pieces_().browser);
+}
+
+std::uint64_t ClientInput::dialog_window() {
+    const InputPieces p = pieces_();
+    return velmar_client::dialog_window(app_, dialog_home_, p.drive, p.browser);
+}
+
+void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
+    const InputPieces p = pieces_();
+    if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kReleased ||
+        event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText)
+        dialog_home_.saw_input(static_cast<std::uint64_t>(window));
+    if (!services_) {
+        services_ = std::make_unique<InputServices>(system_input_services(app_));
+        services_->drain_asset_editor_asks = [this] { drain_asset_editor_asks(app_); };
+        services_->set_vsync = [this](bool on) {
+            if (StageRender* renderer = pieces_().renderer) renderer->set_vsync(on);
+        };
+        // Each dashboard window's stage takes its own pointer, wheel and keys.
+        services_->handle_input = [this](std::size_t index, const shell::RunnerEvent& event) {
+            if (index != 0) return dashboard_window_input(index, event);
+            root_window_input(event);
+        };
+    }
+    // The browser's own window answers the question it asked.
+    if (p.drive && p.drive->dialog_prompt().is_open() && browser_window() == static_cast<std::uint64_t>(window) &&
+        dialog_window() == static_cast<std::uint64_t>(window)) {
+        auto& record = app_.satellites[kBrowserSlot];
+        const float scale = record->window && record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
+        const auto [width, height] = record->window ? record->window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
+        if (p.drive->input(event, p.modifiers, width / scale, height / scale)) {
+            record->redraw.emplace_back("input");
+            app_.windows.front().redraw.emplace_back("input");
+        }
+        return;
+    }
+    dispatch_input(app_, window, event, *services_);
+    serve_dashboard_requests(window, true);
+}
+
+void ClientInput::root_window_input(const shell::RunnerEvent& event) {
+    const InputPieces p = pieces_();
+    if (!p.viewer || !p.input) return;
+    // A question that stands in the browser's own window holds the main one: a press or a
+    // key here brings that window forward.
+    if (p.drive && p.drive->dialog_prompt().is_open() && dialog_window() != app_.windows.front().window_id) {
+        if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kKey) {
+            WindowRequest focus;
+            focus.op = WindowOp::kFocus;
+            focus.window = dialog_window();
+            app_.window_requests.push_back(std::move(focus));
+        }
+        return;
+    }
+    // A persistence question is modal over the whole root window.
+    if (p.drive && p.root) {
+        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
+        const auto [width, height] = p.root->inner_size();
+        if (p.drive->input(event, p.modifiers, width / scale, height / scale)) {
+            app_.windows.front().redraw.emplace_back("input");
+            return;
+        }
+    }
+    // The Share room is modal over the whole root window while it shows.
+    if (app_.share_room && p.root) {
+        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
+        const auto [width, height] = p.root->inner_size();
+        const auto taken = app_.share_room->input(event, {0.0f, 0.0f, width / scale, height / scale});
+        if (const auto shape = app_.share_room->take_cursor_change(); shape && app_.windows.front().window)
+            app_.windows.front().window->set_cursor(*shape);
+        if (taken) {
+            if (*taken) app_.windows.front().redraw.emplace_back("input");
+            return;
+        }
+    }
+    // An open menu or room of the dashboards' card host is modal too.
+    if (DvHost* cards = CardHosting::root(app_); cards && p.root) {
+        const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
+        const auto [width, height] = p.root->inner_size();
+        if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
+            if (*taken) app_.windows.front().redraw.emplace_back("input");
+            return;
+        }
+    }
+    // A data view's configure sheet stands over the whole window while it is open.
+    if (const auto taken = window_sheet_input(p.viewer->stage().panels(), event)) {
+        if (*taken) app_.windows.front().redraw.emplace_back("input");
+        if (const auto shape = window_sheet_cursor(p.viewer->stage().panels());
+            shape && event.kind == shell::RunnerKind::kPointerMoved && app_.windows.front().window)
+            app_.windows.front().window->set_cursor(*shape);
+        return;
+    }
+    if (event.kind == shell::RunnerKind::kPressed) {
+        cards_.press() = ui_paint::Point{event.x, event.y};
+        // A secondary press on the empty ring opens the workspace menu.
+        constexpr std::uint32_t kSecondary = 1;
+        dashboard_view::Stage& stage = p.viewer->stage();
+        // A secondary press on a docked dashboard's tab opens the tab's card menu.
+        if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers())
+            if (DvHost* cards = CardHosting::root(app_); cards && open_tab_card_menu(*cards, stage, cards_.press())) {
+                app_.windows.front().redraw.emplace_back("input");
+                return;
+            }
+        if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers() &&
+            stage.on_empty_stage(event.x, event.y)) {
+            if (cards_.open_workspace_menu(app_, card_pieces(p), cards_.press())) app_.windows.front().redraw.emplace_back("input");
+            return;
+        }
+    }
+    const bool idle = !app_.pending_persist_request;
+    p.input->handle(app_, 0, event, *services_);
+    // A header command of a pane (its more button, the tab list) opens its menu once the
+    // press that raised it is released; a new tab is served at the next pump.
+    if (event.kind == shell::RunnerKind::kReleased) {
+        if (cards_.serve(app_, card_pieces(p))) app_.windows.front().redraw.emplace_back("input");
+        if (app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+    }
+    serve_root_settings(app_, *p.viewer, [this] {
+        // Settings -> Teams & people… opens the teams content and shows its window.
+        if (!open_teams_window(app_)) return false;
+        show_tool_window(app_, kTeamsWindowSlot);
+        return true;
+    });
+    // A request raised here runs at the next pump, which the host may not have asked for.
+    if (idle && app_.pending_persist_request && app_.waker)
+        app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+    sync_root_cursor(app_, *p.viewer, p.input);
+}
+
+void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerEvent& event) {
+    const InputPieces p = pieces_();
+    if (index >= app_.windows.size()) return;
+    DashboardWindow& state = app_.windows[index];
+    auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
+    if (!viewer) return;
+    // The window's prompt and card host rooms are modal; a secondary press may open a menu.
+    if (cards_.windows())
+        if (const auto taken = cards_.windows()->at(app_, index).input(app_, index, event,
+                                                                     window_card_services(app_, p.drive))) {
+            if (*taken) state.redraw.emplace_back("input");
+            return;
+        }
+    constexpr std::uint32_t kSecondary = 1;
+    const bool key = event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText;
+    const bool for_views = key || (event.kind == shell::RunnerKind::kPressed && event.button == kSecondary);
+    bool changed = for_views && viewer->forward_to_flat_view(event);
+    // Keys the window's content left go through the main window's vocabulary with this window's stage.
+    if (!changed && key && p.input && cards_.windows() && services_) {
+        WindowCardHost& cards = cards_.windows()->at(app_, index);
+        RootStage stage(*viewer);
+        const bool idle = !app_.pending_persist_request;
+        p.input->window_key(app_, index, stage, cards.keys(), &cards.prompt(), event, *services_);
+        // A save or a switch filed here runs at the next pump, which the host may not have asked for.
+        if (idle && app_.pending_persist_request && app_.waker)
+            app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        return;
+    }
+    if (!changed) changed = viewer->handle_input(event);
+    if (changed) state.redraw.emplace_back("input");
+    if (const auto shape = viewer->take_cursor_change(); shape && state.window) state.window->set_cursor(*shape);
+}
+
+void ClientInput::serve_dashboard_requests(std::uint64_t window, bool after_input) {
+    const InputPieces p = pieces_();
+    if (!p.pump_actions) return;
+    const auto found = viewer_for_window(app_, window);
+    if (!found || found->role != WindowRole::kDashboard) return;
+    // A dashboard window's frame tail ends with its request step, timed as one span.
+    std::optional<ui_shell::ScopedPerfSpan> timed;
+    if (!after_input) timed.emplace("frame.tail");
+    // A tab's rename is asked and answered in the root window's prompt.
+    if (found->index == 0 && p.viewer && p.input && p.fonts &&
+        tab_renames_.serve(window, p.viewer->stage(), p.input->prompt(), *p.fonts))
+        app_.windows.front().redraw.emplace_back("input");
+    if (after_input) {
+        serve_window_requests(app_, found->index, *p.pump_actions);
+    } else {
+        // At a frame tail the App's pump keeps to its own wakes: run each root frame, its
+        // wall-clock steps (the market clocks) would reach every golden picture.
+        RequestPumpActions tail = *p.pump_actions;
+        tail.pump = nullptr;
+        serve_window_requests(app_, found->index, tail);
+    }
+    // A window of its own serves its card host and its tab renames itself (it may have just closed).
+    if (const auto still = viewer_for_window(app_, window);
+        cards_.windows() && still && still->role == WindowRole::kDashboard && still->index > 0)
+        cards_.windows()->at(app_, still->index).serve(app_, still->index, window_card_services(app_, p.drive));
+}
+
+}  // namespace velmar::velmar_client

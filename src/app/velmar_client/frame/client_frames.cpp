@@ -1,0 +1,545 @@
+#include "app/velmar_client/frame/client_frames.hpp"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string_view>
+
+#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/input_dispatch.hpp"
+#include "app/velmar_client/cards/card_host.hpp"
+#include "app/velmar_client/cards/card_hosting.hpp"
+#include "app/velmar_client/cards/client_input.hpp"
+#include "app/velmar_client/cards/window_card_host.hpp"
+#include "app/velmar_client/cards/window_cards.hpp"
+#include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/deck/pages.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
+#include "app/velmar_client/dvtab/window_sheet.hpp"
+#include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/frame/loop_observer.hpp"
+#include "app/velmar_client/frame/render_notices.hpp"
+#include "app/velmar_client/golden/golden_driver.hpp"
+#include "app/velmar_client/live/live_services.hpp"
+#include "app/velmar_client/persist/browser_window.hpp"
+#include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/event_window.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/viewer/avatar_photos.hpp"
+#include "app/velmar_client/viewer/drive.hpp"
+#include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/stage_render.hpp"
+#include "app/velmar_client/windows/deck_update.hpp"
+#include "app/velmar_client/windows/frame_window.hpp"
+#include "app/velmar_client/windows/root_input.hpp"
+#include "agents/velmar_agent/service.hpp"
+#include "dashboard/dashboard/scene/process_clock.hpp"
+#include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
+#include "platform/system.hpp"
+#include "platform/window.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "shell/ui_shell_gfx/perf_hud.hpp"
+#include "ui/ui_frames/prompt.hpp"
+
+namespace velmar::velmar_client {
+
+namespace shell = ui_shell_gfx;
+using WindowId = ui_shell_gfx::WindowId;
+using Instant = ui_shell_gfx::Instant;
+
+namespace {
+
+// The GPU clock's reading as the frame report takes it: the bracket's time, then the ring pass,
+// the overlay pass and the lead; a reading more than two frames old stays with this frame.
+std::optional<shell::GpuTimes> gpu_times(const std::optional<dashboard_gfx::GpuReading>& reading) {
+    if (!reading) return std::nullopt;
+    return shell::GpuTimes{.gpu_ms = reading->bracket_ms,
+                           .extra = {reading->cylinder_ms, reading->overlay_ms, reading->lead_ms},
+                           .frames_back = static_cast<std::uint8_t>(reading->frames_behind <= 2 ? reading->frames_behind : 0)};
+}
+
+// The exact sRGB curve, the inverse of what an sRGB framebuffer applies on write; the 2.2 power
+// stand-in darkens dark tones by several steps.
+double linear(std::uint8_t channel) {
+    const double encoded = channel / 255.0;
+    return encoded <= 0.04045 ? encoded / 12.92 : std::pow((encoded + 0.055) / 1.055, 2.4);
+}
+
+float ms_between(Instant from, Instant to) { return std::chrono::duration<float, std::milli>(to - from).count(); }
+
+// The blink's owner of an open prompt's field: it changes with every edit and caret move, so
+// the caret shows at once and blinks again from there.
+std::optional<std::uint64_t> prompt_caret_owner(const ui_frames::Prompt* prompt) {
+    if (!prompt || !prompt->input()) return std::nullopt;
+    const ui_edit::Editor& editor = prompt->input()->editor();
+    std::uint64_t length = 0;
+    for (const std::string& line : editor.lines()) length += line.size();
+    const ui_edit::Cursor cursor = editor.cursor();
+    return 1 + cursor.line * 1'000'003u + cursor.index * 8'191u + length * 131u;
+}
+
+// A viewer's published frame as the runner's answer, numbered with the client's frame serial.
+void hand_to_renderer(shell::FrameAnswer& answer, dashboard_gfx::PublishedFrame published, std::uint64_t& serial) {
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame = std::move(published);
+    frame->serial = ++serial;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
+}
+
+}  // namespace
+
+ClearColour background_clear() {
+    // sRGB (24, 26, 31): the dark look's window background.
+    return {linear(24), linear(26), linear(31), 1.0};
+}
+
+ClientFrames::ClientFrames(App& app, CardHosting& cards, ClientInput& input, std::function<FramePieces()> pieces,
+                           std::function<GoldenPieces()> golden_pieces)
+    : app_(app), cards_(cards), input_(input), pieces_(std::move(pieces)), golden_pieces_(std::move(golden_pieces)) {}
+
+ClientFrames::~ClientFrames() = default;
+
+std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bool animation_requested) {
+    next_wake_.reset();
+    const FramePieces p = pieces_();
+    if (!p.loop) return {};
+    // The golden step goes first, so the redraws it asks for leave with this tick.
+    if (p.golden && p.root) p.golden->tick(now, golden_pieces_());
+    // The gallery's step: the sample dialog's answer and the drawer's requests go nowhere.
+    if (p.input) p.input->pump(app_, CardHosting::root(app_) && CardHosting::root(app_)->has_room());
+    // What the Studio shows while the deck holds it still, for the runs that read the "[ui]" lines.
+    studio_shown_.log(app_);
+    if (p.drive) {
+        const std::optional<std::uint64_t> browser = input_.browser_window();
+        p.drive->log_shown(browser && input_.dialog_window() == *browser ? "browser" : "main");
+        p.drive->note_browser_preview();
+    }
+    std::vector<std::pair<WindowId, std::string>> redraws;
+    for (auto& [window, reason] : p.loop->tick(now, animation_requested))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    drain_asset_editor_asks(app_);
+    if (cards_.windows()) cards_.windows()->prune(app_);
+    // The other dashboard windows draw when they asked to.
+    for (std::size_t index = 1; index < app_.windows.size(); ++index) {
+        DashboardWindow& state = app_.windows[index];
+        if (state.window_id != 0)
+            for (std::string& reason : state.redraw) redraws.emplace_back(static_cast<WindowId>(state.window_id), std::move(reason));
+        state.redraw.clear();
+    }
+    if (p.drive) {
+        // A preview recorded since the last tick shows in the browser's own window when it draws again.
+        const bool pending = p.drive->preview_pending();
+        if (preview_pending_ && !pending && app_.satellites[0]) app_.satellites[0]->redraw.emplace_back("damage");
+        preview_pending_ = pending;
+    }
+    for (auto& [window, reason] : step_satellite_windows(app_))
+        redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    if (p.drive) {
+        const bool over_browser = input_.browser_window() && input_.dialog_window() == *input_.browser_window();
+        const float shown = over_browser && p.drive->dialog_visible() ? p.drive->dialog_prompt().window.progress : 0.0f;
+        if (shown != browser_dialog_shown_ && app_.satellites[kBrowserSlot]) app_.satellites[kBrowserSlot]->redraw.emplace_back("dialog");
+        browser_dialog_shown_ = shown;
+    }
+    if (p.browser)
+        for (auto& [window, reason] : step_browser_window(app_, *p.browser, p.input && p.input->gallery().on()))
+            redraws.emplace_back(static_cast<WindowId>(window), std::move(reason));
+    next_wake_ = p.loop->next_wake();
+    if (p.golden && p.root) {
+        // Until the picture is written the run wakes once a frame period.
+        if (p.golden->run().next_wake && (!next_wake_ || *p.golden->run().next_wake < *next_wake_)) next_wake_ = p.golden->run().next_wake;
+        if (p.golden->capture() || p.golden->run().phase.kind == GoldenPhase::Kind::kRunning ||
+            p.golden->run().phase.kind == GoldenPhase::Kind::kHolding)
+            redraws.emplace_back(p.root->id(), "deadline");
+        // "browser-win" takes its picture from the browser's own window.
+        if (p.golden->capture() && p.golden->run().scene == GoldenScene::kBrowserWin && app_.satellites[0])
+            redraws.emplace_back(static_cast<WindowId>(app_.satellites[0]->window_id), "deadline");
+        if (p.golden->capture() && p.golden->window() != 0) redraws.emplace_back(p.golden->window(), "deadline");
+    }
+    return redraws;
+}
+
+void ClientFrames::install_caret_hosts() {
+    AppFrame* loop = pieces_().loop;
+    if (!loop) return;
+    // The browser's search and the root prompts step their caret with the frames they draw; at
+    // rest no frame comes, so the frame loop blinks them on its clock for their first 6 s.
+    CaretHost browser;
+    browser.owner = [this]() -> std::optional<std::uint64_t> {
+        RootBrowser* shown = pieces_().browser;
+        if (!shown || !shown->is_open() || !shown->browser().search_focused()) return std::nullopt;
+        const bool windowed_shown = app_.satellites[0] && app_.satellites[0]->shown;
+        if (!shown->in_scene() && !windowed_shown) return std::nullopt;
+        return std::hash<std::string_view>{}(shown->browser().query()) | 1u;
+    };
+    browser.show = [this](bool visible) {
+        RootBrowser* shown = pieces_().browser;
+        if (!shown) return;
+        shown->browser().show_caret(visible);
+        // The browser's own window is redrawn by the frame loop; in the scene it is the root's.
+        if (shown->in_scene() && !app_.windows.empty()) app_.windows.front().redraw.emplace_back("deadline");
+    };
+    loop->set_caret_host(CaretField::kBrowser, std::move(browser));
+
+    // The persistence question is painted over the root prompt, so its field is the one typed into.
+    const auto held_prompt = [this]() -> ui_frames::Prompt* {
+        const FramePieces p = pieces_();
+        if (p.drive && p.drive->dialog_prompt().is_open()) return &p.drive->dialog_prompt();
+        if (p.input && p.input->prompt().open()) return &p.input->prompt().prompt();
+        return nullptr;
+    };
+    CaretHost prompt;
+    prompt.owner = [held_prompt] { return prompt_caret_owner(held_prompt()); };
+    prompt.show = [held_prompt](bool visible) {
+        if (ui_frames::Prompt* held = held_prompt()) held->show_caret(visible);
+    };
+    loop->set_caret_host(CaretField::kPrompt, std::move(prompt));
+}
+
+shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std::uint32_t height, float scale, float dt) {
+    const FramePieces p = pieces_();
+    shell::FrameAnswer answer;
+    if (width == 0 || height == 0 || !p.renderer) return answer;
+    const Instant started = std::chrono::steady_clock::now();
+    const bool root = p.root && window == p.root->id();
+    if (!root) {
+        const auto found = viewer_for_window(app_, window);
+        if (found && found->role != WindowRole::kDashboard) return tool_frame(p, window, width, height, scale, dt);
+        if (found && found->index > 0)
+            if (auto* viewer = dynamic_cast<RootViewer*>(app_.windows[found->index].viewer.get()))
+                return dashboard_frame(p, window, *viewer, width, height, scale, dt);
+    }
+    if (!root || !p.viewer) {
+        // A window without a viewer of its own shows the background.
+        auto frame = std::make_unique<StageFrame>();
+        frame->frame.background = kStageBackground;
+        frame->frame.size = {width, height};
+        frame->frame.scale = scale;
+        frame->serial = ++serial_;
+        answer.serial = frame->serial;
+        answer.frame = std::move(frame);
+        return answer;
+    }
+    frame_between_ms_ = last_frame_end_ ? ms_between(*last_frame_end_, started) : 0.0f;
+    root_scale_ = scale;
+    if (p.golden) {
+        // A golden run's time is the frame grid: what counts seconds by the frame's step counts them on it.
+        const double before = dashboard::clock_now_ms();
+        dashboard::clock_advance_frame();
+        dt = static_cast<float>((dashboard::clock_now_ms() - before) / 1000.0);
+    }
+
+    const float s = scale > 0.0f ? scale : 1.0f;
+    DeckUpdateServices deck_services;
+    deck_services.now = [started] { return started; };
+    deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.step = [&](float step_dt) {
+        return p.viewer->advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    };
+    deck_services.first_anim = [this, &p](std::chrono::steady_clock::time_point now) {
+        return p.observer ? p.observer->take_first_anim(now) : std::nullopt;
+    };
+    deck_services.pending_work = [this, &p, window] {
+        const Deck* deck = p.viewer->deck();
+        const std::uint64_t frame_work = p.viewer->busy() || p.renderer->work_pending(window) ? 1 : 0;
+        std::uint64_t held = frame_work + (deck ? deck->held_work() : 0);
+        // The rest walks every tab of every dashboard window: only the HUD shows it.
+        if (!app_.root_driver || !app_.root_driver->hud) return held;
+        for (const DashboardWindow& shown : app_.windows)
+            if (shown.viewer) held += shown.viewer->panels_held_work();
+        if (app_.live_services && app_.live_services->agent) {
+            const auto [rest, socket] = app_.live_services->agent->in_flight_counts();
+            held += rest + socket;
+        }
+        if (const auto* event = dynamic_cast<const EventWindow*>(satellite_content(app_, kEventSlot)))
+            held += event->queued_results();
+        return held;
+    };
+    // Batches the pools had to retire on the caller's thread since the last root frame.
+    if (app_.root_driver && app_.root_driver->hud)
+        for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {app_.worker_pool, app_.ctl_pool})
+            if (pool) ui_shell::report_retire_fallback(*pool);
+    absorb_held_deck_frames(window);
+    DeckUpdate deck_step = begin_deck_update(app_, 0, dt, deck_services);
+    bool moving = deck_step.viewer_changed;
+    if (p.golden) p.golden->frame_step(golden_pieces_());
+    const bool capture = p.golden && p.golden->capture() && !p.golden->elsewhere();
+    if (capture) p.renderer->request_readback(window);
+    // The layers over the stage count why they keep the window painting, as the stage's advance does.
+    const auto live = [](bool reason, const char* mark) {
+        if (reason) ui_shell::perf_mark(mark, 1);
+        return reason;
+    };
+    if (p.drive) {
+        moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
+        if (p.drive->wants_pump() && app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+    }
+    if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
+    OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
+    if (app_.share_room) {
+        moving = live(app_.share_room->tick(dt), "live.viewer.modal") || moving;
+        if (app_.share_room->visible())
+            overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+                if (under) under(sink, host);
+                app_.share_room->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+            };
+    }
+    if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
+        overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            configured->paint_sheet(sink, host, *p.fonts);
+        };
+    if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
+        overlay = [this, &p, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+        };
+    if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == app_.windows.front().window_id)
+        overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            p.drive->paint_dialog(sink, host);
+        };
+    const bool browser_shown = p.browser && (p.browser->in_scene() || overlay);
+    if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
+    p.viewer->stage().add_render_figures(p.renderer->take_figures());
+    p.renderer->feed_raster_report(window, p.viewer->stage());
+    if (app_.driver_switches.hud && !app_.windows.empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
+    // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
+    const bool inline_owed = deck_step.owed && !app_.root_driver_for("frame").threaded;
+    const std::uint64_t repeats_before = p.viewer->repeats();
+    auto built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                           capture || p.renderer->work_pending(window) || browser_shown || inline_owed,
+                                           deck_step.busy || deck_step.owed);
+    repeats_ += p.viewer->repeats() - repeats_before;
+    // The deck's request travels ahead of the frame it is to be taken of.
+    if (p.viewer->take_snapshot_ask()) p.renderer->request_deck_snapshot();
+    if (built && browser_shown)
+        built->sheet = p.browser->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
+    // Photos the chrome asked for while recording reach the renderer now and show next frame.
+    if (deliver_avatar_photos(p.viewer->stage(), *app_.avatars, *app_.users,
+                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                  p.renderer->add_image(id, std::move(image));
+                              }) > 0) {
+        moving = true;
+        if (p.loop) p.loop->log_live_states();
+    }
+    // And the people's photos the Hub page painted (authors, members, header chips).
+    if (deliver_hub_photos(p)) moving = true;
+    moving = moving || p.viewer->busy() || p.renderer->work_pending(window);
+    FrameOutcome deck_outcome;
+    finish_deck_update(deck_outcome, app_, 0, dt, deck_step, deck_services, built.has_value());
+    moving = moving || deck_outcome.owed;
+    root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
+    sync_root_cursor(app_, *p.viewer, p.input);
+    answer.animating = moving;
+    root_owed_ = moving;
+    answer.time_ms = dashboard::clock_now_ms();
+    last_prepare_ms_ = ms_between(started, std::chrono::steady_clock::now());
+    return answer;
+}
+
+void ClientFrames::deck_frame(std::uint64_t value) {
+    Deck* deck = root_deck(app_);
+    if (!deck) return;
+    const dashboard_gfx::PixelSize size = dashboard_gfx::deck_snapshot_size(value);
+    deck->snapshot_reported(size.width, size.height);
+}
+
+void ClientFrames::absorb_held_deck_frames(WindowId window) {
+    // The render thread's deck frames for the main window reach the deck before it steps.
+    std::erase_if(held_notices_, [&](const shell::RenderNotice& held) {
+        if (held.window != window || held.tag != static_cast<std::uint8_t>(NoticeTag::kDeckFrame)) return false;
+        deck_frame(held.deck_value);
+        return true;
+    });
+}
+
+HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
+    HudFacts facts;
+    const DeckFrameState& frame = app_.windows.front().state.frame;
+    facts.fps = frame.fps;
+    facts.ms_per_frame = frame.ms_per_frame;
+    if (const Deck* deck = p.viewer->deck()) {
+        facts.switching = deck->switching();
+        const std::uint64_t section = deck->pending().value_or(deck->current());
+        if (section > 0) facts.card = static_cast<std::size_t>(section);
+        facts.motion = deck->slide_fade() ? "slide-fade" : "push";
+    }
+    facts.section_name = p.viewer->shown().section;
+    const dashboard_view::Stage& stage = p.viewer->stage();
+    facts.one_dashboard_open = stage.is_flat() && stage.viewer().selected.has_value();
+    facts.panels = p.viewer->panel_count();
+    facts.popped_out = app_.windows.size() - 1;
+    facts.vsync = !p.input || p.input->keys().vsync;
+    if (adapter_line_.empty()) adapter_line_ = p.renderer->adapter_name();
+    facts.adapter_line = adapter_line_;
+    return facts;
+}
+
+bool ClientFrames::deliver_hub_photos(const FramePieces& p) {
+    Deck* deck = root_deck(app_);
+    if (!deck || !app_.avatars || !app_.users) return false;
+    std::size_t delivered = 0;
+    // Pages are numbered from 1; 0 is the dashboards.
+    for (std::uint64_t index = 1; index <= deck->page_count(); ++index)
+        if (auto* hub = dynamic_cast<HubPage*>(&deck->page(index)))
+            delivered += deliver_page_photos(hub->take_photo_asks(), *app_.avatars, *app_.users,
+                                             [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+                                                 p.renderer->add_image(id, std::move(image));
+                                             },
+                                             hub_photos_);
+    return delivered > 0;
+}
+
+shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId window, RootViewer& viewer, std::uint32_t width,
+                                                  std::uint32_t height, float scale, float dt) {
+    shell::FrameAnswer answer;
+    const float s = scale > 0.0f ? scale : 1.0f;
+    const auto found = viewer_for_window(app_, window);
+    DeckUpdateServices deck_services;
+    deck_services.clock_ms = [] { return dashboard::clock_now_ms(); };
+    deck_services.step = [&](float step_dt) {
+        return viewer.advance(step_dt, static_cast<float>(width) / s, static_cast<float>(height) / s);
+    };
+    DeckUpdate deck_step = begin_deck_update(app_, found->index, dt, deck_services);
+    bool moving = deck_step.viewer_changed;
+    const bool capture = p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window();
+    if (capture) p.renderer->request_readback(window);
+    WindowCardHost* cards = cards_.windows() && found && found->role == WindowRole::kDashboard && found->index > 0
+                                ? &cards_.windows()->at(app_, found->index)
+                                : nullptr;
+    if (cards) moving = cards->advance(app_, found->index, dt) || moving;
+    // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
+    const bool layered = cards && cards->sheet_owed(app_, found->index);
+    const bool inline_owed = deck_step.owed && !app_.root_driver_for("frame").threaded;
+    p.renderer->feed_raster_report(window, viewer.stage());
+    const std::uint64_t repeats_before = viewer.repeats();
+    auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
+                                    capture || layered || p.renderer->work_pending(window) || inline_owed,
+                                    deck_step.busy || deck_step.owed);
+    repeats_ += viewer.repeats() - repeats_before;
+    if (built && layered)
+        built->sheet = cards->sheet(app_, found->index, static_cast<float>(width) / s, static_cast<float>(height) / s, s);
+    moving = moving || viewer.busy() || p.renderer->work_pending(window);
+    FrameOutcome deck_outcome;
+    finish_deck_update(deck_outcome, app_, found->index, dt, deck_step, deck_services, built.has_value());
+    moving = moving || deck_outcome.owed;
+    if (built) hand_to_renderer(answer, std::move(*built), serial_);
+    if (found && found->role == WindowRole::kDashboard)
+        if (const auto shape = viewer.take_cursor_change(); shape && app_.windows[found->index].window)
+            app_.windows[found->index].window->set_cursor(*shape);
+    answer.animating = moving;
+    answer.time_ms = dashboard::clock_now_ms();
+    return answer;
+}
+
+shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId window, std::uint32_t width, std::uint32_t height, float scale,
+                                          float dt) {
+    shell::FrameAnswer answer;
+    FrameServices services;
+    services.tool.clock_ms = [] { return dashboard::clock_now_ms(); };
+    const ClearColour stage = background_clear();
+    services.tool.background = {static_cast<float>(stage.red), static_cast<float>(stage.green),
+                                static_cast<float>(stage.blue)};
+    if (p.viewer) {
+        // The look's stage colour decides whether the tool windows are dark too.
+        const std::array<float, 4> clear = p.viewer->stage().clear_colour();
+        services.tool.background = {clear[0], clear[1], clear[2]};
+    }
+    FrameOutcome outcome;
+    if (p.browser && is_browser_window(app_, static_cast<std::uint64_t>(window))) {
+        // The browser's own window: the browser fills it (its motion is stepped with the root frame).
+        const float s = scale > 0.0f ? scale : 1.0f;
+        if (p.golden && p.golden->capture() && p.golden->browser_window()) p.renderer->request_readback(window);
+        OverlayRecorder question;
+        if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == static_cast<std::uint64_t>(window))
+            question = [this, &p](ui_paint::PainterSink& sink, const ui_paint::Rect& host) { p.drive->paint_dialog(sink, host); };
+        outcome.sheet = p.browser->window_sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, question);
+        outcome.owed = p.browser->browser().animating();
+    } else {
+        outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
+    }
+    answer.animating = outcome.owed;
+    if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
+    auto frame = std::make_unique<StageFrame>();
+    frame->frame.kind = dashboard_gfx::FrameKind::kSheet;
+    frame->frame.identity = ++sheet_identity_;
+    frame->frame.size = {width, height};
+    frame->frame.scale = scale;
+    frame->frame.sheet = outcome.sheet;
+    frame->serial = ++serial_;
+    answer.serial = frame->serial;
+    answer.frame = std::move(frame);
+    return answer;
+}
+
+shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNotice& notice) {
+    const FramePieces p = pieces_();
+    shell::NoticeAnswer answer;
+    const bool root = p.root && window == p.root->id();
+    answer.serial = notice.serial;
+    answer.time_ms = notice.presented_ms;
+    answer.visible = notice.visible;
+    if (p.renderer && p.renderer->work_pending(window)) answer.animating = true;
+    // The tool windows answer their own presentations; their sheets are sent only when changed.
+    if (!root) {
+        answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
+        if (p.golden && p.golden->capture() && p.golden->browser_window() && notice.presented &&
+            is_browser_window(app_, static_cast<std::uint64_t>(window)))
+            p.golden->readback(window, golden_pieces_());
+        if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window() && notice.presented) p.golden->readback(window, golden_pieces_());
+        return answer;
+    }
+    const bool backlog = p.renderer && p.renderer->work_pending(window);
+    const NoticeEffects effects = route_render_notice(notice, root_notice_situation(app_, root_record_, backlog));
+    apply_root_notice(effects, notice, root_record_);
+    if (effects.deck_frame) deck_frame(notice.deck_value);
+    if (effects.hold) held_notices_.push_back(notice);
+    if (effects.reply.needs_frame == 1) answer.animating = true;
+    const bool presented = effects.reply.presented == 1;
+    const bool first = presented && !first_presented_;
+    if (first) first_presented_ = true;
+    answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
+    if (p.golden && p.golden->capture() && !p.golden->elsewhere() && (presented || effects.readback)) p.golden->readback(window, golden_pieces_());
+    return answer;
+}
+
+void ClientFrames::tail(WindowId window, std::uint8_t mode) {
+    const FramePieces p = pieces_();
+    if (!p.root || window != p.root->id()) return;
+    const Instant ended = std::chrono::steady_clock::now();
+    if (root_record_) {
+        const FrameTailOutcome outcome =
+            settle_frame_tail(*root_record_, mode, ended, false, p.renderer && p.renderer->work_pending(window));
+        mark_frame_tail(outcome);
+        // A picture that never reached the screen is sent again with the next frame.
+        if (outcome.discard_picture && p.viewer) {
+            p.viewer->forget_published();
+            if (!app_.windows.empty()) app_.windows.front().redraw.emplace_back("damage");
+        }
+        root_record_.reset();
+    }
+    // The render thread's reports since the last tail: the newest frame time is what drawing cost.
+    std::optional<float> drawn_ms;
+    for (const shell::RenderNotice& held : held_notices_)
+        if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
+    held_notices_.clear();
+    if (app_.hud && mode != 0) {
+        shell::FrameTimingRecord record;
+        record.prepare = last_prepare_ms_;
+        record.raster = drawn_ms.value_or(p.renderer->last_draw_ms());
+        record.present = 0.0f;  // the inline executor presents inside the draw
+        record.interval = app_.windows.empty() ? 0.0f : app_.windows.front().state.frame.statistics.since_update_ms;
+        record.between = frame_between_ms_;
+        record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
+        record.gpu = gpu_times(p.renderer->take_gpu_reading());
+        app_.hud->end_frame(record, true, 0);
+    }
+    last_frame_end_ = ended;
+}
+
+}  // namespace velmar::velmar_client
