@@ -165,7 +165,8 @@ endfunction()
 # velmar_client_component(<target> ...): a component of the client program (src/app/velmar_client),
 # as velmar_component with the client's batches: eight files a unit (or BATCH), the files that include a
 # header bringing the whole App record batched apart (so a change of the record leaves the other
-# units alone), and tests linked with the whole client and the shared test helpers.
+# units alone); its tests link the component, what its TEST_DEPS name (the whole client, or only
+# the App's definitions in velmar_client_record, where the tests allow) and the shared test helpers.
 set(VELMAR_CLIENT_RECORD_HEADERS
   "app/velmar_client/(app/app|app/satellites|satellite/satellite_windows|viewer/window_factory|init|client_app|tests/offscreen_client|tests/windows_fakes)\\.hpp")
 function(velmar_client_component target)
