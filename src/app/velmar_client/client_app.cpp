@@ -1,5 +1,7 @@
 #include "app/velmar_client/client_app.hpp"
 
+#include "app/velmar_client/app/app.hpp"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -562,6 +564,11 @@ platform::DragEdge ClientApp::window_drag_edge(WindowId window, float x, float y
 std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
     adopt_root_window();
     return velmar_client::take_window_commands(*app_, renderer_.get(), root_.get(), window_attributes, commands_);
+}
+
+void ClientApp::set_modifiers(std::uint32_t modifiers) {
+    modifiers_ = modifiers;
+    if (app_->root_driver) app_->root_driver->modifiers = modifiers;  // the input flags read it there
 }
 
 void ClientApp::set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) {

@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/loop_observer.hpp"
 #include "app/velmar_client/shared/font_warmup.hpp"
@@ -37,6 +36,7 @@ namespace velmar::velmar_client {
 using ui_shell_gfx::Instant;
 using ui_shell_gfx::WindowId;
 
+class App;
 class StageRender;
 class DvHost;
 class CardRoomPainter;
@@ -71,10 +71,7 @@ public:
     std::optional<Instant> next_deadline() const override { return frames_->next_wake(); }
     std::vector<ui_shell_gfx::WindowCommand> take_window_commands() override;
     void set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) override;
-    void set_modifiers(std::uint32_t modifiers) override {
-        modifiers_ = modifiers;
-        if (app_->root_driver) app_->root_driver->modifiers = modifiers;  // the input flags read it there
-    }
+    void set_modifiers(std::uint32_t modifiers) override;
 
     std::uint64_t frames() const noexcept { return frames_->serial(); }
     const platform::FontSystem* fonts() const noexcept { return font_system_.get(); }

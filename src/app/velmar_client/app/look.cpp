@@ -133,4 +133,12 @@ std::function<ui_paint::Theme()> palette_source(const App& app) {
     };
 }
 
+const LookCell* app_look(const App& app) { return app.look.get(); }
+
+void set_app_theme(App& app, std::uint64_t index, std::string_view reason) { app.set_theme(index, reason); }
+
+void apply_app_look(App& app, std::uint64_t ui_size, std::uint64_t font, bool reduced_motion, std::string_view reason) {
+    app.apply_look(ui_size, font, reduced_motion, reason);
+}
+
 }  // namespace velmar::velmar_client

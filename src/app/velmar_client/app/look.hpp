@@ -43,6 +43,12 @@ class App;
 // at every call: what the data-view tabs paint with. The App must outlive the source.
 std::function<ui_paint::Theme()> palette_source(const App& app);
 
+// The App's look cell (none before the App has one), and its two changes (App::set_theme and
+// App::apply_look), for the settings layers that change the look without the rest of the record.
+const LookCell* app_look(const App& app);
+void set_app_theme(App& app, std::uint64_t index, std::string_view reason);
+void apply_app_look(App& app, std::uint64_t ui_size, std::uint64_t font, bool reduced_motion, std::string_view reason);
+
 // The viewer's 24 text-scale values for a UI size (held to 2).
 std::array<float, 24> text_scale(std::uint64_t ui_size);
 

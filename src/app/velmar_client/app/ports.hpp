@@ -306,6 +306,11 @@ public:
     virtual void apply_look(const LookCell& look) = 0;
 };
 
+class App;
+// The root window's deck, none before it has one: what the deck's own layer finds through the
+// record without including it.
+DeckPort* root_deck_port(App& app);
+
 // A window's hosted dashboard pane with its size, font, motion and theme selectors.
 class HostedPanePort {
 public:

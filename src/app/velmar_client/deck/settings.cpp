@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
 #include "base/ease.hpp"
@@ -257,17 +256,17 @@ void apply_settings_choices(App& app, Settings& settings, const std::function<bo
         return std::exchange(settings.rows[static_cast<std::size_t>(row)].choice_pending, std::nullopt);
     };
     if (const std::optional<std::size_t> theme = take(SettingsRow::kTheme)) {
-        app.set_theme(*theme, "input");
+        set_app_theme(app, *theme, "input");
         settings.select(SettingsRow::kTheme, *theme);
     }
     const std::optional<std::size_t> size = take(SettingsRow::kSize);
     const std::optional<std::size_t> font = take(SettingsRow::kFont);
     const std::optional<std::size_t> motion = take(SettingsRow::kMotion);
     if (size || font || motion) {
-        const LookCell before = *app.look;
-        app.apply_look(size.value_or(before.ui_size), font.value_or(before.font),
+        const LookCell before = *app_look(app);
+        apply_app_look(app, size.value_or(before.ui_size), font.value_or(before.font),
                        motion ? *motion == 1 : before.reduced_motion, "input");
-        const LookCell& now = *app.look;
+        const LookCell& now = *app_look(app);
         settings.select(SettingsRow::kSize, now.ui_size);
         settings.select(SettingsRow::kFont, now.font);
         settings.select(SettingsRow::kMotion, now.reduced_motion ? 1 : 0);

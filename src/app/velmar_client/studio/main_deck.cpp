@@ -1,6 +1,6 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/studio/hub_feeds.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -25,9 +25,6 @@ MainDeck build_main_deck(LookSource look, hub_slot::HubSlot hub_slot, std::share
     return built;
 }
 
-Deck* root_deck(App& app) {
-    if (app.windows.empty()) return nullptr;
-    return dynamic_cast<Deck*>(app.windows.front().deck.get());
-}
+Deck* root_deck(App& app) { return dynamic_cast<Deck*>(root_deck_port(app)); }
 
 }  // namespace velmar::velmar_client

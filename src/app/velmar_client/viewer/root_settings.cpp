@@ -1,6 +1,5 @@
 #include "app/velmar_client/viewer/root_settings.hpp"
 
-#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard_view/records/retained.hpp"
@@ -84,7 +83,8 @@ std::optional<bool> RootSettings::input(const ui_shell_gfx::RunnerEvent& event, 
 }
 
 bool open_root_settings(App& app, RootViewer& viewer) {
-    const LookCell look = app.look ? *app.look : LookCell{};
+    const LookCell* held = app_look(app);
+    const LookCell look = held ? *held : LookCell{};
     Settings& settings = viewer.settings_popover().settings();
     settings.set_reduced_motion(look.reduced_motion);
     return settings.open(viewer.theme(), look.ui_size, look.font, look.reduced_motion);

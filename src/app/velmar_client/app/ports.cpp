@@ -1,0 +1,9 @@
+#include "app/velmar_client/app/ports.hpp"
+
+#include "app/velmar_client/app/app.hpp"
+
+namespace velmar::velmar_client {
+
+DeckPort* root_deck_port(App& app) { return app.windows.empty() ? nullptr : app.windows.front().deck.get(); }
+
+}  // namespace velmar::velmar_client
