@@ -331,6 +331,19 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                AdminPart::kManager);
 }
 
+namespace {
+
+// The kit's input opens with its cursor at the end; the view keeps its own, moved by Home and End.
+void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint::FontSystem& fonts) {
+    auto& input = prompt.input();
+    if (!input || cursor >= input->text().size()) return;
+    input->motion(ui_edit::Motion::BufferStart, false, fonts);
+    for (std::size_t step = 0; step <= cursor && input->text_before_cursor().size() < cursor; ++step)
+        input->motion(ui_edit::Motion::Right, false, fonts);
+}
+
+}  // namespace
+
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
                                     Rect bounds) {
@@ -341,7 +354,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         hits_.prompt_buttons.clear();
         return;
     }
-    const std::string shown = state.title + '\n' + state.input;
+    const std::string shown = state.title + '\n' + state.input + '\n' + std::to_string(state.cursor);
     if (shown != prompt_shown_) {
         prompt_shown_ = shown;
         ui_frames::PromptSpec wanted{.title = state.title,
@@ -360,6 +373,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         if (state.mode == PromptMode::kCreate) wanted.input = state.input;
         prompt_.animate = false;
         prompt_.open(std::move(wanted), fonts);
+        place_prompt_cursor(prompt_, state.cursor, fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     // "Create team" stays faded until the name is one the team list can take.
