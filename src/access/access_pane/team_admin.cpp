@@ -369,8 +369,6 @@ void TeamAdminView::prompt_type(std::string_view text) {
     touch();
 }
 
-void TeamAdminView::prompt_backspace() { prompt_edit(AdminKey::kBackspace); }
-
 void TeamAdminView::prompt_edit(AdminKey key) {
     std::string& input = prompt_.input;
     const std::size_t at = std::min(prompt_.cursor, input.size());

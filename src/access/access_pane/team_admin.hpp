@@ -119,8 +119,7 @@ public:
     void open_new_team();
     void open_delete_team();
     void prompt_type(std::string_view text);
-    void prompt_backspace();
-    // Delete, Home and End in the prompt's input.
+    // Backspace, Delete, Home and End in the prompt's input.
     void prompt_edit(AdminKey key);
     // The prompt's buttons: 0 "Cancel", 1 "Create team" / "Delete".
     void prompt_choose(int button);

@@ -223,7 +223,7 @@ TEST(TeamAdminPrompt, CreateTeamIsFadedUntilTheNameIsValid) {
     const float blank = create_alpha();
     view.prompt_type("research");  // taken already
     EXPECT_FLOAT_EQ(create_alpha(), blank);
-    view.prompt_backspace();
+    view.key(AdminKey::kBackspace);
     view.prompt_type("x");  // "researcx"
     EXPECT_GT(create_alpha(), blank);
 }
