@@ -255,6 +255,9 @@ public:
     std::optional<explorer::ExplorerModel> take_world() override { return feed_->take_graph(); }
     std::optional<std::string> take_fetch_failure() override { return feed_->take_fetch_failure(); }
     bool lists(std::string_view id) const override { return feed_->resolve_id(id).has_value(); }
+    // The published world decides: before it is ready every asset id may be asked (the call waits
+    // for the world), after it only the ids it lists.
+    bool opens(std::string_view id) const override { return feed_->admits(id); }
     std::optional<explorer::DescriptionPreview> tool_description(std::string_view id) const override {
         std::optional<velmar_explorer::ToolDetail> detail = feed_->tool_detail(id);
         if (!detail) return std::nullopt;
