@@ -293,12 +293,13 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const float top = table.y + static_cast<float>(index - detail_.first) * look.row_height;
         hits_.detail_rows.emplace_back(Rect{table.x, top, table.width, look.row_height}, index);
         if (member == nullptr || !member->removable) continue;
-        const Rect button{table.x + table.width - look.row_height, top, look.row_height, look.row_height};
+        // The row painter keeps this square free, the side padding in from the row's right edge.
+        const Rect button{table.x + table.width - p - look.row_height, top, look.row_height, look.row_height};
         hits_.removes.emplace_back(button, index);
         if (hover.is(AdminPart::kRemove, index))
             sink.fill_rounded_rect_uniform({button.x + 6, button.y + 6, button.width - 12, button.height - 12}, 6.0f,
                                            ui_paint::from_linear(theme.hover));
-        const float icon = 14.0f;
+        const float icon = look.remove_icon;
         sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                   button, secondary);
     }
@@ -385,7 +386,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     if (!state.error.empty() && placed.has_input) {
         sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
-                  placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
+                  placed.input.y + placed.input.height + look.error_gap, bounds, ui_paint::from_linear(theme.linear_51));
     }
 }
 
@@ -448,8 +449,8 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
     if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || hits_.add_field.width <= 0.0f)
         return;
     const Rect field = hits_.add_field;
-    const float top = field.y + field.height + 2.0f;
     const float scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
+    const float top = field.y + field.height + 3.0f * scale;
     // At most six people, and as many as fit above the bottom of the view.
     constexpr std::size_t kMaxShown = 6;
     const auto room = static_cast<std::size_t>(
@@ -474,15 +475,24 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         // The keyboard's highlight wins over the pointer's hover.
         if (view.candidate_highlight() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
         else if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
-        const float side = look.row_height - 12.0f;
-        const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
+        const float side = look.candidate_avatar;
+        const Rect face{row.x + look.gap, row.y + (row.height - side) / 2.0f, side, side};
         const std::string name = directory.display_or_id(who);
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name), face, photos, 1.0f);
+        // "Add" takes the last 48 of the row, 6 in from each side; the texts stop short of it.
+        const float inset = 6.0f * scale;
+        const Rect add{row.x + row.width - 48.0f * scale + inset, row.y + inset, 48.0f * scale - 2 * inset,
+                       std::max(0.0f, row.height - 2 * inset)};
         const float text_x = face.x + face.width + look.gap;
+        const Rect texts{text_x, row.y, std::max(0.0f, add.x - inset - text_x), row.height};
         const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
-        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
-        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, row,
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, texts, ink);
+        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, texts,
                   secondary);
+        const ui_paint::TextBuffer& add_label = badges_.label(fonts, "Add", look.body_size, look.body_line);
+        ui_paint::paint_button(sink, add, ui_paint::ButtonStyle::Plain,
+                               hover.is(AdminPart::kCandidate, index) ? ui_paint::LookState::Hover : ui_paint::LookState::Rest,
+                               1.0f, 1.0f, &add_label, look.body_line, theme);
     }
 }
 

@@ -38,9 +38,10 @@ struct TeamAdminLook {
     float section_size, section_line, body_size, body_line, small_size, small_line;
     float gap, side_padding, block_padding, band_height, row_height, detail_avatar, list_width, button_height;
     float field_height;
-    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26}; }
-    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28}; }
-    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30}; }
+    float candidate_avatar, remove_icon, error_gap;  // error_gap: between the prompt's input and its error text
+    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26, 26, 12, 3}; }
+    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28, 30, 14, 4}; }
+    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30, 34, 16, 5}; }
     friend bool operator==(const TeamAdminLook&, const TeamAdminLook&) = default;
 };
 
@@ -49,7 +50,7 @@ struct TeamAdminLook {
 std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
                                     ui_paint::FontSystem& fonts);
 
-// The caret after a field's text: the access views' fields take typing at their end only.
+// A field's caret at `x`; a caret scrolled past the clip is not drawn (the fields do not scroll).
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, ui_paint::Rect clip, ui_paint::Rgba ink);
 
 // Avatar badges and shaped labels shared by the access views; labels are shaped once per text.
