@@ -5,6 +5,7 @@
 
 #include "access/access_pane/share_paint.hpp"
 #include "access/principals/principal.hpp"
+#include "base/ease.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "paint/render_core/layout_helpers.hpp"
@@ -349,10 +350,19 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
                                     Rect bounds) {
     const Prompt& state = view.prompt();
+    hits_.prompt_buttons.clear();
     if (state.mode == PromptMode::kNone) {
+        // An answered prompt fades out over the view, taking no more presses.
+        if (prompt_.is_open()) prompt_.dismiss();
         prompt_shown_.clear();
-        prompt_texts_.reset();
-        hits_.prompt_buttons.clear();
+        if (prompt_.window.hidden() || !prompt_texts_) {
+            prompt_texts_.reset();
+            return;
+        }
+        const float shown = smoothstep(prompt_.window.progress);
+        sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * shown});
+        const ui_frames::PromptLayout placed = prompt_.layout(bounds);
+        ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
         return;
     }
     const std::string shown = state.title + '\n' + state.input + '\n' + std::to_string(state.cursor);
@@ -372,14 +382,15 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
             wanted.message += (wanted.message.empty() ? "" : "\n") + wrapped;
         if (state.mode == PromptMode::kCreate) wanted.input = state.input;
-        prompt_.animate = false;
+        // Opened again on every edit: the window keeps its motion, so only the first opening fades in.
+        prompt_.animate = true;
         prompt_.open(std::move(wanted), fonts);
         place_prompt_cursor(prompt_, state.cursor, fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
-    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
+    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     hits_.prompt_buttons = placed.buttons;
     prompt_.prepare_input(placed, fonts);
@@ -422,7 +433,9 @@ void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::Font
 
 bool TeamAdminPainter::animate(float dt) {
     const bool list = list_table_.animate(dt);
-    return detail_table_.animate(dt) || list;
+    const bool detail = detail_table_.animate(dt);
+    const bool prompt = prompt_.tick(dt);
+    return list || detail || prompt;
 }
 
 bool TeamAdminPainter::drag_divider(float x) {
