@@ -335,10 +335,12 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
 namespace {
 
-// The kit's input opens with its cursor at the end; the view keeps its own, moved by Home and End.
+// The kit's input opens with its text selected; the view keeps the text and its own cursor (moved
+// by Home and End), so the kit's shows that cursor and selects nothing.
 void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint::FontSystem& fonts) {
     auto& input = prompt.input();
-    if (!input || cursor >= input->text().size()) return;
+    if (!input) return;
+    if (cursor >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, false, fonts);
     input->motion(ui_edit::Motion::BufferStart, false, fonts);
     for (std::size_t step = 0; step <= cursor && input->text_before_cursor().size() < cursor; ++step)
         input->motion(ui_edit::Motion::Right, false, fonts);
@@ -394,11 +396,24 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     hits_.prompt_buttons = placed.buttons;
     prompt_.prepare_input(placed, fonts);
+    // A name the list cannot take rings the input in the warning colour, the reason under it.
+    const Rgba warning = ui_paint::from_word(theme.selected_text_word);
+    prompt_.input_border.reset();
+    if (!state.error.empty() && !state.confirm_enabled) prompt_.input_border = warning;
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
-    if (!state.error.empty() && placed.has_input) {
-        sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
-                  placed.input.y + placed.input.height + look.error_gap, bounds, ui_paint::from_linear(theme.linear_51));
+    if (!placed.has_input || !prompt_.input()) return;
+    const float faded = prompt_.window.progress;
+    if (state.input.empty()) {
+        Rgba muted = ui_paint::from_word(theme.muted_text_word);
+        muted.a *= faded;
+        const float pad = prompt_.input()->padding();
+        sink.text(badges_.label(fonts, "Team name", look.body_size, look.body_line), placed.input.x + pad,
+                  placed.input.y + pad, placed.input, muted);
     }
+    if (state.error.empty()) return;
+    sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
+              placed.input.y + placed.input.height + look.error_gap, bounds,
+              Rgba{warning.r, warning.g, warning.b, warning.a * faded});
 }
 
 TeamAdminPainter::TeamAdminPainter()
