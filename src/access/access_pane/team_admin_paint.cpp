@@ -246,7 +246,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title()), face, photos, 1.0f);
     else
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::team(view.detail_team_admin()), face, photos, 1.0f);
-    const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
+    // The prompt's title size: the body size plus the prompt's own step from body to title.
+    const ui_frames::PromptMetrics defaults{};
+    const float title_size = look.body_size + defaults.title_size - defaults.message_size;
+    const float title_line = look.body_line + defaults.title_line - defaults.message_line;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
     sink.text(badges_.label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
@@ -259,7 +262,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
         text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
                  view.focus() == Focus::kAddPeople);
-        band = y0 + look.field_height + q;
+        // The open dropdown pushes the members below it.
+        band = y0 + look.field_height + dropdown(view, look, hits_.add_field, bounds_).height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
     sink.text(section, detail.x + q, band + (look.band_height - look.section_line) / 2.0f, detail, secondary);
@@ -348,6 +352,27 @@ void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint
 
 }  // namespace
 
+TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view, const TeamAdminLook& look, Rect field,
+                                                      Rect bounds) {
+    Dropdown drop;
+    // A query that found no one still answers, with "No matches".
+    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || field.width <= 0.0f)
+        return drop;
+    drop.scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
+    drop.top = field.y + field.height + 3.0f * drop.scale;
+    // At most six people, and as many as fit above the bottom of the view.
+    constexpr std::size_t kMaxShown = 6;
+    const auto room = static_cast<std::size_t>(
+        std::max((bounds.y + bounds.height - 8.0f - drop.top - 2.0f) / look.row_height, 1.0f));
+    drop.shown = std::min({view.candidates().size(), room, kMaxShown});
+    drop.more = view.candidates().size() > drop.shown;
+    const float rows = view.candidates().empty() ? 32.0f * drop.scale
+                                                 : drop.shown * look.row_height + (drop.more ? 26.0f * drop.scale : 0.0f);
+    drop.height = rows + 2.0f;
+    drop.open = true;
+    return drop;
+}
+
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
                                     Rect bounds) {
@@ -379,6 +404,13 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                                    .input = std::nullopt,
                                    .default_index = state.mode == PromptMode::kCreate ? 1u : 0u,
                                    .cancel_index = 0};
+        // The prompt speaks in the look's body size, its title a step larger, its buttons the look's height.
+        const ui_frames::PromptMetrics defaults{};
+        prompt_.metrics.message_size = look.body_size;
+        prompt_.metrics.message_line = look.body_line;
+        prompt_.metrics.title_size = look.body_size + defaults.title_size - defaults.message_size;
+        prompt_.metrics.title_line = look.body_line + defaults.title_line - defaults.message_line;
+        prompt_.metrics.button_height = look.button_height;
         // The message is wrapped here, to the prompt's inner width, so long team names stay inside.
         const float inner = std::max(40.0f, prompt_.metrics.max_width - 2 * prompt_.metrics.inset);
         for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
@@ -473,20 +505,13 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
                                         const principals::Directory& directory, const TeamAdminLook& look,
                                         ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
-    // A query that found no one still answers, with "No matches".
-    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || hits_.add_field.width <= 0.0f)
-        return;
     const Rect field = hits_.add_field;
-    const float scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
-    const float top = field.y + field.height + 3.0f * scale;
-    // At most six people, and as many as fit above the bottom of the view.
-    constexpr std::size_t kMaxShown = 6;
-    const auto room = static_cast<std::size_t>(
-        std::max((bounds.y + bounds.height - 8.0f - top - 2.0f) / look.row_height, 1.0f));
-    const std::size_t shown = std::min({view.candidates().size(), room, kMaxShown});
-    const bool more = view.candidates().size() > shown;
-    const float rows_height = view.candidates().empty() ? 32.0f * scale : shown * look.row_height + (more ? 26.0f * scale : 0.0f);
-    const Rect box{field.x, top, field.width, rows_height + 2.0f};
+    const Dropdown drop = dropdown(view, look, field, bounds);
+    if (!drop.open) return;
+    const float scale = drop.scale, top = drop.top;
+    const std::size_t shown = drop.shown;
+    const bool more = drop.more;
+    const Rect box{field.x, top, field.width, drop.height};
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);

@@ -108,6 +108,14 @@ public:
 
     // The people the add-people field offers, in a list under it; drawn above the view (the host's
     // overlay layer), after paint().
+    // Where the add-people list opens under `field` and how much of it shows, in `bounds`.
+    struct Dropdown {
+        bool open = false, more = false;
+        std::size_t shown = 0;
+        float scale = 1.0f, top = 0.0f, height = 0.0f;
+    };
+    static Dropdown dropdown(const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect field,
+                             ui_paint::Rect bounds);
     void paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const TeamAdminView& view, const principals::Directory& directory, const TeamAdminLook& look,
                           ui_paint::Rect bounds, const PhotoLookup& photos = {}, const AdminHover& hover = {});
