@@ -91,8 +91,15 @@ const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std
     return entry->second;
 }
 
-void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
+const ui_paint::TextBuffer& AccessBadges::initials(ui_paint::FontSystem& fonts, std::string_view name, float side) {
+    const float size = std::max(8.0f, std::round(side * 0.42f));
+    auto [entry, fresh] = initials_.try_emplace({std::string(name), size}, size, size * 1.2f);
+    if (fresh) entry->second = initials_text(name, size, size * 1.2f, 600, fonts);
+    return entry->second;
+}
+
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const AvatarSubject& subject,
+                                const ui_paint::TextBuffer* initials, Rect rect, const PhotoLookup& photos, float alpha) {
     const float radius = rect.width / 3.0f;
     if (const auto* team = std::get_if<AvatarSubject::Team>(&subject.who)) {
         const Rgba colour = ui_paint::from_linear(theme.accent);
@@ -113,11 +120,34 @@ void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme
             return;
         }
     }
-    const float size = std::max(8.0f, std::round(rect.width * 0.42f));
-    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(person.display), size, size * 1.2f, 600);
-    sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
-              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect,
+    if (initials == nullptr) return;
+    sink.text(*initials, rect.x + (rect.width - initials->first_line_width()) / 2.0f,
+              rect.y + (rect.height - initials->line_height()) / 2.0f, rect,
               faded_colour(ui_paint::from_word(theme.word_44), alpha));
+}
+
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
+    const auto* person = std::get_if<AvatarSubject::Person>(&subject.who);
+    paint_avatar(sink, theme, subject, person ? &initials(fonts, person->display, rect.width) : nullptr, rect, photos,
+                 alpha);
+}
+
+ui_paint::TextBuffer initials_text(std::string_view text, float size, float line, std::uint16_t weight,
+                                   ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer shaped(size, line);
+    ui_paint::TextAttrs attrs;
+    attrs.weight = weight;
+    shaped.set_text(render_core::initials(text), attrs);
+    shaped.shape(fonts);
+    return shaped;
+}
+
+ui_paint::Label fitted_label(std::string_view text, float size, float line, float max_width, ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    label.max_width = max_width;
+    label.fit(fonts);
+    return label;
 }
 
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
@@ -252,7 +282,16 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     const float title_line = look.body_line + defaults.title_line - defaults.message_line;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
-    sink.text(badges_.label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
+    // A long name ends in "…" at the column's inner edge.
+    const float title_room = std::max(0.0f, detail.x + detail.width - q - text_x);
+    if (!title_label_ || title_label_->text() != view.title() || title_label_->font_size() != title_size ||
+        title_room_ != title_room) {
+        title_label_.emplace(fitted_label(view.title(), title_size, title_line, title_room, fonts));
+        title_label_->set_weight(600, fonts);
+        title_label_->fit(fonts);
+        title_room_ = title_room;
+    }
+    sink.text(title_label_->buffer(), text_x, text_top, detail, ink);
     sink.text(badges_.label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
               secondary);
 

@@ -316,4 +316,26 @@ TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
     EXPECT_EQ(painter.list_first(), 0u);
 }
 
+TEST(TeamAdminDetail, ALongTeamNameEndsInAnEllipsisInsideItsColumn) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    const std::string name = "the fixed income and credit research desk of the whole organisation, all regions";
+    pane.teams = {{name, {}, {}, 7, false, true, true}};
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.select_team(7);
+    view.sync(pane, directory);
+    TeamAdminPainter painter;
+    test_support::RecordingSink sink;
+    const ui_paint::Rect bounds{0, 0, 700, 400};
+    painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), bounds);
+    const test_support::PaintOp* title = nullptr;
+    for (const test_support::PaintOp& op : sink.ops)
+        if (op.kind == test_support::PaintOp::Kind::kText && op.text.starts_with("the fixed income")) title = &op;
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text.ends_with("\u2026")) << title->text;
+    EXPECT_LE(title->x + title->buffer->first_line_width(), bounds.x + bounds.width) << "cut at the column's edge";
+}
+
 }  // namespace velmar::access_pane::pointer_tests
