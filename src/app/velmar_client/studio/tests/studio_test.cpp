@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <set>
 #include <thread>
 
@@ -483,12 +482,6 @@ struct StudioFakeAssets final : DefineAssets {
         return world;
     }
     std::optional<std::string> take_fetch_failure() override { return std::exchange(failure, std::nullopt); }
-    std::optional<explorer::DescriptionPreview> description(std::string_view id) const override {
-        const auto found = descriptions.find(std::string(id));
-        if (found == descriptions.end()) return std::nullopt;
-        return found->second;
-    }
-    std::map<std::string, explorer::DescriptionPreview> descriptions;
 };
 
 explorer::ExplorerModel studio_small_world(std::string id) {
@@ -584,30 +577,6 @@ TEST(StudioDefine, OpenRequestsReachTheStoreTheOutboxOrStandardError) {
     EXPECT_EQ(share.handle, node.id);
     EXPECT_EQ(share.title, node.title);
     EXPECT_EQ(share.kind_label, define.kinds()[node.kind].label);
-}
-
-TEST(StudioDefine, AToolIsPreviewedFromTheServicesDescriptionBeforeTheCatalogue) {
-    auto assets = std::make_shared<StudioFakeAssets>();
-    assets->is_live = false;
-    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
-    std::vector<std::string> tools;
-    for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
-        if (node.id.starts_with("tool/")) tools.push_back(node.id);
-    ASSERT_GE(tools.size(), 2u);
-    const explorer::DescriptionPreview described{"Spot rates.", {{"Group", "market"}}, {}};
-    assets->descriptions[tools[0]] = described;
-    const auto preview_of_tool = [&](const std::string& id) {
-        EXPECT_TRUE(define.reveal(id));
-        define.apply_requests();
-        // The old preview fades out before the new one shows.
-        for (int frame = 0; frame < 100 && define.explorer().animate(0.05f); ++frame) {
-        }
-        return define.explorer().inspector().preview();
-    };
-    EXPECT_EQ(preview_of_tool(tools[0]), std::optional<explorer::PreviewPayload>(described));
-    // A tool the service does not describe keeps the catalogue's note.
-    EXPECT_EQ(preview_of_tool(tools[1]),
-              std::optional<explorer::PreviewPayload>(explorer::NoticePreview{std::string(velmar_explorer::kToolNotice)}));
 }
 
 TEST(StudioTexts, HubRowPicks) {
