@@ -10,36 +10,77 @@ struct Visit : Ts... {
     using Ts::operator()...;
 };
 
-std::optional<BusyMark> mark_of(const AccessAction& command) {
+// The queued form of an action; OpenTeam, Host and Watch never reach the queue this way.
+std::optional<PaneCommand> command_of(const AccessAction& action) {
     return std::visit(
         Visit{
-            [](const action::CreateTeam& create) -> std::optional<BusyMark> { return BusyMark{busy::TeamCreate{create.name}}; },
-            [](const action::DeleteTeam& remove) -> std::optional<BusyMark> { return BusyMark{busy::TeamDelete{remove.team}}; },
-            [](const action::AddMember& add) -> std::optional<BusyMark> {
+            [](const action::CreateTeam& create) -> std::optional<PaneCommand> { return pane_command::CreateTeam{create.name}; },
+            [](const action::DeleteTeam& remove) -> std::optional<PaneCommand> { return pane_command::DeleteTeam{remove.team}; },
+            [](const action::AddMember& add) -> std::optional<PaneCommand> {
+                return pane_command::AddMember{add.team, add.member};
+            },
+            [](const action::RemoveMember& remove) -> std::optional<PaneCommand> {
+                return pane_command::RemoveMember{remove.team, remove.member};
+            },
+            [](const action::AddManager& add) -> std::optional<PaneCommand> {
+                return pane_command::AddManager{add.team, add.member};
+            },
+            [](const action::RemoveManager& remove) -> std::optional<PaneCommand> {
+                return pane_command::RemoveManager{remove.team, remove.member};
+            },
+            [](const action::SetLevel& set) -> std::optional<PaneCommand> {
+                return pane_command::GrantLevel{set.principal, set.resource, set.level};
+            },
+            [](const action::RemoveAccess& remove) -> std::optional<PaneCommand> {
+                return pane_command::RemoveAccess{remove.resource, remove.principal};
+            },
+            [](const action::SetVisibility& set) -> std::optional<PaneCommand> {
+                return pane_command::SetVisibility{set.resource, set.general};
+            },
+            [](const action::Refresh&) -> std::optional<PaneCommand> { return pane_command::Refresh{}; },
+            [](const auto&) -> std::optional<PaneCommand> { return std::nullopt; },
+        },
+        action);
+}
+
+}  // namespace
+
+std::optional<BusyMark> BusyMark::from_command(const PaneCommand& command) {
+    return std::visit(
+        Visit{
+            [](const pane_command::CreateTeam& create) -> std::optional<BusyMark> {
+                return BusyMark{busy::TeamCreate{create.name}};
+            },
+            [](const pane_command::DeleteTeam& remove) -> std::optional<BusyMark> {
+                return BusyMark{busy::TeamDelete{remove.team}};
+            },
+            [](const pane_command::AddMember& add) -> std::optional<BusyMark> {
                 return BusyMark{busy::MemberChange{add.team, add.member, true}};
             },
-            [](const action::RemoveMember& remove) -> std::optional<BusyMark> {
+            [](const pane_command::RemoveMember& remove) -> std::optional<BusyMark> {
                 return BusyMark{busy::MemberChange{remove.team, remove.member, false}};
             },
-            [](const action::AddManager& add) -> std::optional<BusyMark> {
+            [](const pane_command::AddManager& add) -> std::optional<BusyMark> {
                 return BusyMark{busy::ManagerChange{add.team, add.member, true}};
             },
-            [](const action::RemoveManager& remove) -> std::optional<BusyMark> {
+            [](const pane_command::RemoveManager& remove) -> std::optional<BusyMark> {
                 return BusyMark{busy::ManagerChange{remove.team, remove.member, false}};
             },
-            [](const action::SetLevel& set) -> std::optional<BusyMark> {
-                return BusyMark{busy::AccessChange{set.principal, set.resource}};
+            [](const pane_command::GrantLevel& grant) -> std::optional<BusyMark> {
+                return BusyMark{busy::AccessChange{grant.principal, grant.resource}};
             },
-            [](const action::RemoveAccess& remove) -> std::optional<BusyMark> {
+            [](const pane_command::RemoveAccess& remove) -> std::optional<BusyMark> {
                 return BusyMark{busy::AccessChange{remove.principal, remove.resource}};
             },
-            [](const action::SetVisibility& set) -> std::optional<BusyMark> {
+            [](const pane_command::SetVisibility& set) -> std::optional<BusyMark> {
                 return BusyMark{busy::VisibilityChange{set.resource}};
             },
             [](const auto&) -> std::optional<BusyMark> { return std::nullopt; },
         },
         command);
 }
+
+namespace {
 
 template <class Mark>
 std::optional<Change> first_change(const std::vector<BusyMark>& marks, TeamId team, const PrincipalId& member) {
@@ -81,38 +122,42 @@ bool AccessPane::submit(const AccessAction& action) {
         notice.reset();
         bump(rev_notice);
     }
-    enqueue(action);
+    if (std::optional<PaneCommand> command = command_of(action)) enqueue(std::move(*command));
     return true;
 }
 
-void AccessPane::enqueue(AccessAction command) {
-    // Every command keeps its own mark, so two identical ones in flight stay marked until both end.
-    if (auto mark = mark_of(command)) {
-        busy.push_back(std::move(*mark));
+void AccessPane::enqueue(PaneCommand command) {
+    // The same change submitted twice shows one mark; both commands are still sent.
+    if (std::optional<BusyMark> mark = BusyMark::from_command(command); mark && add_busy(std::move(*mark)))
         bump(rev_busy);
-    }
-    queue_.push_back(std::move(command));
+    queue.push_back(std::move(command));
+}
+
+bool AccessPane::add_busy(BusyMark mark) {
+    if (std::ranges::find(busy, mark) != busy.end()) return false;
+    busy.push_back(std::move(mark));
+    return true;
 }
 
 void AccessPane::watch(const std::optional<ResourceKey>& resource) {
-    if (resource == watched_) return;
-    watched_ = resource;
+    if (resource == watched) return;
+    watched = resource;
     if (!resource || item) {
         item.reset();
         bump(rev_item);
     }
-    queue_.push_back(action::Watch{resource});
+    enqueue(pane_command::Watch{resource});
 }
 
 bool AccessPane::pump(TeamsBackend& backend) {
-    if (!started_) {
-        started_ = true;
-        queue_.push_front(action::Refresh{});
+    if (!started) {
+        started = true;
+        queue.push_front(pane_command::Refresh{});
     }
     const std::uint64_t before = rev_all;
-    while (!queue_.empty()) {
-        const AccessAction command = std::move(queue_.front());
-        queue_.pop_front();
+    while (!queue.empty()) {
+        const PaneCommand command = std::move(queue.front());
+        queue.pop_front();
         send(command, backend);
     }
     backend.take_changed();
@@ -125,72 +170,68 @@ bool AccessPane::pump(TeamsBackend& backend) {
                        },
                        [&](ItemUpdate& record) {
                            // A late record for an item no longer watched is dropped.
-                           if (!watched_ || *watched_ != record.item.key) return;
+                           if (!watched || *watched != record.item.key) return;
                            item = std::move(record.item);
                            bump(rev_item);
                        },
                        [&](CreatedUpdate& created) {
-                           finish(created.request, created.result ? std::nullopt
+                           finish_job(created.request, created.result ? std::nullopt
                                                                   : std::optional<AccessError>(created.result.error()));
                        },
-                       [&](DoneUpdate& done) { finish(done.request, done.error); },
+                       [&](DoneUpdate& done) { finish_job(done.request, done.error); },
                        [&](StatusUpdate& state) {
-                           if (state.status == status) return;
-                           status = state.status;
+                           if (state.status == state_flag) return;
+                           state_flag = state.status;
                            bump(rev_state);
                        },
                    },
                    update);
     }
-    ready = status == AccessStatus::kReady;
+    // The backend tells its readiness through its state byte.
+    ready = state_flag == AccessStatus::kReady;
     return rev_all != before;
 }
 
-void AccessPane::send(const AccessAction& command, TeamsBackend& backend) {
-    const std::optional<RequestId> request = std::visit(
+void AccessPane::send(const PaneCommand& command, TeamsBackend& backend) {
+    const std::optional<RequestId> job = std::visit(
         Visit{
-            [&](const action::Refresh&) -> std::optional<RequestId> { return backend.refresh(); },
-            [&](const action::CreateTeam& create) -> std::optional<RequestId> { return backend.create_team(create.name); },
-            [&](const action::DeleteTeam& remove) -> std::optional<RequestId> { return backend.delete_team(remove.team); },
-            [&](const action::AddMember& add) -> std::optional<RequestId> { return backend.add_member(add.team, add.member); },
-            [&](const action::RemoveMember& remove) -> std::optional<RequestId> {
+            [&](const pane_command::Refresh&) -> std::optional<RequestId> { return backend.refresh(); },
+            [&](const pane_command::CreateTeam& create) -> std::optional<RequestId> { return backend.create_team(create.name); },
+            [&](const pane_command::DeleteTeam& remove) -> std::optional<RequestId> { return backend.delete_team(remove.team); },
+            [&](const pane_command::AddMember& add) -> std::optional<RequestId> { return backend.add_member(add.team, add.member); },
+            [&](const pane_command::RemoveMember& remove) -> std::optional<RequestId> {
                 return backend.remove_member(remove.team, remove.member);
             },
-            [&](const action::AddManager& add) -> std::optional<RequestId> { return backend.add_manager(add.team, add.member); },
-            [&](const action::RemoveManager& remove) -> std::optional<RequestId> {
+            [&](const pane_command::AddManager& add) -> std::optional<RequestId> {
+                return backend.add_manager(add.team, add.member);
+            },
+            [&](const pane_command::RemoveManager& remove) -> std::optional<RequestId> {
                 return backend.remove_manager(remove.team, remove.member);
             },
-            [&](const action::Watch& watching) -> std::optional<RequestId> {
+            [&](const pane_command::Watch& watching) -> std::optional<RequestId> {
                 backend.watch(watching.resource);
                 return std::nullopt;
             },
-            [&](const action::SetLevel& set) -> std::optional<RequestId> {
-                return backend.grant(set.resource, set.principal, set.level);
+            [&](const pane_command::GrantLevel& grant) -> std::optional<RequestId> {
+                return backend.grant(grant.resource, grant.principal, grant.level);
             },
-            [&](const action::RemoveAccess& remove) -> std::optional<RequestId> {
+            [&](const pane_command::RemoveAccess& remove) -> std::optional<RequestId> {
                 return backend.remove_access(remove.resource, remove.principal);
             },
-            [&](const action::SetVisibility& set) -> std::optional<RequestId> {
+            [&](const pane_command::SetVisibility& set) -> std::optional<RequestId> {
                 return backend.set_visibility(set.resource, set.general);
             },
-            [](const auto&) -> std::optional<RequestId> { return std::nullopt; },
         },
         command);
-    if (request) in_flight_.push_back({*request, mark_of(command)});
+    if (job) in_flight.push_back({*job, BusyMark::from_command(command)});
 }
 
-void AccessPane::finish(RequestId request, const std::optional<AccessError>& error) {
-    const auto job = std::ranges::find_if(in_flight_, [&](const InFlight& entry) { return entry.request == request; });
-    if (job == in_flight_.end()) return;
-    const std::optional<BusyMark> mark = std::move(job->mark);
-    in_flight_.erase(job);
-    if (mark) {
-        // Only this job's own mark goes; an identical command still in flight keeps its own.
-        if (const auto own = std::ranges::find(busy, *mark); own != busy.end()) {
-            busy.erase(own);
-            bump(rev_busy);
-        }
-    }
+void AccessPane::finish_job(RequestId job, const std::optional<AccessError>& error) {
+    const auto found = std::ranges::find_if(in_flight, [&](const InFlightJob& entry) { return entry.job == job; });
+    if (found == in_flight.end()) return;
+    const std::optional<BusyMark> mark = std::move(found->mark);
+    in_flight.erase(found);
+    if (mark && std::erase(busy, *mark) > 0) bump(rev_busy);
     if (error) {
         notice = error->message();
         bump(rev_notice);

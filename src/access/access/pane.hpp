@@ -38,6 +38,26 @@ using AccessAction =
                  action::RemoveManager, action::Watch, action::SetLevel, action::RemoveAccess, action::SetVisibility,
                  action::Refresh, action::OpenTeam, action::Host>;
 
+// One element of the command queue: a backend operation with a copy of the action's data.
+namespace pane_command {
+struct Refresh {};
+struct CreateTeam { std::string name; };
+struct DeleteTeam { TeamId team = 0; };
+struct AddMember { TeamId team = 0; PrincipalId member; };
+struct RemoveMember { TeamId team = 0; PrincipalId member; };
+struct AddManager { TeamId team = 0; PrincipalId member; };
+struct RemoveManager { TeamId team = 0; PrincipalId member; };
+struct Watch { std::optional<ResourceKey> resource; };
+struct GrantLevel { Principal principal; ResourceKey resource; AccessLevel level = AccessLevel::kViewer; };
+struct RemoveAccess { ResourceKey resource; Principal principal; };
+struct SetVisibility { ResourceKey resource; GeneralAccess general = GeneralAccess::kPrivate; };
+}  // namespace pane_command
+using PaneCommand =
+    std::variant<pane_command::Refresh, pane_command::CreateTeam, pane_command::DeleteTeam, pane_command::AddMember,
+                 pane_command::RemoveMember, pane_command::AddManager, pane_command::RemoveManager,
+                 pane_command::Watch, pane_command::GrantLevel, pane_command::RemoveAccess,
+                 pane_command::SetVisibility>;
+
 // A change in flight, as the views show it.
 namespace busy {
 struct MemberChange { TeamId team = 0; PrincipalId member; bool adding = false; };
@@ -51,7 +71,16 @@ struct BusyMark {
     std::variant<busy::MemberChange, busy::ManagerChange, busy::AccessChange, busy::VisibilityChange, busy::TeamCreate,
                  busy::TeamDelete>
         change;
+    // The mark a command shows while it is out; Refresh and Watch show none.
+    static std::optional<BusyMark> from_command(const PaneCommand& command);
     bool operator==(const BusyMark& other) const;
+    bool differs(const BusyMark& other) const { return !(*this == other); }
+};
+
+// A command the backend took, by the job id it returned.
+struct InFlightJob {
+    RequestId job = 0;
+    std::optional<BusyMark> mark;
 };
 
 enum class Change : std::uint8_t { kAdding = 0, kRemoving = 1 };
@@ -68,15 +97,15 @@ public:
     std::optional<Change> manager_change(TeamId team, const PrincipalId& member) const;
     bool access_busy(const ResourceKey& resource, const Principal& principal) const;
     // Commands submitted since the last pump wait for the next one to be sent.
-    bool has_unsent() const { return !queue_.empty(); }
+    bool has_unsent() const { return !queue.empty(); }
 
     std::vector<Team> teams;
     bool is_admin = false;  // may create teams: "New team…" is offered
     std::vector<BusyMark> busy;
     std::optional<ItemAccess> item;
     std::optional<std::string> notice;
-    AccessStatus status = AccessStatus::kLoading;
-    bool ready = false;
+    // The backend's state byte as it last reported it; only its revision is read here.
+    AccessStatus state_flag = AccessStatus::kLoading;
 
     std::uint64_t rev_all = 0;
     std::uint64_t rev_teams = 0;
@@ -85,24 +114,23 @@ public:
     std::uint64_t rev_state = 0;
     std::uint64_t rev_notice = 0;
 
+    std::deque<PaneCommand> queue;       // commands not yet sent, in order
+    std::vector<InFlightJob> in_flight;  // in the order they were sent
+    std::optional<ResourceKey> watched;  // whose access record is wanted
+    bool started = false;                // the first pump has run
+    bool ready = false;                  // the backend reported itself ready, as of the last pump
+
 private:
-    struct InFlight {
-        RequestId request = 0;
-        std::optional<BusyMark> mark;
-    };
-    void enqueue(AccessAction action);
+    void enqueue(PaneCommand command);
+    // Appends the mark unless an equal one is present already; true when it was appended.
+    bool add_busy(BusyMark mark);
     void watch(const std::optional<ResourceKey>& resource);
-    void send(const AccessAction& command, TeamsBackend& backend);
-    void finish(RequestId request, const std::optional<AccessError>& error);
+    void send(const PaneCommand& command, TeamsBackend& backend);
+    void finish_job(RequestId job, const std::optional<AccessError>& error);
     void bump(std::uint64_t& counter) {
         ++counter;
         ++rev_all;
     }
-
-    std::deque<AccessAction> queue_;  // commands not yet sent, in order
-    std::vector<InFlight> in_flight_;
-    std::optional<ResourceKey> watched_;
-    bool started_ = false;
 };
 
 }  // namespace velmar::access

@@ -56,7 +56,7 @@ void push_texts(PaintOps& ops, const RowPainterStyle& style, RowTexts texts, Rec
     const float width = std::max(right - left, 0.0f);
     const float top = rect.y + (rect.height - style.name_line - style.detail_line) / 2.0f;
     push_text(ops, kNameSlot, std::move(texts.name), {left, top, width, style.name_line}, faded(style.ink, texts.alpha),
-              style.name_size, style.name_line, false, true);
+              style.name_size, style.name_line, true, false);
     push_text(ops, kDetailSlot, std::move(texts.detail), {left, top + style.name_line, width, style.detail_line},
               faded(style.detail_ink, texts.alpha), style.detail_size, style.detail_line, false, false);
 }

@@ -5,9 +5,9 @@
 namespace velmar::access_pane {
 
 AudiencePicker::AudiencePicker()
-    : choices_(choice_rows({{"Just me", "Only you and Administrators, until you share it", "lock"},
-                            {"A team…", "Pick a team", "users"},
-                            {"Everyone in the organisation", "Anyone signed in can find it", "buildings"}})) {
+    : choices_{{"Just me", "Only you and Administrators, until you share it", "lock"},
+               {"A team…", "Pick a team", "users"},
+               {"Everyone in the organisation", "Anyone signed in can find it", "buildings"}} {
     // Until the teams are known there is none to pick.
     choices_[1].subtitle = "There are no teams yet";
     choices_[1].enabled = false;
@@ -30,7 +30,9 @@ void AudiencePicker::select(std::size_t choice) {
 void AudiencePicker::sync(const access::AccessPane& pane) {
     if (seen_teams_ == pane.rev_teams) return;
     seen_teams_ = pane.rev_teams;
-    teams_ = team_rows(picker_teams(pane.teams));
+    team_records_ = picker_teams(pane.teams);
+    teams_.clear();
+    for (const access::Team& team : team_records_) teams_.push_back({team.id, team.name, member_note(team.members.size())});
     choices_[1].enabled = !teams_.empty();
     choices_[1].subtitle = teams_.empty() ? "There are no teams yet" : "Pick a team";
     if (teams_.empty() && teams_shown_) {

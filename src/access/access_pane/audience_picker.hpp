@@ -69,6 +69,8 @@ public:
     const std::string& item_line() const { return item_line_; }
     const std::vector<AudienceChoice>& choices() const { return choices_; }
     const std::vector<AudienceTeam>& teams() const { return teams_; }
+    // The teams it offers, as the model holds them (the administrators team left out).
+    const std::vector<access::Team>& team_records() const { return team_records_; }
     bool teams_shown() const { return teams_shown_; }
 
 private:
@@ -87,6 +89,7 @@ private:
     std::string item_line_;
     std::vector<AudienceChoice> choices_;
     std::vector<AudienceTeam> teams_;
+    std::vector<access::Team> team_records_;
     std::optional<std::uint64_t> seen_teams_;
     bool teams_shown_ = false;
     std::optional<Pressed> pressed_;

@@ -3,6 +3,19 @@
 #include <fmt/core.h>
 
 namespace velmar::access_pane {
+namespace {
+
+ChoiceRow row(std::string_view title, std::string_view note, std::string_view icon, const ChoiceStyles& styles,
+              ui_paint::FontSystem& fonts) {
+    ChoiceRow made{ui_paint::Label(title, styles.title_size, styles.title_line, fonts),
+                   ui_paint::Label(note, styles.note_size, styles.note_line, fonts), std::string(icon)};
+    made.title.set_weight(500, fonts);
+    made.title.shape(fonts);
+    made.note.shape(fonts);
+    return made;
+}
+
+}  // namespace
 
 std::vector<std::pair<std::string, access::AccessLevel>> level_labels(const std::vector<access::AccessLevel>& levels,
                                                                       const std::optional<std::string>& item_word) {
@@ -18,18 +31,23 @@ std::vector<std::pair<std::string, access::AccessLevel>> level_labels(const std:
     return labels;
 }
 
-std::vector<AudienceChoice> choice_rows(const std::vector<ChoiceTriple>& triples) {
-    std::vector<AudienceChoice> rows;
-    for (const ChoiceTriple& triple : triples)
-        rows.push_back({std::string(triple.title), std::string(triple.note), std::string(triple.icon)});
+std::string member_note(std::size_t count) { return fmt::format("{} member{}", count, count == 1 ? "" : "s"); }
+
+std::vector<ChoiceRow> choice_rows(const std::vector<ChoiceTriple>& triples, const ChoiceStyles& styles,
+                                   ui_paint::FontSystem& fonts) {
+    std::vector<ChoiceRow> rows;
+    rows.reserve(triples.size());
+    for (const ChoiceTriple& triple : triples) rows.push_back(row(triple.title, triple.note, triple.icon, styles, fonts));
     return rows;
 }
 
-std::vector<AudienceTeam> team_rows(const std::vector<access::Team>& teams) {
-    std::vector<AudienceTeam> rows;
+std::vector<ChoiceRow> team_rows(const std::vector<access::Team>& teams, const ChoiceStyles& styles,
+                                 ui_paint::FontSystem& fonts) {
+    std::vector<ChoiceRow> rows;
+    rows.reserve(teams.size());
     for (const access::Team& team : teams) {
-        const std::size_t count = team.members.size();
-        rows.push_back({team.id, team.name, fmt::format("{} member{}", count, count == 1 ? "" : "s")});
+        rows.push_back(row(team.name, member_note(team.members.size()), "users", styles, fonts));
+        rows.back().value = team.id;
     }
     return rows;
 }

@@ -3,15 +3,17 @@
 // rows of the audience picker's choices and of its teams, and the teams the picker may offer.
 //
 //   for (auto [label, level] : level_labels(item.levels, item.editor_label)) menu.add(label, level);
-//   picker_rows = team_rows(picker_teams(pane.teams));
+//   rows = team_rows(picker_teams(pane.teams), styles, fonts);   // shaped once, painted every frame
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "access/access/pane.hpp"
-#include "access/access_pane/audience_picker.hpp"
+#include "paint/ui_paint/label.hpp"
 
 namespace velmar::access_pane {
 
@@ -19,14 +21,36 @@ namespace velmar::access_pane {
 std::vector<std::pair<std::string, access::AccessLevel>> level_labels(const std::vector<access::AccessLevel>& levels,
                                                                       const std::optional<std::string>& item_word);
 
-// A choice row of a (title, note, icon) triple, not chosen and enabled.
+// A choice's (title, note, icon).
 struct ChoiceTriple {
     std::string_view title, note, icon;
 };
-std::vector<AudienceChoice> choice_rows(const std::vector<ChoiceTriple>& triples);
 
-// One row per team: its name, "N member" with "s" unless N is 1, and its id as the value.
-std::vector<AudienceTeam> team_rows(const std::vector<access::Team>& teams);
+// The title and note sizes of one choice list.
+struct ChoiceStyles {
+    float title_size = 13.0f, title_line = 18.0f;
+    float note_size = 11.0f, note_line = 14.0f;
+};
+
+// One row of a choice list: its two labels and icon, the two metrics every row carries (the
+// lists that paint the rows decide their use), its state, and what choosing it yields.
+struct ChoiceRow {
+    ui_paint::Label title;  // weight 500, no width limit
+    ui_paint::Label note;
+    std::string icon;
+    float icon_size = 16.0f, gap = 6.0f;
+    bool hovered = false, pressed = false, chosen = false, enabled = true;
+    std::optional<access::TeamId> value;  // a team row's team; none for a fixed choice
+};
+
+// "1 member", "0 members", "3 members".
+std::string member_note(std::size_t count);
+
+std::vector<ChoiceRow> choice_rows(const std::vector<ChoiceTriple>& triples, const ChoiceStyles& styles,
+                                   ui_paint::FontSystem& fonts);
+// One row per team: its name, its member note, the icon "users" and its id as the value.
+std::vector<ChoiceRow> team_rows(const std::vector<access::Team>& teams, const ChoiceStyles& styles,
+                                 ui_paint::FontSystem& fonts);
 
 // The teams in order without the administrators team, which the audience picker never offers.
 std::vector<access::Team> picker_teams(const std::vector<access::Team>& teams);

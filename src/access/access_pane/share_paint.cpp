@@ -119,6 +119,41 @@ std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme
     return placed;
 }
 
+// The same box for a choice list's rows, their labels shaped already; the row's icon is its
+// metric's size.
+std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareMetrics& m,
+                                    Rect box, std::span<const ChoiceRow> rows) {
+    std::vector<Rect> placed;
+    const Inks inks = inks_of(theme);
+    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
+                          ui_paint::from_linear(theme.button_fill));
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const ChoiceRow& choice = rows[index];
+        const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
+        placed.push_back(row);
+        if (choice.chosen) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
+        else if (choice.hovered && choice.enabled) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
+        if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, inks.line);
+        const float alpha = choice.enabled ? 1.0f : 0.4f;
+        auto faded = [alpha](Rgba colour) {
+            colour.a *= alpha;
+            return colour;
+        };
+        const Rgba title_ink = faded(choice.chosen ? inks.accent : inks.ink);
+        const Rgba note_ink = faded(choice.chosen ? inks.accent : inks.muted);
+        const float icon = choice.icon_size;
+        sink.icon(choice.icon, {row.x + m.inset, row.y + (row.height - icon) / 2.0f, icon, icon}, row, title_ink);
+        const float text_x = row.x + m.inset + icon + m.gap;
+        const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
+        sink.text(choice.title.buffer(), text_x, top, row, title_ink);
+        sink.text(choice.note.buffer(), text_x, top + m.title_line, row, note_ink);
+        if (choice.chosen)
+            sink.icon("check", {row.x + row.width - m.inset - icon, row.y + (row.height - icon) / 2.0f, icon, icon}, row,
+                      inks.accent);
+    }
+    return placed;
+}
+
 // The notice's width: the sheet less its padding and four insets, never under 80.
 float notice_width(const ShareMetrics& m) { return std::max(m.sheet_width - 2 * m.padding - 4 * m.inset, 80.0f); }
 
@@ -495,18 +530,40 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
         sink.text(badges_.label(fonts, picker.item_line(), m.title_size, m.title_line, 500), content.x,
                   content.y + m.inset, content, inks_of(theme).ink);
     const float box_y = content.y + m.inset + m.title_line + m.gap;
-    std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> rows;
-    for (const AudienceChoice& choice : picker.choices())
-        rows.emplace_back(choice.icon, choice.title, choice.subtitle, choice.selected, choice.enabled);
-    hits_.choices = paint_options(sink, theme, badges_, fonts, m, {content.x, box_y, content.width, choices_height}, rows,
-                                  hovered(Part::kChoice));
-    if (!picker.teams_shown() || picker.teams().empty()) return;
-    rows.clear();
-    for (const AudienceTeam& team : picker.teams()) rows.emplace_back("users", team.name, team.members, false, true);
-    hits_.teams = paint_options(
-        sink, theme, badges_, fonts, m,
-        {content.x, box_y + choices_height + m.gap, content.width, picker.teams().size() * m.row_height + 2}, rows,
-        hovered(Part::kTeam));
+    refresh_rows(picker, fonts);
+    for (std::size_t index = 0; index < choice_rows_.size() && index < picker.choices().size(); ++index) {
+        ChoiceRow& row = choice_rows_[index];
+        row.chosen = picker.choices()[index].selected;
+        row.enabled = picker.choices()[index].enabled;
+        row.hovered = hovered(Part::kChoice) == index;
+    }
+    hits_.choices = paint_choice_rows(sink, theme, m, {content.x, box_y, content.width, choices_height}, choice_rows_);
+    if (!picker.teams_shown() || team_rows_.empty()) return;
+    for (std::size_t index = 0; index < team_rows_.size(); ++index) team_rows_[index].hovered = hovered(Part::kTeam) == index;
+    hits_.teams = paint_choice_rows(
+        sink, theme, m, {content.x, box_y + choices_height + m.gap, content.width, team_rows_.size() * m.row_height + 2},
+        team_rows_);
+}
+
+void AudiencePickerPainter::refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {
+    const ChoiceStyles styles{metrics_.title_size, metrics_.title_line, metrics_.secondary_size, metrics_.secondary_line};
+    std::vector<std::string> texts;
+    std::vector<ChoiceTriple> triples;
+    for (const AudienceChoice& choice : picker.choices()) {
+        texts.push_back(choice.title + '\n' + choice.subtitle + '\n' + choice.icon);
+        triples.push_back({choice.title, choice.subtitle, choice.icon});
+    }
+    if (texts != shaped_choices_) {
+        choice_rows_ = choice_rows(triples, styles, fonts);
+        shaped_choices_ = std::move(texts);
+    }
+    std::vector<std::pair<access::TeamId, std::string>> teams;
+    for (const access::Team& team : picker.team_records())
+        teams.emplace_back(team.id, team.name + '\n' + std::to_string(team.members.size()));
+    if (teams != shaped_teams_) {
+        team_rows_ = team_rows(picker.team_records(), styles, fonts);
+        shaped_teams_ = std::move(teams);
+    }
 }
 
 }  // namespace velmar::access_pane

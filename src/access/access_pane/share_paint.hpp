@@ -7,6 +7,7 @@
 //   dialog.paint_popups(overlay_sink, theme, fonts, share_view, host);
 //   AudiencePickerPainter picker;  picker.paint(sink, theme, fonts, audience_picker, host);
 #include "access/access_pane/audience_picker.hpp"
+#include "access/access_pane/choice_rows.hpp"
 #include "access/access_pane/row_window.hpp"
 #include "access/access_pane/share_pointer.hpp"
 #include "access/access_pane/share_view.hpp"
@@ -76,9 +77,15 @@ private:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                     const AudiencePicker& picker, ui_paint::Rect host, const PickerPointer* input);
 
+    // The picker's rows shaped once; made again when their texts or the teams change.
+    void refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts);
+
     AccessBadges badges_;
     ShareMetrics metrics_;
     PickerHits hits_;
+    std::vector<ChoiceRow> choice_rows_, team_rows_;
+    std::vector<std::string> shaped_choices_;  // the texts the choice rows were shaped from
+    std::vector<std::pair<access::TeamId, std::string>> shaped_teams_;
 };
 
 }  // namespace velmar::access_pane

@@ -334,7 +334,7 @@ void TeamAdminView::open_new_team() {
     if (!is_admin_) return;
     focus_ = Focus::kNone;
     prompt_ = {PromptMode::kCreate, 0, "New team",
-               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", "", false};
+               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", 0, "", false};
     validate_prompt();
     touch();
 }
@@ -346,7 +346,7 @@ void TeamAdminView::open_delete_team() {
     prompt_ = {PromptMode::kDelete, team->id, "Delete " + team->name + "?",
                "Everything its " + member_count_text(team->members.size(), false) +
                    " reach through it — channels, dashboards, skills — they lose. This cannot be undone.",
-               "", "", true};
+               "", 0, "", true};
     touch();
 }
 
@@ -362,16 +362,30 @@ void TeamAdminView::validate_prompt() {
 }
 
 void TeamAdminView::prompt_type(std::string_view text) {
-    prompt_.input += text;
+    const std::size_t at = std::min(prompt_.cursor, prompt_.input.size());
+    prompt_.input.insert(at, text);
+    prompt_.cursor = at + text.size();
     validate_prompt();
     touch();
 }
 
-void TeamAdminView::prompt_backspace() {
-    if (!prompt_.input.empty()) {
-        std::size_t cut = prompt_.input.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(prompt_.input[cut]) & 0xC0) == 0x80) --cut;
-        prompt_.input.erase(cut);
+void TeamAdminView::prompt_edit(AdminKey key) {
+    std::string& input = prompt_.input;
+    const std::size_t at = std::min(prompt_.cursor, input.size());
+    switch (key) {
+        case AdminKey::kHome: prompt_.cursor = 0; break;
+        case AdminKey::kEnd: prompt_.cursor = input.size(); break;
+        case AdminKey::kBackspace:
+            if (at > 0) {
+                const std::size_t from = previous_boundary(input, at);
+                input.erase(from, at - from);
+                prompt_.cursor = from;
+            }
+            break;
+        case AdminKey::kDelete:
+            if (at < input.size()) input.erase(at, next_boundary(input, at) - at);
+            break;
+        default: return;
     }
     validate_prompt();
     touch();
@@ -445,7 +459,10 @@ bool TeamAdminView::key(AdminKey key) {
                 if (prompt_.mode == PromptMode::kDelete) prompt_choose(0);
                 else if (prompt_.confirm_enabled && !unicode::trim(prompt_.input).empty()) prompt_choose(1);
                 break;
-            case AdminKey::kBackspace: prompt_backspace(); break;
+            case AdminKey::kBackspace:
+            case AdminKey::kDelete:
+            case AdminKey::kHome:
+            case AdminKey::kEnd: prompt_edit(key); break;
             default: break;
         }
         return true;

@@ -75,7 +75,8 @@ struct Prompt {
     PromptMode mode = PromptMode::kNone;
     TeamId team = 0;  // delete mode
     std::string title, message, input;
-    std::string error;      // shown under the input; empty for a blank name
+    std::size_t cursor = 0;  // byte offset of the input's cursor, on a character boundary
+    std::string error;       // shown under the input; empty for a blank name
     bool confirm_enabled = false;
 };
 
@@ -118,7 +119,8 @@ public:
     void open_new_team();
     void open_delete_team();
     void prompt_type(std::string_view text);
-    void prompt_backspace();
+    // Backspace, Delete, Home and End in the prompt's input.
+    void prompt_edit(AdminKey key);
     // The prompt's buttons: 0 "Cancel", 1 "Create team" / "Delete".
     void prompt_choose(int button);
 

@@ -5,6 +5,7 @@
 
 #include "access/access_pane/share_paint.hpp"
 #include "access/principals/principal.hpp"
+#include "base/ease.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
 #include "paint/render_core/layout_helpers.hpp"
@@ -90,8 +91,15 @@ const ui_paint::TextBuffer& AccessBadges::label(ui_paint::FontSystem& fonts, std
     return entry->second;
 }
 
-void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
+const ui_paint::TextBuffer& AccessBadges::initials(ui_paint::FontSystem& fonts, std::string_view name, float side) {
+    const float size = std::max(8.0f, std::round(side * 0.42f));
+    auto [entry, fresh] = initials_.try_emplace({std::string(name), size}, size, size * 1.2f);
+    if (fresh) entry->second = initials_text(name, size, size * 1.2f, 600, fonts);
+    return entry->second;
+}
+
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const AvatarSubject& subject,
+                                const ui_paint::TextBuffer* initials, Rect rect, const PhotoLookup& photos, float alpha) {
     const float radius = rect.width / 3.0f;
     if (const auto* team = std::get_if<AvatarSubject::Team>(&subject.who)) {
         const Rgba colour = ui_paint::from_linear(theme.accent);
@@ -112,11 +120,34 @@ void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme
             return;
         }
     }
-    const float size = std::max(8.0f, std::round(rect.width * 0.42f));
-    const ui_paint::TextBuffer& shaped = label(fonts, render_core::initials(person.display), size, size * 1.2f, 600);
-    sink.text(shaped, rect.x + (rect.width - shaped.first_line_width()) / 2.0f,
-              rect.y + (rect.height - shaped.line_height()) / 2.0f, rect,
+    if (initials == nullptr) return;
+    sink.text(*initials, rect.x + (rect.width - initials->first_line_width()) / 2.0f,
+              rect.y + (rect.height - initials->line_height()) / 2.0f, rect,
               faded_colour(ui_paint::from_word(theme.word_44), alpha));
+}
+
+void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
+                                const AvatarSubject& subject, Rect rect, const PhotoLookup& photos, float alpha) {
+    const auto* person = std::get_if<AvatarSubject::Person>(&subject.who);
+    paint_avatar(sink, theme, subject, person ? &initials(fonts, person->display, rect.width) : nullptr, rect, photos,
+                 alpha);
+}
+
+ui_paint::TextBuffer initials_text(std::string_view text, float size, float line, std::uint16_t weight,
+                                   ui_paint::FontSystem& fonts) {
+    ui_paint::TextBuffer shaped(size, line);
+    ui_paint::TextAttrs attrs;
+    attrs.weight = weight;
+    shaped.set_text(render_core::initials(text), attrs);
+    shaped.shape(fonts);
+    return shaped;
+}
+
+ui_paint::Label fitted_label(std::string_view text, float size, float line, float max_width, ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    label.max_width = max_width;
+    label.fit(fonts);
+    return label;
 }
 
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
@@ -245,10 +276,22 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title()), face, photos, 1.0f);
     else
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::team(view.detail_team_admin()), face, photos, 1.0f);
-    const float title_size = look.body_size + 4.0f, title_line = look.body_line + 4.0f;
+    // The prompt's title size: the body size plus the prompt's own step from body to title.
+    const ui_frames::PromptMetrics defaults{};
+    const float title_size = look.body_size + defaults.title_size - defaults.message_size;
+    const float title_line = look.body_line + defaults.title_line - defaults.message_line;
     const float stack = title_line + look.small_line;
     const float text_x = face.x + face.width + g, text_top = face.y + (face.height - stack) / 2.0f;
-    sink.text(badges_.label(fonts, view.title(), title_size, title_line, 600), text_x, text_top, detail, ink);
+    // A long name ends in "…" at the column's inner edge.
+    const float title_room = std::max(0.0f, detail.x + detail.width - q - text_x);
+    if (!title_label_ || title_label_->text() != view.title() || title_label_->font_size() != title_size ||
+        title_room_ != title_room) {
+        title_label_.emplace(fitted_label(view.title(), title_size, title_line, title_room, fonts));
+        title_label_->set_weight(600, fonts);
+        title_label_->fit(fonts);
+        title_room_ = title_room;
+    }
+    sink.text(title_label_->buffer(), text_x, text_top, detail, ink);
     sink.text(badges_.label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
               secondary);
 
@@ -258,7 +301,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
         text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
                  view.focus() == Focus::kAddPeople);
-        band = y0 + look.field_height + q;
+        // The open dropdown pushes the members below it.
+        band = y0 + look.field_height + dropdown(view, look, hits_.add_field, bounds_).height + q;
     }
     const ui_paint::TextBuffer& section = badges_.label(fonts, view.section(), look.section_size, look.section_line, 600);
     sink.text(section, detail.x + q, band + (look.band_height - look.section_line) / 2.0f, detail, secondary);
@@ -293,12 +337,13 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const float top = table.y + static_cast<float>(index - detail_.first) * look.row_height;
         hits_.detail_rows.emplace_back(Rect{table.x, top, table.width, look.row_height}, index);
         if (member == nullptr || !member->removable) continue;
-        const Rect button{table.x + table.width - look.row_height, top, look.row_height, look.row_height};
+        // The row painter keeps this square free, the side padding in from the row's right edge.
+        const Rect button{table.x + table.width - p - look.row_height, top, look.row_height, look.row_height};
         hits_.removes.emplace_back(button, index);
         if (hover.is(AdminPart::kRemove, index))
             sink.fill_rounded_rect_uniform({button.x + 6, button.y + 6, button.width - 12, button.height - 12}, 6.0f,
                                            ui_paint::from_linear(theme.hover));
-        const float icon = 14.0f;
+        const float icon = look.remove_icon;
         sink.icon("x", {button.x + (button.width - icon) / 2.0f, button.y + (button.height - icon) / 2.0f, icon, icon},
                   button, secondary);
     }
@@ -331,17 +376,62 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                AdminPart::kManager);
 }
 
+namespace {
+
+// The kit's input opens with its text selected; the view keeps the text and its own cursor (moved
+// by Home and End), so the kit's shows that cursor and selects nothing.
+void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint::FontSystem& fonts) {
+    auto& input = prompt.input();
+    if (!input) return;
+    if (cursor >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, false, fonts);
+    input->motion(ui_edit::Motion::BufferStart, false, fonts);
+    for (std::size_t step = 0; step <= cursor && input->text_before_cursor().size() < cursor; ++step)
+        input->motion(ui_edit::Motion::Right, false, fonts);
+}
+
+}  // namespace
+
+TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view, const TeamAdminLook& look, Rect field,
+                                                      Rect bounds) {
+    Dropdown drop;
+    // A query that found no one still answers, with "No matches".
+    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || field.width <= 0.0f)
+        return drop;
+    drop.scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
+    drop.top = field.y + field.height + 3.0f * drop.scale;
+    // At most six people, and as many as fit above the bottom of the view.
+    constexpr std::size_t kMaxShown = 6;
+    const auto room = static_cast<std::size_t>(
+        std::max((bounds.y + bounds.height - 8.0f - drop.top - 2.0f) / look.row_height, 1.0f));
+    drop.shown = std::min({view.candidates().size(), room, kMaxShown});
+    drop.more = view.candidates().size() > drop.shown;
+    const float rows = view.candidates().empty() ? 32.0f * drop.scale
+                                                 : drop.shown * look.row_height + (drop.more ? 26.0f * drop.scale : 0.0f);
+    drop.height = rows + 2.0f;
+    drop.open = true;
+    return drop;
+}
+
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
                                     Rect bounds) {
     const Prompt& state = view.prompt();
+    hits_.prompt_buttons.clear();
     if (state.mode == PromptMode::kNone) {
+        // An answered prompt fades out over the view, taking no more presses.
+        if (prompt_.is_open()) prompt_.dismiss();
         prompt_shown_.clear();
-        prompt_texts_.reset();
-        hits_.prompt_buttons.clear();
+        if (prompt_.window.hidden() || !prompt_texts_) {
+            prompt_texts_.reset();
+            return;
+        }
+        const float shown = smoothstep(prompt_.window.progress);
+        sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * shown});
+        const ui_frames::PromptLayout placed = prompt_.layout(bounds);
+        ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
         return;
     }
-    const std::string shown = state.title + '\n' + state.input;
+    const std::string shown = state.title + '\n' + state.input + '\n' + std::to_string(state.cursor);
     if (shown != prompt_shown_) {
         prompt_shown_ = shown;
         ui_frames::PromptSpec wanted{.title = state.title,
@@ -353,26 +443,48 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                                    .input = std::nullopt,
                                    .default_index = state.mode == PromptMode::kCreate ? 1u : 0u,
                                    .cancel_index = 0};
+        // The prompt speaks in the look's body size, its title a step larger, its buttons the look's height.
+        const ui_frames::PromptMetrics defaults{};
+        prompt_.metrics.message_size = look.body_size;
+        prompt_.metrics.message_line = look.body_line;
+        prompt_.metrics.title_size = look.body_size + defaults.title_size - defaults.message_size;
+        prompt_.metrics.title_line = look.body_line + defaults.title_line - defaults.message_line;
+        prompt_.metrics.button_height = look.button_height;
         // The message is wrapped here, to the prompt's inner width, so long team names stay inside.
         const float inner = std::max(40.0f, prompt_.metrics.max_width - 2 * prompt_.metrics.inset);
         for (const std::string& wrapped : wrap_lines(state.message, look.body_size, look.body_line, inner, fonts))
             wanted.message += (wanted.message.empty() ? "" : "\n") + wrapped;
         if (state.mode == PromptMode::kCreate) wanted.input = state.input;
-        prompt_.animate = false;
+        // Opened again on every edit: the window keeps its motion, so only the first opening fades in.
+        prompt_.animate = true;
         prompt_.open(std::move(wanted), fonts);
+        place_prompt_cursor(prompt_, state.cursor, fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
-    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f});
+    sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     hits_.prompt_buttons = placed.buttons;
     prompt_.prepare_input(placed, fonts);
+    // A name the list cannot take rings the input in the warning colour, the reason under it.
+    const Rgba warning = ui_paint::from_word(theme.selected_text_word);
+    prompt_.input_border.reset();
+    if (!state.error.empty() && !state.confirm_enabled) prompt_.input_border = warning;
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
-    if (!state.error.empty() && placed.has_input) {
-        sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
-                  placed.input.y + placed.input.height + 4.0f, bounds, ui_paint::from_linear(theme.linear_51));
+    if (!placed.has_input || !prompt_.input()) return;
+    const float faded = prompt_.window.progress;
+    if (state.input.empty()) {
+        Rgba muted = ui_paint::from_word(theme.muted_text_word);
+        muted.a *= faded;
+        const float pad = prompt_.input()->padding();
+        sink.text(badges_.label(fonts, "Team name", look.body_size, look.body_line), placed.input.x + pad,
+                  placed.input.y + pad, placed.input, muted);
     }
+    if (state.error.empty()) return;
+    sink.text(badges_.label(fonts, state.error, look.small_size, look.small_line), placed.input.x,
+              placed.input.y + placed.input.height + look.error_gap, bounds,
+              Rgba{warning.r, warning.g, warning.b, warning.a * faded});
 }
 
 TeamAdminPainter::TeamAdminPainter()
@@ -407,7 +519,9 @@ void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::Font
 
 bool TeamAdminPainter::animate(float dt) {
     const bool list = list_table_.animate(dt);
-    return detail_table_.animate(dt) || list;
+    const bool detail = detail_table_.animate(dt);
+    const bool prompt = prompt_.tick(dt);
+    return list || detail || prompt;
 }
 
 bool TeamAdminPainter::drag_divider(float x) {
@@ -430,20 +544,13 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
                                         const principals::Directory& directory, const TeamAdminLook& look,
                                         ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
-    // A query that found no one still answers, with "No matches".
-    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || hits_.add_field.width <= 0.0f)
-        return;
     const Rect field = hits_.add_field;
-    const float top = field.y + field.height + 2.0f;
-    const float scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
-    // At most six people, and as many as fit above the bottom of the view.
-    constexpr std::size_t kMaxShown = 6;
-    const auto room = static_cast<std::size_t>(
-        std::max((bounds.y + bounds.height - 8.0f - top - 2.0f) / look.row_height, 1.0f));
-    const std::size_t shown = std::min({view.candidates().size(), room, kMaxShown});
-    const bool more = view.candidates().size() > shown;
-    const float rows_height = view.candidates().empty() ? 32.0f * scale : shown * look.row_height + (more ? 26.0f * scale : 0.0f);
-    const Rect box{field.x, top, field.width, rows_height + 2.0f};
+    const Dropdown drop = dropdown(view, look, field, bounds);
+    if (!drop.open) return;
+    const float scale = drop.scale, top = drop.top;
+    const std::size_t shown = drop.shown;
+    const bool more = drop.more;
+    const Rect box{field.x, top, field.width, drop.height};
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
@@ -460,15 +567,24 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         // The keyboard's highlight wins over the pointer's hover.
         if (view.candidate_highlight() == index) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
         else if (hover.is(AdminPart::kCandidate, index)) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
-        const float side = look.row_height - 12.0f;
-        const Rect face{row.x + look.gap, row.y + 6.0f, side, side};
+        const float side = look.candidate_avatar;
+        const Rect face{row.x + look.gap, row.y + (row.height - side) / 2.0f, side, side};
         const std::string name = directory.display_or_id(who);
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name), face, photos, 1.0f);
+        // "Add" takes the last 48 of the row, 6 in from each side; the texts stop short of it.
+        const float inset = 6.0f * scale;
+        const Rect add{row.x + row.width - 48.0f * scale + inset, row.y + inset, 48.0f * scale - 2 * inset,
+                       std::max(0.0f, row.height - 2 * inset)};
         const float text_x = face.x + face.width + look.gap;
+        const Rect texts{text_x, row.y, std::max(0.0f, add.x - inset - text_x), row.height};
         const float text_top = row.y + (row.height - look.body_line - look.small_line) / 2.0f;
-        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, row, ink);
-        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, row,
+        sink.text(badges_.label(fonts, name, look.body_size, look.body_line, 500), text_x, text_top, texts, ink);
+        sink.text(badges_.label(fonts, who.id, look.small_size, look.small_line), text_x, text_top + look.body_line, texts,
                   secondary);
+        const ui_paint::TextBuffer& add_label = badges_.label(fonts, "Add", look.body_size, look.body_line);
+        ui_paint::paint_button(sink, add, ui_paint::ButtonStyle::Plain,
+                               hover.is(AdminPart::kCandidate, index) ? ui_paint::LookState::Hover : ui_paint::LookState::Rest,
+                               1.0f, 1.0f, &add_label, look.body_line, theme);
     }
 }
 

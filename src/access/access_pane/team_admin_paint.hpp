@@ -21,6 +21,7 @@
 #include "access/access_pane/team_admin.hpp"
 #include "access/principals/directory.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
+#include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -38,9 +39,10 @@ struct TeamAdminLook {
     float section_size, section_line, body_size, body_line, small_size, small_line;
     float gap, side_padding, block_padding, band_height, row_height, detail_avatar, list_width, button_height;
     float field_height;
-    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26}; }
-    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28}; }
-    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30}; }
+    float candidate_avatar, remove_icon, error_gap;  // error_gap: between the prompt's input and its error text
+    static TeamAdminLook small() { return {11, 14, 12, 16, 10, 13, 7, 11, 14, 24, 34, 32, 240, 26, 26, 26, 12, 3}; }
+    static TeamAdminLook medium() { return {12, 16, 13, 18, 11, 14, 8, 12, 16, 28, 40, 36, 280, 28, 28, 30, 14, 4}; }
+    static TeamAdminLook large() { return {13, 18, 14, 20, 12, 16, 9, 14, 18, 32, 46, 40, 320, 30, 30, 34, 16, 5}; }
     friend bool operator==(const TeamAdminLook&, const TeamAdminLook&) = default;
 };
 
@@ -49,7 +51,13 @@ struct TeamAdminLook {
 std::vector<std::string> wrap_lines(std::string_view text, float size, float line, float max_width,
                                     ui_paint::FontSystem& fonts);
 
-// The caret after a field's text: the access views' fields take typing at their end only.
+// The initials of `text` shaped as one line (the badges' initials; "?" for a name with no word).
+ui_paint::TextBuffer initials_text(std::string_view text, float size, float line, std::uint16_t weight,
+                                   ui_paint::FontSystem& fonts);
+// A one-line label no wider than `max_width`: a longer text ends in "…".
+ui_paint::Label fitted_label(std::string_view text, float size, float line, float max_width, ui_paint::FontSystem& fonts);
+
+// A field's caret at `x`; a caret scrolled past the clip is not drawn (the fields do not scroll).
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, ui_paint::Rect clip, ui_paint::Rgba ink);
 
 // Avatar badges and shaped labels shared by the access views; labels are shaped once per text.
@@ -57,13 +65,20 @@ class AccessBadges {
 public:
     const ui_paint::TextBuffer& label(ui_paint::FontSystem& fonts, std::string_view text, float size, float line,
                                       std::uint16_t weight = 400);
+    // A person's initials for a badge `side` wide (0.42 of it, at least 8), shaped once.
+    const ui_paint::TextBuffer& initials(ui_paint::FontSystem& fonts, std::string_view name, float side);
     // The badge of `subject` through the painter, every part at `alpha`: a team's icon on a soft
-    // square of the badge colour; a person's photo when delivered, else initials on their tint.
+    // square of the badge colour; a person's photo when delivered, else the `initials` given
+    // (nothing more when none) on their tint.
+    void paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const AvatarSubject& subject,
+                      const ui_paint::TextBuffer* initials, ui_paint::Rect rect, const PhotoLookup& photos, float alpha);
+    // The same with the initials made here.
     void paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       const AvatarSubject& subject, ui_paint::Rect rect, const PhotoLookup& photos, float alpha);
 
 private:
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
+    std::map<std::pair<std::string, float>, ui_paint::TextBuffer> initials_;
 };
 
 // Where the last paint put what the pointer can press.
@@ -107,6 +122,14 @@ public:
 
     // The people the add-people field offers, in a list under it; drawn above the view (the host's
     // overlay layer), after paint().
+    // Where the add-people list opens under `field` and how much of it shows, in `bounds`.
+    struct Dropdown {
+        bool open = false, more = false;
+        std::size_t shown = 0;
+        float scale = 1.0f, top = 0.0f, height = 0.0f;
+    };
+    static Dropdown dropdown(const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect field,
+                             ui_paint::Rect bounds);
     void paint_candidates(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const TeamAdminView& view, const principals::Directory& directory, const TeamAdminLook& look,
                           ui_paint::Rect bounds, const PhotoLookup& photos = {}, const AdminHover& hover = {});
@@ -146,6 +169,8 @@ private:
     bool caret_visible_ = false;
     ui_paint::Rect bounds_{};
     // The kit's prompt, opened again whenever the view's prompt shows something else.
+    std::optional<ui_paint::Label> title_label_;  // the detail's title, fitted to the column
+    float title_room_ = 0.0f;
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;

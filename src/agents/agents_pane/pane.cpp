@@ -285,7 +285,9 @@ void AgentsPane::sync_node_path(const agent::AgentWorkspace& workspace) {
     if (names == highlighted_) return;
     highlighted_ = std::move(names);
     ++highlight_generation_;
-    chart_.set_active_nodes(std::move(ids));
+    // An agent that left the tree (or a chart without one) lets every halo fade.
+    if (ids.empty()) chart_.clear_active_nodes();
+    else chart_.set_active_nodes(std::move(ids));
 }
 
 void AgentsPane::sync_memory(const agent::AgentWorkspace& workspace) {

@@ -48,4 +48,21 @@ explorer::PreviewPayload catalogue_preview(std::string_view id, std::optional<ex
     return explorer::NoticePreview{std::string(explorer::kNoPreview)};
 }
 
+namespace {
+
+explorer::ParameterSpec parameter_spec(const ToolProperty& property) {
+    explorer::ParameterSpec spec{property.name, property.type_text, property.description, property.enum_values, {},
+                                 property.required};
+    for (const ToolProperty& child : property.properties) spec.children.push_back(parameter_spec(child));
+    return spec;
+}
+
+}  // namespace
+
+explorer::DescriptionPreview tool_preview(const ToolDetail& detail) {
+    explorer::DescriptionPreview preview{detail.description, detail.facts, {}};
+    for (const ToolProperty& property : detail.properties) preview.parameters.push_back(parameter_spec(property));
+    return preview;
+}
+
 }  // namespace velmar::velmar_explorer

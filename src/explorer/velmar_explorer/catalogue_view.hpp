@@ -11,6 +11,7 @@
 #include "explorer/explorer/config.hpp"
 #include "explorer/explorer/connections.hpp"
 #include "explorer/explorer/prepared_view.hpp"
+#include "explorer/velmar_explorer/tool_catalogue.hpp"
 
 namespace velmar::velmar_explorer {
 
@@ -20,5 +21,7 @@ explorer::ExplorerModel catalogue_model();
 explorer::PreparedView catalogue_view(const explorer::ExplorerConfig& config);
 // `kind`: the payload kind of the asset's node kind, none when the model lacks the node.
 explorer::PreviewPayload catalogue_preview(std::string_view id, std::optional<explorer::PayloadKind> kind);
+// The inspector's preview of a tool the live catalogue describes: its text, facts and parameters.
+explorer::DescriptionPreview tool_preview(const ToolDetail& detail);
 
 }  // namespace velmar::velmar_explorer

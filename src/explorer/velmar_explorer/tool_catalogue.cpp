@@ -90,7 +90,11 @@ std::expected<ToolCatalogue, std::string> parse_tool_catalogue(std::string_view 
         entry.description = string_member(row, "description");
         entry.required_grant_types = string_elements(row, "requiredGrantTypes");
         std::sort(entry.required_grant_types.begin(), entry.required_grant_types.end());
-        entry.properties = read_properties(row, 1);
+        if (const json::Value* properties = row.find("properties"); properties && properties->as_array()) {
+            for (const json::Value& item : *properties->as_array())
+                if (std::optional<ToolProperty> property = parse_tool_property(item))
+                    entry.properties.push_back(std::move(*property));
+        }
         catalogue.entries.push_back(std::move(entry));
     }
     return catalogue;

@@ -39,9 +39,11 @@ ui_paint::Label make_label(TextMeasure& text, const std::string& content, float 
     return label;
 }
 
-ui_paint::Rgba rgba(const ChartColour& colour, float alpha_factor) {
-    return ui_paint::Rgba{colour.r, colour.g, colour.b, colour.alpha * alpha_factor};
+ChartColour rgba(const ChartColour& colour, float alpha_factor) {
+    return ChartColour{colour.alpha * alpha_factor, colour.r, colour.g, colour.b};
 }
+
+ui_paint::Rgba sink_colour(ChartColour colour) { return ui_paint::Rgba{colour.r, colour.g, colour.b, colour.alpha}; }
 
 ui_paint::Rect grown(const NodeVisual& visual, float by) {
     return ui_paint::Rect{visual.x - by, visual.y - by, visual.width + 2.0f * by, visual.height + 2.0f * by};
@@ -52,12 +54,11 @@ ui_paint::Radii radii(float radius) { return ui_paint::Radii{radius, radius, rad
 // Edges are not clipped in practice; the sink still wants a rectangle.
 constexpr ui_paint::Rect kNoClip{-1000000.0f, -1000000.0f, 2000000.0f, 2000000.0f};
 
-void stroke_path(ui_paint::PaintSink& canvas, const std::vector<diagram::Point>& path, float width,
-                 ui_paint::Rgba colour) {
+void stroke_path(ChartCanvas& canvas, const std::vector<diagram::Point>& path, float width, ChartColour colour) {
     std::vector<ui_paint::Point> points;
     points.reserve(path.size());
     for (const diagram::Point& point : path) points.push_back({point.x, point.y});
-    canvas.polyline(points, width, kNoClip, colour);
+    canvas.stroke_polyline(points, width, kNoClip, colour);
 }
 
 struct Snapshot {
@@ -350,7 +351,26 @@ ChartPalette ChartPalette::from_theme(const ui_paint::Theme& theme) {
                         theme.corner_radius};
 }
 
-void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, bool dark) const {
+void SinkCanvas::fill_rounded_rect(const ui_paint::Rect& rect, const ui_paint::Radii& radii, ChartColour colour) {
+    sink_.fill_rounded_rect(rect, radii, sink_colour(colour));
+}
+
+void SinkCanvas::stroke_polyline(std::span<const ui_paint::Point> points, float line_width, const ui_paint::Rect& clip,
+                                 ChartColour colour) {
+    sink_.polyline(points, line_width, clip, sink_colour(colour));
+}
+
+void SinkCanvas::draw_label(const ui_paint::Label& label, float x, float y, const ui_paint::Rect& clip,
+                            ChartColour colour) {
+    sink_.text(label.buffer(), x, y, clip, sink_colour(colour));
+}
+
+void SinkCanvas::draw_icon(std::string_view icon, const ui_paint::Rect& rect, const ui_paint::Rect& clip,
+                           ChartColour colour) {
+    sink_.icon(icon, rect, clip, sink_colour(colour));
+}
+
+void TreeChart::paint(ChartCanvas& canvas, const ChartPalette& palette, bool dark) const {
     const float eased = smoothstep(transition_);
     const float radius = palette.corner_radius;
 
@@ -372,7 +392,8 @@ void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, 
         for (const auto& path : old_edge_paths_) stroke_path(canvas, path, look_.edge_width, rgba(palette.edge, old_edges));
     const float new_edges = clamp01((eased - 0.7f) / 0.3f);
     if (new_edges > 0.0f) {
-        const ui_paint::Rgba active = ui_paint::from_word(palette.active_edge);
+        const ui_paint::Rgba word = ui_paint::from_word(palette.active_edge);
+        const ChartColour active{word.a, word.r, word.g, word.b};
         for (std::size_t edge = 0; edge < edge_paths_.size(); ++edge) {
             stroke_path(canvas, edge_paths_[edge], look_.edge_width, rgba(palette.edge, new_edges));
             if (edge >= edge_ends_.size()) continue;
@@ -381,7 +402,7 @@ void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, 
             const float joint = std::min(smoothstep(nodes_[from].highlight), smoothstep(nodes_[to].highlight));
             if (joint > 0.0f)
                 stroke_path(canvas, edge_paths_[edge], look_.edge_width,
-                            ui_paint::Rgba{active.r, active.g, active.b, joint * new_edges * active.a});
+                            rgba(active, joint * new_edges));
         }
     }
 
@@ -395,7 +416,7 @@ void TreeChart::paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, 
     for (const ChartNode& node : nodes_) paint_node(canvas, node, node_visual(node, eased), palette, dark);
 }
 
-void TreeChart::paint_node(ui_paint::PaintSink& canvas, const ChartNode& node, const NodeVisual& visual,
+void TreeChart::paint_node(ChartCanvas& canvas, const ChartNode& node, const NodeVisual& visual,
                            const ChartPalette& palette, bool dark) const {
     const float a = visual.alpha;
     const float radius = palette.corner_radius;
@@ -412,14 +433,14 @@ void TreeChart::paint_node(ui_paint::PaintSink& canvas, const ChartNode& node, c
     if (node.icon) {
         const ui_paint::Rect icon{title_x, visual.y + inset + (look_.title_line - look_.icon_size) / 2.0f,
                                   look_.icon_size, look_.icon_size};
-        canvas.icon(*node.icon, icon, clip, rgba(stroke, a));
+        canvas.draw_icon(*node.icon, icon, clip, rgba(stroke, a));
         title_x += look_.icon_size + inset / 2.0f;
     }
-    canvas.text(node.title.buffer(), title_x, visual.y + inset, clip, rgba(stroke, a));
+    canvas.draw_label(node.title, title_x, visual.y + inset, clip, rgba(stroke, a));
     if (!show_properties_) return;
     float y = visual.y + inset + look_.title_line + inset / 2.0f;
     for (const ui_paint::Label& property : node.properties) {
-        canvas.text(property.buffer(), visual.x + inset, y, clip, rgba(stroke, 0.85f * a));
+        canvas.draw_label(property, visual.x + inset, y, clip, rgba(stroke, 0.85f * a));
         y += look_.property_line;
     }
 }

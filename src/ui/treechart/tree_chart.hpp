@@ -2,8 +2,8 @@
 // The tree chart's model: a template laid out as boxes and routed edges, with pan and zoom, node
 // selection by click, soft halos on highlighted nodes, and animated changes (boxes glide, new boxes
 // fade in, vanished ones fade out, edges cross-fade). Frame thread only. It paints in content
-// coordinates through a paint sink; the host maps them to the screen (a PainterSink with
-// offset = pan and scale = scale).
+// coordinates through a `ChartCanvas` (`SinkCanvas` over a paint sink); the host maps them to the
+// screen (a PainterSink with offset = pan and scale = scale).
 //
 //   TextMeasure text(fonts);  TreeChart chart(styles);
 //   chart.set_spec(std::move(parsed), text);  chart.set_view_size(w, h);
@@ -12,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <variant>
@@ -26,6 +28,35 @@
 #include "ui/tree_template/tree_template.hpp"
 
 namespace velmar::treechart {
+
+// What the chart paints through, in content coordinates: the host maps them to the screen.
+class ChartCanvas {
+public:
+    virtual ~ChartCanvas() = default;
+    virtual void fill_rounded_rect(const ui_paint::Rect& rect, const ui_paint::Radii& radii, ChartColour colour) = 0;
+    virtual void stroke_polyline(std::span<const ui_paint::Point> points, float line_width, const ui_paint::Rect& clip,
+                                 ChartColour colour) = 0;
+    virtual void draw_label(const ui_paint::Label& label, float x, float y, const ui_paint::Rect& clip,
+                            ChartColour colour) = 0;
+    virtual void draw_icon(std::string_view icon, const ui_paint::Rect& rect, const ui_paint::Rect& clip,
+                           ChartColour colour) = 0;
+};
+
+// The canvas over a paint sink, which is how both hosts draw the chart.
+class SinkCanvas final : public ChartCanvas {
+public:
+    explicit SinkCanvas(ui_paint::PaintSink& sink) : sink_(sink) {}
+    void fill_rounded_rect(const ui_paint::Rect& rect, const ui_paint::Radii& radii, ChartColour colour) override;
+    void stroke_polyline(std::span<const ui_paint::Point> points, float line_width, const ui_paint::Rect& clip,
+                         ChartColour colour) override;
+    void draw_label(const ui_paint::Label& label, float x, float y, const ui_paint::Rect& clip,
+                    ChartColour colour) override;
+    void draw_icon(std::string_view icon, const ui_paint::Rect& rect, const ui_paint::Rect& clip,
+                   ChartColour colour) override;
+
+private:
+    ui_paint::PaintSink& sink_;
+};
 
 // The theme colours the chart paints with, converted to the chart's 8-bit form.
 struct ChartPalette {
@@ -112,9 +143,13 @@ public:
     NodeVisual node_visual(const ChartNode& node, float eased) const;
 
     // Halos, fading edges, departing nodes, then the nodes, in content coordinates.
-    void paint(ui_paint::PaintSink& canvas, const ChartPalette& palette, bool dark) const;
-    void paint(ui_paint::PaintSink& canvas, const ui_paint::Theme& theme, bool dark) const {
-        paint(canvas, ChartPalette::from_theme(theme), dark);
+    void paint(ChartCanvas& canvas, const ChartPalette& palette, bool dark) const;
+    void paint(ui_paint::PaintSink& sink, const ChartPalette& palette, bool dark) const {
+        SinkCanvas canvas(sink);
+        paint(canvas, palette, dark);
+    }
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, bool dark) const {
+        paint(sink, ChartPalette::from_theme(theme), dark);
     }
 
     // Read by hosts and the painter.
@@ -145,7 +180,7 @@ private:
     };
 
     std::optional<std::size_t> node_at(double x, double y) const;
-    void paint_node(ui_paint::PaintSink& canvas, const ChartNode& node, const NodeVisual& visual,
+    void paint_node(ChartCanvas& canvas, const ChartNode& node, const NodeVisual& visual,
                     const ChartPalette& palette, bool dark) const;
 
     std::vector<NodeStyle> styles_;

@@ -93,7 +93,10 @@ void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout&
         const float text_x = placed.input.x + pad, text_y = placed.input.y + pad - edit.scroll();
         sink.fill_framed_rect(placed.input, 1.0f, {theme.corner_radius, theme.corner_radius, theme.corner_radius,
                                                     theme.corner_radius},
-                              faded(theme.accent, alpha), faded(theme.surface, alpha));
+                              prompt.input_border ? ui_paint::Rgba{prompt.input_border->r, prompt.input_border->g,
+                                                                   prompt.input_border->b, prompt.input_border->a * alpha}
+                                                  : faded(theme.accent, alpha),
+                              faded(theme.surface, alpha));
         for (const Rect& band : edit.selection_rects())
             sink.fill_rect({text_x + band.x, placed.input.y + pad + band.y, band.width, band.height},
                            faded(theme.accent_soft, alpha));

@@ -106,6 +106,8 @@ public:
     PromptMetrics metrics{};
     float scale = 1.0f;
     bool animate = true;
+    // The input's border in place of the accent, for a host that flags what was typed.
+    std::optional<ui_paint::Rgba> input_border;
 
 private:
     std::optional<std::size_t> pressed_;

@@ -65,7 +65,7 @@ TEST(AccessPane, TheFirstPumpRefreshesBeforeWhatWasSubmitted) {
     EXPECT_TRUE(backend.calls.empty());
 }
 
-TEST(AccessPane, IdenticalActionsEachKeepTheirMarkUntilTheirOwnJobEnds) {
+TEST(AccessPane, IdenticalActionsAreSentTwiceButShowOneMark) {
     AccessPane pane;
     RecordingBackend backend;
     pane.pump(backend);  // request 1: the first refresh
@@ -75,13 +75,19 @@ TEST(AccessPane, IdenticalActionsEachKeepTheirMarkUntilTheirOwnJobEnds) {
     EXPECT_EQ(pane.member_change(12, kPaneAda), Change::kAdding);
     EXPECT_EQ(pane.manager_change(12, kPaneAda), Change::kAdding);
     EXPECT_EQ(pane.member_change(13, kPaneAda), std::nullopt);
+    EXPECT_EQ(pane.busy.size(), 2u);
+    EXPECT_EQ(pane.queue.size(), 3u);
     pane.pump(backend);  // requests 2, 3, 4
+    EXPECT_EQ(pane.in_flight.size(), 4u);  // the first refresh is still out too
 
     const std::uint64_t busy_before = pane.rev_busy;
     backend.updates = {DoneUpdate{std::nullopt, 2}, DoneUpdate{std::nullopt, 99}};  // 99: not ours
     EXPECT_TRUE(pane.pump(backend));
-    EXPECT_EQ(pane.member_change(12, kPaneAda), Change::kAdding);  // request 3 is still out
+    // The one mark went with the first job although request 3 is still out.
+    EXPECT_EQ(pane.member_change(12, kPaneAda), std::nullopt);
+    EXPECT_EQ(pane.manager_change(12, kPaneAda), Change::kAdding);
     EXPECT_EQ(pane.rev_busy, busy_before + 1);
+    EXPECT_EQ(pane.in_flight.size(), 3u);
 
     backend.updates = {DoneUpdate{AccessError::permission_denied(), 3}, DoneUpdate{std::nullopt, 4}};
     pane.pump(backend);

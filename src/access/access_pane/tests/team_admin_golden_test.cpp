@@ -7,6 +7,7 @@
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
 #include "access/access_pane/tests/access_scene.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 #include "ui/ui_edit/tests/golden_scene.hpp"
 
 namespace velmar::access_pane::golden_tests {
@@ -80,6 +81,11 @@ TEST_F(TeamAdminScene, NewTeamPromptMatchesTheGolden) {
 
     const ui_paint::Theme theme = ui_paint::Theme::light();
     TeamAdminPainter painter;
+    // The first paint opens the prompt, which then fades in over the frames that follow.
+    test_support::RecordingSink opening;
+    painter.paint_prompt(opening, theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
+    for (int frame = 0; frame < 100 && painter.animate(0.05f); ++frame) {
+    }
     painter.paint(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
     painter.paint_prompt(sink(), theme, ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, kWidth, kHeight});
     compare(theme, "access_team_admin_prompt.png");

@@ -220,12 +220,60 @@ TEST(TeamAdminPrompt, CreateTeamIsFadedUntilTheNameIsValid) {
         ADD_FAILURE() << "no \"Create team\" label";
         return 0.0f;
     };
+    test_support::RecordingSink opening;  // opens the prompt, which then fades in
+    painter.paint_prompt(opening, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), {0, 0, 900, 600});
+    for (int frame = 0; frame < 100 && painter.animate(0.05f); ++frame) {
+    }
     const float blank = create_alpha();
     view.prompt_type("research");  // taken already
     EXPECT_FLOAT_EQ(create_alpha(), blank);
-    view.prompt_backspace();
+    view.key(AdminKey::kBackspace);
     view.prompt_type("x");  // "researcx"
     EXPECT_GT(create_alpha(), blank);
+}
+
+TEST(TeamAdminPrompt, ItFadesInWithTheDimmingAndOutAfterItsAnswer) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    pane.is_admin = true;
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    TeamAdminPainter painter;
+    struct Frame {
+        float dimming = -1.0f;  // the alpha of the black over the view; -1: not drawn
+        std::size_t buttons = 0;
+    };
+    const auto paint = [&] {
+        test_support::RecordingSink sink;
+        painter.paint_prompt(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(),
+                             {0, 0, 900, 600});
+        Frame frame{-1.0f, painter.hits().prompt_buttons.size()};
+        if (!sink.ops.empty() && sink.ops.front().kind == test_support::PaintOp::Kind::kFillRect)
+            frame.dimming = sink.ops.front().colour.a;
+        return frame;
+    };
+    const auto settle = [&] {
+        for (int frame = 0; frame < 100 && painter.animate(0.05f); ++frame) {
+        }
+    };
+    view.open_new_team();
+    EXPECT_FLOAT_EQ(paint().dimming, 0.0f);  // just opened
+    painter.animate(0.05f);
+    const float early = paint().dimming;
+    EXPECT_GT(early, 0.0f);
+    EXPECT_LT(early, 0.45f);
+    settle();
+    const Frame open = paint();
+    EXPECT_FLOAT_EQ(open.dimming, 0.45f);
+    EXPECT_EQ(open.buttons, 2u);
+
+    view.key(AdminKey::kEscape);  // answered: it fades out and takes no presses
+    const Frame closing = paint();
+    EXPECT_GT(closing.dimming, 0.0f);
+    EXPECT_EQ(closing.buttons, 0u);
+    settle();
+    EXPECT_EQ(paint().dimming, -1.0f);
 }
 
 TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
@@ -266,6 +314,28 @@ TEST(TeamAdminScroll, TheWheelMovesTheListByWholeRowsAndSelectionStaysInView) {
     view.sync(pane, directory);
     paint();
     EXPECT_EQ(painter.list_first(), 0u);
+}
+
+TEST(TeamAdminDetail, ALongTeamNameEndsInAnEllipsisInsideItsColumn) {
+    access::AccessPane pane;
+    principals::Directory directory;
+    const std::string name = "the fixed income and credit research desk of the whole organisation, all regions";
+    pane.teams = {{name, {}, {}, 7, false, true, true}};
+    ++pane.rev_teams;
+    TeamAdminView view;
+    view.sync(pane, directory);
+    view.select_team(7);
+    view.sync(pane, directory);
+    TeamAdminPainter painter;
+    test_support::RecordingSink sink;
+    const ui_paint::Rect bounds{0, 0, 700, 400};
+    painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, TeamAdminLook::medium(), bounds);
+    const test_support::PaintOp* title = nullptr;
+    for (const test_support::PaintOp& op : sink.ops)
+        if (op.kind == test_support::PaintOp::Kind::kText && op.text.starts_with("the fixed income")) title = &op;
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->text.ends_with("\u2026")) << title->text;
+    EXPECT_LE(title->x + title->buffer->first_line_width(), bounds.x + bounds.width) << "cut at the column's edge";
 }
 
 }  // namespace velmar::access_pane::pointer_tests

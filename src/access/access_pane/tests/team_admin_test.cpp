@@ -217,6 +217,28 @@ TEST_F(TeamAdmin, TheNewTeamPromptValidatesEveryEdit) {
     EXPECT_EQ(taken(), std::vector<std::string>{"CreateTeam QA"});
 }
 
+TEST_F(TeamAdmin, ThePromptInputEditsAtItsCursor) {
+    view.open_new_team();
+    view.prompt_type("esearch");
+    view.key(AdminKey::kHome);
+    view.prompt_type("R");  // "Research": taken, Home counted as an edit
+    EXPECT_EQ(view.prompt().input, "Research");
+    EXPECT_FALSE(view.prompt().confirm_enabled);
+    EXPECT_EQ(view.prompt().error, "A team with that name exists already");
+    view.key(AdminKey::kDelete);  // "Rsearch"
+    view.key(AdminKey::kEnd);
+    view.key(AdminKey::kDelete);  // nothing after the cursor
+    view.key(AdminKey::kBackspace);
+    view.prompt_type("\u00e9");  // a two-byte letter, removed whole by Backspace
+    EXPECT_EQ(view.prompt().input, "Rsearc\u00e9");
+    view.key(AdminKey::kBackspace);
+    EXPECT_EQ(view.prompt().input, "Rsearc");
+    EXPECT_TRUE(view.prompt().confirm_enabled);
+    EXPECT_TRUE(view.prompt().error.empty());
+    view.key(AdminKey::kEnter);
+    EXPECT_EQ(taken(), std::vector<std::string>{"CreateTeam Rsearc"});
+}
+
 TEST_F(TeamAdmin, EnterInTheDeletePromptCancelsAndOnlyDeleteDeletes) {
     view.select_team(14);
     view.sync(pane, directory);

@@ -143,6 +143,10 @@ std::optional<std::string> AssetSlot::take_fetch_failure() {
 
 bool AssetSlot::opens(std::string_view id) { return cell_->read("asset opens")->backend->opens(id); }
 
+std::optional<explorer::DescriptionPreview> AssetSlot::tool_description(std::string_view id) {
+    return cell_->read("asset tool description")->backend->tool_description(id);
+}
+
 void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }
 
 std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job due")->backend->job_due(); }

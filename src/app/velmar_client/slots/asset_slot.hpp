@@ -19,6 +19,7 @@
 
 #include "app/velmar_client/slots/slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
+#include "explorer/explorer/connections.hpp"
 #include "explorer/explorer/model.hpp"
 #include "explorer/explorer/store_mock.hpp"
 
@@ -49,6 +50,8 @@ public:
     virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
     // Live only: the asset is listed in the current world.
     virtual bool lists(std::string_view) const { return false; }
+    // Live only: what the server's tool catalogue says of a "tool/..." id.
+    virtual std::optional<explorer::DescriptionPreview> tool_description(std::string_view) const { return std::nullopt; }
     // What the asset's body can be asked for: the listed ones live, what the store holds offline.
     virtual bool opens(std::string_view id) const { return lists(id); }
     // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
@@ -188,6 +191,8 @@ public:
     std::optional<std::string> take_fetch_failure();
     // The asset's body can be asked for (a preview, Edit, View): listed live, held by the mock's store.
     bool opens(std::string_view id);
+    // Live only: the tool catalogue's description of a tool id.
+    std::optional<explorer::DescriptionPreview> tool_description(std::string_view id);
     // Hands an asset-lane session event to the live feed; the mock takes none.
     void ingest(const session::SessionEvent& event);
     // The live feed's next timed job in Unix milliseconds, and starting one pump of it.

@@ -14,6 +14,7 @@
 #include "app/velmar_client/slots/live_users.hpp"
 #include "access/velmar_user/user_service.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
+#include "explorer/velmar_explorer/catalogue_view.hpp"
 #include "explorer/velmar_explorer/feed.hpp"
 #include "feeds/velmar_wire/wire_service.hpp"
 #include "feeds/wire_pane/slot_model.hpp"
@@ -254,6 +255,14 @@ public:
     std::optional<explorer::ExplorerModel> take_world() override { return feed_->take_graph(); }
     std::optional<std::string> take_fetch_failure() override { return feed_->take_fetch_failure(); }
     bool lists(std::string_view id) const override { return feed_->resolve_id(id).has_value(); }
+    // The published world decides: before it is ready every asset id may be asked (the call waits
+    // for the world), after it only the ids it lists.
+    bool opens(std::string_view id) const override { return feed_->admits(id); }
+    std::optional<explorer::DescriptionPreview> tool_description(std::string_view id) const override {
+        std::optional<velmar_explorer::ToolDetail> detail = feed_->tool_detail(id);
+        if (!detail) return std::nullopt;
+        return velmar_explorer::tool_preview(*detail);
+    }
     void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
     std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }
     void schedule_job() override { feed_->wake(); }

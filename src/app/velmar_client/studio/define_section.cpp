@@ -227,6 +227,12 @@ void DefineSection::share(const std::string& id) {
 }
 
 void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
+    // The live service describes its tools itself; the built-in catalogue covers the rest.
+    if (assets_)
+        if (std::optional<explorer::DescriptionPreview> described = assets_->description(load.id)) {
+            explorer_.apply_preview(load.id, load.generation, std::move(*described));
+            return;
+        }
     const std::optional<std::uint64_t> kind = kind_of(load.id);
     const explorer::PayloadKind format =
         kind && *kind < kind_formats_.size() ? kind_formats_[*kind] : explorer::PayloadKind::kPlainText;

@@ -68,6 +68,8 @@ public:
     virtual std::optional<explorer::ExplorerModel> take_world() { return std::nullopt; }
     virtual std::optional<std::string> take_fetch_failure() { return std::nullopt; }
     virtual std::vector<DefineAnswer> take_answers() { return {}; }
+    // Live only: the service's description of an id the store holds no body for (a tool).
+    virtual std::optional<explorer::DescriptionPreview> description(std::string_view) const { return std::nullopt; }
 };
 
 struct KindRow {

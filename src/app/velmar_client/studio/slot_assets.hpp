@@ -25,6 +25,9 @@ public:
     std::optional<explorer::ExplorerModel> take_world() override { return slot_.take_world(); }
     std::optional<std::string> take_fetch_failure() override { return slot_.take_fetch_failure(); }
     std::vector<DefineAnswer> take_answers() override;
+    std::optional<explorer::DescriptionPreview> description(std::string_view id) const override {
+        return slot_.tool_description(id);
+    }
 
 private:
     AssetSlot& slot_;

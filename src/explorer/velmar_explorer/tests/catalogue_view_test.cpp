@@ -36,5 +36,19 @@ TEST(CatalogueView, PreviewsFollowThePayloadKind) {
               explorer::PreviewPayload(explorer::NoticePreview{"No preview available for this node."}));
 }
 
+TEST(CatalogueView, ALiveToolIsPreviewedAsItsDescriptionWithNestedParameters) {
+    const auto parsed = parse_tool_catalogue(
+        R"({"tools":[{"name":"fx_rates","group":"market","description":"Spot rates.","requiredGrantTypes":["READ"],)"
+        R"("properties":[{"name":"pair","type":"object","required":true,"properties":[)"
+        R"({"name":"base","type":"string","enum":["EUR","USD"]}]}]}]})");
+    ASSERT_TRUE(parsed.has_value());
+    ASSERT_EQ(parsed->entries.size(), 1u);
+    const explorer::DescriptionPreview preview = tool_preview(tool_detail(parsed->entries.front()));
+    EXPECT_EQ(preview.text, "Spot rates.");
+    EXPECT_EQ(preview.details, (explorer::TextPairs{{"Group", "market"}, {"Requires", "READ"}}));
+    const explorer::ParameterSpec base{"base", "string", "", {"EUR", "USD"}, {}, false};
+    EXPECT_EQ(preview.parameters, (std::vector<explorer::ParameterSpec>{{"pair", "object", "", {}, {base}, true}}));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_explorer

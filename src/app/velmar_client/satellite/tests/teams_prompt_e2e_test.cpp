@@ -1,0 +1,126 @@
+// The "New team" prompt of "Teams & people" in the real client on SDL's offscreen driver, driven
+// through the window's own input: a click on "New team…", typing, Home, Delete, End, Backspace
+// and Enter.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "access/access_pane/team_admin.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
+#include "app/velmar_client/tests/offscreen_client.hpp"
+
+using namespace velmar;
+using namespace velmar::velmar_client;
+using namespace std::chrono_literals;
+namespace shell = velmar::ui_shell_gfx;
+
+namespace {
+
+// The "New team" prompt of "Teams & people" as a person uses it: a click on "New team…", typing,
+// Home, Delete, End and Backspace edit the name where the cursor is, a taken name keeps the
+// prompt from confirming, and Enter creates the team the name spells.
+struct PromptSeen {
+    std::string after_home, after_delete, after_backspace, error_on_taken;
+    bool opened = false, created = false;
+    std::string stuck;
+};
+
+class TeamPromptDriver final : public offscreen_client::ForwardingClient {
+public:
+    TeamPromptDriver(std::unique_ptr<ClientApp> client, PromptSeen& seen)
+        : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
+
+private:
+    enum class Step { kWaitInit, kWaitButton, kWaitPrompt, kWaitCreated, kDone };
+
+    void key(shell::WindowId window, std::string name) {
+        client_->input(window, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = std::move(name)});
+    }
+    void type(shell::WindowId window, std::string text) {
+        client_->input(window, shell::RunnerEvent{.kind = shell::RunnerKind::kText, .text = std::move(text)});
+    }
+
+    void drive() override {
+        if (done_ || !client_->initialised()) return;
+        if (std::chrono::steady_clock::now() - started_ > 110s) {
+            seen_.stuck = "step " + std::to_string(static_cast<int>(step_));
+            done_ = true;
+            return;
+        }
+        App& app = client_->app();
+        auto& record = app.satellites[kTeamsWindowSlot];
+        auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get());
+        if (!teams || !record) return;
+        const auto window = static_cast<shell::WindowId>(record->window_id);
+        const access_pane::TeamAdminView& view = teams->view();
+        switch (step_) {
+        case Step::kWaitInit:
+            if (record->window_id == 0) return;
+            open_teams_window(app);
+            step_ = Step::kWaitButton;
+            return;
+        case Step::kWaitButton: {
+            const ui_paint::Rect button = teams->hits().new_team;
+            if (!record->shown || button.width <= 0.0f) return;
+            const float x = button.x + button.width / 2.0f, y = button.y + button.height / 2.0f;
+            for (const shell::RunnerKind kind :
+                 {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased})
+                client_->input(window, shell::RunnerEvent{.kind = kind, .x = x, .y = y});
+            step_ = Step::kWaitPrompt;
+            return;
+        }
+        case Step::kWaitPrompt:
+            if (view.prompt().mode != access_pane::PromptMode::kCreate) return;
+            seen_.opened = true;
+            type(window, "esearch");
+            key(window, "Home");
+            type(window, "R");
+            seen_.after_home = view.prompt().input;
+            seen_.error_on_taken = view.prompt().error;
+            key(window, "Enter");  // refused: the name is taken
+            key(window, "Delete");
+            seen_.after_delete = view.prompt().input;
+            key(window, "End");
+            key(window, "Backspace");
+            seen_.after_backspace = view.prompt().input;
+            key(window, "Enter");
+            step_ = Step::kWaitCreated;
+            return;
+        case Step::kWaitCreated:
+            if (!std::ranges::any_of(view.list_rows(), [](const access_pane::ListRow& row) {
+                    const auto* team = std::get_if<access_pane::TeamRow>(&row);
+                    return team && team->name == "Rsearc";
+                }))
+                return;
+            seen_.created = view.prompt().mode == access_pane::PromptMode::kNone;
+            step_ = Step::kDone;
+            done_ = true;
+            return;
+        case Step::kDone: return;
+        }
+    }
+
+    PromptSeen& seen_;
+    std::chrono::steady_clock::time_point started_;
+    Step step_ = Step::kWaitInit;
+};
+
+}  // namespace
+
+TEST(TeamsPromptEndToEnd, TheNewTeamPromptEditsWhereTheCursorIsAndCreatesTheTeam) {
+    PromptSeen seen;
+    const auto ran = offscreen_client::run_offscreen_client(
+        "teams prompt e2e", 800, 500, "velmar-teams-prompt-e2e-", true,
+        [&](std::unique_ptr<ClientApp> client) { return std::make_unique<TeamPromptDriver>(std::move(client), seen); });
+    ASSERT_TRUE(ran) << ran.error();
+    ASSERT_TRUE(seen.stuck.empty()) << "stuck at " << seen.stuck;
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.after_home, "Research");
+    EXPECT_EQ(seen.error_on_taken, "A team with that name exists already");
+    EXPECT_EQ(seen.after_delete, "Rsearch");
+    EXPECT_EQ(seen.after_backspace, "Rsearc");
+    EXPECT_TRUE(seen.created);
+}

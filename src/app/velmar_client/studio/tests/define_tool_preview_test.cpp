@@ -1,0 +1,58 @@
+// The Define section's preview of a tool: the live service's description of the tool when it has
+// one, else the built-in catalogue's note.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/studio/define_section.hpp"
+#include "explorer/velmar_explorer/catalogue_view.hpp"
+
+namespace velmar::velmar_client {
+namespace {
+
+// Offline assets that describe the tools listed in `descriptions`.
+struct DescribingAssets final : DefineAssets {
+    std::map<std::string, explorer::DescriptionPreview> descriptions;
+    bool live() const override { return false; }
+    bool editor_available() const override { return false; }
+    bool exists(std::string_view) const override { return false; }
+    void open_editor(const std::string&) override {}
+    void open_viewer(const std::string&, std::optional<std::uint64_t>) override {}
+    void request_preview(const std::string&, std::optional<std::uint64_t>, std::uint64_t) override {}
+    std::optional<std::string> lookup(std::string_view) const override { return std::nullopt; }
+    std::optional<explorer::DescriptionPreview> description(std::string_view id) const override {
+        const auto found = descriptions.find(std::string(id));
+        if (found == descriptions.end()) return std::nullopt;
+        return found->second;
+    }
+};
+
+TEST(DefineToolPreview, AToolIsPreviewedFromTheServicesDescriptionBeforeTheCatalogue) {
+    auto assets = std::make_shared<DescribingAssets>();
+    DefineSection define(nullptr, std::make_shared<StudioOut>(), assets);
+    std::vector<std::string> tools;
+    for (const explorer::ExplorerNode& node : define.explorer().model().nodes())
+        if (node.id.starts_with("tool/")) tools.push_back(node.id);
+    ASSERT_GE(tools.size(), 2u);
+    const explorer::DescriptionPreview described{"Spot rates.", {{"Group", "market"}}, {}};
+    assets->descriptions[tools[0]] = described;
+    const auto preview_of_tool = [&](const std::string& id) {
+        EXPECT_TRUE(define.reveal(id));
+        define.apply_requests();
+        // The old preview fades out before the new one shows.
+        for (int frame = 0; frame < 100 && define.explorer().animate(0.05f); ++frame) {
+        }
+        return define.explorer().inspector().preview();
+    };
+    EXPECT_EQ(preview_of_tool(tools[0]), std::optional<explorer::PreviewPayload>(described));
+    // A tool the service does not describe keeps the catalogue's note.
+    EXPECT_EQ(preview_of_tool(tools[1]),
+              std::optional<explorer::PreviewPayload>(explorer::NoticePreview{std::string(velmar_explorer::kToolNotice)}));
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
