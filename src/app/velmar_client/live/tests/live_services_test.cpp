@@ -183,7 +183,7 @@ protected:
         std::string out = "rest:";
         for (const HttpSeen& seen : http->requests()) out += "\n  " + seen.method + " " + seen.target;
         with_access([&](velmar::access::AccessPane& pane) {
-            out += "\nstatus " + std::to_string(static_cast<int>(pane.status)) + " ready " + std::to_string(pane.ready) +
+            out += "\nstatus " + std::to_string(static_cast<int>(pane.state_flag)) + " ready " + std::to_string(pane.ready) +
                    " notice " + pane.notice.value_or("-") + " teams " + std::to_string(pane.teams.size());
             return 0;
         });
