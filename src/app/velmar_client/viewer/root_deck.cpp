@@ -48,7 +48,8 @@ std::optional<FrameRect> RootViewer::room() const {
 
 bool RootViewer::deck_key(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
-    if (!deck_covers() || (event.kind != RunnerKind::kKey && event.kind != RunnerKind::kText)) return false;
+    if (!deck_ || deck_->keyboard_page() == 0 || (event.kind != RunnerKind::kKey && event.kind != RunnerKind::kText))
+        return false;
     platform::Event key;
     key.kind = event.kind == RunnerKind::kKey ? platform::EventKind::kKey : platform::EventKind::kText;
     key.flag = event.flag;

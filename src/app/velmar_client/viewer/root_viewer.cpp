@@ -560,6 +560,9 @@ DvTab* selected_dv_tab(tabpane::TabPane& pane) {
 
 bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return false;
+    // Once a section is picked the keyboard is on its way there, even before the slide starts.
+    const bool keys = event.kind == ui_shell_gfx::RunnerKind::kKey || event.kind == ui_shell_gfx::RunnerKind::kText;
+    if (keys && deck_ && deck_->keyboard_page() != 0) return false;
     dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     bool taken = false;
     if (event.kind == ui_shell_gfx::RunnerKind::kPressed) {
