@@ -368,9 +368,13 @@ bool Deck::key(const platform::Event& event, FontSystem& fonts) {
     const std::uint64_t target = keyboard_page();
     if (target == 0) return false;
     DeckPage& page = *pages_[target - 1];
-    // F12 puts the deck away whatever is typed.
+    // What is typed (characters, the blank, editing keys) waits for the field; F12, Escape and
+    // the Ctrl chords are the window's and act at once, as they would over a field at rest.
+    const bool typed = event.kind == platform::EventKind::kText ||
+                       (event.kind == platform::EventKind::kKey && event.text != "F12" && event.text != "Escape" &&
+                        (event.modifiers & platform::kModControl) == 0);
     const bool switching = !page_shown() || !ticked_at_rest_ || !held_keys_.empty();
-    if (switching && page.takes_text() && !(event.kind == platform::EventKind::kKey && event.text == "F12")) {
+    if (switching && typed && page.takes_text()) {
         held_keys_.push_back(event);
         wants_frame_ = true;
         return true;

@@ -274,6 +274,10 @@ TEST(Deck, KeysTypedBeforeTheSectionIsAtRestGoToItsField) {
     EXPECT_TRUE(rig.deck.key(key("T"), fonts())) << "waiting for the snapshot";
     EXPECT_TRUE(rig.deck.key(text("t"), fonts()));
     EXPECT_FALSE(rig.deck.key(key("F12"), fonts())) << "F12 puts the deck away whatever is typed";
+    EXPECT_FALSE(rig.deck.key(platform::Event{.kind = platform::EventKind::kKey, .flag = true, .modifiers = platform::kModControl,
+                                              .text = "T"},
+                              fonts()))
+        << "a Ctrl chord is the window's, as over a field at rest";
     (void)rig.deck.frame(fonts());
     ASSERT_TRUE(rig.deck.take_snapshot_request());
     rig.deck.snapshot_reported(1060, 700);
