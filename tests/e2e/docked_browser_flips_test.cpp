@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <regex>
 #include <string>
@@ -178,8 +179,9 @@ TEST_F(DockedBrowserFlips, ItsTopBarIsPaintedEveryTimeItIsShown) {
         if (!shot.settled || changed > 8) {
             write_png(*reference, std::filesystem::current_path() / "actual-browser-bar-first.png");
             write_png(shot, std::filesystem::current_path() / ("actual-browser-bar-" + std::to_string(later + 1) + ".png"));
+            std::ofstream(std::filesystem::current_path() / "actual-browser-flips.log") << client.err();
         }
-        EXPECT_TRUE(shot.settled) << "the top bar never settled (blank or still changing); pictures beside the test";
+        EXPECT_TRUE(shot.settled) << "the top bar never settled (blank or still changing); pictures and the log beside the test";
         EXPECT_LE(changed, 8) << "the top bar differs from its first settled picture in " << changed << " pixels";
     }
     EXPECT_EQ(later, kLaterShowings) << "the docked browser did not come round often enough";
