@@ -283,6 +283,8 @@ bool EventLoop::drain(std::vector<Event>& out) {
             event.flag = true;  // SDL reports wheel clicks as lines
             event.x = raw.wheel.preciseX;
             event.y = raw.wheel.preciseY;
+            // SDL's wheel event carries no modifiers; Shift with the wheel turns it sideways.
+            event.modifiers = modifier_bits(static_cast<Uint16>(SDL_GetModState()));
             break;
         case SDL_DROPFILE:
             event.kind = EventKind::kFileDropped;

@@ -135,6 +135,15 @@ public:
             XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
         settle();
     }
+    // One sideways notch of a tilting wheel or a touchpad at a point (X's buttons 6 and 7).
+    void tilt(int x, int y, bool right) {
+        move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        const unsigned button = right ? 7 : 6;
+        XTestFakeButtonEvent(display_, button, True, 0);
+        XTestFakeButtonEvent(display_, button, False, 0);
+        settle();
+    }
     // What the window found last shows in a box of its logical pixels, as packed 0xRRGGBB
     // values row by row; empty when the box cannot be read.
     std::vector<std::uint32_t> grab(int x, int y, int width, int height) {

@@ -85,6 +85,7 @@ RunnerEvent translate_event(const Event& event, float scale, float& cursor_x, fl
     case EventKind::kWheel:
         out.kind = RunnerKind::kWheel;
         out.flag = event.flag;
+        out.modifiers = event.modifiers;
         if (event.flag) {
             out.x = event.x;
             out.y = event.y;

@@ -168,9 +168,11 @@ void Deck::tick(float elapsed) {
         jump_to(target);
     }
     if (!motion_ && current_ != 0) {
-        wants_frame_ = pages_[current_ - 1]->tick(elapsed);
+        wants_frame_ = pages_[current_ - 1]->tick(elapsed) || !held_keys_.empty();
+        ticked_at_rest_ = true;
     } else {
-        wants_frame_ = pending_.has_value();
+        wants_frame_ = pending_.has_value() || !held_keys_.empty();
+        ticked_at_rest_ = false;
     }
 }
 
@@ -190,6 +192,7 @@ std::optional<DeckFrame> Deck::frame(FontSystem& fonts) {
     } else {
         for (const DeckLayer& layer : motion_->entries) shown.push_back(layer.card_id);
     }
+    give_held_keys(fonts);
     const ContentSize size = content_size();
     const std::array<float, 7> key = look_key();
     DeckFrame out;
@@ -216,6 +219,14 @@ std::optional<DeckFrame> Deck::frame(FontSystem& fonts) {
     out.motion = motion_;
     out.corner_radius = corner_radius_;
     return out;
+}
+
+void Deck::give_held_keys(FontSystem& fonts) {
+    // The page was ticked in this frame's step before its frame: it has taken its model.
+    if (held_keys_.empty() || !page_shown() || !ticked_at_rest_) return;
+    DeckPage& page = *pages_[current_ - 1];
+    for (const platform::Event& event : std::exchange(held_keys_, {})) (void)page.key(event, fonts);
+    dirty_ = true;
 }
 
 void Deck::repaint(std::uint64_t page, FontSystem& fonts) {
@@ -352,8 +363,23 @@ bool Deck::header_hit(float x, float y) const {
 }
 
 bool Deck::key(const platform::Event& event, FontSystem& fonts) {
+    // The page being slid to (or waiting for the slide's snapshot) has the keyboard already: a
+    // person types as soon as they have picked the section, and those letters are the field's.
+    const std::uint64_t target = keyboard_page();
+    if (target == 0) return false;
+    DeckPage& page = *pages_[target - 1];
+    // What is typed (characters, the blank, editing keys) waits for the field; F12, Escape and
+    // the Ctrl chords are the window's and act at once, as they would over a field at rest.
+    const bool typed = event.kind == platform::EventKind::kText ||
+                       (event.kind == platform::EventKind::kKey && event.text != "F12" && event.text != "Escape" &&
+                        (event.modifiers & platform::kModControl) == 0);
+    const bool switching = !page_shown() || !ticked_at_rest_ || !held_keys_.empty();
+    if (switching && typed && page.takes_text()) {
+        held_keys_.push_back(event);
+        wants_frame_ = true;
+        return true;
+    }
     if (!page_shown()) return false;
-    DeckPage& page = *pages_[current_ - 1];
     const bool taken = page.key(event, fonts);
     dirty_ = dirty_ || taken;
     if (taken) return true;
@@ -435,12 +461,15 @@ std::optional<Deck::Instant> Deck::next_caret_flip(Instant now) const {
 
 void Deck::jump_to(std::uint64_t target) {
     motion_.reset();
+    ticked_at_rest_ = false;
     current_ = target;
     dirty_ = true;
 }
 
 bool Deck::go_to_section(std::uint64_t target) {
     if (target > pages_.size()) return false;
+    // What was typed for the section left before it came to rest is not the next one's.
+    if (target != keyboard_page()) held_keys_.clear();
     if (target == 0 && current_ == 0 && pending_) {
         pending_.reset();
         snapshot_wanted_ = false;
@@ -504,6 +533,7 @@ void Deck::advance_motion(std::uint64_t target) {
     motion.fade = slide_fade_;
     motion_ = std::move(motion);
     current_ = target;
+    ticked_at_rest_ = false;
     dirty_ = true;
 }
 

@@ -24,6 +24,7 @@
 
 #include "app/velmar_client/app/ports.hpp"
 #include "app/velmar_client/deck/deck_page.hpp"
+#include "platform/event_loop.hpp"
 #include "dashboard/dashboard/records/retained.hpp"
 #include "dashboard/dashboard/scene/motion.hpp"
 #include "paint/ui_paint/painter.hpp"
@@ -146,6 +147,9 @@ public:
     // Where a page's (0, 0) stands in the window, logical pixels.
     ui_paint::Point page_origin() const noexcept { return {rect_.x + inset_, rect_.y + inset_}; }
     std::optional<std::uint64_t> pending() const noexcept { return pending_; }
+    // The page that takes the keyboard: the one shown, or the one a switch is on its way to
+    // (its slide started or still waiting for the snapshot); 0 for the dashboards.
+    std::uint64_t keyboard_page() const noexcept { return pending_.value_or(current_); }
     const std::optional<DeckMotion>& motion() const noexcept { return motion_; }
     bool switching() const noexcept { return motion_.has_value(); }
     bool slide_fade() const noexcept { return slide_fade_; }
@@ -187,6 +191,11 @@ private:
     void jump_to(std::uint64_t target);
 
     std::optional<std::uint64_t> pending_;
+    // Keys typed for a page's field while the switch to it is under way, given to the page in
+    // order once it is at rest and has caught up with its model (its composer takes its draft
+    // then, which would overwrite what was typed before).
+    std::vector<platform::Event> held_keys_;
+    void give_held_keys(FontSystem& fonts);
     std::vector<std::unique_ptr<DeckPage>> pages_;
     std::vector<PageCache> caches_;
     // Storage the renderer has finished with comes back here.
@@ -214,6 +223,7 @@ private:
     bool slide_fade_ = false;
     bool reduced_motion_ = false;
     bool captured_ = false, hovering_ = false, dirty_ = false, wants_frame_ = false;
+    bool ticked_at_rest_ = false;  // the shown page had its tick since the switch ended
     bool snapshot_wanted_ = false, snapshot_requested_ = false;
 };
 

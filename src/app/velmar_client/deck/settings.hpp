@@ -57,7 +57,13 @@ public:
     bool is_open() const noexcept { return open_; }
     // Painted and taking releases: open, or still fading out.
     bool shown() const noexcept { return frame_.target > 0.0f || frame_.progress > 0.0f; }
-    bool tick(float dt) { return frame_.tick(dt); }
+    // True when the fade moved: the step that lands on fully open (or gone) changes the picture
+    // too, though the frame's own tick calls the fade over by then.
+    bool tick(float dt) {
+        const float before = frame_.progress;
+        frame_.tick(dt);
+        return frame_.progress != before;
+    }
     // Reduced motion: the sheet appears and goes at once.
     void set_reduced_motion(bool reduced) noexcept;
 

@@ -239,6 +239,9 @@ void StudioHost::layout_header(FontSystem& fonts) {
 }
 
 float StudioHost::header_extent() const {
+    // The strip is centred: what it takes of the bar reaches to its last tab's right edge.
+    if (!tabs_.empty() && tabs_.back().button.rect.width > 0.0f)
+        return nearest(tabs_.back().button.rect.x + tabs_.back().button.rect.width);
     float total = 0.0f;
     for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
     if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);

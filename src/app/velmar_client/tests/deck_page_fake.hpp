@@ -12,6 +12,7 @@ namespace velmar::velmar_client::testing_deck {
 struct PageLog {
     int layouts = 0, paints = 0, overlays = 0, leaves = 0, cancels = 0, restyles = 0;
     std::vector<std::string> calls;  // pointer calls with their page point
+    std::vector<std::string> keys;   // the text of every key event and typed text, in order
     std::vector<bool> carets;
     float layout_width = 0.0f;
 };
@@ -48,7 +49,10 @@ public:
         note("wheel", at);
         return true;
     }
-    bool key(const platform::Event&, FontSystem&) override { return takes_keys; }
+    bool key(const platform::Event& event, FontSystem&) override {
+        log_.keys.push_back(event.text);
+        return takes_keys;
+    }
     bool takes_text() const override { return text_field; }
     bool tick(float) override { return animating; }
     bool needs_paint() const override { return changed; }

@@ -48,7 +48,8 @@ std::optional<FrameRect> RootViewer::room() const {
 
 bool RootViewer::deck_key(const ui_shell_gfx::RunnerEvent& event) {
     using ui_shell_gfx::RunnerKind;
-    if (!deck_covers() || (event.kind != RunnerKind::kKey && event.kind != RunnerKind::kText)) return false;
+    if (!deck_ || deck_->keyboard_page() == 0 || (event.kind != RunnerKind::kKey && event.kind != RunnerKind::kText))
+        return false;
     platform::Event key;
     key.kind = event.kind == RunnerKind::kKey ? platform::EventKind::kKey : platform::EventKind::kText;
     key.flag = event.flag;
@@ -59,10 +60,18 @@ bool RootViewer::deck_key(const ui_shell_gfx::RunnerEvent& event) {
 }
 
 void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height, float scale) {
-    if (!deck_) return;
+    if (!deck_) {
+        if (std::exchange(stage_.chrome().page_header_end, 0.0f) != 0.0f) stage_.mark_chrome_dirty();
+        return;
+    }
     FontSystem& fonts = *fonts_;
     const float rail = rail_width();
     deck_->place(ui_paint::Rect{rail, 0.0f, std::max(width - rail, 1.0f), std::max(height, 1.0f)}, scale, fonts);
+    // The page's header tabs share the top bar: the clocks make way for them.
+    if (const float header_end = deck_->header_extent(); std::abs(header_end - stage_.chrome().page_header_end) >= 0.5f) {
+        stage_.chrome().page_header_end = header_end;
+        stage_.mark_chrome_dirty();
+    }
     deck_->set_header(kDeckHeader, fonts);
     deck_->tick(std::exchange(deck_elapsed_, 0.0f));
     // The renderer keeps this frame's picture as the Dashboard's card; its report starts the slide.

@@ -560,6 +560,9 @@ DvTab* selected_dv_tab(tabpane::TabPane& pane) {
 
 bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
     if (!stage_.is_flat() || !stage_.viewer().selected || deck_covers()) return false;
+    // Once a section is picked the keyboard is on its way there, even before the slide starts.
+    const bool keys = event.kind == ui_shell_gfx::RunnerKind::kKey || event.kind == ui_shell_gfx::RunnerKind::kText;
+    if (keys && deck_ && deck_->keyboard_page() != 0) return false;
     dashboard_view::Panel& flat = stage_.panels()[*stage_.viewer().selected];
     bool taken = false;
     if (event.kind == ui_shell_gfx::RunnerKind::kPressed) {
@@ -632,10 +635,16 @@ RootViewer::Shown RootViewer::shown() const {
         DvTab* tab = selected_dv_tab(*pane);
         if (focused == id) shown.focus = pane->selected_instance().value_or("pane");
         if (tab && !tab->pane().filter().text.empty()) shown.filters.push_back(tab->pane().filter().text);
+        const auto centre = [](const auto& rect) {
+            return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+        };
+        if (tab) {
+            const table::Table* shown_table = tab->pane().shown_table();
+            shown.tables += fmt::format(" {}@{} x={}/{}", pane->selected_instance().value_or("pane"), centre(tab->area()),
+                                        shown_table ? static_cast<int>(shown_table->horizontal.offset) : 0,
+                                        shown_table ? static_cast<int>(shown_table->horizontal.max_offset()) : 0);
+        }
         if (tab && focused == id) {
-            const auto centre = [](const ui_paint::Rect& rect) {
-                return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
-            };
             ui_paint::Rect more = tab->pane().more_button_rect();
             more.x += tab->area().x;
             more.y += tab->area().y;

@@ -279,6 +279,9 @@ public:
         // sheet's page, its Name field and the name in the draft.
         std::string sheet;
         bool switching = false;  // the deck still waits for its snapshot or slides toward `section`
+        // Every data view of the docked page: its centre and its table's sideways scroll
+        // (` name@x,y x=offset/most`).
+        std::string tables;
         bool operator==(const Shown&) const = default;
     };
     Shown shown() const;

@@ -155,6 +155,8 @@ bool RootInput::pump(App& app, bool menu_open) {
         log::debug(kRootInputLog, "{}", line);
         shown_ = std::move(line);
     }
+    if (!shown.tables.empty() && shown.tables != tables_shown_) log::debug(kRootInputLog, "[ui] tables{}", shown.tables);
+    tables_shown_ = shown.tables;
     if (!shown.sheet.empty() && shown.sheet != sheet_shown_) log::debug(kRootInputLog, "[ui] sheet {}", shown.sheet);
     sheet_shown_ = shown.sheet;
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.

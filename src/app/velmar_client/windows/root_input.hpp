@@ -92,6 +92,7 @@ private:
     std::string ring_shown_;  // the ring's line logged last
     std::string look_shown_;  // the theme, motion and vsync line logged last
     std::string sheet_shown_;  // the focused data view's sheet line logged last
+    std::string tables_shown_;  // the docked page's tables line logged last
     bool swallow_text_ = false;  // the text of the key that just opened a layer is dropped
     // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
     PromptLayer prompt_layer_{prompt_, host_};

@@ -309,6 +309,7 @@ TopBarLayout Chrome::top_bar_layout(const ChromeView& view, float scale) const {
         if (view.selected && view.settled_flat && !view.paused) end += 16.0f + visit_cache->back_width + 20.0f;
         else end = std::max(end, title_x + 16.0f + 6.0f + visit_cache->banner_width) + 16.0f + visit_cache->back_width + 20.0f;
     }
+    if (page_header_end > 0.0f) end = std::max(end, page_header_end + 16.0f);
     layout.left_edge = limit;
     const std::size_t n = clock_widths ? clock_widths->times.size() : 0;
     if (n == 0 || clock_widths->long_labels.size() != n || clock_widths->short_labels.size() != n) return layout;

@@ -211,6 +211,9 @@ public:
     std::map<std::string, std::uint32_t, std::less<>> rail_numbers;
     std::vector<MarketClockEntry> market_clocks;
     std::optional<StatusLine> status_line;
+    // Where the shown deck page's own header (the Studio's section tabs) ends in the bar, window
+    // x; 0 without one. The clocks keep to its right.
+    float page_header_end = 0.0f;
     std::optional<std::string> user_id;
     std::string user_name;
     std::optional<VisitInfo> visit;

@@ -291,7 +291,12 @@ bool Stage::advance(float dt, SurfaceRect window) {
     } else if (viewer_.fade_in().present()) {
         chrome_live = true;
     }
-    if (viewer_.transfer().present() && settled(viewer_.transfer().blend, now)) viewer_.transfer().blend = dashboard::Blend::absent();
+    // A finished switch between docked dashboards ends here: from this frame on the page is
+    // docked flat and settled, so the top bar paints its fill and title again.
+    if (viewer_.transfer().present() && settled(viewer_.transfer().blend, now)) {
+        viewer_.transfer().blend = dashboard::Blend::absent();
+        chrome_live = true;
+    }
 
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         if (closing_[index] && !close_reported_[index] && settled(viewer_.panel_presence[index], now)) {

@@ -201,6 +201,9 @@ bool Stage::wants_frame() const {
     }
     // A ring that has not settled on its front extent yet frames on until it does.
     if (retarget_owed_) return true;
+    // A switch whose time is up still owes the step that ends it (the frame after it shows the
+    // page settled, its top bar painted); a step that came just before its end would be the last.
+    if (viewer_.transfer().present()) return true;
     return viewer_.busy(viewer_.now_ms());
 }
 

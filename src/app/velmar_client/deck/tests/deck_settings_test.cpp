@@ -10,6 +10,7 @@
 #include "app/velmar_client/deck/settings.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/app_fakes.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -112,6 +113,30 @@ TEST(SettingsPopover, ReducedMotionOpensAndClosesAtOnce) {
     EXPECT_FALSE(rig.settings.shown());  // no fade left to paint
     rig.settings.open(0, 1, 0, true);
     EXPECT_EQ(rig.settings.frame().progress, 1.0f);
+}
+
+// The host records the pop-over again only on a tick that says the fade moved: the step that
+// lands on fully open must say so, or the last picture kept is a faint one.
+TEST(SettingsPopover, TheStepThatLandsTheFadeCountsAsAChange) {
+    constexpr float kSteps[] = {1.0f, 0.05f, 0.016f};  // one long frame, slow and quick frames
+    for (const float step : kSteps) {
+        SCOPED_TRACE(testing::Message() << "dt=" << step);
+        Settings settings;
+        ASSERT_TRUE(settings.open(0, 1, 0, false));
+        int changes = 0;
+        while (settings.tick(step)) ASSERT_LT(++changes, 1000);
+        EXPECT_GE(changes, 1);
+        settings.draw(kSettingsHost, fonts());
+        test_support::RecordingSink sink;
+        settings.paint(sink, ui_paint::Theme::derive(ui_paint::Theme::light_palette()), kSettingsHost);
+        ASSERT_FALSE(sink.ops.empty());
+        EXPECT_NEAR(sink.ops.front().colour.a, 0.45f, 1e-3f) << "the backdrop is dimmed fully once the ticks stop";
+        settings.close();
+        changes = 0;
+        while (settings.tick(step)) ASSERT_LT(++changes, 1000);
+        EXPECT_GE(changes, 1);
+        EXPECT_FALSE(settings.shown());
+    }
 }
 
 TEST(SettingsPopover, StaysOpenOnAPressOutsideAndFadesAfterDone) {

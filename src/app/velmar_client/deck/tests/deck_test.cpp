@@ -245,16 +245,64 @@ TEST(Deck, RoutesPointerAndKeysToTheShownPage) {
     rig.deck.set_header(HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
     EXPECT_TRUE(rig.deck.header_hit(100, 47));
     EXPECT_FALSE(rig.deck.header_hit(100, 48));
-    // During a switch presses and the wheel are swallowed and keys go to the viewer.
+    // During a switch presses and the wheel are swallowed; keys are held for the page being slid
+    // to when it has a field to take them, never given to the one left behind, and go to the
+    // viewer otherwise.
     rig.hub->takes_keys = true;
     rig.deck.go_to_section(2);
     rig.hub_log.calls.clear();
     EXPECT_TRUE(rig.deck.press(100, 50, fonts()));
     EXPECT_TRUE(rig.deck.wheel(100, 50, 3.0f, 0, fonts()));
     EXPECT_FALSE(rig.deck.key(platform::Event{.kind = platform::EventKind::kKey, .text = "A"}, fonts()));
+    rig.studio->text_field = true;
+    EXPECT_TRUE(rig.deck.key(platform::Event{.kind = platform::EventKind::kKey, .text = "A"}, fonts()));
+    EXPECT_TRUE(rig.hub_log.keys.empty());
     EXPECT_FALSE(rig.deck.press(10, 50, fonts()));  // left of the deck: the rail's
     EXPECT_TRUE(rig.hub_log.calls.empty());
     EXPECT_TRUE(rig.studio_log.calls.empty());
+}
+
+// A letter typed right after a rail pick, while the switch waits for the dashboards' snapshot or
+// slides, belongs to the field of the section picked; with no field there it is the viewer's.
+TEST(Deck, KeysTypedBeforeTheSectionIsAtRestGoToItsField) {
+    DeckRig rig;
+    rig.hub->text_field = true;  // its character comes as text; the key itself must not act
+    const auto key = [](std::string name) { return platform::Event{.kind = platform::EventKind::kKey, .flag = true, .text = name}; };
+    const auto text = [](std::string typed) { return platform::Event{.kind = platform::EventKind::kText, .text = typed}; };
+    ASSERT_TRUE(rig.deck.go_to_section(1));
+    ASSERT_TRUE(rig.deck.pending().has_value());
+    EXPECT_TRUE(rig.deck.key(key("T"), fonts())) << "waiting for the snapshot";
+    EXPECT_TRUE(rig.deck.key(text("t"), fonts()));
+    EXPECT_FALSE(rig.deck.key(key("F12"), fonts())) << "F12 puts the deck away whatever is typed";
+    EXPECT_FALSE(rig.deck.key(platform::Event{.kind = platform::EventKind::kKey, .flag = true, .modifiers = platform::kModControl,
+                                              .text = "T"},
+                              fonts()))
+        << "a Ctrl chord is the window's, as over a field at rest";
+    (void)rig.deck.frame(fonts());
+    ASSERT_TRUE(rig.deck.take_snapshot_request());
+    rig.deck.snapshot_reported(1060, 700);
+    ASSERT_TRUE(rig.deck.switching());
+    EXPECT_TRUE(rig.deck.key(key("M"), fonts())) << "sliding";
+    EXPECT_TRUE(rig.deck.key(text("m"), fonts()));
+    (void)rig.deck.frame(fonts());
+    EXPECT_TRUE(rig.hub_log.keys.empty()) << "the page hears nothing before it is at rest and has caught up with its model";
+    // At rest the page has its tick, then its frame hands it what was held, in order.
+    rig.settle();
+    EXPECT_TRUE(rig.deck.wants_frame());
+    (void)rig.deck.frame(fonts());
+    EXPECT_EQ(rig.hub_log.keys, (std::vector<std::string>{"T", "t", "M", "m"}));
+    EXPECT_TRUE(rig.deck.key(key("V"), fonts()));
+    EXPECT_EQ(rig.hub_log.keys.back(), "V");
+
+    // Back to the dashboards before the next section is at rest: what was typed for it goes.
+    ASSERT_TRUE(rig.deck.go_to_section(2));
+    rig.studio->text_field = true;
+    EXPECT_TRUE(rig.deck.key(text("x"), fonts()));
+    rig.deck.go_to_section(0);
+    EXPECT_FALSE(rig.deck.key(key("T"), fonts()));
+    rig.settle();
+    (void)rig.deck.frame(fonts());
+    EXPECT_TRUE(rig.studio_log.keys.empty());
 }
 
 TEST(Deck, RepaintsAPageOnlyWhenSomethingShownChanged) {
