@@ -73,7 +73,6 @@
 #include "platform/window.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
-#include "ui/table/perf_records.hpp"
 #include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
@@ -218,19 +217,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        // The tables' latest level toggle reaches the report with its line, and the frames after
-        // it are followed.
-        shell::PerfHud::Readers readers{.events = {[]() -> std::optional<shell::FrameEvent> {
-            const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
-            if (!toggle) return std::nullopt;
-            const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
-            return shell::FrameEvent{
-                fmt::format("[perf] {}: {:.2f} ms (animate_rows total {:.2f} ms); next {} frames follow", toggle->action,
-                            ms(toggle->whole), ms(toggle->state_change), shell::PerfHud::kFollowFrames),
-                "toggle"};
-        }}};
-        return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, shell::PerfHud::Sink{},
-                                             std::move(readers));
+        return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
     };
     hooks.make_tool_panes = [this](App& app) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
@@ -1063,6 +1050,7 @@ shell::NoticeAnswer ClientApp::frame_main(WindowId window, const shell::RenderNo
     if (renderer_ && renderer_->work_pending(window)) answer.animating = true;
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
+        if (app_->hud) app_->hud->frame();
         answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (golden_ && golden_->capture() && golden_->browser_window() && notice.presented &&
             is_browser_window(*app_, static_cast<std::uint64_t>(window)))
@@ -1114,7 +1102,8 @@ void ClientApp::frame_tail(WindowId window, std::uint8_t mode) {
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*root_), 1.0f / 240.0f);
         record.gpu = gpu_times(renderer_->take_gpu_reading());
-        app_->hud->end_frame(record, true, 0);
+        const bool flat = !root_viewer_ || root_viewer_->stage().is_flat();
+        app_->hud->end_frame(record, flat, root_viewer_ ? root_viewer_->panel_count() : 0);
     }
     last_frame_end_ = ended;
 }
