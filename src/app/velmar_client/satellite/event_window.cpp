@@ -194,10 +194,7 @@ bool EventWindow::run_table_jobs() {
     if (!pool_ || !pane_) return false;
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_->pending_fit()) {
         const std::uint64_t font = look_ ? look_->font : 0;
-        const platform::FontPair pair =
-            font < kFontChoices.size()
-                ? platform::FontPair{std::string(kFontChoices[font].proportional), std::string(kFontChoices[font].monospaced)}
-                : platform::FontPair::plex();
+        const platform::FontPair pair = font_pair(font);
         submit_fit_job(*pool_, "inspector", FitJob{fit->table, std::move(fit->request), pair}, fits_);
     }
     if (std::optional<table::ReprojectionRequest> request = pane_->pending_reprojection())
