@@ -406,6 +406,10 @@ void ClientApp::open_root_viewer() {
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
+    // A finished cut wakes the root window alone.
+    viewer->stage().set_cut_waker([waker = app_->waker, window = root_->id()] {
+        if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kCut), window);
+    });
     viewer->set_cuts_awaited(golden_ != nullptr);
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
