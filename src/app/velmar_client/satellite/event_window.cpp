@@ -134,10 +134,13 @@ void EventWindow::run_ask(std::function<InspectResult()> work, std::function<Ins
         .label = "inspect",
         .body =
             [work = std::move(work), results = results_, span](const ui_shell::WakeHook& wake) {
-                const auto started = std::chrono::steady_clock::now();
-                InspectResult result = work();
-                ui_shell::perf_span_accumulate(span, std::chrono::steady_clock::now() - started);
-                if (results->put(std::move(result)) && wake) wake();
+                // Timed only while recording is on; the span is recorded before the result lands.
+                std::optional<InspectResult> result;
+                {
+                    const ui_shell::ScopedPerfSpan timed(span);
+                    result.emplace(work());
+                }
+                if (results->put(std::move(*result)) && wake) wake();
             },
         .on_failure =
             [fallback = std::move(fallback), results = results_](const ui_shell::WakeHook& wake) {
