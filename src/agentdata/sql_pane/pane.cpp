@@ -8,6 +8,7 @@
 #include "agentdata/agentdata/row_texts.hpp"
 #include "base/unicode.hpp"
 #include "base/utf8.hpp"
+#include "paint/render_core/layout_helpers.hpp"
 #include "ui/highlight/sql_highlighter.hpp"
 
 namespace velmar::sql_pane {
@@ -424,24 +425,8 @@ struct WrappedRow {
 };
 WrappedRow wrap_row(const std::vector<float>& widths, ui_paint::Point start, float available, float row, float gap,
                     float padding) {
-    WrappedRow out;
-    float x = start.x + padding, y = start.y + padding, widest = 0.0f;
-    std::size_t rows = widths.empty() ? 0 : 1;
-    bool row_used = false;
-    for (const float width : widths) {
-        if (row_used && x + width - (start.x + padding) > available - 2.0f * padding) {
-            x = start.x + padding;
-            y += row + gap;
-            ++rows;
-        }
-        out.rects.push_back({x, y, width, row});
-        x += width + gap;
-        row_used = true;
-        widest = std::max(widest, width);
-    }
-    out.height = 2.0f * padding + static_cast<float>(rows) * row + (rows > 1 ? static_cast<float>(rows - 1) * gap : 0.0f);
-    out.width = widest + 2.0f * padding;
-    return out;
+    render_core::FlowResult flow = render_core::flow_layout(start.x, start.y, available, widths, {row, gap, padding});
+    return WrappedRow{std::move(flow.rects), flow.height, flow.widest};
 }
 
 }  // namespace

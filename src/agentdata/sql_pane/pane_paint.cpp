@@ -373,9 +373,10 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     if (load_more_.width > 0.0f && control_enabled(Control::kLoadMore)) {
         const ui_paint::TextBuffer& link = text("Load more", l.small_size, 500);
-        ui_paint::ButtonView view = button_view(Control::kLoadMore);
-        view.rect = {load_more_.x + l.space_m / 2.0f, centred_top(load_more_, link), link.first_line_width(), link.line_height()};
-        ui_paint::paint_link_button(sink, view, link, theme, 1.0f, toolbar_);
+        // Centred in its own cell: a wrapped toolbar puts the tools on a row below the row count.
+        const float x = load_more_.x + l.space_m / 2.0f, y = centred_top(load_more_, link);
+        ui_paint::paint_link_at(sink, button_view(Control::kLoadMore), link, x, y, y + link.line_height() - 1.0f,
+                                link.first_line_width(), theme, 1.0f, toolbar_);
     }
     if (delete_rows_.width > 0.0f) {
         const ui_paint::TextBuffer& shaped = text(delete_rows_label(selected_rows_.size()), l.small_size, 500);

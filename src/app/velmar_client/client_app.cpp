@@ -52,7 +52,9 @@
 #include "platform/pointer.hpp"
 #include "platform/system.hpp"
 #include "platform/window.hpp"
-#include "ui/table/perf_records.hpp"
+#include "shell/ui_shell/perf.hpp"
+#include "shell/ui_shell/worker_pool.hpp"
+#include "ui/ui_frames/prompt.hpp"
 
 namespace velmar::velmar_client {
 
@@ -145,19 +147,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         return renderer_.get();
     };
     hooks.make_hud = [this](bool threaded) {
-        // The tables' latest level toggle reaches the report with its line, and the frames after
-        // it are followed.
-        shell::PerfHud::Readers readers{.events = {[]() -> std::optional<shell::FrameEvent> {
-            const std::optional<table::ToggleTiming> toggle = table::perf_take_last_toggle();
-            if (!toggle) return std::nullopt;
-            const auto ms = [](std::chrono::nanoseconds span) { return std::chrono::duration<double, std::milli>(span).count(); };
-            return shell::FrameEvent{
-                fmt::format("[perf] {}: {:.2f} ms (animate_rows total {:.2f} ms); next {} frames follow", toggle->action,
-                            ms(toggle->whole), ms(toggle->state_change), shell::PerfHud::kFollowFrames),
-                "toggle"};
-        }}};
-        return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr, shell::PerfHud::Sink{},
-                                             std::move(readers));
+        return std::make_shared<shell::PerfHud>(threaded, observer_ ? &observer_->tallies() : nullptr);
     };
     hooks.make_tool_panes = [this](App& app) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
@@ -260,6 +250,10 @@ void ClientApp::open_root_viewer() {
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
+    // A finished cut wakes the root window alone.
+    viewer->stage().set_cut_waker([waker = app_->waker, window = root_->id()] {
+        if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kCut), window);
+    });
     viewer->set_cuts_awaited(golden_ != nullptr);
     // One icon set for the layers painted over the windows: the browser's and the card hosts'.
     const auto overlay_icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());

@@ -9,9 +9,7 @@ namespace velmar::hub_pane {
 namespace {
 
 float stagger_offset(std::uint64_t count, std::uint64_t max, float size) {
-    if (count == 0) return 0.0f;
-    const std::uint64_t slots = count <= max ? count : max + 1;
-    return size + 0.75f * size * static_cast<float>(slots - 1);
+    return render_core::avatar_stack_width(count, max, size);
 }
 
 float widest(const ui_paint::Label& label) {
@@ -209,12 +207,14 @@ void HeaderStrip::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rail, c
     const float stack = stack_width();
     if (header.x + padding_ > right - stack) return;
     const float left = right - stack;
-    const std::size_t slots = faces_.size() + (overflow_ ? 1 : 0);
-    for (std::size_t slot = 0; slot < slots; ++slot) {
-        const ui_paint::Rect box{left + 0.75f * chip_size_ * static_cast<float>(slot), chip_y, chip_size_, chip_size_};
+    const std::vector<render_core::StackItem> stack_items = render_core::avatar_stack(members_shown_, kMaxChips, chip_size_);
+    for (std::size_t slot = 0; slot < stack_items.size(); ++slot) {
+        const render_core::StackItem& item = stack_items[slot];
+        const ui_paint::Rect box{left + item.rect.x, chip_y + item.rect.y, item.rect.width, item.rect.height};
         // A ring of background cuts each chip from the one it overlaps.
         if (slot > 0) sink.fill_rounded_rect_uniform({box.x - 2, box.y, chip_size_ + 2, chip_size_}, chip_radius_, colours_.background);
-        if (slot < faces_.size()) {
+        if (item.kind == render_core::StackItem::Kind::Person) {
+            if (slot >= faces_.size()) continue;
             const ChipFace& face = faces_[slot];
             sink.fill_rounded_rect_uniform(box, chip_radius_, face.tint < 6 ? colours_.tints[face.tint] : colours_.secondary);
             if (face.photo) {
@@ -223,7 +223,7 @@ void HeaderStrip::paint(ui_paint::PaintSink& sink, const ui_paint::Rect& rail, c
                 sink.text(face.initials.buffer(), box.x + (box.width - face.initials.shown_width()) * 0.5f,
                           box.y + (box.height - face.initials.line_height()) * 0.5f, box, colours_.on_tint);
             }
-        } else {
+        } else if (overflow_) {
             sink.fill_rounded_rect_uniform(box, chip_radius_, colours_.secondary);
             sink.text(overflow_->buffer(), box.x + (box.width - overflow_->shown_width()) * 0.5f,
                       box.y + (box.height - overflow_->line_height()) * 0.5f, box, colours_.on_tint);

@@ -2,12 +2,12 @@
 
 #include <fmt/format.h>
 #include <algorithm>
-#include <cassert>
 #include <cstdio>
 #include <limits>
 #include <numeric>
 
 #include "base/log_line.hpp"
+#include "base/panic.hpp"
 
 namespace velmar::render_core {
 
@@ -184,7 +184,7 @@ void GlyphAtlas::write_levels(const Allocation& where, std::span<const std::uint
                               std::uint32_t height) {
     const std::uint32_t bpp = bytes_per_texel();
     const std::uint32_t w = padded_side(width), h = padded_side(height);
-    assert(pixels.size() >= std::size_t{width} * height * bpp && "a raster holds width x height texels");
+    VELMAR_ASSERT(pixels.size() >= std::size_t{width} * height * bpp, "a raster holds width x height texels");
     std::vector<std::uint8_t> staging(static_cast<std::size_t>(w) * h * bpp, 0);
     for (std::uint32_t row = 0; row < height; ++row)
         std::copy_n(&pixels[static_cast<std::size_t>(row) * width * bpp], static_cast<std::size_t>(width) * bpp,

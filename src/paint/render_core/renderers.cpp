@@ -2,9 +2,9 @@
 
 #include <epoxy/gl.h>
 
-#include <cassert>
 #include <cstddef>
 
+#include "base/panic.hpp"
 #include "paint/render_core/shader_sources.hpp"
 
 namespace velmar::render_core {
@@ -81,7 +81,7 @@ Texture::~Texture() {
 }
 
 std::shared_ptr<Texture> make_texture(std::span<const std::uint8_t> rgba, std::uint32_t width, std::uint32_t height) {
-    assert(rgba.size() >= std::size_t{width} * height * 4 && "a texture's pixels cover width x height x 4 bytes");
+    VELMAR_ASSERT(rgba.size() >= std::size_t{width} * height * 4, "a texture's pixels cover width x height x 4 bytes");
     GLuint id = 0;
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
@@ -134,6 +134,10 @@ std::expected<std::unique_ptr<Quads>, RenderError> Quads::make(int samples, bool
     // No anisotropic filtering: glyph quads are screen-aligned and uniformly scaled, so their
     // footprint is never oblique, and some drivers (llvmpipe) filter anisotropically with a wide
     // kernel even at 1:1, which blurs thin stems and washes small text out.
+    if (epoxy_has_gl_extension("GL_KHR_debug")) {
+        glObjectLabel(GL_BUFFER, quads->vbo_, -1, glyphs ? "glyph quads vb" : "quads vb");
+        glObjectLabel(GL_SAMPLER, quads->sampler_, -1, glyphs ? "glyph ladder sampler" : "quads sampler");
+    }
     const std::uint8_t white[4] = {0xFF, 0xFF, 0xFF, 0xFF};
     quads->white_ = make_texture(white, 1, 1);
     return quads;
@@ -148,7 +152,7 @@ Quads::~Quads() {
 
 std::uint32_t Quads::adopt(std::shared_ptr<Texture> texture, bool replace, std::uint32_t index) {
     if (replace) {
-        assert(index < adopted_.size() && "a replaced texture id was adopted before");
+        VELMAR_ASSERT(index < adopted_.size(), "a replaced texture id was adopted before");
         adopted_[index] = std::move(texture);
         return index;
     }
@@ -207,6 +211,7 @@ std::expected<std::unique_ptr<Rects>, RenderError> Rects::create(int samples) {
     glBindBuffer(GL_ARRAY_BUFFER, rects->vbo_);
     rects->capacity_ = kInitialCapacity;
     glBufferData(GL_ARRAY_BUFFER, rects->capacity_ * sizeof(RectVertex), nullptr, GL_DYNAMIC_DRAW);
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_BUFFER, rects->vbo_, -1, "rects vb");
     constexpr GLsizei kStride = sizeof(RectVertex);
     attribute(0, 2, kStride, offsetof(RectVertex, position));
     attribute(1, 2, kStride, offsetof(RectVertex, local));

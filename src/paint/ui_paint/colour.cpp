@@ -32,8 +32,9 @@ Rgba from_linear(const Linear& colour) noexcept {
 }
 
 std::uint32_t to_word(Rgba colour) noexcept {
-    const std::uint32_t alpha = byte_of(std::clamp(colour.a, 0.0f, 1.0f) * 255.0f);
-    return (alpha << 24) | (std::uint32_t{colour.r} << 16) | (std::uint32_t{colour.g} << 8) | colour.b;
+    // The RGBA word with red and blue swapped: 0xAABBGGRR becomes 0xAARRGGBB.
+    const std::uint32_t rgba = Rgba::to_u32(colour);
+    return (rgba & 0xFF00FF00u) | ((rgba & 0xFFu) << 16) | ((rgba >> 16) & 0xFFu);
 }
 
 Rgba from_word(std::uint32_t word) noexcept {

@@ -1,9 +1,9 @@
 #include "paint/ui_paint/painter.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
+#include "base/panic.hpp"
 #include "paint/ui_paint/keep_nan.hpp"
 #include "paint/ui_paint/label.hpp"
 
@@ -175,7 +175,7 @@ void TextPainter::shape_texts(FontSystem& fonts) {
 void TextPainter::flush(FontSystem& fonts, std::vector<GlyphRecord>& glyphs) {
     shape_texts(fonts);
     for (const Item& item : items) {
-        assert(item.slot < slots.size() && "a text item names a slot of this painter");
+        if (item.slot >= slots.size()) panic("a text item names a slot of this painter");
         if (is_empty(item.clip) || !slots[item.slot].buffer) continue;
         emit_buffer_glyphs(*slots[item.slot].buffer, item.x, item.y, 1.0f, item.clip, item.colour, glyphs);
     }

@@ -38,6 +38,8 @@ struct RecordSlot {
 };
 // A handful of slots, each named by its owner: a list beats a map at this size.
 Guarded<std::vector<RecordSlot>> g_records;
+Guarded<std::optional<ToggleRecord>> g_toggle;
+Guarded<std::optional<ResolveRecord>> g_resolve;
 
 template <class T>
 T take(Guarded<T>& list) {
@@ -135,6 +137,18 @@ std::vector<PerfMark> perf_take_marks() { return take(g_marks); }
 std::vector<PerfCount> perf_take_counts() { return take(g_counts); }
 std::vector<PerfSpanTotal> perf_take_spans() { return take(g_spans); }
 std::vector<SlowSpan> perf_take_slow_spans() { return take(g_slow); }
+
+void perf_put_toggle_record(const ToggleRecord& record) {
+    std::lock_guard guard(g_toggle.lock);
+    g_toggle.value = record;
+}
+std::optional<ToggleRecord> perf_take_toggle_record() { return take(g_toggle); }
+
+void perf_put_resolve_record(const ResolveRecord& record) {
+    std::lock_guard guard(g_resolve.lock);
+    g_resolve.value = record;
+}
+std::optional<ResolveRecord> perf_take_resolve_record() { return take(g_resolve); }
 
 void perf_put_record(std::string_view slot, std::any record) {
     std::lock_guard guard(g_records.lock);

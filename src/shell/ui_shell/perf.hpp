@@ -72,6 +72,24 @@ std::vector<PerfCount> perf_take_counts();
 std::vector<PerfSpanTotal> perf_take_spans();
 std::vector<SlowSpan> perf_take_slow_spans();
 
+// The table widget's latest level toggle and latest slow resolve of its visible rows, which the
+// frame timing report takes at every frame end. A put replaces what the slot held.
+struct ToggleRecord {
+    std::string_view name;  // "expand", "collapse", "expand_level" or "collapse_level"
+    std::chrono::nanoseconds duration{0};
+    std::chrono::nanoseconds animate_rows{0};
+};
+struct ResolveRecord {
+    std::chrono::nanoseconds duration{0};
+    std::uint64_t nodes = 0;
+    std::uint64_t collapsed_paths = 0;
+    std::uint64_t rows = 0;
+};
+void perf_put_toggle_record(const ToggleRecord& record);
+std::optional<ToggleRecord> perf_take_toggle_record();
+void perf_put_resolve_record(const ResolveRecord& record);
+std::optional<ResolveRecord> perf_take_resolve_record();
+
 // Replaces the record in the named slot (kept whatever the recording flag; the owner decides).
 void perf_put_record(std::string_view slot, std::any record);
 // The slot's record, leaving the slot empty; nothing when it is empty or was never filled.

@@ -80,13 +80,14 @@ std::string animation_summary_line(const AnimationSummary& summary, float frame_
         summary.mean_interval * 1000.0, summary.longest_interval * 1000.0, frame_period * 1000.0, summary.multi_pulse_frames);
 }
 
-PerfHud::PerfHud(bool threaded, LoopTallies* tallies, Sink sink, Readers readers)
-    : threaded_(threaded), tallies_(tallies), sink_(std::move(sink)), readers_(std::move(readers)) {
+PerfHud::PerfHud(bool threaded, LoopTallies* tallies, Sink sink, Now now)
+    : threaded_(threaded), tallies_(tallies), sink_(std::move(sink)), now_(std::move(now)) {
     if (!sink_) sink_ = [](const std::string& line) { log::line("ui_shell_gfx::perf", line); };
+    if (!now_) now_ = [] { return std::chrono::steady_clock::now(); };
     ui_shell::perf_set_recording(true);
     print(fmt::format("[perf] DASH_PERF=1: frame-thread CPU every {} frames; level toggles + {} frames after{}", kReportFrames,
                       kFollowFrames, threaded_ ? "; the render thread's line every 120 of ITS frames" : ""));
-    window_start_ = std::chrono::steady_clock::now();
+    window_start_ = now_();
 }
 
 std::string PerfHud::history_part(const History& history) const {
@@ -102,18 +103,15 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
     FrameTimingRecord record = incoming;
     for (const ui_shell::SlowSpan& slow : ui_shell::perf_take_slow_spans())
         print(fmt::format("[perf] SLOW section {}: {:.1f} ms", slow.name, ms(slow.duration)));
-    bool followed = false;
-    for (const auto& read : readers_.events) {
-        std::optional<FrameEvent> event = read ? read() : std::nullopt;
-        if (!event) continue;
-        print(event->line);
-        if (event->follow.empty()) continue;
-        follow_ = std::move(event->follow);
+    if (const std::optional<ui_shell::ResolveRecord> resolve = ui_shell::perf_take_resolve_record())
+        print(fmt::format("[perf] SLOW resolve (F2): {:.1f} ms for {} nodes, {} collapsed paths -> {} rows", ms(resolve->duration),
+                          resolve->nodes, resolve->collapsed_paths, resolve->rows));
+    if (const std::optional<ui_shell::ToggleRecord> toggle = ui_shell::perf_take_toggle_record()) {
+        print(fmt::format("[perf] {}: {:.2f} ms (animate_rows total {:.2f} ms); next {} frames follow", toggle->name,
+                          ms(toggle->duration), ms(toggle->animate_rows), kFollowFrames));
         follow_index_ = 1;
         follow_left_ = kFollowFrames - 1;
-        followed = true;
-    }
-    if (!followed) {
+    } else {
         if (follow_left_ > 0) {
             --follow_left_;
             ++follow_index_;
@@ -122,8 +120,8 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
         }
     }
     if (follow_index_ > 0)
-        print(fmt::format("[perf]   {}+{:2}: cpu {:7.2f} ms = prepare {:7.2f} + raster {:6.2f} + present {:5.2f}  (acquire {:6.2f})",
-                          follow_, follow_index_, record.prepare + record.raster + record.present, record.prepare,
+        print(fmt::format("[perf]   toggle+{:2}: cpu {:7.2f} ms = prepare {:7.2f} + raster {:6.2f} + present {:5.2f}  (acquire {:6.2f})",
+                          follow_index_, record.prepare + record.raster + record.present, record.prepare,
                           record.raster, record.present, record.acquire));
 
     const std::vector<ui_shell::PerfMark> marks = ui_shell::perf_take_marks();
@@ -192,12 +190,12 @@ void PerfHud::end_frame(const FrameTimingRecord& incoming, bool flat, std::uint6
     flat_ = flat;
     dashboards_ = dashboards;
     if (frames_ >= kReportFrames) report();
-    else if (notices_ > 0 && std::chrono::steady_clock::now() - window_start_ >= kScarceWindow) report();
+    else if (notices_ > 0 && now_() - window_start_ >= kScarceWindow) report();
 }
 
 void PerfHud::frame() {
     ++notices_;
-    if (frames_ < kReportFrames && std::chrono::steady_clock::now() - window_start_ >= kScarceWindow) report();
+    if (frames_ < kReportFrames && now_() - window_start_ >= kScarceWindow) report();
 }
 
 void PerfHud::report() {
@@ -258,7 +256,7 @@ void PerfHud::report() {
     anim_advanced_ = anim_wall_ = 0.0;
     frames_ = notices_ = 0;
     baseline_ = last_counters_;
-    window_start_ = std::chrono::steady_clock::now();
+    window_start_ = now_();
 }
 
 }  // namespace velmar::ui_shell_gfx

@@ -64,24 +64,15 @@ std::string idle_text(LoopTallies& tallies, std::uint64_t guard_refused, float b
 
 std::string animation_summary_line(const AnimationSummary& summary, float frame_period);
 
-// What a feature adds to the report at the end of a frame: its own line, and a name under which
-// the report follows the next frames with a detail line each ("<follow>+ 1: cpu ...").
-struct FrameEvent {
-    std::string line;
-    std::string follow;  // empty: no frames followed
-};
-
 class PerfHud {
 public:
     using Sink = std::function<void(const std::string&)>;
-    // How many frames an event with a `follow` name is followed for.
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+    // How many frames after a level toggle get a line each.
     static constexpr std::uint32_t kFollowFrames = 30;
-    // The features' readers, asked once a frame in order; each gives the event it holds, if any.
-    struct Readers {
-        std::vector<std::function<std::optional<FrameEvent>()>> events;
-    };
-    // Turns performance recording on and prints the banner.
-    explicit PerfHud(bool threaded, LoopTallies* tallies = nullptr, Sink sink = {}, Readers readers = {});
+    // Turns performance recording on and prints the banner. Lines go to standard error unless a
+    // sink is given; the window's clock is the steady clock unless `now` is given.
+    explicit PerfHud(bool threaded, LoopTallies* tallies = nullptr, Sink sink = {}, Now now = {});
 
     void end_frame(const FrameTimingRecord& record, bool flat, std::uint64_t dashboards);
     void frame();  // a frame notice of a window other than the root
@@ -106,7 +97,7 @@ private:
     bool threaded_;
     LoopTallies* tallies_;
     Sink sink_;
-    Readers readers_;
+    Now now_;
     bool flat_ = false;
     std::uint64_t dashboards_ = 0;
     std::chrono::steady_clock::time_point window_start_;
@@ -119,7 +110,6 @@ private:
     bool has_baseline_ = false;
     std::string last_targets_;
     History previous_, two_back_;
-    std::string follow_;  // the name of the frames being followed
     std::uint32_t follow_left_ = 0, follow_index_ = 0;
     std::uint64_t guard_refused_total_ = 0;
 };

@@ -1,10 +1,10 @@
 #include "shell/ui_shell_gfx/runner.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 #include "base/log.hpp"
+#include "base/panic.hpp"
 
 namespace velmar::ui_shell_gfx {
 
@@ -342,7 +342,7 @@ void Runner::frame(WindowId window, Instant now, StepOutcome& out) {
 
     FrameAnswer answer = app_.frame(window, found->width, found->height, found->scale, static_cast<float>(dt));
     found = slot(window);
-    assert(found && "the slot stood a line ago");
+    VELMAR_ASSERT(found, "the slot stood a line ago");
     found->animating = answer.animating;
 
     const bool threaded = render_.is_threaded();
@@ -378,7 +378,7 @@ void Runner::frame(WindowId window, Instant now, StepOutcome& out) {
             }
         }
         found = slot(window);
-        assert(found && "the slot stands");
+        VELMAR_ASSERT(found, "the slot stands");
         bool released = false;
         if (first_hidden) released = guard_.arm(window, 1, answer.serial, presented ? 2 : visible ? 1 : 0, now);
         else if (presented) released = guard_.release_if_presented(window, answer.serial);
@@ -419,7 +419,7 @@ void Runner::drain_notices(StepOutcome& out) {
         }
         const NoticeAnswer reply = app_.frame_main(window, notice);
         WindowSlot* found = slot(window);
-        assert(found && "checked above");
+        VELMAR_ASSERT(found, "checked above");
         if (reply.animating) found->animating = found->animating || *reply.animating;
         if (reply.present != PresentState::kNone) {
             const std::uint64_t m = reply.serial;

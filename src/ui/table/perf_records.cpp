@@ -7,7 +7,6 @@
 namespace velmar::table {
 namespace {
 
-constexpr std::string_view kLastToggleSlot = "table.last_toggle";
 constexpr std::string_view kLastFitSlot = "table.last_fit";
 
 template <class Record>
@@ -22,10 +21,14 @@ std::optional<Record> take_record(std::string_view slot) {
 
 void perf_set_last_toggle(const ToggleTiming& timing) {
     if (!ui_shell::perf_recording()) return;
-    ui_shell::perf_put_record(kLastToggleSlot, timing);
+    ui_shell::perf_put_toggle_record({timing.action, timing.whole, timing.state_change});
 }
 
-std::optional<ToggleTiming> perf_take_last_toggle() { return take_record<ToggleTiming>(kLastToggleSlot); }
+std::optional<ToggleTiming> perf_take_last_toggle() {
+    const std::optional<ui_shell::ToggleRecord> record = ui_shell::perf_take_toggle_record();
+    if (!record) return std::nullopt;
+    return ToggleTiming{record->name, record->animate_rows, record->duration};
+}
 
 void perf_set_last_fit(const FitTiming& timing) {
     if (!ui_shell::perf_recording()) return;

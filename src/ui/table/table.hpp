@@ -131,15 +131,6 @@ struct FilterRowCells {
     float pinned_edge = 0.0f;
 };
 
-// The latest complete row rebuild that took over 16 ms, for the performance display.
-struct SlowLayoutSample {
-    std::uint64_t view_rows = 0;
-    std::uint64_t collapsed_paths = 0;
-    std::uint64_t visible_rows = 0;
-    std::chrono::nanoseconds duration{0};
-};
-std::optional<SlowLayoutSample> slow_layout_sample();
-
 class Table {
 public:
     Table();

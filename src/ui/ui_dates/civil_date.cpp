@@ -1,10 +1,10 @@
 #include "ui/ui_dates/civil_date.hpp"
 
 #include <algorithm>
-#include <cassert>
 #include <fmt/format.h>
 #include <limits>
 
+#include "base/panic.hpp"
 #include "base/unicode.hpp"
 
 namespace velmar::ui_dates {
@@ -112,7 +112,7 @@ std::string format_short_date(const CivilDate& date) {
 }
 
 std::string format_month_year(const CivilDate& date) {
-    assert(date.month >= 1 && date.month <= 12 && "a calendar heading needs a month of 1..12");
+    if (date.month < 1 || date.month > 12) panic("a calendar heading needs a month of 1..12");
     return fmt::format("{} {}", kMonthNames[date.month - 1], date.year);
 }
 

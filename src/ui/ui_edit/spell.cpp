@@ -1,7 +1,7 @@
 #include "ui/ui_edit/spell.hpp"
 
-#include <cassert>
 
+#include "base/panic.hpp"
 #include "ui/ui_edit/unicode.hpp"
 
 namespace velmar::ui_edit {
@@ -28,7 +28,10 @@ WordClass classify(char32_t c) noexcept {
 
 void spell_push_word(std::vector<WordRange>& words, std::size_t start, std::size_t end, std::string_view line,
                      bool has_digit) {
-    assert(start <= end && end <= line.size() && "a spelling candidate is a range of its line");
+    // A UTF-8 continuation byte (10xxxxxx) never starts a character.
+    const auto on_boundary = [&](std::size_t at) { return at == line.size() || (static_cast<unsigned char>(line[at]) & 0xC0) != 0x80; };
+    if (!(start <= end && end <= line.size() && on_boundary(start) && on_boundary(end)))
+        panic("a spelling candidate is a range of its line on character boundaries");
     if (has_digit) return;
     while (start < end && line[start] == '\'') ++start;
     while (end > start && line[end - 1] == '\'') --end;

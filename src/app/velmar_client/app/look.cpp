@@ -9,11 +9,11 @@
 
 namespace velmar::velmar_client {
 
-void install_font_choice(platform::FontSystem& fonts, std::uint64_t font) {
-    const FontChoice& choice = kFontChoices[std::min<std::uint64_t>(font, 2)];
-    fonts.set_generic_family(platform::Generic::kSansSerif, std::string(choice.proportional));
-    fonts.set_generic_family(platform::Generic::kMonospace, std::string(choice.monospaced));
+platform::FontPair font_pair(std::uint64_t font) {
+    return platform::FontPair::for_choice(static_cast<platform::FontChoice>(std::min<std::uint64_t>(font, 2)));
 }
+
+void install_font_choice(platform::FontSystem& fonts, std::uint64_t font) { font_pair(font).install(fonts); }
 
 std::array<float, 24> text_scale(std::uint64_t ui_size) {
     static constexpr std::array<std::array<float, 24>, 3> kScales = {{
@@ -58,8 +58,9 @@ RestoredLook restored_look(const WorkspaceLook& record) {
             if (*record.theme == kThemeNames[index]) look.theme = index;
     }
     look.ui_size = record.size == "S" ? 0 : record.size == "L" ? 2 : 1;
-    for (std::uint64_t index = 0; index < kFontChoices.size(); ++index)
-        if (record.font == kFontChoices[index].name) look.font = index;
+    if (record.font)
+        if (const std::optional<platform::FontChoice> choice = platform::font_choice_from_name(*record.font))
+            look.font = static_cast<std::uint64_t>(*choice);
     look.reduced_motion = record.motion == "Reduced";
     return look;
 }
@@ -109,7 +110,7 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
     for (auto& satellite : satellites)
         if (satellite && satellite->shown) satellite->redraw.emplace_back(reason);
     if (persist_host)
-        persist_host->record_look(kSizeWords[ui_size], kFontChoices[font].name, reduced_motion ? "Reduced" : "Full");
+        persist_host->record_look(kSizeWords[ui_size], kFontNames[font], reduced_motion ? "Reduced" : "Full");
 }
 
 void App::set_theme(std::uint64_t index, std::string_view reason) {

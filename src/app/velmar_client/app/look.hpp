@@ -9,30 +9,22 @@
 #include <string_view>
 
 #include "paint/ui_paint/theme.hpp"
+#include "platform/fonts.hpp"
 #include "ui/tabpane/tab_style.hpp"
-
-namespace velmar::platform {
-class FontSystem;
-}
 
 namespace velmar::velmar_client {
 
 struct LookCell {
     std::uint64_t ui_size = 1;  // 0 small, 1 medium, 2 large
-    std::uint64_t font = 0;     // a row of kFontChoices
+    std::uint64_t font = 0;     // a row of kFontNames (platform::FontChoice order)
     std::uint64_t changes = 0;  // +1 for size or font, +1 more for motion; panes compare it
     bool reduced_motion = false;
 };
 
-struct FontChoice {
-    std::string_view name;  // as the workspace records it
-    std::string_view proportional, monospaced;
-};
-inline constexpr std::array<FontChoice, 3> kFontChoices = {{
-    {"IBM Plex Sans", "IBM Plex Sans", "JetBrains Mono"},
-    {"Geist", "Geist", "Geist Mono"},
-    {"System default", "Arial", "Courier New"},
-}};
+// The font choices' names as the workspace records them, in choice order (platform::FontChoice).
+inline constexpr std::array<std::string_view, 3> kFontNames = {"IBM Plex Sans", "Geist", "System default"};
+// The pair of families of a choice row (0..2; a larger row is the last).
+platform::FontPair font_pair(std::uint64_t font);
 inline constexpr std::array<std::string_view, 3> kThemeNames = {"Light", "Dark", "Terminal"};
 inline constexpr std::array<std::string_view, 3> kSizeWords = {"S", "M", "L"};
 

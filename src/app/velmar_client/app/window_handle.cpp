@@ -1,6 +1,7 @@
 #include "app/velmar_client/app/window_handle.hpp"
 
 #include "platform/window.hpp"
+#include "shell/ui_shell_gfx/wrapper.hpp"
 
 namespace velmar::velmar_client {
 
@@ -38,7 +39,7 @@ public:
     void set_title(const std::string& title) override { window_->set_title(title); }
     void set_cursor(CursorShape cursor) override { window_->set_cursor(icon_of(cursor)); }
     void begin_drag(WindowDrag drag) override {
-        window_->begin_drag(platform::DragGrip{drag.resize, drag.horizontal, drag.vertical});
+        ui_shell_gfx::begin_window_drag(*window_, platform::DragGrip{drag.resize, drag.horizontal, drag.vertical});
     }
     void minimise() override { window_->minimise(); }
     bool maximised() const override { return window_->maximised(); }

@@ -143,12 +143,25 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
     frame_.set_split(transcript_split());
     frame_.paint(sink, theme_);
     // The transcript's tiles and pills are the pane's coded glyphs.
+    // The hub's host knows the window's density: the pane's lines and fills snap to its pixels.
     auto* painter = dynamic_cast<ui_paint::PainterSink*>(&sink);
     ui_paint::GlyphDelegate* before = painter != nullptr ? painter->glyph_delegate : nullptr;
-    if (painter != nullptr) painter->glyph_delegate = &core_.pane().glyphs();
+    const std::optional<float> density_before = painter != nullptr ? painter->density : std::nullopt;
+    const bool snap_before = painter != nullptr && painter->snap_fills;
+    if (painter != nullptr) {
+        painter->glyph_delegate = &core_.pane().glyphs();
+        if (scale > 0.0f) {
+            painter->density = scale;
+            painter->snap_fills = true;
+        }
+    }
     PhotoAskSink photos(sink, scale, photo_asks_);
     core_.pane().paint(photos);
-    if (painter != nullptr) painter->glyph_delegate = before;
+    if (painter != nullptr) {
+        painter->glyph_delegate = before;
+        painter->density = density_before;
+        painter->snap_fills = snap_before;
+    }
     changed_ = false;
     core_.clear_dirty();
 }

@@ -172,10 +172,7 @@ bool DvTab::run_table_jobs() {
     const std::string& key = adapter_.request_key();
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_.pending_fit()) {
         const std::uint64_t font = services_.look ? services_.look->font : 0;
-        const platform::FontPair pair =
-            font < kFontChoices.size()
-                ? platform::FontPair{std::string(kFontChoices[font].proportional), std::string(kFontChoices[font].monospaced)}
-                : platform::FontPair::plex();
+        const platform::FontPair pair = font_pair(font);
         submit_fit_job(*pool_, key, FitJob{fit->table, std::move(fit->request), pair}, fits_);
     }
     if (std::optional<table::ReprojectionRequest> request = pane_.pending_reprojection())

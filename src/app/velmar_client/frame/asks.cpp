@@ -179,14 +179,16 @@ void AskDrains::export_csv(const ExportCsv& ask, AskPorts& ports) {
         return;
     }
     ui_shell::PoolJob job;
-    job.label = "data.export";
+    // Every export writes the same file, so a newer ask replaces one still queued.
+    job.lane = "data.export";
+    job.label = "csv";
     // The job owns its folder and a shared hold on the page; it touches no App state.
     job.body = [folder = std::move(folder), page = ask.page](const ui_shell::WakeHook&) {
         write_csv(folder, *page, [](std::string_view line) {
             log::line("velmar_client::data", line);
         });
     };
-    pool->submit(std::move(job), false);
+    pool->submit(std::move(job));
 }
 
 }  // namespace velmar::velmar_client

@@ -487,6 +487,7 @@ shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNot
     if (p.renderer && p.renderer->work_pending(window)) answer.animating = true;
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
+        if (app_.hud) app_.hud->frame();
         answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (p.golden && p.golden->capture() && p.golden->browser_window() && notice.presented &&
             is_browser_window(app_, static_cast<std::uint64_t>(window)))
@@ -537,7 +538,8 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
         record.gpu = gpu_times(p.renderer->take_gpu_reading());
-        app_.hud->end_frame(record, true, 0);
+        const bool flat = !p.viewer || p.viewer->stage().is_flat();
+        app_.hud->end_frame(record, flat, p.viewer ? p.viewer->panel_count() : 0);
     }
     last_frame_end_ = ended;
 }

@@ -134,10 +134,13 @@ void EventWindow::run_ask(std::function<InspectResult()> work, std::function<Ins
         .label = "inspect",
         .body =
             [work = std::move(work), results = results_, span](const ui_shell::WakeHook& wake) {
-                const auto started = std::chrono::steady_clock::now();
-                InspectResult result = work();
-                ui_shell::perf_span_accumulate(span, std::chrono::steady_clock::now() - started);
-                if (results->put(std::move(result)) && wake) wake();
+                // Timed only while recording is on; the span is recorded before the result lands.
+                std::optional<InspectResult> result;
+                {
+                    const ui_shell::ScopedPerfSpan timed(span);
+                    result.emplace(work());
+                }
+                if (results->put(std::move(*result)) && wake) wake();
             },
         .on_failure =
             [fallback = std::move(fallback), results = results_](const ui_shell::WakeHook& wake) {
@@ -194,10 +197,7 @@ bool EventWindow::run_table_jobs() {
     if (!pool_ || !pane_) return false;
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_->pending_fit()) {
         const std::uint64_t font = look_ ? look_->font : 0;
-        const platform::FontPair pair =
-            font < kFontChoices.size()
-                ? platform::FontPair{std::string(kFontChoices[font].proportional), std::string(kFontChoices[font].monospaced)}
-                : platform::FontPair::plex();
+        const platform::FontPair pair = font_pair(font);
         submit_fit_job(*pool_, "inspector", FitJob{fit->table, std::move(fit->request), pair}, fits_);
     }
     if (std::optional<table::ReprojectionRequest> request = pane_->pending_reprojection())

@@ -109,14 +109,17 @@ bool AgentSlot::prepare(AgentSlotRecord& record) {
         auto cell = item.kind == AgentPrepKind::kTemplate ? record.templates : record.memories;
         const AgentPrepKind kind = item.kind;
         ui_shell::PoolJob job;
-        job.label = "run.prep";
+        // One preparation of each kind waits at a time: a newer one replaces a queued older one,
+        // whose answer the kind's box would supersede anyway.
+        job.lane = "run.prep";
+        job.label = kind == AgentPrepKind::kTemplate ? "template" : "memory";
         job.body = [item = std::move(item), cell](const ui_shell::WakeHook& wake) mutable {
             if (cell->put(AgentPrepared{item.kind, item.prepare(), std::nullopt})) wake();
         };
         job.on_failure = [kind, cell](const ui_shell::WakeHook& wake) {
             if (cell->put(failed(kind))) wake();
         };
-        record.pool->submit(std::move(job), false);
+        record.pool->submit(std::move(job));
     }
     if (auto parsed = record.templates->take()) changed |= record.section->adopt(std::move(*parsed));
     if (auto flattened = record.memories->take()) changed |= record.section->adopt(std::move(*flattened));

@@ -93,7 +93,8 @@ void DefineSection::submit(std::function<PreparedDefineView()> work) {
         return;
     }
     if (explorer_.model().nodes().empty()) explorer_.set_status(explorer_view::GraphLoading{});
-    // A new job orphans the previous one: its result lands in a box nobody reads.
+    // A new job orphans the previous one (its result lands in a box nobody reads) and replaces it
+    // while it still waits in the queue.
     auto box = std::make_shared<PrepareMailbox>();
     mailbox_ = box;
     ui_shell::PoolJob job;
@@ -105,7 +106,7 @@ void DefineSection::submit(std::function<PreparedDefineView()> work) {
     job.on_failure = [box](const ui_shell::WakeHook& wake) {
         if (box->put(std::string(kPreparePanicked)) && wake) wake();
     };
-    pool_->submit(std::move(job), false);
+    pool_->submit(std::move(job));
 }
 
 void DefineSection::prepare_world(explorer::ExplorerModel world, bool editor, bool keep) {

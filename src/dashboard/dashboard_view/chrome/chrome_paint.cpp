@@ -195,11 +195,7 @@ void Chrome::paint_rail(const ChromeView& view, PaintedLayer& base) {
             const float mix = colours_.wordmark_mix;
             const Linear colour{rail_colour[0] + (ink[0] - rail_colour[0]) * mix, rail_colour[1] + (ink[1] - rail_colour[1]) * mix,
                                 rail_colour[2] + (ink[2] - rail_colour[2]) * mix, rail_colour[3]};
-            std::vector<ui_paint::Point> points;
-            points.reserve(word.vertices.size());
-            for (const ui_paint::Point& p : word.vertices)
-                points.push_back({x + (word.size.y - p.y) * length, y + p.x * length});
-            shapes.mesh(points, 0.0f, 0.0f, colour);
+            shapes.mesh(word.place_rotated(x, y, length), 0.0f, 0.0f, colour);
         }
     }
 

@@ -27,7 +27,10 @@ struct PaintedLayer {
     std::shared_ptr<const Retained> published = std::make_shared<const Retained>();
 
     // Drops the queued texts (the look changed; nothing shaped for the old one survives).
-    void clear_texts() { texts.begin_frame(); }
+    void clear_texts() {
+        texts.begin_frame();
+        texts.clear_cache();
+    }
 };
 
 // True when a new record was published.

@@ -81,6 +81,7 @@ struct CutJob {
     ui_paint::FillCut fill_cut;
     std::shared_ptr<CutMailbox> mailbox;
     std::uint64_t job = 0;
+    std::uint64_t key = 0;  // the panel the cut is for: its pool lane is "cut:<key>"
 };
 
 struct DirectLayer {

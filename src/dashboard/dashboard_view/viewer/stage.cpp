@@ -351,9 +351,10 @@ void Stage::periodic_lines(const ViewerFrame& out, double now, std::ostream& lin
 std::vector<CutJob> Stage::take_cut_jobs() {
     std::vector<CutJob> jobs;
     const Clock::time_point now = Clock::now();
-    for (PanelState& kit : kits_) {
-        if (std::optional<CutJob> job = take_planned(kit.layers[0])) {
+    for (std::size_t index = 0; index < kits_.size(); ++index) {
+        if (std::optional<CutJob> job = take_planned(kits_[index].layers[0])) {
             job->queued = now;
+            job->key = index < panels_.size() ? panels_[index].id : index;
             jobs.push_back(std::move(*job));
         }
     }
@@ -362,14 +363,22 @@ std::vector<CutJob> Stage::take_cut_jobs() {
 
 void Stage::dispatch_cuts(ui_shell::WorkerPool& pool) {
     for (CutJob& job : take_cut_jobs()) {
-        pool.submit(ui_shell::PoolJob{.lane = std::nullopt,
-                                      .label = "pipeline.cut",
-                                      .body = [job = std::move(job)](const ui_shell::WakeHook& wake) mutable {
-                                          run_cut_job(std::move(job));
-                                          if (wake) wake();
+        std::string lane = fmt::format("cut:{}", job.key);
+        pool.submit(ui_shell::PoolJob{.lane = std::move(lane),
+                                      .label = "cut",
+                                      .body = [job = std::move(job), waker = cut_waker_](const ui_shell::WakeHook& wake) mutable {
+                                          const std::shared_ptr<CutMailbox> mailbox = job.mailbox;
+                                          CutResult result = build_cut(std::move(job));
+                                          ui_shell::perf_span_accumulate(
+                                              "pipeline.cut (off-thread)",
+                                              std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                  std::chrono::duration<double, std::milli>(result.ms)));
+                                          if (!mailbox->put(std::move(result))) return;
+                                          if (waker) waker();
+                                          else if (wake) wake();
                                       },
                                       .on_failure = {}},
-                    false);
+                    true, true);
     }
 }
 

@@ -10,6 +10,7 @@
 //   ViewerFrame out = stage.frame({0, 0, w, h}, scale, std::cerr);
 //   if (pool) stage.dispatch_cuts(*pool);                // off the frame thread
 //   ...on the cut wake: stage.wake_cuts(std::cerr);
+#include <functional>
 #include <algorithm>
 #include <cstdint>
 #include <deque>
@@ -263,9 +264,12 @@ public:
 
     // The planned cut of every panel, taken out and stamped with the hand-off time.
     std::vector<CutJob> take_cut_jobs();
-    // Hands every planned cut to the pool; each finished cut wakes the frame thread through the
-    // pool's wake hook, and the wake's handler lands it (wake_cuts).
+    // Hands every planned cut to the pool, ahead of queued work, one lane a panel ("cut:<id>",
+    // a newer cut replacing a queued older one). A cut that finds its panel's mailbox empty wakes
+    // the frame thread through the cut waker when one is set (else the pool's wake hook), and the
+    // wake's handler lands it (wake_cuts).
     void dispatch_cuts(ui_shell::WorkerPool& pool);
+    void set_cut_waker(std::function<void()> wake) { cut_waker_ = std::move(wake); }
     std::uint64_t land_cuts(std::ostream& lines);
     // The renderer's figures since the application last took them, summed into the next
     // periodic "direct" line (the atlas sides and cell count are the latest, not sums).
@@ -432,6 +436,7 @@ private:
     dashboard::Viewer viewer_;
     std::vector<Panel> panels_;
     std::vector<PanelState> kits_;
+    std::function<void()> cut_waker_;  // the viewer's wake for a finished cut; none: the pool's
     std::uint32_t misses_ = 0;
     std::array<float, 2> stage_size_{0, 0};
     std::array<std::uint32_t, 2> stage_extent_{256, 256};

@@ -73,6 +73,9 @@ void Stage::set_theme(std::uint64_t index) {
                           "painted; budget {} per frame, {:g} ms)",
                           kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
     chrome_.reset_text_caches();
+    // Texts shaped under the old look are shaped again.
+    for (PaintedLayer& layer : layers_) layer.clear_texts();
+    flat_painters_.hint.clear_cache();
     apply_look();
 }
 
@@ -123,6 +126,9 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.band_pad_y = metrics.band_text_pad;
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
+    // Texts shaped under the old look are shaped again.
+    for (PaintedLayer& layer : layers_) layer.clear_texts();
+    flat_painters_.hint.clear_cache();
     apply_look();
 }
 
@@ -193,6 +199,7 @@ void Stage::restyle_text() {
     }
     for (Panel& panel : panels_) panel.dirty = true;
     for (PaintedLayer& layer : layers_) layer.clear_texts();
+    flat_painters_.hint.clear_cache();
     bands_.clear();
     chrome_.reset_text_caches();
     chrome_dirty_ = true;

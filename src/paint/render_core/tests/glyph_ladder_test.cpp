@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "base/panic.hpp"
 #include "paint/render_core/glyph_ladder.hpp"
 #include "tests/support/fixtures.hpp"
 
@@ -99,6 +100,14 @@ TEST(AtlasAllocation, BorderedCellsFreeAndGrowKeepingPlaces) {
     EXPECT_TRUE(grew);
     EXPECT_EQ(atlas.side(), 128u);
     EXPECT_FALSE(atlas.insert(std::vector<std::uint8_t>(130 * 130), 130, 130, grew));  // past the cap
+}
+
+TEST(AtlasAllocation, ARasterShorterThanItsSizeStopsInEveryBuild) {
+    // The row copy reads width x height texels; fewer bytes would be read past their end.
+    GlyphAtlas atlas(AtlasKind::kMask, 64, 64, std::make_unique<CountingStorage>(nullptr));
+    const std::vector<std::uint8_t> short_raster(5 * 7 - 1, 255);
+    bool grew = false;
+    EXPECT_THROW(atlas.insert(short_raster, 5, 7, grew), velmar::Panic);
 }
 
 TEST(AtlasAllocation, AtlasesGrowToTheirCaps) {

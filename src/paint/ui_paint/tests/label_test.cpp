@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/panic.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
@@ -144,6 +145,15 @@ TEST(TextPainter, ShapesOncePerChangeAndFadesColours) {
     text.flush(fonts(), glyphs);
     EXPECT_NE(text.slots[1].buffer, nullptr);  // shaped, yet drawn nowhere
     EXPECT_EQ(glyphs.size(), 1 + std::string_view("faded").size());  // flush appends
+}
+
+TEST(TextPainter, AnItemPastTheSlotsStopsInEveryBuild) {
+    TextPainter text;
+    std::vector<GlyphRecord> glyphs;
+    text.begin_frame();
+    text.text("one", 14, 18, false, 0, 0, 0xFFFFFFFF, {0, 0, 200, 100});
+    text.items.push_back({{0, 0, 200, 100}, 5, 0, 0, 0xFFFFFFFF});
+    EXPECT_THROW(text.flush(fonts(), glyphs), velmar::Panic);
 }
 
 TEST(Records, EmitGlyphsCentresLabelsAndReplacesTheList) {

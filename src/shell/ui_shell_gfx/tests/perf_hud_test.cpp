@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 
 using namespace velmar::ui_shell_gfx;
@@ -45,14 +46,10 @@ TEST(AnimationSummaryLine, ForgivenAndFixedParts) {
 
 TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
     std::vector<std::string> lines;
-    int toggles = 1;
-    PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); },
-                PerfHud::Readers{.events = {[&]() -> std::optional<FrameEvent> {
-                    if (toggles == 0) return std::nullopt;
-                    --toggles;
-                    return FrameEvent{"[perf] expand_level: 3.50 ms (animate_rows total 1.25 ms); next 30 frames follow",
-                                      "toggle"};
-                }}});
+    PerfHud hud(false, nullptr, [&](const std::string& line) { lines.push_back(line); });
+    velmar::ui_shell::perf_put_toggle_record(
+        {"expand_level", std::chrono::microseconds(3500), std::chrono::microseconds(1250)});
+    velmar::ui_shell::perf_put_resolve_record({std::chrono::microseconds(20400), 5000, 12, 731});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "[perf] DASH_PERF=1: frame-thread CPU every 120 frames; level toggles + 30 frames after");
     FrameTimingRecord record;
@@ -65,6 +62,7 @@ TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
     const auto count = [&](std::string_view prefix) {
         return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) { return line.starts_with(prefix); });
     };
+    EXPECT_EQ(count("[perf] SLOW resolve (F2): 20.4 ms for 5000 nodes, 12 collapsed paths -> 731 rows"), 1);
     EXPECT_EQ(count("[perf] expand_level: 3.50 ms (animate_rows total 1.25 ms); next 30 frames follow"), 1);
     EXPECT_EQ(count("[perf]   toggle+"), 30);
     EXPECT_EQ(count("[perf]   toggle+ 1: cpu    3.50 ms = prepare    1.00 + raster   2.00 + present  0.50"), 1);
@@ -74,4 +72,34 @@ TEST(PerfReport, ReportsEvery120FramesAndFollowsAToggleFor30) {
     record.interval = 40.0f;
     hud.end_frame(record, true, 2);
     EXPECT_EQ(count("[perf] LATE frame: interval 40.0 ms"), 1);
+}
+
+TEST(PerfReport, ScarceFramesReportAfterTwoSecondsOfNotices) {
+    using namespace std::chrono_literals;
+    std::vector<std::string> lines;
+    auto now = std::chrono::steady_clock::time_point{};
+    PerfHud hud(true, nullptr, [&](const std::string& line) { lines.push_back(line); }, [&] { return now; });
+    const auto reports = [&] {
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[perf] ui "); });
+    };
+    FrameTimingRecord record;
+    record.interval = 50.0f;
+    record.frame_period = 50.0f;
+    // Frames every 50 ms, each with a notice of another window: 40 frames make the 2 s.
+    for (int frame = 0; frame < 39; ++frame) {
+        now += 50ms;
+        hud.end_frame(record, false, 3);
+        hud.frame();
+    }
+    EXPECT_EQ(reports(), 0);
+    now += 50ms;
+    hud.end_frame(record, false, 3);
+    ASSERT_EQ(reports(), 1);
+    const std::string report = *std::find_if(lines.begin(), lines.end(), [](const std::string& line) { return line.starts_with("[perf] ui "); });
+    EXPECT_TRUE(report.starts_with("[perf] ui 40 turns (3D, 3 dashboards)")) << report;
+    EXPECT_TRUE(report.ends_with("targets: root 40, +39 other")) << report;
+    // Notices alone report once 2 s have passed since the window began.
+    now += 2s;
+    hud.frame();
+    EXPECT_EQ(reports(), 2);
 }

@@ -2,7 +2,6 @@
 // their animations and the selection anchor in place by row path across the rebuild.
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 #include "shell/ui_shell/perf.hpp"
 #include "ui/table/table.hpp"
@@ -10,17 +9,10 @@
 namespace velmar::table {
 namespace {
 
-std::mutex slow_sample_lock;
-std::optional<SlowLayoutSample> slow_sample;
-
+// A complete rebuild of the visible rows past this is reported as a slow resolve.
 constexpr std::chrono::milliseconds kSlowRebuild{16};
 
 }  // namespace
-
-std::optional<SlowLayoutSample> slow_layout_sample() {
-    const std::lock_guard lock(slow_sample_lock);
-    return slow_sample;
-}
 
 // The header as the rows' layout sees it: spans are computed on demand, so only its height.
 class Table::HeaderBand final : public HeaderLayout {
@@ -44,10 +36,9 @@ void Table::layout() {
     if (timing && body.upkeep == IndexUpkeep::kRebuilt) {
         const auto took = std::chrono::steady_clock::now() - start;
         if (std::chrono::duration_cast<std::chrono::milliseconds>(took) > kSlowRebuild) {
-            const std::lock_guard lock(slow_sample_lock);
-            slow_sample = SlowLayoutSample{rows() ? rows()->size(kRootNode) - 1 : 0, state_.collapsed()->size(),
-                                           row_index() ? row_index()->visible() : 0,
-                                           std::chrono::duration_cast<std::chrono::nanoseconds>(took)};
+            ui_shell::perf_put_resolve_record({std::chrono::duration_cast<std::chrono::nanoseconds>(took),
+                                               rows() ? rows()->size(kRootNode) - 1 : 0, state_.collapsed()->size(),
+                                               row_index() ? row_index()->visible() : 0});
         }
     }
     vertical.view = body.view_length;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/panic.hpp"
 #include "ui/ui_edit/spell.hpp"
 
 namespace velmar::ui_edit {
@@ -47,6 +48,16 @@ TEST(SpellPushWord, TrimsApostrophesAndCountsCharacters) {
     spell_push_word(words, 7, 9, line, false);   // one character only
     spell_push_word(words, 0, 6, line, true);    // has a digit
     EXPECT_EQ(words, (std::vector<WordRange>{{2, 4}, {7, 11}}));
+}
+
+TEST(SpellPushWord, ARangeOffItsLineStopsInEveryBuild) {
+    std::vector<WordRange> words;
+    const std::string_view line = "\xCE\xB1\xCE\xB2 ok";
+    for (const auto& [start, end] : {std::pair<std::size_t, std::size_t>{1, 4}, {0, 3}, {4, 2}, {5, 9}}) {
+        SCOPED_TRACE(testing::Message() << start << ".." << end);
+        EXPECT_THROW(spell_push_word(words, start, end, line, false), Panic);
+    }
+    EXPECT_TRUE(words.empty());
 }
 
 }  // namespace
