@@ -166,6 +166,7 @@ void wiresection_apply(WireSection& wire, StudioOut& outbox, wire::WireIntent in
 
 void wiresection_apply_queued(WireSection& wire, StudioOut& outbox) {
     for (wire::WireIntent& intent : wire.pane.take_intents()) wiresection_apply(wire, outbox, std::move(intent));
+    if (wire.pane.take_seeded_form_closed()) wire.slot().note_seeded_form_closed();
 }
 
 }  // namespace velmar::velmar_client

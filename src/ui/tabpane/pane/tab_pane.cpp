@@ -364,4 +364,9 @@ void TabPane::visit_components(const std::function<void(std::string_view, Compon
     }
 }
 
+void TabPane::visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor) {
+    for (auto& item : strip_.items)
+        if (Component* concrete = item.payload->as_any()) visitor(item.label.text(), *concrete);
+}
+
 }  // namespace velmar::tabpane

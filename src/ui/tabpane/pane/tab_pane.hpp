@@ -145,6 +145,8 @@ public:
 
     // Calls the visitor with (instance id, concrete component) for every tab that offers both.
     void visit_components(const std::function<void(std::string_view, Component&)>& visitor);
+    // Calls the visitor with (the tab's title as shown, concrete component) for every tab with one.
+    void visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor);
 
     static ui_paint::Rect to_paint(docking::Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }
     static docking::Rect to_dock(ui_paint::Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }
