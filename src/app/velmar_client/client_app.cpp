@@ -906,6 +906,7 @@ shell::FrameAnswer ClientApp::frame(WindowId window, std::uint32_t width, std::u
     // And the people's photos the Hub page painted (authors, members, header chips).
     if (deliver_hub_photos()) moving = true;
     moving = moving || root_viewer_->busy() || renderer_->work_pending(window);
+    if (built && built->scene) deck_step.pending_items = built->scene->stats.allocations;
     FrameOutcome deck_outcome;
     finish_deck_update(deck_outcome, *app_, 0, dt, deck_step, deck_services, built.has_value());
     moving = moving || deck_outcome.owed;

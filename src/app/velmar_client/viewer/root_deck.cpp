@@ -75,6 +75,8 @@ void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height
     }
     dashboard::Deck deck;
     deck.flight = frame->motion;
+    // Retained lists the deck had to allocate afresh count among the frame's pending items.
+    scene.stats.allocations += deck_->take_fresh_allocations();
     deck.value = frame->corner_radius;
     for (const DeckCard& card : frame->cards) {
         dashboard::DeckCard out;
