@@ -484,7 +484,10 @@ void ClientApp::open_root_viewer() {
 }
 
 std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings_, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
+    // A window opened later draws and cuts as the render switches say now.
+    dashboard_view::ViewerSettings settings = viewer_settings_;
+    refresh_render_switches(settings, process_environment(), app_->worker_pool != nullptr);
+    auto viewer = std::make_unique<RootViewer>(font_system_, settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);

@@ -47,6 +47,19 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     return settings;
 }
 
+void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool) {
+    const std::optional<std::string> direct = lookup("DASH_DIRECT_DRAW"), fill = lookup("DASH_FILL"),
+                                     cuts = lookup("DASH_CUTS"), slow = lookup("DASH_CUT_SLOW_MS");
+    const auto view = [](const std::optional<std::string>& value) -> std::optional<std::string_view> {
+        if (!value) return std::nullopt;
+        return std::string_view(*value);
+    };
+    settings.direct_draw = direct_draw_from(view(direct));
+    settings.fill = fill_legacy_from(view(fill));
+    settings.cuts_inline = cuts_inline_from(view(cuts), has_worker_pool);
+    settings.cut_slow_ms = cut_slow_ms_from(view(slow));
+}
+
 RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
                        std::shared_ptr<dashboard::RetainedPool> pool, std::ostream& lines)
     : fonts_(std::move(fonts)),

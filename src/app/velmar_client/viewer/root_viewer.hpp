@@ -375,6 +375,9 @@ private:
 
 // The stage settings the root viewer runs with, from the switches start-up read.
 dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switches);
+// Reads the render switches again (DASH_DIRECT_DRAW, DASH_FILL, DASH_CUTS, DASH_CUT_SLOW_MS) into
+// the settings of a viewer about to be made.
+void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool);
 
 }  // namespace velmar::velmar_client
 
