@@ -555,6 +555,7 @@ void ClientApp::start_persistence() {
 
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
+    persist_drive_->set_drag_under_way(app_->carry.has_value());
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
