@@ -231,7 +231,14 @@ TEST(Satellites, PlanAndNumbering) {
     EXPECT_EQ(teams.width, 1350u);
     EXPECT_EQ(teams.height, 930u);
     EXPECT_EQ(teams.dx, 240);
+    EXPECT_EQ(teams.scale, 1.5f) << "the root window's scale goes with the ask";
+    EXPECT_EQ(teams.wait_mode, 0);
     EXPECT_EQ(app.pending_satellites.back().spec.identifier, "browser");
+    // A golden run waits for each window, the tool windows asked for at start-up included.
+    app.root_driver.emplace();
+    app.root_driver->golden = true;
+    app.create_window(satellite_spec(SatelliteKind::kEditor), 1.0f);
+    EXPECT_EQ(app.window_requests.back().wait_mode, 2);
 }
 
 // The live arm against the loopback backend: the session signs in over the real protocol.
