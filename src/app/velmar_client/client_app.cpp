@@ -269,6 +269,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.height = height;
     hooks.scale = root_->scale_factor();
     hooks.monitor_period = platform::monitor_frame_period(*root_);
+    hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
 
     auto seed = init_app(*app_, hooks);
     if (!seed) {

@@ -128,6 +128,29 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     EXPECT_NE(lines[line_at(lines, "[viewer] DIRECT DRAW")].find("cuts: inline"), std::string::npos);
 }
 
+TEST(InitMock, TheBrowserStaysInTheSceneForTheLayerSwitchOrTheBrowserRowRun) {
+    struct Case {
+        std::map<std::string, std::string> variables;
+        bool golden_browser_row;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {{{"VELMAR_LIVE", "0"}, {"DASH_BROWSER_LAYER", "1"}}, false,
+         "[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer"},
+        {{{"VELMAR_LIVE", "0"}}, true, "[app] DASH_GOLDEN=browser-row — the browser stays the in-scene layer"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        App app{velmar::platform::Waker{}, nullptr, nullptr};
+        std::vector<std::string> lines;
+        InitHooks hooks = hooks_for(c.variables, lines);
+        hooks.golden_browser_row = c.golden_browser_row;
+        ASSERT_TRUE(init_app(app, hooks).has_value());
+        EXPECT_LT(line_at(lines, c.line), lines.size());
+        for (const auto& pending : app.pending_satellites) EXPECT_NE(pending.kind, SatelliteRequestKind::kBrowser);
+    }
+}
+
 TEST(InitMock, OfflineRefusalsComeBackBeforeAnythingStarts) {
     const std::pair<std::map<std::string, std::string>, std::string> kCases[] = {
         {{{"VELMAR_LIVE", "0"}, {"DASH_CAPTURE", "/tmp/cap"}},
