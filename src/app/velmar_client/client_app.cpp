@@ -145,7 +145,10 @@ ClientApp::ClientApp(shell::AppStart start, std::shared_ptr<FontWarmup> fonts, s
       app_(std::make_unique<App>(start_.waker, start_.pipeline, start_.ctl)) {}
 
 ClientApp::~ClientApp() {
-    if (observer_) observer_->on_root_summary = nullptr;
+    if (observer_) {
+        observer_->on_root_summary = nullptr;
+        observer_->hud = nullptr;
+    }
     frame_loop_.reset();
     if (app_) app_->persist_drain = nullptr;
     persist_drive_.reset();  // it borrows the App's host and viewer
@@ -294,7 +297,11 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             say(shell::animation_summary_line(summary, period));
         };
     }
-    if (observer_) observer_->root = root_->id();
+    if (observer_) {
+        observer_->root = root_->id();
+        observer_->hud = app_->hud;
+        observer_->tool_windows = app_->tool_window_ids;
+    }
     frame_loop_ = std::make_unique<AppFrame>(*app_, golden_ ? golden_->clock() : system_clock_source(), root_->id(),
                                              [this] { quit(); });
     // A golden picture keeps its carets on the frame grid; a blink on the wall clock would make
