@@ -32,4 +32,19 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view text) {
     return value;
 }
 
+std::optional<std::uint64_t> parse_unsigned_exact(std::string_view text) {
+    text = unicode::trim_ascii(text);
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+    for (char digit : text) {
+        if (digit < '0' || digit > '9') return std::nullopt;
+        const auto d = static_cast<std::uint64_t>(digit - '0');
+        if (value > (kMax - d) / 10) return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
 }  // namespace velmar::env

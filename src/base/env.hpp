@@ -15,5 +15,7 @@ bool equals(const char* name, std::string_view value);
 // Surrounding white space ignored, an optional leading "+", then decimal digits only. A value
 // too large for 64 bits saturates. Nothing for anything else (empty, a lone sign, "-3", "4x").
 std::optional<std::uint64_t> parse_unsigned(std::string_view text);
+// The same form, but a value too large for 64 bits is nothing rather than the largest value.
+std::optional<std::uint64_t> parse_unsigned_exact(std::string_view text);
 
 }  // namespace velmar::env

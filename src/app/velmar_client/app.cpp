@@ -84,9 +84,13 @@ std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     // is kept and takes effect when it arrives. The browser has none: it stays in the scene.
     if (auto& slot = satellites[static_cast<std::size_t>(spec.kind)]; !slot && spec.kind != SatelliteKind::kBrowser)
         slot.emplace();
-    window_requests.push_back(WindowRequest{number, std::string(spec.title), scaled(spec.width, scale),
-                                            scaled(spec.height, scale), scaled(spec.min_width, scale),
-                                            scaled(spec.min_height, scale), spec.dx, spec.dy});
+    WindowRequest create{number, std::string(spec.title), scaled(spec.width, scale), scaled(spec.height, scale),
+                         scaled(spec.min_width, scale), scaled(spec.min_height, scale), spec.dx, spec.dy};
+    // Asked for as every later window is: the golden run's wait, the root window's scale and period.
+    create.wait_mode = root_driver && root_driver->golden ? 2 : 0;
+    create.scale = scale;
+    if (!windows.empty() && windows.front().window) create.frame_period = windows.front().window->frame_period();
+    window_requests.push_back(std::move(create));
     return number;
 }
 

@@ -74,7 +74,10 @@ ClientApp::ClientApp(shell::AppStart start, std::shared_ptr<FontWarmup> fonts, s
                                              [this] { return golden_pieces(); })) {}
 
 ClientApp::~ClientApp() {
-    if (observer_) observer_->on_root_summary = nullptr;
+    if (observer_) {
+        observer_->on_root_summary = nullptr;
+        observer_->hud = nullptr;
+    }
     frame_loop_.reset();
     if (app_) app_->persist_drain = nullptr;
     persist_drive_.reset();  // it borrows the App's host and viewer
@@ -186,6 +189,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     hooks.height = height;
     hooks.scale = root_->scale_factor();
     hooks.monitor_period = platform::monitor_frame_period(*root_);
+    hooks.golden_browser_row = golden_ && golden_->run().scene == GoldenScene::kBrowserRow;
 
     auto seed = init_app(*app_, hooks);
     if (!seed) {
@@ -210,7 +214,11 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
             say(shell::animation_summary_line(summary, period));
         };
     }
-    if (observer_) observer_->root = root_->id();
+    if (observer_) {
+        observer_->root = root_->id();
+        observer_->hud = app_->hud;
+        observer_->tool_windows = app_->tool_window_ids;
+    }
     frame_loop_ = std::make_unique<AppFrame>(*app_, golden_ ? golden_->clock() : system_clock_source(), root_->id(),
                                              [this] { quit(); });
     // A golden picture keeps its carets on the frame grid; a blink on the wall clock would make
@@ -319,7 +327,10 @@ void ClientApp::open_root_viewer() {
 }
 
 std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
-    auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings_, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
+    // A window opened later draws and cuts as the render switches say now.
+    dashboard_view::ViewerSettings settings = viewer_settings_;
+    refresh_render_switches(settings, process_environment(), app_->worker_pool != nullptr);
+    auto viewer = std::make_unique<RootViewer>(font_system_, settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
     viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
     viewer->set_cut_pool(app_->worker_pool);
@@ -387,6 +398,7 @@ void ClientApp::start_persistence() {
 
 void ClientApp::persist_turn() {
     if (!persist_drive_ || app_->windows.empty()) return;
+    persist_drive_->set_drag_under_way(app_->carry.has_value());
     PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);

@@ -321,8 +321,10 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     }
 
     // 31. Satellite windows for the panes that exist.
-    const bool browser_in_scene = app.driver_switches.browser_layer;
-    if (browser_in_scene) say("[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer");
+    const bool browser_in_scene = app.driver_switches.browser_layer || hooks.golden_browser_row;
+    if (browser_in_scene)
+        say(fmt::format("[app] {} — the browser stays the in-scene layer",
+                        hooks.golden_browser_row ? "DASH_GOLDEN=browser-row" : "DASH_BROWSER_LAYER=1"));
     if (hooks.make_tool_panes) hooks.make_tool_panes(app);
     std::array<bool, kSatelliteCount> panes{};  // the browser's window is the root viewer's to open
     for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = app.tool_panes[slot] != nullptr;

@@ -31,6 +31,8 @@ struct InitHooks {
     std::uint32_t width = 0, height = 0;  // physical pixels
     float scale = 1.0f;
     float monitor_period = 1.0f / 60.0f;  // seconds, as the monitor reports it
+    // The golden run pictures the browser's row over the ring, so the browser stays in the scene.
+    bool golden_browser_row = false;
     // Tests only: trust the loopback backend's certificate, shorten the sign-in wait.
     std::filesystem::path extra_ca_file;
     std::chrono::milliseconds registration_wait = session::kRegistrationWait;

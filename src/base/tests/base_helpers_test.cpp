@@ -171,7 +171,11 @@ TEST(Env, ParseUnsigned) {
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);
         EXPECT_EQ(env::parse_unsigned(text), expected);
+        // The exact form agrees everywhere except on an overflow, which it refuses.
+        EXPECT_EQ(env::parse_unsigned_exact(text), expected == UINT64_MAX ? std::nullopt : expected);
     }
+    EXPECT_EQ(env::parse_unsigned_exact("18446744073709551615"), UINT64_MAX);
+    EXPECT_EQ(env::parse_unsigned_exact("18446744073709551616"), std::nullopt);
 }
 
 TEST(Decimal, OneOptionalPlusThenTheWholeTextIsTheNumber) {

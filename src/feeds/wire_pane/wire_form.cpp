@@ -59,6 +59,7 @@ void WireForm::open(FormKind kind, std::vector<ChannelChoice> channels, std::vec
     channels_ = std::move(channels);
     views_ = std::move(views);
     view_.reset();
+    seeded_ = false;
     channel_ = channels_.size() == 1 ? std::optional<std::size_t>(0) : std::nullopt;
     replace_text(topic_, "", fonts);
     replace_text(description_, "", fonts);
@@ -81,6 +82,7 @@ void WireForm::open_for_view(ViewChoice view, std::vector<ChannelChoice> channel
         index = 0;
     }
     open(FormKind::kSubscription, std::move(channels), std::move(views), existing, fonts);
+    seeded_ = true;
     choose_view(index);
 }
 
@@ -95,7 +97,7 @@ void WireForm::close() {
 void WireForm::cancel() {
     if (!open_) return;
     close();
-    outbox_.push_back({FormOutcome::Cancelled{}});
+    outbox_.push_back({FormOutcome::Cancelled{seeded_}});
 }
 
 void WireForm::submit() {

@@ -52,7 +52,9 @@ struct ViewChoice {
 };
 
 struct FormOutcome {
-    struct Cancelled {};
+    struct Cancelled {
+        bool seeded = false;  // the form had been opened with a view chosen for it
+    };
     std::variant<feed_service::NewSignal, feed_service::NewSubscription, Cancelled> value;
 };
 
@@ -164,6 +166,7 @@ private:
     FormMetrics metrics_;
     std::optional<FormKind> kind_;
     bool open_ = false;
+    bool seeded_ = false;  // opened by `open_for_view`
     std::vector<ChannelChoice> channels_;
     std::vector<ViewChoice> views_;
     std::vector<feed_service::FeedEntry> existing_;

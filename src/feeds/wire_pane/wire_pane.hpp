@@ -94,6 +94,8 @@ public:
     void open_form_with_view(const wire::ViewOffer& offer, ui_paint::FontSystem& fonts);
 
     std::vector<wire::WireIntent> take_intents() { return std::exchange(intents_, {}); }
+    // A form seeded with a view (`open_form_with_view`) was cancelled without creating; taken once.
+    bool take_seeded_form_closed() { return std::exchange(seeded_form_closed_, false); }
 
     const std::optional<std::string>& selected() const noexcept { return selected_; }
     const std::vector<FeedListRow>& display_rows() const noexcept { return display_rows_; }
@@ -156,6 +158,7 @@ private:
     std::optional<FeedCellStyle> cell_style_;  // what the installed cell painters draw with
     std::vector<FeedListRow> display_rows_;
     PaneButton new_signal_, new_subscription_;
+    bool seeded_form_closed_ = false;
     std::array<float, 2> button_widths_{};  // "New signal…", "New subscription…"
     WireDetail detail_;
     WireForm form_;

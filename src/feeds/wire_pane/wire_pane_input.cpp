@@ -75,6 +75,8 @@ void WirePane::emit_form_outcomes() {
             intents_.push_back({wire::WireIntent::CreateSignal{std::move(*signal)}});
         else if (auto* subscription = std::get_if<feed_service::NewSubscription>(&outcome.value))
             intents_.push_back({wire::WireIntent::CreateSubscription{std::move(*subscription)}});
+        else if (std::get<FormOutcome::Cancelled>(outcome.value).seeded)
+            seeded_form_closed_ = true;
     }
 }
 

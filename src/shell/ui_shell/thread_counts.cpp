@@ -11,7 +11,8 @@ namespace velmar::ui_shell {
 namespace {
 std::size_t clamped(std::optional<std::string_view> value, std::size_t fallback, std::size_t max) {
     if (!value) return fallback;
-    const std::optional<std::uint64_t> parsed = env::parse_unsigned(*value);
+    // An overflow is as unparsable as any other bad value: the default stands.
+    const std::optional<std::uint64_t> parsed = env::parse_unsigned_exact(*value);
     if (!parsed) return fallback;
     return static_cast<std::size_t>(std::clamp<std::uint64_t>(*parsed, 1, max));
 }

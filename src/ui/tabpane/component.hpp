@@ -82,6 +82,8 @@ public:
     virtual SavedHalf personal_half() const { return nullptr; }
     // None when the component cannot tell; the pane and the dock then answer none too.
     virtual std::optional<std::uint64_t> signature() const { return std::nullopt; }
+    // Work the component has under way (requests out, builds running), for the pending-work figure.
+    virtual std::uint64_t held_work() const { return 0; }
     virtual void restore_personal(SavedHalf) {}
     virtual void adopt_foreign(SavedHalf, std::uint64_t /*extra*/) {}
     // The concrete component, for hosts that must reach it (dynamic_cast from here).

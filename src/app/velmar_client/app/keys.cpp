@@ -98,10 +98,6 @@ std::optional<EditorKey> editor_key(const KeyEvent& key, bool shift, bool contro
             if (!text) return std::nullopt;
             return EditorKey{Kind::kInsert, false, std::move(*text)};
         }
-        // Control with the vertical arrows goes to the start or end of the line as written,
-        // where the plain Home and End keys stop at the wrapped row's edges.
-        if (key.is(NamedKey::kArrowUp)) return editor_move(Kind::kParagraphStart, shift);
-        if (key.is(NamedKey::kArrowDown)) return editor_move(Kind::kParagraphEnd, shift);
         return std::nullopt;
     }
     if (key.named) {

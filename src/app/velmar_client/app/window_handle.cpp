@@ -54,6 +54,17 @@ private:
 
 }  // namespace
 
+void grow_window_to(WindowHandle& window, float width, float height) {
+    const float scale = window.scale() > 0.0f ? window.scale() : 1.0f;
+    const auto [inner_width, inner_height] = window.inner_size();
+    const float current_width = static_cast<float>(inner_width) / scale;
+    const float current_height = static_cast<float>(inner_height) / scale;
+    // A comparison with NaN is false, so a NaN side neither asks to grow nor replaces the size.
+    const bool wider = width > current_width, taller = height > current_height;
+    if (!wider && !taller) return;
+    window.request_logical_size(wider ? width : current_width, taller ? height : current_height);
+}
+
 std::shared_ptr<WindowHandle> window_handle(std::shared_ptr<platform::Window> window) {
     if (!window) return nullptr;
     return std::make_shared<PlatformWindowHandle>(std::move(window));

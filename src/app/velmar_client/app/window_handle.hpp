@@ -41,4 +41,9 @@ public:
 
 std::shared_ptr<WindowHandle> window_handle(std::shared_ptr<platform::Window> window);
 
+// Makes the window at least `width` by `height` logical pixels: a window already that large on
+// both sides is left alone, a smaller side grows and a larger one is kept. A side that is not a
+// number keeps the window's current size there.
+void grow_window_to(WindowHandle& window, float width, float height);
+
 }  // namespace velmar::velmar_client

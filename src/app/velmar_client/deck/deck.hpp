@@ -134,6 +134,9 @@ public:
     bool card_busy(std::size_t card) const override { return card == current_ && page_busy(); }
     bool card_owes_content(std::size_t card) const override { return card == current_ && page_owes_content(); }
     std::string_view motion_name() const override { return slide_fade_ ? "slide-fade" : "push"; }
+    // The AI section goes for good when the first assistant's window is refused.
+    bool ai_enabled() const override { return ai_enabled_; }
+    void remove_ai_section() override { ai_enabled_ = false; }
 
     // What the window's frame step folds into "owes a frame": a switch running at `now_ms`,
     // the shown page asking for frames, its content changed since its last paint, and the
@@ -222,6 +225,7 @@ private:
     std::vector<ui_paint::GlyphRecord> glyphs_;  // reused by every repaint
     bool slide_fade_ = false;
     bool reduced_motion_ = false;
+    bool ai_enabled_ = true;
     bool captured_ = false, hovering_ = false, dirty_ = false, wants_frame_ = false;
     bool ticked_at_rest_ = false;  // the shown page had its tick since the switch ended
     bool snapshot_wanted_ = false, snapshot_requested_ = false;

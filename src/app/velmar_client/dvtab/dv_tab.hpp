@@ -180,6 +180,8 @@ public:
     void refresh_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
+    // A request or a build under way counts one.
+    std::uint64_t held_work() const override { return busy() ? 1 : 0; }
 
     dataview_feed::FeedAdapter& adapter() { return adapter_; }
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }

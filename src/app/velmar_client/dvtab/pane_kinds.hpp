@@ -44,12 +44,13 @@ std::uint64_t new_tab_nonce();
 // The data-view tab behind a component, or null for any other kind.
 DvTab* as_dv_tab(tabpane::Component& component);
 
-using TabVisitor = std::function<void(std::string_view instance_id, tabpane::Component& component)>;
+// Given a tab's instance id, or its title where the walk says so (`visit_titled_components`).
+using TabVisitor = std::function<void(std::string_view key, tabpane::Component& component)>;
 // Applies the configuration to the first data-view tab met and names it in `taken`; later tabs are
 // left alone. `taken` stays empty when the walk meets no data-view tab.
 TabVisitor apply_config_visitor(dataview_pane::DvtabConfig config, std::optional<std::string>& taken);
-// Points the data-view tab `wanted` at the feed, shown as the feed presents itself; `done` says it
-// was found.
+// Points the data-view tabs titled `wanted` (a titled walk) at the feed, shown as the feed presents
+// itself; `done` says one was found.
 TabVisitor repoint_tab_visitor(std::string wanted, dataview::FeedAddress address, bool& done);
 // On: every data-view tab builds on `pool` (inline when none); off: every one goes inline.
 TabVisitor pool_switch_visitor(bool on, std::shared_ptr<ui_shell::WorkerPool> pool);

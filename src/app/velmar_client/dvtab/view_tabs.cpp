@@ -46,10 +46,7 @@ std::uint64_t dataview_held_work(std::span<dashboard_view::DashSurface* const> s
     std::uint64_t held = 0;
     for (dashboard_view::DashSurface* surface : surfaces) {
         if (!surface) continue;
-        for (tabpane::TabPane* pane : tab_panes_of(*surface))
-            pane->visit_components([&held](std::string_view, tabpane::Component& component) {
-                if (const auto* tab = dynamic_cast<const DvTab*>(component.as_any()); tab && tab->busy()) ++held;
-            });
+        for (tabpane::TabPane* pane : tab_panes_of(*surface)) held += pane->held_work();
     }
     return held;
 }

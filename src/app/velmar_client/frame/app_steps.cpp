@@ -184,11 +184,13 @@ bool AppWirePorts::declare_on_wire_lane(std::string_view channel) {
     return true;
 }
 
-std::vector<dataview::FeedAddress> AppWirePorts::take_created_subscriptions() {
-    std::vector<dataview::FeedAddress> created;
-    if (!app_.wire) return created;
-    while (auto promotion = app_.wire->take_promotion()) created.push_back(dataview::FeedAddress::make(promotion->first, promotion->second));
-    return created;
+bool AppWirePorts::take_seeded_form_closed() { return app_.wire && app_.wire->take_seeded_form_closed(); }
+
+std::optional<dataview::FeedAddress> AppWirePorts::take_created_subscription() {
+    if (!app_.wire) return std::nullopt;
+    auto promotion = app_.wire->take_promotion();
+    if (!promotion) return std::nullopt;
+    return dataview::FeedAddress::make(promotion->first, promotion->second);
 }
 
 void AppWirePorts::promote_wire(std::uint64_t now_ms) {
@@ -299,8 +301,7 @@ std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     for (DashboardWindow& window : app_.windows)
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<PendingPublish> publish = cards->take_publish())
-                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec),
-                                 std::move(publish->tab_id)});
+                picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
     return picks;
 }
 
@@ -312,7 +313,7 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
     return picks;
 }
 
-bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view tab_id,
+bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
                                 const dataview::FeedAddress& address) {
     bool found = false;
     for (DashboardWindow& window : app_.windows) {
@@ -320,7 +321,7 @@ bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view tab
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
             if (panel.id != dashboard_id || !panel.surface) continue;
-            if (!follow_feed_in_tab(*panel.surface, tab_id, address)) continue;
+            if (!follow_feed_in_tab(*panel.surface, card_title, address)) continue;
             panel.dirty = true;
             found = true;
         }

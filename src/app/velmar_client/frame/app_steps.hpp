@@ -94,7 +94,8 @@ public:
     bool wire_results_waiting() override;
     std::optional<std::vector<std::string>> take_followed_channels() override;
     bool declare_on_wire_lane(std::string_view channel) override;
-    std::vector<dataview::FeedAddress> take_created_subscriptions() override;
+    bool take_seeded_form_closed() override;
+    std::optional<dataview::FeedAddress> take_created_subscription() override;
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
@@ -117,7 +118,7 @@ public:
     std::vector<PublishPick> take_publish_picks() override;
     std::vector<dataview::FeedAddress> take_open_picks() override;
     // Every tab titled `card` on the dashboard's panels of the windows' viewers follows the feed.
-    bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) override;
+    bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;
     // The live session's index; on the mock arm the offline feeds' last two fires.

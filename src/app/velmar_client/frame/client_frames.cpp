@@ -329,6 +329,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     // And the people's photos the Hub page painted (authors, members, header chips).
     if (deliver_hub_photos(p)) moving = true;
     moving = moving || p.viewer->busy() || p.renderer->work_pending(window);
+    if (built && built->scene) deck_step.pending_items = built->scene->stats.allocations;
     FrameOutcome deck_outcome;
     finish_deck_update(deck_outcome, app_, 0, dt, deck_step, deck_services, built.has_value());
     moving = moving || deck_outcome.owed;
@@ -487,7 +488,6 @@ shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNot
     if (p.renderer && p.renderer->work_pending(window)) answer.animating = true;
     // The tool windows answer their own presentations; their sheets are sent only when changed.
     if (!root) {
-        if (app_.hud) app_.hud->frame();
         answer.present = notice.presented ? shell::PresentState::kPresented : shell::PresentState::kNone;
         if (p.golden && p.golden->capture() && p.golden->browser_window() && notice.presented &&
             is_browser_window(app_, static_cast<std::uint64_t>(window)))

@@ -16,7 +16,7 @@ struct IdleWirePorts : WireOutcomePorts {
     bool wire_on_mock() override { return true; }
     bool wire_results_waiting() override { return false; }
     bool take_seeded_form_closed() override { return false; }
-    std::vector<dataview::FeedAddress> take_created_subscriptions() override { return {}; }
+    std::optional<dataview::FeedAddress> take_created_subscription() override { return std::nullopt; }
     bool repoint_card(std::uint64_t, std::string_view, const dataview::FeedAddress&) override { return false; }
     bool has_router() override { return false; }
     std::optional<std::vector<std::string>> take_followed_channels() override { return std::nullopt; }

@@ -35,6 +35,7 @@ void ClientObserver::on_shell_note(const shell::ShellNote& note) {
         break;
     }
     case shell::ShellNoteTag::kUserWake: {
+        ui_shell::perf_mark("live.wake", 1);
         std::lock_guard lock(tallies_.lock);
         ++tallies_.wakes[note.label];
         break;
@@ -48,8 +49,13 @@ void ClientObserver::on_shell_note(const shell::ShellNote& note) {
             std::lock_guard lock(first_anim_lock_);
             if (!first_anim_) first_anim_ = std::chrono::steady_clock::now();
         }
+        if (note.label == "anim" && tool_windows && tool_windows->contains(note.window))
+            ui_shell::perf_mark("live.tool.anim", 1);
         break;
     }
+    case shell::ShellNoteTag::kFrameNotice:
+        if (hud && root && note.window != *root) hud->frame();
+        break;
     case shell::ShellNoteTag::kDeferred: {
         std::lock_guard lock(tallies_.lock);
         tallies_.wakes["deferred"] += note.count;

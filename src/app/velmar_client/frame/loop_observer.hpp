@@ -3,8 +3,10 @@
 // and animation summaries, and the lines the client prints for shell notes.
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "shell/ui_shell_gfx/perf_hud.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -22,6 +24,10 @@ public:
     // Set by the App while the frame timing report is on: the root window's animation summaries.
     std::function<void(const ui_shell_gfx::AnimationSummary&)> on_root_summary;
     std::optional<WindowId> root;
+    // The frame timing report (DASH_PERF=1), which counts the frames of the other windows.
+    std::shared_ptr<ui_shell_gfx::PerfHud> hud;
+    // The ids of the tool windows that have arrived; their animation redraws are marked apart.
+    std::shared_ptr<const std::set<std::uint64_t>> tool_windows;
     // The time since the root window's first redraw after the last take, in milliseconds, and the
     // take clears it; none while performance is not recorded or nothing was stamped.
     std::optional<float> take_first_anim(std::chrono::steady_clock::time_point now);

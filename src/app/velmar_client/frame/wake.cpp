@@ -2,12 +2,6 @@
 
 namespace velmar::velmar_client {
 
-std::string_view wake_source_name(WakeSource source) {
-    constexpr std::string_view kNames[] = {"quit", "data", "pump", "rest", "socket", "users", "cut", "notice"};
-    const auto index = static_cast<std::size_t>(source);
-    return index < std::size(kNames) ? kNames[index] : std::string_view{};
-}
-
 void request_root_close(WakePorts& ports) {
     if (ports.has_persist_host()) {
         ports.request_quit_flow();

@@ -8,7 +8,6 @@
 namespace velmar::velmar_client {
 
 enum class WakeSource : std::uint8_t { kQuit = 0, kData, kPump, kRest, kSocket, kUsers, kCut, kNotice };
-std::string_view wake_source_name(WakeSource source);
 
 // What the runner does next: step these windows, take one notice step, or nothing.
 struct WakeStep {

@@ -19,7 +19,7 @@ void WireOutcomes::run(WireOutcomePorts& ports) {
         ports.redraw(RedrawTarget::kRoot, "damage");
     }
     forget_closed_form(ports);
-    complete_promotions(ports);
+    complete_promotion(ports);
     const bool studio = ports.studio_shown();
     if (studio_was_shown_ && !studio) studio_left(ports);
     studio_was_shown_ = studio;
@@ -37,36 +37,32 @@ void WireOutcomes::run(WireOutcomePorts& ports) {
 }
 
 void WireOutcomes::studio_left(WireOutcomePorts& ports) {
-    if (pending_.empty()) return;
-    pending_.clear();
+    if (!pending_) return;
+    pending_.reset();
     ports.say("[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
 }
 
 void WireOutcomes::forget_closed_form(WireOutcomePorts& ports) {
-    if (!ports.take_seeded_form_closed() || pending_.empty()) return;
-    // The form closed is the one seeded for the oldest card still waiting.
+    if (!ports.take_seeded_form_closed() || !pending_) return;
+    const PendingPromotion promotion = std::move(*std::exchange(pending_, std::nullopt));
     ports.say(fmt::format("[wire] the promotion's origin is forgotten: the seeded form for '{}' was closed without "
                           "creating",
-                          pending_.front().card_title));
-    pending_.pop_front();
+                          promotion.card_title));
 }
 
-void WireOutcomes::complete_promotions(WireOutcomePorts& ports) {
-    // Every subscription created since the last pump completes its card now; taking one a pump
-    // left the second of two to a pump where its card was no longer waiting.
-    for (const dataview::FeedAddress& address : ports.take_created_subscriptions()) {
-        if (pending_.empty()) continue;
-        const PendingPromotion promotion = std::move(pending_.front());
-        pending_.pop_front();
-        if (ports.repoint_card(promotion.dashboard_id, promotion.tab_id, address)) {
-            ports.say(fmt::format("[wire] promotion: '{}' now follows {} · {} -- the subscription it published",
-                                  promotion.card_title, address.channel, address.topic));
-            ports.redraw(RedrawTarget::kRoot, "damage");
-        } else {
-            ports.say(fmt::format("[wire] promotion: the originating card '{}' is gone; the subscription stands on "
-                                  "its own",
-                                  promotion.card_title));
-        }
+void WireOutcomes::complete_promotion(WireOutcomePorts& ports) {
+    // One created subscription a pump; a second waits for the next, when no card waits any more.
+    const std::optional<dataview::FeedAddress> address = ports.take_created_subscription();
+    if (!address || !pending_) return;
+    const PendingPromotion promotion = std::move(*std::exchange(pending_, std::nullopt));
+    if (ports.repoint_card(promotion.dashboard_id, promotion.card_title, *address)) {
+        ports.say(fmt::format("[wire] promotion: '{}' now follows {} · {} -- the subscription it published",
+                              promotion.card_title, address->channel, address->topic));
+        ports.redraw(RedrawTarget::kRoot, "damage");
+    } else {
+        ports.say(fmt::format("[wire] promotion: the originating card '{}' is gone; the subscription stands on "
+                              "its own",
+                              promotion.card_title));
     }
 }
 
@@ -108,15 +104,17 @@ void WireOutcomes::refresh_catalogue(WireOutcomePorts& ports) {
 
 void WireOutcomes::hand_off_picks(WireOutcomePorts& ports) {
     std::vector<StudioCommand> commands;
+    std::optional<PendingPromotion> candidate;
     for (PublishPick& pick : ports.take_publish_picks()) {
         const std::string dashboard = ports.dashboard_title(pick.dashboard_id).value_or("Dashboard");
         std::string name = unicode::trim(pick.spec.name).empty() ? pick.card_title : pick.spec.name;
         ports.say(fmt::format("[wire] publish as feed: '{}' on {} -> the Wire section's New Subscription, seeded",
                               pick.card_title, dashboard));
         commands.emplace_back(SubscriptionSeed{dashboard, std::move(name), std::move(pick.spec), false});
-        // Each seed gets its own form in the Studio, so each card waits for its own subscription.
-        pending_.push_back(PendingPromotion{pick.dashboard_id, std::move(pick.card_title), std::move(pick.tab_id)});
+        candidate = PendingPromotion{pick.dashboard_id, std::move(pick.card_title)};
     }
+    // The Studio holds one New Subscription form: the last seed is the one it shows.
+    if (candidate) pending_ = std::move(candidate);
     for (dataview::FeedAddress& address : ports.take_open_picks()) {
         ports.say(fmt::format("[wire] open in Studio › Wire: {} · {}", address.channel, address.topic));
         commands.emplace_back(std::move(address));

@@ -28,7 +28,6 @@ struct PublishPick {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
     dataview::DataViewSpec spec;
-    std::string tab_id;  // the card's tab, which follows the subscription once it is created
 };
 // What seeds the Studio's New Subscription form; also a publishable view of the feeds pane.
 struct SubscriptionSeed {
@@ -41,11 +40,10 @@ using PublishableView = SubscriptionSeed;
 // A command for the Studio's Wire section: seed the form, or open it at a feed.
 using StudioCommand = std::variant<SubscriptionSeed, dataview::FeedAddress>;
 
-// A card waiting for the subscription it was published as.
+// The card waiting for the subscription it was published as, found again by its title.
 struct PendingPromotion {
     std::uint64_t dashboard_id = 0;
     std::string card_title;
-    std::string tab_id;
     friend bool operator==(const PendingPromotion&, const PendingPromotion&) = default;
 };
 
@@ -59,10 +57,12 @@ public:
     // The live feed holds landed results not yet shown.
     virtual bool wire_results_waiting() = 0;
     virtual bool take_seeded_form_closed() = 0;
-    virtual std::vector<dataview::FeedAddress> take_created_subscriptions() = 0;
-    // Points the data-view tab `tab_id` on the dashboard's panels, in every window, at the feed and
-    // marks its panel dirty; true when it was found.
-    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view tab_id, const dataview::FeedAddress& address) = 0;
+    // The oldest subscription the user created in the feeds pane, taken.
+    virtual std::optional<dataview::FeedAddress> take_created_subscription() = 0;
+    // Points the data-view tabs titled `card_title` on the dashboard's panels, in every window, at
+    // the feed and marks their panels dirty; true when one was found.
+    virtual bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
+                              const dataview::FeedAddress& address) = 0;
     virtual bool has_router() = 0;
     // The live feed's newly followed channels, taken; none on the mock arm.
     virtual std::optional<std::vector<std::string>> take_followed_channels() = 0;
@@ -102,20 +102,20 @@ public:
     // The user left the Studio: no form is left to create what the cards wait for.
     void studio_left(WireOutcomePorts& ports);
 
-    const std::deque<PendingPromotion>& pending() const { return pending_; }
+    const std::optional<PendingPromotion>& pending() const { return pending_; }
     HubRowActions& hub_rows() { return hub_rows_; }
 
 private:
     void forget_closed_form(WireOutcomePorts& ports);
-    void complete_promotions(WireOutcomePorts& ports);
+    void complete_promotion(WireOutcomePorts& ports);
     void grow_wire_lane(WireOutcomePorts& ports);
     void refresh_hub_rows(WireOutcomePorts& ports);
     void refresh_views(WireOutcomePorts& ports);
     void refresh_catalogue(WireOutcomePorts& ports);
     void hand_off_picks(WireOutcomePorts& ports);
 
-    // Oldest first: each created subscription completes the oldest card still waiting.
-    std::deque<PendingPromotion> pending_;
+    // At most one: a later publish pick replaces it without a word.
+    std::optional<PendingPromotion> pending_;
     bool studio_was_shown_ = false;
     std::optional<std::uint64_t> hub_revision_seen_;
     std::optional<FeedRows> hub_rows_seen_;

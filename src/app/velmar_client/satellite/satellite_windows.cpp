@@ -8,6 +8,7 @@
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "app/velmar_client/app/satellites.hpp"
+#include "app/velmar_client/app/window_handle.hpp"
 
 #include <fmt/core.h>
 
@@ -72,7 +73,7 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
         if (record->window_id == 0) continue;  // its redraws wait for the window
         // A result with data asks the inspector's window for room for its table.
         if (auto* event = dynamic_cast<EventWindow*>(content); event && record->window)
-            if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);
+            if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
         for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
         record->redraw.clear();
     }

@@ -208,4 +208,10 @@ std::optional<std::pair<std::string, std::string>> WireSlot::take_promotion() {
     return oldest;
 }
 
+void WireSlot::note_seeded_form_closed() { cell_->write("wire seeded form")->seeded_form_closed = true; }
+
+bool WireSlot::take_seeded_form_closed() {
+    return std::exchange(cell_->write("wire seeded form")->seeded_form_closed, false);
+}
+
 }  // namespace velmar::velmar_client

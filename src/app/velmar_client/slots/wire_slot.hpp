@@ -112,6 +112,7 @@ struct WireSlotRecord {
     std::unique_ptr<WireModel> model;
     std::deque<std::pair<std::string, std::string>> promotions;  // (channel, title), oldest first
     std::optional<std::string> landed_key;
+    bool seeded_form_closed = false;  // the feeds pane's seeded New Subscription form was cancelled
     std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `decoded`
     std::shared_ptr<ResultMailbox<std::pair<std::uint64_t, DecodeResult>>> decoded;  // by frame number
     bool warned_inline = false;
@@ -158,6 +159,9 @@ public:
     // The landed key, taken: the Wire section selects it in its pane.
     std::optional<std::string> take_landed_key();
     std::optional<std::pair<std::string, std::string>> take_promotion();
+    // The feeds pane's New Subscription form, seeded with a view, was closed without creating.
+    void note_seeded_form_closed();
+    bool take_seeded_form_closed();
 
     const RecordHandle<WireSlotRecord>& handle() const { return cell_; }
 

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/app/node_palette.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "base/log.hpp"
@@ -69,6 +70,16 @@ agent::AgentWorkspace& RunSection::workspace() const {
 }
 
 WireSection::WireSection(SlotSource<WireSlot> slot, ui_paint::FontSystem& fonts) : source(std::move(slot)), pane(fonts) {}
+
+std::vector<treechart::NodeStyle> behaviour_tree_chart_styles() {
+    const auto colour = [](const ui_paint::Rgba& rgba) { return treechart::ChartColour{rgba.a, rgba.r, rgba.g, rgba.b}; };
+    std::vector<treechart::NodeStyle> styles;
+    for (const NodeKindStyle& kind : bt_node_palette())
+        styles.push_back(treechart::NodeStyle{std::string(kind.key), std::string(kind.display_name), std::string(kind.icon),
+                                              colour(kind.light_fill), colour(kind.light_ink), colour(kind.dark_fill),
+                                              colour(kind.dark_ink)});
+    return styles;
+}
 
 WireSlot& WireSection::slot() const { return slot_of(source); }
 
@@ -166,6 +177,7 @@ void wiresection_apply(WireSection& wire, StudioOut& outbox, wire::WireIntent in
 
 void wiresection_apply_queued(WireSection& wire, StudioOut& outbox) {
     for (wire::WireIntent& intent : wire.pane.take_intents()) wiresection_apply(wire, outbox, std::move(intent));
+    if (wire.pane.take_seeded_form_closed()) wire.slot().note_seeded_form_closed();
 }
 
 }  // namespace velmar::velmar_client

@@ -33,8 +33,11 @@ class WireSlot;
 
 inline constexpr std::string_view kStudioLogTarget = "velmar_client::studio";
 
+// The built-in behaviour-tree palette as the agents pane's chart draws its nodes.
+std::vector<treechart::NodeStyle> behaviour_tree_chart_styles();
+
 struct RunSection {
-    explicit RunSection(SlotSource<AgentSlot> slot) : source(std::move(slot)) {}
+    explicit RunSection(SlotSource<AgentSlot> slot) : source(std::move(slot)), pane(behaviour_tree_chart_styles()) {}
 
     AgentSlot& slot() const;
     // The agent workspace behind the slot, which the pane syncs from and its actions change.

@@ -128,6 +128,29 @@ TEST(InitMock, FramePeriodNeverBelowA240thAndSwitchesReachTheDriver) {
     EXPECT_NE(lines[line_at(lines, "[viewer] DIRECT DRAW")].find("cuts: inline"), std::string::npos);
 }
 
+TEST(InitMock, TheBrowserStaysInTheSceneForTheLayerSwitchOrTheBrowserRowRun) {
+    struct Case {
+        std::map<std::string, std::string> variables;
+        bool golden_browser_row;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {{{"VELMAR_LIVE", "0"}, {"DASH_BROWSER_LAYER", "1"}}, false,
+         "[app] DASH_BROWSER_LAYER=1 — the browser stays the in-scene layer"},
+        {{{"VELMAR_LIVE", "0"}}, true, "[app] DASH_GOLDEN=browser-row — the browser stays the in-scene layer"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.line);
+        App app{velmar::platform::Waker{}, nullptr, nullptr};
+        std::vector<std::string> lines;
+        InitHooks hooks = hooks_for(c.variables, lines);
+        hooks.golden_browser_row = c.golden_browser_row;
+        ASSERT_TRUE(init_app(app, hooks).has_value());
+        EXPECT_LT(line_at(lines, c.line), lines.size());
+        for (const auto& pending : app.pending_satellites) EXPECT_NE(pending.kind, SatelliteRequestKind::kBrowser);
+    }
+}
+
 TEST(InitMock, OfflineRefusalsComeBackBeforeAnythingStarts) {
     const std::pair<std::map<std::string, std::string>, std::string> kCases[] = {
         {{{"VELMAR_LIVE", "0"}, {"DASH_CAPTURE", "/tmp/cap"}},
@@ -231,7 +254,14 @@ TEST(Satellites, PlanAndNumbering) {
     EXPECT_EQ(teams.width, 1350u);
     EXPECT_EQ(teams.height, 930u);
     EXPECT_EQ(teams.dx, 240);
+    EXPECT_EQ(teams.scale, 1.5f) << "the root window's scale goes with the ask";
+    EXPECT_EQ(teams.wait_mode, 0);
     EXPECT_EQ(app.pending_satellites.back().spec.identifier, "browser");
+    // A golden run waits for each window, the tool windows asked for at start-up included.
+    app.root_driver.emplace();
+    app.root_driver->golden = true;
+    app.create_window(satellite_spec(SatelliteKind::kEditor), 1.0f);
+    EXPECT_EQ(app.window_requests.back().wait_mode, 2);
 }
 
 // The live arm against the loopback backend: the session signs in over the real protocol.

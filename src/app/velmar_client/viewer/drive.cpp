@@ -86,7 +86,7 @@ bool PersistDrive::exchange_data(PersistTurn& turn) {
         if (ghost.record && ghost.record->surface)
             previews.push_back(dashboard_view::Panel{.surface = std::move(ghost.record->surface), .dirty = false});
     if (!previews.empty()) windows.emplace_back(previews);
-    ExchangeStep step = exchange_->exchange(windows, true, shown);
+    ExchangeStep step = exchange_->exchange(windows, !drag_under_way_, shown);
     auto lent = previews.begin();
     for (dashboard_view::GhostPanel& ghost : ghosts) {
         if (!ghost.record || ghost.record->surface) continue;

@@ -68,6 +68,9 @@ public:
     // `scale`: the root window's, for the size of the people's avatar tiles.
     PersistTurn step(std::optional<PersistRequest>& pending, bool dialog_gate_open, bool browser_ours = true,
                      float scale = 1.0f);
+    // A pane carried between windows stands in none of them: while it travels the exchange keeps
+    // the lanes of tabs it does not see.
+    void set_drag_under_way(bool under_way) noexcept { drag_under_way_ = under_way; }
 
     // The data service the dashboards' tabs are served from at each turn; `in_process` for the
     // mock arm's, which answers on the frame thread.
@@ -125,6 +128,7 @@ private:
     void clear_panels();
     bool sync_marks();
     bool exchange_data(PersistTurn& turn);
+    bool drag_under_way_ = false;
 
     PersistHost& host_;
     RootViewer& viewer_;

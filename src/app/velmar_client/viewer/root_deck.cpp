@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -83,6 +84,8 @@ void RootViewer::publish_deck(dashboard::Scene& scene, float width, float height
     }
     dashboard::Deck deck;
     deck.flight = frame->motion;
+    // Retained lists the deck had to allocate afresh count among the frame's pending items.
+    scene.stats.allocations += deck_->take_fresh_allocations();
     deck.value = frame->corner_radius;
     for (const DeckCard& card : frame->cards) {
         dashboard::DeckCard out;
@@ -105,7 +108,8 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
                                          : std::array<float, 2>{event.x, event.y};
     // The shown page's header (the Studio's section tabs) stands in the top bar and takes its
     // pointer there; the rest of the bar is the chrome's.
-    const bool over_rail = at[0] < rail_width() || (at[1] < dashboard_view::kTopBarHeight && !deck_->header_hit(at[0], at[1]));
+    const bool over_rail = !room_contains(*this, at[0], at[1]) ||
+                           (at[1] < dashboard_view::kTopBarHeight && !deck_->header_hit(at[0], at[1]));
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         if (deck_->pointer_move(event.x, event.y, fonts)) return true;

@@ -47,6 +47,19 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
     return settings;
 }
 
+void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool) {
+    const std::optional<std::string> direct = lookup("DASH_DIRECT_DRAW"), fill = lookup("DASH_FILL"),
+                                     cuts = lookup("DASH_CUTS"), slow = lookup("DASH_CUT_SLOW_MS");
+    const auto view = [](const std::optional<std::string>& value) -> std::optional<std::string_view> {
+        if (!value) return std::nullopt;
+        return std::string_view(*value);
+    };
+    settings.direct_draw = direct_draw_from(view(direct));
+    settings.fill = fill_legacy_from(view(fill));
+    settings.cuts_inline = cuts_inline_from(view(cuts), has_worker_pool);
+    settings.cut_slow_ms = cut_slow_ms_from(view(slow));
+}
+
 RootViewer::RootViewer(Fonts fonts, dashboard_view::ViewerSettings settings,
                        std::shared_ptr<dashboard::RetainedPool> pool, std::ostream& lines)
     : fonts_(std::move(fonts)),
@@ -155,6 +168,8 @@ bool RootViewer::take_pick(std::uint8_t kind) {
 
 float RootViewer::rail_width() const { return stage_.viewer().metrics.rail_width; }
 
+std::optional<std::size_t> RootViewer::take_view_menu_pick() { return std::exchange(view_menu_pick_, std::nullopt); }
+
 std::optional<std::pair<std::uint8_t, std::uint64_t>> RootViewer::take_deck_pick() {
     if (deck_picks_.empty()) return std::nullopt;
     const auto pick = deck_picks_.front();
@@ -220,19 +235,9 @@ bool RootViewer::serve_chrome_clicks() {
         } else if (click->kind == Kind::kBack) {
             home_clicked_ = true;
         } else if (click->kind == Kind::kFooter) {
+            // The window's request step acts on the pick and refreshes the marks.
+            view_menu_pick_ = click->index;
             changed = true;
-            switch (click->index) {
-            case 0:
-                stage_.set_layout_mode(std::make_unique<dashboard::Cylinder>());
-                fitted_ = false;
-                break;
-            case 1: set_grid_layout(); break;
-            case 2: toggle_auto_rotate(); break;
-            case 3: toggle_curve(); break;
-            case 4: stage_.name_labels = !stage_.name_labels; break;
-            default: break;
-            }
-            refresh_footer();
         }
     }
     return changed;
@@ -413,8 +418,17 @@ bool RootViewer::set_panel_state(std::size_t index, PanelMark mark, const Fonts&
 
 bool RootViewer::grid() const { return stage_.viewer().arrangement->is_grid(); }
 
-void RootViewer::set_grid_layout() {
-    stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
+void RootViewer::set_grid_layout() { set_layout_mode(true, 10, 19); }
+
+void RootViewer::set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) {
+    if (grid) {
+        stage_.set_layout_mode(std::make_unique<dashboard::Grid>());
+    } else {
+        auto cylinder = std::make_unique<dashboard::Cylinder>();
+        cylinder->two_rows_from = two_rows_at;
+        cylinder->three_rows_from = three_rows_at;
+        stage_.set_layout_mode(std::move(cylinder));
+    }
     fitted_ = false;
     refresh_footer();
 }

@@ -102,6 +102,7 @@ public:
     std::uint64_t theme() const override { return theme_; }
     bool grid() const override;
     void set_grid_layout() override;
+    void set_layout_mode(bool grid, std::uint32_t two_rows_at, std::uint32_t three_rows_at) override;
     bool set_clocks(std::span<const ClockRow> rows) override;
     bool set_connection_status(std::string_view text, std::string_view icon, std::uint8_t tone) override;
     void set_identity(std::string_view user_id, std::string_view name) override;
@@ -112,6 +113,7 @@ public:
     // A cut finished on the pool waits in its mailbox: the next frame lands and shows it.
     bool cut_landed() override { return stage_.cut_waiting(); }
     std::optional<std::pair<std::uint8_t, std::uint64_t>> take_deck_pick() override;
+    std::optional<std::size_t> take_view_menu_pick() override;
     // The deck's shown section, over the stage right of the rail; none on the dashboards.
     std::optional<FrameRect> room() const override;
     bool set_panel_state(std::size_t index, PanelMark mark, const Fonts& fonts) override;
@@ -317,6 +319,7 @@ private:
     std::map<std::uint64_t, std::uint64_t> spotlights_;  // lit leaf by panel id
     bool path_overlay_ = false;
     std::vector<std::pair<std::uint8_t, std::uint64_t>> deck_picks_;
+    std::optional<std::size_t> view_menu_pick_;  // a footer row chosen, served by the request step
     std::optional<bool> rail_assistant_;  // what the rail was built with; none before
     std::vector<ui_core::SectionRailEntry> rail_;  // the rail's entries, which its clicks name
     std::uint64_t new_dashboards_ = 0;
@@ -375,6 +378,9 @@ private:
 
 // The stage settings the root viewer runs with, from the switches start-up read.
 dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switches);
+// Reads the render switches again (DASH_DIRECT_DRAW, DASH_FILL, DASH_CUTS, DASH_CUT_SLOW_MS) into
+// the settings of a viewer about to be made.
+void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool);
 
 }  // namespace velmar::velmar_client
 

@@ -16,6 +16,8 @@ DashboardWindow ViewerWindowFactory::window_around(std::unique_ptr<RootViewer> v
         const std::size_t index = viewer->add_panel(fonts_, std::move(content));
         viewer->dock_at_once(index);
     }
+    // A window of its own fades in over its first quarter second.
+    viewer->stage().start_fade_in();
     DashboardWindow window;
     window.viewer = std::move(viewer);
     if (make_host_) window.hosted = make_host_();

@@ -201,7 +201,7 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
     if (update.hud_on) {
         row.update_ms =
             std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - update.measured_from).count();
-        row.pending_items = 0;
+        row.pending_items = update.pending_items;
     } else {
         row.update_ms.reset();
         row.pending_items.reset();

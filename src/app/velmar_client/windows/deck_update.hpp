@@ -51,6 +51,9 @@ struct DeckUpdate {
     std::optional<float> first_anim_ms;
     std::uint32_t pixels_w = 1, pixels_h = 1;
     float scale = 1.0f;
+    // The built frame's pending items (its fresh allocations, the deck's included), set by the
+    // caller once the frame is built.
+    std::uint32_t pending_items = 0;
 };
 
 // The HUD's text: the timing line, the deck line and the key line.

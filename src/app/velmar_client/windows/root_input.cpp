@@ -134,7 +134,9 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
 
 bool RootInput::pump(App& app, bool menu_open) {
     const bool changed = gallery_.pump(app, browser_of(), prompt_);
-    viewer_.set_rail(app.satellites[1] && app.tool_panes[1]);
+    // The rail offers the AI section while the deck does and the first assistant's pane stands.
+    const bool deck_offers_ai = app.windows.empty() || !app.windows.front().deck || app.windows.front().deck->ai_enabled();
+    viewer_.set_rail(deck_offers_ai && app.satellites[1] && app.tool_panes[1]);
     const RootViewer::Shown shown = viewer_.shown();
     std::string layers;
     const auto add = [&layers](std::string_view name) {

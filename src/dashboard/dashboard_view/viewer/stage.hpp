@@ -224,6 +224,9 @@ public:
     // Replaces the arrangement; the camera keeps its zoom relative to the new fit and panels and
     // camera glide to their new places.
     void set_layout_mode(std::unique_ptr<dashboard::Arrangement> arrangement);
+    // A freshly opened window's fade-in: 250 ms from 0 to 1 (smoothstep), a veil of the stage's
+    // colour lifting off the stage; started again, it restarts from 0.
+    void start_fade_in();
     // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
     void begin_repose();
     // After the ring's layout changed from a fit of `old_fit`: the camera keeps its distance
@@ -623,6 +626,7 @@ private:
     // true while it still moves.
     bool step_minimap(float dt);
     void paint_minimap(PaintedLayer& layer);
+    void paint_fade_in_veil(PaintedLayer& layer);
 };
 
 }  // namespace velmar::dashboard_view

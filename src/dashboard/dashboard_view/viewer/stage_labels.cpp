@@ -70,6 +70,20 @@ void Stage::record_pills(float scale) {
     });
 }
 
+void Stage::start_fade_in() {
+    viewer_.fade_in() = dashboard::Blend{.start_ms = viewer_.now_ms(), .duration_ms = 250.0, .from = 0.0f, .to = 1.0f,
+                                         .easing = static_cast<std::uint8_t>(dashboard::Easing::kSmoothstep)};
+}
+
+void Stage::paint_fade_in_veil(PaintedLayer& layer) {
+    if (!viewer_.fade_in().present()) return;
+    const float shown = std::clamp(dashboard::scene_blend_value(viewer_.fade_in(), viewer_.now_ms()), 0.0f, 1.0f);
+    if (shown >= 1.0f) return;
+    ui_paint::Linear veil = chrome_.colours().stage;
+    veil[3] *= 1.0f - shown;
+    layer.painter.rect(ui_paint::Rect{ring_view_.x, ring_view_.y, ring_view_.width, ring_view_.height}, veil);
+}
+
 void Stage::paint_label_layer(float scale) {
     PaintedLayer& layer = layers_[4];
     layer.painter.vertices.clear();
@@ -79,6 +93,7 @@ void Stage::paint_label_layer(float scale) {
     // The ring's labels are the renderer's: it stands each panel's pill over it (`record_pills`).
     record_pills(scale);
     if (is_flat()) paint_minimap(layer);
+    paint_fade_in_veil(layer);
     commit(layer, fonts_, window_.x + window_.width, window_.y + window_.height, layer.published->background);
 }
 

@@ -317,5 +317,24 @@ TEST_F(PaneFixture, AnimateAsksForFramesUntilNothingChanges) {
     EXPECT_TRUE(pane.animate(1.0f / 60.0f));
 }
 
+// Only a form opened with a view chosen for it reports being closed without creating, once; a
+// plain form's cancel and a seeded form's create say nothing.
+TEST_F(PaneFixture, ASeededFormClosedWithoutCreatingIsReportedOnce) {
+    const wire::ViewOffer offer{"Morning book", "Positions", feeds_scene::positions_view(), false, false, 0};
+    pane.open_form(FormKind::kSubscription, fonts());
+    pane.key(FormKey::kEscape, fonts());
+    EXPECT_FALSE(pane.take_seeded_form_closed()) << "the form was not seeded";
+
+    pane.open_form_with_view(offer, fonts());
+    pane.key(FormKey::kEscape, fonts());
+    EXPECT_TRUE(pane.take_seeded_form_closed());
+    EXPECT_FALSE(pane.take_seeded_form_closed()) << "taken once";
+
+    pane.open_form_with_view(offer, fonts());
+    pane.open_form(FormKind::kSignal, fonts());
+    pane.key(FormKey::kEscape, fonts());
+    EXPECT_FALSE(pane.take_seeded_form_closed()) << "reopened plain before the cancel";
+}
+
 }  // namespace
 }  // namespace velmar::wire_pane

@@ -364,4 +364,15 @@ void TabPane::visit_components(const std::function<void(std::string_view, Compon
     }
 }
 
+std::uint64_t TabPane::held_work() const {
+    std::uint64_t held = 0;
+    for (const auto& item : strip_.items) held += item.payload->held_work();
+    return held;
+}
+
+void TabPane::visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor) {
+    for (auto& item : strip_.items)
+        if (Component* concrete = item.payload->as_any()) visitor(item.label.text(), *concrete);
+}
+
 }  // namespace velmar::tabpane

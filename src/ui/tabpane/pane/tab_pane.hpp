@@ -145,6 +145,10 @@ public:
 
     // Calls the visitor with (instance id, concrete component) for every tab that offers both.
     void visit_components(const std::function<void(std::string_view, Component&)>& visitor);
+    // The work its tabs' components hold, added up.
+    std::uint64_t held_work() const;
+    // Calls the visitor with (the tab's title as shown, concrete component) for every tab with one.
+    void visit_titled_components(const std::function<void(std::string_view, Component&)>& visitor);
 
     static ui_paint::Rect to_paint(docking::Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }
     static docking::Rect to_dock(ui_paint::Rect rect) { return {rect.x, rect.y, rect.width, rect.height}; }

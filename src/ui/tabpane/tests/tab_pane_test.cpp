@@ -23,12 +23,14 @@ public:
     void set_hovered(bool on) override { hovered_calls.push_back(on); }
     void set_key_focus(bool on) override { focus_calls.push_back(on); }
     bool is_animating() const override { return false; }
+    std::uint64_t held_work() const override { return held; }
     // Paints what only the records carry (a shape record), as a data view's chrome does.
     void paint(Painter&, Records& records, Rect content, FontSystem&) override {
         records.shapes.push_back(ui_paint::ShapeRecord{.rect = {content.x, content.y, content.width, content.height}});
     }
 
     std::optional<std::uint64_t> own_signature = 7;
+    std::uint64_t held = 0;
     std::vector<bool> hovered_calls;
     std::vector<bool> focus_calls;
 
@@ -326,6 +328,15 @@ TEST_F(TabPaneTest, TheVeilFadesTheNewTabsContentIn) {
     EXPECT_EQ(veil->rect, (docking::Rect{0, 26, 400, 274}));
     pane->tick(1.0, {-1, -1}, dock_);
     EXPECT_EQ(pane->dim_records(), std::nullopt);
+}
+
+// The pane's held work is every tab's, the unselected ones' included.
+TEST_F(TabPaneTest, HeldWorkAddsUpEveryTab) {
+    auto pane = make_pane({"Orders", "Fills", "Risk"});
+    EXPECT_EQ(pane->held_work(), 0u);
+    probe(*pane, 1).held = 2;
+    probe(*pane, 2).held = 1;
+    EXPECT_EQ(pane->held_work(), 3u);
 }
 
 }  // namespace

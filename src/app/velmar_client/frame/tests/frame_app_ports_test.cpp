@@ -45,7 +45,8 @@ TEST(AppPorts, TheWireStepLandsOnTheWireSlot) {
     for (int pump = 0; pump < 20; ++pump) moved |= ports.land_decoded(kPortsNowMs + pump * 1000);
     EXPECT_TRUE(moved);
     EXPECT_GT(ports.listing_revisions().first, before) << "the listing revision follows the feeds' listing";
-    EXPECT_TRUE(ports.take_created_subscriptions().empty()) << "nothing was promoted";
+    EXPECT_FALSE(ports.take_created_subscription()) << "nothing was promoted";
+    EXPECT_FALSE(ports.take_seeded_form_closed());
 }
 
 // A card's Publish and Open in Studio › Wire, filed with the window's card host, reach the wire
@@ -67,7 +68,7 @@ TEST(AppPorts, TheCardHostsPicksReachTheStudioHandOff) {
     WireOutcomes outcomes;
     outcomes.run(ports);
 
-    EXPECT_EQ(outcomes.pending(), (std::deque<PendingPromotion>{{7, "Positions", "t-pos"}}));
+    EXPECT_EQ(outcomes.pending(), (PendingPromotion{7, "Positions"}));
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "[wire] publish as feed: 'Positions' on Dashboard -> the Wire section's New Subscription, seeded"),
               lines.end());

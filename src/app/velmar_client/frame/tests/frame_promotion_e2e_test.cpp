@@ -53,9 +53,14 @@ struct MockArmApp final : IdleWirePorts {
 
     std::uint64_t now_ms() override { return static_cast<std::uint64_t>(now); }
     void say(std::string_view line) override { lines.emplace_back(line); }
-    std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
-    bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
-        return id == kDashboard && follow_feed_in_tab(dashboard.surface, tab_id, address);
+    std::optional<FeedAddress> take_created_subscription() override {
+        if (created.empty()) return std::nullopt;
+        FeedAddress oldest = created.front();
+        created.erase(created.begin());
+        return oldest;
+    }
+    bool repoint_card(std::uint64_t id, std::string_view title, const FeedAddress& address) override {
+        return id == kDashboard && follow_feed_in_tab(dashboard.surface, title, address);
     }
     std::vector<PublishPick> take_publish_picks() override { return std::exchange(picks, {}); }
     std::optional<std::string> dashboard_title(std::uint64_t id) override {
@@ -105,7 +110,7 @@ TEST(PromotionOnTheMockArm, APublishedCardFollowsTheSubscriptionItWasPublishedAs
     ASSERT_GT(own_rows, 0u);
 
     // The card's Publish, as its host hands it over.
-    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own, "t-1"});
+    app.picks.push_back(PublishPick{MockArmApp::kDashboard, "Positions", *own});
     for (int step = 0; step < 12 && !(card.fed() && card.pane().row_count() > 0 && !card.adapter().has_pending()); ++step)
         frame();
 
@@ -122,7 +127,7 @@ TEST(PromotionOnTheMockArm, APublishedCardFollowsTheSubscriptionItWasPublishedAs
                              fmt::format("[wire] promotion: 'Positions' now follows {} · {} -- the subscription it "
                                          "published",
                                          expected.channel, expected.topic)}));
-    EXPECT_TRUE(outcomes.pending().empty());
+    EXPECT_FALSE(outcomes.pending());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST(OnWake, EachSourceRunsItsEffect) {
         {WakeSource::kNotice, true, false, Kind::kNotice, {}, {}},
     };
     for (const Case& one : cases) {
-        SCOPED_TRACE(wake_source_name(one.source));
+        SCOPED_TRACE(testing::Message() << "wake source " << static_cast<int>(one.source));
         FakeWakePorts ports;
         ports.ready = one.ready;
         ports.persist = one.persist;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ struct WireJournal final : IdleWirePorts {
     std::vector<std::string> lines, journal;
     std::map<std::string, int> calls;
     bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true, on_studio = false;
-    std::vector<FeedAddress> created;
-    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> tab ids
+    std::deque<FeedAddress> created;  // the wire slot's queue, oldest first
+    std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> card titles
     std::map<std::uint64_t, std::string> titles;
     std::optional<std::vector<std::string>> followed;
     std::uint64_t hub_rev = 1;
@@ -41,11 +42,16 @@ struct WireJournal final : IdleWirePorts {
     bool wire_results_waiting() override { return false; }
     bool take_seeded_form_closed() override { return std::exchange(form_closed, false); }
     bool studio_shown() override { return on_studio; }
-    std::vector<FeedAddress> take_created_subscriptions() override { return std::exchange(created, {}); }
-    bool repoint_card(std::uint64_t id, std::string_view tab_id, const FeedAddress& address) override {
+    std::optional<FeedAddress> take_created_subscription() override {
+        if (created.empty()) return std::nullopt;
+        FeedAddress oldest = created.front();
+        created.pop_front();
+        return oldest;
+    }
+    bool repoint_card(std::uint64_t id, std::string_view title, const FeedAddress& address) override {
         const auto found = cards.find(id);
-        if (found == cards.end() || std::ranges::find(found->second, tab_id) == found->second.end()) return false;
-        journal.push_back(fmt::format("repoint {} {} {}/{}", id, tab_id, address.channel, address.topic));
+        if (found == cards.end() || std::ranges::find(found->second, title) == found->second.end()) return false;
+        journal.push_back(fmt::format("repoint {} {} {}/{}", id, title, address.channel, address.topic));
         return true;
     }
     bool has_router() override { return router; }
@@ -91,29 +97,46 @@ dataview::DataViewSpec named(std::string name) {
     return spec;
 }
 
-TEST(WirePromotion, TwoSubscriptionsLandingInOnePumpBothPromoteTheirCards) {
+// Two picks in one pump seed two forms in window order and the second is the one that waits; of
+// two subscriptions landing together only the first is taken, the second finds no card waiting.
+TEST(WirePromotion, TheLastPickWaitsAndOneSubscriptionLandsAPump) {
     WireOutcomes outcomes;
     WireJournal ports;
     ports.titles = {{7, "Risk"}, {9, "Desk"}};
-    ports.cards = {{7, {"t-exp"}}, {9, {"t-ord"}}};
-    ports.publish = {{7, "Exposure", named("  "), "t-exp"}, {9, "Orders", named(" orders feed "), "t-ord"}};
+    ports.cards = {{7, {"Exposure"}}, {9, {"Orders"}}};
+    ports.publish = {{7, "Exposure", named("  ")}, {9, "Orders", named(" orders feed ")}};
     outcomes.run(ports);
     ASSERT_EQ(ports.studio.size(), 2u);  // both seeds, in window order
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[0]), (SubscriptionSeed{"Risk", "Exposure", named("  "), false}));
     EXPECT_EQ(std::get<SubscriptionSeed>(ports.studio[1]).name, " orders feed ");
     EXPECT_EQ(ports.journal, (std::vector<std::string>{"studio", "0 damage"}));
-    EXPECT_EQ(outcomes.pending().size(), 2u);
+    EXPECT_EQ(outcomes.pending(), (PendingPromotion{9, "Orders"}));
 
     ports.journal.clear();
     ports.lines.clear();
-    ports.created = {FeedAddress::make("risk", "exposure"), FeedAddress::make("desk", "orders")};
+    ports.created = {FeedAddress::make("desk", "orders"), FeedAddress::make("risk", "exposure")};
     outcomes.run(ports);
-    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 7 t-exp risk/exposure", "0 damage",
-                                                       "repoint 9 t-ord desk/orders", "0 damage"}));
+    EXPECT_EQ(ports.journal, (std::vector<std::string>{"repoint 9 Orders desk/orders", "0 damage"}));
     EXPECT_EQ(ports.lines, (std::vector<std::string>{
-                               "[wire] promotion: 'Exposure' now follows risk · exposure -- the subscription it published",
                                "[wire] promotion: 'Orders' now follows desk · orders -- the subscription it published"}));
-    EXPECT_TRUE(outcomes.pending().empty());
+    EXPECT_FALSE(outcomes.pending());
+    EXPECT_EQ(ports.created.size(), 1u) << "the second waits for the next pump";
+    outcomes.run(ports);
+    EXPECT_TRUE(ports.created.empty());
+    EXPECT_EQ(ports.lines.size(), 1u) << "dropped silently: no promotion waits";
+}
+
+// A card given another title before its subscription landed is gone for the promotion.
+TEST(WirePromotion, ARenamedCardIsReportedGone) {
+    WireOutcomes outcomes;
+    WireJournal ports;
+    ports.cards = {{7, {"Exposure (EUR)"}}};
+    ports.publish = {{7, "Exposure", named("")}};
+    outcomes.run(ports);
+    ports.created = {FeedAddress::make("risk", "exposure")};
+    outcomes.run(ports);
+    EXPECT_EQ(ports.lines.back(),
+              "[wire] promotion: the originating card 'Exposure' is gone; the subscription stands on its own");
 }
 
 TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
@@ -124,6 +147,7 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     EXPECT_EQ(ports.lines.back(),
               "[wire] publish as feed: 'Gone' on Dashboard -> the Wire section's New Subscription, seeded");
     ports.created = {FeedAddress::make("c", "t"), FeedAddress::make("c", "u")};  // the second waits for no card
+    outcomes.run(ports);
     outcomes.run(ports);
     EXPECT_EQ(ports.lines.back(), "[wire] promotion: the originating card 'Gone' is gone; the subscription stands on its own");
     const std::size_t said = ports.lines.size();
@@ -156,7 +180,7 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
     EXPECT_EQ(ports.lines.back(),
               "[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
     EXPECT_EQ(ports.lines.size(), said + 6);
-    EXPECT_TRUE(outcomes.pending().empty());
+    EXPECT_FALSE(outcomes.pending());
 }
 
 TEST(WireOutcomes, UnchangedListingsCostOneComparisonAPump) {

@@ -191,9 +191,9 @@ TEST(EditorWindowInput, RevisionCountsWhatReachedTheEditorAndDirtyWhatChangedOnS
     EXPECT_FALSE(f.editor->dirty());
 }
 
-// Control with Up or Down goes to the start or end of the line as written; End alone stops at
-// the edge of the wrapped row the caret is on. Shift extends the selection the same way.
-TEST(EditorWindowInput, ControlWithTheArrowsGoesToTheEndsOfTheLineAsWritten) {
+// End alone stops at the edge of the wrapped row the caret is on. Control with Up or Down is no
+// editing key: the caret stays where it was and nothing is selected.
+TEST(EditorWindowInput, EndStopsAtTheWrappedRowAndControlWithTheArrowsDoesNothing) {
     EditorWindowFixture f;
     std::string line;
     for (int word = 0; word < 80; ++word) line += "word" + std::to_string(word) + " ";
@@ -207,13 +207,15 @@ TEST(EditorWindowInput, ControlWithTheArrowsGoesToTheEndsOfTheLineAsWritten) {
     f.send(key("End"));
     EXPECT_LT(column().second, whole) << "the line wraps: End stays on the first row";
     f.send(key("Home"));
-    f.app.root_driver->modifiers = platform::kModControl;
-    f.send(key("Down"));
-    EXPECT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, whole}));
-    f.app.root_driver->modifiers = platform::kModControl | platform::kModShift;
-    f.send(key("Up"));
-    EXPECT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, 1}));
-    EXPECT_EQ(f.editor->editor().body().copy(), line) << "the whole written line is selected";
+    for (const auto modifiers : {platform::kModControl, platform::kModControl | platform::kModShift}) {
+        f.app.root_driver->modifiers = modifiers;
+        for (const char* arrow : {"Down", "Up"}) {
+            SCOPED_TRACE(arrow);
+            f.send(key(arrow));
+            EXPECT_EQ(column(), (std::pair<std::uint64_t, std::uint64_t>{1, 1}));
+            EXPECT_EQ(f.editor->editor().body().copy(), std::nullopt);
+        }
+    }
 }
 
 // A drag of the editor's own frame that the pointer carried out of the window (its release landed

@@ -394,5 +394,22 @@ TEST_F(RootViewerWithDeck, TheRailSwitchesTheDeckWhosePageRidesTheSceneAndTakesI
     EXPECT_EQ(deck_.current(), 0u);
 }
 
+// A page's first painting needs a fresh retained list: the frame carrying it counts it among its
+// pending items, once; a page painted again into its own list counts nothing.
+TEST_F(RootViewerWithDeck, AFreshlyAllocatedPageListCountsAmongTheFramesPendingItems) {
+    ASSERT_TRUE(step());
+    click_rail(*ui_core::section_rail_position(1, false));
+    std::uint32_t counted = 0;
+    std::shared_ptr<const dashboard::Scene> scene;
+    for (int frame = 0; frame < 40; ++frame) {
+        scene = step();
+        if (scene) counted += scene->stats.allocations;
+    }
+    EXPECT_GE(counted, 1u);
+    scene = step();
+    ASSERT_TRUE(scene && scene->deck);
+    EXPECT_EQ(scene->stats.allocations, 0u) << "taken by the frame that counted it";
+}
+
 }  // namespace
 }  // namespace velmar::velmar_client
