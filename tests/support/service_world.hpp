@@ -50,6 +50,7 @@ struct WorldSession {
     std::optional<std::int64_t> owner;
     std::string output_channel;
     std::string type = "AGENTIC";
+    std::string running = "RUNNING";  // what the last "PATCH /api/session/<id>" of "/runningState" set
 };
 
 // A role of the auth world: a person's own ("user/<e-mail>"), a team ("group/<name>") or
@@ -110,6 +111,8 @@ public:
     // Changing a session's running state ("PATCH /api/session/<id>") is answered with `status`
     // and `body`; none restores the plain success.
     void answer_session_patch(std::optional<std::pair<unsigned, std::string>> answer);
+    // A session's running state as the world holds it ("RUNNING", "PAUSED"); empty when unknown.
+    std::string session_state(std::string_view id) const;
 
     // Signs in (no browser) and answers subscriptions and the hub's commands.
     WsBackend::TextHandler socket_script(SignInScript sign_in);
