@@ -52,6 +52,7 @@ struct StudioWorld {
         services.add_channel("c-ops", "ops");
         services.add_schedule("s1", listed_schedule("s1", "prices"));
         services.add_session({"s-1", "desk/pricer", 7, "c-s1"});
+        services.add_table({"desk", "trades", {{"id", "int8"}, {"book", "text"}}, {{"1", "Credit"}, {"2", "Rates"}}});
         services.add_grant(R"({"grantType":"READ","resourceType":"SESSION","resourceId":"s-1"})");
         services.add_grant(R"({"grantType":"WRITE","resourceType":"SESSION","resourceId":"s-1"})");
         services.add_grant(R"({"grantType":"CREATE","resourceType":"ROLE"})");
@@ -92,6 +93,7 @@ constexpr int kCancelX = 889, kCancelY = 690;
 constexpr int kConfirmX = 820, kConfirmY = 424;  // the confirmation's "Publish now" or "Cancel schedule"
 constexpr int kAgentRowX = 145, kAgentRowY = 112;
 constexpr int kPauseItemX = 196, kPauseItemY = 131;  // the agent menu's first item, "Pause"
+constexpr int kEditorX = 600, kEditorY = 200;  // the Data section's statement editor
 constexpr int kPeopleButtonX = 637, kPeopleButtonY = 455;  // Settings' "Teams & people…"
 constexpr int kNewTeamX = 140, kNewTeamY = 590;
 constexpr int kCreateTeamX = 603, kCreateTeamY = 388;
@@ -235,6 +237,30 @@ TEST_F(LiveStudioCommands, APauseWhoseAnswerWasLostIsReadFromTheAgentsState) {
     EXPECT_EQ(backend.asked("PATCH", "/api/session/s-1"), 1u);
     EXPECT_FALSE(client->said("Failed to pause"));
     EXPECT_FALSE(client->said("is not confirmed"));
+}
+
+// A write statement run from the Data section whose answer is lost: the backend carried it out,
+// and since no request tells whether a statement ran, the person reads that it is not confirmed.
+TEST_F(LiveStudioCommands, AStatementWhoseAnswerWasLostIsNotConfirmed) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open_section("Data"));
+    ASSERT_TRUE(client->wait_for("[live] data: catalogue desk(trades)", 60s)) << last_line(client->err(), "[live] data:");
+    backend.rest.arm_body("POST", "/api/mcp", "seamExecute", RestFault::cut_body());
+    person.click(kEditorX, kEditorY);
+    person.chord({XK_Control_L}, XK_a);
+    for (const char letter : std::string_view("update trades set book = 'fx' where id = 1"))
+        person.key(letter == ' ' ? XK_space : static_cast<KeySym>(letter));
+    person.chord({XK_Control_L}, XK_Return);
+    EXPECT_TRUE(test_support::wait_until(
+        [&] {
+            return last_line(client->err(), "[live] data:")
+                .ends_with("; error Running the statement is not confirmed: no reply from the server, and whether it "
+                           "changed the data cannot be asked; the history shows what ran");
+        },
+        60s))
+        << last_line(client->err(), "[live] data:");
+    EXPECT_EQ(backend.services.executed(), std::vector<std::string>{"update trades set book = 'fx' where id = 1"});
+    EXPECT_EQ(backend.rest.applied(), 1);
 }
 
 // A new team whose answer is lost, then a member removed whose answer is lost: the role list and

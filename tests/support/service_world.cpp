@@ -133,6 +133,11 @@ void ServiceWorld::publish_session(WsBackend& socket, WorldSession session) {
     for (int connection = 1; connection <= socket.accepted(); ++connection) socket.send_text(connection, frame);
 }
 
+std::vector<std::string> ServiceWorld::executed() const {
+    std::lock_guard hold(lock_);
+    return executed_;
+}
+
 std::string ServiceWorld::session_state(std::string_view id) const {
     std::lock_guard hold(lock_);
     const auto held = std::ranges::find(sessions_, id, &WorldSession::id);
@@ -502,6 +507,12 @@ HttpAnswer ServiceWorld::seam_call(const std::string& tool, const std::string& b
         return {.status = fault->second.first, .body = fault->second.second};
     if (tool == "seamCatalog") return {.body = tool_envelope(seam_catalog())};
     if (tool == "seamQuery") return {.body = tool_envelope(seam_query(body))};
+    if (tool == "seamExecute") {
+        const auto request = json::parse(body);
+        const json::Value* parameters = request ? request->find("parameters") : nullptr;
+        executed_.push_back(parameters ? member_text(*parameters, "sql") : std::string());
+        return {.body = tool_envelope(R"({"affected":1,"auditBatch":"batch-)" + std::to_string(executed_.size()) + R"("})")};
+    }
     return {.body = tool_envelope(R"({"error":{"kind":"NOT_FOUND","message":"no such tool in this world"}})")};
 }
 

@@ -89,6 +89,8 @@ public:
     // The seam's tool calls answer with `status` and `body` instead (a refusal, a reply that is
     // not the tool's shape).
     void fail_seam(std::string tool, unsigned status, std::string body);
+    // The statements "seamExecute" carried out (each answered as one row affected), as sent.
+    std::vector<std::string> executed() const;
     void clear_seam_faults();
     // A listed scheduled call (an "EnrichedScheduledMcpCall" object) under its schedule id.
     void add_schedule(std::string id, std::string listed_json);
@@ -158,6 +160,7 @@ private:
     std::vector<std::string> grants_;
     std::vector<WorldTable> tables_;
     std::map<std::string, std::pair<unsigned, std::string>> seam_faults_;
+    std::vector<std::string> executed_;
     std::vector<std::pair<std::string, std::string>> schedules_;  // (id, listed object), in listing order
     std::optional<std::pair<unsigned, std::string>> cancel_refusal_;
     std::vector<std::string> publications_;
