@@ -108,7 +108,8 @@ struct Grants { RoleId role = 0; };
 struct MyGrants {};
 // `name`: the team's name, looked for in the role list when the reply is lost.
 struct Create { RequestId req = 0; std::string name; };
-struct Delete { RequestId req = 0; };
+// `role` and `name`: the team, looked for in the role list when the reply is lost.
+struct Delete { RequestId req = 0; RoleId role = 0; std::string name; };
 // `users` and `add`: the change, looked for in the role's members when the reply is lost.
 struct MembersPatch { RequestId req = 0; RoleId role = 0; bool me = false; std::vector<std::int64_t> users; bool add = false; };
 // `then`: grants still to remove once this patch succeeds; `second`: this is that removal.

@@ -121,7 +121,9 @@ void AccessMachine::progress_awaits(std::uint64_t job, const std::vector<std::ui
 void AccessMachine::complete_await(Await await) {
     teams_changed_ |= await.teams_changed;
     item_changed_ |= await.item_changed;
-    if (await.kind == Await::Kind::kLostCreate || await.kind == Await::Kind::kLostMembers) return settle_lost(await);
+    if (await.kind == Await::Kind::kLostCreate || await.kind == Await::Kind::kLostMembers ||
+        await.kind == Await::Kind::kLostDelete)
+        return settle_lost(await);
     if (await.kind == Await::Kind::kTeamCreated)
         held_.push_back(access::CreatedUpdate{await.team, await.request});
     else
@@ -151,6 +153,28 @@ void AccessMachine::settle_lost(Await& await) {
             std::unexpected(AccessError::rejected(fmt::format(
                 "Could not create team '{}': no reply from the server, and the team list does not show it", await.name))),
             await.request});
+        return;
+    }
+    if (await.kind == Await::Kind::kLostDelete) {
+        const std::string team = await.name.starts_with("group/") ? await.name.substr(6) : await.name;
+        if (failed_.contains(FetchKey::of(FetchKind::kRoles))) {
+            log::warn(kMachineLog, "[velmar-access] delete role {}: not confirmed -- the role list could not be read", await.role);
+            held_.push_back(access::DoneUpdate{
+                AccessError::not_confirmed(fmt::format(
+                    "Deleting team '{}' is not confirmed: no reply from the server, and the team list could not be read",
+                    team)),
+                await.request});
+            return;
+        }
+        const bool listed = roles_.contains(await.role);
+        log::info(kMachineLog, "[velmar-access] delete role {}: the reply was lost; the role list {} -- {}", await.role,
+                  listed ? "still shows it" : "does not show it", listed ? "not deleted" : "deleted");
+        if (!listed) held_.push_back(access::DoneUpdate{std::nullopt, await.request});
+        else
+            held_.push_back(access::DoneUpdate{
+                AccessError::rejected(fmt::format(
+                    "Could not delete team '{}': no reply from the server, and the team list still shows it", team)),
+                await.request});
         return;
     }
     const auto role = roles_.find(await.role);

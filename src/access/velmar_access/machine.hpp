@@ -51,11 +51,11 @@ struct FetchKey {
 
 struct Await {
     // LostCreate and LostMembers: a command whose reply was lost, settled by what the refetch shows.
-    enum class Kind : std::uint8_t { kPlain = 0, kTeamCreated = 1, kLostCreate = 2, kLostMembers = 3 };
+    enum class Kind : std::uint8_t { kPlain = 0, kTeamCreated = 1, kLostCreate = 2, kLostMembers = 3, kLostDelete = 4 };
     Kind kind = Kind::kPlain;
     TeamId team = 0;
-    std::string name;                  // LostCreate: the team's name
-    RoleId role = 0;                   // LostMembers
+    std::string name;                  // LostCreate, LostDelete: the team's name
+    RoleId role = 0;                   // LostMembers, LostDelete
     std::vector<std::int64_t> users;  // LostMembers: the users added or removed
     bool add = false;
     RequestId request = 0;

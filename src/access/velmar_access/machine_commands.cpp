@@ -102,7 +102,7 @@ void AccessMachine::run_command(AccessCommand command) {
                 const AccessRole* role = team_role(item.team);
                 if (!role) return answer(item.request, AccessError::not_found());
                 if (role->kind.kind == Kind::kSuperuser) return answer(item.request, AccessError::permission_denied());
-                submit_job(access::job::Delete{item.request},
+                submit_job(access::job::Delete{item.request, role->id, role->name},
                            with_body(session::RestMethod::kDelete, protocol::role_path(role->id), std::nullopt));
             } else if constexpr (std::is_same_v<C, AddMember> || std::is_same_v<C, RemoveMember>) {
                 const AccessRole* role = team_role(item.team);
@@ -239,6 +239,16 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
         kind);
     std::vector<std::uint64_t> fetches;
     Await await{.request = request};
+    if (const auto* lost_delete = std::get_if<Delete>(&kind); !status.value && status.value.error().lost && lost_delete) {
+        log::warn(kCommandsLog, "[velmar-access] delete role {}: the reply was lost; asking the role list", lost_delete->role);
+        await.kind = Await::Kind::kLostDelete;
+        await.role = lost_delete->role;
+        await.name = lost_delete->name;
+        await.teams_changed = await.item_changed = true;
+        await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kRoles)));
+        add_await(std::move(await));
+        return progress_awaits(job, {});
+    }
     const auto* lost_members = std::get_if<MembersPatch>(&kind);
     if (!status.value && status.value.error().lost && lost_members) {
         log::warn(kCommandsLog, "[velmar-access] members of role {}: the reply was lost; asking the members",

@@ -215,6 +215,26 @@ TEST_F(Machine, CommandsWhoseReplyWasLostAreSettledByTheRefetch) {
         const std::vector<std::string> lines = settle();
         EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
     }
+    const Case kDeletes[] = {
+        {"deleted", 200, kWithoutQa, "Done 7"},
+        {"never landed", 200, kWithQa,
+         "Done 8 Rejected(\"Could not delete team 'QA': no reply from the server, and the team list still shows it\")"},
+        {"list unreadable", 500, "",
+         "Done 9 NotConfirmed(\"Deleting team 'QA' is not confirmed: no reply from the server, and the team list could "
+         "not be read\")"},
+    };
+    world.set("DELETE /api/auth/role/50", "", 204);
+    for (const Case& c : kDeletes) {
+        SCOPED_TRACE(c.name);
+        world.set("GET /api/auth/role", kWithQa);
+        machine.apply_command(access::command::Refresh{100});
+        settle();
+        lost.insert("DELETE /api/auth/role/50");
+        world.set("GET /api/auth/role", c.listing, c.status);
+        machine.apply_command(access::command::DeleteTeam{50, ++request});
+        const std::vector<std::string> lines = settle();
+        EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+    }
 }
 
 TEST_F(Machine, TwoStepGrantChangeRefetchesWhenTheSecondPatchFails) {
