@@ -2,9 +2,11 @@
 // client under an X server of the test's own against the loopback backend: a rename, then a
 // description, then a deletion of the same dashboard. Each question stands over the browser's
 // window at once after its button, not at the client's next timed wake; each answer reaches the
-// backend; and the client quits in its usual time with no question left open.
+// backend; and the quit's own question about the deleted dashboard left on the ring shows at once,
+// after which the client ends in its usual time.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -176,8 +178,19 @@ TEST(LiveBrowserQuestions, RenameDescribeAndDeleteEachAskAtOnceAndTheClientQuits
     EXPECT_TRUE(test_support::wait_until([&] { return !world.assets.dashboard(kPicked).has_value(); }, 60s))
         << "the backend still holds the dashboard: " << client.err().substr(mark);
 
-    // No question stands in the way of the quit.
-    EXPECT_EQ(client.close(20s), 0) << client.err().substr(mark);
+    // The deleted dashboard stays on the ring as unsaved work: the quit asks about it at once,
+    // and once it is discarded the client ends in its usual time.
+    mark = client.err().size();
+    ::kill(client.pid(), SIGTERM);
+    const std::string unsaved = run.line_since(
+        "[ui] dialog title=", mark, [](const std::string& line) { return line.find(" was never saved'") != std::string::npos; },
+        kQuestionShows);
+    ASSERT_FALSE(unsaved.empty()) << "no question within " << kQuestionShows.count() << " s of the quit: "
+                                  << client.err().substr(mark);
+    const auto discard = place_in(unsaved, "'Discard'");
+    ASSERT_TRUE(discard) << unsaved;
+    person.click(discard->first, discard->second);
+    EXPECT_EQ(client.wait_exit(20s), 0) << client.err().substr(mark);
 }
 
 }  // namespace
