@@ -32,12 +32,18 @@ void RestFaults::arm(std::string method, std::string prefix, RestFault fault, in
     armed_.push_back({std::move(method), std::move(prefix), std::move(fault), times});
 }
 
+void RestFaults::arm_body(std::string method, std::string prefix, std::string body_part, RestFault fault, int times) {
+    std::lock_guard hold(lock_);
+    armed_.push_back({std::move(method), std::move(prefix), std::move(fault), times, std::move(body_part)});
+}
+
 std::optional<HttpAnswer> RestFaults::answer(const HttpSeen& seen) {
     RestFault fault;
     {
         std::lock_guard hold(lock_);
         const auto found = std::find_if(armed_.begin(), armed_.end(), [&](const Armed& armed) {
-            return armed.left > 0 && armed.method == seen.method && seen.target.starts_with(armed.prefix);
+            return armed.left > 0 && armed.method == seen.method && seen.target.starts_with(armed.prefix) &&
+                   seen.body.find(armed.body_part) != std::string::npos;
         });
         if (found == armed_.end()) return std::nullopt;
         --found->left;

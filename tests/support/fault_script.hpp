@@ -62,6 +62,8 @@ public:
 
     // The next `times` requests of `method` whose target starts with `prefix` meet `fault`.
     void arm(std::string method, std::string prefix, RestFault fault, int times = 1);
+    // The same for the requests whose body also holds `body_part` (one tool of "POST /api/mcp").
+    void arm_body(std::string method, std::string prefix, std::string body_part, RestFault fault, int times = 1);
     // As an override in front of the routes: the fault's answer, or none for the routes to answer.
     std::optional<HttpAnswer> answer(const HttpSeen& seen);
     // The requests a fault was applied to so far.
@@ -72,6 +74,7 @@ private:
         std::string method, prefix;
         RestFault fault;
         int left = 0;
+        std::string body_part;
     };
     Routes routes_;
     mutable std::mutex lock_;

@@ -115,7 +115,7 @@ void ServiceWorld::answer_session_patch(std::optional<std::pair<unsigned, std::s
 }
 
 std::string ServiceWorld::session_event(const WorldSession& session, std::string_view verb) {
-    json::Object data{{"runningState", "RUNNING"}};
+    json::Object data{{"runningState", session.running}};
     if (session.owner) data.insert("userId", *session.owner);
     if (!session.output_channel.empty()) data.insert("outputChannelId", session.output_channel);
     data.insert("sessionBasicMetadata",
@@ -131,6 +131,17 @@ void ServiceWorld::publish_session(WsBackend& socket, WorldSession session) {
     const std::string frame = notification("agent", session_event(session, "add"));
     add_session(std::move(session));
     for (int connection = 1; connection <= socket.accepted(); ++connection) socket.send_text(connection, frame);
+}
+
+std::vector<std::string> ServiceWorld::executed() const {
+    std::lock_guard hold(lock_);
+    return executed_;
+}
+
+std::string ServiceWorld::session_state(std::string_view id) const {
+    std::lock_guard hold(lock_);
+    const auto held = std::ranges::find(sessions_, id, &WorldSession::id);
+    return held == sessions_.end() ? std::string() : held->running;
 }
 
 void ServiceWorld::add_role(WorldRole role) {
@@ -433,8 +444,15 @@ std::optional<HttpAnswer> ServiceWorld::serve(const HttpSeen& seen) {
         std::lock_guard hold(lock_);
         if (session_patch_answer_) return HttpAnswer{.status = session_patch_answer_->first, .body = session_patch_answer_->second};
         const std::string id(target.substr(kSession.size()));
-        const bool known = std::ranges::any_of(sessions_, [&](const WorldSession& held) { return held.id == id; });
-        return known ? HttpAnswer{.body = "{}"} : HttpAnswer{.status = 404, .body = "no such session"};
+        const auto held = std::ranges::find(sessions_, id, &WorldSession::id);
+        if (held == sessions_.end()) return HttpAnswer{.status = 404, .body = "no such session"};
+        // A JSON Patch of "/runningState": the state is kept, and announced on the next replay.
+        const auto patch = json::parse(seen.body);
+        if (const json::Array* operations = patch ? patch->as_array() : nullptr)
+            for (const json::Value& op : *operations)
+                if (member_text(op, "path") == "/runningState")
+                    held->running = member_text(op, "value") == "paused" ? "PAUSED" : "RUNNING";
+        return HttpAnswer{.body = "{}"};
     }
     constexpr std::string_view kChannelPrefix = "/api/channel/";
     if (target.starts_with(kChannelPrefix) && seen.method == "GET") {
@@ -489,6 +507,12 @@ HttpAnswer ServiceWorld::seam_call(const std::string& tool, const std::string& b
         return {.status = fault->second.first, .body = fault->second.second};
     if (tool == "seamCatalog") return {.body = tool_envelope(seam_catalog())};
     if (tool == "seamQuery") return {.body = tool_envelope(seam_query(body))};
+    if (tool == "seamExecute") {
+        const auto request = json::parse(body);
+        const json::Value* parameters = request ? request->find("parameters") : nullptr;
+        executed_.push_back(parameters ? member_text(*parameters, "sql") : std::string());
+        return {.body = tool_envelope(R"({"affected":1,"auditBatch":"batch-)" + std::to_string(executed_.size()) + R"("})")};
+    }
     return {.body = tool_envelope(R"({"error":{"kind":"NOT_FOUND","message":"no such tool in this world"}})")};
 }
 

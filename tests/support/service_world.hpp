@@ -50,6 +50,7 @@ struct WorldSession {
     std::optional<std::int64_t> owner;
     std::string output_channel;
     std::string type = "AGENTIC";
+    std::string running = "RUNNING";  // what the last "PATCH /api/session/<id>" of "/runningState" set
 };
 
 // A role of the auth world: a person's own ("user/<e-mail>"), a team ("group/<name>") or
@@ -88,6 +89,8 @@ public:
     // The seam's tool calls answer with `status` and `body` instead (a refusal, a reply that is
     // not the tool's shape).
     void fail_seam(std::string tool, unsigned status, std::string body);
+    // The statements "seamExecute" carried out (each answered as one row affected), as sent.
+    std::vector<std::string> executed() const;
     void clear_seam_faults();
     // A listed scheduled call (an "EnrichedScheduledMcpCall" object) under its schedule id.
     void add_schedule(std::string id, std::string listed_json);
@@ -110,6 +113,8 @@ public:
     // Changing a session's running state ("PATCH /api/session/<id>") is answered with `status`
     // and `body`; none restores the plain success.
     void answer_session_patch(std::optional<std::pair<unsigned, std::string>> answer);
+    // A session's running state as the world holds it ("RUNNING", "PAUSED"); empty when unknown.
+    std::string session_state(std::string_view id) const;
 
     // Signs in (no browser) and answers subscriptions and the hub's commands.
     WsBackend::TextHandler socket_script(SignInScript sign_in);
@@ -155,6 +160,7 @@ private:
     std::vector<std::string> grants_;
     std::vector<WorldTable> tables_;
     std::map<std::string, std::pair<unsigned, std::string>> seam_faults_;
+    std::vector<std::string> executed_;
     std::vector<std::pair<std::string, std::string>> schedules_;  // (id, listed object), in listing order
     std::optional<std::pair<unsigned, std::string>> cancel_refusal_;
     std::vector<std::string> publications_;

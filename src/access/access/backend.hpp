@@ -29,10 +29,12 @@ struct AccessError {
         kRejected,          // refused with `text`, shown unchanged
         kUnavailable,       // the backend could not be reached
         kUnsupported,       // this backend does not offer the operation
+        kNotConfirmed,      // sent, the reply was lost and the outcome could not be read back; `text`
     };
     Code code = Code::kUnavailable;
     TeamId team = 0;   // kDerived
-    std::string text;  // kRejected
+    std::string text;  // kRejected, kNotConfirmed
+    bool lost = false;  // the request went out and no answer came back: the server may have done it
 
     static AccessError not_found() { return {Code::kNotFound}; }
     static AccessError permission_denied() { return {Code::kPermissionDenied}; }
@@ -41,6 +43,7 @@ struct AccessError {
     static AccessError rejected(std::string text) { return {Code::kRejected, 0, std::move(text)}; }
     static AccessError unavailable() { return {Code::kUnavailable}; }
     static AccessError unsupported() { return {Code::kUnsupported}; }
+    static AccessError not_confirmed(std::string text) { return {Code::kNotConfirmed, 0, std::move(text)}; }
 
     // The one user-facing text of the error.
     std::string message() const;
@@ -103,9 +106,12 @@ struct Roles {};
 struct Members { RoleId role = 0; };
 struct Grants { RoleId role = 0; };
 struct MyGrants {};
-struct Create { RequestId req = 0; };
-struct Delete { RequestId req = 0; };
-struct MembersPatch { RequestId req = 0; RoleId role = 0; bool me = false; };
+// `name`: the team's name, looked for in the role list when the reply is lost.
+struct Create { RequestId req = 0; std::string name; };
+// `role` and `name`: the team, looked for in the role list when the reply is lost.
+struct Delete { RequestId req = 0; RoleId role = 0; std::string name; };
+// `users` and `add`: the change, looked for in the role's members when the reply is lost.
+struct MembersPatch { RequestId req = 0; RoleId role = 0; bool me = false; std::vector<std::int64_t> users; bool add = false; };
 // `then`: grants still to remove once this patch succeeds; `second`: this is that removal.
 struct GrantsPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool second = false; };
 struct ManagerPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool me = false; bool second = false; };

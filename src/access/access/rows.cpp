@@ -83,7 +83,8 @@ std::string AccessError::message() const {
         case Code::kPermissionDenied: return "You don't have permission to do that.";
         case Code::kNameExists: return "A team with that name exists already.";
         case Code::kDerived: return "Their access comes from a team \u2014 change the team's membership to remove it.";
-        case Code::kRejected: return text;
+        case Code::kRejected:
+        case Code::kNotConfirmed: return text;
         case Code::kUnavailable: return "The server is unavailable right now.";
         case Code::kUnsupported: return "Not supported here.";
     }

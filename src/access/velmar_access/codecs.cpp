@@ -42,7 +42,9 @@ std::expected<std::string, AccessError> check_reply(const session::RestReply& re
     if (const auto* binary = std::get_if<session::RestBinaryReply>(&reply.value))
         return std::unexpected(error_for_status(binary->status, {}));
     log::info(kCodecsLog, "[velmar-access] transport failure: {}", reply.failed()->text);
-    return std::unexpected(AccessError::unavailable());
+    AccessError lost = AccessError::unavailable();
+    lost.lost = true;
+    return std::unexpected(std::move(lost));
 }
 
 AccessError error_for_status(std::uint16_t status, std::string_view body) {
@@ -239,6 +241,7 @@ std::string debug_text(const AccessError& error) {
         case Code::kRejected: return fmt::format("Rejected(\"{}\")", error.text);
         case Code::kUnavailable: return "Unavailable";
         case Code::kUnsupported: return "Unsupported";
+        case Code::kNotConfirmed: return fmt::format("NotConfirmed(\"{}\")", error.text);
     }
     return "Unknown";
 }

@@ -121,10 +121,85 @@ void AccessMachine::progress_awaits(std::uint64_t job, const std::vector<std::ui
 void AccessMachine::complete_await(Await await) {
     teams_changed_ |= await.teams_changed;
     item_changed_ |= await.item_changed;
+    if (await.kind == Await::Kind::kLostCreate || await.kind == Await::Kind::kLostMembers ||
+        await.kind == Await::Kind::kLostDelete)
+        return settle_lost(await);
     if (await.kind == Await::Kind::kTeamCreated)
         held_.push_back(access::CreatedUpdate{await.team, await.request});
     else
         held_.push_back(access::DoneUpdate{std::move(await.error), await.request});
+}
+
+void AccessMachine::settle_lost(Await& await) {
+    if (await.kind == Await::Kind::kLostCreate) {
+        if (failed_.contains(FetchKey::of(FetchKind::kRoles))) {
+            log::warn(kMachineLog, "[velmar-access] create team '{}': not confirmed -- the role list could not be read", await.name);
+            held_.push_back(access::CreatedUpdate{
+                std::unexpected(AccessError::not_confirmed(fmt::format(
+                    "Creating team '{}' is not confirmed: no reply from the server, and the team list could not be read",
+                    await.name))),
+                await.request});
+            return;
+        }
+        const std::vector<access::Team> teams = team_list();
+        const auto found = std::ranges::find(teams, await.name, &access::Team::name);
+        log::info(kMachineLog, "[velmar-access] create team '{}': the reply was lost; the team list {} -- {}", await.name,
+                  found == teams.end() ? "does not show it" : "shows it", found == teams.end() ? "not created" : "created");
+        if (found != teams.end()) {
+            held_.push_back(access::CreatedUpdate{found->id, await.request});
+            return;
+        }
+        held_.push_back(access::CreatedUpdate{
+            std::unexpected(AccessError::rejected(fmt::format(
+                "Could not create team '{}': no reply from the server, and the team list does not show it", await.name))),
+            await.request});
+        return;
+    }
+    if (await.kind == Await::Kind::kLostDelete) {
+        const std::string team = await.name.starts_with("group/") ? await.name.substr(6) : await.name;
+        if (failed_.contains(FetchKey::of(FetchKind::kRoles))) {
+            log::warn(kMachineLog, "[velmar-access] delete role {}: not confirmed -- the role list could not be read", await.role);
+            held_.push_back(access::DoneUpdate{
+                AccessError::not_confirmed(fmt::format(
+                    "Deleting team '{}' is not confirmed: no reply from the server, and the team list could not be read",
+                    team)),
+                await.request});
+            return;
+        }
+        const bool listed = roles_.contains(await.role);
+        log::info(kMachineLog, "[velmar-access] delete role {}: the reply was lost; the role list {} -- {}", await.role,
+                  listed ? "still shows it" : "does not show it", listed ? "not deleted" : "deleted");
+        if (!listed) held_.push_back(access::DoneUpdate{std::nullopt, await.request});
+        else
+            held_.push_back(access::DoneUpdate{
+                AccessError::rejected(fmt::format(
+                    "Could not delete team '{}': no reply from the server, and the team list still shows it", team)),
+                await.request});
+        return;
+    }
+    const auto role = roles_.find(await.role);
+    if (failed_.contains(FetchKey::of(FetchKind::kMembers, await.role)) || role == roles_.end() || !role->second.members) {
+        log::warn(kMachineLog, "[velmar-access] members of role {}: not confirmed -- the members could not be read",
+                  await.role);
+        held_.push_back(access::DoneUpdate{
+            AccessError::not_confirmed("The change of the team's members is not confirmed: no reply from the server, and "
+                                       "the members could not be read"),
+            await.request});
+        return;
+    }
+    const std::vector<access::RoleMember>& members = *role->second.members;
+    const bool shows = std::ranges::all_of(await.users, [&](std::int64_t user) {
+        const bool member = std::ranges::find(members, user, &access::RoleMember::user_id) != members.end();
+        return member == await.add;
+    });
+    log::info(kMachineLog, "[velmar-access] members of role {}: the reply was lost; the members {} the change -- {}",
+              await.role, shows ? "show" : "do not show", shows ? "changed" : "not changed");
+    if (shows) held_.push_back(access::DoneUpdate{std::nullopt, await.request});
+    else
+        held_.push_back(access::DoneUpdate{
+            AccessError::rejected("The team's members were not changed: no reply from the server, and the members do "
+                                  "not show the change"),
+            await.request});
 }
 
 AccessMachine::FetchEnd AccessMachine::end_fetch(FetchKey key, bool failed) {

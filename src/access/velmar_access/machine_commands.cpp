@@ -14,6 +14,7 @@ namespace velmar::velmar_access {
 namespace {
 
 using Kind = access::RoleName::Kind;
+constexpr std::string_view kCommandsLog = "velmar_access";
 constexpr std::string_view kManagerGrantTypes[] = {"ROLE_MEMBERSHIP", "DELETE", "RESOURCE_PERMISSION"};
 
 std::vector<access::Grant> manager_grants(TeamId team) {
@@ -94,21 +95,22 @@ void AccessMachine::run_command(AccessCommand command) {
             } else if constexpr (std::is_same_v<C, CreateTeam>) {
                 auto name = access::validate_team_name(item.name, team_list());
                 if (!name) return answer_created(item.request, std::unexpected(access::to_access_error(name.error())));
-                submit_job(access::job::Create{item.request},
+                submit_job(access::job::Create{item.request, *name},
                            with_body(session::RestMethod::kPost, protocol::roles_path(),
                                      protocol::display_name_body("group/" + *name)));
             } else if constexpr (std::is_same_v<C, DeleteTeam>) {
                 const AccessRole* role = team_role(item.team);
                 if (!role) return answer(item.request, AccessError::not_found());
                 if (role->kind.kind == Kind::kSuperuser) return answer(item.request, AccessError::permission_denied());
-                submit_job(access::job::Delete{item.request},
+                submit_job(access::job::Delete{item.request, role->id, role->name},
                            with_body(session::RestMethod::kDelete, protocol::role_path(role->id), std::nullopt));
             } else if constexpr (std::is_same_v<C, AddMember> || std::is_same_v<C, RemoveMember>) {
                 const AccessRole* role = team_role(item.team);
                 const auto number = user_number(item.user);
                 if (!role || !number) return answer(item.request, AccessError::not_found());
                 const std::int64_t ids[] = {*number};
-                submit_job(access::job::MembersPatch{item.request, role->id, me_ == number},
+                submit_job(access::job::MembersPatch{item.request, role->id, me_ == number, {*number},
+                                                     std::is_same_v<C, AddMember>},
                            with_body(session::RestMethod::kPatch, protocol::role_path(role->id),
                                      protocol::role_members_patch(ids, std::is_same_v<C, AddMember>)));
             } else if constexpr (std::is_same_v<C, AddManager> || std::is_same_v<C, RemoveManager>) {
@@ -208,7 +210,14 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
     using namespace access::job;
     if (const auto* create = std::get_if<Create>(&kind)) {
         auto& created = std::get<JobReply::CreatedRole>(reply.value);
-        if (!created.value) {
+        if (!created.value && created.value.error().lost) {
+            // The backend may have made the team: the role list says whether it did.
+            log::warn(kCommandsLog, "[velmar-access] create team '{}': the reply was lost; asking the role list", create->name);
+            Await await{.kind = Await::Kind::kLostCreate, .name = create->name, .request = create->req,
+                        .teams_changed = true, .item_changed = true};
+            await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kRoles)));
+            add_await(std::move(await));
+        } else if (!created.value) {
             answer_created(create->req, std::unexpected(std::move(created.value.error())));
         } else if (*created.value < 0 || *created.value > 4294967295) {
             answer_created(create->req, std::unexpected(AccessError::rejected(
@@ -230,6 +239,30 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
         kind);
     std::vector<std::uint64_t> fetches;
     Await await{.request = request};
+    if (const auto* lost_delete = std::get_if<Delete>(&kind); !status.value && status.value.error().lost && lost_delete) {
+        log::warn(kCommandsLog, "[velmar-access] delete role {}: the reply was lost; asking the role list", lost_delete->role);
+        await.kind = Await::Kind::kLostDelete;
+        await.role = lost_delete->role;
+        await.name = lost_delete->name;
+        await.teams_changed = await.item_changed = true;
+        await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kRoles)));
+        add_await(std::move(await));
+        return progress_awaits(job, {});
+    }
+    const auto* lost_members = std::get_if<MembersPatch>(&kind);
+    if (!status.value && status.value.error().lost && lost_members) {
+        log::warn(kCommandsLog, "[velmar-access] members of role {}: the reply was lost; asking the members",
+                  lost_members->role);
+        await.kind = Await::Kind::kLostMembers;
+        await.role = lost_members->role;
+        await.users = lost_members->users;
+        await.add = lost_members->add;
+        await.teams_changed = true;
+        await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kMembers, lost_members->role)));
+        if (lost_members->me) await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kMyGrants)));
+        add_await(std::move(await));
+        return progress_awaits(job, {});
+    }
     if (!status.value) {
         // A second patch that failed leaves the first one applied: fetch what the backend now
         // holds and answer the failure after it, so the world does not show the old grants.

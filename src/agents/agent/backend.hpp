@@ -85,7 +85,11 @@ struct AgentFailure {
     struct Unreachable {
         friend bool operator==(const Unreachable&, const Unreachable&) = default;
     };
-    std::variant<NotFound, NotAuthorised, Message, Unreachable> value;
+    // Sent, its reply was lost, and what the server did could not be seen afterwards.
+    struct NotConfirmed {
+        friend bool operator==(const NotConfirmed&, const NotConfirmed&) = default;
+    };
+    std::variant<NotFound, NotAuthorised, Message, Unreachable, NotConfirmed> value;
 
     friend bool operator==(const AgentFailure&, const AgentFailure&) = default;
     static AgentFailure message(std::string text) { return {Message{std::move(text)}}; }

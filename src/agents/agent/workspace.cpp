@@ -13,6 +13,7 @@ std::string describe_agent_error(const AgentFailure& failure) {
             if constexpr (std::is_same_v<R, AgentFailure::NotFound>) return "no longer there";
             else if constexpr (std::is_same_v<R, AgentFailure::NotAuthorised>) return "not authorised";
             else if constexpr (std::is_same_v<R, AgentFailure::Message>) return reason.text;
+            else if constexpr (std::is_same_v<R, AgentFailure::NotConfirmed>) return "no reply from the server";
             else return "the server could not be reached";
         },
         failure.value);
@@ -183,7 +184,11 @@ void AgentWorkspace::apply_done(JobId job_id, const AgentResult<Success>& result
         if (failure != nullptr || (first != overrides_.end() && first->paused == pause->paused))
             std::erase_if(overrides_, [&](const PauseOverride& held) { return held.session_id == pause->session_id; });
         bump(counters_.list);
-        if (failure != nullptr)
+        if (failure != nullptr && std::holds_alternative<AgentFailure::NotConfirmed>(failure->value))
+            add_notice(fmt::format("{} '{}' is not confirmed: no reply from the server, and the agent's state does not "
+                                   "show it yet",
+                                   pause->paused ? "Pausing" : "Resuming", pause->display_name));
+        else if (failure != nullptr)
             add_notice(fmt::format("Failed to {} '{}': {}", pause->paused ? "pause" : "resume", pause->display_name,
                                    describe_agent_error(*failure)));
     } else if (auto* removal = std::get_if<PendingOp::Remove>(&op.value)) {

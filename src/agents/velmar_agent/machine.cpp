@@ -38,6 +38,8 @@ void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
         } else if (std::holds_alternative<session::SessionEvent::Authenticated>(event.value)) {
             commit_frames(frames);
             ready_ = true;
+            // The sessions' states come again on the new connection: the wait starts now.
+            for (LostPause& lost : lost_pauses_) lost.deadline = now_ + kLostPauseWaitMs;
             // The backend forgot every subscription with the connection; the standing ones go again.
             event_store::append_resends(pending_, frames_out_);
             mark_all_changed();
@@ -103,6 +105,8 @@ void AgentMachine::start_request(ServiceRequest request) {
                            session::RestRequest{.method = session::RestMethod::kPatch,
                                                 .path = "/api/session/" + protocol::path_segment(call.session_id),
                                                 .body = running_state_body(call.paused)});
+                rest_jobs_[rest_counter_].session_id = call.session_id;
+                rest_jobs_[rest_counter_].paused = call.paused;
             } else if constexpr (std::is_same_v<R, ServiceRequest::RemoveSession>) {
                 remove_session(call.session_id, call.job);
             } else if constexpr (std::is_same_v<R, ServiceRequest::Deploy>) {
@@ -149,6 +153,7 @@ std::vector<agent::AgentOutcome> AgentMachine::tick(std::int64_t now) {
         start_rest(RestJobKind::kIdentity, 0, session::RestRequest{.path = protocol::user_path(0)});
     }
     if (list_dirty_) subscribe_watch();
+    settle_lost_pauses();
     pending_.expire(now);
     for (event_store::CommandOutcome& outcome : pending_.take_outcomes()) {
         const auto job = socket_jobs_.find(outcome.job);
@@ -170,6 +175,33 @@ std::vector<agent::AgentOutcome> AgentMachine::tick(std::int64_t now) {
         publish_bt_state();
     }
     return std::exchange(pending_outcomes_, {});
+}
+
+std::optional<std::int64_t> AgentMachine::next_deadline() const {
+    std::optional<std::int64_t> next = pending_.next_deadline();
+    for (const LostPause& lost : lost_pauses_)
+        if (!next || lost.deadline < *next) next = lost.deadline;
+    return next;
+}
+
+void AgentMachine::settle_lost_pauses() {
+    std::erase_if(lost_pauses_, [&](LostPause& lost) {
+        const event_store::SessionRow* row = store_.session.find(lost.session_id);
+        const bool shows = row && (row->running_state == protocol::RunningState::kPaused) == lost.paused;
+        if (shows) {
+            log::info(kMachineLog, "[velmar-agent] {} of {}: the reply was lost; the session shows it -- done",
+                      lost.paused ? "pause" : "resume", lost.session_id);
+            pending_outcomes_.push_back({agent::AgentOutcome::Done{lost.job, agent::Success{}}});
+            return true;
+        }
+        // The session's state arrives on the socket: the wait counts only while it is up.
+        if (!ready_ || now_ < lost.deadline) return false;
+        log::warn(kMachineLog, "[velmar-agent] {} of {}: not confirmed -- the reply was lost and the session does not show it",
+                  lost.paused ? "pause" : "resume", lost.session_id);
+        pending_outcomes_.push_back(
+            {agent::AgentOutcome::Done{lost.job, agent::AgentFailure{agent::AgentFailure::NotConfirmed{}}}});
+        return true;
+    });
 }
 
 bool AgentMachine::session_visible(const event_store::SessionRow& row) const {

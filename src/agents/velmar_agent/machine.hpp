@@ -95,6 +95,9 @@ struct RestOut {
 
 class AgentMachine {
 public:
+    // How long a session that is up may go without showing a pause whose reply was lost.
+    static constexpr std::int64_t kLostPauseWaitMs = 10'000;
+
     AgentMachine() = default;
 
     void set_now(std::int64_t now) { now_ = now; }
@@ -112,10 +115,10 @@ public:
     std::vector<protocol::OutboundFrame> take_frames_out() { return std::exchange(frames_out_, {}); }
     std::vector<RestOut> take_rest_out() { return std::exchange(rest_out_, {}); }
 
-    bool in_flight() const noexcept { return !rest_jobs_.empty() || !socket_jobs_.empty(); }
+    bool in_flight() const noexcept { return !rest_jobs_.empty() || !socket_jobs_.empty() || !lost_pauses_.empty(); }
     std::size_t rest_jobs_in_flight() const noexcept { return rest_jobs_.size(); }
     std::size_t socket_jobs_in_flight() const noexcept { return socket_jobs_.size(); }
-    std::optional<std::int64_t> next_deadline() const { return pending_.next_deadline(); }
+    std::optional<std::int64_t> next_deadline() const;
     bool ready() const noexcept { return ready_; }
     std::optional<std::int64_t> identity() const noexcept { return identity_; }
 
@@ -123,6 +126,16 @@ private:
     struct RestJob {
         RestJobKind kind;
         agent::JobId job = 0;
+        std::string session_id;  // SetPaused: the session and the state asked for
+        bool paused = false;
+    };
+    // A pause or resume whose reply was lost: settled when the session's state shows it, or told
+    // as not confirmed once the session has been up for a while without showing it.
+    struct LostPause {
+        agent::JobId job = 0;
+        std::string session_id;
+        bool paused = false;
+        std::int64_t deadline = 0;
     };
     struct SocketJob {
         SocketJobKind kind;
@@ -150,6 +163,7 @@ private:
     bool session_visible(const event_store::SessionRow& row) const;
     std::vector<agent::AgentSession> list_rows() const;
     bool rest_job_of_kind(RestJobKind kind) const;
+    void settle_lost_pauses();
 
     std::optional<std::int64_t> identity_;
     event_store::EventStore store_;
@@ -168,6 +182,7 @@ private:
     TextSet operable_;
     std::optional<TextSet> readable_;  // none: no filter
     std::map<std::uint64_t, RestJob> rest_jobs_;
+    std::vector<LostPause> lost_pauses_;
     std::map<std::uint64_t, SocketJob> socket_jobs_;
     std::int64_t now_ = 0;
     std::uint64_t watch_generation_ = 0;

@@ -77,10 +77,13 @@ void AgentMachine::on_rest_reply(std::uint64_t number, const session::RestReply&
 }
 
 void AgentMachine::on_rest_decoded(std::uint64_t number, DecodedReply decoded) {
-    if (rest_jobs_.erase(number) == 0) {
+    const auto found = rest_jobs_.find(number);
+    if (found == rest_jobs_.end()) {
         log::warn(kRestJobsLog, "[velmar-agent] reply for an unknown job #{}; dropped", number);
         return;
     }
+    const RestJob taken = std::move(found->second);
+    rest_jobs_.erase(found);
     using Outcome = agent::AgentOutcome;
     switch (decoded.kind) {
         case RestJobKind::kIdentity: {
@@ -102,10 +105,20 @@ void AgentMachine::on_rest_decoded(std::uint64_t number, DecodedReply decoded) {
         case RestJobKind::kGrants:
             apply_grants(std::move(std::get<std::optional<GrantSets>>(decoded.result)));
             return;
-        case RestJobKind::kSetPaused:
+        case RestJobKind::kSetPaused: {
+            const auto& result = std::get<agent::AgentResult<agent::Success>>(decoded.result);
+            const auto* failure = std::get_if<agent::AgentFailure>(&result);
+            if (failure && std::holds_alternative<agent::AgentFailure::Unreachable>(failure->value)) {
+                // The request may have reached the server: the session's state will say.
+                log::warn(kRestJobsLog, "[velmar-agent] {} of {}: the reply was lost; waiting for the session's state",
+                          taken.paused ? "pause" : "resume", taken.session_id);
+                lost_pauses_.push_back({decoded.job, taken.session_id, taken.paused, now_ + kLostPauseWaitMs});
+                return;
+            }
             pending_outcomes_.push_back(
                 {Outcome::Done{decoded.job, std::move(std::get<agent::AgentResult<agent::Success>>(decoded.result))}});
             return;
+        }
         case RestJobKind::kDeploy: {
             auto result = std::move(std::get<agent::AgentResult<std::string>>(decoded.result));
             // The new session's grants are only known after a fresh fetch.

@@ -92,12 +92,14 @@ std::string_view kind_name(FeedError::Kind kind) {
         case FeedError::Kind::kUnavailable: return "Unavailable";
         case FeedError::Kind::kRefused: return "Refused";
         case FeedError::Kind::kUnsupported: return "Unsupported";
+        case FeedError::Kind::kNotConfirmed: return "NotConfirmed";
     }
     return "Unavailable";
 }
 
 std::string debug_text(const FeedError& error) {
-    if (error.kind == FeedError::Kind::kRejected || error.kind == FeedError::Kind::kRefused)
+    if (error.kind == FeedError::Kind::kRejected || error.kind == FeedError::Kind::kRefused ||
+        error.kind == FeedError::Kind::kNotConfirmed)
         return fmt::format("{}(\"{}\")", kind_name(error.kind), error.text);
     return std::string(kind_name(error.kind));
 }

@@ -110,12 +110,16 @@ struct PublicationRequest {
 
 // Why a feed request failed; the kinds in tag order, their names doubling as debug texts.
 struct FeedError {
-    enum class Kind : std::uint8_t { kNotFound, kPermissionDenied, kRejected, kUnavailable, kRefused, kUnsupported };
+    // NotConfirmed: the request went out and its reply was lost, so the server may have done it.
+    enum class Kind : std::uint8_t {
+        kNotFound, kPermissionDenied, kRejected, kUnavailable, kRefused, kUnsupported, kNotConfirmed
+    };
     Kind kind = Kind::kUnavailable;
-    std::string text;  // Rejected and Refused only
+    std::string text;  // Rejected, Refused and NotConfirmed only
 
     static FeedError rejected(std::string text) { return {Kind::kRejected, std::move(text)}; }
     static FeedError refused(std::string text) { return {Kind::kRefused, std::move(text)}; }
+    static FeedError not_confirmed(std::string text) { return {Kind::kNotConfirmed, std::move(text)}; }
     friend bool operator==(const FeedError&, const FeedError&) = default;
 };
 std::string_view kind_name(FeedError::Kind kind);  // "NotFound", "PermissionDenied", ...

@@ -10,7 +10,9 @@ FeedJobResult decode_job_reply(const FeedJob& job, const session::RestReply& rep
         const session::RestReply& reply;
         const feed_service::DocumentDecoder& decode_document;
 
-        FeedJobResult operator()(const FeedJob::Listing&) const {
+        FeedJobResult operator()(const FeedJob::Listing&) const { return listing(); }
+        FeedJobResult operator()(const FeedJob::CancelCheck&) const { return listing(); }
+        FeedJobResult listing() const {
             const auto body = feed_service::feed_rest_outcome(reply);
             if (!body) return {FeedJobResult::Listing{std::unexpected(feed_service::debug_text(body.error()))}};
             return {FeedJobResult::Listing{pipeline::decode_schedule_list(*body)}};
@@ -32,7 +34,7 @@ FeedJobResult decode_job_reply(const FeedJob& job, const session::RestReply& rep
 
         FeedJobResult done(std::uint64_t request) const {
             const auto body = feed_service::feed_rest_outcome(reply);
-            if (!body) return {FeedJobResult::Done{request, std::unexpected(body.error())}};
+            if (!body) return {FeedJobResult::Done{request, std::unexpected(body.error()), reply.failed() != nullptr}};
             return {FeedJobResult::Done{request, {}}};
         }
     };

@@ -20,11 +20,22 @@ namespace velmar::velmar_wire {
 
 struct FeedJob {
     struct Listing {};
-    struct Cancel { std::uint64_t request = 0; };
-    struct PublishNow { std::uint64_t request = 0; };
+    struct Cancel {
+        std::uint64_t request = 0;
+        std::string id;
+    };
+    struct PublishNow {
+        std::uint64_t request = 0;
+        std::string topic;
+    };
+    // The listing read after a cancel whose reply was lost: whether the schedule is still there.
+    struct CancelCheck {
+        std::uint64_t request = 0;
+        std::string id;
+    };
     struct Create { std::uint64_t request = 0; };
     struct History { FeedAddress address; };
-    std::variant<Listing, Cancel, PublishNow, Create, History> value;
+    std::variant<Listing, Cancel, PublishNow, CancelCheck, Create, History> value;
 };
 
 struct FeedJobResult {
@@ -33,6 +44,7 @@ struct FeedJobResult {
     struct Done {
         std::uint64_t request = 0;
         std::expected<void, FeedError> result;
+        bool lost = false;  // sent, and no answer came back: the server may have done it
     };
     struct Created {
         std::uint64_t request = 0;

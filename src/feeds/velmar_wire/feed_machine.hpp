@@ -104,7 +104,9 @@ private:
         struct Publish { std::string id; };
         struct Signal { NewSignal form; };
         struct Subscription { NewSubscription form; };
-        std::variant<Cancel, Publish, Signal, Subscription> value;
+        // Reads the listing for a cancel whose reply was lost; waits for the session like the rest.
+        struct CancelCheck { std::string id; };
+        std::variant<Cancel, Publish, Signal, Subscription, CancelCheck> value;
         std::uint64_t request = 0;
     };
     struct AddressLess {
@@ -137,6 +139,8 @@ private:
     void submit_publication(const feed_service::PublicationRequest& publication, std::uint64_t request);
     void submit_job(FeedJob kind, session::RestRequest request);
     void apply_listing(FeedJobResult::Listing listing);
+    void apply_done(const FeedJob& kind, FeedJobResult::Done done);
+    void apply_cancel_check(const FeedJob::CancelCheck& check, FeedJobResult::Listing listing);
     void emit_listing_and_connection();
     bool listing_in_flight() const;
 

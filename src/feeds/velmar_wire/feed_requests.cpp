@@ -56,7 +56,13 @@ void FeedMachine::perform(PendingRequest pending) {
         FeedMachine& machine;
         std::uint64_t request;
         void operator()(PendingRequest::Cancel& cancel) const {
-            machine.submit_job({FeedJob::Cancel{request}}, rest_request_of(pipeline::cancel_schedule_request(cancel.id)));
+            machine.submit_job({FeedJob::Cancel{request, cancel.id}},
+                               rest_request_of(pipeline::cancel_schedule_request(cancel.id)));
+        }
+        void operator()(PendingRequest::CancelCheck& check) const {
+            session::RestRequest listing;
+            listing.path = std::string(pipeline::kScheduledPath);
+            machine.submit_job({FeedJob::CancelCheck{request, std::move(check.id)}}, std::move(listing));
         }
         void operator()(PendingRequest::Publish& publish) const {
             const auto entry = std::ranges::find(machine.listing_, publish.id, &pipeline::ScheduleEntry::schedule_id);
@@ -65,7 +71,8 @@ void FeedMachine::perform(PendingRequest pending) {
                     {FeedUpdate::Done{std::unexpected(FeedError{FeedError::Kind::kNotFound, {}}), request}});
                 return;
             }
-            machine.submit_job({FeedJob::PublishNow{request}}, rest_request_of(pipeline::schedule_post_request(*entry)));
+            machine.submit_job({FeedJob::PublishNow{request, pipeline::scheduled_topic(*entry)}},
+                               rest_request_of(pipeline::schedule_post_request(*entry)));
         }
         void operator()(PendingRequest::Signal& signal) const {
             machine.submit_publication(feed_service::PublicationRequest::signal(signal.form), request);
@@ -121,10 +128,12 @@ void FeedMachine::apply_result(std::uint64_t job, FeedJobResult result) {
         const FeedAddress& address = std::get<FeedJob::History>(kind.value).address;
         apply_history_page(std::move(history->page), address, is_followed(address), held_events_);
     } else if (auto* listing = std::get_if<FeedJobResult::Listing>(&result.value)) {
-        apply_listing(std::move(*listing));
+        if (const auto* check = std::get_if<FeedJob::CancelCheck>(&kind.value))
+            apply_cancel_check(*check, std::move(*listing));
+        else
+            apply_listing(std::move(*listing));
     } else if (auto* done = std::get_if<FeedJobResult::Done>(&result.value)) {
-        if (done->result) listing_stale_ = true;
-        collected_.push_back({FeedUpdate::Done{std::move(done->result), done->request}});
+        apply_done(kind, std::move(*done));
     } else if (auto* created = std::get_if<FeedJobResult::Created>(&result.value)) {
         if (created->result) listing_stale_ = true;
         collected_.push_back({FeedUpdate::Created{std::move(created->result), created->request}});
@@ -138,6 +147,51 @@ void FeedMachine::apply_reply_inline(std::uint64_t job, const session::RestReply
         return;
     }
     apply_result(job, decode_job_reply(FeedJob{*kind}, reply, decode_document_));
+}
+
+void FeedMachine::apply_done(const FeedJob& kind, FeedJobResult::Done done) {
+    if (done.lost) {
+        // The request went out and its answer did not come back: the scheduler may have done it.
+        // A cancel shows in the listing, so it is asked; a publication leaves no trace to ask for.
+        if (const auto* cancel = std::get_if<FeedJob::Cancel>(&kind.value)) {
+            log::warn(kFeedRequestsLog, "[velmar-wire] cancel {}: the reply was lost; asking the schedule listing", cancel->id);
+            issue({PendingRequest::CancelCheck{cancel->id}, done.request});
+            return;
+        }
+        if (const auto* publish = std::get_if<FeedJob::PublishNow>(&kind.value)) {
+            log::warn(kFeedRequestsLog, "[velmar-wire] publish now of '{}': the reply was lost -- not confirmed", publish->topic);
+            done.result = std::unexpected(FeedError::not_confirmed(fmt::format(
+                "Publishing '{}' now is not confirmed: no reply from the server, and a publication cannot be asked for",
+                publish->topic)));
+        }
+    }
+    if (done.result) listing_stale_ = true;
+    collected_.push_back({FeedUpdate::Done{std::move(done.result), done.request}});
+}
+
+void FeedMachine::apply_cancel_check(const FeedJob::CancelCheck& check, FeedJobResult::Listing listing) {
+    if (!listing.entries) {
+        log::warn(kFeedRequestsLog, "[velmar-wire] cancel {}: not confirmed -- the listing could not be read ({})", check.id,
+                  listing.entries.error());
+        collected_.push_back({FeedUpdate::Done{
+            std::unexpected(FeedError::not_confirmed("Cancelling the schedule is not confirmed: no reply from the server, "
+                                                     "and the schedule list could not be read")),
+            check.request}});
+        listing_stale_ = true;
+        return;
+    }
+    const bool still_listed =
+        std::ranges::find(*listing.entries, check.id, &pipeline::ScheduleEntry::schedule_id) != listing.entries->end();
+    log::info(kFeedRequestsLog, "[velmar-wire] cancel {}: the reply was lost; the listing {} -- {}", check.id,
+              still_listed ? "still holds it" : "no longer holds it", still_listed ? "not cancelled" : "cancelled");
+    apply_listing(std::move(listing));
+    if (still_listed)
+        collected_.push_back({FeedUpdate::Done{
+            std::unexpected(FeedError::rejected("The schedule was not cancelled: no reply from the server, and the "
+                                                "schedule list still shows it")),
+            check.request}});
+    else
+        collected_.push_back({FeedUpdate::Done{{}, check.request}});
 }
 
 void FeedMachine::apply_listing(FeedJobResult::Listing listing) {

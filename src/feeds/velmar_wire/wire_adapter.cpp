@@ -96,7 +96,8 @@ std::string feed_error_text(const FeedError& error) {
         case FeedError::Kind::kNotFound: return "That schedule no longer exists.";
         case FeedError::Kind::kPermissionDenied: return "You do not have permission to do that.";
         case FeedError::Kind::kRejected:
-        case FeedError::Kind::kRefused: return error.text;
+        case FeedError::Kind::kRefused:
+        case FeedError::Kind::kNotConfirmed: return error.text;
         case FeedError::Kind::kUnavailable: return "The service is unavailable -- try again in a moment.";
         case FeedError::Kind::kUnsupported: return "This service does not support that.";
     }

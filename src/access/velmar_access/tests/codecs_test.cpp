@@ -24,7 +24,8 @@ TEST(AccessCodecs, JudgesRepliesByStatusAndMessage) {
         {text_reply(400, "{\"message\":\"  \"}"), AccessError::rejected("server answered HTTP 400")},
         {text_reply(500, "<html>"), AccessError::rejected("server answered HTTP 500")},
         {session::RestReply{session::RestBinaryReply{200, {}}}, AccessError::rejected("server answered HTTP 200")},
-        {session::RestReply{session::RestFailure{"refused"}}, AccessError::unavailable()},
+        // No answer at all: the request may have been carried out.
+        {session::RestReply{session::RestFailure{"refused"}}, AccessError{.code = AccessError::Code::kUnavailable, .lost = true}},
     };
     for (const auto& [reply, want] : cases) {
         SCOPED_TRACE(debug_text(want));

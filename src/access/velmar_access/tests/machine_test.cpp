@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
@@ -27,8 +30,12 @@ protected:
     }
     void answer(std::vector<std::pair<std::uint64_t, session::RestRequest>> requests) {
         for (auto& [job, request] : requests) {
-            auto [status, body] =
-                world.answer(std::string(session::method_text(request.method)), request.path, request.body.value_or(""));
+            const std::string method(session::method_text(request.method));
+            auto [status, body] = world.answer(method, request.path, request.body.value_or(""));
+            if (lost.erase(method + " " + request.path) > 0) {
+                machine.route_rest_reply(job, session::RestReply{session::RestFailure{"Transferred a partial file"}});
+                continue;
+            }
             machine.route_rest_reply(job, session::RestReply{session::RestTextReply{
                                               static_cast<std::uint16_t>(status), std::move(body)}});
         }
@@ -46,6 +53,7 @@ protected:
 
     AuthWorld world;
     AccessMachine machine;
+    std::set<std::string> lost;  // requests ("PATCH /path") whose next answer is cut off
 };
 
 TEST_F(Machine, ReadyFetchesMeRolesAndPiecesThenPublishes) {
@@ -145,6 +153,88 @@ TEST_F(Machine, CreateAnswersAfterTheNewRoleIsLoaded) {
     world.set("POST /api/auth/role", R"({"roleId":4294967296})");
     machine.apply_command(access::command::CreateTeam{"Big", 8});
     EXPECT_EQ(settle(), (std::vector<std::string>{"Created 8 Rejected(\"role id 4294967296 does not fit a TeamId\")"}));
+}
+
+// A team created or a member removed whose answer was lost: the refetch that follows says what
+// the backend did, and only when it cannot be read is the command "not confirmed".
+TEST_F(Machine, CommandsWhoseReplyWasLostAreSettledByTheRefetch) {
+    const std::string kRoles = R"({"id":1,"displayName":"group/superuser"},{"id":12,"displayName":"group/Ops"},)"
+                               R"({"id":20,"displayName":"user/me@x.org"},{"id":21,"displayName":"user/ann@x.org"})";
+    const std::string kWithQa = "[" + kRoles + R"(,{"id":50,"displayName":"group/QA"}])";
+    const std::string kWithoutQa = "[" + kRoles + "]";
+    struct Case {
+        const char* name;
+        unsigned status;
+        std::string listing;  // the role list (for the create) or Ops's members (for the removal)
+        std::string outcome;
+    };
+    const Case kCreates[] = {
+        {"created", 200, kWithQa, "Created 1 team 50"},
+        {"never landed", 200, kWithoutQa,
+         "Created 2 Rejected(\"Could not create team 'QA': no reply from the server, and the team list does not show "
+         "it\")"},
+        {"list unreadable", 500, "",
+         "Created 3 NotConfirmed(\"Creating team 'QA' is not confirmed: no reply from the server, and the team list "
+         "could not be read\")"},
+    };
+    const Case kRemovals[] = {
+        {"removed", 200, R"([{"id":5,"email":"me@x.org"}])", "Done 4"},
+        {"never landed", 200, R"([{"id":6,"email":"ann@x.org"},{"id":5,"email":"me@x.org"}])",
+         "Done 5 Rejected(\"The team's members were not changed: no reply from the server, and the members do not "
+         "show the change\")"},
+        {"members unreadable", 503, "",
+         "Done 6 NotConfirmed(\"The change of the team's members is not confirmed: no reply from the server, and the "
+         "members could not be read\")"},
+    };
+    start();
+    world.set("POST /api/auth/role", R"({"roleId":50})");
+    world.set("GET /api/auth/role/50/member", "[]");
+    world.set("GET /api/auth/role/50/grant", "[]");
+    RequestId request = 0;
+    for (const Case& c : kCreates) {
+        SCOPED_TRACE(c.name);
+        world.set("GET /api/auth/role", kWithoutQa);
+        machine.apply_command(access::command::Refresh{100});
+        settle();
+        lost.insert("POST /api/auth/role");
+        world.set("GET /api/auth/role", c.listing, c.status);
+        machine.apply_command(access::command::CreateTeam{"QA", ++request});
+        const std::vector<std::string> lines = settle();
+        EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+    }
+    world.set("GET /api/auth/role", kWithoutQa);
+    world.set("PATCH /api/auth/role/12", "", 204);
+    for (const Case& c : kRemovals) {
+        SCOPED_TRACE(c.name);
+        world.set("GET /api/auth/role/12/member", R"([{"id":6,"email":"ann@x.org"},{"id":5,"email":"me@x.org"}])");
+        machine.apply_command(access::command::Refresh{100});
+        settle();
+        lost.insert("PATCH /api/auth/role/12");
+        world.set("GET /api/auth/role/12/member", c.listing, c.status);
+        machine.apply_command(access::command::RemoveMember{12, access::PrincipalId::user("ann@x.org"), ++request});
+        const std::vector<std::string> lines = settle();
+        EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+    }
+    const Case kDeletes[] = {
+        {"deleted", 200, kWithoutQa, "Done 7"},
+        {"never landed", 200, kWithQa,
+         "Done 8 Rejected(\"Could not delete team 'QA': no reply from the server, and the team list still shows it\")"},
+        {"list unreadable", 500, "",
+         "Done 9 NotConfirmed(\"Deleting team 'QA' is not confirmed: no reply from the server, and the team list could "
+         "not be read\")"},
+    };
+    world.set("DELETE /api/auth/role/50", "", 204);
+    for (const Case& c : kDeletes) {
+        SCOPED_TRACE(c.name);
+        world.set("GET /api/auth/role", kWithQa);
+        machine.apply_command(access::command::Refresh{100});
+        settle();
+        lost.insert("DELETE /api/auth/role/50");
+        world.set("GET /api/auth/role", c.listing, c.status);
+        machine.apply_command(access::command::DeleteTeam{50, ++request});
+        const std::vector<std::string> lines = settle();
+        EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+    }
 }
 
 TEST_F(Machine, TwoStepGrantChangeRefetchesWhenTheSecondPatchFails) {

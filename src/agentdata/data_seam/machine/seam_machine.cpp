@@ -275,6 +275,15 @@ void SeamMachine::decode_inline(std::uint64_t request_number, const session::Res
 
 SeamReply SeamMachine::decode_reply(const PendingKind& kind, const session::RestReply& raw) {
     auto text = wire::open_reply(raw);
+    if (raw.failed() && (std::holds_alternative<pending::Execute>(kind) || std::holds_alternative<pending::DropSchema>(kind))) {
+        // The statement went out and its answer was lost: the server may have changed the data,
+        // and no request tells whether it did, so it is not called failed.
+        log::warn(kSeamMachineLog, "[velmar-seam] a statement's reply was lost ({}) -- not confirmed", raw.failed()->text);
+        text = std::unexpected(agentdata::DataError{
+            "Running the statement is not confirmed: no reply from the server, and whether it changed the data cannot "
+            "be asked; the history shows what ran",
+            agentdata::DataErrorKind::kUnavailable});
+    }
     return std::visit(
         Overloaded{
             [&](const pending::Catalog&) -> SeamReply {

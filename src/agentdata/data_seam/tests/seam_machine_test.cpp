@@ -198,14 +198,22 @@ TEST_F(SeamMachineTest, DropsConfirmThemselvesOnce) {
     }
 }
 
-TEST_F(SeamMachineTest, FailedTransportFailsEveryKind) {
+// A read whose answer was lost failed; a statement or a drop may have changed the data, so its
+// lost answer is "not confirmed".
+TEST_F(SeamMachineTest, FailedTransportFailsReadsAndLeavesChangesNotConfirmed) {
     const session::RestReply lost{session::RestReply::Failed{"reset"}};
     const agentdata::DataError error{"reset", agentdata::DataErrorKind::kUnavailable};
+    const agentdata::DataError not_confirmed{
+        "Running the statement is not confirmed: no reply from the server, and whether it changed the data cannot be "
+        "asked; the history shows what ran",
+        agentdata::DataErrorKind::kUnavailable};
     const auto drop = SeamMachine::decode_reply(pending::DropSchema{"s", false}, lost);
     const auto& parts = std::get<reply::Drop>(drop);
-    EXPECT_EQ(parts.execute.error(), error);
-    EXPECT_EQ(parts.drop.error(), error);
+    EXPECT_EQ(parts.execute.error(), not_confirmed);
+    EXPECT_EQ(parts.drop.error(), not_confirmed);
+    EXPECT_EQ(std::get<reply::Execute>(SeamMachine::decode_reply(pending::Execute{}, lost)).value.error(), not_confirmed);
     EXPECT_EQ(std::get<reply::Listing>(SeamMachine::decode_reply(pending::Describe{"s"}, lost)).value.error(), error);
+    EXPECT_EQ(std::get<reply::Page>(SeamMachine::decode_reply(pending::Query{}, lost)).value.error(), error);
 }
 
 }  // namespace

@@ -216,5 +216,33 @@ TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrUnreachable) {
     EXPECT_FALSE(machine.in_flight());
 }
 
+// A pause whose reply was lost is not reported failed: the session's state, replayed after the
+// reconnect, says it took; a session that stays up without showing it is "not confirmed".
+TEST_F(MachineTest, APauseWhoseReplyWasLostIsSettledByTheSessionsState) {
+    sign_in_as(7);
+    step({frames::frame("EventNotificationDTO", frames::agent_added({"s1", "a"})),
+          frames::frame("EventNotificationDTO", frames::agent_added({"s2", "b"}))});
+    machine.take_rest_out();
+    request({ServiceRequest::SetPaused{"s1", 11, true}});
+    request({ServiceRequest::SetPaused{"s2", 12, true}});
+    for (const RestOut& out : machine.take_rest_out())
+        machine.on_rest_reply(out.number, session::RestReply{session::RestReply::Failed{"Transferred a partial file"}});
+    EXPECT_TRUE(outcomes_of<AgentOutcome::Done>(step({frames::lost()})).empty());
+    EXPECT_TRUE(machine.in_flight());
+    // Down for longer than the wait: the wait starts once the session is back.
+    EXPECT_TRUE(outcomes_of<AgentOutcome::Done>(step({}, kNow + 60'000)).empty());
+
+    const std::int64_t back = kNow + 61'000;
+    const auto replayed = step({frames::signed_in(),
+                                frames::frame("EventNotificationDTO", frames::agent_added({.id = "s1", .name = "a", .running = "PAUSED"})),
+                                frames::frame("EventNotificationDTO", frames::agent_added({"s2", "b"}))},
+                               back);
+    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(replayed), (std::vector<AgentOutcome::Done>{{11, agent::Success{}}}));
+    EXPECT_TRUE(outcomes_of<AgentOutcome::Done>(step({}, back + AgentMachine::kLostPauseWaitMs - 1)).empty());
+    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(step({}, back + AgentMachine::kLostPauseWaitMs)),
+              (std::vector<AgentOutcome::Done>{{12, agent::AgentFailure{agent::AgentFailure::NotConfirmed{}}}}));
+    EXPECT_TRUE(log.contains("[velmar-agent] pause of s2: not confirmed -- the reply was lost and the session does not show it"));
+}
+
 }  // namespace
 }  // namespace velmar::velmar_agent

@@ -59,6 +59,10 @@ std::string data_text(DataSlot& slot) {
                     return relation.schema + "." + relation.relation;
                 });
     text += "; notice " + (workspace->notices().empty() ? std::string("-") : workspace->notices().back());
+    // What the shown tab's last run came to: rows a write affected, or the error it met.
+    const sql_workspace::TabRun* run = workspace->current_tab() ? workspace->tab_run(*workspace->current_tab()) : nullptr;
+    if (run && run->error) text += "; error " + run->error->message;
+    else if (run && run->affected) text += fmt::format("; affected {}", *run->affected);
     return text;
 }
 

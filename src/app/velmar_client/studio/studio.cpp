@@ -466,7 +466,8 @@ void StudioHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, Fo
     switch (current_) {
         case StudioSection::kDefine: define_->explorer().paint_overlay(sink, theme_); break;
         case StudioSection::kWire: wire_->pane.paint_overlays(sink, theme_, fonts); break;
-        case StudioSection::kRun: break;
+        // The agents' menu, the restart and delete prompts and the tooltip.
+        case StudioSection::kRun: run_->pane.paint_overlays(sink, theme_, fonts); break;
         case StudioSection::kData: data_->pane.paint_overlay(sink, theme_); break;
     }
 }

@@ -155,6 +155,12 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         }
         turn.redraw = turn.redraw || moved.rows || moved.requests;
         if (moved.rows) turn.listed = std::move(moved.listed);
+        // A question the browser's buttons asked for (rename, describe, delete) was queued after
+        // this turn's question was shown: it opens now. Nothing else may pump the host soon after
+        // (on the live arm only the backend's replies and the clock's minute do).
+        if (moved.requests && dialog_gate_open && !host_.open_dialog() && host_.show_next_dialog() &&
+            dialog_.sync(host_, *fonts_))
+            turn.redraw = true;
         // The loaded dashboard is recorded beside the ring under the key its row's image names.
         viewer_.keep_previews(moved.previews);
         if (moved.preview) {

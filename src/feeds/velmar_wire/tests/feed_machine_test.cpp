@@ -101,6 +101,16 @@ struct MachineFixture : testing::Test {
         rest.erase(found);
         machine.apply_reply_inline(job, machine_reply(status, std::move(body)));
     }
+    // The oldest unanswered job of `request` went out and its answer was cut off.
+    void lose(std::string_view request) {
+        const auto found = std::ranges::find_if(rest, [&](const auto& job) {
+            return std::string(session::method_text(job.second.method)) + " " + job.second.path == request;
+        });
+        ASSERT_NE(found, rest.end()) << request;
+        const std::uint64_t job = found->first;
+        rest.erase(found);
+        machine.apply_reply_inline(job, session::RestReply{session::RestFailure{"Transferred a partial file"}});
+    }
     std::vector<std::string> updates() {
         std::vector<std::string> lines;
         for (const FeedUpdate& update : machine.take_updates()) lines.push_back(update_line(update));
@@ -232,6 +242,72 @@ TEST_F(MachineFixture, RequestsWaitForTheSessionAndAreAnsweredByRequestNumber) {
     step();
     EXPECT_EQ(updates(), std::vector<std::string>{"Done #5 ok"});
     EXPECT_EQ(take_paths(), std::vector<std::string>{"GET /api/mcp/scheduled"}) << "a success re-reads the listing";
+}
+
+// A cancel or a publication whose answer was lost is never reported failed on that ground alone:
+// the cancel is settled by the listing read after it, the publication, which leaves nothing to
+// ask for, is "not confirmed".
+TEST_F(MachineFixture, CommandsWhoseReplyWasLostAreAskedAfterOrNotConfirmed) {
+    struct Case {
+        const char* id;
+        std::uint16_t listing_status;
+        std::string listing;  // what the listing read after the lost cancel answers
+        std::string done;
+    };
+    const Case kCases[] = {
+        // The backend cancelled it before the answer was cut off.
+        {"s1", 200, "[" + listed("s2", "c1", "volumes") + "," + listed("s3", "c1", "rates") + "]", "ok"},
+        // The request never reached the scheduler.
+        {"s2", 200, "[" + listed("s2", "c1", "volumes") + "," + listed("s3", "c1", "rates") + "]",
+         "Rejected(\"The schedule was not cancelled: no reply from the server, and the schedule list still shows "
+         "it\")"},
+        {"s3", 503, "", "NotConfirmed(\"Cancelling the schedule is not confirmed: no reply from the server, and the "
+                        "schedule list could not be read\")"},
+    };
+    sign_in();
+    machine.refresh();
+    step();
+    answer("GET /api/mcp/scheduled", 200,
+           "[" + listed("s1", "c1", "prices") + "," + listed("s2", "c1", "volumes") + "," + listed("s3", "c1", "rates") +
+               "]");
+    step();
+    updates();
+    take_paths();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.id);
+        const std::uint64_t request = machine.cancel_schedule(c.id);
+        step();
+        const std::string cancel = std::string("DELETE /api/mcp/scheduled/") + c.id;
+        EXPECT_EQ(take_paths(), std::vector<std::string>{cancel});
+        // The session drops and the cancel's answer is lost with it: the listing is asked once
+        // the session is back.
+        step({dropped()});
+        lose(cancel);
+        step();
+        EXPECT_TRUE(take_paths().empty()) << "the listing waits for the session";
+        // The check and the new session's own listing.
+        step({signed_in()});
+        EXPECT_EQ(take_paths(), (std::vector<std::string>{"GET /api/mcp/scheduled", "GET /api/mcp/scheduled"}));
+        answer("GET /api/mcp/scheduled", c.listing_status, c.listing);
+        answer("GET /api/mcp/scheduled", c.listing_status, c.listing);
+        step();
+        std::vector<std::string> done;
+        for (const std::string& line : updates())
+            if (line.starts_with("Done")) done.push_back(line);
+        EXPECT_EQ(done, std::vector<std::string>{"Done #" + std::to_string(request) + " " + c.done});
+        take_sent();
+        take_paths();  // the unread listing is asked again
+    }
+
+    const std::uint64_t publish = machine.publish_now("s2");
+    step();
+    EXPECT_EQ(take_paths(), std::vector<std::string>{"POST /api/mcp/scheduled"});
+    lose("POST /api/mcp/scheduled");
+    step();
+    EXPECT_EQ(updates(), std::vector<std::string>{"Done #" + std::to_string(publish) +
+                                                  " NotConfirmed(\"Publishing 'volumes' now is not confirmed: no reply "
+                                                  "from the server, and a publication cannot be asked for\")"});
+    EXPECT_TRUE(log.contains("[velmar-wire] publish now of 'volumes': the reply was lost -- not confirmed"));
 }
 
 TEST_F(MachineFixture, CreationsAreRefusedLocallyOrAnsweredWithTheNewId) {
