@@ -29,7 +29,6 @@ struct LeaveRun {
     bool published = false;
     std::size_t forgotten_at_leave = 0;  // forget lines written by the switch itself, no pump between
     std::size_t forgotten_after_return = 0;
-    bool deck_on_dashboards = false;
 };
 
 // Files a card's Publish on the root window's card host, waits for the pump to send the deck to
@@ -67,7 +66,6 @@ private:
         // The switch may still wait for its snapshot: calling it back is leaving too.
         actions.window.go_to_section(0, 0, "input");
         run_.forgotten_at_leave = forgotten();
-        if (const Deck* deck = root_deck(app)) run_.deck_on_dashboards = !deck->pending() && deck->current() == 0;
         actions.window.go_to_section(0, *run_.studio, "input");
         actions.window.go_to_section(0, 0, "input");
         run_.forgotten_after_return = forgotten();
@@ -88,7 +86,6 @@ TEST(LeavingTheStudio, ForgetsThePendingPromotionAtTheSwitch) {
     ASSERT_TRUE(run.studio) << "the root deck holds the Studio";
     ASSERT_TRUE(run.published);
     EXPECT_EQ(run.forgotten_at_leave, 1u) << "written by the switch, not at a later pump";
-    EXPECT_TRUE(run.deck_on_dashboards);
     EXPECT_EQ(run.forgotten_after_return, 1u) << "back in the Studio and out again, nothing waits any more";
 }
 

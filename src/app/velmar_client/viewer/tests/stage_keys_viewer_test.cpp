@@ -15,6 +15,8 @@
 namespace velmar::velmar_client {
 namespace {
 
+using namespace window_fakes;
+
 struct RootStageKeys : WindowsFixture {
     RootStageKeys() {
         auto owned = std::make_unique<RootViewer>(Fonts(Fonts{}, &ui_paint::testing_fonts::fonts()),
