@@ -199,6 +199,9 @@ public:
     // rest of the client asks the Studio to show); both set when init builds the Studio.
     std::shared_ptr<StudioOut> studio_outbox;
     std::shared_ptr<StudioLinks> studio_links;
+    // Heard by every switch of the root deck to a section other than the Studio, before the deck
+    // moves: the wire step forgets a card that waits on the Studio's New Subscription form.
+    std::function<void()> forget_promotion;
 
     std::unique_ptr<PersistHostPort> persist_host;
     // The persistence host's turn in each drain, set by the client once the root viewer exists.

@@ -45,9 +45,10 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
+    app_.forget_promotion = [this] { wire_.studio_left(wire_ports_); };
 }
 
-AppFrame::~AppFrame() = default;
+AppFrame::~AppFrame() { app_.forget_promotion = nullptr; }
 
 std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;

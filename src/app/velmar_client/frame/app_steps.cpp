@@ -290,12 +290,6 @@ void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
 
-bool AppWirePorts::studio_shown() {
-    const Deck* deck = root_deck(app_);
-    const std::optional<std::uint64_t> studio = studio_section(app_);
-    return deck && studio && deck->pending().value_or(deck->current()) == *studio;
-}
-
 std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     std::vector<PublishPick> picks;
     for (DashboardWindow& window : app_.windows)
@@ -321,9 +315,10 @@ bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view car
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
             if (panel.id != dashboard_id || !panel.surface) continue;
-            if (!follow_feed_in_tab(*panel.surface, card_title, address)) continue;
-            panel.dirty = true;
-            found = true;
+            if (follow_feed_in_tab(*panel.surface, card_title, address)) found = true;
+            // One flag for the whole walk: once a card was re-pointed, every later panel of the
+            // dashboard is drawn again too.
+            if (found) panel.dirty = true;
         }
     }
     return found;
@@ -412,7 +407,7 @@ void AppWirePorts::land_dashboard_pick() {
     viewer->transfer_or_select(*index);
     root.redraw.emplace_back("input");
     // Back to the dashboards, where the new card shows.
-    if (Deck* deck = root_deck(app_)) deck->go_to_section(0);
+    go_to_root_section(app_, 0);
 }
 
 bool AppWirePorts::root_prompt_showing() {

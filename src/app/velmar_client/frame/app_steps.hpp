@@ -113,7 +113,6 @@ public:
     std::vector<dataview::FeedAddress> take_show_asks() override;
     void queue_studio(std::vector<StudioCommand> commands) override;
     void go_to_studio() override;
-    bool studio_shown() override;
     // The windows' card hosts' Publish and Open in Studio › Wire, in window order.
     std::vector<PublishPick> take_publish_picks() override;
     std::vector<dataview::FeedAddress> take_open_picks() override;

@@ -141,7 +141,7 @@ void RpcDashboards::select(App& app, std::size_t position) const {
                                     [&](const ViewerPanel& panel) { return panel.id == place.panel_id; });
     if (found == panels.end()) return;
     root.viewer->select_panel(static_cast<std::size_t>(found - panels.begin()));
-    if (Deck* deck = root_deck(app)) deck->go_to_section(0);
+    go_to_root_section(app, 0);
     root.redraw.emplace_back("damage");
 }
 

@@ -81,7 +81,7 @@ std::optional<std::uint64_t> studio_section(App& app) {
 bool go_to_studio(App& app) {
     const std::optional<std::uint64_t> section = studio_section(app);
     if (!section) return false;
-    root_deck(app)->go_to_section(*section);
+    go_to_root_section(app, *section);
     if (!app.windows.empty()) app.windows.front().redraw.emplace_back("damage");
     return true;
 }

@@ -20,9 +20,6 @@ void WireOutcomes::run(WireOutcomePorts& ports) {
     }
     forget_closed_form(ports);
     complete_promotion(ports);
-    const bool studio = ports.studio_shown();
-    if (studio_was_shown_ && !studio) studio_left(ports);
-    studio_was_shown_ = studio;
     grow_wire_lane(ports);
     refresh_hub_rows(ports);
     refresh_views(ports);

@@ -90,8 +90,6 @@ public:
     virtual void queue_studio(std::vector<StudioCommand> commands) = 0;
     virtual bool root_has_deck() = 0;
     virtual void go_to_studio() = 0;
-    // The root deck shows the Studio, or is on its way to it.
-    virtual bool studio_shown() { return false; }
     virtual void promote_wire(std::uint64_t now_ms) = 0;
 };
 
@@ -99,7 +97,9 @@ class WireOutcomes {
 public:
     void run(WireOutcomePorts& ports);
 
-    // The user left the Studio: no form is left to create what the cards wait for.
+    // The user left the Studio (the root deck was sent to another section, a switch to the Studio
+    // still waiting for its snapshot called back included): no form is left to create what the
+    // card waits for. Heard at once, through `App::forget_promotion`, not at the next pump.
     void studio_left(WireOutcomePorts& ports);
 
     const std::optional<PendingPromotion>& pending() const { return pending_; }
@@ -116,7 +116,6 @@ private:
 
     // At most one: a later publish pick replaces it without a word.
     std::optional<PendingPromotion> pending_;
-    bool studio_was_shown_ = false;
     std::optional<std::uint64_t> hub_revision_seen_;
     std::optional<FeedRows> hub_rows_seen_;
     std::optional<std::uint64_t> document_revision_seen_;

@@ -1,5 +1,6 @@
 #include "app/velmar_client/viewer/root_stage.hpp"
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard/layout/arrangement.hpp"
 #include "ui/ui_edit/editor.hpp"
@@ -61,16 +62,9 @@ void RootStage::set_curve(bool on) {
     if (viewer_.stage().viewer().curve_on != on) viewer_.toggle_curve();
 }
 
-void RootStage::set_grid(bool on) {
-    if (viewer_.grid() == on) return;
-    if (on) {
-        viewer_.set_grid_layout();
-        return;
-    }
-    viewer_.stage().viewer().arrangement = std::make_unique<dashboard::Cylinder>();
-    viewer_.stage().fit_all();
-    viewer_.refresh_view_menu();
-}
+// Both ways go through the viewer's own arrangement switch: a drag under way ends, the panels
+// repose, and the footer's marks follow.
+void RootStage::set_grid(bool on) { set_grid_layout(viewer_, on); }
 
 // The stage draws a hovered panel's caption by this flag; the footer's check mark follows.
 void RootStage::set_labels(bool on) {

@@ -53,11 +53,9 @@ bool file_request(App& app, PersistRequest request) {
     return true;
 }
 
-// A, Ctrl+S: the selected panel's action when a persistence host can take one.
-bool file_panel_request(StageKeyContext& context, PersistRequest::Kind kind) {
-    const auto selected = context.stage.selected();
-    if (!selected || !context.app.persist_host || context.app.pending_persist_request) return false;
-    const ViewerPanel panel = context.stage.panel(*selected);
+// Files `kind` for `panel` when a persistence host can take one.
+bool file_request_for(StageKeyContext& context, PersistRequest::Kind kind, const ViewerPanel& panel) {
+    if (!context.app.persist_host || context.app.pending_persist_request) return false;
     PersistRequest request;
     request.kind = kind;
     request.panel_id = panel.id;
@@ -65,6 +63,24 @@ bool file_panel_request(StageKeyContext& context, PersistRequest::Kind kind) {
     file_request(context.app, std::move(request));
     repaint(context.app, 0);
     return true;
+}
+
+// Ctrl+S: the selected panel's action, raised or on its way.
+bool file_panel_request(StageKeyContext& context, PersistRequest::Kind kind) {
+    const auto selected = context.stage.selected();
+    return selected && file_request_for(context, kind, context.stage.panel(*selected));
+}
+
+// A: adopting the dividers acts on the panel the window shows docked; on the ring, or while a
+// panel is still on its way in, there is nothing to adopt from.
+void adopt_dividers(StageKeyContext& context) {
+    App& app = context.app;
+    const ViewerPort* viewer = context.window < app.windows.size() ? app.windows[context.window].viewer.get() : nullptr;
+    if (!viewer) return;
+    const std::optional<std::size_t> index = selected_panel_index(*viewer);
+    if (!index) return;
+    file_request_for(context, PersistRequest::Kind::kAdoptDividers,
+                     ViewerPanel{viewer->panel_id(*index), viewer->panel_caption(*index)});
 }
 
 void escape_chain(StageKeyContext& context) {
@@ -137,7 +153,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
     const bool main = context.window == 0;
     switch (key.characters[0]) {
     case 'a':
-        if (plain) file_panel_request(context, PersistRequest::Kind::kAdoptDividers);
+        if (plain) adopt_dividers(context);
         return;
     case 'b':
         // Ctrl+B puts the docked browser on the main window's ring.

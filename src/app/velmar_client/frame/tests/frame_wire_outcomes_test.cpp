@@ -18,7 +18,7 @@ using dataview::FeedAddress;
 struct WireJournal final : IdleWirePorts {
     std::vector<std::string> lines, journal;
     std::map<std::string, int> calls;
-    bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true, on_studio = false;
+    bool moved = false, mock = true, hub_mock = false, router = false, form_closed = false, deck = true;
     std::deque<FeedAddress> created;  // the wire slot's queue, oldest first
     std::map<std::uint64_t, std::vector<std::string>> cards;  // dashboard id -> card titles
     std::map<std::uint64_t, std::string> titles;
@@ -41,7 +41,6 @@ struct WireJournal final : IdleWirePorts {
     bool wire_on_mock() override { return mock; }
     bool wire_results_waiting() override { return false; }
     bool take_seeded_form_closed() override { return std::exchange(form_closed, false); }
-    bool studio_shown() override { return on_studio; }
     std::optional<FeedAddress> take_created_subscription() override {
         if (created.empty()) return std::nullopt;
         FeedAddress oldest = created.front();
@@ -170,13 +169,12 @@ TEST(WirePromotion, ClosedFormsLeftStudiosGoneCardsAndStraySubscriptions) {
               "[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
     EXPECT_EQ(ports.lines.size(), said + 4);
 
-    // The pump finds the Studio left: the promotion waiting on its form is forgotten once.
+    // Pumps alone keep the promotion waiting on its form; leaving the Studio forgets it once.
     ports.publish = {{3, "Card", named("")}};
-    ports.on_studio = true;
-    outcomes.run(ports);
-    ports.on_studio = false;
     outcomes.run(ports);
     outcomes.run(ports);
+    EXPECT_TRUE(outcomes.pending());
+    outcomes.studio_left(ports);
     EXPECT_EQ(ports.lines.back(),
               "[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
     EXPECT_EQ(ports.lines.size(), said + 6);

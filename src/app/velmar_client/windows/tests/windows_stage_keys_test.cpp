@@ -151,7 +151,9 @@ TEST(StageKeys, CtrlSFilesASaveOnlyWhenItCan) {
 TEST(StageKeys, AdoptAndSwitchUserUseTheOneSlot) {
     StageKeysFixture f;
     f.with_host();
-    f.stage.chosen = 2;
+    f.root->hold({10, 11, 12});
+    f.root->selected = 12;
+    f.root->is_docked = true;
     f.send(key("A"));
     ASSERT_TRUE(f.app.pending_persist_request);
     EXPECT_EQ(f.app.pending_persist_request->kind, PersistRequest::Kind::kAdoptDividers);
@@ -450,7 +452,9 @@ TEST(StageKeys, ASecondaryWindowsKeyTable) {
         f.app.windows.front().deck = std::make_unique<Deck>([] { return velmar::ui_paint::Theme::light_palette(); }, false,
                                                             std::make_shared<velmar::test_support::SquareIcons>());
         FakeHost& host = f.with_host();
-        f.add_window(2, {5});
+        FakeViewer& second = f.add_window(2, {10});
+        second.selected = 10;  // shown docked, as the stage's own selection
+        second.is_docked = true;
         f.browser.open = true;  // the main window's drawer takes none of another window's keys
         f.stage.chosen = 0;
         f.send(key(c.key), c.modifiers, 1);
