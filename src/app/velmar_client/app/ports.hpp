@@ -310,6 +310,8 @@ class App;
 // The root window's deck, none before it has one: what the deck's own layer finds through the
 // record without including it.
 DeckPort* root_deck_port(App& app);
+// Runs the App's hook that drops a card's pending promotion, when one is set.
+void forget_promotion(App& app);
 
 // A window's hosted dashboard pane with its size, font, motion and theme selectors.
 class HostedPanePort {

@@ -31,7 +31,7 @@ bool go_to_root_section(App& app, std::uint64_t section) {
     Deck* deck = root_deck(app);
     if (!deck) return false;
     const bool studio = section >= 1 && section <= deck->page_count() && dynamic_cast<StudioHost*>(&deck->page(section));
-    if (!studio && app.forget_promotion) app.forget_promotion();
+    if (!studio) forget_promotion(app);
     return deck->go_to_section(section);
 }
 
