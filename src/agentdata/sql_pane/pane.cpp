@@ -155,17 +155,61 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     install_catalogue_cells();
     filter_field_.set_style(filter_style(look_, false), fonts_);
     relation_filter_.set_style(filter_style(look_, true), fonts_);
-    for (auto& [tab, edit] : editors_) edit->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
+    for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
     dirty_ = true;
     layout(rect_);
 }
 
+TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent) {
+    // Title paddings, the close mark's reserve and the gap after it, small to large.
+    static constexpr std::array<std::array<float, 4>, 3> kPresets{{{10.0f, 8.0f, 14.0f, 4.0f},
+                                                                   {12.0f, 10.0f, 16.0f, 6.0f},
+                                                                   {14.0f, 12.0f, 18.0f, 8.0f}}};
+    TabStripStyle style;
+    style.paddings = kPresets[std::min<std::size_t>(look.density, 2)];
+    style.corner_radius = std::min(theme.corner_radius, 6.0f);
+    const bool dark = ui_paint::luminance(accent) < 0.5f;
+    style.hover_tint = dark ? Rgba{255, 255, 255, 0.08f} : Rgba{0, 0, 51, 0.06f};
+    style.press_tint = dark ? Rgba{255, 255, 255, 0.12f} : Rgba{0, 0, 45, 0.09f};
+    style.text = ui_paint::from_word(theme.muted_ink);
+    style.current_text = ui_paint::from_word(theme.field_ink);
+    style.frame = ui_paint::from_linear(theme.line_strong);
+    style.current_fill = ui_paint::from_linear(theme.surface);
+    return style;
+}
+
+void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
+    tab_style_ = tab_strip_style(look_, theme, theme.ground);
+    tab_ids_.clear();
+    for (const TabChip& chip : chips_) tab_ids_.push_back(chip.id);
+    if (tab_ids_.size() < 2) {
+        tab_style_.paddings[2] = tab_style_.paddings[3] = 0.0f;
+    } else {
+        tab_style_.paddings[2] = std::max(tab_style_.paddings[2], look_.square_button);
+    }
+}
+
+bool QueryTabView::is_write() const {
+    return editor && agentdata::statement::classify(editor->text()) == agentdata::StatementKind::kWrite;
+}
+
+QueryTabView* SqlPane::tab_view(TabId id) {
+    const auto found = std::ranges::find(tabs_, id, &QueryTabView::id);
+    return found == tabs_.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> SqlPane::text_of_relation_tab(std::string_view schema, std::string_view relation) const {
+    for (const QueryTabView& view : tabs_)
+        if (view.relation && view.relation->schema == schema && view.relation->relation == relation)
+            return view.editor->text();
+    return std::nullopt;
+}
+
 text::TextEditor* SqlPane::editor() {
-    if (!current_tab_) return nullptr;
-    const auto found = editors_.find(*current_tab_);
-    return found == editors_.end() ? nullptr : found->second.get();
+    QueryTabView* view = current_tab_ ? tab_view(*current_tab_) : nullptr;
+    return view ? view->editor.get() : nullptr;
 }
 
 const text::TextEditor* SqlPane::editor() const { return const_cast<SqlPane*>(this)->editor(); }
@@ -181,40 +225,53 @@ std::size_t SqlPane::shown_row_count() const {
 }
 
 void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
-    if (seen_generation_ == workspace.generations().generation) return;
-    seen_generation_ = workspace.generations().generation;
+    if (synced_generation_ == workspace.generations().generation) return;
+    synced_generation_ = workspace.generations().generation;
     dirty_ = true;
+    // Only the areas whose counters moved are mirrored again, with the areas that follow them.
+    const sql_workspace::AreaGenerations now = workspace.area_generations();
+    const std::optional<sql_workspace::AreaGenerations> before = std::exchange(synced_areas_, now);
+    const auto moved = [&](sql_workspace::Area area) {
+        const auto index = static_cast<std::size_t>(area);
+        return !before || (*before)[index] != now[index];
+    };
+    using sql_workspace::Area;
 
-    // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
-    chips_.clear();
-    for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
-        chips_.push_back({tab.id, tab.title, tab.link, {}, {}});
-        if (!editors_.contains(tab.id)) {
-            auto edit = std::make_unique<text::TextEditor>(text::EditorStyle{
-                "monospace", look_.editor_size, look_.editor_line, look_.space_s, 2, true});
-            edit->set_text(tab.initial_text);
-            edit->set_highlighter(std::make_unique<highlight::SqlHighlighter>());
-            editors_.emplace(tab.id, std::move(edit));
-            sent_texts_[tab.id] = tab.initial_text;
-        }
-    }
-    std::erase_if(editors_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
-    std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
-    const bool switched = current_tab_ != workspace.current_tab();
-    if (switched && (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter)) focus_ = PaneFocus::kNone;
-    current_tab_ = workspace.current_tab();
-    const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
-    current_schema_ = tab ? tab->schema : std::string();
-
-    const sql_workspace::Generations& generations = workspace.generations();
-    if (seen_catalogue_ != generations.catalogue) {
-        seen_catalogue_ = generations.catalogue;
+    if (moved(Area::kCatalogue)) {
         catalog_ = workspace.catalogue();
         rebuild_catalogue();
     }
-    level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
-    selected_relation_ = workspace.selected_relation();
-    {
+
+    const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
+    if (moved(Area::kCatalogue) || moved(Area::kTabs)) {
+        // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
+        chips_.clear();
+        std::vector<QueryTabView> views;
+        views.reserve(workspace.tabs().size());
+        for (const sql_workspace::SqlTab& open : workspace.tabs()) {
+            chips_.push_back({open.id, open.title, open.link, {}, {}});
+            if (QueryTabView* kept = tab_view(open.id)) {
+                views.push_back(std::move(*kept));  // its caret, selection and undo history with it
+                continue;
+            }
+            auto edit = std::make_unique<text::TextEditor>(text::EditorStyle{
+                "monospace", look_.editor_size, look_.editor_line, look_.space_s, 2, true});
+            edit->set_text(open.initial_text);
+            edit->set_highlighter(std::make_unique<highlight::SqlHighlighter>());
+            views.push_back({std::move(edit), open.link, open.id});
+            sent_texts_[open.id] = open.initial_text;
+        }
+        tabs_ = std::move(views);
+        std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
+        const bool switched = current_tab_ != workspace.current_tab();
+        const std::optional<TabId> left = current_tab_;
+        current_tab_ = workspace.current_tab();
+        if (switched) tab_switched(workspace, left);
+        tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
+        current_schema_ = tab ? tab->schema : std::string();
+
+        level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
+        selected_relation_ = workspace.selected_relation();
         const std::optional<std::string_view> schema =
             selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
         std::vector<agentdata::SchemaVersion> versions;
@@ -226,25 +283,56 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         }
         identity_lines_ = schema_identity_lines(catalog_ ? &*catalog_ : nullptr, schema);
     }
-    notices_ = workspace.notices();
-    pending_ = workspace.pending_confirm();
-    if (seen_dock_ != generations.dock) {
-        seen_dock_ = generations.dock;
+
+    const bool result_moved = moved(Area::kCatalogue) || moved(Area::kTabs) || moved(Area::kResults) || moved(Area::kJobs);
+    if (result_moved) {
+        {
+            const QueryTabView* view = current_tab_ ? tab_view(*current_tab_) : nullptr;
+            write_running_ = view && workspace.has_write_job(view->id) && view->is_write();
+        }
+        tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
+        adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+        // The field shows the tab's own filter; while the user types in it, it leads.
+        if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
+            filter_field_.edit.select_all(fonts_);
+            if (filter_.text.empty()) filter_field_.edit.backspace(fonts_);
+            else filter_field_.insert_text(filter_.text, fonts_);
+        }
+    }
+    if (result_moved || moved(Area::kStatement)) pending_ = workspace.pending_confirm();
+    if (moved(Area::kDock)) {
         dock_ = workspace.row_dock();
+        // Without a row in the model the next request is always sent.
+        if (!dock_.is_open()) last_dock_request_.reset();
         dock_field_.reset();  // another row, or none: the chosen field went with it
         dock_first_ = 0;
     }
-    link_state_ = workspace.link_state();
-    write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
-    tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
-    adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
-    // The field shows the tab's own filter; while the user types in it, it leads.
-    if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
-        filter_field_.edit.select_all(fonts_);
-        if (filter_.text.empty()) filter_field_.edit.backspace(fonts_);
-        else filter_field_.insert_text(filter_.text, fonts_);
-    }
+    if (moved(Area::kNotices)) notices_ = workspace.notices();
+    if (moved(Area::kConnection)) link_state_ = workspace.link_state();
     refresh_kind();
+}
+
+void SqlPane::tab_switched(const sql_workspace::SqlWorkspace& workspace, std::optional<TabId> left) {
+    table_.state().set_selection(std::nullopt);
+    selected_rows_.clear();
+    selection_anchor_.reset();
+    dock_row_.reset();
+    queue_row_dock(pending_actions_);
+    // Neither the tab left nor the tab entered keeps a filter over its rows.
+    if (!filter_field_.text().empty()) {
+        filter_field_.edit.select_all(fonts_);
+        filter_field_.edit.backspace(fonts_);
+    }
+    if (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter) {
+        if (focus_ == PaneFocus::kResultFilter) caret_visible_ = true;
+        focus_ = PaneFocus::kNone;
+    }
+    for (const std::optional<TabId>& tab : {left, current_tab_}) {
+        if (!tab) continue;
+        const sql_workspace::TabRun* run = workspace.tab_run(*tab);
+        if (!run || run->filter == table::FilterSpec{}) continue;
+        pending_actions_.push_back(action::SetTabView{run->sort, table::FilterSpec{}, *tab});
+    }
 }
 
 void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
@@ -364,6 +452,7 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
 void SqlPane::refresh_kind() {
     kind_ = agentdata::statement::classify(editor_text());
     rebuild_status();
+    update_enablement();
 }
 
 // The connection first, then what the tab is doing, then a write waiting for its Run, then the
@@ -652,6 +741,7 @@ std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
 
 void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
+    update_enablement();
     // Painted records point at these buffers until the frame is drawn: they are let go of only
     // here, between frames, once they hold texts of closed tabs and old results.
     if (labels_.size() > 512 || labels_stale_) labels_.clear();
@@ -675,25 +765,29 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     filter_field_.prepare(fonts_);
 
     // Tab chips and the "+" after them.
+    restyle_tabs(theme);
     float chip_x = tab_strip_.x + l.space_m;
-    const float close_side = l.menu_icon + 2.0f;
+    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
     const float plus_side = l.icon_button + 2.0f;
     // The tabs share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
     std::vector<float> chip_widths;
     float wanted = 0.0f;
     for (const TabChip& chip : chips_) {
         const float title_width = text(chip.title, l.small_size, 500).first_line_width();
-        chip_widths.push_back(std::min(l.wide(180.0f), title_width + 2.0f * l.space_l + close_side + l.space_s));
+        const float tail = close_side > 0.0f ? close_side + close_gap : end_pad;
+        chip_widths.push_back(std::min(l.wide(180.0f), pad + title_width + l.space_xs + tail));
         wanted += chip_widths.back() + l.space_xs;
     }
     const float room = tab_strip_.width - strip_reserve_ - l.space_m - plus_side - 4.0f;
     const float fit = wanted > room && wanted > 0.0f ? std::max(room, 0.0f) / wanted : 1.0f;
     for (std::size_t index = 0; index < chips_.size(); ++index) {
         TabChip& chip = chips_[index];
-        const float width = std::max(std::floor(chip_widths[index] * fit), close_side + 2.0f * l.space_s + l.space_l);
+        const float width = std::max(std::floor(chip_widths[index] * fit), close_side + close_gap + pad + l.space_l);
         chip.rect = {chip_x, tab_strip_.y + l.space_s, width, tab_strip_.height - l.space_s};
-        chip.close = {chip.rect.x + chip.rect.width - close_side - l.space_s, chip.rect.y + (chip.rect.height - close_side) / 2.0f,
-                      close_side, close_side};
+        chip.close = close_side > 0.0f ? Rect{chip.rect.x + chip.rect.width - close_side - close_gap,
+                                              chip.rect.y + (chip.rect.height - close_side) / 2.0f, close_side, close_side}
+                                       : Rect{};
         chip_x += width + l.space_xs;
     }
     new_tab_ = {chip_x + 2.0f, tab_strip_.y + (tab_strip_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};

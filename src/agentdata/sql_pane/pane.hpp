@@ -23,6 +23,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "agentdata/agentdata/statement.hpp"
@@ -66,6 +68,38 @@ struct KeyPress {
     bool shift = false;
 };
 
+// One key event as the host hands it to the pane. Motions move the caret (by word, or to the
+// text's ends, with `by_word`), extending the selection with `extend`; Indent and Outdent are Tab
+// and Shift+Tab; Run and Explain are the shortcuts of the two buttons.
+namespace input {
+struct Text { std::string text; };
+struct Enter {};
+struct Escape {};
+struct Backspace {};
+struct Delete {};
+enum class Direction : std::uint8_t { kLeft, kRight, kUp, kDown, kHome, kEnd };
+struct Motion {
+    Direction direction = Direction::kLeft;
+    bool extend = false;
+    bool by_word = false;
+};
+struct Indent {};
+struct Outdent {};
+struct SelectAll {};
+struct Copy {};
+struct Cut {};
+struct Redo {};
+struct Undo {};
+struct Run {};
+struct Explain {};
+}  // namespace input
+using SqlPaneInput = std::variant<input::Text, input::Enter, input::Escape, input::Backspace, input::Delete,
+                                  input::Motion, input::Indent, input::Outdent, input::SelectAll, input::Copy,
+                                  input::Cut, input::Redo, input::Undo, input::Run, input::Explain>;
+
+// The key record of a press, as the pane's key events name it; none for a key they lack.
+std::optional<SqlPaneInput> input_of(KeyPress press);
+
 // Held with a press: Shift extends the result selection from its anchor, Ctrl adds or takes out a row.
 struct PressMods {
     bool shift = false;
@@ -78,6 +112,29 @@ enum class Control : std::uint8_t {
     kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
     kDockToggle, kOpenInDefine, kCatalogue, kDeleteRows
 };
+
+// A query tab as the pane holds it: its editor (the source of the tab's text), the relation the
+// tab was opened to browse, and the model's id of the tab.
+struct QueryTabView {
+    std::unique_ptr<text::TextEditor> editor;
+    std::optional<sql_workspace::RelationRef> relation;
+    TabId id = 0;
+    // The editor's text classifies as a write.
+    bool is_write() const;
+};
+
+// The tab strip's metrics and colours. The metrics come from one of three presets by the look's
+// density (a larger index takes the largest); the hover and press tints are light over a dark
+// accent (relative luminance below 0.5) and dark over a light one.
+struct TabStripStyle {
+    // Left and right of a title, the close mark's reserve, the gap after the close mark.
+    std::array<float, 4> paddings{};
+    float corner_radius = 6.0f;
+    Rgba text{}, current_text{}, hover_tint{}, press_tint{}, frame{}, current_fill{};
+};
+TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent);
+
+constexpr std::size_t kControlCount = static_cast<std::size_t>(Control::kDeleteRows) + 1;
 
 struct TabChip {
     TabId id = 0;
@@ -123,6 +180,12 @@ public:
     // Whether the last key() acted; an Escape with nothing left to take back is the host's.
     bool key_used() const noexcept { return key_used_; }
     std::vector<SqlPaneAction> text_input(std::string_view text);
+    // One key event: whether the pane used it. What it asks of the model waits in take_actions()
+    // for the host to apply at once. An Escape with nothing left to take back is not used.
+    bool handle_key(const SqlPaneInput& event);
+    // The rows' filter field's share of key handling (text, deletes, caret motions, select all,
+    // cut); whether the field took the event.
+    bool result_filter_key(const SqlPaneInput& event);
     // `text_input` would put text somewhere: a focused field or the editor, or the rows' filter
     // that typing over them starts.
     bool takes_text() const;
@@ -150,10 +213,20 @@ public:
     // A result toolbar item by its id ("load-more", "delete-rows", "copy", "export"): its action,
     // none without a current tab or while the item is disabled.
     std::optional<SqlPaneAction> result_command(std::string_view id) const;
+    // The SQL of the first tab opened to browse that relation, as its editor holds it.
+    std::optional<std::string> text_of_relation_tab(std::string_view schema, std::string_view relation) const;
     // The authored DELETE of these source rows of the shown result, by their keys.
     std::optional<SqlPaneAction> author_delete_rows(std::span<const std::size_t> rows) const;
     bool dirty() const { return dirty_; }
     void clear_dirty() { dirty_ = false; }
+    // What the pane asked of the model on its own (the sync's requests after a tab switch, a
+    // context click's row), for the host to apply after the frame's build; releases and keys
+    // hand these out with their own.
+    std::vector<SqlPaneAction> take_actions() { return std::exchange(pending_actions_, {}); }
+    // The source row the row dock was last asked to show, and the (tab, row) last asked of the
+    // model: the dock is asked again only when that pair changes.
+    std::optional<std::size_t> dock_row() const { return dock_row_; }
+    std::optional<std::pair<TabId, std::optional<std::size_t>>> last_dock_request() const { return last_dock_request_; }
 
     // --- What hosts and tests read ---------------------------------------------------------
     PaneFocus focus() const { return focus_; }
@@ -191,6 +264,10 @@ private:
     text::TextEditor* editor();
     const text::TextEditor* editor() const;
     Control control_at(float x, float y) const;
+    // Stores each control's enabled flag from the mirror as it now is; the sync, the frame's
+    // build, a press and a new row selection call it, and control_enabled reads what it stored.
+    void update_enablement();
+    bool enabled_now(Control control) const;
     // The latest explain of the tab shows over its rows until the next read clears it.
     bool plan_shown() const { return plan_.has_value(); }
     void adopt_result(const sql_workspace::TabRun* run);
@@ -229,6 +306,11 @@ private:
     ui_core::MenuMetrics menu_metrics();
     std::vector<SqlPaneAction> menu_choice(const std::string& id) const;
     std::vector<SqlPaneAction> row_selected();
+    // Queues OpenRowDock {current tab, dock_row_} unless that pair was the last one asked.
+    void queue_row_dock(std::vector<SqlPaneAction>& into);
+    // A change of the current tab from `left`: the selection, the dock's row and the rows'
+    // filter go, for the tab left and the tab entered alike.
+    void tab_switched(const sql_workspace::SqlWorkspace& workspace, std::optional<TabId> left);
 
     ui_paint::ButtonView button_view(Control control) const;
     // The hint of the control under the pointer, if it has one.
@@ -260,15 +342,15 @@ private:
     bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next frame()
     Rect rect_{};
     float pixel_scale_ = 1.0f;
-    std::optional<std::uint64_t> seen_generation_;
-    std::optional<std::uint64_t> seen_catalogue_;  // the catalogue's counter the lines were built at
-    std::optional<std::uint64_t> seen_dock_;
+    std::optional<std::uint64_t> synced_generation_;  // the model's generation at the last sync
+    std::optional<sql_workspace::AreaGenerations> synced_areas_;  // and its area counters then
 
     // Mirror of the model.
     std::optional<TabId> current_tab_;
     std::vector<TabChip> chips_;
     // Each tab's editor keeps its caret, selection and undo history for as long as the tab is open.
-    std::map<TabId, std::unique_ptr<text::TextEditor>> editors_;
+    std::vector<QueryTabView> tabs_;  // in the model's order
+    QueryTabView* tab_view(TabId id);
     std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
     std::string current_schema_;
     std::optional<agentdata::Catalog> catalog_;
@@ -328,6 +410,11 @@ private:
     std::size_t dock_first_ = 0;              // the first docked value shown; the wheel over the dock moves it
     std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
     ui_core::Menu menu_;
+    // The strip's style; its close reserve and gap are those of the preset while two tabs or
+    // more are open, and zero (no close marks) for a single tab.
+    TabStripStyle tab_style_{};
+    std::vector<TabId> tab_ids_;  // the chips' tab ids when the style was last set
+    void restyle_tabs(const ui_paint::Theme& theme);
     Rect open_in_define_{}, dock_toggle_{};
     // A pressed tab follows the pointer once it moved a few pixels; the release drops it.
     float tab_press_x_ = 0.0f;
@@ -339,6 +426,8 @@ private:
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     Rect delete_rows_{};  // the result tool that deletes the selected rows
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
+    std::optional<std::size_t> dock_row_;
+    std::optional<std::pair<TabId, std::optional<std::size_t>>> last_dock_request_;
     std::optional<std::size_t> selection_anchor_;  // where a Shift range starts
     PressMods press_mods_{};
     Rgba multi_select_wash_{};  // from the frame's theme
@@ -347,6 +436,11 @@ private:
     // Input.
     PaneFocus focus_ = PaneFocus::kNone;
     Control pressed_ = Control::kNone;
+    std::array<bool, kControlCount> enabled_ = [] {
+        std::array<bool, kControlCount> all{};
+        all.fill(true);  // until the first update
+        return all;
+    }();
     bool menu_pressed_ = false;  // the press went to the open menu
     std::vector<HostEntry> host_entries_;
     std::vector<SqlPaneAction> pending_actions_;  // from a context click, handed out with the next release
@@ -394,6 +488,27 @@ std::string result_header_subtitle(const agentdata::Catalog* catalog,
 // The result toolbar's count: "{} of {} rows" while a table's page leaves rows to load and the
 // catalogue counts them, else "{} row{}" of the rows shown.
 std::string result_row_count(std::size_t shown, const ResultRelationFacts& facts, bool more_to_load);
+// How the pane's icon buttons look: the tint's corner radius (at most 0.3 of the button's
+// height), the ink of a lit button and the icon's ink at rest (on a dark ground).
+struct PaneIconStyle {
+    float button_radius = 6.0f;
+    Rgba accent_ink{};
+    Rgba icon_ink{};
+};
+PaneIconStyle pane_icon_style(const ui_paint::Theme& theme);
+// One icon button over `accent` (the pane's ground): a tint for a toggled (`active`) or hovered
+// button, light over a dark ground and dark over a light one; a pressed button keeps the toggled
+// tint only while the pointer is over it. The icon fills the button less a fifth of its width at
+// each side, in the accent ink when lit; a disabled button draws no tint and its icon at 0.4.
+void paint_pane_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonView& button, std::string_view icon,
+                            const PaneIconStyle& style, const ui_paint::Linear& accent);
+// Contrast picks of the pane's paint: the theme's `line` where it stands out from `over` by a
+// ratio of at least 1.15, else `line_strong`; the catalogue column's secondary ink, `muted_ink`
+// where it reads on `column_fill` at a ratio of at least 4.5, else `strong_ink`.
+float ink_luminance(std::uint32_t word);  // of a colour word, its bytes decoded from sRGB exactly
+float contrast_ratio(float luminance_a, float luminance_b);
+ui_paint::Linear divider_ink(const ui_paint::Theme& theme, const ui_paint::Linear& over);
+std::uint32_t secondary_ink(const ui_paint::Theme& theme);
 // "Delete row" for at most one selected row, else "Delete {} rows".
 std::string delete_rows_label(std::size_t selected);
 

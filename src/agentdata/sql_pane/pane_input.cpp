@@ -74,6 +74,15 @@ Rect SqlPane::control_rect(Control control) const {
 }
 
 bool SqlPane::control_enabled(Control control) const {
+    return enabled_[static_cast<std::size_t>(control)];
+}
+
+void SqlPane::update_enablement() {
+    for (std::size_t control = 0; control < enabled_.size(); ++control)
+        enabled_[control] = enabled_now(static_cast<Control>(control));
+}
+
+bool SqlPane::enabled_now(Control control) const {
     const bool tab = current_tab_.has_value();
     switch (control) {
     case Control::kRun:
@@ -173,14 +182,20 @@ std::size_t SqlPane::tab_drop_index() const {
 
 std::vector<SqlPaneAction> SqlPane::row_selected() {
     std::vector<SqlPaneAction> actions;
-    const std::optional<std::size_t> docked = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
     if (take_table_selection() && current_tab_) {
         // The dock shows the row just picked, or the newest one left in the selection.
-        std::optional<std::size_t> row;
-        if (!selected_rows_.empty()) row = dock_source();
-        if (row != docked || selected_rows_.size() <= 1) actions.push_back(action::OpenRowDock{*current_tab_, row});
+        dock_row_ = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
+        queue_row_dock(actions);
     }
     return actions;
+}
+
+void SqlPane::queue_row_dock(std::vector<SqlPaneAction>& into) {
+    if (!current_tab_) return;
+    const std::pair<TabId, std::optional<std::size_t>> asked{*current_tab_, dock_row_};
+    if (last_dock_request_ == asked) return;
+    last_dock_request_ = asked;
+    into.push_back(action::OpenRowDock{asked.first, asked.second});
 }
 
 std::size_t SqlPane::dock_source() const {
@@ -285,6 +300,7 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     dirty_ = true;
     press_mods_ = mods;
     tooltip_.clear();
+    update_enablement();
     // While the menu is open a press belongs to it; one outside closes it and does nothing else.
     if (menu_.open) {
         menu_.press({x, y}, menu_metrics(), rect_);
@@ -453,12 +469,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y)) {
             const CatalogueLine& line = catalogue_[pressed_index_];
             const sql_workspace::RelationRef relation{line.schema, *line.relation};
-            std::optional<std::string> text;
-            for (const TabChip& chip : chips_) {
-                if (chip.link != relation) continue;
-                if (const auto editor = editors_.find(chip.id); editor != editors_.end()) text = editor->second->text();
-                break;
-            }
+            std::optional<std::string> text = text_of_relation_tab(relation.schema, relation.relation);
             actions.push_back(action::BrowseRelation{relation.schema, relation.relation, std::move(text)});
         }
         break;
@@ -506,6 +517,7 @@ bool SqlPane::take_table_selection() {
     }
     if (now == selected_rows_) return false;
     selected_rows_ = std::move(now);
+    update_enablement();
     return true;
 }
 
@@ -595,6 +607,7 @@ std::optional<SqlPaneAction> SqlPane::filter_edited() {
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    update_enablement();
     key_used_ = true;
     if (press.key == Key::kEscape) return escape();
     // Run and Explain are taken even when their buttons are off.
@@ -615,7 +628,12 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
         return actions;
     }
     if (focus_ == PaneFocus::kEditor) return editor_key(press);
-    const bool filtering = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kRelationFilter;
+    if (focus_ == PaneFocus::kResultFilter) {
+        if (const std::optional<SqlPaneInput> event = input_of(press)) (void)result_filter_key(*event);
+        for (SqlPaneAction& queued : std::exchange(pending_actions_, {})) actions.push_back(std::move(queued));
+        return actions;
+    }
+    const bool filtering = focus_ == PaneFocus::kRelationFilter;
     if (!filtering) return actions;
     ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter ? &filter_field_.edit : &relation_filter_.edit;
     using ui_edit::Motion;
@@ -692,6 +710,110 @@ std::vector<SqlPaneAction> SqlPane::escape() {
     return actions;
 }
 
+namespace {
+
+// The pane's key records and the host's key events are the same keys under two names.
+std::optional<KeyPress> press_of(const SqlPaneInput& event) {
+    return std::visit(
+        [](const auto& e) -> std::optional<KeyPress> {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, input::Text>) return std::nullopt;
+            else if constexpr (std::is_same_v<E, input::Enter>) return KeyPress{Key::kEnter};
+            else if constexpr (std::is_same_v<E, input::Escape>) return KeyPress{Key::kEscape};
+            else if constexpr (std::is_same_v<E, input::Backspace>) return KeyPress{Key::kBackspace};
+            else if constexpr (std::is_same_v<E, input::Delete>) return KeyPress{Key::kDelete};
+            else if constexpr (std::is_same_v<E, input::Motion>) {
+                static constexpr Key kKeys[] = {Key::kLeft, Key::kRight, Key::kUp, Key::kDown, Key::kHome, Key::kEnd};
+                return KeyPress{kKeys[static_cast<std::size_t>(e.direction)], e.by_word, e.extend};
+            } else if constexpr (std::is_same_v<E, input::Indent>) return KeyPress{Key::kTab};
+            else if constexpr (std::is_same_v<E, input::Outdent>) return KeyPress{Key::kOutdent, false, true};
+            else if constexpr (std::is_same_v<E, input::SelectAll>) return KeyPress{Key::kSelectAll, true};
+            else if constexpr (std::is_same_v<E, input::Copy>) return KeyPress{Key::kCopy, true};
+            else if constexpr (std::is_same_v<E, input::Cut>) return KeyPress{Key::kCut, true};
+            else if constexpr (std::is_same_v<E, input::Redo>) return KeyPress{Key::kRedo, true};
+            else if constexpr (std::is_same_v<E, input::Undo>) return KeyPress{Key::kUndo, true};
+            else if constexpr (std::is_same_v<E, input::Run>) return KeyPress{Key::kRun, true};
+            else return KeyPress{Key::kExplain, true, true};
+        },
+        event);
+}
+
+}  // namespace
+
+std::optional<SqlPaneInput> input_of(KeyPress press) {
+    const auto motion = [&](input::Direction direction) {
+        return SqlPaneInput{input::Motion{direction, press.shift, press.ctrl}};
+    };
+    switch (press.key) {
+    case Key::kEnter:
+        if (press.ctrl) return press.shift ? SqlPaneInput{input::Explain{}} : SqlPaneInput{input::Run{}};
+        return input::Enter{};
+    case Key::kBackspace: return input::Backspace{};
+    case Key::kDelete: return input::Delete{};
+    case Key::kLeft: return motion(input::Direction::kLeft);
+    case Key::kRight: return motion(input::Direction::kRight);
+    case Key::kUp: return motion(input::Direction::kUp);
+    case Key::kDown: return motion(input::Direction::kDown);
+    case Key::kHome: return motion(input::Direction::kHome);
+    case Key::kEnd: return motion(input::Direction::kEnd);
+    case Key::kTab: return input::Indent{};
+    case Key::kOutdent: return input::Outdent{};
+    case Key::kSelectAll: return input::SelectAll{};
+    case Key::kCopy: return input::Copy{};
+    case Key::kEscape: return input::Escape{};
+    case Key::kCut: return input::Cut{};
+    case Key::kUndo: return input::Undo{};
+    case Key::kRedo: return input::Redo{};
+    case Key::kRun: return input::Run{};
+    case Key::kExplain: return input::Explain{};
+    }
+    return std::nullopt;
+}
+
+bool SqlPane::handle_key(const SqlPaneInput& event) {
+    dirty_ = true;
+    if (const auto* typed = std::get_if<input::Text>(&event)) {
+        const bool taken = takes_text();
+        for (SqlPaneAction& action : text_input(typed->text)) pending_actions_.push_back(std::move(action));
+        return taken;
+    }
+    const std::optional<KeyPress> press = press_of(event);
+    if (!press) return false;
+    for (SqlPaneAction& action : key(*press)) pending_actions_.push_back(std::move(action));
+    return key_used_;
+}
+
+bool SqlPane::result_filter_key(const SqlPaneInput& event) {
+    ui_edit::TextEdit& edit = filter_field_.edit;
+    using ui_edit::Motion;
+    if (const auto* typed = std::get_if<input::Text>(&event)) {
+        filter_field_.insert_text(typed->text, fonts_);
+    } else if (std::holds_alternative<input::Backspace>(event)) {
+        edit.backspace(fonts_);
+    } else if (std::holds_alternative<input::Delete>(event)) {
+        edit.delete_forward(fonts_);
+    } else if (std::holds_alternative<input::SelectAll>(event)) {
+        edit.select_all(fonts_);
+    } else if (std::holds_alternative<input::Cut>(event)) {
+        if (auto cut = edit.cut_selection(fonts_)) pending_actions_.push_back(action::CopyText{std::move(*cut)});
+    } else if (const auto* move = std::get_if<input::Motion>(&event)) {
+        const bool word = move->by_word;
+        switch (move->direction) {
+        case input::Direction::kLeft: edit.motion(word ? Motion::PreviousWord : Motion::Left, move->extend, fonts_); break;
+        case input::Direction::kRight: edit.motion(word ? Motion::NextWord : Motion::Right, move->extend, fonts_); break;
+        case input::Direction::kHome: edit.motion(word ? Motion::BufferStart : Motion::Home, move->extend, fonts_); break;
+        case input::Direction::kEnd: edit.motion(word ? Motion::BufferEnd : Motion::End, move->extend, fonts_); break;
+        case input::Direction::kUp:
+        case input::Direction::kDown: return false;  // one line
+        }
+    } else {
+        return false;  // Enter, Escape, Tab and the rest are not the field's
+    }
+    dirty_ = true;
+    if (auto change = filter_edited()) pending_actions_.push_back(std::move(*change));
+    return true;
+}
+
 bool SqlPane::takes_text() const {
     switch (focus_) {
         case PaneFocus::kRelationFilter:
@@ -711,10 +833,8 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
         return actions;
     }
     if (focus_ == PaneFocus::kResultFilter) {
-        filter_field_.insert_text(text, fonts_);
-        dirty_ = true;
-        if (auto change = filter_edited()) actions.push_back(std::move(*change));
-        return actions;
+        (void)result_filter_key(input::Text{std::string(text)});
+        return std::exchange(pending_actions_, {});
     }
     // Typing while the pointer rests over the shown rows starts their filter with what was typed.
     if ((focus_ == PaneFocus::kNone || focus_ == PaneFocus::kResultTable) && table_shown() &&

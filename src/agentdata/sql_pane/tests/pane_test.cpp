@@ -171,15 +171,31 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.type("form | ^res");  // either term
     EXPECT_EQ(shown_names(rig).size(), 7u);
 
-    // A new tab has no filter; coming back finds this tab's filter as it was.
+    // A switch to another tab asks the model to drop the filter of the tab left, once, and
+    // empties the field; coming back finds every row of the tab again.
     const TabId filtered = *rig.pane.current_tab();
-    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.workspace.new_tab(rig.workspace.find_tab(filtered)->schema);
+    rig.pane.sync(rig.workspace);
+    const std::vector<SqlPaneAction> asked = rig.pane.take_actions();
+    const auto views = std::ranges::count_if(asked, [](const SqlPaneAction& a) { return std::holds_alternative<action::SetTabView>(a); });
+    ASSERT_EQ(views, 1);
+    const auto& dropped = std::get<action::SetTabView>(*std::ranges::find_if(
+        asked, [](const SqlPaneAction& a) { return std::holds_alternative<action::SetTabView>(a); }));
+    EXPECT_EQ(dropped.tab, filtered);
+    EXPECT_EQ(dropped.filter, table::FilterSpec{});
+    rig.apply(asked);
     ASSERT_NE(*rig.pane.current_tab(), filtered);
-    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_TRUE(rig.pane.result_filter_text().empty());
+    EXPECT_TRUE(rig.workspace.tab_run(filtered)->filter.text.empty());
     rig.click(rig.pane.tab_chips()[0].rect);
     ASSERT_EQ(*rig.pane.current_tab(), filtered);
-    EXPECT_EQ(rig.current_run().filter.text, "platform | ^res");
-    EXPECT_EQ(rig.pane.shown_row_count(), 7u);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
+    // Switching between tabs without filters asks nothing of the rows.
+    rig.click(rig.pane.tab_chips()[1].rect);
+    EXPECT_FALSE(std::ranges::any_of(rig.pane.take_actions(), [](const SqlPaneAction& a) {
+        return std::holds_alternative<action::SetTabView>(a);
+    }));
 }
 
 TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
@@ -269,6 +285,8 @@ TEST(SqlPaneInput, TabsOpenFocusAndClose) {
     ASSERT_EQ(rig.pane.tab_chips().size(), 1u);
     EXPECT_EQ(rig.pane.tab_chips()[0].title, "Query 1");
     EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+    // The last tab left has no close mark.
+    EXPECT_EQ(rig.pane.tab_chips()[0].close.width, 0.0f);
 }
 
 TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {

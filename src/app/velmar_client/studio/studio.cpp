@@ -443,6 +443,10 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             data.seen_generation = workspace.generations().generation;
             data.pane.layout(rect);
             data.pane.frame(theme_, scale);
+            // What the pane asked on its own this frame (a tab switch's requests) goes to the
+            // model before the paint; the model's answer shows in the next frame.
+            const std::vector<sql_pane::SqlPaneAction> queued = data.pane.take_actions();
+            for (const sql_pane::SqlPaneAction& action : queued) datasection_apply(data, *services_.outbox, action);
             data.pane.paint(sink, theme_);
             const Rect table = data.pane.table_rect();
             if (data.pane.table_shown() && !ui_paint::is_empty(table))
@@ -452,7 +456,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             auto spent = data.pane.take_retired();
             if (services_.pool && !spent.empty()) services_.pool->retire_payload(std::move(spent));
             data.pane.clear_dirty();
-            data.dirty = false;
+            data.dirty = !queued.empty();
             break;
         }
     }
@@ -713,18 +717,14 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             return taken;
         }
         case StudioSection::kData: {
-            std::vector<sql_pane::SqlPaneAction> actions;
-            if (text) {
-                actions = data_->pane.text_input(name);
-            } else if (auto press = sql_press(named, ctrl, shift)) {
-                actions = data_->pane.key(*press);
-                // An Escape the pane had no use for goes on to the deck.
-                if (!data_->pane.key_used()) return false;
-            } else {
-                return false;
-            }
-            apply_data(std::move(actions));
-            return true;
+            std::optional<sql_pane::SqlPaneInput> event;
+            if (text) event = sql_pane::input::Text{std::string(name)};
+            else if (auto press = sql_press(named, ctrl, shift)) event = sql_pane::input_of(*press);
+            if (!event) return false;
+            const bool taken = data_->pane.handle_key(*event);
+            apply_data(data_->pane.take_actions());
+            // An Escape the pane had no use for goes on to the deck; typed text stays here.
+            return taken || text;
         }
     }
     return false;
