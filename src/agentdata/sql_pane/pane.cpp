@@ -344,6 +344,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     affected_ = run ? run->affected : std::nullopt;
     busy_ = run && run->busy;
     applied_ = run ? run->applied : std::nullopt;
+    advisory_ = run ? run->advisory : std::nullopt;
     preparing_ = run && run->preparing;
     elapsed_ms_ = run ? run->elapsed_ms : 0;
     executed_as_ = run ? run->executed_as : std::string();
@@ -463,6 +464,9 @@ void SqlPane::rebuild_status() {
         status_ = "connecting…";
     } else if (link_state_ == 2) {
         status_ = "connection lost — the last results stand; replies resume when it returns";
+        status_warning_ = true;
+    } else if (advisory_) {
+        status_ = *advisory_;
         status_warning_ = true;
     } else if (phase_is(sql_workspace::TabPhase::kRunning)) {
         status_ = "running…";

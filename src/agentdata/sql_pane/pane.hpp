@@ -379,6 +379,7 @@ private:
     bool phase_is(sql_workspace::TabPhase phase) const { return tab_phase_ == static_cast<std::uint8_t>(phase); }
     bool status_warning_ = false;   // the status is the connection-lost message
     std::optional<std::string> applied_;  // the tab's last applied write
+    std::optional<std::string> advisory_;  // the model's advice on the current tab
     bool write_running_ = false;
     agentdata::StatementKind kind_ = agentdata::StatementKind::kEmpty;
     std::string status_;

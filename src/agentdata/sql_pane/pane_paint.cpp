@@ -166,7 +166,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
             y += line.line_height();
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
-    } else if (!raw_ && !error_) {
+    } else if (!raw_ && !error_ && !phase_is(sql_workspace::TabPhase::kAdvisory)) {  // advice speaks in the status line
         const ui_paint::TextBuffer& hint = text(phase_is(sql_workspace::TabPhase::kRunning) || phase_is(sql_workspace::TabPhase::kLoading)
                                                      ? "Loading…"
                                                      : "Run a query to see rows here.",

@@ -66,6 +66,9 @@ struct TabRun {
     std::optional<RelationRef> target;  // what the last read selects FROM
     std::optional<std::vector<std::string>> key_columns;
     std::optional<std::string> applied;  // the statement of the last applied write
+    // Advice on what the tab holds (a browsed relation's tab holding a write, say), shown in its
+    // status line until the tab runs again.
+    std::optional<std::string> advisory;
     SharedPage raw_page;
     SharedView view;  // the raw page sorted and filtered; none shows the raw page
     std::uint64_t elapsed_ms = 0;

@@ -552,7 +552,15 @@ TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
     type_query(rig, "DELETE FROM person WHERE id = 2");
     rig.click(line_of("task"));
     rig.click(line_of("person"));
-    EXPECT_EQ(rig.workspace.notices().back(), "person's tab holds a write — Run it yourself, or edit it back to a read.");
+    const std::string advice = "person's tab holds a write — Run it yourself, or edit it back to a read.";
+    EXPECT_EQ(rig.workspace.notices().back(), advice);
+    // The tab keeps the advice in its status line, as a warning, until it runs.
+    EXPECT_EQ(rig.workspace.tab_phase(person), sql_workspace::TabPhase::kAdvisory);
+    EXPECT_EQ(rig.pane.status_text(), advice);
+    EXPECT_TRUE(rig.pane.status_warning());
+    rig.press(Key::kEnter, true);
+    EXPECT_NE(rig.workspace.tab_phase(person), sql_workspace::TabPhase::kAdvisory);
+    EXPECT_NE(rig.pane.status_text(), advice);
 }
 
 TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
