@@ -444,7 +444,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             data.pane.layout(rect);
             data.pane.frame(theme_, scale);
             // What the pane asked on its own this frame (a tab switch's requests) goes to the
-            // model before the paint; the model's answer shows in the next frame.
+            // model before the paint; what that changes shows in the next frame.
             const std::vector<sql_pane::SqlPaneAction> queued = data.pane.take_actions();
             for (const sql_pane::SqlPaneAction& action : queued) datasection_apply(data, *services_.outbox, action);
             data.pane.paint(sink, theme_);
@@ -456,7 +456,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             auto spent = data.pane.take_retired();
             if (services_.pool && !spent.empty()) services_.pool->retire_payload(std::move(spent));
             data.pane.clear_dirty();
-            data.dirty = !queued.empty();
+            data.dirty = false;  // what the queued actions changed moves the model's generation
             break;
         }
     }
