@@ -527,8 +527,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     y += l.edge_pad;
     const float history_line = l.small_line + l.space_xs;
     if (y + 2.0f * history_line + l.space_m <= end) {
-        sink.fill_rect({area.x + l.space_l, y, area.width - 2.0f * l.space_l, 1.0f}, c.divider);
-        sink.text(text("History", l.small_size, 600), area.x + l.space_l, y + l.space_m, area, c.muted);
+        sink.fill_rect({area.x + l.space_l, y, area.width - 2.0f * l.space_l, 1.0f}, c.panel_divider);
+        sink.text(text("History", l.small_size, 600), area.x + l.space_l, y + l.space_m, area, c.strong);
         y += history_line + l.space_l;
         const Rect clip{area.x + l.space_l, area.y, area.width - l.space_l - l.edge_pad, area.height};
         for (const auto& [line, is_heading] : lines) {
@@ -538,7 +538,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
             y += is_heading ? history_line : history_line + l.space_xs;
         }
     }
-    if (dock_actions_.height > 0.0f) sink.fill_rect({dock_actions_.x, dock_actions_.y, dock_actions_.width, 1.0f}, c.divider);
+    if (dock_actions_.height > 0.0f)
+        sink.fill_rect({dock_actions_.x, dock_actions_.y, dock_actions_.width, 1.0f}, c.panel_divider);
     if (restore_row_.height <= 0.0f) return;
     const ui_paint::TextBuffer& edit = text("Edit row…", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,
