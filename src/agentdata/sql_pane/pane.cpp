@@ -182,13 +182,81 @@ TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& th
 
 void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
     tab_style_ = tab_strip_style(look_, theme, theme.ground);
-    tab_ids_.clear();
-    for (const TabChip& chip : chips_) tab_ids_.push_back(chip.id);
-    if (tab_ids_.size() < 2) {
+    tab_style_.header_gap = look_.space_xs;
+    if (tab_strip_.items.size() < 2) {
         tab_style_.paddings[2] = tab_style_.paddings[3] = 0.0f;
     } else {
         tab_style_.paddings[2] = std::max(tab_style_.paddings[2], look_.square_button);
     }
+}
+
+void SqlPane::sync_tab_strip() {
+    const bool same = tab_ids_.size() == model_tabs_.size() &&
+                      std::ranges::equal(tab_ids_, model_tabs_, {}, {}, [](const TabChip& tab) { return tab.id; });
+    if (same) {
+        for (std::size_t index = 0; index < model_tabs_.size() && index < tab_strip_.items.size(); ++index)
+            if (tab_strip_.items[index].label.text() != model_tabs_[index].title)
+                tab_strip_.items[index].label.set_text(model_tabs_[index].title);
+    } else {
+        const auto listed = [&](TabId id) {
+            return std::ranges::any_of(model_tabs_, [&](const TabChip& tab) { return tab.id == id; });
+        };
+        for (std::size_t index = tab_strip_.items.size(); index-- > 0;) {
+            if (listed(tab_strip_.items[index].payload.id)) continue;
+            (void)tab_strip_.remove(index);
+            tab_ids_.erase(tab_ids_.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        bool prefix = tab_ids_.size() <= model_tabs_.size();
+        for (std::size_t index = 0; prefix && index < tab_ids_.size(); ++index) prefix = tab_ids_[index] == model_tabs_[index].id;
+        if (!prefix) {
+            while (!tab_strip_.items.empty()) (void)tab_strip_.remove(tab_strip_.items.size() - 1);
+            tab_ids_.clear();
+        }
+        for (std::size_t index = tab_ids_.size(); index < model_tabs_.size(); ++index) {
+            const TabChip& tab = model_tabs_[index];
+            (void)tab_strip_.push(tab.title, TabHeaderItem{tab.id, tab.link}, fonts_);
+            tab_ids_.push_back(tab.id);
+        }
+    }
+    for (std::size_t index = 0; index < model_tabs_.size() && index < tab_strip_.items.size(); ++index)
+        tab_strip_.items[index].payload.link = model_tabs_[index].link;
+    place_tabs();
+}
+
+void SqlPane::select_current_header() {
+    if (!current_tab_) return;
+    const auto at = std::ranges::find(tab_ids_, *current_tab_);
+    if (at == tab_ids_.end()) return;
+    const auto index = static_cast<std::size_t>(at - tab_ids_.begin());
+    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
+    if (chosen != index && index < tab_strip_.items.size()) tab_strip_.select_index(index);
+}
+
+void SqlPane::place_tabs() {
+    const SqlPaneLook& l = look_;
+    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
+    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
+    const std::vector<Rect> rects = tab_strip_.item_rects();
+    chips_.clear();
+    for (std::size_t index = 0; index < tab_strip_.items.size(); ++index) {
+        TabStrip::Item& item = tab_strip_.items[index];
+        // A hair of the strip's ground parts two headers.
+        const Rect rect{rects[index].x, rects[index].y, std::max(rects[index].width - tab_style_.header_gap, 0.0f), rects[index].height};
+        const Rect close = close_side > 0.0f ? Rect{rect.x + rect.width - close_side - close_gap,
+                                                    rect.y + (rect.height - close_side) / 2.0f, close_side, close_side}
+                                             : Rect{};
+        const float text_end = close.width > 0.0f ? close.x - l.space_xs : rect.x + rect.width - end_pad;
+        item.label.set_weight(chosen == index ? 600 : 500, fonts_);
+        item.label.max_width = std::max(text_end - rect.x - pad, 0.0f);
+        item.label.fit(fonts_);
+        chips_.push_back({item.payload.id, item.label.text(), item.payload.link, rect, close});
+    }
+    // The "+" follows the last header where the strip lays it out, whether or not one is dragged.
+    float end = tab_strip_.strip.x;
+    for (const auto& [start, extent] : tab_strip_.layout()) end = std::max(end, tab_strip_.strip.x + start + extent);
+    const float plus_side = l.icon_button + 2.0f;
+    new_tab_ = {end + 2.0f, tab_strip_area_.y + (tab_strip_area_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
 }
 
 bool QueryTabView::is_write() const {
@@ -245,11 +313,11 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
     const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
     if (moved(Area::kCatalogue) || moved(Area::kTabs)) {
         // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
-        chips_.clear();
+        model_tabs_.clear();
         std::vector<QueryTabView> views;
         views.reserve(workspace.tabs().size());
         for (const sql_workspace::SqlTab& open : workspace.tabs()) {
-            chips_.push_back({open.id, open.title, open.link, {}, {}});
+            model_tabs_.push_back({open.id, open.title, open.link, {}, {}});
             if (QueryTabView* kept = tab_view(open.id)) {
                 views.push_back(std::move(*kept));  // its caret, selection and undo history with it
                 continue;
@@ -267,6 +335,8 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         const std::optional<TabId> left = current_tab_;
         current_tab_ = workspace.current_tab();
         if (switched) tab_switched(workspace, left);
+        sync_tab_strip();
+        select_current_header();
         tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
         current_schema_ = tab ? tab->schema : std::string();
 
@@ -587,7 +657,7 @@ void SqlPane::layout(Rect rect) {
     query_card_ = shrunk(editor_split_.first_rect(), l.space_l);
     const Rect inner = framed_inner(query_card_, pixel_scale_);
     const float strip = std::min(tab_strip_height(), inner.height);
-    tab_strip_ = {inner.x, inner.y, inner.width, strip};
+    tab_strip_area_ = {inner.x, inner.y, inner.width, strip};
     const float button = std::min(strip, l.button_height);
     const float hint_width = text("Ctrl+↩", l.small_size, 500).first_line_width();
     const float run_width = std::ceil(l.button_font + l.space_xs + text("Run", l.body_size, 600).first_line_width() +
@@ -768,33 +838,34 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     }
     filter_field_.prepare(fonts_);
 
-    // Tab chips and the "+" after them.
+    // The tab strip's headers and the "+" after them.
     restyle_tabs(theme);
-    float chip_x = tab_strip_.x + l.space_m;
-    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
-    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
-    const float plus_side = l.icon_button + 2.0f;
-    // The tabs share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
-    std::vector<float> chip_widths;
-    float wanted = 0.0f;
-    for (const TabChip& chip : chips_) {
-        const float title_width = text(chip.title, l.small_size, 500).first_line_width();
-        const float tail = close_side > 0.0f ? close_side + close_gap : end_pad;
-        chip_widths.push_back(std::min(l.wide(180.0f), pad + title_width + l.space_xs + tail));
-        wanted += chip_widths.back() + l.space_xs;
+    {
+        const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+        const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
+        const float plus_side = l.icon_button + 2.0f;
+        ui_splits::StripStyle& strip_style = tab_strip_.style;
+        strip_style.left_inset = pad;
+        // A header ends in its close mark and the gap after it, or in the end padding without one.
+        strip_style.close_size = close_side;
+        strip_style.close_gap = close_side > 0.0f ? l.space_xs : 0.0f;
+        strip_style.right_inset = close_side > 0.0f ? close_gap + l.space_xs : end_pad + l.space_xs;
+        strip_style.max_item_width = l.wide(180.0f);
+        strip_style.font_size = l.small_size;
+        strip_style.line_height = l.small_line;
+        for (TabStrip::Item& item : tab_strip_.items)
+            if (item.label.font_size() != l.small_size || item.label.line_height() != l.small_line)
+                item.label.set_metrics(l.small_size, l.small_line, fonts_);
+        // The headers share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
+        tab_strip_.strip = {tab_strip_area_.x + l.space_m, tab_strip_area_.y + l.space_s,
+                            std::max(tab_strip_area_.width - strip_reserve_ - l.space_m - plus_side - 4.0f, 0.0f),
+                            std::max(tab_strip_area_.height - l.space_s, 0.0f)};
+        tab_strip_.header = tab_strip_.strip;
+        tab_strip_.scale = std::max(pixel_scale, 0.01f);
+        tab_strip_.min_extent = close_side + close_gap + pad + l.space_l;
+        tab_strip_.measure_all(fonts_);
+        place_tabs();
     }
-    const float room = tab_strip_.width - strip_reserve_ - l.space_m - plus_side - 4.0f;
-    const float fit = wanted > room && wanted > 0.0f ? std::max(room, 0.0f) / wanted : 1.0f;
-    for (std::size_t index = 0; index < chips_.size(); ++index) {
-        TabChip& chip = chips_[index];
-        const float width = std::max(std::floor(chip_widths[index] * fit), close_side + close_gap + pad + l.space_l);
-        chip.rect = {chip_x, tab_strip_.y + l.space_s, width, tab_strip_.height - l.space_s};
-        chip.close = close_side > 0.0f ? Rect{chip.rect.x + chip.rect.width - close_side - close_gap,
-                                              chip.rect.y + (chip.rect.height - close_side) / 2.0f, close_side, close_side}
-                                       : Rect{};
-        chip_x += width + l.space_xs;
-    }
-    new_tab_ = {chip_x + 2.0f, tab_strip_.y + (tab_strip_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
 
     // The relation filter, then the catalogue lines under it.
     relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header(),

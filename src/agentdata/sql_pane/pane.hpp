@@ -44,6 +44,7 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_splits/drag_box.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::ui_paint {
@@ -130,6 +131,7 @@ struct TabStripStyle {
     // Left and right of a title, the close mark's reserve, the gap after the close mark.
     std::array<float, 4> paddings{};
     float corner_radius = 6.0f;
+    float header_gap = 0.0f;  // the strip's ground left between two headers
     Rgba text{}, current_text{}, hover_tint{}, press_tint{}, frame{}, current_fill{};
 };
 TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent);
@@ -143,6 +145,24 @@ struct TabChip {
     Rect rect{};
     Rect close{};
 };
+
+// What a header of the tab strip carries: the model's tab and the relation it browses.
+struct TabHeaderItem {
+    TabId id = 0;
+    std::optional<sql_workspace::RelationRef> link;
+};
+using TabStrip = ui_splits::DragBox<TabHeaderItem>;
+
+// Paints the strip of tab headers inside `clip`: each header's selection fill (the selected
+// header), its press tint (a press on it that has not moved off) or hover tint (under the
+// pointer), its label, and its close mark where `close_marks` gives a square of positive width;
+// a dragged header is drawn last, over the others. Everything is drawn at `opacity`. A sink that
+// draws its texts over its fills takes the dragged header in a layer of its own (`layer`), so that
+// the header it rides over does not show its label through it.
+enum class HeaderLayer : std::uint8_t { kAll, kResting, kDragged };
+void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
+                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
+                     const Rect& clip, float mark_side, HeaderLayer layer = HeaderLayer::kAll);
 
 // An entry the hosting window adds to the "More…" menu; choosing it hands the id back.
 struct HostEntry {
@@ -233,7 +253,8 @@ public:
     std::optional<TabId> current_tab() const { return current_tab_; }
     std::string editor_text() const;
     const std::vector<TabChip>& tab_chips() const { return chips_; }
-    bool dragging_tab() const { return tab_drag_x_.has_value(); }
+    bool dragging_tab() const { return tab_strip_.dragging(); }
+    const TabStrip& tab_strip() const { return tab_strip_; }
     // The catalogue's lines; a line's rect is where its row shows (empty under a closed schema).
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
     const table::Table& catalogue_table() const { return catalogue_table_; }
@@ -318,7 +339,6 @@ private:
     void paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
-    void paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift);
     void paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     void paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     // The editor's token colours on the theme's surface, by highlight::SpanKind.
@@ -347,7 +367,19 @@ private:
 
     // Mirror of the model.
     std::optional<TabId> current_tab_;
+    // The tab strip's headers as they now stand (strip order, the dragged one where it is drawn),
+    // with the close marks the build placed; remade whenever the strip moves.
     std::vector<TabChip> chips_;
+    // The model's tabs as the last sync saw them, in the model's order.
+    std::vector<TabChip> model_tabs_;
+    // Keeps the strip's headers in step with model_tabs_: titles of the same tabs are set in
+    // place; otherwise headers of closed tabs go, and when what is left is not the model's
+    // first tabs in order every header goes, before the missing ones are appended.
+    void sync_tab_strip();
+    // Selects the current tab's header unless it already is.
+    void select_current_header();
+    // The headers' places, labels and close marks from the strip as it now lies.
+    void place_tabs();
     // Each tab's editor keeps its caret, selection and undo history for as long as the tab is open.
     std::vector<QueryTabView> tabs_;  // in the model's order
     QueryTabView* tab_view(TabId id);
@@ -396,7 +428,7 @@ private:
     ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
-    Rect catalogue_area_{}, work_area_{}, tab_strip_{}, toolbar_{}, editor_area_{}, notice_bar_{};
+    Rect catalogue_area_{}, work_area_{}, tab_strip_area_{}, toolbar_{}, editor_area_{}, notice_bar_{};
     Rect versions_box_{};  // the catalogue column's foot: the identity lines, then the version lines
     std::vector<agentdata::SchemaVersion> versions_;  // what version_lines_ were made from
     std::vector<std::string> version_lines_;
@@ -414,14 +446,13 @@ private:
     // The strip's style; its close reserve and gap are those of the preset while two tabs or
     // more are open, and zero (no close marks) for a single tab.
     TabStripStyle tab_style_{};
-    std::vector<TabId> tab_ids_;  // the chips' tab ids when the style was last set
+    std::vector<TabId> tab_ids_;  // the ids of the strip's headers, in strip order
+    TabStrip tab_strip_;          // the query tabs' headers
     void restyle_tabs(const ui_paint::Theme& theme);
     Rect open_in_define_{}, dock_toggle_{};
-    // A pressed tab follows the pointer once it moved a few pixels; the release drops it.
-    float tab_press_x_ = 0.0f;
-    std::optional<float> tab_drag_x_;
-    // Where the dragged tab would land among the others.
-    std::size_t tab_drop_index() const;
+    // Where the pressed header stood in the strip when the press began: a drag that ends
+    // elsewhere moves the tab there.
+    std::size_t tab_press_index_ = 0;
     bool dock_closed_ = false;
     std::optional<std::string> define_note_;
     Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};

@@ -170,16 +170,6 @@ void SqlPane::context_click(float x, float y) {
     menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
 }
 
-std::size_t SqlPane::tab_drop_index() const {
-    if (!tab_drag_x_ || pressed_index_ >= chips_.size()) return pressed_index_;
-    const Rect& dragged = chips_[pressed_index_].rect;
-    const float centre = dragged.x + (*tab_drag_x_ - tab_press_x_) + dragged.width / 2.0f;
-    std::size_t index = 0;
-    for (std::size_t other = 0; other < chips_.size(); ++other)
-        if (other != pressed_index_ && chips_[other].rect.x + chips_[other].rect.width / 2.0f < centre) ++index;
-    return index;
-}
-
 std::vector<SqlPaneAction> SqlPane::row_selected() {
     std::vector<SqlPaneAction> actions;
     if (take_table_selection() && current_tab_) {
@@ -217,11 +207,14 @@ void SqlPane::pointer_move(float x, float y) {
         dirty_ = true;
         return;
     }
-    constexpr float kDragSlop = 4.0f;  // a click may wobble this much and stay a click
-    if (pressed_ == Control::kTab && (tab_drag_x_ || std::abs(x - tab_press_x_) > kDragSlop) && chips_.size() > 1) {
-        tab_drag_x_ = x;
-        dirty_ = true;
-        return;
+    // A pressed header follows the pointer once it has moved a few pixels, trading places live.
+    if (pressed_ == Control::kTab && tab_strip_.drag) {
+        tab_strip_.drag_to({x, y});
+        if (tab_strip_.dragging()) {
+            place_tabs();
+            dirty_ = true;
+            return;
+        }
     }
     Control hovered = control_at(x, y);
     std::size_t index = 0;
@@ -279,6 +272,21 @@ void SqlPane::update_tooltip() {
 void SqlPane::pointer_left() {
     if (hovered_ != Control::kNone || tooltip_.shown()) dirty_ = true;
     hovered_ = Control::kNone;
+    pointer_ = {-10000.0f, -10000.0f};
+    if (tab_strip_.drag) {
+        // A drag the pointer took away ends where it began: the headers go back to the model's order.
+        const bool moved = tab_strip_.dragging();
+        tab_strip_.end_drag();
+        if (pressed_ == Control::kTab) pressed_ = Control::kNone;
+        if (moved) {
+            tab_ids_.clear();
+            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+            sync_tab_strip();
+        }
+        select_current_header();
+        place_tabs();
+        dirty_ = true;
+    }
     tooltip_.clear();
     if (catalogue_table_.pointer) {
         catalogue_table_.pointer.reset();
@@ -319,11 +327,13 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     pointer_ = {x, y};
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
-    tab_press_x_ = x;
-    tab_drag_x_.reset();
+    tab_strip_.end_drag();
     if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
         for (; pressed_index_ < chips_.size(); ++pressed_index_)
             if (inside(chips_[pressed_index_].rect, x, y)) break;
+        tab_press_index_ = pressed_index_;
+        // A header press arms the strip's drag (with two tabs or more); the close mark's does not.
+        if (pressed_ == Control::kTab) (void)tab_strip_.press({x, y}, chips_.size() > 1);
     } else if (pressed_ == Control::kRelation) {
         for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
             if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
@@ -368,15 +378,23 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dock_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
     if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
-    if (pressed == Control::kTab && tab_drag_x_) {
-        const std::size_t target = tab_drop_index();
-        tab_drag_x_.reset();
-        if (pressed_index_ >= chips_.size()) return actions;
-        const TabId moved = chips_[pressed_index_].id;
-        if (target != pressed_index_) actions.push_back(action::MoveTab{moved, target});
+    if (pressed == Control::kTab && tab_strip_.dragging()) {
+        // The drop: the header stays where the drag left it, and the model's tab moves there.
+        const std::uint64_t dragged = tab_strip_.drag->id;
+        tab_strip_.end_drag();
+        const std::optional<std::size_t> target = tab_strip_.index_of(dragged);
+        if (!target) return actions;
+        const TabId moved = tab_strip_.items[*target].payload.id;
+        tab_ids_.clear();
+        for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+        place_tabs();
+        if (*target != tab_press_index_) actions.push_back(action::MoveTab{moved, *target});
         actions.push_back(action::FocusTab{moved});
         return actions;
     }
+    tab_strip_.end_drag();
+    // A press selects its header at once; a release that does not focus the tab gives the mark back.
+    select_current_header();
     if (pressed == Control::kTable) {
         const auto event = table_.release();
         if (const auto* header = event ? std::get_if<table::HeaderClicked>(&*event) : nullptr) {
@@ -854,7 +872,9 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 
 bool SqlPane::advance(float dt) {
     dock_split_.collapsed = dock_closed_;
-    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_split_.tick(dt);
+    const bool headers_moving = tab_strip_.tick(dt, pointer_);
+    if (headers_moving) place_tabs();
+    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;

@@ -176,8 +176,13 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
 }
 
 void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
-    // A dragged tab rides above everything, under the pointer.
-    if (tab_drag_x_ && pressed_index_ < chips_.size()) paint_chip(sink, theme, pressed_index_, *tab_drag_x_ - tab_press_x_);
+    // A dragged tab header rides above everything, under the pointer.
+    if (tab_strip_.dragging()) {
+        std::vector<Rect> close_marks;
+        for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
+        paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
+                        look_.menu_icon - 2.0f, HeaderLayer::kDragged);
+    }
     if (menu_.open) {
         const ui_core::MenuMetrics metrics = menu_metrics();
         const ui_paint::MenuView view = menu_.view(metrics, rect_);
@@ -277,55 +282,62 @@ void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     }
 }
 
-void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
-    (void)theme;
-    const TabStripStyle& style = tab_style_;
-    const TabChip& chip = chips_[index];
-    const std::optional<std::size_t> dragged =
-        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
-    const bool current = chip.id == current_tab_ || dragged == index;
-    const Rect rect{chip.rect.x + shift, chip.rect.y, chip.rect.width, chip.rect.height};
-    const float radius = style.corner_radius;
-    if (current) {
-        sink.fill_framed_rect(rect, 1.0f, {radius, radius, 0.0f, 0.0f}, style.frame, style.current_fill);
-        sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, rect.width - 2.0f, 1.0f}, style.current_fill);
-    } else if (pressed_ == Control::kTab && pressed_index_ == index && hovered_ == Control::kTab && hovered_index_ == index) {
-        sink.fill_rounded_rect(rect, {radius, radius, 0.0f, 0.0f}, style.press_tint);
-    } else if (hovered_ == Control::kTab && hovered_index_ == index) {
-        sink.fill_rounded_rect(rect, {radius, radius, 0.0f, 0.0f}, style.hover_tint);
-    }
-    const SqlPaneLook& l = look_;
-    const float pad = style.paddings[0];
-    const ui_paint::TextBuffer& title = text(chip.title, l.small_size, current ? 600 : 500);
-    const float text_end = chip.close.width > 0.0f ? chip.close.x + shift - l.space_xs : rect.x + rect.width - style.paddings[1];
-    const Rect clip{rect.x + pad, rect.y, std::max(0.0f, text_end - rect.x - pad), rect.height};
-    sink.text(title, rect.x + pad, centred_top(rect, title), clip, current ? style.current_text : style.text);
-    if (chip.close.width <= 0.0f) return;  // a single tab has no close mark
-    const float mark = std::min(l.menu_icon - 2.0f, chip.close.width);
-    const bool over = hovered_ == Control::kTabClose && hovered_index_ == index;
-    sink.icon("x", {chip.close.x + shift + (chip.close.width - mark) / 2.0f, chip.close.y + (chip.close.height - mark) / 2.0f, mark, mark},
-              rect, over ? style.current_text : style.text);
+namespace {
+Rgba faded(Rgba colour, float opacity) {
+    colour.a *= std::clamp(opacity, 0.0f, 1.0f);
+    return colour;
+}
+}  // namespace
+
+void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
+                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
+                     const Rect& clip, float mark_side, HeaderLayer layer) {
+    const std::vector<Rect> placed = strip.item_rects();
+    const std::vector<float> alphas = strip.item_alphas();
+    const std::optional<std::size_t> chosen = strip.selected ? strip.index_of(*strip.selected) : std::nullopt;
+    const std::optional<std::size_t> dragged = strip.dragging() ? strip.index_of(strip.drag->id) : std::nullopt;
+    const auto within = [&](const Rect& rect) {
+        return pointer_x >= rect.x && pointer_x < rect.x + rect.width && pointer_y >= rect.y && pointer_y < rect.y + rect.height;
+    };
+    const auto header = [&](std::size_t index) {
+        const TabStrip::Item& item = strip.items[index];
+        const Rect rect{placed[index].x, placed[index].y, std::max(placed[index].width - style.header_gap, 0.0f), placed[index].height};
+        const float alpha = opacity * alphas[index];
+        const float radius = style.corner_radius;
+        const bool current = chosen == index || dragged == index;
+        const bool pressed = strip.drag && strip.drag->phase == ui_splits::DragRecord::Phase::Pressed && strip.drag->id == item.id;
+        if (current) {
+            sink.fill_framed_rect(rect, 1.0f, {radius, radius, 0.0f, 0.0f}, faded(style.frame, alpha), faded(style.current_fill, alpha));
+            sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, std::max(rect.width - 2.0f, 0.0f), 1.0f},
+                           faded(style.current_fill, alpha));
+        } else if (within(rect)) {
+            sink.fill_rounded_rect(rect, {radius, radius, 0.0f, 0.0f}, faded(pressed ? style.press_tint : style.hover_tint, alpha));
+        }
+        const Rect close = index < close_marks.size() ? close_marks[index] : Rect{};
+        const float pad = style.paddings[0];
+        const Rect text_clip{rect.x + pad, rect.y, std::max(std::min(item.label.max_width, rect.width - pad), 0.0f), rect.height};
+        sink.text(item.label.buffer(), rect.x + pad, rect.y + (rect.height - item.label.line_height()) / 2.0f,
+                  ui_paint::intersect(text_clip, clip), faded(current ? style.current_text : style.text, alpha));
+        if (close.width <= 0.0f) return;  // a single tab has no close mark
+        const float mark = std::min(mark_side, close.width);
+        sink.icon("x", {close.x + (close.width - mark) / 2.0f, close.y + (close.height - mark) / 2.0f, mark, mark},
+                  ui_paint::intersect(rect, clip), faded(within(close) ? style.current_text : style.text, alpha));
+    };
+    if (layer != HeaderLayer::kDragged)
+        for (std::size_t index = 0; index < strip.items.size(); ++index)
+            if (dragged != index) header(index);
+    if (dragged && layer != HeaderLayer::kResting) header(*dragged);  // the dragged header rides over the others
 }
 
 void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    sink.fill_rect({tab_strip_.x, tab_strip_.y + tab_strip_.height - 1.0f, tab_strip_.width, 1.0f}, c.divider);
-    const std::optional<std::size_t> dragged =
-        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
-    for (std::size_t index = 0; index < chips_.size(); ++index)
-        if (dragged != index) paint_chip(sink, theme, index, 0.0f);
-    if (dragged) {
-        // A bar marks the gap the tab lands in; the tab itself rides on top, under the pointer.
-        const std::size_t target = tab_drop_index();
-        std::vector<const TabChip*> others;
-        for (std::size_t index = 0; index < chips_.size(); ++index)
-            if (index != *dragged) others.push_back(&chips_[index]);
-        const float gap_x = target < others.size() ? others[target]->rect.x - 3.0f
-                                                   : others.back()->rect.x + others.back()->rect.width + 1.0f;
-        sink.fill_rect({gap_x, chips_[*dragged].rect.y + look_.space_xs, 2.0f, chips_[*dragged].rect.height - 2.0f * look_.space_xs},
-                       c.accent);
-    }
-    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_,
+    sink.fill_rect({tab_strip_area_.x, tab_strip_area_.y + tab_strip_area_.height - 1.0f, tab_strip_area_.width, 1.0f}, c.divider);
+    std::vector<Rect> close_marks;
+    close_marks.reserve(chips_.size());
+    for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
+    paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
+                    look_.menu_icon - 2.0f, HeaderLayer::kResting);
+    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_area_,
               hovered_ == Control::kNewTab ? c.accent : c.muted);
 }
 

@@ -304,11 +304,11 @@ TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
     const Rect first = rig.pane.tab_chips()[0].rect;
     const float y = first.y + first.height / 2.0f;
 
-    // Three pixels off is still a click on the first tab.
+    // Two pixels off is still a click on the first tab.
     rig.pane.pointer_press(first.x + 10.0f, y, 1);
-    rig.pane.pointer_move(first.x + 13.0f, y);
+    rig.pane.pointer_move(first.x + 12.0f, y);
     EXPECT_FALSE(rig.pane.dragging_tab());
-    rig.apply(rig.pane.pointer_release(first.x + 13.0f, y));
+    rig.apply(rig.pane.pointer_release(first.x + 12.0f, y));
     EXPECT_EQ(titles(), before);
     EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
 
@@ -316,6 +316,8 @@ TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
     const Rect last = rig.pane.tab_chips()[2].rect;
     const TabId moved = rig.pane.tab_chips()[0].id;
     rig.pane.pointer_press(first.x + 10.0f, y, 2);
+    // The pointer travels as a hand moves it, a few pixels an event; the headers trade places on the way.
+    for (float x = first.x + 16.0f; x < last.x + last.width; x += 6.0f) rig.pane.pointer_move(x, y);
     rig.pane.pointer_move(last.x + last.width, y);
     EXPECT_TRUE(rig.pane.dragging_tab());
     rig.apply(rig.pane.pointer_release(last.x + last.width, y));
