@@ -15,6 +15,25 @@ namespace {
 
 constexpr std::size_t kServerTextLimit = 200;
 
+// The dock table's cells: a column's name in the muted ink, its value in the field ink (an
+// empty value muted too).
+constexpr std::uint16_t kDockCellKind = 40;
+class DockCell final : public table::CellRenderer {
+public:
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const DockField& field = static_cast<const DockRows&>(cell.tree).row(cell.node);
+        constexpr float kInset = 10.0f;
+        const table::Rect box{rect.x + kInset, rect.y, std::max(rect.width - 2.0f * kInset, 0.0f), rect.height};
+        constexpr std::uint8_t kLeft = 1;
+        if (cell.column == 0) {
+            ops.push_text(0, field.column, box, kLeft, cell.palette.muted);
+        } else {
+            ops.push_text(1, sql_workspace::clamp_cell_text(field.value.to_display_text()), box, kLeft,
+                          field.value.is_null() ? cell.palette.muted : cell.palette.text);
+        }
+    }
+};
+
 // The relation filter reads as body text; the result filter, in the status line, a size smaller.
 ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
@@ -126,6 +145,12 @@ SqlPane::SqlPane(FontSystem& fonts)
     catalogue_table_.settings.header_row_height = 0.0f;
     catalogue_table_.settings.header_rule = false;
     catalogue_table_.settings.selection_inset = 6.0f;
+    dock_table_.settings.header_row_height = 0.0f;
+    dock_table_.settings.header_rule = false;
+    dock_table_.settings.selection_inset = 4.0f;
+    // The tree column names the row, by its key: the column's name.
+    dock_table_.set_cell_renderer(kDockCellKind, std::make_shared<DockCell>());
+    dock_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<DockCell>());
     catalogue_split_.fraction = 0.22f;
     catalogue_split_.min_first = 160.0f;
     catalogue_split_.min_second = 360.0f;
@@ -374,8 +399,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         dock_ = workspace.row_dock();
         // Without a row in the model the next request is always sent.
         if (!dock_.is_open()) last_dock_request_.reset();
-        dock_field_.reset();  // another row, or none: the chosen field went with it
-        dock_first_ = 0;
+        rebuild_dock_table();  // another row, or none: the chosen field went with it
     }
     if (moved(Area::kNotices)) notices_ = workspace.notices();
     if (moved(Area::kConnection)) link_state_ = workspace.link_state();
@@ -517,6 +541,81 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
         const float y = body_top + static_cast<float>(*row) * grid.settings.row_height - grid.vertical.offset;
         if (y + grid.settings.row_height <= body_top || y >= body_bottom) continue;
         line.rect = {grid.rect.x, y, grid.rect.width, grid.settings.row_height};
+    }
+}
+
+std::shared_ptr<DockRows> dock_rows(const agentdata::ImagePairs& values) {
+    auto rows = std::make_shared<DockRows>(
+        std::vector<table::Grouping<DockField>>{},
+        std::vector<table::TableColumn<DockField>>{
+            {"column", [](const DockField& field) -> std::optional<table::TableValue> { return table::TableValue::text(field.column); }},
+            {"value", [](const DockField& field) -> std::optional<table::TableValue> {
+                 return table::TableValue::text(sql_workspace::clamp_cell_text(field.value.to_display_text()));
+             }}});
+    std::vector<DockField> fields;
+    fields.reserve(values.size());
+    for (const auto& [column, value] : values) fields.push_back({column, value});
+    rows->insert_rows(std::move(fields));
+    rows->build_caches();
+    return rows;
+}
+
+void SqlPane::rebuild_dock_table() {
+    dock_rows_ = dock_rows(dock_.values);
+    table::TableView view{dock_rows_, {}};
+    // "column" is the row's key, which the tree column shows; "value" beside it.
+    for (const char* key : {"column", "value"}) {
+        table::ColumnInfo info = table::ColumnInfo::keyed(key);
+        info.cell_kind = kDockCellKind;
+        info.hidden = std::string_view(key) == "column";
+        view.columns.columns.push_back(std::move(info));
+    }
+    dock_table_.set_view(std::move(view));
+    dock_table_.set_owned_rows(dock_rows_);
+    dock_table_.state().set_selection(std::nullopt);
+    dock_table_.vertical.offset = 0.0f;
+}
+
+void SqlPane::frame_dock_table(const ui_paint::Theme& theme) {
+    const SqlPaneLook& l = look_;
+    dock_fields_.assign(dock_.values.size(), Rect{});
+    if (!dock_shown() || dock_body_.width <= 0.0f || !dock_rows_) {
+        dock_table_.rect = {};
+        return;
+    }
+    // A row a value, at most 0.6 of the dock's body; the wheel scrolls the rest in.
+    const float rows_height = l.table_row_height * static_cast<float>(dock_.values.size());
+    dock_table_.rect = {dock_body_.x, dock_body_.y, dock_body_.width, std::min(rows_height, 0.6f * dock_body_.height)};
+    dock_table_.settings.row_height = l.table_row_height;
+    dock_table_.settings.text_size = l.small_size;
+    dock_table_.settings.line_height = l.small_line;
+    dock_table_.settings.pixel_scale = pixel_scale_;
+    // The names take two fifths of the width, the values the rest.
+    const float names = std::round(dock_body_.width * 0.4f);
+    dock_table_.settings.tree_column_width = names;
+    const float values = std::max(dock_body_.width - names, 0.0f);
+    if (dock_table_.state().column_width("value") != values) dock_table_.state().set_column_width("value", values);
+    dock_table_.layout();
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.base = ui_paint::from_linear(theme.panel_fill);
+    palette.text = ui_paint::from_word(theme.field_ink);
+    palette.muted = ui_paint::from_word(theme.muted_ink);
+    Rgba wash = ui_paint::from_linear(theme.accent);
+    wash.a *= 0.2f;
+    palette.tone_3 = wash;
+    dock_table_.paint(fonts_, palette, pixel_scale_);
+    // Each value's row as it shows now, for whoever asks where a value is.
+    const table::Table& grid = dock_table_;
+    if (!grid.row_index()) return;
+    const float body_top = grid.rect.y + grid.header_height(), body_bottom = grid.rect.y + grid.rect.height;
+    for (std::size_t field = 0; field < dock_.values.size(); ++field) {
+        const auto node = dock_rows_->row_by_path(dock_.values[field].first);
+        if (!node) continue;
+        const auto row = grid.row_index()->row_of(*dock_rows_, *node);
+        if (!row) continue;
+        const float y = body_top + static_cast<float>(*row) * grid.settings.row_height - grid.vertical.offset;
+        if (y + grid.settings.row_height <= body_top + 0.5f || y >= body_bottom - 0.5f) continue;
+        dock_fields_[field] = {grid.rect.x, y, grid.rect.width, grid.settings.row_height};
     }
 }
 
@@ -825,17 +924,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
     layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
-    dock_fields_.clear();
-    if (dock_body_.width > 0.0f) {
-        // The values take at most 0.6 of the dock's body in whole rows; the wheel scrolls the rest in.
-        const std::size_t count = dock_.values.size();
-        const auto fit = static_cast<std::size_t>(std::max(std::floor((0.6f * dock_body_.height + 0.5f) / dock_line()), 0.0f));
-        dock_first_ = std::min(dock_first_, count > fit ? count - fit : 0);
-        dock_fields_.assign(count, Rect{});
-        for (std::size_t field = dock_first_; field < count && field < dock_first_ + fit; ++field)
-            dock_fields_[field] = {dock_area_.x + l.space_s, dock_body_.y + dock_line() * static_cast<float>(field - dock_first_),
-                                   dock_area_.width - 2.0f * l.space_s, dock_line()};
-    }
+    frame_dock_table(theme);
     filter_field_.prepare(fonts_);
 
     // The tab strip's headers and the "+" after them.

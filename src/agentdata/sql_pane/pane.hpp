@@ -164,6 +164,16 @@ void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const Tab
                      std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
                      const Rect& clip, float mark_side, HeaderLayer layer = HeaderLayer::kAll);
 
+// One value of the row dock's record: a row of the dock table, keyed by its column's name.
+struct DockField {
+    std::string column;
+    agentdata::Value value;
+};
+using DockRows = table::TreeRows<DockField>;
+// The dock table's rows over a record's values, in column order: the columns "column" (the
+// column's name, which is also the row's key) and "value" (its display text).
+std::shared_ptr<DockRows> dock_rows(const agentdata::ImagePairs& values);
+
 // An entry the hosting window adds to the "More…" menu; choosing it hands the id back.
 struct HostEntry {
     std::string id;
@@ -272,6 +282,10 @@ public:
     std::size_t shown_row_count() const;
     const sql_workspace::RowDock& row_dock() const { return dock_; }
     const std::vector<Rect>& dock_field_rects() const { return dock_fields_; }
+    // The row dock's values as a table, one row a column of the shown row; its selected row
+    // names the field "Edit row…" acts on.
+    const table::Table& dock_table() const { return dock_table_; }
+    std::optional<std::string> dock_field() const { return dock_table_.state().selected(); }
     Rect dock_rect() const { return dock_area_; }
     // The row dock is shut by the user while the model still holds its row; the toggle reopens it.
     bool dock_closed() const { return dock_closed_; }
@@ -439,9 +453,13 @@ private:
     float strip_reserve_ = 0.0f;  // what the tab strip keeps free at its right for Explain and Run
     Rect dock_body_{}, dock_actions_{};  // the row dock under its header, and its action row at the foot
     Rect status_bar_{}, table_area_{}, dock_area_{}, close_dock_{}, restore_row_{}, delete_row_{}, edit_row_{};
-    std::vector<Rect> dock_fields_;           // one a docked value, in column order; empty when scrolled out
-    std::size_t dock_first_ = 0;              // the first docked value shown; the wheel over the dock moves it
-    std::optional<std::string> dock_field_;   // the column "Edit row…" acts on
+    std::vector<Rect> dock_fields_;  // one a docked value, in column order, where its row shows; empty when scrolled out
+    table::Table dock_table_;        // the docked values, a row a column
+    std::shared_ptr<DockRows> dock_rows_;
+    // The dock table's rows from the model's record; its selection and scroll start afresh.
+    void rebuild_dock_table();
+    // The dock table's rectangle, look and rows' places for this frame.
+    void frame_dock_table(const ui_paint::Theme& theme);
     ui_core::Menu menu_;
     // The strip's style; its close reserve and gap are those of the preset while two tabs or
     // more are open, and zero (no close marks) for a single tab.

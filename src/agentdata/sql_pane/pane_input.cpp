@@ -111,8 +111,7 @@ Control SqlPane::control_at(float x, float y) const {
                                   Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
                                   Control::kOpenInDefine})
         if (inside(control_rect(control), x, y)) return control;
-    for (const Rect& field : dock_fields_)
-        if (inside(field, x, y)) return Control::kDockField;
+    if (inside(dock_table_.rect, x, y) && dock_.schema) return Control::kDockField;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
         if (inside(chip.rect, x, y)) return Control::kTab;
@@ -224,10 +223,9 @@ void SqlPane::pointer_move(float x, float y) {
     } else if (hovered == Control::kRelation) {
         for (; index < catalogue_.size(); ++index)
             if (inside(catalogue_[index].rect, x, y)) break;
-    } else if (hovered == Control::kDockField) {
-        for (; index < dock_fields_.size(); ++index)
-            if (inside(dock_fields_[index], x, y)) break;
     }
+    dock_table_.pointer = hovered == Control::kDockField ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
+    if (dock_table_.pointer_move(x, y)) dirty_ = true;
     if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
     hovered_ = hovered;
     hovered_index_ = index;
@@ -288,8 +286,9 @@ void SqlPane::pointer_left() {
         dirty_ = true;
     }
     tooltip_.clear();
-    if (catalogue_table_.pointer) {
-        catalogue_table_.pointer.reset();
+    for (table::Table* grid : {&catalogue_table_, &dock_table_}) {
+        if (!grid->pointer) continue;
+        grid->pointer.reset();
         dirty_ = true;
     }
     if (menu_.open && menu_.hovered) {
@@ -338,8 +337,7 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
         for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
             if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
     } else if (pressed_ == Control::kDockField) {
-        for (; pressed_index_ < dock_fields_.size(); ++pressed_index_)
-            if (inside(dock_fields_[pressed_index_], x, y)) break;
+        (void)dock_table_.press(x, y, time_ms, false);  // the row under the press becomes the selected field
     }
     // A schema's row opens or closes on the press, as the table's carets do.
     if (pressed_ == Control::kRelation || pressed_ == Control::kCatalogue) (void)catalogue_table_.press(x, y, time_ms, false);
@@ -378,6 +376,11 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dock_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
     if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
+    if (pressed == Control::kDockField) {
+        (void)dock_table_.release();  // its event is dropped: the selection is what the dock reads
+        update_enablement();
+        return actions;
+    }
     if (pressed == Control::kTab && tab_strip_.dragging()) {
         // The drop: the header stays where the drag left it, and the model's tab moves there.
         const std::uint64_t dragged = tab_strip_.drag->id;
@@ -451,11 +454,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
         break;
     case Control::kEditRow:
         if (auto authored = author_edit()) actions.push_back(std::move(*authored));
-        break;
-    case Control::kDockField:
-        if (pressed_index_ < dock_.values.size() && pressed_index_ < dock_fields_.size() &&
-            inside(dock_fields_[pressed_index_], x, y))
-            dock_field_ = dock_.values[pressed_index_].first;
         break;
     case Control::kRestoreRow:
         if (auto authored = author_restore()) actions.push_back(std::move(*authored));
@@ -578,8 +576,9 @@ std::optional<SqlPaneAction> SqlPane::author_restore() const {
 
 // The edit of the chosen field of the docked row, holding its current value for the user to change.
 std::optional<SqlPaneAction> SqlPane::author_edit() const {
-    if (!result_may_write() || !dock_.schema || !dock_field_) return std::nullopt;
-    const auto field = std::ranges::find(dock_.values, *dock_field_, &std::pair<std::string, agentdata::Value>::first);
+    const std::optional<std::string> chosen = dock_field();
+    if (!result_may_write() || !dock_.schema || !chosen) return std::nullopt;
+    const auto field = std::ranges::find(dock_.values, *chosen, &std::pair<std::string, agentdata::Value>::first);
     if (field == dock_.values.end()) return std::nullopt;
     return action::OpenAuthoredTab{target_->schema, "Edit " + field->first,
                                    agentdata::sql_edit::edit_cell(target_->schema, target_->relation, *raw_->key_columns,
@@ -874,7 +873,7 @@ bool SqlPane::advance(float dt) {
     dock_split_.collapsed = dock_closed_;
     const bool headers_moving = tab_strip_.tick(dt, pointer_);
     if (headers_moving) place_tabs();
-    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
+    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;
@@ -892,12 +891,8 @@ void SqlPane::scroll(float x, float y, float dy) {
     } else if (text::TextEditor* edit = editor(); edit && inside(editor_area_, x, y)) {
         edit->scroll_by(dy);
         dirty_ = true;
-    } else if (inside(dock_body_, x, y) && dy != 0.0f && !dock_.values.empty()) {
-        // Whole values at a time, at least one a step; the next frame keeps the last one in view.
-        long rows = std::lround(dy / dock_line());
-        if (rows == 0) rows = dy > 0.0f ? 1 : -1;
-        dock_first_ = rows < 0 ? dock_first_ - std::min<std::size_t>(dock_first_, static_cast<std::size_t>(-rows))
-                               : dock_first_ + static_cast<std::size_t>(rows);
+    } else if (inside(dock_table_.rect, x, y)) {
+        dock_table_.scroll_by(dy);
         dirty_ = true;
     }
 }

@@ -518,24 +518,10 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
     }
 
-    const float column_width = std::round(area.width * 0.4f);
     const float end = dock_actions_.height > 0.0f ? dock_actions_.y : area.y + area.height;
-    const float pitch = dock_line();
-    float y = area.y + dock_header();
-    for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
-        if (dock_fields_[field].height <= 0.0f) continue;  // scrolled out of the dock
-        y = dock_fields_[field].y;
-        const auto& [column, value] = dock_.values[field];
-        if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.selection);
-        else if (hovered_ == Control::kDockField && hovered_index_ == field)
-            sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.hover);
-        const ui_paint::TextBuffer& name = text(column, l.small_size);
-        const float text_top = y + (pitch - name.line_height()) / 2.0f;
-        sink.text(name, area.x + l.space_l, text_top, {area.x + l.space_l, y, column_width - l.space_xl, pitch}, c.muted);
-        sink.text(text(value.to_display_text(), l.small_size, 500), area.x + column_width, text_top,
-                  {area.x + column_width, y, area.width - column_width - l.edge_pad, pitch}, value.is_null() ? c.muted : c.text);
-        y += pitch;
-    }
+    // The values: the dock table's recorded drawing, a row a column of the record.
+    dock_table_.replay_ops(sink);
+    float y = dock_table_.rect.height > 0.0f ? dock_table_.rect.y + dock_table_.rect.height : area.y + dock_header();
     y += l.edge_pad;
     const float history_line = l.small_line + l.space_xs;
     if (y + 2.0f * history_line + l.space_m <= end) {
