@@ -906,6 +906,7 @@ std::string SqlPane::row_count_label() const {
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     const ui_paint::Point at{x, y};
+    if (menu_.open) return 2;  // the open menu takes the pointer
     if (catalogue_split_.drag || catalogue_split_.hit_divider(at)) return 0;
     if (dock_shown() && (dock_split_.drag || dock_split_.hit_divider(at))) return 0;
     if (editor_split_.drag || editor_split_.hit_divider(at)) return 1;

@@ -224,8 +224,10 @@ public:
     void context_click(float x, float y);
     // The open menu and the tooltip, over everything else; pane coordinates.
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
-    // The pointer left the pane: hovers and the tooltip go.
-    void pointer_left();
+    // The pointer left the pane or the section lost it: presses, drags (a header drag puts the
+    // headers back in the model's order), hovers and the tooltip go, and the pointer is far away.
+    // Whether anything shown changed.
+    bool clear_pointer_state();
     const ui_core::Tooltip& tooltip() const { return tooltip_; }
     // The host's caret blink, while the pane holds the keyboard: a hidden caret shows in neither
     // the editor nor the relation filter.

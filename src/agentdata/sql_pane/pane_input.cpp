@@ -145,6 +145,7 @@ std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
 
 void SqlPane::context_click(float x, float y) {
     dirty_ = true;
+    pointer_ = {x, y};
     menu_.open = false;
     tooltip_.clear();
     if (!table_shown() || !inside(table_area_, x, y)) return;
@@ -166,7 +167,7 @@ void SqlPane::context_click(float x, float y) {
     const bool any = !selected_rows_.empty();
     const bool may_delete = author_delete(false).has_value();
     const std::string remove = delete_rows_label(selected_rows_.size());
-    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
+    menu_.open_at({{"copy", "Copy", "", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
 }
 
 std::vector<SqlPaneAction> SqlPane::row_selected() {
@@ -267,15 +268,15 @@ void SqlPane::update_tooltip() {
     tooltip_.set(hint, control_rect(hovered_));
 }
 
-void SqlPane::pointer_left() {
-    if (hovered_ != Control::kNone || tooltip_.shown()) dirty_ = true;
-    hovered_ = Control::kNone;
-    pointer_ = {-10000.0f, -10000.0f};
+bool SqlPane::clear_pointer_state() {
+    // Presses end: the menu's (an open menu stays open), the controls', a header drag, the
+    // dividers' and the tables'.
+    menu_pressed_ = false;
+    const Control pressed = std::exchange(pressed_, Control::kNone);
     if (tab_strip_.drag) {
         // A drag the pointer took away ends where it began: the headers go back to the model's order.
         const bool moved = tab_strip_.dragging();
         tab_strip_.end_drag();
-        if (pressed_ == Control::kTab) pressed_ = Control::kNone;
         if (moved) {
             tab_ids_.clear();
             for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
@@ -285,16 +286,27 @@ void SqlPane::pointer_left() {
         place_tabs();
         dirty_ = true;
     }
-    tooltip_.clear();
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) split->drag.reset();
+    if (pressed == Control::kTable) (void)table_.release();
+    if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
+    if (pressed == Control::kDockField) (void)dock_table_.release();
+    // What showed the pointer: the tables' hovered rows, a hovered control or header, the menu's item.
+    bool changed = hovered_ != Control::kNone;
+    hovered_ = Control::kNone;
     for (table::Table* grid : {&catalogue_table_, &dock_table_}) {
         if (!grid->pointer) continue;
         grid->pointer.reset();
-        dirty_ = true;
+        changed = true;
     }
+    changed |= table_.pointer_move(-10000.0, -10000.0);
     if (menu_.open && menu_.hovered) {
         menu_.hovered.reset();
-        dirty_ = true;
+        changed = true;
     }
+    pointer_ = {-10000.0f, -10000.0f};
+    changed |= tooltip_.clear();
+    dirty_ = dirty_ || changed;
+    return changed;
 }
 
 void SqlPane::set_caret_visible(bool visible) {

@@ -273,7 +273,7 @@ void StudioHost::switch_tab(StudioSection section) {
             case StudioSection::kDefine: define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: wire_->dirty |= wire_->pane.pointer_left(); break;
             case StudioSection::kRun: run_->dirty |= run_->pane.clear_pointer_state(); break;
-            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kData: data_->dirty |= data_->pane.clear_pointer_state(); break;
         }
     }
     current_ = section;
@@ -629,7 +629,7 @@ bool StudioHost::leave(FontSystem&) {
             case StudioSection::kDefine: changed |= define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: changed |= wire_->pane.pointer_left(); break;
             case StudioSection::kRun: changed |= run_->pane.clear_pointer_state(); break;
-            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kData: changed |= data_->pane.clear_pointer_state(); break;
         }
     }
     dirty_ |= changed;
