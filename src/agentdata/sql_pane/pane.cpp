@@ -218,11 +218,23 @@ void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
 void SqlPane::sync_tab_strip() {
     const bool same = tab_ids_.size() == model_tabs_.size() &&
                       std::ranges::equal(tab_ids_, model_tabs_, {}, {}, [](const TabChip& tab) { return tab.id; });
+    const auto model_tab = [&](TabId id) -> const TabChip* {
+        const auto found = std::ranges::find(model_tabs_, id, &TabChip::id);
+        return found == model_tabs_.end() ? nullptr : &*found;
+    };
     if (same) {
-        for (std::size_t index = 0; index < model_tabs_.size() && index < tab_strip_.items.size(); ++index)
-            if (tab_strip_.items[index].label.text() != model_tabs_[index].title)
-                tab_strip_.items[index].label.set_text(model_tabs_[index].title);
+        // Matched by tab, not by place: a header being dragged has left its place in the strip.
+        for (TabStrip::Item& item : tab_strip_.items)
+            if (const TabChip* tab = model_tab(item.payload.id); tab && item.label.text() != tab->title)
+                item.label.set_text(tab->title);
     } else {
+        if (tab_strip_.drag) {
+            // Tabs came or went under a drag: the drag ends where the headers now stand.
+            tab_strip_.end_drag();
+            if (pressed_ == Control::kTab) pressed_ = Control::kNone;
+            tab_ids_.clear();
+            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+        }
         const auto listed = [&](TabId id) {
             return std::ranges::any_of(model_tabs_, [&](const TabChip& tab) { return tab.id == id; });
         };
@@ -243,8 +255,8 @@ void SqlPane::sync_tab_strip() {
             tab_ids_.push_back(tab.id);
         }
     }
-    for (std::size_t index = 0; index < model_tabs_.size() && index < tab_strip_.items.size(); ++index)
-        tab_strip_.items[index].payload.link = model_tabs_[index].link;
+    for (TabStrip::Item& item : tab_strip_.items)
+        if (const TabChip* tab = model_tab(item.payload.id)) item.payload.link = tab->link;
     place_tabs();
 }
 
@@ -363,7 +375,6 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         sync_tab_strip();
         select_current_header();
         tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
-        current_schema_ = tab ? tab->schema : std::string();
 
         level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
         selected_relation_ = workspace.selected_relation();

@@ -14,7 +14,8 @@
 //                pane.paint(sink, theme);                     // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
 //                pane.paint_overlay(overlay_sink, theme);      // the open menu and tooltip, over everything
-//   input:       for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
+//   input:       if (auto a = pane.pointer_press(x, y, ms)) host.apply(*a);
+//                for (SqlPaneAction& a : pane.pointer_release(x, y)) host.apply(a);
 #include <array>
 #include <cstdint>
 #include <map>
@@ -204,7 +205,10 @@ public:
 
     // --- Input (pane coordinates) ----------------------------------------------------------
     void pointer_move(float x, float y);
-    void pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods = {});
+    // A press acts at once on a tab header (FocusTab), a header's close mark (CloseTab), the "+"
+    // (NewTab on the schema picked in the catalogue; nothing without one) and a relation's row
+    // (BrowseRelation); every other control waits for the release over it.
+    std::optional<SqlPaneAction> pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods = {});
     std::vector<SqlPaneAction> pointer_release(float x, float y);
     std::vector<SqlPaneAction> key(KeyPress press);
     // Whether the last key() acted; an Escape with nothing left to take back is the host's.
@@ -400,7 +404,6 @@ private:
     std::vector<QueryTabView> tabs_;  // in the model's order
     QueryTabView* tab_view(TabId id);
     std::map<TabId, std::string> sent_texts_;  // the text last reported to the model, per tab
-    std::string current_schema_;
     std::optional<agentdata::Catalog> catalog_;
     std::vector<CatalogueLine> catalogue_;
     std::string catalogue_filter_;  // the filter text the lines were built for

@@ -315,7 +315,7 @@ void SqlPane::set_caret_visible(bool visible) {
     dirty_ = true;
 }
 
-void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods) {
+std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods) {
     dirty_ = true;
     press_mods_ = mods;
     tooltip_.clear();
@@ -325,14 +325,14 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
         menu_.press({x, y}, menu_metrics(), rect_);
         pressed_ = Control::kNone;
         menu_pressed_ = true;
-        return;
+        return std::nullopt;
     }
     // The dividers' grab bands come first: they overlap the edges of what they divide.
     for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
         if (split == &dock_split_ && !dock_shown()) continue;  // a closed dock's divider takes no pointer
         if (split->press({x, y})) {
             pressed_ = Control::kNone;
-            return;
+            return std::nullopt;
         }
     }
     pointer_ = {x, y};
@@ -370,6 +370,27 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     } else {
         focus_ = PaneFocus::kNone;
     }
+    // A press on a header focuses its tab, on a close mark closes it, on the "+" opens a tab on
+    // the schema picked in the catalogue, on a relation's row browses it.
+    std::optional<SqlPaneAction> pressed_action;
+    if (pressed_ == Control::kTab && pressed_index_ < chips_.size()) {
+        pressed_action = action::FocusTab{chips_[pressed_index_].id};
+    } else if (pressed_ == Control::kTabClose && pressed_index_ < chips_.size()) {
+        const TabId closing = chips_[pressed_index_].id;
+        if (pressed_index_ < tab_strip_.items.size()) tab_strip_.close(pressed_index_);
+        std::erase(tab_ids_, closing);
+        place_tabs();
+        pressed_ = Control::kNone;
+        pressed_action = action::CloseTab{closing};
+    } else if (pressed_ == Control::kNewTab) {
+        pressed_ = Control::kNone;
+        if (selected_relation_) pressed_action = action::NewTab{selected_relation_->schema};
+    } else if (pressed_ == Control::kRelation && pressed_index_ < catalogue_.size()) {
+        const CatalogueLine& line = catalogue_[pressed_index_];
+        std::optional<std::string> text = text_of_relation_tab(line.schema, *line.relation);
+        pressed_action = action::BrowseRelation{line.schema, *line.relation, std::move(text)};
+    }
+    return pressed_action;
 }
 
 std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
@@ -437,7 +458,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kExplain:
         if (current_tab_) actions.push_back(action::Explain{editor_text(), tab});
         break;
-    case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
     case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
     case Control::kMore: {
         // Sharing and dropping act on the selected relation's schema, for its Owners only.
@@ -484,22 +504,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kDeleteRows:
     case Control::kExport:
         if (auto tool = result_command(tool_id(pressed))) actions.push_back(std::move(*tool));
-        break;
-    case Control::kTab:
-    case Control::kTabClose:
-        if (pressed_index_ < chips_.size() && inside(chips_[pressed_index_].rect, x, y)) {
-            const TabId chip = chips_[pressed_index_].id;
-            if (pressed == Control::kTabClose) actions.push_back(action::CloseTab{chip});
-            else actions.push_back(action::FocusTab{chip});
-        }
-        break;
-    case Control::kRelation:
-        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y)) {
-            const CatalogueLine& line = catalogue_[pressed_index_];
-            const sql_workspace::RelationRef relation{line.schema, *line.relation};
-            std::optional<std::string> text = text_of_relation_tab(relation.schema, relation.relation);
-            actions.push_back(action::BrowseRelation{relation.schema, relation.relation, std::move(text)});
-        }
         break;
     default: break;
     }

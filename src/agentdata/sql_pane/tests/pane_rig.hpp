@@ -72,7 +72,8 @@ struct PaneRig {
     void click(const Rect& rect) { click_at(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f); }
     void click_at(float x, float y, PressMods mods = {}) {
         pane.pointer_move(x, y);
-        pane.pointer_press(x, y, time_ms_ += 1000, mods);  // never a double click
+        if (auto pressed = pane.pointer_press(x, y, time_ms_ += 1000, mods))  // never a double click
+            apply({std::move(*pressed)});
         apply(pane.pointer_release(x, y));
     }
     void type(std::string_view text) { apply(pane.text_input(text)); }

@@ -305,7 +305,7 @@ TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
     const float y = first.y + first.height / 2.0f;
 
     // Two pixels off is still a click on the first tab.
-    rig.pane.pointer_press(first.x + 10.0f, y, 1);
+    if (auto pressed = rig.pane.pointer_press(first.x + 10.0f, y, 1)) rig.apply({std::move(*pressed)});
     rig.pane.pointer_move(first.x + 12.0f, y);
     EXPECT_FALSE(rig.pane.dragging_tab());
     rig.apply(rig.pane.pointer_release(first.x + 12.0f, y));
@@ -315,7 +315,7 @@ TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
     // Past the last tab's middle: it lands last and is the current tab.
     const Rect last = rig.pane.tab_chips()[2].rect;
     const TabId moved = rig.pane.tab_chips()[0].id;
-    rig.pane.pointer_press(first.x + 10.0f, y, 2);
+    if (auto pressed = rig.pane.pointer_press(first.x + 10.0f, y, 2)) rig.apply({std::move(*pressed)});
     // The pointer travels as a hand moves it, a few pixels an event; the headers trade places on the way.
     for (float x = first.x + 16.0f; x < last.x + last.width; x += 6.0f) rig.pane.pointer_move(x, y);
     rig.pane.pointer_move(last.x + last.width, y);

@@ -86,6 +86,57 @@ TEST(SqlPaneTabStrip, ADragThePointerTakesAwayLeavesTheOrder) {
     EXPECT_EQ(titles(rig.pane), before);
 }
 
+// Presses on a header, its close mark, the "+" and a relation's row act at once.
+TEST(SqlPanePointer, PressesOnTheStripAndTheCatalogueAct) {
+    PaneRig bare;
+    bare.frame();  // nothing loaded: no catalogue, nothing picked in it
+    const Rect plus = bare.pane.control_rect(Control::kNewTab);
+    ASSERT_GT(plus.width, 0.0f);
+    EXPECT_FALSE(bare.pane.pointer_press(plus.x + plus.width / 2.0f, plus.y + plus.height / 2.0f, 1));
+
+    PaneRig rig;
+    rig.settle();
+    ASSERT_TRUE(rig.workspace.selected_relation());
+    const auto press_on = [&](const Rect& rect) {
+        return rig.pane.pointer_press(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f, 1);
+    };
+    std::optional<SqlPaneAction> opened = press_on(rig.pane.control_rect(Control::kNewTab));
+    ASSERT_TRUE(opened && std::holds_alternative<action::NewTab>(*opened));
+    EXPECT_EQ(std::get<action::NewTab>(*opened).schema, rig.workspace.selected_relation()->schema);
+    rig.apply({std::move(*opened)});
+    rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
+    ASSERT_EQ(rig.pane.tab_chips().size(), 2u);
+
+    const TabId first = rig.pane.tab_chips()[0].id;
+    std::optional<SqlPaneAction> focused = press_on(rig.pane.tab_chips()[0].rect);
+    ASSERT_TRUE(focused && std::holds_alternative<action::FocusTab>(*focused));
+    EXPECT_EQ(std::get<action::FocusTab>(*focused).tab, first);
+    rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
+
+    // The close mark's header leaves the strip with the press, before the model hears of it.
+    const TabId second = rig.pane.tab_chips()[1].id;
+    std::optional<SqlPaneAction> closed = press_on(rig.pane.tab_chips()[1].close);
+    ASSERT_TRUE(closed && std::holds_alternative<action::CloseTab>(*closed));
+    EXPECT_EQ(std::get<action::CloseTab>(*closed).tab, second);
+    EXPECT_EQ(rig.pane.tab_chips().size(), 1u);
+    rig.apply({std::move(*closed)});
+    EXPECT_EQ(rig.workspace.tabs().size(), 1u);
+
+    // A relation's row browses it; a schema's own row only opens or closes.
+    const auto line = std::ranges::find_if(rig.pane.catalogue_lines(), [](const CatalogueLine& l) {
+        return l.relation == std::optional<std::string>("task") && l.rect.height > 0.0f;
+    });
+    ASSERT_NE(line, rig.pane.catalogue_lines().end());
+    std::optional<SqlPaneAction> browsed = press_on(line->rect);
+    ASSERT_TRUE(browsed && std::holds_alternative<action::BrowseRelation>(*browsed));
+    EXPECT_EQ(std::get<action::BrowseRelation>(*browsed).relation, "task");
+    rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
+    const auto schema = std::ranges::find_if(rig.pane.catalogue_lines(), [](const CatalogueLine& l) { return !l.relation; });
+    ASSERT_NE(schema, rig.pane.catalogue_lines().end());
+    EXPECT_FALSE(press_on(schema->rect));
+    rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
+}
+
 TEST(SqlPanePointer, LeavingClearsPressesAndHoversOnce) {
     PaneRig rig;
     rig.settle();

@@ -512,7 +512,7 @@ void StudioHost::press(Point at, FontSystem& fonts) {
             run_->dirty = true;
             break;
         case StudioSection::kData:
-            data_->pane.pointer_press(at.x, at.y, services_.now_ms());
+            if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms())) apply_data({std::move(*action)});
             data_->dirty = true;
             break;
     }
