@@ -187,6 +187,20 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     layout(rect_);
 }
 
+void SqlPane::reshape_text() {
+    for (QueryTabView& view : tabs_) view.editor->reshape(fonts_);
+    for (TabStrip::Item& item : tab_strip_.items) item.label.touch();
+    for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
+    relation_filter_.restyle(fonts_);
+    filter_field_.restyle(fonts_);
+    install_catalogue_cells();
+    // Painted records may still point at the old shapes: they go with the next frame().
+    labels_stale_ = true;
+    dirty_ = true;
+    place_tabs();
+    layout(rect_);
+}
+
 TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent) {
     // Title paddings, the close mark's reserve and the gap after it, small to large.
     static constexpr std::array<std::array<float, 4>, 3> kPresets{{{10.0f, 8.0f, 14.0f, 4.0f},

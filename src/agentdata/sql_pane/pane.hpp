@@ -190,6 +190,9 @@ public:
     // Adopts `look` when it differs from the pane's: every label is shaped again and the pane
     // laid out again in its rectangle.
     void set_look(const SqlPaneLook& look);
+    // The fonts or the display scale changed: every shaped text is made again (the editors, the
+    // tab headers, the tables' cells, the two fields and the pane's own labels).
+    void reshape_text();
     const SqlPaneLook& look() const noexcept { return look_; }
     // The host's own "More…" entries, listed after the pane's, in this order.
     void set_host_entries(std::vector<HostEntry> entries) { host_entries_ = std::move(entries); }
@@ -236,7 +239,9 @@ public:
     // The host's caret blink, while the pane holds the keyboard: a hidden caret shows in neither
     // the editor nor the relation filter.
     void set_caret_visible(bool visible);
-    bool holds_focus() const { return focus_ != PaneFocus::kNone; }
+    // Whether the pane takes keyboard text: the editor while its tab is open, or one of the two
+    // filter fields; the result table and no focus do not.
+    bool holds_focus() const;
     bool menu_open() const { return menu_.open; }
     const std::vector<ui_core::MenuItem>& menu_items() const { return menu_.items; }
     Rect menu_item_rect(std::size_t index) { return menu_.item_rect(index, menu_metrics(), rect_); }

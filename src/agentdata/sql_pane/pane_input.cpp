@@ -309,6 +309,17 @@ bool SqlPane::clear_pointer_state() {
     return changed;
 }
 
+bool SqlPane::holds_focus() const {
+    switch (focus_) {
+    case PaneFocus::kEditor: return current_tab_ && std::ranges::any_of(tabs_, [&](const QueryTabView& view) { return view.id == *current_tab_; });
+    case PaneFocus::kRelationFilter:
+    case PaneFocus::kResultFilter: return true;
+    case PaneFocus::kNone:
+    case PaneFocus::kResultTable: return false;
+    }
+    return false;
+}
+
 void SqlPane::set_caret_visible(bool visible) {
     if (visible == caret_visible_) return;
     caret_visible_ = visible;

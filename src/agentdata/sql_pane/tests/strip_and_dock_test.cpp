@@ -162,6 +162,24 @@ TEST(SqlPanePointer, LeavingClearsPressesAndHoversOnce) {
     EXPECT_EQ(rig.pane.cursor_kind_at(x, divider), 2u);
 }
 
+// The pane takes keyboard text in its editor and its two fields, never on the result table.
+TEST(SqlPanePointer, TheEditorAndTheFieldsHoldTheKeyboard) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id FROM person ORDER BY id");
+    EXPECT_TRUE(rig.pane.holds_focus());
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 60.0f, table.y + 28.0f + 12.0f);
+    ASSERT_EQ(rig.pane.focus(), PaneFocus::kResultTable);
+    EXPECT_FALSE(rig.pane.holds_focus());
+    rig.click(rig.pane.control_rect(Control::kRelationFilter));
+    ASSERT_EQ(rig.pane.focus(), PaneFocus::kRelationFilter);
+    EXPECT_TRUE(rig.pane.holds_focus());
+}
+
 TEST(SqlPaneDockTable, ARowAValueKeyedByItsColumn) {
     PaneRig rig;
     rig.settle();

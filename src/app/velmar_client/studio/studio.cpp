@@ -744,8 +744,8 @@ bool StudioHost::takes_text() const {
 std::optional<std::uint64_t> StudioHost::caret_owner() const {
     if (!built() || current_ != StudioSection::kData) return std::nullopt;
     const sql_pane::SqlPane& pane = data_->pane;
-    // The editor and the two filter fields show a caret; the result table has none.
-    if (pane.focus() == sql_pane::PaneFocus::kNone || pane.focus() == sql_pane::PaneFocus::kResultTable) return std::nullopt;
+    // The editor (while its tab is open) and the two filter fields show a caret; the result table has none.
+    if (!pane.holds_focus()) return std::nullopt;
     const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
     return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
 }
@@ -857,6 +857,7 @@ void StudioHost::restyle(FontSystem& fonts) {
     tabs_ = std::move(tabs);
     define_->explorer().drop_label_caches();
     wire_->pane.reshape_text(fonts);
+    data_->pane.reshape_text();
     // The agents pane's text jobs make their font system again, with the frame's families.
     if (run_fonts_) run_fonts_->follow(fonts);
     run_->pane.restyle(fonts);
