@@ -1,7 +1,7 @@
 // The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
 // two query tabs, the editor holding a coloured query over people and its first page in the result
 // grid, sorted by the query, with "Load more" offered and the selected row in the row dock, its
-// history holding the edit made just before.
+// email chosen for "Edit row…" and its history holding the edit made just before.
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
@@ -64,6 +64,9 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
     ASSERT_EQ(rig.pane.selected_rows().size(), 1u);
     ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
+    ASSERT_GE(rig.pane.dock_field_rects().size(), 3u);
+    rig.click(rig.pane.dock_field_rects()[2]);  // the email, the field "Edit row…" would edit
+    ASSERT_EQ(rig.pane.dock_field(), std::optional<std::string>("email"));
     rig.pane.pointer_move(-100.0f, -100.0f);
     rig.frame();
     expect_pane_matches(rig, "sql_pane_result.png");
