@@ -58,7 +58,7 @@ using ui_paint::Rect;
 using ui_paint::Rgba;
 using FontSystem = platform::FontSystem;
 
-enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultTable = 2, kResultFilter = 3, kRelationFilter = 4 };
+enum class PaneFocus : std::uint8_t { kNone = 0, kEditor = 1, kResultFilter = 2, kResultTable = 3, kRelationFilter = 4 };
 
 enum class Key : std::uint8_t {
     kEnter, kBackspace, kDelete, kLeft, kRight, kUp, kDown, kHome, kEnd, kTab, kSelectAll, kCopy, kEscape,
@@ -226,7 +226,10 @@ public:
     // `text_input` would put text somewhere: a focused field or the editor, or the rows' filter
     // that typing over them starts.
     bool takes_text() const;
-    void scroll(float x, float y, float dy);
+    // One wheel movement of `delta` lines (positive toward the top of the content): three rows a
+    // line over the catalogue, the result or the dock table, three editor lines over the editor.
+    // Whether the pane took it (the editor takes it even without a tab).
+    bool scroll(float x, float y, float delta);
     // The host's context gesture: over a result row it selects the row and opens Copy and Delete.
     void context_click(float x, float y);
     // The open menu and the tooltip, over everything else; pane coordinates.

@@ -908,20 +908,27 @@ bool SqlPane::advance(float dt) {
     return moving || tooltip_.state == ui_core::Tooltip::State::kWaiting;
 }
 
-void SqlPane::scroll(float x, float y, float dy) {
-    if (inside(control_rect(Control::kTable), x, y)) {
-        table_.scroll_by(dy);
-        dirty_ = true;
-    } else if (inside(catalogue_table_.rect, x, y)) {
-        catalogue_table_.scroll_by(dy);
-        dirty_ = true;
-    } else if (text::TextEditor* edit = editor(); edit && inside(editor_area_, x, y)) {
-        edit->scroll_by(dy);
-        dirty_ = true;
-    } else if (inside(dock_table_.rect, x, y)) {
-        dock_table_.scroll_by(dy);
-        dirty_ = true;
+bool SqlPane::scroll(float x, float y, float delta) {
+    dirty_ = true;
+    const float step = -3.0f * delta;  // lines
+    const float rows = step * look_.table_row_height;
+    if (inside(catalogue_table_.rect, x, y)) {
+        catalogue_table_.scroll_by(rows);
+        return true;
     }
+    if (table_shown() && inside(table_area_, x, y)) {
+        table_.scroll_by(rows);
+        return true;
+    }
+    if (inside(editor_area_, x, y)) {
+        if (text::TextEditor* edit = editor()) edit->scroll_by(step * look_.editor_line);
+        return true;
+    }
+    if (inside(dock_table_.rect, x, y)) {
+        dock_table_.scroll_by(rows);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace velmar::sql_pane

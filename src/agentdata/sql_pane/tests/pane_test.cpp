@@ -626,16 +626,17 @@ TEST(SqlPaneInput, TheWheelOverTheDockScrollsItsValuesIn) {
     ASSERT_LT(first.size(), 25u) << "the dock should be too short for every value";
     EXPECT_EQ(first.front(), 0u);
     const Rect over = rig.pane.dock_field_rects()[0];
-    const auto wheel = [&](float dy, int steps) {
-        for (int step = 0; step < steps; ++step) rig.pane.scroll(over.x + 4.0f, over.y + 4.0f, dy);
+    // A wheel line down is a negative one.
+    const auto wheel = [&](float lines, int steps) {
+        for (int step = 0; step < steps; ++step) EXPECT_TRUE(rig.pane.scroll(over.x + 4.0f, over.y + 4.0f, lines));
         rig.frame();
         return shown();
     };
-    EXPECT_GT(wheel(40.0f, 1).front(), 0u);
-    const std::vector<std::size_t> end = wheel(40.0f, 50);
+    EXPECT_GT(wheel(-1.0f, 1).front(), 0u);
+    const std::vector<std::size_t> end = wheel(-1.0f, 50);
     EXPECT_EQ(end.back(), 24u);
     EXPECT_EQ(end.size(), first.size());
-    EXPECT_EQ(wheel(-40.0f, 50).front(), 0u);
+    EXPECT_EQ(wheel(1.0f, 50).front(), 0u);
 }
 
 TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
@@ -697,12 +698,21 @@ TEST(SqlPaneInput, SchemasOpenAndCloseInTheCatalogueTree) {
     rig.click(schema);
     EXPECT_EQ(line_of("person").rect.y, person.y);
 
-    // Short of room, the wheel moves the rows up under the filter.
-    rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, schema.y + 3.0f * rig.pane.look().table_row_height});
+    // Short of room, the wheel moves the rows up under the filter: a pane as low as leaves the
+    // catalogue three rows above its versions box.
+    const float row = rig.pane.look().table_row_height;
+    for (float height = schema.y; height < PaneRig::kHeight; height += 1.0f) {
+        rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, height});
+        rig.pane.frame(rig.theme, 1.0f);
+        if (rig.pane.catalogue_table().rect.height >= 3.0f * row) break;
+    }
+    ASSERT_GE(rig.pane.catalogue_table().rect.height, 3.0f * row);
+    ASSERT_GT(line_of("person").rect.height, 0.0f);
+    EXPECT_TRUE(rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, -1.0f));  // a wheel line down
     rig.pane.frame(rig.theme, 1.0f);
-    rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, 2.0f * rig.pane.look().table_row_height);
-    rig.pane.frame(rig.theme, 1.0f);
-    EXPECT_LT(line_of("person").rect.y, person.y);
+    const Rect scrolled = line_of("person").rect;
+    EXPECT_TRUE(scrolled.height == 0.0f || scrolled.y < person.y) << "the person row should have moved up or out";
+    EXPECT_GT(line_of("task").rect.height, 0.0f) << "a later row should have come into view";
 }
 
 TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {

@@ -649,7 +649,7 @@ bool StudioHost::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
         }
         case StudioSection::kWire: changed = wire_->pane.scroll(at, delta); wire_->dirty |= changed; break;
         case StudioSection::kRun: changed = run_->pane.scroll(at, delta); run_->dirty |= changed; break;
-        case StudioSection::kData: data_->pane.scroll(at.x, at.y, -40.0f * delta); data_->dirty = true; break;
+        case StudioSection::kData: changed = data_->pane.scroll(at.x, at.y, delta); data_->dirty |= changed; break;
     }
     dirty_ |= changed;
     return changed;
