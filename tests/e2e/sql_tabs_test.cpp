@@ -1,6 +1,7 @@
 // The Studio's SQL tabs as a person uses them, under an X server of the test's own with keys
 // through XTEST: typing over the result's rows filters them, and a switch to another tab and back
-// finds the tab's rows whole again with an empty filter field. What the window shows is read from
+// finds the tab's rows whole again with an empty filter field; a tab's header dragged over the
+// one before it trades places with it and stays there. What the window shows is read from
 // its "[ui] studio" debug lines; a missing X server or XTEST fails the test, saying which.
 #include <gtest/gtest.h>
 
@@ -160,6 +161,62 @@ TEST_F(SqlTabs, ATabSwitchDropsTheRowsFilterOfTheTabLeft) {
     });
     EXPECT_EQ(field_of(back, "filter"), "") << back;
     EXPECT_EQ(field_of(back, "shown"), all_rows) << back;
+    EXPECT_EQ(client_->close(), 0) << client_->err();
+}
+
+// The chips field's tab ids, in the strip's order.
+std::vector<std::string> chip_ids(const std::string& line) {
+    std::vector<std::string> ids;
+    const std::string chips = field_of(line, "chips");
+    const std::regex one(R"((\d+)@\d+,\d+)");
+    for (auto it = std::sregex_iterator(chips.begin(), chips.end(), one); it != std::sregex_iterator(); ++it)
+        ids.push_back((*it)[1]);
+    return ids;
+}
+
+TEST_F(SqlTabs, ADraggedHeaderTradesPlacesWithTheOneBeforeIt) {
+    ASSERT_TRUE(client_->wait_for("[app] first frame presented", 90s)) << client_->err();
+    ASSERT_TRUE(client_->wait_for("[ui] rail ", 30s)) << client_->err();
+    const auto found = Clock::now() + 30s;
+    while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+    const auto rail = rail_places(client_->err());
+    ASSERT_TRUE(rail.contains("Studio")) << client_->err();
+    person_->click(rail.at("Studio").first, rail.at("Studio").second);
+    const std::string studio = expect_studio("the Studio's tabs", [](const std::string& line) { return place_of(line, "Data").has_value(); });
+    const auto data = place_of(studio, "Data");
+    ASSERT_TRUE(data) << studio;
+    mark();
+    person_->click(data->first, data->second);
+    const std::string shown = expect_studio("the Data section", [](const std::string& line) {
+        return line.find("| sql tab=") != std::string::npos && field_of(line, "tab") != "none" && place_of(line, "newtab");
+    });
+    const std::string first_tab = field_of(shown, "tab");
+    const auto new_tab = place_of(shown, "newtab");
+    ASSERT_TRUE(new_tab) << shown;
+    mark();
+    person_->click(new_tab->first, new_tab->second);
+    const std::string two = expect_studio("the second tab", [&](const std::string& line) {
+        return chip_ids(line).size() == 2 && field_of(line, "tab") != first_tab && field_of(line, "tab") != "none";
+    });
+    const std::vector<std::string> before = chip_ids(two);
+    ASSERT_EQ(before.size(), 2u) << two;
+    const std::string second_tab = before[1];
+    std::smatch at;
+    const std::string chips = field_of(two, "chips");
+    ASSERT_TRUE(std::regex_search(chips, at, std::regex("\\+" + second_tab + R"(@(\d+),(\d+))"))) << two;
+    const int second_x = std::stoi(at[1]), second_y = std::stoi(at[2]);
+    ASSERT_TRUE(std::regex_search(chips, at, std::regex("^" + before[0] + R"(@(\d+),(\d+))"))) << two;
+    const int first_x = std::stoi(at[1]);
+
+    // The second header, pressed and carried left past the first one's middle, lands first.
+    mark();
+    person_->drag(second_x, second_y, first_x - 20, second_y);
+    const std::string moved = expect_studio("the dragged header", [&](const std::string& line) {
+        return chip_ids(line) == std::vector<std::string>{second_tab, before[0]};
+    });
+    EXPECT_EQ(chip_ids(moved), (std::vector<std::string>{second_tab, before[0]})) << moved;
+    EXPECT_EQ(field_of(moved, "tab"), second_tab) << moved;
     EXPECT_EQ(client_->close(), 0) << client_->err();
 }
 
