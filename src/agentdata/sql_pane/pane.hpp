@@ -381,7 +381,6 @@ private:
     float bar_height() const { return look_.header_height + look_.space_xs; }
     float catalogue_header() const { return look_.header_height + look_.space_s; }
     float dock_header() const { return look_.header_height; }
-    float dock_line() const { return look_.table_row_height; }  // one docked value a row, as the tables' rows
 
     void apply_table_look();
 
