@@ -132,7 +132,7 @@ std::string delete_rows_label(std::size_t selected) {
 
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
-      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
+      strip_(std::make_unique<table::FilterStrip>(table::FilterStyle{}, fonts)),
       relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(look_, true), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
@@ -178,7 +178,6 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     look_ = look;
     apply_table_look();
     install_catalogue_cells();
-    filter_field_.set_style(filter_style(look_, false), fonts_);
     relation_filter_.set_style(filter_style(look_, true), fonts_);
     for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
@@ -192,7 +191,6 @@ void SqlPane::reshape_text() {
     for (TabStrip::Item& item : tab_strip_.items) item.label.touch();
     for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
     relation_filter_.restyle(fonts_);
-    filter_field_.restyle(fonts_);
     install_catalogue_cells();
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
@@ -412,12 +410,6 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         }
         tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
         adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
-        // The field shows the tab's own filter; while the user types in it, it leads.
-        if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
-            filter_field_.edit.select_all(fonts_);
-            if (filter_.text.empty()) filter_field_.edit.backspace(fonts_);
-            else filter_field_.insert_text(filter_.text, fonts_);
-        }
     }
     if (result_moved || moved(Area::kStatement)) pending_ = workspace.pending_confirm();
     if (moved(Area::kDock)) {
@@ -438,10 +430,10 @@ void SqlPane::tab_switched(const sql_workspace::SqlWorkspace& workspace, std::op
     dock_row_.reset();
     queue_row_dock(pending_actions_);
     // Neither the tab left nor the tab entered keeps a filter over its rows.
-    if (!filter_field_.text().empty()) {
-        filter_field_.edit.select_all(fonts_);
-        filter_field_.edit.backspace(fonts_);
-    }
+    // The strip closes empty; the clears below are what the model hears of it.
+    if (strip_->close(fonts_))
+        while (strip_->pop_event()) {
+        }
     if (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter) {
         if (focus_ == PaneFocus::kResultFilter) caret_visible_ = true;
         focus_ = PaneFocus::kNone;
@@ -841,14 +833,14 @@ void SqlPane::layout(Rect rect) {
     const float load_label = text("Load more", l.small_size, 500).first_line_width();
     std::vector<Tool> right_group;
     if (has_rows) right_group = {{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
-    export_ = copy_ = delete_rows_ = load_more_ = filter_field_.rect = Rect{};
+    export_ = copy_ = delete_rows_ = load_more_ = Rect{};
     float right = results.x + results.width;
     for (auto tool = right_group.rbegin(); tool != right_group.rend(); ++tool) {
         const float width = std::ceil(tool->label + 2.0f * l.space_s);
         *tool->rect = {right - l.space_s - width, toolbar_.y + (toolbar - tool_height) / 2.0f, width, tool_height};
         right = tool->rect->x;
     }
-    // The left group after the row count: the "Load more" link, then the rows' filter.
+    // The left group after the row count: the "Load more" link.
     const float count_width = raw_ && !plan_shown() ? text(row_count_label(), l.small_size).first_line_width() : 0.0f;
     float left = results.x + l.space_s + count_width + l.space_m;
     const float left_end = right - l.space_s;
@@ -856,17 +848,11 @@ void SqlPane::layout(Rect rect) {
         load_more_ = {left, toolbar_.y, std::ceil(load_label + l.space_m), toolbar};
         left += load_more_.width;
     }
-    if (raw_) {
-        const float filter_width = std::min(l.wide(180.0f), std::max(left_end - left, 0.0f));
-        filter_field_.rect = {left, toolbar_.y + (toolbar - tool_height) / 2.0f, filter_width, tool_height};
-        left += l.wide(180.0f);
-    }
     if (tool_height < l.button_height || left > left_end) {
         // They wrap under the row count line, or give way to the hint when even that does not fit.
         std::vector<Rect*> items;
         std::vector<float> widths;
         if (more) items.push_back(&load_more_), widths.push_back(std::ceil(load_label + 2.0f * l.space_m));
-        if (raw_) items.push_back(&filter_field_.rect), widths.push_back(l.wide(180.0f));
         for (const Tool& tool : right_group) items.push_back(tool.rect), widths.push_back(std::ceil(tool.label + 2.0f * l.space_m));
         const float count_line = l.small_line + l.space_xs;
         const WrappedRow wrapped = wrap_row(widths, {results.x, 0.0f}, results.width, std::round(l.button_line + 8.0f),
@@ -951,7 +937,6 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
 
     layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
     frame_dock_table(theme);
-    filter_field_.prepare(fonts_);
 
     // The tab strip's headers and the "+" after them.
     restyle_tabs(theme);
@@ -999,7 +984,9 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
         table_.settings.pixel_scale = pixel_scale;
+        strip_->sync(table_, fonts_);  // reserves the filter row under the header and places its fields
         table_.paint(fonts_, palette_, pixel_scale);
+        strip_theme_ = theme;
     }
 }
 

@@ -3,7 +3,7 @@
 // then the query column, under a header with the relation's name and the "Open in Define", dock
 // and "More…" buttons: a query card (the tabs with Explain and Run at their right, the current
 // tab's SQL editor, a status line that also asks to confirm a write) above a results card (the
-// result table, and a toolbar with the row count, "Load more", the rows' filter, "Delete row",
+// result table with its filter strip over the header, and a toolbar with the row count, "Load more", "Delete row",
 // "Copy" and "Export CSV"); the row dock at the right; the notices along the foot; and the
 // "More…" and context menus. It mirrors the workspace model once a frame and turns input into
 // SqlPaneAction records; it never changes the model. Frame thread only.
@@ -36,6 +36,7 @@
 #include "paint/ui_paint/text.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/highlight/highlighter.hpp"
+#include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
 #include "ui/text/editor.hpp"
@@ -220,8 +221,8 @@ public:
     // One key event: whether the pane used it. What it asks of the model waits in take_actions()
     // for the host to apply at once. An Escape with nothing left to take back is not used.
     bool handle_key(const SqlPaneInput& event);
-    // The rows' filter field's share of key handling (text, deletes, caret motions, select all,
-    // cut); whether the field took the event.
+    // The rows' filter strip's share of key handling (text, deletes, caret motions, select all,
+    // Tab between its fields); whether the strip took the event.
     bool result_filter_key(const SqlPaneInput& event);
     // `text_input` would put text somewhere: a focused field or the editor, or the rows' filter
     // that typing over them starts.
@@ -285,7 +286,9 @@ public:
     Rect control_rect(Control control) const;
     bool control_enabled(Control control) const;
     const std::string& status_text() const { return status_; }
-    std::string result_filter_text() const { return filter_field_.text(); }
+    // The rows' global query as the filter strip holds it (its field over the "#" column).
+    std::string result_filter_text() const;
+    const table::FilterStrip& result_filter() const { return *strip_; }
     bool status_warning() const { return status_warning_; }
     const std::vector<Rect>& cramped_areas() const { return cramped_; }
     // Where the pointer last moved, pane coordinates; typing over the result starts its filter.
@@ -338,6 +341,7 @@ private:
     // modifiers the row extends or edits the selection instead of replacing it.
     bool take_table_selection();
     std::optional<SqlPaneAction> edited();
+    // The filter the strip reports goes to the model for the current tab.
     std::optional<SqlPaneAction> filter_edited();
     void rebuild_catalogue();
     // The catalogue table's look, selection and rows' places for this frame.
@@ -449,9 +453,10 @@ private:
     table::Table table_;
     table::Table catalogue_table_;
     std::shared_ptr<CatalogueRows> catalogue_rows_;
-    ui_edit::TextField filter_field_;
+    // The result table's filter strip: the global query over the "#" column, a condition per column.
+    std::unique_ptr<table::FilterStrip> strip_;
+    ui_paint::Theme strip_theme_{};  // the frame's theme, for the strip painted with the table
     ui_edit::TextField relation_filter_;
-    ui_edit::EditPaint filter_paint_;    // one a field: each keeps its own shaped hint and rows
     ui_edit::EditPaint relation_paint_;
     table::TablePalette palette_{};
     Rect catalogue_area_{}, work_area_{}, tab_strip_area_{}, toolbar_{}, editor_area_{}, notice_bar_{};

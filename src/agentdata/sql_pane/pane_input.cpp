@@ -1,5 +1,6 @@
 // Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -7,10 +8,17 @@
 #include "agentdata/agentdata/row_texts.hpp"
 #include "agentdata/agentdata/sql_edit.hpp"
 #include "agentdata/sql_pane/pane.hpp"
+#include "base/utf8.hpp"
 #include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::sql_pane {
 namespace {
+
+// The filter strip's clock: how long ago a field was typed into decides where the next key goes.
+std::uint64_t strip_clock_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 // The result toolbar's ids, as result_command and the menus name its tools.
 std::string_view tool_id(Control control) {
@@ -54,7 +62,13 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kExport: return export_;
     case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
-    case Control::kFilter: return filter_field_.rect;
+    case Control::kFilter: {
+        // The strip's field the keys go to (the global query's by default), while the strip is open.
+        if (!strip_->is_open() || strip_->fields().empty() || !table_shown()) return Rect{};
+        const std::size_t at = std::min(strip_->focus().value_or(0), strip_->fields().size() - 1);
+        const Rect field = strip_->fields()[at].field->rect;
+        return {table_area_.x + field.x, table_area_.y + field.y, field.width, field.height};
+    }
     case Control::kRelationFilter: return relation_filter_.rect;
     case Control::kRestoreRow: return restore_row_;
     case Control::kDeleteRow: return delete_row_;
@@ -234,6 +248,9 @@ void SqlPane::pointer_move(float x, float y) {
     if (raw_) {
         const Rect area = table_area_;
         if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
+        // Over the open strip the hovered field is the one typing goes to; a held press drags its selection.
+        const bool over = inside(area, x, y);
+        if (strip_->pointer_move(over ? x - area.x : -10000.0f, over ? y - area.y : -10000.0f, strip_clock_ms())) dirty_ = true;
     }
     catalogue_table_.pointer = inside(catalogue_table_.rect, x, y) ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
     if (catalogue_table_.pointer_move(x, y)) dirty_ = true;
@@ -299,6 +316,8 @@ bool SqlPane::clear_pointer_state() {
         changed = true;
     }
     changed |= table_.pointer_move(-10000.0, -10000.0);
+    strip_->end_press();
+    changed |= strip_->pointer_move(-10000.0f, -10000.0f, strip_clock_ms());
     if (menu_.open && menu_.hovered) {
         menu_.hovered.reset();
         changed = true;
@@ -370,10 +389,13 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     } else if (pressed_ == Control::kRelationFilter) {
         focus_ = PaneFocus::kRelationFilter;
         relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);
-    } else if (pressed_ == Control::kFilter) {
+    } else if ((pressed_ == Control::kFilter || pressed_ == Control::kTable) && strip_->press(x - table_area_.x, y - table_area_.y)) {
+        // A press on the open strip's row puts the caret in its field: the rows below get none.
+        pressed_ = Control::kFilter;
         focus_ = PaneFocus::kResultFilter;
-        filter_field_.click_at_x(x - filter_field_.rect.x, fonts_);
+        caret_visible_ = true;
     } else if (pressed_ == Control::kTable) {
+        (void)strip_->blur();
         focus_ = PaneFocus::kResultTable;
         table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
     } else if (pressed_ != Control::kNone) {
@@ -381,6 +403,7 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     } else {
         focus_ = PaneFocus::kNone;
     }
+    if (focus_ != PaneFocus::kResultFilter) (void)strip_->blur();  // the strip's caret goes with the keys
     // A press on a header focuses its tab, on a close mark closes it, on the "+" opens a tab on
     // the schema picked in the catalogue, on a relation's row browses it.
     std::optional<SqlPaneAction> pressed_action;
@@ -407,6 +430,7 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
 std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dirty_ = true;
     std::vector<SqlPaneAction> actions = std::exchange(pending_actions_, {});
+    strip_->end_press();
     if (std::exchange(menu_pressed_, false)) {
         if (!menu_.open) return actions;
         if (auto id = menu_.click({x, y}, menu_metrics(), rect_)) {
@@ -642,10 +666,19 @@ std::optional<SqlPaneAction> SqlPane::edited() {
 }
 
 std::optional<SqlPaneAction> SqlPane::filter_edited() {
-    if (!current_tab_ || filter_field_.text() == filter_.text) return std::nullopt;
-    table::FilterSpec filter = filter_;
-    filter.text = filter_field_.text();
-    return action::SetTabView{sort_, std::move(filter), *current_tab_};
+    std::optional<table::FilterSpec> reported;
+    while (std::optional<table::FilterEvent> event = strip_->pop_event())
+        if (auto* changed = std::get_if<table::FilterChanged>(&*event)) reported = std::move(changed->spec);
+    if (!current_tab_ || !reported) return std::nullopt;
+    // The strip's global query and column conditions, under the tab's own row depth.
+    reported->level = filter_.level;
+    return action::SetTabView{sort_, std::move(*reported), *current_tab_};
+}
+
+std::string SqlPane::result_filter_text() const {
+    for (const table::FilterField& field : strip_->fields())
+        if (field.tree_column) return field.field->text();
+    return {};
 }
 
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
@@ -679,7 +712,7 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     }
     const bool filtering = focus_ == PaneFocus::kRelationFilter;
     if (!filtering) return actions;
-    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter ? &filter_field_.edit : &relation_filter_.edit;
+    ui_edit::TextEdit* edit = &relation_filter_.edit;
     using ui_edit::Motion;
     switch (press.key) {
     case Key::kBackspace: edit->backspace(fonts_); break;
@@ -694,9 +727,7 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
     default: return actions;  // one line: nothing to break, indent, undo or move up and down
     }
-    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
-    if (auto change = filter_edited()) actions.push_back(std::move(*change));
-    return actions;
+    return actions;  // the lines follow at the next frame
 }
 
 // The current tab's editor takes the key; each edit is one step of its own undo history.
@@ -740,6 +771,9 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         menu_.open = false;
         menu_.hovered.reset();
     } else if (focus_ == PaneFocus::kResultFilter) {
+        // Escape empties the strip and closes it: the tab's rows show whole again.
+        (void)strip_->close(fonts_);
+        if (auto change = filter_edited()) actions.push_back(std::move(*change));
         focus_ = PaneFocus::kNone;
     } else if (table_.state().selected()) {
         table_.state().set_selection(std::nullopt);
@@ -828,34 +862,41 @@ bool SqlPane::handle_key(const SqlPaneInput& event) {
 }
 
 bool SqlPane::result_filter_key(const SqlPaneInput& event) {
-    ui_edit::TextEdit& edit = filter_field_.edit;
-    using ui_edit::Motion;
+    const std::uint64_t now = strip_clock_ms();
+    bool took = false;
     if (const auto* typed = std::get_if<input::Text>(&event)) {
-        filter_field_.insert_text(typed->text, fonts_);
-    } else if (std::holds_alternative<input::Backspace>(event)) {
-        edit.backspace(fonts_);
-    } else if (std::holds_alternative<input::Delete>(event)) {
-        edit.delete_forward(fonts_);
-    } else if (std::holds_alternative<input::SelectAll>(event)) {
-        edit.select_all(fonts_);
-    } else if (std::holds_alternative<input::Cut>(event)) {
-        if (auto cut = edit.cut_selection(fonts_)) pending_actions_.push_back(action::CopyText{std::move(*cut)});
-    } else if (const auto* move = std::get_if<input::Motion>(&event)) {
-        const bool word = move->by_word;
-        switch (move->direction) {
-        case input::Direction::kLeft: edit.motion(word ? Motion::PreviousWord : Motion::Left, move->extend, fonts_); break;
-        case input::Direction::kRight: edit.motion(word ? Motion::NextWord : Motion::Right, move->extend, fonts_); break;
-        case input::Direction::kHome: edit.motion(word ? Motion::BufferStart : Motion::Home, move->extend, fonts_); break;
-        case input::Direction::kEnd: edit.motion(word ? Motion::BufferEnd : Motion::End, move->extend, fonts_); break;
-        case input::Direction::kUp:
-        case input::Direction::kDown: return false;  // one line
+        for (std::size_t at = 0; at < typed->text.size();) {
+            const utf8::Decoded decoded = utf8::decode(typed->text, at);
+            if (decoded.length == 0) {  // a broken byte is skipped, not typed
+                ++at;
+                continue;
+            }
+            at += decoded.length;
+            took |= strip_->insert_char(decoded.code_point, now, fonts_);
         }
     } else {
-        return false;  // Enter, Escape, Tab and the rest are not the field's
+        std::optional<table::FilterKey> key;
+        if (std::holds_alternative<input::Backspace>(event)) key = table::FilterKey::kBackspace;
+        else if (std::holds_alternative<input::Delete>(event)) key = table::FilterKey::kDelete;
+        else if (std::holds_alternative<input::SelectAll>(event)) key = table::FilterKey::kSelectAll;
+        else if (std::holds_alternative<input::Indent>(event)) key = table::FilterKey::kTab;
+        else if (std::holds_alternative<input::Outdent>(event)) key = table::FilterKey::kShiftTab;
+        else if (const auto* move = std::get_if<input::Motion>(&event)) {
+            switch (move->direction) {
+            case input::Direction::kLeft: key = table::FilterKey::kLeft; break;
+            case input::Direction::kRight: key = table::FilterKey::kRight; break;
+            case input::Direction::kHome: key = table::FilterKey::kHome; break;
+            case input::Direction::kEnd: key = table::FilterKey::kEnd; break;
+            case input::Direction::kUp:
+            case input::Direction::kDown: break;  // one line
+            }
+        }
+        if (!key) return false;  // Enter, Escape and the rest are not the strip's
+        took = strip_->apply_key(*key, now, fonts_);
     }
     dirty_ = true;
     if (auto change = filter_edited()) pending_actions_.push_back(std::move(*change));
-    return true;
+    return took;
 }
 
 bool SqlPane::takes_text() const {
@@ -885,7 +926,6 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
         inside(table_area_, pointer_.x, pointer_.y)) {
         focus_ = PaneFocus::kResultFilter;
         caret_visible_ = true;
-        filter_field_.edit.motion(ui_edit::Motion::BufferEnd, false, fonts_);
         return text_input(text);
     }
     text::TextEditor* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
@@ -900,7 +940,7 @@ bool SqlPane::advance(float dt) {
     dock_split_.collapsed = dock_closed_;
     const bool headers_moving = tab_strip_.tick(dt, pointer_);
     if (headers_moving) place_tabs();
-    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
+    const bool moving = (raw_ && table_.animate(dt)) | strip_->advance(dt) | catalogue_table_.animate(dt) | dock_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;

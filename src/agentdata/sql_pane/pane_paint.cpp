@@ -230,6 +230,10 @@ ui_paint::ButtonView SqlPane::button_view(Control control) const {
 void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
     if (!table_shown()) return;
     table_.replay_ops(sink);
+    // The filter strip's band between the header and the rows, while it is open or opening.
+    if (const float band = table_.settings.filter_row_height; band > 0.0f)
+        strip_->paint(sink, strip_theme_, {table_.rect.x, table_.rect.y + table_.header_height() - band, table_.rect.width, band},
+                      fonts_);
     if (selected_rows_.size() < 2) return;
     // The table marks one row; the rest of a Shift or Ctrl selection is washed over here.
     const float pitch = table_.settings.row_height;
@@ -467,8 +471,6 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         const float count_y = toolbar_.y + std::max((std::min(l.body_line + 10.0f, toolbar_.height) - count.line_height()) / 2.0f, 0.0f);
         sink.text(count, toolbar_.x + l.space_s, count_y, toolbar_, c.muted);
     }
-    if (filter_field_.rect.width > 0.0f)
-        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     if (load_more_.width > 0.0f && control_enabled(Control::kLoadMore)) {
         const ui_paint::TextBuffer& link = text("Load more", l.small_size, 500);
         ui_paint::ButtonView view = button_view(Control::kLoadMore);

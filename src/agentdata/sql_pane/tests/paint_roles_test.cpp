@@ -144,19 +144,27 @@ TEST(SqlPaneKeys, TheRowsFilterTakesItsShareOfTheKeyRecords) {
     rig.settle();
     enter_query(rig, "SELECT id, team FROM person");
     rig.press(Key::kEnter, true);
-    rig.click(rig.pane.control_rect(Control::kFilter));
-    ASSERT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
+    const Rect rows = rig.pane.table_rect();
+    EXPECT_TRUE(rig.pane.handle_key(input::Escape{}));  // out of the editor
+    rig.pane.pointer_move(rows.x + rows.width / 2.0f, rows.y + rows.height / 2.0f);
     EXPECT_TRUE(rig.pane.handle_key(input::Text{"plat"}));
+    ASSERT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
     rig.apply(rig.pane.take_actions());
     EXPECT_EQ(rig.current_run().filter.text, "plat");
     EXPECT_TRUE(rig.pane.handle_key(input::Backspace{}));
     rig.apply(rig.pane.take_actions());
     EXPECT_EQ(rig.current_run().filter.text, "pla");
-    // One line: up and down, Enter and Tab are not the field's.
+    // One line each: up and down and Enter are not the strip's; Tab moves to the next column's field.
     EXPECT_FALSE(rig.pane.result_filter_key(input::Motion{input::Direction::kUp}));
     EXPECT_FALSE(rig.pane.result_filter_key(input::Enter{}));
-    EXPECT_FALSE(rig.pane.result_filter_key(input::Indent{}));
     EXPECT_TRUE(rig.pane.result_filter_key(input::Motion{input::Direction::kHome}));
+    ASSERT_TRUE(rig.pane.result_filter_key(input::Indent{}));
+    EXPECT_EQ(rig.pane.result_filter().focus(), std::optional<std::size_t>{1});
+    // Text typed there is a condition on that column, sent with the global query.
+    EXPECT_TRUE(rig.pane.handle_key(input::Text{"1"}));
+    rig.apply(rig.pane.take_actions());
+    EXPECT_EQ(rig.current_run().filter.text, "pla");
+    EXPECT_EQ(rig.current_run().filter.columns.size(), 1u);
     // Escape leaves the field; a second one with nothing left is the host's.
     EXPECT_TRUE(rig.pane.handle_key(input::Escape{}));
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);

@@ -161,8 +161,14 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.settle();
     type_query(rig, "SELECT id, team FROM person");
     rig.press(Key::kEnter, true);
-    rig.click(rig.pane.control_rect(Control::kFilter));
+    // Typing over the rows opens the filter strip; with no field under the pointer the text
+    // goes to the global query.
+    const Rect rows = rig.pane.table_rect();
+    rig.press(Key::kEscape);  // out of the editor
+    rig.pane.pointer_move(rows.x + rows.width / 2.0f, rows.y + rows.height / 2.0f);
     rig.type("platf");
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
+    EXPECT_EQ(rig.pane.result_filter_text(), "platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
     // The status line tells what the query fetched; the filter only narrows what is shown.
     EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
@@ -853,12 +859,14 @@ TEST(SqlPaneInput, ExplainKeyAndTypingOverTheRowsStartsTheirFilter) {
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
     EXPECT_EQ(rig.current_run().filter.text, "platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
-    // Away from the rows, text typed without a focus goes nowhere.
+    // Escape empties and closes the strip; away from the rows, text typed without a focus goes nowhere.
     rig.press(Key::kEscape);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
     rig.pane.pointer_move(table.x + 4.0f, 4.0f);
     rig.type("x");
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
-    EXPECT_EQ(rig.current_run().filter.text, "platf");
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
 }
 
 TEST(SqlPaneStatus, RunningAuthoredAndCrampedTexts) {
