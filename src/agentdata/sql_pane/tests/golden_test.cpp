@@ -72,6 +72,33 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     expect_pane_matches(rig, "sql_pane_result.png");
 }
 
+// The filter strip opened by typing over the rows: the global query over the "#" column and a
+// condition in the team column's field, the rows narrowed to both.
+TEST(SqlPaneGolden, TheOpenFilterStripMatchesTheGolden) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name, team FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
+    rig.press(Key::kEscape);  // out of the editor
+    const Rect table = rig.pane.table_rect();
+    rig.pane.pointer_move(table.x + table.width / 2.0f, table.y + table.height / 2.0f);
+    rig.type("a");
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));  // the team column's field
+    ASSERT_TRUE(rig.pane.handle_key(input::Text{"plat"}));
+    rig.apply(rig.pane.take_actions());
+    EXPECT_EQ(rig.pane.shown_row_count(), 4u);
+    for (int step = 0; step < 20; ++step) (void)rig.pane.advance(0.05f);  // the strip opens over 0.28 s
+    ASSERT_EQ(rig.pane.result_filter().open_fraction(), 1.0f);
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    rig.frame();
+    expect_pane_matches(rig, "sql_pane_filter_strip.png");
+}
+
 // Several rows picked with Shift and Ctrl, and the second query tab dragged halfway over the first.
 TEST(SqlPaneGolden, SelectedRowsAndADraggedTabMatchTheGolden) {
     PaneRig rig;
