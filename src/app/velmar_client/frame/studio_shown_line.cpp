@@ -143,7 +143,8 @@ std::string studio_shown_line(App& app) {
                         shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
     // The query tabs (their ids and centres, in the strip's order), the "+" after them, the rows
-    // the result shows now (after its filter) and the rows' filter field.
+    // the result shows now (after its filter) and the filter strip's field the keys go to (none while
+    // the strip is closed).
     std::string chips;
     for (const sql_pane::TabChip& chip : pane.tab_chips())
         chips += fmt::format("{}{}@{}", chips.empty() ? "" : "+", chip.id, shown_centre(chip.rect, origin));
