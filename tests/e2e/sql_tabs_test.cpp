@@ -129,13 +129,14 @@ TEST_F(SqlTabs, ATabSwitchDropsTheRowsFilterOfTheTabLeft) {
     });
     const std::string first_tab = field_of(shown, "tab");
     const std::string all_rows = field_of(shown, "shown");
-    const auto first_row = place_of(shown, "first");
+    const auto rows = place_of(shown, "rows");
     const auto new_tab = place_of(shown, "newtab");
-    ASSERT_TRUE(first_row && new_tab) << shown;
+    ASSERT_TRUE(rows && new_tab) << shown;
 
-    // Typing with the pointer over the rows starts their filter; the rows shown narrow.
+    // Typing with the pointer over the rows starts their filter; the rows shown narrow. The
+    // pointer rests mid-table, below where the filter strip opens, so the text is the global query.
     mark();
-    person_->move(first_row->first, first_row->second);
+    person_->move(rows->first, rows->second);
     person_->type("zzq");
     const std::string filtered = expect_studio("the typed filter", [](const std::string& line) {
         return field_of(line, "filter") == "zzq" && field_of(line, "shown") == "0";
