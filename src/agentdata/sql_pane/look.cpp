@@ -9,6 +9,7 @@ SqlPaneLook SqlPaneLook::for_size(std::uint64_t size) {
     SqlPaneLook look;  // the middle size
     switch (std::min<std::uint64_t>(size, 2)) {
         case 0:
+            look.density = 0;
             look.header_height = 24, look.edge_pad = 8, look.icon_button = 18, look.icon_gap = 4;
             look.body_line = 16, look.small_line = 13, look.editor_line = 16;
             look.space_xs = 3, look.space_s = 5, look.space_m = 7, look.space_l = 11, look.space_xl = 14;
@@ -19,6 +20,7 @@ SqlPaneLook SqlPaneLook::for_size(std::uint64_t size) {
             break;
         case 1: break;
         default:
+            look.density = 2;
             look.header_height = 32, look.edge_pad = 12, look.icon_button = 22, look.icon_gap = 6;
             look.body_line = 20, look.small_line = 16, look.editor_line = 20;
             look.space_xs = 5, look.space_s = 7, look.space_m = 9, look.space_l = 14, look.space_xl = 18;

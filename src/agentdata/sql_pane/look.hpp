@@ -26,6 +26,7 @@ struct SqlPaneLook {
     float menu_icon = 14;
     float title_size = 12, title_line = 16;
     std::uint16_t title_weight = 600;
+    std::uint8_t density = 1;  // the size the look was made for: 0, 1 or 2
     float body_size = 13;
     float small_size = 11;
     float editor_size = 12;

@@ -16,6 +16,25 @@ namespace {
 
 constexpr std::size_t kServerTextLimit = 200;
 
+// The dock table's cells: a column's name in the muted ink, its value in the field ink (an
+// empty value muted too).
+constexpr std::uint16_t kDockCellKind = 40;
+class DockCell final : public table::CellRenderer {
+public:
+    void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override {
+        const DockField& field = static_cast<const DockRows&>(cell.tree).row(cell.node);
+        constexpr float kInset = 10.0f;
+        const table::Rect box{rect.x + kInset, rect.y, std::max(rect.width - 2.0f * kInset, 0.0f), rect.height};
+        constexpr std::uint8_t kLeft = 1;
+        if (cell.column == 0) {
+            ops.push_text(0, field.column, box, kLeft, cell.palette.muted);
+        } else {
+            ops.push_text(1, sql_workspace::clamp_cell_text(field.value.to_display_text()), box, kLeft,
+                          field.value.is_null() ? cell.palette.muted : cell.palette.text);
+        }
+    }
+};
+
 // The relation filter reads as body text; the result filter, in the status line, a size smaller.
 ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
@@ -114,7 +133,7 @@ std::string delete_rows_label(std::size_t selected) {
 
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
-      filter_field_("Filter rows…", "", ui_edit::printable_char, filter_style(look_, false), fonts),
+      strip_(std::make_unique<table::FilterStrip>(table::FilterStyle{}, fonts)),
       relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(look_, true), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
@@ -127,6 +146,12 @@ SqlPane::SqlPane(FontSystem& fonts)
     catalogue_table_.settings.header_row_height = 0.0f;
     catalogue_table_.settings.header_rule = false;
     catalogue_table_.settings.selection_inset = 6.0f;
+    dock_table_.settings.header_row_height = 0.0f;
+    dock_table_.settings.header_rule = false;
+    dock_table_.settings.selection_inset = 4.0f;
+    // The tree column names the row, by its key: the column's name.
+    dock_table_.set_cell_renderer(kDockCellKind, std::make_shared<DockCell>());
+    dock_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<DockCell>());
     catalogue_split_.fraction = 0.22f;
     catalogue_split_.min_first = 160.0f;
     catalogue_split_.min_second = 360.0f;
@@ -154,19 +179,155 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     look_ = look;
     apply_table_look();
     install_catalogue_cells();
-    filter_field_.set_style(filter_style(look_, false), fonts_);
     relation_filter_.set_style(filter_style(look_, true), fonts_);
-    for (auto& [tab, edit] : editors_) edit->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
+    for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
     dirty_ = true;
     layout(rect_);
 }
 
+void SqlPane::reshape_text() {
+    for (QueryTabView& view : tabs_) view.editor->reshape(fonts_);
+    for (TabStrip::Item& item : tab_strip_.items) item.label.touch();
+    for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
+    relation_filter_.restyle(fonts_);
+    install_catalogue_cells();
+    // Painted records may still point at the old shapes: they go with the next frame().
+    labels_stale_ = true;
+    dirty_ = true;
+    place_tabs();
+    layout(rect_);
+}
+
+TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent) {
+    // Title paddings, the close mark's reserve and the gap after it, small to large.
+    static constexpr std::array<std::array<float, 4>, 3> kPresets{{{10.0f, 8.0f, 14.0f, 4.0f},
+                                                                   {12.0f, 10.0f, 16.0f, 6.0f},
+                                                                   {14.0f, 12.0f, 18.0f, 8.0f}}};
+    TabStripStyle style;
+    style.paddings = kPresets[std::min<std::size_t>(look.density, 2)];
+    style.corner_radius = std::min(theme.corner_radius, 6.0f);
+    const bool dark = ui_paint::luminance(accent) < 0.5f;
+    style.hover_tint = dark ? Rgba{255, 255, 255, 0.08f} : Rgba{0, 0, 51, 0.06f};
+    style.press_tint = dark ? Rgba{255, 255, 255, 0.12f} : Rgba{0, 0, 45, 0.09f};
+    style.text = ui_paint::from_word(theme.muted_ink);
+    style.current_text = ui_paint::from_word(theme.field_ink);
+    style.frame = ui_paint::from_linear(theme.line_strong);
+    style.current_fill = ui_paint::from_linear(theme.surface);
+    return style;
+}
+
+void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
+    tab_style_ = tab_strip_style(look_, theme, theme.ground);
+    tab_style_.header_gap = look_.space_xs;
+    if (tab_strip_.items.size() < 2) {
+        tab_style_.paddings[2] = tab_style_.paddings[3] = 0.0f;
+    } else {
+        tab_style_.paddings[2] = std::max(tab_style_.paddings[2], look_.square_button);
+    }
+}
+
+void SqlPane::sync_tab_strip() {
+    const bool same = tab_ids_.size() == model_tabs_.size() &&
+                      std::ranges::equal(tab_ids_, model_tabs_, {}, {}, [](const TabChip& tab) { return tab.id; });
+    const auto model_tab = [&](TabId id) -> const TabChip* {
+        const auto found = std::ranges::find(model_tabs_, id, &TabChip::id);
+        return found == model_tabs_.end() ? nullptr : &*found;
+    };
+    if (same) {
+        // Matched by tab, not by place: a header being dragged has left its place in the strip.
+        for (TabStrip::Item& item : tab_strip_.items)
+            if (const TabChip* tab = model_tab(item.payload.id); tab && item.label.text() != tab->title)
+                item.label.set_text(tab->title);
+    } else {
+        if (tab_strip_.drag) {
+            // Tabs came or went under a drag: the drag ends where the headers now stand.
+            tab_strip_.end_drag();
+            if (pressed_ == Control::kTab) pressed_ = Control::kNone;
+            tab_ids_.clear();
+            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+        }
+        const auto listed = [&](TabId id) {
+            return std::ranges::any_of(model_tabs_, [&](const TabChip& tab) { return tab.id == id; });
+        };
+        for (std::size_t index = tab_strip_.items.size(); index-- > 0;) {
+            if (listed(tab_strip_.items[index].payload.id)) continue;
+            (void)tab_strip_.remove(index);
+            tab_ids_.erase(tab_ids_.begin() + static_cast<std::ptrdiff_t>(index));
+        }
+        bool prefix = tab_ids_.size() <= model_tabs_.size();
+        for (std::size_t index = 0; prefix && index < tab_ids_.size(); ++index) prefix = tab_ids_[index] == model_tabs_[index].id;
+        if (!prefix) {
+            while (!tab_strip_.items.empty()) (void)tab_strip_.remove(tab_strip_.items.size() - 1);
+            tab_ids_.clear();
+        }
+        for (std::size_t index = tab_ids_.size(); index < model_tabs_.size(); ++index) {
+            const TabChip& tab = model_tabs_[index];
+            (void)tab_strip_.push(tab.title, TabHeaderItem{tab.id, tab.link}, fonts_);
+            tab_ids_.push_back(tab.id);
+        }
+    }
+    for (TabStrip::Item& item : tab_strip_.items)
+        if (const TabChip* tab = model_tab(item.payload.id)) item.payload.link = tab->link;
+    place_tabs();
+}
+
+void SqlPane::select_current_header() {
+    if (!current_tab_) return;
+    const auto at = std::ranges::find(tab_ids_, *current_tab_);
+    if (at == tab_ids_.end()) return;
+    const auto index = static_cast<std::size_t>(at - tab_ids_.begin());
+    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
+    if (chosen != index && index < tab_strip_.items.size()) tab_strip_.select_index(index);
+}
+
+void SqlPane::place_tabs() {
+    const SqlPaneLook& l = look_;
+    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
+    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
+    const std::vector<Rect> rects = tab_strip_.item_rects();
+    chips_.clear();
+    for (std::size_t index = 0; index < tab_strip_.items.size(); ++index) {
+        TabStrip::Item& item = tab_strip_.items[index];
+        // A hair of the strip's ground parts two headers.
+        const Rect rect{rects[index].x, rects[index].y, std::max(rects[index].width - tab_style_.header_gap, 0.0f), rects[index].height};
+        const Rect close = close_side > 0.0f ? Rect{rect.x + rect.width - close_side - close_gap,
+                                                    rect.y + (rect.height - close_side) / 2.0f, close_side, close_side}
+                                             : Rect{};
+        const float text_end = close.width > 0.0f ? close.x - l.space_xs : rect.x + rect.width - end_pad;
+        item.label.set_weight(chosen == index ? 600 : 500, fonts_);
+        item.label.max_width = std::max(text_end - rect.x - pad, 0.0f);
+        item.label.fit(fonts_);
+        chips_.push_back({item.payload.id, item.label.text(), item.payload.link, rect, close});
+    }
+    // The "+" follows the last header where the strip lays it out, whether or not one is dragged.
+    float end = tab_strip_.strip.x;
+    for (const auto& [start, extent] : tab_strip_.layout()) end = std::max(end, tab_strip_.strip.x + start + extent);
+    const float plus_side = l.icon_button + 2.0f;
+    new_tab_ = {end + 2.0f, tab_strip_area_.y + (tab_strip_area_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
+}
+
+bool QueryTabView::is_write() const {
+    return editor && agentdata::statement::classify(editor->text()) == agentdata::StatementKind::kWrite;
+}
+
+QueryTabView* SqlPane::tab_view(TabId id) {
+    const auto found = std::ranges::find(tabs_, id, &QueryTabView::id);
+    return found == tabs_.end() ? nullptr : &*found;
+}
+
+std::optional<std::string> SqlPane::text_of_relation_tab(std::string_view schema, std::string_view relation) const {
+    for (const QueryTabView& view : tabs_)
+        if (view.relation && view.relation->schema == schema && view.relation->relation == relation)
+            return view.editor->text();
+    return std::nullopt;
+}
+
 text::TextEditor* SqlPane::editor() {
-    if (!current_tab_) return nullptr;
-    const auto found = editors_.find(*current_tab_);
-    return found == editors_.end() ? nullptr : found->second.get();
+    QueryTabView* view = current_tab_ ? tab_view(*current_tab_) : nullptr;
+    return view ? view->editor.get() : nullptr;
 }
 
 const text::TextEditor* SqlPane::editor() const { return const_cast<SqlPane*>(this)->editor(); }
@@ -182,40 +343,54 @@ std::size_t SqlPane::shown_row_count() const {
 }
 
 void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
-    if (seen_generation_ == workspace.generations().generation) return;
-    seen_generation_ = workspace.generations().generation;
+    if (synced_generation_ == workspace.generations().generation) return;
+    synced_generation_ = workspace.generations().generation;
     dirty_ = true;
+    // Only the areas whose counters moved are mirrored again, with the areas that follow them.
+    const sql_workspace::AreaGenerations now = workspace.area_generations();
+    const std::optional<sql_workspace::AreaGenerations> before = std::exchange(synced_areas_, now);
+    const auto moved = [&](sql_workspace::Area area) {
+        const auto index = static_cast<std::size_t>(area);
+        return !before || (*before)[index] != now[index];
+    };
+    using sql_workspace::Area;
 
-    // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
-    chips_.clear();
-    for (const sql_workspace::SqlTab& tab : workspace.tabs()) {
-        chips_.push_back({tab.id, tab.title, tab.link, {}, {}});
-        if (!editors_.contains(tab.id)) {
-            auto edit = std::make_unique<text::TextEditor>(text::EditorStyle{
-                "monospace", look_.editor_size, look_.editor_line, look_.space_s, 2, true});
-            edit->set_text(tab.initial_text);
-            edit->set_highlighter(std::make_unique<highlight::SqlHighlighter>());
-            editors_.emplace(tab.id, std::move(edit));
-            sent_texts_[tab.id] = tab.initial_text;
-        }
-    }
-    std::erase_if(editors_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
-    std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
-    const bool switched = current_tab_ != workspace.current_tab();
-    if (switched && (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter)) focus_ = PaneFocus::kNone;
-    current_tab_ = workspace.current_tab();
-    const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
-    current_schema_ = tab ? tab->schema : std::string();
-
-    const sql_workspace::Generations& generations = workspace.generations();
-    if (seen_catalogue_ != generations.catalogue) {
-        seen_catalogue_ = generations.catalogue;
+    if (moved(Area::kCatalogue)) {
         catalog_ = workspace.catalogue();
         rebuild_catalogue();
     }
-    level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
-    selected_relation_ = workspace.selected_relation();
-    {
+
+    const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
+    if (moved(Area::kCatalogue) || moved(Area::kTabs)) {
+        // Tabs: an editor a tab, made with the tab's first text and kept while the tab lives.
+        model_tabs_.clear();
+        std::vector<QueryTabView> views;
+        views.reserve(workspace.tabs().size());
+        for (const sql_workspace::SqlTab& open : workspace.tabs()) {
+            model_tabs_.push_back({open.id, open.title, open.link, {}, {}});
+            if (QueryTabView* kept = tab_view(open.id)) {
+                views.push_back(std::move(*kept));  // its caret, selection and undo history with it
+                continue;
+            }
+            auto edit = std::make_unique<text::TextEditor>(text::EditorStyle{
+                "monospace", look_.editor_size, look_.editor_line, look_.space_s, 2, true});
+            edit->set_text(open.initial_text);
+            edit->set_highlighter(std::make_unique<highlight::SqlHighlighter>());
+            views.push_back({std::move(edit), open.link, open.id});
+            sent_texts_[open.id] = open.initial_text;
+        }
+        tabs_ = std::move(views);
+        std::erase_if(sent_texts_, [&](const auto& entry) { return !workspace.find_tab(entry.first); });
+        const bool switched = current_tab_ != workspace.current_tab();
+        const std::optional<TabId> left = current_tab_;
+        current_tab_ = workspace.current_tab();
+        if (switched) tab_switched(workspace, left);
+        sync_tab_strip();
+        select_current_header();
+        tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
+
+        level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
+        selected_relation_ = workspace.selected_relation();
         const std::optional<std::string_view> schema =
             selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
         std::vector<agentdata::SchemaVersion> versions;
@@ -227,25 +402,49 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         }
         identity_lines_ = schema_identity_lines(catalog_ ? &*catalog_ : nullptr, schema);
     }
-    notices_ = workspace.notices();
-    pending_ = workspace.pending_confirm();
-    if (seen_dock_ != generations.dock) {
-        seen_dock_ = generations.dock;
+
+    const bool result_moved = moved(Area::kCatalogue) || moved(Area::kTabs) || moved(Area::kResults) || moved(Area::kJobs);
+    if (result_moved) {
+        {
+            const QueryTabView* view = current_tab_ ? tab_view(*current_tab_) : nullptr;
+            write_running_ = view && workspace.has_write_job(view->id) && view->is_write();
+        }
+        tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
+        adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+    }
+    if (result_moved || moved(Area::kStatement)) pending_ = workspace.pending_confirm();
+    if (moved(Area::kDock)) {
         dock_ = workspace.row_dock();
-        dock_field_.reset();  // another row, or none: the chosen field went with it
-        dock_first_ = 0;
+        // Without a row in the model the next request is always sent.
+        if (!dock_.is_open()) last_dock_request_.reset();
+        rebuild_dock_table();  // another row, or none: the chosen field went with it
     }
-    link_state_ = workspace.link_state();
-    write_running_ = current_tab_ && workspace.has_write_job(*current_tab_);
-    tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
-    adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
-    // The field shows the tab's own filter; while the user types in it, it leads.
-    if (focus_ != PaneFocus::kResultFilter && filter_field_.text() != filter_.text) {
-        filter_field_.edit.select_all(fonts_);
-        if (filter_.text.empty()) filter_field_.edit.backspace(fonts_);
-        else filter_field_.insert_text(filter_.text, fonts_);
-    }
+    if (moved(Area::kNotices)) notices_ = workspace.notices();
+    if (moved(Area::kConnection)) link_state_ = workspace.link_state();
     refresh_kind();
+}
+
+void SqlPane::tab_switched(const sql_workspace::SqlWorkspace& workspace, std::optional<TabId> left) {
+    table_.state().set_selection(std::nullopt);
+    selected_rows_.clear();
+    selection_anchor_.reset();
+    dock_row_.reset();
+    queue_row_dock(pending_actions_);
+    // Neither the tab left nor the tab entered keeps a filter over its rows.
+    // The strip closes empty; the clears below are what the model hears of it.
+    if (strip_->close(fonts_))
+        while (strip_->pop_event()) {
+        }
+    if (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter) {
+        if (focus_ == PaneFocus::kResultFilter) caret_visible_ = true;
+        focus_ = PaneFocus::kNone;
+    }
+    for (const std::optional<TabId>& tab : {left, current_tab_}) {
+        if (!tab) continue;
+        const sql_workspace::TabRun* run = workspace.tab_run(*tab);
+        if (!run || run->filter == table::FilterSpec{}) continue;
+        pending_actions_.push_back(action::SetTabView{run->sort, table::FilterSpec{}, *tab});
+    }
 }
 
 void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
@@ -257,6 +456,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     affected_ = run ? run->affected : std::nullopt;
     busy_ = run && run->busy;
     applied_ = run ? run->applied : std::nullopt;
+    advisory_ = run ? run->advisory : std::nullopt;
     preparing_ = run && run->preparing;
     elapsed_ms_ = run ? run->elapsed_ms : 0;
     executed_as_ = run ? run->executed_as : std::string();
@@ -362,9 +562,85 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     }
 }
 
+std::shared_ptr<DockRows> dock_rows(const agentdata::ImagePairs& values) {
+    auto rows = std::make_shared<DockRows>(
+        std::vector<table::Grouping<DockField>>{},
+        std::vector<table::TableColumn<DockField>>{
+            {"column", [](const DockField& field) -> std::optional<table::TableValue> { return table::TableValue::text(field.column); }},
+            {"value", [](const DockField& field) -> std::optional<table::TableValue> {
+                 return table::TableValue::text(sql_workspace::clamp_cell_text(field.value.to_display_text()));
+             }}});
+    std::vector<DockField> fields;
+    fields.reserve(values.size());
+    for (const auto& [column, value] : values) fields.push_back({column, value});
+    rows->insert_rows(std::move(fields));
+    rows->build_caches();
+    return rows;
+}
+
+void SqlPane::rebuild_dock_table() {
+    dock_rows_ = dock_rows(dock_.values);
+    table::TableView view{dock_rows_, {}};
+    // "column" is the row's key, which the tree column shows; "value" beside it.
+    for (const char* key : {"column", "value"}) {
+        table::ColumnInfo info = table::ColumnInfo::keyed(key);
+        info.cell_kind = kDockCellKind;
+        info.hidden = std::string_view(key) == "column";
+        view.columns.columns.push_back(std::move(info));
+    }
+    dock_table_.set_view(std::move(view));
+    dock_table_.set_owned_rows(dock_rows_);
+    dock_table_.state().set_selection(std::nullopt);
+    dock_table_.vertical.offset = 0.0f;
+}
+
+void SqlPane::frame_dock_table(const ui_paint::Theme& theme) {
+    const SqlPaneLook& l = look_;
+    dock_fields_.assign(dock_.values.size(), Rect{});
+    if (!dock_shown() || dock_body_.width <= 0.0f || !dock_rows_) {
+        dock_table_.rect = {};
+        return;
+    }
+    // A row a value, at most 0.6 of the dock's body; the wheel scrolls the rest in.
+    const float rows_height = l.table_row_height * static_cast<float>(dock_.values.size());
+    dock_table_.rect = {dock_body_.x, dock_body_.y, dock_body_.width, std::min(rows_height, 0.6f * dock_body_.height)};
+    dock_table_.settings.row_height = l.table_row_height;
+    dock_table_.settings.text_size = l.small_size;
+    dock_table_.settings.line_height = l.small_line;
+    dock_table_.settings.pixel_scale = pixel_scale_;
+    // The names take two fifths of the width, the values the rest.
+    const float names = std::round(dock_body_.width * 0.4f);
+    dock_table_.settings.tree_column_width = names;
+    const float values = std::max(dock_body_.width - names, 0.0f);
+    if (dock_table_.state().column_width("value") != values) dock_table_.state().set_column_width("value", values);
+    dock_table_.layout();
+    table::TablePalette palette = table::table_palette_for_theme(theme);
+    palette.base = ui_paint::from_linear(theme.panel_fill);
+    palette.text = ui_paint::from_word(theme.field_ink);
+    palette.muted = ui_paint::from_word(theme.muted_ink);
+    Rgba wash = ui_paint::from_linear(theme.accent);
+    wash.a *= 0.2f;
+    palette.tone_3 = wash;
+    dock_table_.paint(fonts_, palette, pixel_scale_);
+    // Each value's row as it shows now, for whoever asks where a value is.
+    const table::Table& grid = dock_table_;
+    if (!grid.row_index()) return;
+    const float body_top = grid.rect.y + grid.header_height(), body_bottom = grid.rect.y + grid.rect.height;
+    for (std::size_t field = 0; field < dock_.values.size(); ++field) {
+        const auto node = dock_rows_->row_by_path(dock_.values[field].first);
+        if (!node) continue;
+        const auto row = grid.row_index()->row_of(*dock_rows_, *node);
+        if (!row) continue;
+        const float y = body_top + static_cast<float>(*row) * grid.settings.row_height - grid.vertical.offset;
+        if (y + grid.settings.row_height <= body_top + 0.5f || y >= body_bottom - 0.5f) continue;
+        dock_fields_[field] = {grid.rect.x, y, grid.rect.width, grid.settings.row_height};
+    }
+}
+
 void SqlPane::refresh_kind() {
     kind_ = agentdata::statement::classify(editor_text());
     rebuild_status();
+    update_enablement();
 }
 
 // The connection first, then what the tab is doing, then a write waiting for its Run, then the
@@ -375,6 +651,9 @@ void SqlPane::rebuild_status() {
         status_ = "connecting…";
     } else if (link_state_ == 2) {
         status_ = "connection lost — the last results stand; replies resume when it returns";
+        status_warning_ = true;
+    } else if (advisory_) {
+        status_ = *advisory_;
         status_warning_ = true;
     } else if (phase_is(sql_workspace::TabPhase::kRunning)) {
         status_ = "running…";
@@ -479,7 +758,7 @@ void SqlPane::layout(Rect rect) {
     query_card_ = shrunk(editor_split_.first_rect(), l.space_l);
     const Rect inner = framed_inner(query_card_, pixel_scale_);
     const float strip = std::min(tab_strip_height(), inner.height);
-    tab_strip_ = {inner.x, inner.y, inner.width, strip};
+    tab_strip_area_ = {inner.x, inner.y, inner.width, strip};
     const float button = std::min(strip, l.button_height);
     const float hint_width = text("Ctrl+↩", l.small_size, 500).first_line_width();
     const float run_width = std::ceil(l.button_font + l.space_xs + text("Run", l.body_size, 600).first_line_width() +
@@ -539,14 +818,14 @@ void SqlPane::layout(Rect rect) {
     const float load_label = text("Load more", l.small_size, 500).first_line_width();
     std::vector<Tool> right_group;
     if (has_rows) right_group = {{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
-    export_ = copy_ = delete_rows_ = load_more_ = filter_field_.rect = Rect{};
+    export_ = copy_ = delete_rows_ = load_more_ = Rect{};
     float right = results.x + results.width;
     for (auto tool = right_group.rbegin(); tool != right_group.rend(); ++tool) {
         const float width = std::ceil(tool->label + 2.0f * l.space_s);
         *tool->rect = {right - l.space_s - width, toolbar_.y + (toolbar - tool_height) / 2.0f, width, tool_height};
         right = tool->rect->x;
     }
-    // The left group after the row count: the "Load more" link, then the rows' filter.
+    // The left group after the row count: the "Load more" link.
     const float count_width = raw_ && !plan_shown() ? text(row_count_label(), l.small_size).first_line_width() : 0.0f;
     float left = results.x + l.space_s + count_width + l.space_m;
     const float left_end = right - l.space_s;
@@ -554,17 +833,11 @@ void SqlPane::layout(Rect rect) {
         load_more_ = {left, toolbar_.y, std::ceil(load_label + l.space_m), toolbar};
         left += load_more_.width;
     }
-    if (raw_) {
-        const float filter_width = std::min(l.wide(180.0f), std::max(left_end - left, 0.0f));
-        filter_field_.rect = {left, toolbar_.y + (toolbar - tool_height) / 2.0f, filter_width, tool_height};
-        left += l.wide(180.0f);
-    }
     if (tool_height < l.button_height || left > left_end) {
         // They wrap under the row count line, or give way to the hint when even that does not fit.
         std::vector<Rect*> items;
         std::vector<float> widths;
         if (more) items.push_back(&load_more_), widths.push_back(std::ceil(load_label + 2.0f * l.space_m));
-        if (raw_) items.push_back(&filter_field_.rect), widths.push_back(l.wide(180.0f));
         for (const Tool& tool : right_group) items.push_back(tool.rect), widths.push_back(std::ceil(tool.label + 2.0f * l.space_m));
         const float count_line = l.small_line + l.space_xs;
         const WrappedRow wrapped = wrap_row(widths, {results.x, 0.0f}, results.width, std::round(l.button_line + 8.0f),
@@ -629,6 +902,7 @@ std::string SqlPane::row_count_label() const {
 
 std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     const ui_paint::Point at{x, y};
+    if (menu_.open) return 2;  // the open menu takes the pointer
     if (catalogue_split_.drag || catalogue_split_.hit_divider(at)) return 0;
     if (dock_shown() && (dock_split_.drag || dock_split_.hit_divider(at))) return 0;
     if (editor_split_.drag || editor_split_.hit_divider(at)) return 1;
@@ -637,6 +911,7 @@ std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
 
 void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
+    update_enablement();
     // Painted records point at these buffers until the frame is drawn: they are let go of only
     // here, between frames, once they hold texts of closed tabs and old results.
     if (labels_.size() > 512 || labels_stale_) labels_.clear();
@@ -646,42 +921,36 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     multi_select_wash_ = palette_.tone_3;  // the table's own selected-row wash
 
     layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
-    dock_fields_.clear();
-    if (dock_body_.width > 0.0f) {
-        // The values take at most 0.6 of the dock's body in whole rows; the wheel scrolls the rest in.
-        const std::size_t count = dock_.values.size();
-        const auto fit = static_cast<std::size_t>(std::max(std::floor((0.6f * dock_body_.height + 0.5f) / dock_line()), 0.0f));
-        dock_first_ = std::min(dock_first_, count > fit ? count - fit : 0);
-        dock_fields_.assign(count, Rect{});
-        for (std::size_t field = dock_first_; field < count && field < dock_first_ + fit; ++field)
-            dock_fields_[field] = {dock_area_.x + l.space_s, dock_body_.y + dock_line() * static_cast<float>(field - dock_first_),
-                                   dock_area_.width - 2.0f * l.space_s, dock_line()};
-    }
-    filter_field_.prepare(fonts_);
+    frame_dock_table(theme);
 
-    // Tab chips and the "+" after them.
-    float chip_x = tab_strip_.x + l.space_m;
-    const float close_side = l.menu_icon + 2.0f;
-    const float plus_side = l.icon_button + 2.0f;
-    // The tabs share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
-    std::vector<float> chip_widths;
-    float wanted = 0.0f;
-    for (const TabChip& chip : chips_) {
-        const float title_width = text(chip.title, l.small_size, 500).first_line_width();
-        chip_widths.push_back(std::min(l.wide(180.0f), title_width + 2.0f * l.space_l + close_side + l.space_s));
-        wanted += chip_widths.back() + l.space_xs;
+    // The tab strip's headers and the "+" after them.
+    restyle_tabs(theme);
+    {
+        const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+        const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
+        const float plus_side = l.icon_button + 2.0f;
+        ui_splits::StripStyle& strip_style = tab_strip_.style;
+        strip_style.left_inset = pad;
+        // A header ends in its close mark and the gap after it, or in the end padding without one.
+        strip_style.close_size = close_side;
+        strip_style.close_gap = close_side > 0.0f ? l.space_xs : 0.0f;
+        strip_style.right_inset = close_side > 0.0f ? close_gap + l.space_xs : end_pad + l.space_xs;
+        strip_style.max_item_width = l.wide(180.0f);
+        strip_style.font_size = l.small_size;
+        strip_style.line_height = l.small_line;
+        for (TabStrip::Item& item : tab_strip_.items)
+            if (item.label.font_size() != l.small_size || item.label.line_height() != l.small_line)
+                item.label.set_metrics(l.small_size, l.small_line, fonts_);
+        // The headers share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
+        tab_strip_.strip = {tab_strip_area_.x + l.space_m, tab_strip_area_.y + l.space_s,
+                            std::max(tab_strip_area_.width - strip_reserve_ - l.space_m - plus_side - 4.0f, 0.0f),
+                            std::max(tab_strip_area_.height - l.space_s, 0.0f)};
+        tab_strip_.header = tab_strip_.strip;
+        tab_strip_.scale = std::max(pixel_scale, 0.01f);
+        tab_strip_.min_extent = close_side + close_gap + pad + l.space_l;
+        tab_strip_.measure_all(fonts_);
+        place_tabs();
     }
-    const float room = tab_strip_.width - strip_reserve_ - l.space_m - plus_side - 4.0f;
-    const float fit = wanted > room && wanted > 0.0f ? std::max(room, 0.0f) / wanted : 1.0f;
-    for (std::size_t index = 0; index < chips_.size(); ++index) {
-        TabChip& chip = chips_[index];
-        const float width = std::max(std::floor(chip_widths[index] * fit), close_side + 2.0f * l.space_s + l.space_l);
-        chip.rect = {chip_x, tab_strip_.y + l.space_s, width, tab_strip_.height - l.space_s};
-        chip.close = {chip.rect.x + chip.rect.width - close_side - l.space_s, chip.rect.y + (chip.rect.height - close_side) / 2.0f,
-                      close_side, close_side};
-        chip_x += width + l.space_xs;
-    }
-    new_tab_ = {chip_x + 2.0f, tab_strip_.y + (tab_strip_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
 
     // The relation filter, then the catalogue lines under it.
     relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header(),
@@ -700,7 +969,9 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
         table_.settings.pixel_scale = pixel_scale;
+        strip_->sync(table_, fonts_);  // reserves the filter row under the header and places its fields
         table_.paint(fonts_, palette_, pixel_scale);
+        strip_theme_ = theme;
     }
 }
 

@@ -1,5 +1,6 @@
 // Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -7,10 +8,17 @@
 #include "agentdata/agentdata/row_texts.hpp"
 #include "agentdata/agentdata/sql_edit.hpp"
 #include "agentdata/sql_pane/pane.hpp"
+#include "base/utf8.hpp"
 #include "ui/table_model/tree_arena.hpp"
 
 namespace velmar::sql_pane {
 namespace {
+
+// The filter strip's clock: how long ago a field was typed into decides where the next key goes.
+std::uint64_t strip_clock_ms() {
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 // The result toolbar's ids, as result_command and the menus name its tools.
 std::string_view tool_id(Control control) {
@@ -54,7 +62,13 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kExport: return export_;
     case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
-    case Control::kFilter: return filter_field_.rect;
+    case Control::kFilter: {
+        // The strip's field the keys go to (the global query's by default), while the strip is open.
+        if (!strip_->is_open() || strip_->fields().empty() || !table_shown()) return Rect{};
+        const std::size_t at = std::min(strip_->focus().value_or(0), strip_->fields().size() - 1);
+        const Rect field = strip_->fields()[at].field->rect;
+        return {table_area_.x + field.x, table_area_.y + field.y, field.width, field.height};
+    }
     case Control::kRelationFilter: return relation_filter_.rect;
     case Control::kRestoreRow: return restore_row_;
     case Control::kDeleteRow: return delete_row_;
@@ -74,6 +88,15 @@ Rect SqlPane::control_rect(Control control) const {
 }
 
 bool SqlPane::control_enabled(Control control) const {
+    return enabled_[static_cast<std::size_t>(control)];
+}
+
+void SqlPane::update_enablement() {
+    for (std::size_t control = 0; control < enabled_.size(); ++control)
+        enabled_[control] = enabled_now(static_cast<Control>(control));
+}
+
+bool SqlPane::enabled_now(Control control) const {
     const bool tab = current_tab_.has_value();
     switch (control) {
     case Control::kRun:
@@ -102,8 +125,7 @@ Control SqlPane::control_at(float x, float y) const {
                                   Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
                                   Control::kOpenInDefine})
         if (inside(control_rect(control), x, y)) return control;
-    for (const Rect& field : dock_fields_)
-        if (inside(field, x, y)) return Control::kDockField;
+    if (inside(dock_table_.rect, x, y) && dock_.schema) return Control::kDockField;
     for (const TabChip& chip : chips_) {
         if (inside(chip.close, x, y)) return Control::kTabClose;
         if (inside(chip.rect, x, y)) return Control::kTab;
@@ -137,6 +159,7 @@ std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
 
 void SqlPane::context_click(float x, float y) {
     dirty_ = true;
+    pointer_ = {x, y};
     menu_.open = false;
     tooltip_.clear();
     if (!table_shown() || !inside(table_area_, x, y)) return;
@@ -158,29 +181,25 @@ void SqlPane::context_click(float x, float y) {
     const bool any = !selected_rows_.empty();
     const bool may_delete = author_delete(false).has_value();
     const std::string remove = delete_rows_label(selected_rows_.size());
-    menu_.open_at({{"copy", "Copy", "copy-simple", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
-}
-
-std::size_t SqlPane::tab_drop_index() const {
-    if (!tab_drag_x_ || pressed_index_ >= chips_.size()) return pressed_index_;
-    const Rect& dragged = chips_[pressed_index_].rect;
-    const float centre = dragged.x + (*tab_drag_x_ - tab_press_x_) + dragged.width / 2.0f;
-    std::size_t index = 0;
-    for (std::size_t other = 0; other < chips_.size(); ++other)
-        if (other != pressed_index_ && chips_[other].rect.x + chips_[other].rect.width / 2.0f < centre) ++index;
-    return index;
+    menu_.open_at({{"copy", "Copy", "", any}, {"delete-rows", remove, "trash", may_delete}}, {x, y});
 }
 
 std::vector<SqlPaneAction> SqlPane::row_selected() {
     std::vector<SqlPaneAction> actions;
-    const std::optional<std::size_t> docked = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
     if (take_table_selection() && current_tab_) {
         // The dock shows the row just picked, or the newest one left in the selection.
-        std::optional<std::size_t> row;
-        if (!selected_rows_.empty()) row = dock_source();
-        if (row != docked || selected_rows_.size() <= 1) actions.push_back(action::OpenRowDock{*current_tab_, row});
+        dock_row_ = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
+        queue_row_dock(actions);
     }
     return actions;
+}
+
+void SqlPane::queue_row_dock(std::vector<SqlPaneAction>& into) {
+    if (!current_tab_) return;
+    const std::pair<TabId, std::optional<std::size_t>> asked{*current_tab_, dock_row_};
+    if (last_dock_request_ == asked) return;
+    last_dock_request_ = asked;
+    into.push_back(action::OpenRowDock{asked.first, asked.second});
 }
 
 std::size_t SqlPane::dock_source() const {
@@ -202,11 +221,14 @@ void SqlPane::pointer_move(float x, float y) {
         dirty_ = true;
         return;
     }
-    constexpr float kDragSlop = 4.0f;  // a click may wobble this much and stay a click
-    if (pressed_ == Control::kTab && (tab_drag_x_ || std::abs(x - tab_press_x_) > kDragSlop) && chips_.size() > 1) {
-        tab_drag_x_ = x;
-        dirty_ = true;
-        return;
+    // A pressed header follows the pointer once it has moved a few pixels, trading places live.
+    if (pressed_ == Control::kTab && tab_strip_.drag) {
+        tab_strip_.drag_to({x, y});
+        if (tab_strip_.dragging()) {
+            place_tabs();
+            dirty_ = true;
+            return;
+        }
     }
     Control hovered = control_at(x, y);
     std::size_t index = 0;
@@ -216,10 +238,9 @@ void SqlPane::pointer_move(float x, float y) {
     } else if (hovered == Control::kRelation) {
         for (; index < catalogue_.size(); ++index)
             if (inside(catalogue_[index].rect, x, y)) break;
-    } else if (hovered == Control::kDockField) {
-        for (; index < dock_fields_.size(); ++index)
-            if (inside(dock_fields_[index], x, y)) break;
     }
+    dock_table_.pointer = hovered == Control::kDockField ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
+    if (dock_table_.pointer_move(x, y)) dirty_ = true;
     if (hovered != hovered_ || index != hovered_index_) dirty_ = true;
     hovered_ = hovered;
     hovered_index_ = index;
@@ -227,6 +248,9 @@ void SqlPane::pointer_move(float x, float y) {
     if (raw_) {
         const Rect area = table_area_;
         if (table_.pointer_move(x - area.x, y - area.y)) dirty_ = true;
+        // Over the open strip the hovered field is the one typing goes to; a held press drags its selection.
+        const bool over = inside(area, x, y);
+        if (strip_->pointer_move(over ? x - area.x : -10000.0f, over ? y - area.y : -10000.0f, strip_clock_ms())) dirty_ = true;
     }
     catalogue_table_.pointer = inside(catalogue_table_.rect, x, y) ? std::optional(ui_paint::Point{x, y}) : std::nullopt;
     if (catalogue_table_.pointer_move(x, y)) dirty_ = true;
@@ -261,18 +285,58 @@ void SqlPane::update_tooltip() {
     tooltip_.set(hint, control_rect(hovered_));
 }
 
-void SqlPane::pointer_left() {
-    if (hovered_ != Control::kNone || tooltip_.shown()) dirty_ = true;
-    hovered_ = Control::kNone;
-    tooltip_.clear();
-    if (catalogue_table_.pointer) {
-        catalogue_table_.pointer.reset();
+bool SqlPane::clear_pointer_state() {
+    // Presses end: the menu's (an open menu stays open), the controls', a header drag, the
+    // dividers' and the tables'.
+    menu_pressed_ = false;
+    const Control pressed = std::exchange(pressed_, Control::kNone);
+    if (tab_strip_.drag) {
+        // A drag the pointer took away ends where it began: the headers go back to the model's order.
+        const bool moved = tab_strip_.dragging();
+        tab_strip_.end_drag();
+        if (moved) {
+            tab_ids_.clear();
+            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+            sync_tab_strip();
+        }
+        select_current_header();
+        place_tabs();
         dirty_ = true;
     }
+    for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) split->drag.reset();
+    if (pressed == Control::kTable) (void)table_.release();
+    if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
+    if (pressed == Control::kDockField) (void)dock_table_.release();
+    // What showed the pointer: the tables' hovered rows, a hovered control or header, the menu's item.
+    bool changed = hovered_ != Control::kNone;
+    hovered_ = Control::kNone;
+    for (table::Table* grid : {&catalogue_table_, &dock_table_}) {
+        if (!grid->pointer) continue;
+        grid->pointer.reset();
+        changed = true;
+    }
+    changed |= table_.pointer_move(-10000.0, -10000.0);
+    strip_->end_press();
+    changed |= strip_->pointer_move(-10000.0f, -10000.0f, strip_clock_ms());
     if (menu_.open && menu_.hovered) {
         menu_.hovered.reset();
-        dirty_ = true;
+        changed = true;
     }
+    pointer_ = {-10000.0f, -10000.0f};
+    changed |= tooltip_.clear();
+    dirty_ = dirty_ || changed;
+    return changed;
+}
+
+bool SqlPane::holds_focus() const {
+    switch (focus_) {
+    case PaneFocus::kEditor: return current_tab_ && std::ranges::any_of(tabs_, [&](const QueryTabView& view) { return view.id == *current_tab_; });
+    case PaneFocus::kRelationFilter:
+    case PaneFocus::kResultFilter: return true;
+    case PaneFocus::kNone:
+    case PaneFocus::kResultTable: return false;
+    }
+    return false;
 }
 
 void SqlPane::set_caret_visible(bool visible) {
@@ -281,39 +345,41 @@ void SqlPane::set_caret_visible(bool visible) {
     dirty_ = true;
 }
 
-void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods) {
+std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods mods) {
     dirty_ = true;
     press_mods_ = mods;
     tooltip_.clear();
+    update_enablement();
     // While the menu is open a press belongs to it; one outside closes it and does nothing else.
     if (menu_.open) {
         menu_.press({x, y}, menu_metrics(), rect_);
         pressed_ = Control::kNone;
         menu_pressed_ = true;
-        return;
+        return std::nullopt;
     }
     // The dividers' grab bands come first: they overlap the edges of what they divide.
     for (ui_splits::Split* split : {&catalogue_split_, &editor_split_, &dock_split_}) {
         if (split == &dock_split_ && !dock_shown()) continue;  // a closed dock's divider takes no pointer
         if (split->press({x, y})) {
             pressed_ = Control::kNone;
-            return;
+            return std::nullopt;
         }
     }
     pointer_ = {x, y};
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
-    tab_press_x_ = x;
-    tab_drag_x_.reset();
+    tab_strip_.end_drag();
     if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
         for (; pressed_index_ < chips_.size(); ++pressed_index_)
             if (inside(chips_[pressed_index_].rect, x, y)) break;
+        tab_press_index_ = pressed_index_;
+        // A header press arms the strip's drag (with two tabs or more); the close mark's does not.
+        if (pressed_ == Control::kTab) (void)tab_strip_.press({x, y}, chips_.size() > 1);
     } else if (pressed_ == Control::kRelation) {
         for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
             if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
     } else if (pressed_ == Control::kDockField) {
-        for (; pressed_index_ < dock_fields_.size(); ++pressed_index_)
-            if (inside(dock_fields_[pressed_index_], x, y)) break;
+        (void)dock_table_.press(x, y, time_ms, false);  // the row under the press becomes the selected field
     }
     // A schema's row opens or closes on the press, as the table's carets do.
     if (pressed_ == Control::kRelation || pressed_ == Control::kCatalogue) (void)catalogue_table_.press(x, y, time_ms, false);
@@ -323,10 +389,13 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     } else if (pressed_ == Control::kRelationFilter) {
         focus_ = PaneFocus::kRelationFilter;
         relation_filter_.click_at_x(x - relation_filter_.rect.x, fonts_);
-    } else if (pressed_ == Control::kFilter) {
+    } else if ((pressed_ == Control::kFilter || pressed_ == Control::kTable) && strip_->press(x - table_area_.x, y - table_area_.y)) {
+        // A press on the open strip's row puts the caret in its field: the rows below get none.
+        pressed_ = Control::kFilter;
         focus_ = PaneFocus::kResultFilter;
-        filter_field_.click_at_x(x - filter_field_.rect.x, fonts_);
+        caret_visible_ = true;
     } else if (pressed_ == Control::kTable) {
+        (void)strip_->blur();
         focus_ = PaneFocus::kResultTable;
         table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
     } else if (pressed_ != Control::kNone) {
@@ -334,11 +403,34 @@ void SqlPane::pointer_press(float x, float y, std::uint64_t time_ms, PressMods m
     } else {
         focus_ = PaneFocus::kNone;
     }
+    if (focus_ != PaneFocus::kResultFilter) (void)strip_->blur();  // the strip's caret goes with the keys
+    // A press on a header focuses its tab, on a close mark closes it, on the "+" opens a tab on
+    // the schema picked in the catalogue, on a relation's row browses it.
+    std::optional<SqlPaneAction> pressed_action;
+    if (pressed_ == Control::kTab && pressed_index_ < chips_.size()) {
+        pressed_action = action::FocusTab{chips_[pressed_index_].id};
+    } else if (pressed_ == Control::kTabClose && pressed_index_ < chips_.size()) {
+        const TabId closing = chips_[pressed_index_].id;
+        if (pressed_index_ < tab_strip_.items.size()) tab_strip_.close(pressed_index_);
+        std::erase(tab_ids_, closing);
+        place_tabs();
+        pressed_ = Control::kNone;
+        pressed_action = action::CloseTab{closing};
+    } else if (pressed_ == Control::kNewTab) {
+        pressed_ = Control::kNone;
+        if (selected_relation_) pressed_action = action::NewTab{selected_relation_->schema};
+    } else if (pressed_ == Control::kRelation && pressed_index_ < catalogue_.size()) {
+        const CatalogueLine& line = catalogue_[pressed_index_];
+        std::optional<std::string> text = text_of_relation_tab(line.schema, *line.relation);
+        pressed_action = action::BrowseRelation{line.schema, *line.relation, std::move(text)};
+    }
+    return pressed_action;
 }
 
 std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dirty_ = true;
     std::vector<SqlPaneAction> actions = std::exchange(pending_actions_, {});
+    strip_->end_press();
     if (std::exchange(menu_pressed_, false)) {
         if (!menu_.open) return actions;
         if (auto id = menu_.click({x, y}, menu_metrics(), rect_)) {
@@ -352,15 +444,28 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     dock_split_.drag.reset();
     const Control pressed = std::exchange(pressed_, Control::kNone);
     if (pressed == Control::kRelation || pressed == Control::kCatalogue) (void)catalogue_table_.release();
-    if (pressed == Control::kTab && tab_drag_x_) {
-        const std::size_t target = tab_drop_index();
-        tab_drag_x_.reset();
-        if (pressed_index_ >= chips_.size()) return actions;
-        const TabId moved = chips_[pressed_index_].id;
-        if (target != pressed_index_) actions.push_back(action::MoveTab{moved, target});
+    if (pressed == Control::kDockField) {
+        (void)dock_table_.release();  // its event is dropped: the selection is what the dock reads
+        update_enablement();
+        return actions;
+    }
+    if (pressed == Control::kTab && tab_strip_.dragging()) {
+        // The drop: the header stays where the drag left it, and the model's tab moves there.
+        const std::uint64_t dragged = tab_strip_.drag->id;
+        tab_strip_.end_drag();
+        const std::optional<std::size_t> target = tab_strip_.index_of(dragged);
+        if (!target) return actions;
+        const TabId moved = tab_strip_.items[*target].payload.id;
+        tab_ids_.clear();
+        for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+        place_tabs();
+        if (*target != tab_press_index_) actions.push_back(action::MoveTab{moved, *target});
         actions.push_back(action::FocusTab{moved});
         return actions;
     }
+    tab_strip_.end_drag();
+    // A press selects its header at once; a release that does not focus the tab gives the mark back.
+    select_current_header();
     if (pressed == Control::kTable) {
         const auto event = table_.release();
         if (const auto* header = event ? std::get_if<table::HeaderClicked>(&*event) : nullptr) {
@@ -388,7 +493,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kExplain:
         if (current_tab_) actions.push_back(action::Explain{editor_text(), tab});
         break;
-    case Control::kNewTab: actions.push_back(action::NewTab{current_schema_}); break;
     case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
     case Control::kMore: {
         // Sharing and dropping act on the selected relation's schema, for its Owners only.
@@ -418,11 +522,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kEditRow:
         if (auto authored = author_edit()) actions.push_back(std::move(*authored));
         break;
-    case Control::kDockField:
-        if (pressed_index_ < dock_.values.size() && pressed_index_ < dock_fields_.size() &&
-            inside(dock_fields_[pressed_index_], x, y))
-            dock_field_ = dock_.values[pressed_index_].first;
-        break;
     case Control::kRestoreRow:
         if (auto authored = author_restore()) actions.push_back(std::move(*authored));
         break;
@@ -440,27 +539,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kDeleteRows:
     case Control::kExport:
         if (auto tool = result_command(tool_id(pressed))) actions.push_back(std::move(*tool));
-        break;
-    case Control::kTab:
-    case Control::kTabClose:
-        if (pressed_index_ < chips_.size() && inside(chips_[pressed_index_].rect, x, y)) {
-            const TabId chip = chips_[pressed_index_].id;
-            if (pressed == Control::kTabClose) actions.push_back(action::CloseTab{chip});
-            else actions.push_back(action::FocusTab{chip});
-        }
-        break;
-    case Control::kRelation:
-        if (pressed_index_ < catalogue_.size() && inside(catalogue_[pressed_index_].rect, x, y)) {
-            const CatalogueLine& line = catalogue_[pressed_index_];
-            const sql_workspace::RelationRef relation{line.schema, *line.relation};
-            std::optional<std::string> text;
-            for (const TabChip& chip : chips_) {
-                if (chip.link != relation) continue;
-                if (const auto editor = editors_.find(chip.id); editor != editors_.end()) text = editor->second->text();
-                break;
-            }
-            actions.push_back(action::BrowseRelation{relation.schema, relation.relation, std::move(text)});
-        }
         break;
     default: break;
     }
@@ -506,6 +584,7 @@ bool SqlPane::take_table_selection() {
     }
     if (now == selected_rows_) return false;
     selected_rows_ = std::move(now);
+    update_enablement();
     return true;
 }
 
@@ -548,8 +627,9 @@ std::optional<SqlPaneAction> SqlPane::author_restore() const {
 
 // The edit of the chosen field of the docked row, holding its current value for the user to change.
 std::optional<SqlPaneAction> SqlPane::author_edit() const {
-    if (!result_may_write() || !dock_.schema || !dock_field_) return std::nullopt;
-    const auto field = std::ranges::find(dock_.values, *dock_field_, &std::pair<std::string, agentdata::Value>::first);
+    const std::optional<std::string> chosen = dock_field();
+    if (!result_may_write() || !dock_.schema || !chosen) return std::nullopt;
+    const auto field = std::ranges::find(dock_.values, *chosen, &std::pair<std::string, agentdata::Value>::first);
     if (field == dock_.values.end()) return std::nullopt;
     return action::OpenAuthoredTab{target_->schema, "Edit " + field->first,
                                    agentdata::sql_edit::edit_cell(target_->schema, target_->relation, *raw_->key_columns,
@@ -586,15 +666,25 @@ std::optional<SqlPaneAction> SqlPane::edited() {
 }
 
 std::optional<SqlPaneAction> SqlPane::filter_edited() {
-    if (!current_tab_ || filter_field_.text() == filter_.text) return std::nullopt;
-    table::FilterSpec filter = filter_;
-    filter.text = filter_field_.text();
-    return action::SetTabView{sort_, std::move(filter), *current_tab_};
+    std::optional<table::FilterSpec> reported;
+    while (std::optional<table::FilterEvent> event = strip_->pop_event())
+        if (auto* changed = std::get_if<table::FilterChanged>(&*event)) reported = std::move(changed->spec);
+    if (!current_tab_ || !reported) return std::nullopt;
+    // The strip's global query and column conditions, under the tab's own row depth.
+    reported->level = filter_.level;
+    return action::SetTabView{sort_, std::move(*reported), *current_tab_};
+}
+
+std::string SqlPane::result_filter_text() const {
+    for (const table::FilterField& field : strip_->fields())
+        if (field.tree_column) return field.field->text();
+    return {};
 }
 
 std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     dirty_ = true;
+    update_enablement();
     key_used_ = true;
     if (press.key == Key::kEscape) return escape();
     // Run and Explain are taken even when their buttons are off.
@@ -615,9 +705,14 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
         return actions;
     }
     if (focus_ == PaneFocus::kEditor) return editor_key(press);
-    const bool filtering = focus_ == PaneFocus::kResultFilter || focus_ == PaneFocus::kRelationFilter;
+    if (focus_ == PaneFocus::kResultFilter) {
+        if (const std::optional<SqlPaneInput> event = input_of(press)) (void)result_filter_key(*event);
+        for (SqlPaneAction& queued : std::exchange(pending_actions_, {})) actions.push_back(std::move(queued));
+        return actions;
+    }
+    const bool filtering = focus_ == PaneFocus::kRelationFilter;
     if (!filtering) return actions;
-    ui_edit::TextEdit* edit = focus_ == PaneFocus::kResultFilter ? &filter_field_.edit : &relation_filter_.edit;
+    ui_edit::TextEdit* edit = &relation_filter_.edit;
     using ui_edit::Motion;
     switch (press.key) {
     case Key::kBackspace: edit->backspace(fonts_); break;
@@ -632,9 +727,7 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
     default: return actions;  // one line: nothing to break, indent, undo or move up and down
     }
-    if (focus_ == PaneFocus::kRelationFilter) return actions;  // the lines follow at the next frame
-    if (auto change = filter_edited()) actions.push_back(std::move(*change));
-    return actions;
+    return actions;  // the lines follow at the next frame
 }
 
 // The current tab's editor takes the key; each edit is one step of its own undo history.
@@ -678,6 +771,9 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         menu_.open = false;
         menu_.hovered.reset();
     } else if (focus_ == PaneFocus::kResultFilter) {
+        // Escape empties the strip and closes it: the tab's rows show whole again.
+        (void)strip_->close(fonts_);
+        if (auto change = filter_edited()) actions.push_back(std::move(*change));
         focus_ = PaneFocus::kNone;
     } else if (table_.state().selected()) {
         table_.state().set_selection(std::nullopt);
@@ -690,6 +786,117 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         key_used_ = false;  // nothing left to take back: the host may close what holds the pane
     }
     return actions;
+}
+
+namespace {
+
+// The pane's key records and the host's key events are the same keys under two names.
+std::optional<KeyPress> press_of(const SqlPaneInput& event) {
+    return std::visit(
+        [](const auto& e) -> std::optional<KeyPress> {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, input::Text>) return std::nullopt;
+            else if constexpr (std::is_same_v<E, input::Enter>) return KeyPress{Key::kEnter};
+            else if constexpr (std::is_same_v<E, input::Escape>) return KeyPress{Key::kEscape};
+            else if constexpr (std::is_same_v<E, input::Backspace>) return KeyPress{Key::kBackspace};
+            else if constexpr (std::is_same_v<E, input::Delete>) return KeyPress{Key::kDelete};
+            else if constexpr (std::is_same_v<E, input::Motion>) {
+                static constexpr Key kKeys[] = {Key::kLeft, Key::kRight, Key::kUp, Key::kDown, Key::kHome, Key::kEnd};
+                return KeyPress{kKeys[static_cast<std::size_t>(e.direction)], e.by_word, e.extend};
+            } else if constexpr (std::is_same_v<E, input::Indent>) return KeyPress{Key::kTab};
+            else if constexpr (std::is_same_v<E, input::Outdent>) return KeyPress{Key::kOutdent, false, true};
+            else if constexpr (std::is_same_v<E, input::SelectAll>) return KeyPress{Key::kSelectAll, true};
+            else if constexpr (std::is_same_v<E, input::Copy>) return KeyPress{Key::kCopy, true};
+            else if constexpr (std::is_same_v<E, input::Cut>) return KeyPress{Key::kCut, true};
+            else if constexpr (std::is_same_v<E, input::Redo>) return KeyPress{Key::kRedo, true};
+            else if constexpr (std::is_same_v<E, input::Undo>) return KeyPress{Key::kUndo, true};
+            else if constexpr (std::is_same_v<E, input::Run>) return KeyPress{Key::kRun, true};
+            else return KeyPress{Key::kExplain, true, true};
+        },
+        event);
+}
+
+}  // namespace
+
+std::optional<SqlPaneInput> input_of(KeyPress press) {
+    const auto motion = [&](input::Direction direction) {
+        return SqlPaneInput{input::Motion{direction, press.shift, press.ctrl}};
+    };
+    switch (press.key) {
+    case Key::kEnter:
+        if (press.ctrl) return press.shift ? SqlPaneInput{input::Explain{}} : SqlPaneInput{input::Run{}};
+        return input::Enter{};
+    case Key::kBackspace: return input::Backspace{};
+    case Key::kDelete: return input::Delete{};
+    case Key::kLeft: return motion(input::Direction::kLeft);
+    case Key::kRight: return motion(input::Direction::kRight);
+    case Key::kUp: return motion(input::Direction::kUp);
+    case Key::kDown: return motion(input::Direction::kDown);
+    case Key::kHome: return motion(input::Direction::kHome);
+    case Key::kEnd: return motion(input::Direction::kEnd);
+    case Key::kTab: return input::Indent{};
+    case Key::kOutdent: return input::Outdent{};
+    case Key::kSelectAll: return input::SelectAll{};
+    case Key::kCopy: return input::Copy{};
+    case Key::kEscape: return input::Escape{};
+    case Key::kCut: return input::Cut{};
+    case Key::kUndo: return input::Undo{};
+    case Key::kRedo: return input::Redo{};
+    case Key::kRun: return input::Run{};
+    case Key::kExplain: return input::Explain{};
+    }
+    return std::nullopt;
+}
+
+bool SqlPane::handle_key(const SqlPaneInput& event) {
+    dirty_ = true;
+    if (const auto* typed = std::get_if<input::Text>(&event)) {
+        const bool taken = takes_text();
+        for (SqlPaneAction& action : text_input(typed->text)) pending_actions_.push_back(std::move(action));
+        return taken;
+    }
+    const std::optional<KeyPress> press = press_of(event);
+    if (!press) return false;
+    for (SqlPaneAction& action : key(*press)) pending_actions_.push_back(std::move(action));
+    return key_used_;
+}
+
+bool SqlPane::result_filter_key(const SqlPaneInput& event) {
+    const std::uint64_t now = strip_clock_ms();
+    bool took = false;
+    if (const auto* typed = std::get_if<input::Text>(&event)) {
+        for (std::size_t at = 0; at < typed->text.size();) {
+            const utf8::Decoded decoded = utf8::decode(typed->text, at);
+            if (decoded.length == 0) {  // a broken byte is skipped, not typed
+                ++at;
+                continue;
+            }
+            at += decoded.length;
+            took |= strip_->insert_char(decoded.code_point, now, fonts_);
+        }
+    } else {
+        std::optional<table::FilterKey> key;
+        if (std::holds_alternative<input::Backspace>(event)) key = table::FilterKey::kBackspace;
+        else if (std::holds_alternative<input::Delete>(event)) key = table::FilterKey::kDelete;
+        else if (std::holds_alternative<input::SelectAll>(event)) key = table::FilterKey::kSelectAll;
+        else if (std::holds_alternative<input::Indent>(event)) key = table::FilterKey::kTab;
+        else if (std::holds_alternative<input::Outdent>(event)) key = table::FilterKey::kShiftTab;
+        else if (const auto* move = std::get_if<input::Motion>(&event)) {
+            switch (move->direction) {
+            case input::Direction::kLeft: key = table::FilterKey::kLeft; break;
+            case input::Direction::kRight: key = table::FilterKey::kRight; break;
+            case input::Direction::kHome: key = table::FilterKey::kHome; break;
+            case input::Direction::kEnd: key = table::FilterKey::kEnd; break;
+            case input::Direction::kUp:
+            case input::Direction::kDown: break;  // one line
+            }
+        }
+        if (!key) return false;  // Enter, Escape and the rest are not the strip's
+        took = strip_->apply_key(*key, now, fonts_);
+    }
+    dirty_ = true;
+    if (auto change = filter_edited()) pending_actions_.push_back(std::move(*change));
+    return took;
 }
 
 bool SqlPane::takes_text() const {
@@ -711,17 +918,14 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
         return actions;
     }
     if (focus_ == PaneFocus::kResultFilter) {
-        filter_field_.insert_text(text, fonts_);
-        dirty_ = true;
-        if (auto change = filter_edited()) actions.push_back(std::move(*change));
-        return actions;
+        (void)result_filter_key(input::Text{std::string(text)});
+        return std::exchange(pending_actions_, {});
     }
     // Typing while the pointer rests over the shown rows starts their filter with what was typed.
     if ((focus_ == PaneFocus::kNone || focus_ == PaneFocus::kResultTable) && table_shown() &&
         inside(table_area_, pointer_.x, pointer_.y)) {
         focus_ = PaneFocus::kResultFilter;
         caret_visible_ = true;
-        filter_field_.edit.motion(ui_edit::Motion::BufferEnd, false, fonts_);
         return text_input(text);
     }
     text::TextEditor* edit = focus_ == PaneFocus::kEditor ? editor() : nullptr;
@@ -734,7 +938,9 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 
 bool SqlPane::advance(float dt) {
     dock_split_.collapsed = dock_closed_;
-    const bool moving = (raw_ && table_.animate(dt)) | catalogue_table_.animate(dt) | dock_split_.tick(dt);
+    const bool headers_moving = tab_strip_.tick(dt, pointer_);
+    if (headers_moving) place_tabs();
+    const bool moving = (raw_ && table_.animate(dt)) | strip_->advance(dt) | catalogue_table_.animate(dt) | dock_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;
     // The wait ends in this step: the hint shows in the next paint.
     if (waiting && !tooltip_.tick(dt)) dirty_ = true;
@@ -742,24 +948,27 @@ bool SqlPane::advance(float dt) {
     return moving || tooltip_.state == ui_core::Tooltip::State::kWaiting;
 }
 
-void SqlPane::scroll(float x, float y, float dy) {
-    if (inside(control_rect(Control::kTable), x, y)) {
-        table_.scroll_by(dy);
-        dirty_ = true;
-    } else if (inside(catalogue_table_.rect, x, y)) {
-        catalogue_table_.scroll_by(dy);
-        dirty_ = true;
-    } else if (text::TextEditor* edit = editor(); edit && inside(editor_area_, x, y)) {
-        edit->scroll_by(dy);
-        dirty_ = true;
-    } else if (inside(dock_body_, x, y) && dy != 0.0f && !dock_.values.empty()) {
-        // Whole values at a time, at least one a step; the next frame keeps the last one in view.
-        long rows = std::lround(dy / dock_line());
-        if (rows == 0) rows = dy > 0.0f ? 1 : -1;
-        dock_first_ = rows < 0 ? dock_first_ - std::min<std::size_t>(dock_first_, static_cast<std::size_t>(-rows))
-                               : dock_first_ + static_cast<std::size_t>(rows);
-        dirty_ = true;
+bool SqlPane::scroll(float x, float y, float delta) {
+    dirty_ = true;
+    const float step = -3.0f * delta;  // lines
+    const float rows = step * look_.table_row_height;
+    if (inside(catalogue_table_.rect, x, y)) {
+        catalogue_table_.scroll_by(rows);
+        return true;
     }
+    if (table_shown() && inside(table_area_, x, y)) {
+        table_.scroll_by(rows);
+        return true;
+    }
+    if (inside(editor_area_, x, y)) {
+        if (text::TextEditor* edit = editor()) edit->scroll_by(step * look_.editor_line);
+        return true;
+    }
+    if (inside(dock_table_.rect, x, y)) {
+        dock_table_.scroll_by(rows);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace velmar::sql_pane

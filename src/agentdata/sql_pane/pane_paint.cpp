@@ -1,7 +1,9 @@
 // Painting: the catalogue, the query column's header and cards, the notices, the status line and
 // the results toolbar, and the row dock.
 // The result table replays its own operations through a sink moved to its rectangle.
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -16,27 +18,42 @@ namespace {
 using ui_paint::from_linear;
 using ui_paint::from_word;
 
+// The theme's roles packed for the sink, with the inks picked by contrast once a paint.
 struct Colours {
-    Rgba canvas, side, surface, text, muted, divider, accent, accent_soft, hover, error, warning, notice, on_accent;
+    Rgba canvas, side, column, surface, text, heading, strong, muted, attention, warning, border, focus_border;
+    Rgba selection, caret, confirm, loading, notice, accent, hover, error, on_accent;
+    Rgba divider;          // over the ground: the row dock's and the editor's dividers
+    Rgba panel_divider;    // over panel_fill: the status line, the toolbar row, the dock's action row
+    Rgba column_divider;   // over column_fill: the versions box
+    Rgba column_secondary; // secondary text on the catalogue column
 
     static Colours from(const ui_paint::Theme& theme) {
         Colours c;
-        c.canvas = from_linear(theme.background);
-        c.side = from_linear(theme.panel);
+        c.canvas = from_linear(theme.ground);
+        c.side = from_linear(theme.panel_fill);
+        c.column = from_linear(theme.column_fill);
         c.surface = from_linear(theme.surface);
-        c.text = from_word(theme.text_word);
-        c.muted = from_word(theme.muted_text_word);
-        c.divider = from_linear(theme.divider);
+        c.text = from_word(theme.field_ink);
+        c.heading = from_word(theme.heading_ink);
+        c.strong = from_word(theme.strong_ink);
+        c.muted = from_word(theme.muted_ink);
+        c.attention = from_word(theme.attention_ink);
+        c.warning = from_word(theme.warning_ink);
+        c.border = from_linear(theme.border);
+        c.focus_border = from_linear(theme.focus_border);
+        c.selection = from_linear(theme.selection_fill);
+        c.caret = from_linear(theme.caret);
+        c.confirm = from_linear(theme.confirm_fill);
+        c.loading = from_linear(theme.loading_outline);
+        c.notice = from_linear(theme.notice_fill);
         c.accent = from_linear(theme.accent);
-        // A wash of the accent rather than the theme's soft accent, which some looks keep light
-        // under light text.
-        c.accent_soft = c.accent;
-        c.accent_soft.a *= 0.2f;
         c.hover = from_linear(theme.hover);
         c.error = Rgba{196, 43, 28, 1.0f};
-        c.warning = ui_paint::luminance(theme.background) < 0.5f ? Rgba{232, 170, 60, 1.0f} : Rgba{166, 98, 0, 1.0f};
-        c.notice = Rgba{252, 243, 220, 1.0f};
         c.on_accent = Rgba{255, 255, 255, 1.0f};
+        c.divider = from_linear(divider_ink(theme, theme.ground));
+        c.panel_divider = from_linear(divider_ink(theme, theme.panel_fill));
+        c.column_divider = from_linear(divider_ink(theme, theme.column_fill));
+        c.column_secondary = from_word(secondary_ink(theme));
         return c;
     }
 };
@@ -60,6 +77,60 @@ float centred_top(const Rect& box, const ui_paint::TextBuffer& buffer) {
 
 }  // namespace
 
+float ink_luminance(std::uint32_t word) {
+    const auto channel = [&](int shift) {
+        const double c = static_cast<double>((word >> shift) & 0xFFu) / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return static_cast<float>(0.2126 * channel(16) + 0.7152 * channel(8) + 0.0722 * channel(0));
+}
+
+float contrast_ratio(float a, float b) {
+    return (std::max(a, b) + 0.05f) / (std::min(a, b) + 0.05f);
+}
+
+ui_paint::Linear divider_ink(const ui_paint::Theme& theme, const ui_paint::Linear& over) {
+    return contrast_ratio(ui_paint::luminance(theme.line), ui_paint::luminance(over)) >= 1.15f ? theme.line
+                                                                                              : theme.line_strong;
+}
+
+std::uint32_t secondary_ink(const ui_paint::Theme& theme) {
+    return contrast_ratio(ink_luminance(theme.muted_ink), ui_paint::luminance(theme.column_fill)) >= 4.5f
+               ? theme.muted_ink
+               : theme.strong_ink;
+}
+
+PaneIconStyle pane_icon_style(const ui_paint::Theme& theme) {
+    return {std::min(theme.corner_radius, 6.0f), from_linear(theme.accent), from_word(theme.muted_ink)};
+}
+
+void paint_pane_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonView& button, std::string_view icon,
+                            const PaneIconStyle& style, const ui_paint::Linear& accent) {
+    const Rect& r = button.rect;
+    if (r.width <= 0.0f) return;
+    const bool dark = ui_paint::luminance(accent) < 0.5f;
+    const Rgba toggled_tint = dark ? Rgba{255, 255, 255, 0.12f} : Rgba{0, 0, 45, 0.09f};
+    const Rgba hover_tint = dark ? Rgba{255, 255, 255, 0.08f} : Rgba{0, 0, 51, 0.06f};
+    std::optional<Rgba> tint;
+    if (button.pressed) {
+        if (button.hovered || button.active) tint = toggled_tint;
+    } else if (button.active) {
+        tint = toggled_tint;
+    } else if (button.hovered) {
+        tint = hover_tint;
+    }
+    if (tint && button.enabled) {
+        const float radius = std::min(style.button_radius, 0.3f * r.height);
+        sink.fill_rounded_rect_uniform(r, radius, *tint);
+    }
+    const bool lit = (button.pressed && button.hovered) || button.active;
+    Rgba ink = lit ? style.accent_ink : dark ? with_alpha(style.icon_ink, 0.75f) : Rgba{96, 100, 108, 1.0f};
+    if (!button.enabled) ink.a *= 0.4f;
+    const float inset = 0.2f * r.width;
+    const float side = std::max(std::min(r.width, r.height) - 2.0f * inset, 0.0f);
+    sink.icon(icon, {r.x + (r.width - side) / 2.0f, r.y + (r.height - side) / 2.0f, side, side}, r, ink);
+}
+
 void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect(rect_, c.canvas);
@@ -67,7 +138,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     // The two cards of the query column, outlined in the focus colour while they hold the keys.
     const float radius = theme.corner_radius;
     const ui_paint::Radii corners{radius, radius, radius, radius};
-    const Rgba focus_border = c.accent, border = from_linear(theme.border);
+    const Rgba focus_border = c.focus_border, border = c.border;
     if (query_card_.width > 0.0f && query_card_.height > 0.0f)
         sink.fill_framed_rect(query_card_, 1.0f, corners, focus_ == PaneFocus::kEditor ? focus_border : border, c.surface);
     if (results_card_.width > 0.0f && results_card_.height > 0.0f) {
@@ -75,7 +146,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
         sink.fill_framed_rect(results_card_, 1.0f, corners, focused ? focus_border : border, c.side);
         // A shown page being replaced (a run or its preparation on its way) outlines the card.
         if (phase_is(sql_workspace::TabPhase::kLoading))
-            sink.fill_framed_rect(results_card_, 1.0f, corners, c.accent, Rgba{0, 0, 0, 0.0f});
+            sink.fill_framed_rect(results_card_, 1.0f, corners, c.loading, Rgba{0, 0, 0, 0.0f});
     }
     paint_tabs(sink, theme);
     paint_toolbar(sink, theme);
@@ -95,7 +166,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
             y += line.line_height();
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
-    } else if (!raw_ && !error_) {
+    } else if (!raw_ && !error_ && !phase_is(sql_workspace::TabPhase::kAdvisory)) {  // advice speaks in the status line
         const ui_paint::TextBuffer& hint = text(phase_is(sql_workspace::TabPhase::kRunning) || phase_is(sql_workspace::TabPhase::kLoading)
                                                      ? "Loading…"
                                                      : "Run a query to see rows here.",
@@ -105,14 +176,34 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
 }
 
 void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
-    // A dragged tab rides above everything, under the pointer.
-    if (tab_drag_x_ && pressed_index_ < chips_.size()) paint_chip(sink, theme, pressed_index_, *tab_drag_x_ - tab_press_x_);
+    // A dragged tab header rides above everything, under the pointer.
+    if (tab_strip_.dragging()) {
+        std::vector<Rect> close_marks;
+        for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
+        paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
+                        look_.menu_icon - 2.0f, HeaderLayer::kDragged);
+    }
     if (menu_.open) {
         const ui_core::MenuMetrics metrics = menu_metrics();
-        std::vector<const ui_paint::TextBuffer*> labels;
-        for (const ui_core::MenuItem& item : menu_.items) labels.push_back(&text(item.label, look_.body_size));
-        ui_paint::paint_menu_plain(sink, theme, menu_.view(metrics, rect_), labels, look_.menu_icon + 2.0f, look_.space_m,
-                                   pixel_scale_);
+        const ui_paint::MenuView view = menu_.view(metrics, rect_);
+        const float radius = theme.corner_radius;
+        sink.fill_framed_rect(view.popup, 1.0f, {radius, radius, radius, radius}, from_linear(theme.border),
+                              from_linear(theme.surface_alt));
+        const Rgba ink = from_word(theme.field_ink);
+        const float icon = look_.menu_icon;
+        for (std::size_t index = 0; index < view.items.size() && index < menu_.items.size(); ++index) {
+            const ui_paint::MenuView::Item& item = view.items[index];
+            const Rect& r = item.rect;
+            if (view.hovered == index && item.enabled) sink.fill_rect(r, from_linear(theme.hover_fill));
+            const Rgba item_ink = item.enabled ? ink : with_alpha(ink, 0.4f);
+            float x = r.x + metrics.inset_x;
+            if (!item.icon.empty()) {
+                sink.icon(item.icon, {x, r.y + (r.height - icon) / 2.0f, icon, icon}, r, item_ink);
+                x += icon + look_.space_s;
+            }
+            const ui_paint::TextBuffer& label = text(menu_.items[index].label, look_.body_size);
+            sink.text(label, x, r.y + (r.height - label.line_height()) / 2.0f, r, item_ink);
+        }
     }
     // Over the menu too: the hint belongs to the control under the pointer.
     if (!tooltip_.shown()) return;
@@ -123,8 +214,8 @@ void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                                           rect_);
     const float radius = theme.corner_radius;
     sink.fill_framed_rect(box, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
-    sink.text(label, box.x + space_s, box.y + space_xs, box, ui_paint::from_word(theme.text_word));
+                          ui_paint::from_linear(theme.surface_alt));
+    sink.text(label, box.x + space_s, box.y + space_xs, box, ui_paint::from_word(theme.field_ink));
 }
 
 ui_paint::ButtonView SqlPane::button_view(Control control) const {
@@ -139,6 +230,10 @@ ui_paint::ButtonView SqlPane::button_view(Control control) const {
 void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
     if (!table_shown()) return;
     table_.replay_ops(sink);
+    // The filter strip's band between the header and the rows, while it is open or opening.
+    if (const float band = table_.settings.filter_row_height; band > 0.0f)
+        strip_->paint(sink, strip_theme_, {table_.rect.x, table_.rect.y + table_.header_height() - band, table_.rect.width, band},
+                      fonts_);
     if (selected_rows_.size() < 2) return;
     // The table marks one row; the rest of a Shift or Ctrl selection is washed over here.
     const float pitch = table_.settings.row_height;
@@ -157,11 +252,11 @@ void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
 void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     const Rect& area = catalogue_area_;
-    sink.fill_rect(area, c.side);
+    sink.fill_rect(area, c.column);
     sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
     const SqlPaneLook& l = look_;
     const ui_paint::TextBuffer& heading = text("Data", l.title_size, l.title_weight);
-    sink.text(heading, area.x + l.space_l, area.y + (catalogue_header() - heading.line_height()) / 2.0f, area, c.muted);
+    sink.text(heading, area.x + l.space_l, area.y + (catalogue_header() - heading.line_height()) / 2.0f, area, c.heading);
     const float glyph = l.menu_icon + 2.0f;
     sink.icon("arrow-clockwise",
               {refresh_.x + (refresh_.width - glyph) / 2.0f, refresh_.y + (refresh_.height - glyph) / 2.0f, glyph, glyph}, area,
@@ -177,8 +272,8 @@ void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     if (box.width <= 0.0f || box.height <= 0.0f) return;
     const Colours c = Colours::from(theme);
     const SqlPaneLook& l = look_;
-    sink.fill_rect(box, c.side);
-    sink.fill_rect({box.x, box.y, box.width, 1.0f}, c.divider);
+    sink.fill_rect(box, c.column);
+    sink.fill_rect({box.x, box.y, box.width, 1.0f}, c.column_divider);
     const Rect clip{box.x + l.edge_pad, box.y, std::max(box.width - 2.0f * l.edge_pad, 0.0f), box.height};
     std::vector<std::string_view> lines{identity_lines_[0], identity_lines_[1]};
     lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
@@ -187,51 +282,66 @@ void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         const ui_paint::TextBuffer& line = text(lines[index], l.small_size);
         // The third line is the "Versions" header.
         sink.text(line, clip.x, box.y + l.space_xs + static_cast<float>(index) * l.small_line, clip,
-                  index == 2 ? c.text : c.muted);
+                  index == 2 ? c.strong : c.column_secondary);
     }
 }
 
-void SqlPane::paint_chip(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, std::size_t index, float shift) {
-    const Colours c = Colours::from(theme);
-    const TabChip& chip = chips_[index];
-    const std::optional<std::size_t> dragged =
-        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
-    const bool current = chip.id == current_tab_ || dragged == index;
-    const Rect rect{chip.rect.x + shift, chip.rect.y, chip.rect.width, chip.rect.height};
-    if (current) {
-        sink.fill_framed_rect(rect, 1.0f, {6.0f, 6.0f, 0.0f, 0.0f}, c.divider, c.surface);
-        sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, rect.width - 2.0f, 1.0f}, c.surface);
-    } else if (hovered_ == Control::kTab && hovered_index_ == index) {
-        sink.fill_rounded_rect(rect, {6.0f, 6.0f, 0.0f, 0.0f}, c.hover);
-    }
-    const SqlPaneLook& l = look_;
-    const ui_paint::TextBuffer& title = text(chip.title, l.small_size, current ? 600 : 500);
-    const float close_x = chip.close.x + shift;
-    const Rect clip{rect.x + l.space_l, rect.y, std::max(0.0f, close_x - rect.x - l.space_l - l.space_xs), rect.height};
-    sink.text(title, rect.x + l.space_l, centred_top(rect, title), clip, current ? c.text : c.muted);
-    const float mark = chip.close.width - 6.0f;
-    sink.icon("x", {close_x + 3.0f, chip.close.y + 3.0f, mark, mark}, rect, c.muted);
+namespace {
+Rgba faded(Rgba colour, float opacity) {
+    colour.a *= std::clamp(opacity, 0.0f, 1.0f);
+    return colour;
+}
+}  // namespace
+
+void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
+                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
+                     const Rect& clip, float mark_side, HeaderLayer layer) {
+    const std::vector<Rect> placed = strip.item_rects();
+    const std::vector<float> alphas = strip.item_alphas();
+    const std::optional<std::size_t> chosen = strip.selected ? strip.index_of(*strip.selected) : std::nullopt;
+    const std::optional<std::size_t> dragged = strip.dragging() ? strip.index_of(strip.drag->id) : std::nullopt;
+    const auto within = [&](const Rect& rect) {
+        return pointer_x >= rect.x && pointer_x < rect.x + rect.width && pointer_y >= rect.y && pointer_y < rect.y + rect.height;
+    };
+    const auto header = [&](std::size_t index) {
+        const TabStrip::Item& item = strip.items[index];
+        const Rect rect{placed[index].x, placed[index].y, std::max(placed[index].width - style.header_gap, 0.0f), placed[index].height};
+        const float alpha = opacity * alphas[index];
+        const float radius = style.corner_radius;
+        const bool current = chosen == index || dragged == index;
+        const bool pressed = strip.drag && strip.drag->phase == ui_splits::DragRecord::Phase::Pressed && strip.drag->id == item.id;
+        if (current) {
+            sink.fill_framed_rect(rect, 1.0f, {radius, radius, 0.0f, 0.0f}, faded(style.frame, alpha), faded(style.current_fill, alpha));
+            sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, std::max(rect.width - 2.0f, 0.0f), 1.0f},
+                           faded(style.current_fill, alpha));
+        } else if (within(rect)) {
+            sink.fill_rounded_rect(rect, {radius, radius, 0.0f, 0.0f}, faded(pressed ? style.press_tint : style.hover_tint, alpha));
+        }
+        const Rect close = index < close_marks.size() ? close_marks[index] : Rect{};
+        const float pad = style.paddings[0];
+        const Rect text_clip{rect.x + pad, rect.y, std::max(std::min(item.label.max_width, rect.width - pad), 0.0f), rect.height};
+        sink.text(item.label.buffer(), rect.x + pad, rect.y + (rect.height - item.label.line_height()) / 2.0f,
+                  ui_paint::intersect(text_clip, clip), faded(current ? style.current_text : style.text, alpha));
+        if (close.width <= 0.0f) return;  // a single tab has no close mark
+        const float mark = std::min(mark_side, close.width);
+        sink.icon("x", {close.x + (close.width - mark) / 2.0f, close.y + (close.height - mark) / 2.0f, mark, mark},
+                  ui_paint::intersect(rect, clip), faded(within(close) ? style.current_text : style.text, alpha));
+    };
+    if (layer != HeaderLayer::kDragged)
+        for (std::size_t index = 0; index < strip.items.size(); ++index)
+            if (dragged != index) header(index);
+    if (dragged && layer != HeaderLayer::kResting) header(*dragged);  // the dragged header rides over the others
 }
 
 void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
-    sink.fill_rect({tab_strip_.x, tab_strip_.y + tab_strip_.height - 1.0f, tab_strip_.width, 1.0f}, c.divider);
-    const std::optional<std::size_t> dragged =
-        tab_drag_x_ && pressed_index_ < chips_.size() ? std::optional(pressed_index_) : std::nullopt;
-    for (std::size_t index = 0; index < chips_.size(); ++index)
-        if (dragged != index) paint_chip(sink, theme, index, 0.0f);
-    if (dragged) {
-        // A bar marks the gap the tab lands in; the tab itself rides on top, under the pointer.
-        const std::size_t target = tab_drop_index();
-        std::vector<const TabChip*> others;
-        for (std::size_t index = 0; index < chips_.size(); ++index)
-            if (index != *dragged) others.push_back(&chips_[index]);
-        const float gap_x = target < others.size() ? others[target]->rect.x - 3.0f
-                                                   : others.back()->rect.x + others.back()->rect.width + 1.0f;
-        sink.fill_rect({gap_x, chips_[*dragged].rect.y + look_.space_xs, 2.0f, chips_[*dragged].rect.height - 2.0f * look_.space_xs},
-                       c.accent);
-    }
-    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_,
+    sink.fill_rect({tab_strip_area_.x, tab_strip_area_.y + tab_strip_area_.height - 1.0f, tab_strip_area_.width, 1.0f}, c.divider);
+    std::vector<Rect> close_marks;
+    close_marks.reserve(chips_.size());
+    for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
+    paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
+                    look_.menu_icon - 2.0f, HeaderLayer::kResting);
+    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_area_,
               hovered_ == Control::kNewTab ? c.accent : c.muted);
 }
 
@@ -269,7 +379,7 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     const bool linked = link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown;
     if (!linked) header_end -= text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size).first_line_width() + l.space_l;
     const Rect header{row.x, row.y, std::max(0.0f, header_end - row.x), row.height};
-    sink.text(title, title_x, centred_top(row, title), header, c.text);
+    sink.text(title, title_x, centred_top(row, title), header, c.heading);
     const std::string subtitle = result_header_subtitle(
         catalog_ ? &*catalog_ : nullptr, target_,
         selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt);
@@ -277,17 +387,12 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
         const ui_paint::TextBuffer& sub = text(subtitle, l.small_size);
         sink.text(sub, title_x + title.first_line_width() + l.space_m, centred_top(row, sub), header, c.muted);
     }
-    const float glyph = l.menu_icon + 2.0f;
-    if (more_.width > 0.0f)
-        ui_paint::paint_icon_button(sink, button_view(Control::kMore), "dots-three", more_, glyph, c.canvas, c.muted, theme, 1.0f);
-    if (dock_toggle_.width > 0.0f) {
-        ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
-        toggle.active = dock_shown();
-        ui_paint::paint_icon_button(sink, toggle, "square-split-horizontal", dock_toggle_, glyph, c.canvas, c.muted, theme, 1.0f);
-    }
-    if (open_in_define_.width > 0.0f)
-        ui_paint::paint_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", open_in_define_, glyph,
-                                    c.canvas, c.muted, theme, 1.0f);
+    const PaneIconStyle icons = pane_icon_style(theme);
+    paint_pane_icon_button(sink, button_view(Control::kOpenInDefine), "brackets-curly", icons, theme.ground);
+    ui_paint::ButtonView toggle = button_view(Control::kDockToggle);
+    toggle.active = dock_shown();
+    paint_pane_icon_button(sink, toggle, "square-split-horizontal", icons, theme.ground);
+    paint_pane_icon_button(sink, button_view(Control::kMore), "dots-three", icons, theme.ground);
     if (linked) return;
     const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size);
     sink.text(link, buttons_left - l.space_l - link.first_line_width(), centred_top(row, link), row, c.muted);
@@ -302,7 +407,7 @@ void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         sink.text(hint, editor_area_.x + look_.space_xl, editor_area_.y + look_.space_xl, editor_area_, c.muted);
         return;
     }
-    const editor_panes::EditorColours colours{c.text, c.accent_soft, c.text};
+    const editor_panes::EditorColours colours{c.text, c.selection, c.text};
     editor_paint_.paint(sink, *edit, editor_area_, colours, focus_ == PaneFocus::kEditor && caret_visible_, fonts_);
 }
 
@@ -322,10 +427,8 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
         const ui_paint::TextBuffer& notice = text(shown, l.small_size, 500);
         const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - l.space_m), notice_bar_.height};
-        sink.text(notice, notice_bar_.x + l.space_l, centred_top(notice_bar_, notice), clip, Rgba{110, 74, 10, 1.0f});
-        const float mark = l.menu_icon - 2.0f;
-        sink.icon("x", {dismiss_.x + (dismiss_.width - mark) / 2.0f, dismiss_.y + (dismiss_.height - mark) / 2.0f, mark, mark},
-                  notice_bar_, Rgba{110, 74, 10, 1.0f});
+        sink.text(notice, notice_bar_.x + l.space_l, centred_top(notice_bar_, notice), clip, c.warning);
+        paint_pane_icon_button(sink, button_view(Control::kDismiss), "x", pane_icon_style(theme), theme.ground);
     }
 }
 
@@ -334,24 +437,23 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
     const SqlPaneLook& l = look_;
     // The status line at the query card's foot; a write waiting for its confirmation asks there.
     if (status_bar_.width > 0.0f && status_bar_.height > 0.0f) {
-        sink.fill_rect(status_bar_, c.side);
-        sink.fill_rect({status_bar_.x, status_bar_.y, status_bar_.width, 1.0f}, c.divider);
+        const float low = std::max(theme.corner_radius - 1.0f, 0.0f);
+        sink.fill_rounded_rect(status_bar_, {0.0f, 0.0f, low, low}, c.side);
+        sink.fill_rect({status_bar_.x, status_bar_.y, status_bar_.width, 1.0f}, c.panel_divider);
         const bool confirming = pending_ && pending_->tab == current_tab_;
+        const PaneIconStyle icons = pane_icon_style(theme);
         if (confirming) {
             const float end = confirm_.width > 0.0f ? confirm_.x - l.space_m : status_bar_.x + status_bar_.width;
             const Rect area{status_bar_.x, status_bar_.y + 1.0f, std::max(0.0f, end - status_bar_.x), status_bar_.height - 1.0f};
-            sink.fill_rect(area, c.accent_soft);
+            sink.fill_rounded_rect(area, {0.0f, 0.0f, 0.0f, low}, c.confirm);
             const std::string question = fmt::format("This will affect about {} rows — confirm?", pending_->estimate);
             const ui_paint::TextBuffer& asked = text(question, l.small_size, 500);
-            sink.text(asked, status_bar_.x + l.space_s, centred_top(status_bar_, asked), area, c.text);
-            const float glyph = l.menu_icon;
-            if (confirm_.width > 0.0f)
-                ui_paint::paint_icon_button(sink, button_view(Control::kConfirm), "check", confirm_, glyph, c.canvas, c.text, theme, 1.0f);
-            if (cancel_.width > 0.0f)
-                ui_paint::paint_icon_button(sink, button_view(Control::kCancel), "x", cancel_, glyph, c.canvas, c.muted, theme, 1.0f);
+            sink.text(asked, status_bar_.x + l.space_s, centred_top(status_bar_, asked), area, c.attention);
+            paint_pane_icon_button(sink, button_view(Control::kConfirm), "check", icons, theme.ground);
+            paint_pane_icon_button(sink, button_view(Control::kCancel), "x", icons, theme.ground);
         } else {
             const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : phase_is(sql_workspace::TabPhase::kStale) ? c.accent : c.muted;
+            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : phase_is(sql_workspace::TabPhase::kStale) ? c.attention : c.muted;
             sink.text(status, status_bar_.x + l.space_s, centred_top(status_bar_, status), status_bar_, ink);
         }
     }
@@ -363,14 +465,12 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
 
     // The results toolbar: the row count at its left, then the tools.
     if (toolbar_.width <= 0.0f || toolbar_.height <= 0.0f) return;
-    sink.fill_rect({toolbar_.x, toolbar_.y, toolbar_.width, 1.0f}, c.divider);
+    sink.fill_rect({toolbar_.x, toolbar_.y, toolbar_.width, 1.0f}, c.panel_divider);
     if (raw_ && !plan_shown()) {
         const ui_paint::TextBuffer& count = text(row_count_label(), l.small_size);
         const float count_y = toolbar_.y + std::max((std::min(l.body_line + 10.0f, toolbar_.height) - count.line_height()) / 2.0f, 0.0f);
         sink.text(count, toolbar_.x + l.space_s, count_y, toolbar_, c.muted);
     }
-    if (filter_field_.rect.width > 0.0f)
-        filter_paint_.paint_field(sink, theme, filter_field_, focus_ == PaneFocus::kResultFilter, fonts_);
     if (load_more_.width > 0.0f && control_enabled(Control::kLoadMore)) {
         const ui_paint::TextBuffer& link = text("Load more", l.small_size, 500);
         // Centred in its own cell: a wrapped toolbar puts the tools on a row below the row count.
@@ -403,10 +503,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
     const ui_paint::TextBuffer& heading = text(title, l.title_size, l.title_weight);
     const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - l.space_xs), dock_header()};
-    sink.text(heading, area.x + l.space_l, area.y + (dock_header() - heading.line_height()) / 2.0f, heading_clip, c.text);
-    const float mark = l.menu_icon - 2.0f;
-    sink.icon("x", {close_dock_.x + (close_dock_.width - mark) / 2.0f, close_dock_.y + (close_dock_.height - mark) / 2.0f, mark, mark},
-              area, hovered_ == Control::kCloseDock ? c.accent : c.muted);
+    sink.text(heading, area.x + l.space_l, area.y + (dock_header() - heading.line_height()) / 2.0f, heading_clip, c.heading);
+    paint_pane_icon_button(sink, button_view(Control::kCloseDock), "x", pane_icon_style(theme), theme.ground);
 
     if (!dock_.is_open()) {
         const ui_paint::TextBuffer& hint = text("Select a row to inspect it.", l.small_size);
@@ -423,29 +521,15 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
     }
 
-    const float column_width = std::round(area.width * 0.4f);
     const float end = dock_actions_.height > 0.0f ? dock_actions_.y : area.y + area.height;
-    const float pitch = dock_line();
-    float y = area.y + dock_header();
-    for (std::size_t field = 0; field < dock_.values.size() && field < dock_fields_.size(); ++field) {
-        if (dock_fields_[field].height <= 0.0f) continue;  // scrolled out of the dock
-        y = dock_fields_[field].y;
-        const auto& [column, value] = dock_.values[field];
-        if (dock_field_ == column) sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.accent_soft);
-        else if (hovered_ == Control::kDockField && hovered_index_ == field)
-            sink.fill_rounded_rect_uniform(dock_fields_[field], 4.0f, c.hover);
-        const ui_paint::TextBuffer& name = text(column, l.small_size);
-        const float text_top = y + (pitch - name.line_height()) / 2.0f;
-        sink.text(name, area.x + l.space_l, text_top, {area.x + l.space_l, y, column_width - l.space_xl, pitch}, c.muted);
-        sink.text(text(value.to_display_text(), l.small_size, 500), area.x + column_width, text_top,
-                  {area.x + column_width, y, area.width - column_width - l.edge_pad, pitch}, value.is_null() ? c.muted : c.text);
-        y += pitch;
-    }
+    // The values: the dock table's recorded drawing, a row a column of the record.
+    dock_table_.replay_ops(sink);
+    float y = dock_table_.rect.height > 0.0f ? dock_table_.rect.y + dock_table_.rect.height : area.y + dock_header();
     y += l.edge_pad;
     const float history_line = l.small_line + l.space_xs;
     if (y + 2.0f * history_line + l.space_m <= end) {
-        sink.fill_rect({area.x + l.space_l, y, area.width - 2.0f * l.space_l, 1.0f}, c.divider);
-        sink.text(text("History", l.small_size, 600), area.x + l.space_l, y + l.space_m, area, c.muted);
+        sink.fill_rect({area.x + l.space_l, y, area.width - 2.0f * l.space_l, 1.0f}, c.panel_divider);
+        sink.text(text("History", l.small_size, 600), area.x + l.space_l, y + l.space_m, area, c.strong);
         y += history_line + l.space_l;
         const Rect clip{area.x + l.space_l, area.y, area.width - l.space_l - l.edge_pad, area.height};
         for (const auto& [line, is_heading] : lines) {
@@ -455,7 +539,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
             y += is_heading ? history_line : history_line + l.space_xs;
         }
     }
-    if (dock_actions_.height > 0.0f) sink.fill_rect({dock_actions_.x, dock_actions_.y, dock_actions_.width, 1.0f}, c.divider);
+    if (dock_actions_.height > 0.0f)
+        sink.fill_rect({dock_actions_.x, dock_actions_.y, dock_actions_.width, 1.0f}, c.panel_divider);
     if (restore_row_.height <= 0.0f) return;
     const ui_paint::TextBuffer& edit = text("Edit row…", l.small_size, 500);
     ui_paint::paint_button_for_state(sink, button_view(Control::kEditRow), ui_paint::ButtonStyle::Plain, &edit,

@@ -11,6 +11,7 @@
 //   workspace.pump(backend, now_ms);            // every pump of the data slot
 //   workspace.prepare_pending();                // or run take_prepare_jobs() on a pool
 //   if (workspace.generations().results != seen) ...
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -65,6 +66,9 @@ struct TabRun {
     std::optional<RelationRef> target;  // what the last read selects FROM
     std::optional<std::vector<std::string>> key_columns;
     std::optional<std::string> applied;  // the statement of the last applied write
+    // Advice on what the tab holds (a browsed relation's tab holding a write, say), shown in its
+    // status line until the tab runs again.
+    std::optional<std::string> advisory;
     SharedPage raw_page;
     SharedView view;  // the raw page sorted and filtered; none shows the raw page
     std::uint64_t elapsed_ms = 0;
@@ -165,6 +169,16 @@ struct Generations {
     std::uint64_t stale = 0;
 };
 
+// The model's change areas in the order a mirror reads them: each change advances the overall
+// generation and the counter of the area it touches. The jobs area carries the set of relations
+// another writer changed, which decides whether a shown result is stale; a job's start and end
+// advance the results area with the tab's run.
+enum class Area : std::uint8_t {
+    kCatalogue = 0, kTabs = 1, kResults = 2, kDock = 3, kStatement = 4, kNotices = 5, kConnection = 6, kJobs = 7
+};
+inline constexpr std::size_t kAreaCount = 8;
+using AreaGenerations = std::array<std::uint64_t, kAreaCount>;
+
 class SqlWorkspace {
 public:
     static constexpr std::uint64_t kPageSize = 500;
@@ -233,6 +247,10 @@ public:
     std::uint8_t link_state() const { return link_state_; }
     std::uint64_t stale_results() const { return stale_results_; }
     const std::vector<DataRequest>& queued_requests() const { return queue_; }
+    // The area counters by Area.
+    AreaGenerations area_generations() const noexcept {
+        return {gens_.catalogue, gens_.tabs, gens_.results, gens_.dock, gens_.confirm, gens_.notices, gens_.link, gens_.stale};
+    }
     bool has_write_job(TabId tab) const { return write_jobs_.contains(tab); }
     bool has_prepare_jobs() const { return !prepare_jobs_.empty(); }
     bool has_jobs_in_flight() const { return !jobs_.empty(); }

@@ -52,6 +52,7 @@ TabPhase SqlWorkspace::tab_phase(TabId tab) const {
     const bool shown = run->raw_page != nullptr;
     if (run->busy) return shown ? TabPhase::kLoading : TabPhase::kRunning;
     if (run->preparing) return shown ? TabPhase::kLoading : TabPhase::kRunning;
+    if (run->advisory) return TabPhase::kAdvisory;
     if (!shown) return TabPhase::kIdle;
     return run->target && stale_.contains(*run->target) ? TabPhase::kStale : TabPhase::kFresh;
 }
@@ -111,7 +112,10 @@ void SqlWorkspace::open_relation(const std::string& schema, const std::string& r
     bump(Part::kTabs);
     const std::string text = statement.value_or(select_all_from(schema, relation));
     if (agentdata::statement::classify(text) == agentdata::StatementKind::kWrite) {
-        push_notice(relation + "'s tab holds a write — Run it yourself, or edit it back to a read.");
+        std::string advice = relation + "'s tab holds a write — Run it yourself, or edit it back to a read.";
+        run_of(tab).advisory = advice;
+        bump(Part::kResults);
+        push_notice(std::move(advice));
         return;
     }
     run(tab, text);
@@ -181,6 +185,11 @@ void SqlWorkspace::close_tab(TabId tab) {
 void SqlWorkspace::run(TabId tab_id, const std::string& text) {
     const SqlTab* tab = find_tab(tab_id);
     if (!tab) return;
+    // A run is the answer to the tab's advice.
+    if (const auto held = runs_.find(tab_id); held != runs_.end() && held->second.advisory) {
+        held->second.advisory.reset();
+        bump(Part::kResults);
+    }
     switch (agentdata::statement::classify(text)) {
     case agentdata::StatementKind::kEmpty:
         push_notice("Nothing to run: the editor is empty.");

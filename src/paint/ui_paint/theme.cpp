@@ -74,6 +74,25 @@ Theme Theme::derive(const Palette& palette) noexcept {
     t.word_29 = word(29);
     t.selected_text_word = word(31);
     t.factor_1 = palette.factors[1];
+    t.ground = clear;
+    t.column_fill = t.panel;
+    t.line = t.divider;
+    t.line_strong = t.linear_22;
+    t.focus_border = t.accent;
+    t.selection_fill = t.accent_soft;
+    t.caret = lin(38);
+    t.panel_fill = t.panel;
+    t.confirm_fill = with_alpha(t.accent, std::max(0.2f * s[25].a, 0.0f));
+    t.loading_outline = t.accent;
+    t.notice_fill = lin(32);
+    t.surface_alt = t.surface;
+    t.hover_fill = t.hover;
+    t.field_ink = t.text_word;
+    t.heading_ink = t.text_word;
+    t.strong_ink = word(39);
+    t.muted_ink = t.muted_text_word;
+    t.attention_ink = t.link_word;
+    t.warning_ink = t.word_43;
     return t;
 }
 

@@ -35,6 +35,22 @@ struct Theme {
     std::uint32_t selected_text_word = 0;
     float factor_1 = 0.0f;
 
+    // Roles of panes that draw columns, cards and notices over a ground (all derived from the
+    // slots above; inks are colour words).
+    Linear ground{};          // the pane's ground: the clear colour
+    Linear column_fill{};     // a side column
+    Linear line{}, line_strong{};  // hairlines; the strong one where the plain one is too faint
+    Linear focus_border{};    // the outline of the focused card or field
+    Linear selection_fill{}, caret{};
+    Linear panel_fill{};      // status lines, result cards, docks
+    Linear confirm_fill{};    // a line that asks to confirm a write
+    Linear loading_outline{}; // a card whose content is being fetched again
+    Linear notice_fill{};     // a strip of notices
+    Linear surface_alt{};     // menu panels and tooltips
+    Linear hover_fill{};      // the hovered item of a menu
+    std::uint32_t field_ink = 0, heading_ink = 0, strong_ink = 0, muted_ink = 0;
+    std::uint32_t attention_ink = 0, warning_ink = 0;
+
     static Theme derive(const Palette& palette) noexcept;
     static Palette light_palette() noexcept;
     static Theme light() noexcept { return derive(light_palette()); }

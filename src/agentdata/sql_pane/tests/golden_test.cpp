@@ -1,7 +1,7 @@
 // The pane painted end to end on SDL's offscreen driver: the catalogue of the offline database,
 // two query tabs, the editor holding a coloured query over people and its first page in the result
 // grid, sorted by the query, with "Load more" offered and the selected row in the row dock, its
-// history holding the edit made just before.
+// email chosen for "Edit row…" and its history holding the edit made just before.
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
@@ -64,9 +64,39 @@ TEST(SqlPaneGolden, ResultGridMatchesTheGolden) {
     rig.click_at(table.x + 120.0f, table.y + 28.0f + 24.0f * 2.5f);  // the third row
     ASSERT_EQ(rig.pane.selected_rows().size(), 1u);
     ASSERT_EQ(rig.pane.row_dock().history.size(), 1u);
+    ASSERT_GE(rig.pane.dock_field_rects().size(), 3u);
+    rig.click(rig.pane.dock_field_rects()[2]);  // the email, the field "Edit row…" would edit
+    ASSERT_EQ(rig.pane.dock_field(), std::optional<std::string>("email"));
     rig.pane.pointer_move(-100.0f, -100.0f);
     rig.frame();
     expect_pane_matches(rig, "sql_pane_result.png");
+}
+
+// The filter strip opened by typing over the rows: the global query over the "#" column and a
+// condition in the team column's field, the rows narrowed to both.
+TEST(SqlPaneGolden, TheOpenFilterStripMatchesTheGolden) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name, team FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    ASSERT_TRUE(rig.pane.table_shown()) << rig.pane.status_text();
+    rig.press(Key::kEscape);  // out of the editor
+    const Rect table = rig.pane.table_rect();
+    rig.pane.pointer_move(table.x + table.width / 2.0f, table.y + table.height / 2.0f);
+    rig.type("a");
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));
+    ASSERT_TRUE(rig.pane.handle_key(input::Indent{}));  // the team column's field
+    ASSERT_TRUE(rig.pane.handle_key(input::Text{"plat"}));
+    rig.apply(rig.pane.take_actions());
+    EXPECT_EQ(rig.pane.shown_row_count(), 4u);
+    for (int step = 0; step < 20; ++step) (void)rig.pane.advance(0.05f);  // the strip opens over 0.28 s
+    ASSERT_EQ(rig.pane.result_filter().open_fraction(), 1.0f);
+    rig.pane.pointer_move(-100.0f, -100.0f);
+    rig.frame();
+    expect_pane_matches(rig, "sql_pane_filter_strip.png");
 }
 
 // Several rows picked with Shift and Ctrl, and the second query tab dragged halfway over the first.

@@ -43,7 +43,7 @@ TEST(SqlPaneHints, ButtonsShowTheirHintAfterTheWaitAndLoseItOnLeave) {
     EXPECT_EQ(rig.pane.tooltip().text, "Close tab");
     EXPECT_TRUE(rig.pane.tooltip().shown());
 
-    rig.pane.pointer_left();
+    (void)rig.pane.clear_pointer_state();
     EXPECT_FALSE(rig.pane.tooltip().shown());
     EXPECT_TRUE(overlay_texts(rig).empty());
 }

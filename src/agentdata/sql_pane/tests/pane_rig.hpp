@@ -44,6 +44,15 @@ struct PaneRig {
         retired += pane.take_retired().size() + workspace.take_retired().size();
         pane.layout({0.0f, 0.0f, kWidth, kHeight});
         pane.frame(theme, 1.0f);
+        // As the host does after the build; what they change shows at the next frame.
+        if (std::vector<SqlPaneAction> queued = pane.take_actions(); !queued.empty()) {
+            for (SqlPaneAction& action : queued) apply_to_workspace(workspace, action);
+            for (int round = 0; round < 8; ++round) {
+                workspace.pump(backend, 0);
+                workspace.prepare_pending();
+            }
+            pane.sync(workspace);
+        }
         for (int tick = 0; tick < 60 && pane.advance(1.0f / 60.0f); ++tick) {
         }
         pane.frame(theme, 1.0f);
@@ -63,7 +72,8 @@ struct PaneRig {
     void click(const Rect& rect) { click_at(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f); }
     void click_at(float x, float y, PressMods mods = {}) {
         pane.pointer_move(x, y);
-        pane.pointer_press(x, y, time_ms_ += 1000, mods);  // never a double click
+        if (auto pressed = pane.pointer_press(x, y, time_ms_ += 1000, mods))  // never a double click
+            apply({std::move(*pressed)});
         apply(pane.pointer_release(x, y));
     }
     void type(std::string_view text) { apply(pane.text_input(text)); }

@@ -161,8 +161,14 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.settle();
     type_query(rig, "SELECT id, team FROM person");
     rig.press(Key::kEnter, true);
-    rig.click(rig.pane.control_rect(Control::kFilter));
+    // Typing over the rows opens the filter strip; with no field under the pointer the text
+    // goes to the global query.
+    const Rect rows = rig.pane.table_rect();
+    rig.press(Key::kEscape);  // out of the editor
+    rig.pane.pointer_move(rows.x + rows.width / 2.0f, rows.y + rows.height / 2.0f);
     rig.type("platf");
+    EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
+    EXPECT_EQ(rig.pane.result_filter_text(), "platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
     // The status line tells what the query fetched; the filter only narrows what is shown.
     EXPECT_EQ(rig.pane.status_text(), "12 rows · 1 ms · as timelog_browser");
@@ -171,15 +177,31 @@ TEST(SqlPaneInput, TheFilterFieldKeepsMatchingRowsAndFollowsTheTab) {
     rig.type("form | ^res");  // either term
     EXPECT_EQ(shown_names(rig).size(), 7u);
 
-    // A new tab has no filter; coming back finds this tab's filter as it was.
+    // A switch to another tab asks the model to drop the filter of the tab left, once, and
+    // empties the field; coming back finds every row of the tab again.
     const TabId filtered = *rig.pane.current_tab();
-    rig.click(rig.pane.control_rect(Control::kNewTab));
+    rig.workspace.new_tab(rig.workspace.find_tab(filtered)->schema);
+    rig.pane.sync(rig.workspace);
+    const std::vector<SqlPaneAction> asked = rig.pane.take_actions();
+    const auto views = std::ranges::count_if(asked, [](const SqlPaneAction& a) { return std::holds_alternative<action::SetTabView>(a); });
+    ASSERT_EQ(views, 1);
+    const auto& dropped = std::get<action::SetTabView>(*std::ranges::find_if(
+        asked, [](const SqlPaneAction& a) { return std::holds_alternative<action::SetTabView>(a); }));
+    EXPECT_EQ(dropped.tab, filtered);
+    EXPECT_EQ(dropped.filter, table::FilterSpec{});
+    rig.apply(asked);
     ASSERT_NE(*rig.pane.current_tab(), filtered);
-    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_TRUE(rig.pane.result_filter_text().empty());
+    EXPECT_TRUE(rig.workspace.tab_run(filtered)->filter.text.empty());
     rig.click(rig.pane.tab_chips()[0].rect);
     ASSERT_EQ(*rig.pane.current_tab(), filtered);
-    EXPECT_EQ(rig.current_run().filter.text, "platform | ^res");
-    EXPECT_EQ(rig.pane.shown_row_count(), 7u);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
+    // Switching between tabs without filters asks nothing of the rows.
+    rig.click(rig.pane.tab_chips()[1].rect);
+    EXPECT_FALSE(std::ranges::any_of(rig.pane.take_actions(), [](const SqlPaneAction& a) {
+        return std::holds_alternative<action::SetTabView>(a);
+    }));
 }
 
 TEST(SqlPaneInput, ALargeWriteWaitsForTheConfirmBar) {
@@ -269,6 +291,8 @@ TEST(SqlPaneInput, TabsOpenFocusAndClose) {
     ASSERT_EQ(rig.pane.tab_chips().size(), 1u);
     EXPECT_EQ(rig.pane.tab_chips()[0].title, "Query 1");
     EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
+    // The last tab left has no close mark.
+    EXPECT_EQ(rig.pane.tab_chips()[0].close.width, 0.0f);
 }
 
 TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
@@ -286,18 +310,20 @@ TEST(SqlPaneInput, DraggingATabMovesItAndAWobbleStaysAClick) {
     const Rect first = rig.pane.tab_chips()[0].rect;
     const float y = first.y + first.height / 2.0f;
 
-    // Three pixels off is still a click on the first tab.
-    rig.pane.pointer_press(first.x + 10.0f, y, 1);
-    rig.pane.pointer_move(first.x + 13.0f, y);
+    // Two pixels off is still a click on the first tab.
+    if (auto pressed = rig.pane.pointer_press(first.x + 10.0f, y, 1)) rig.apply({std::move(*pressed)});
+    rig.pane.pointer_move(first.x + 12.0f, y);
     EXPECT_FALSE(rig.pane.dragging_tab());
-    rig.apply(rig.pane.pointer_release(first.x + 13.0f, y));
+    rig.apply(rig.pane.pointer_release(first.x + 12.0f, y));
     EXPECT_EQ(titles(), before);
     EXPECT_EQ(rig.pane.current_tab(), rig.pane.tab_chips()[0].id);
 
     // Past the last tab's middle: it lands last and is the current tab.
     const Rect last = rig.pane.tab_chips()[2].rect;
     const TabId moved = rig.pane.tab_chips()[0].id;
-    rig.pane.pointer_press(first.x + 10.0f, y, 2);
+    if (auto pressed = rig.pane.pointer_press(first.x + 10.0f, y, 2)) rig.apply({std::move(*pressed)});
+    // The pointer travels as a hand moves it, a few pixels an event; the headers trade places on the way.
+    for (float x = first.x + 16.0f; x < last.x + last.width; x += 6.0f) rig.pane.pointer_move(x, y);
     rig.pane.pointer_move(last.x + last.width, y);
     EXPECT_TRUE(rig.pane.dragging_tab());
     rig.apply(rig.pane.pointer_release(last.x + last.width, y));
@@ -534,7 +560,15 @@ TEST(SqlPaneInput, BrowsingARelationRunsItsTabAsEdited) {
     type_query(rig, "DELETE FROM person WHERE id = 2");
     rig.click(line_of("task"));
     rig.click(line_of("person"));
-    EXPECT_EQ(rig.workspace.notices().back(), "person's tab holds a write — Run it yourself, or edit it back to a read.");
+    const std::string advice = "person's tab holds a write — Run it yourself, or edit it back to a read.";
+    EXPECT_EQ(rig.workspace.notices().back(), advice);
+    // The tab keeps the advice in its status line, as a warning, until it runs.
+    EXPECT_EQ(rig.workspace.tab_phase(person), sql_workspace::TabPhase::kAdvisory);
+    EXPECT_EQ(rig.pane.status_text(), advice);
+    EXPECT_TRUE(rig.pane.status_warning());
+    rig.press(Key::kEnter, true);
+    EXPECT_NE(rig.workspace.tab_phase(person), sql_workspace::TabPhase::kAdvisory);
+    EXPECT_NE(rig.pane.status_text(), advice);
 }
 
 TEST(SqlPaneInput, TheDockAuthorsDeleteAndRestoreIntoNewTabs) {
@@ -598,16 +632,17 @@ TEST(SqlPaneInput, TheWheelOverTheDockScrollsItsValuesIn) {
     ASSERT_LT(first.size(), 25u) << "the dock should be too short for every value";
     EXPECT_EQ(first.front(), 0u);
     const Rect over = rig.pane.dock_field_rects()[0];
-    const auto wheel = [&](float dy, int steps) {
-        for (int step = 0; step < steps; ++step) rig.pane.scroll(over.x + 4.0f, over.y + 4.0f, dy);
+    // A wheel line down is a negative one.
+    const auto wheel = [&](float lines, int steps) {
+        for (int step = 0; step < steps; ++step) EXPECT_TRUE(rig.pane.scroll(over.x + 4.0f, over.y + 4.0f, lines));
         rig.frame();
         return shown();
     };
-    EXPECT_GT(wheel(40.0f, 1).front(), 0u);
-    const std::vector<std::size_t> end = wheel(40.0f, 50);
+    EXPECT_GT(wheel(-1.0f, 1).front(), 0u);
+    const std::vector<std::size_t> end = wheel(-1.0f, 50);
     EXPECT_EQ(end.back(), 24u);
     EXPECT_EQ(end.size(), first.size());
-    EXPECT_EQ(wheel(-40.0f, 50).front(), 0u);
+    EXPECT_EQ(wheel(1.0f, 50).front(), 0u);
 }
 
 TEST(SqlPaneInput, TheDockWritesNothingForAViewOrAViewer) {
@@ -669,12 +704,21 @@ TEST(SqlPaneInput, SchemasOpenAndCloseInTheCatalogueTree) {
     rig.click(schema);
     EXPECT_EQ(line_of("person").rect.y, person.y);
 
-    // Short of room, the wheel moves the rows up under the filter.
-    rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, schema.y + 3.0f * rig.pane.look().table_row_height});
+    // Short of room, the wheel moves the rows up under the filter: a pane as low as leaves the
+    // catalogue three rows above its versions box.
+    const float row = rig.pane.look().table_row_height;
+    for (float height = schema.y; height < PaneRig::kHeight; height += 1.0f) {
+        rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, height});
+        rig.pane.frame(rig.theme, 1.0f);
+        if (rig.pane.catalogue_table().rect.height >= 3.0f * row) break;
+    }
+    ASSERT_GE(rig.pane.catalogue_table().rect.height, 3.0f * row);
+    ASSERT_GT(line_of("person").rect.height, 0.0f);
+    EXPECT_TRUE(rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, -1.0f));  // a wheel line down
     rig.pane.frame(rig.theme, 1.0f);
-    rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, 2.0f * rig.pane.look().table_row_height);
-    rig.pane.frame(rig.theme, 1.0f);
-    EXPECT_LT(line_of("person").rect.y, person.y);
+    const Rect scrolled = line_of("person").rect;
+    EXPECT_TRUE(scrolled.height == 0.0f || scrolled.y < person.y) << "the person row should have moved up or out";
+    EXPECT_GT(line_of("task").rect.height, 0.0f) << "a later row should have come into view";
 }
 
 TEST(SqlPaneInput, DraggingTheDividersResizesTheAreas) {
@@ -815,12 +859,14 @@ TEST(SqlPaneInput, ExplainKeyAndTypingOverTheRowsStartsTheirFilter) {
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kResultFilter);
     EXPECT_EQ(rig.current_run().filter.text, "platf");
     EXPECT_EQ(shown_names(rig), std::vector<std::string>(4, "Platform"));
-    // Away from the rows, text typed without a focus goes nowhere.
+    // Escape empties and closes the strip; away from the rows, text typed without a focus goes nowhere.
     rig.press(Key::kEscape);
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
+    EXPECT_EQ(rig.pane.shown_row_count(), 12u);
     rig.pane.pointer_move(table.x + 4.0f, 4.0f);
     rig.type("x");
     EXPECT_EQ(rig.pane.focus(), PaneFocus::kNone);
-    EXPECT_EQ(rig.current_run().filter.text, "platf");
+    EXPECT_TRUE(rig.current_run().filter.text.empty());
 }
 
 TEST(SqlPaneStatus, RunningAuthoredAndCrampedTexts) {

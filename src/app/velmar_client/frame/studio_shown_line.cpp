@@ -142,6 +142,16 @@ std::string studio_shown_line(App& app) {
                         shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), docked,
                         shown_field(pane.status_text()),
                         shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
+    // The query tabs (their ids and centres, in the strip's order), the "+" after them, the rows
+    // the result shows now (after its filter) and the filter strip's field the keys go to (none while
+    // the strip is closed).
+    std::string chips;
+    for (const sql_pane::TabChip& chip : pane.tab_chips())
+        chips += fmt::format("{}{}@{}", chips.empty() ? "" : "+", chip.id, shown_centre(chip.rect, origin));
+    line += fmt::format(" chips={} newtab@{} shown={} filterbox@{}", chips.empty() ? "none" : chips,
+                        shown_centre(pane.control_rect(sql_pane::Control::kNewTab), origin),
+                        pane.table_shown() ? pane.shown_row_count() : 0,
+                        shown_centre(pane.control_rect(sql_pane::Control::kFilter), origin));
     // The row dock's first value in view: where it stands and which of the record's values it is.
     const std::vector<ui_paint::Rect>& values = pane.dock_field_rects();
     const auto first_value = std::ranges::find_if(values, [](const ui_paint::Rect& value) { return value.height > 0.0f; });

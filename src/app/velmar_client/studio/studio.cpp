@@ -276,7 +276,7 @@ void StudioHost::switch_tab(StudioSection section) {
             case StudioSection::kDefine: define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: wire_->dirty |= wire_->pane.pointer_left(); break;
             case StudioSection::kRun: run_->dirty |= run_->pane.clear_pointer_state(); break;
-            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kData: data_->dirty |= data_->pane.clear_pointer_state(); break;
         }
     }
     current_ = section;
@@ -446,6 +446,10 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             data.seen_generation = workspace.generations().generation;
             data.pane.layout(rect);
             data.pane.frame(theme_, scale);
+            // What the pane asked on its own this frame (a tab switch's requests) goes to the
+            // model before the paint; what that changes shows in the next frame.
+            const std::vector<sql_pane::SqlPaneAction> queued = data.pane.take_actions();
+            for (const sql_pane::SqlPaneAction& action : queued) datasection_apply(data, *services_.outbox, action);
             data.pane.paint(sink, theme_);
             const Rect table = data.pane.table_rect();
             if (data.pane.table_shown() && !ui_paint::is_empty(table))
@@ -455,7 +459,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             auto spent = data.pane.take_retired();
             if (services_.pool && !spent.empty()) services_.pool->retire_payload(std::move(spent));
             data.pane.clear_dirty();
-            data.dirty = false;
+            data.dirty = false;  // what the queued actions changed moves the model's generation
             break;
         }
     }
@@ -512,7 +516,7 @@ void StudioHost::press(Point at, FontSystem& fonts) {
             run_->dirty = true;
             break;
         case StudioSection::kData:
-            data_->pane.pointer_press(at.x, at.y, services_.now_ms());
+            if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms())) apply_data({std::move(*action)});
             data_->dirty = true;
             break;
     }
@@ -629,7 +633,7 @@ bool StudioHost::leave(FontSystem&) {
             case StudioSection::kDefine: changed |= define_->explorer().hover(kFarAway.x, kFarAway.y); break;
             case StudioSection::kWire: changed |= wire_->pane.pointer_left(); break;
             case StudioSection::kRun: changed |= run_->pane.clear_pointer_state(); break;
-            case StudioSection::kData: data_->pane.pointer_move(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kData: changed |= data_->pane.clear_pointer_state(); break;
         }
     }
     dirty_ |= changed;
@@ -649,7 +653,7 @@ bool StudioHost::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
         }
         case StudioSection::kWire: changed = wire_->pane.scroll(at, delta); wire_->dirty |= changed; break;
         case StudioSection::kRun: changed = run_->pane.scroll(at, delta); run_->dirty |= changed; break;
-        case StudioSection::kData: data_->pane.scroll(at.x, at.y, -40.0f * delta); data_->dirty = true; break;
+        case StudioSection::kData: changed = data_->pane.scroll(at.x, at.y, delta); data_->dirty |= changed; break;
     }
     dirty_ |= changed;
     return changed;
@@ -717,18 +721,14 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             return taken;
         }
         case StudioSection::kData: {
-            std::vector<sql_pane::SqlPaneAction> actions;
-            if (text) {
-                actions = data_->pane.text_input(name);
-            } else if (auto press = sql_press(named, ctrl, shift)) {
-                actions = data_->pane.key(*press);
-                // An Escape the pane had no use for goes on to the deck.
-                if (!data_->pane.key_used()) return false;
-            } else {
-                return false;
-            }
-            apply_data(std::move(actions));
-            return true;
+            std::optional<sql_pane::SqlPaneInput> event;
+            if (text) event = sql_pane::input::Text{std::string(name)};
+            else if (auto press = sql_press(named, ctrl, shift)) event = sql_pane::input_of(*press);
+            if (!event) return false;
+            const bool taken = data_->pane.handle_key(*event);
+            apply_data(data_->pane.take_actions());
+            // An Escape the pane had no use for goes on to the deck; typed text stays here.
+            return taken || text;
         }
     }
     return false;
@@ -748,8 +748,8 @@ bool StudioHost::takes_text() const {
 std::optional<std::uint64_t> StudioHost::caret_owner() const {
     if (!built() || current_ != StudioSection::kData) return std::nullopt;
     const sql_pane::SqlPane& pane = data_->pane;
-    // The editor and the two filter fields show a caret; the result table has none.
-    if (pane.focus() == sql_pane::PaneFocus::kNone || pane.focus() == sql_pane::PaneFocus::kResultTable) return std::nullopt;
+    // The editor (while its tab is open) and the two filter fields show a caret; the result table has none.
+    if (!pane.holds_focus()) return std::nullopt;
     const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
     return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
 }
@@ -861,6 +861,7 @@ void StudioHost::restyle(FontSystem& fonts) {
     tabs_ = std::move(tabs);
     define_->explorer().drop_label_caches();
     wire_->pane.reshape_text(fonts);
+    data_->pane.reshape_text();
     // The agents pane's text jobs make their font system again, with the frame's families.
     if (run_fonts_) run_fonts_->follow(fonts);
     run_->pane.restyle(fonts);

@@ -118,11 +118,14 @@ void FilterStrip::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
     if (!(clip.width > 0.0f) || !(clip.height > 0.0f)) return;
     const Rgba panel = ui_paint::from_linear(theme.panel);
     sink.fill_rect(clip, panel);
+    // Painted rows point into a look's buffers until the frame is drawn: one look a field, or
+    // every field would show the text of the last one painted.
+    while (looks_.size() < fields_.size()) looks_.push_back(std::make_unique<ui_edit::EditPaint>());
     const auto draw = [&](std::size_t at) {
         const ui_edit::TextField& field = *fields_[at].field;
         const ui_paint::Rect shown = ui_paint::intersect(field.rect, clip);
         if (ui_paint::is_empty(shown)) return;
-        look_.paint_field(sink, theme, field, focus_ == at, fonts);
+        looks_[at]->paint_field(sink, theme, field, focus_ == at, fonts);
     };
     for (std::size_t at = pinned_count_; at < fields_.size(); ++at) draw(at);
     if (pinned_count_ > 0 && pinned_edge_ > clip.x) {

@@ -110,7 +110,7 @@ private:
     void queue_changed();
 
     FilterStyle style_;
-    ui_edit::EditPaint look_;
+    std::vector<std::unique_ptr<ui_edit::EditPaint>> looks_;  // one a field, by position
     ui_paint::Label placeholder_;
     std::string placeholder_text_;
     std::vector<FilterField> fields_;
