@@ -137,9 +137,8 @@ inline bool open_hub(LiveClient& client, Person& person) {
     if (!test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 30s)) return false;
     const auto hub = rail_places_of(client.err()).at("Hub");
     person.click(hub.first, hub.second);
-    if (!client.wait_for("[ui] section=Hub", 20s)) return false;
-    std::this_thread::sleep_for(1500ms);  // the section slides in
-    return true;
+    // The deck says " switching" after the section until it has slid in.
+    return client.wait_for("[ui] section=Hub docked=", 20s);
 }
 
 // Types `text` into the Hub's composer and sends it with Enter.

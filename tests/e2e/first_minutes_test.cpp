@@ -541,9 +541,14 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     person.key(XK_comma);
     person.type(" name from person");
     expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
+    mark_ = client.err().size();
     person.chord({XK_Control_L}, XK_Return);
-    std::this_thread::sleep_for(2s);  // the offline run lands within a frame or two; its line may read as the last one did
-    const std::optional<StudioShown> before_drag = last_studio(client.err(), 0);
+    // The keyed run's rows stand with the dock beside them and the toolbar's Delete.
+    const StudioShown keyed_run = expect_studio("the keyed query run", [](const StudioShown& shown) {
+        return shown.text == "select id, name from person" && shown.rows && shown.dock && shown.first_row && shown.delete_rows &&
+               shown.status.find(" row") != std::string::npos;
+    });
+    const std::optional<StudioShown> before_drag = keyed_run.data ? std::optional(keyed_run) : std::nullopt;
     ASSERT_TRUE(before_drag && before_drag->dock && before_drag->rows) << "no row dock beside the rows";
 
     // The row dock's divider drags: pulled 120 pixels left, the dock is 120 wider.
@@ -555,11 +560,11 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
         return shown.dock && std::abs(shown.dock->second - (dock_width + 120)) <= 2;
     });
     ASSERT_TRUE(dragged.dock);
-    std::this_thread::sleep_for(300ms);
-    const std::optional<StudioShown> keyed = last_studio(client.err(), 0);
-    ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows);
+    const std::optional<StudioShown> keyed = dragged.first_row && dragged.delete_rows ? std::optional(dragged) : std::nullopt;
+    ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows) << "the dragged dock left no row or Delete to press";
+    mark_ = client.err().size();
     person.click(keyed->first_row->first, keyed->first_row->second);
-    std::this_thread::sleep_for(300ms);
+    expect_studio("the first row picked", [](const StudioShown& shown) { return shown.first_value.has_value(); });
     mark_ = client.err().size();
     person.click(keyed->delete_rows->first, keyed->delete_rows->second);
     expect_studio("the toolbar's Delete", [&](const StudioShown& shown) {

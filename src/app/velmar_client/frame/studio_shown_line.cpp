@@ -92,12 +92,13 @@ std::string studio_shown_line(App& app) {
         std::string items;
         for (const ui_core::MenuItem& item : pane.menu().items) items += (items.empty() ? "" : "+") + item.id;
         const auto& confirm = pane.confirmation();
-        line += fmt::format(" first@{} menu={} cancel@{} confirm={}", shown_centre(pane.row_rect(0).value_or(ui_paint::Rect{}), origin),
+        line += fmt::format(" first@{} menu={} cancel@{} confirm={} selected={}", shown_centre(pane.row_rect(0).value_or(ui_paint::Rect{}), origin),
                             pane.menu().open && !items.empty() ? items : "none",
                             shown_centre(pane.menu_item_rect("cancel").value_or(ui_paint::Rect{}), origin),
                             !confirm ? "none"
                             : confirm->kind == wire_pane::PendingConfirm::Kind::kPublishNow ? "publish"
-                                                                                             : "cancel");
+                                                                                             : "cancel",
+                            pane.selected() ? shown_field(*pane.selected()) : std::string("none"));
         return line;
     }
     if (studio.current() == StudioSection::kDefine) {
