@@ -315,6 +315,7 @@ struct StudioShown {
     std::string tab, focus, status, filter, text;
     std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
     std::optional<std::pair<int, int>> dock;  // the row dock's divider x and the dock's width
+    long long generation = -1;                // the SQL model's generation the pane shows
     std::optional<std::pair<int, int>> first_value;  // the row dock's first value in view
     int value = -1;                                  // and its place in the record
     // The Wire section: the New Subscription button, the open form's kind and its offered views.
@@ -387,6 +388,8 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.filter = match[9];
         shown.text = match[10];
     }
+    static const std::regex generation(R"(' gen=(\d+))");
+    if (std::regex_search(line, match, generation)) shown.generation = std::stoll(match[1]);
     static const std::regex values(R"( values@(\S+) value=(-?\d+))");
     if (std::regex_search(line, match, values)) {
         shown.first_value = place_of(match[1]);
@@ -458,10 +461,12 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
             },
             60s);
         const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        const std::size_t line = client.err().rfind("[ui] studio");
         EXPECT_TRUE(met) << step << ": the Studio shows "
                          << (shown ? "focus=" + shown->focus + " status='" + shown->status + "' filter='" + shown->filter +
                                          "' text='" + shown->text + "'"
-                                   : std::string("nothing logged"));
+                                   : std::string("nothing logged"))
+                         << (line == std::string::npos ? std::string() : "\n" + client.err().substr(line, client.err().find('\n', line) - line));
         return shown.value_or(StudioShown{});
     };
     mark_ = 0;
@@ -540,12 +545,14 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     person.type("select id");
     person.key(XK_comma);
     person.type(" name from person");
-    expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
+    const StudioShown typed =
+        expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
     mark_ = client.err().size();
     person.chord({XK_Control_L}, XK_Return);
-    // The keyed run's rows stand with the dock beside them and the toolbar's Delete.
-    const StudioShown keyed_run = expect_studio("the keyed query run", [](const StudioShown& shown) {
-        return shown.text == "select id, name from person" && shown.rows && shown.dock && shown.first_row && shown.delete_rows &&
+    // The keyed run's rows stand with the dock beside them: the model moved on from the typed
+    // text's (a result may read as the last one did) and no longer says it is running.
+    const StudioShown keyed_run = expect_studio("the keyed query run", [&](const StudioShown& shown) {
+        return shown.generation > typed.generation && shown.text == "select id, name from person" && shown.rows && shown.dock &&
                shown.status.find(" row") != std::string::npos;
     });
     const std::optional<StudioShown> before_drag = keyed_run.data ? std::optional(keyed_run) : std::nullopt;

@@ -135,14 +135,14 @@ std::string studio_shown_line(App& app) {
     const ui_paint::Rect dock = pane.dock_rect();
     const std::string docked =
         dock.width > 0.0f ? fmt::format("{},{}", static_cast<int>(origin.x + dock.x - 1.0f), static_cast<int>(dock.width)) : "none";
-    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} dock={} status='{}' filter='{}' text='{}'",
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} dock={} status='{}' filter='{}' text='{}' gen={}",
                         pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
                         shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
                         pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none",
                         pane.table_shown() ? shown_centre(first_row, origin) : "none",
                         shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), docked,
                         shown_field(pane.status_text()),
-                        shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
+                        shown_field(pane.result_filter_text()), shown_field(pane.editor_text()), pane.synced_generation());
     // The row dock's first value in view: where it stands and which of the record's values it is.
     const std::vector<ui_paint::Rect>& values = pane.dock_field_rects();
     const auto first_value = std::ranges::find_if(values, [](const ui_paint::Rect& value) { return value.height > 0.0f; });
