@@ -121,7 +121,7 @@ void BM_ClientCommandSoak(benchmark::State& state) {
         for (const auto& [kind, count] : figures.faults) std::cout << "[soak] " << kind << ": " << count << "\n";
     }
 }
-// With saves: 250 disconnects take about half an hour at the client's 5 s delay, 1,000 two hours.
+// With saves: 250 disconnects take about 40 minutes at the client's 5 s delay, 1,000 two and a half hours.
 BENCHMARK(BM_ClientCommandSoak)->Args({100, 0})->Args({1000, 0})->Args({250, 1})->Args({1000, 1})->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -67,7 +67,8 @@ struct ClientSoakPlan {
     std::chrono::milliseconds pace{60};            // the person's pause after each key or click
     bool unanswered_sign_in = false;               // one round whose sign-in is never answered (30 s)
     bool saves = false;                            // a dashboard saved each round too
-    std::chrono::milliseconds save_answer_delay{1500};  // how long the backend holds a save's answer
+    // How long the backend holds a save's answer: past the disconnect that follows it in the round.
+    std::chrono::milliseconds save_answer_delay{4000};
 };
 
 inline long client_resident_kb(pid_t pid) {
