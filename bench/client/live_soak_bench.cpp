@@ -77,11 +77,13 @@ void BM_ClientLiveSoak(benchmark::State& state) {
 }
 BENCHMARK(BM_ClientLiveSoak)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
+// Arg 0: the disconnects; arg 1: with a dashboard saved each round as well, its answer held back
+// so the disconnect comes while the save is out.
 void BM_ClientCommandSoak(benchmark::State& state) {
     for (auto _ : state) {
         ts::TempDir home;
-        const velmar::e2e::ClientSoakFigures figures =
-            velmar::e2e::run_client_soak(home.path(), {.disconnects = static_cast<int>(state.range(0)), .unanswered_sign_in = true});
+        const velmar::e2e::ClientSoakFigures figures = velmar::e2e::run_client_soak(
+            home.path(), {.disconnects = static_cast<int>(state.range(0)), .unanswered_sign_in = true, .saves = state.range(1) != 0});
         if (!figures.skipped.empty()) {
             state.SkipWithError(figures.skipped.c_str());
             return;
@@ -106,9 +108,21 @@ void BM_ClientCommandSoak(benchmark::State& state) {
         state.counters["rss_before_kb"] = static_cast<double>(figures.rss_before_kb);
         state.counters["rss_after_kb"] = static_cast<double>(figures.rss_after_kb);
         state.counters["exit_code"] = figures.exit_code;
+        if (state.range(1) != 0) {
+            state.counters["saves_asked"] = figures.saves_asked;
+            state.counters["saves_posted"] = figures.saves_posted;
+            state.counters["saves_held"] = figures.saves_held;
+            state.counters["saves_reported"] = figures.saves_reported;
+            state.counters["saves_failed"] = figures.saves_failed;
+            state.counters["saves_lost"] = figures.saves_lost;
+            state.counters["saves_twice"] = figures.saves_twice;
+            state.counters["saves_misreported"] = figures.saves_misreported;
+        }
         for (const auto& [kind, count] : figures.faults) std::cout << "[soak] " << kind << ": " << count << "\n";
     }
 }
-BENCHMARK(BM_ClientCommandSoak)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
+// With saves: 250 disconnects take about 40 minutes at the client's 5 s delay, 1,000 two and a half hours.
+BENCHMARK(BM_ClientCommandSoak)->Args({100, 0})->Args({1000, 0})->Args({250, 1})->Args({1000, 1})->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

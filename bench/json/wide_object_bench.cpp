@@ -4,13 +4,19 @@
 // repeated-key check is what used to grow faster than the text.
 #include <malloc.h>
 
+#include <algorithm>
+
+#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include "base/json/json.hpp"
+#include "base/key_index.hpp"
 
 namespace {
 
@@ -74,5 +80,52 @@ void BM_WideArrayDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_WideArrayDocument)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Yardsticks of what the machine does at these sizes, without the reader. The keys of the same
+// object put into the repeated-key index alone, in their order.
+void BM_WideObjectKeysIndexed(benchmark::State& state) {
+    const std::string& text = wide_object(state.range(0));
+    std::vector<std::string_view> keys;
+    for (std::size_t at = text.find("\"position-"); at != std::string::npos; at = text.find("\"position-", at + 20))
+        keys.push_back(std::string_view(text).substr(at + 1, 16));
+    for (auto _ : state) {
+        velmar::KeyIndex index;
+        for (std::size_t member = 0; member < keys.size(); ++member)
+            if (index.find_or_add(keys[member], member, [&](std::size_t at) { return keys[at]; }) != member)
+                state.SkipWithError("a key repeated");
+        benchmark::DoNotOptimize(index);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WideObjectKeysIndexed)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Sixteen-byte nodes pushed onto a vector that doubles, two a member, as a reader's stack of a
+// wide object grows; then copied once into a block of their size, as a document closes it.
+void BM_WideObjectNodesPushed(benchmark::State& state) {
+    const std::string& text = wide_object(state.range(0));
+    const std::size_t members = static_cast<std::size_t>(std::count(text.begin(), text.end(), ':')) / 3;
+    struct Node {
+        std::uint64_t low, high;
+    };
+    for (auto _ : state) {
+        std::vector<Node> stack;
+        for (std::size_t member = 0; member < 2 * members; ++member) stack.push_back({member, ~member});
+        std::vector<Node> arena(stack.begin(), stack.end());
+        benchmark::DoNotOptimize(arena.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WideObjectNodesPushed)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A copy of the text itself into fresh memory: the page faults and bandwidth of its size.
+void BM_WideObjectCopied(benchmark::State& state) {
+    const std::string& text = wide_object(state.range(0));
+    for (auto _ : state) {
+        std::string copy(text);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_WideObjectCopied)->Arg(12)->Arg(25)->Arg(51)->Arg(103)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -53,7 +53,10 @@ struct RunOptions {
     bool close_after_frame = false;    // the reader goes away before the client is asked to close
     std::optional<rlim_t> file_limit;  // RLIMIT_FSIZE of the client, in bytes
     std::string close_again_on;        // a text after which the client is asked to close once more
-    std::function<void()> at_first_frame;  // runs while the client is up, before it is asked to close
+    // Asked again and again while the client is up after its first frame, until it says it has
+    // what it waited for or `first_frame_wait` passes; then the client is asked to close.
+    std::function<bool()> at_first_frame;
+    std::chrono::milliseconds first_frame_wait{30000};
     std::chrono::seconds limit = 60s;
     std::filesystem::path home;  // the client's data folder, kept after the run (else a fresh one, removed)
     std::optional<std::chrono::milliseconds> terminate_after;  // SIGTERM this long after the start, frame or not
@@ -145,8 +148,17 @@ ClientOutcome run_client_with(const RunOptions& options) {
         }
         if (!signalled && run.err.find("[app] first frame presented") != std::string::npos) {
             run.saw_frame = true;
-            std::this_thread::sleep_for(300ms);  // a few idle waits after the first frame
-            if (options.at_first_frame) options.at_first_frame();
+            if (options.at_first_frame) {
+                // Stderr is still drained meanwhile, so the client never blocks on a full pipe.
+                const auto given_up = std::chrono::steady_clock::now() + options.first_frame_wait;
+                while (!options.at_first_frame() && std::chrono::steady_clock::now() < given_up) {
+                    pollfd more{reader, POLLIN, 0};
+                    if (::poll(&more, 1, 20) <= 0) continue;
+                    const auto got = ::read(reader, buffer, sizeof buffer);
+                    if (got <= 0) break;
+                    run.err.append(buffer, static_cast<std::size_t>(got));
+                }
+            }
             if (options.close_after_frame) {
                 ::close(reader);
                 reader = -1;
@@ -302,15 +314,21 @@ TEST(ClientRun, WindowTitleReachesTheWindowManagerAsUtf8) {
     if (x_server.name().empty()) GTEST_SKIP() << "needs Xvfb to read window properties back";
     std::vector<std::string> names;
     RunOptions options{.env = {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", x_server.name()}, {"LC_ALL", "C"}}};
-    options.at_first_frame = [&] { names = window_names(x_server.name()); };
+    const auto titled = [](const std::vector<std::string>& shown) {
+        return std::any_of(shown.begin(), shown.end(), [](const std::string& name) { return name.starts_with("dashboard \u2014 "); });
+    };
+    // Waits for the title rather than guessing when the host's first pump has set it.
+    options.at_first_frame = [&] {
+        names = window_names(x_server.name());
+        return titled(names);
+    };
     const ClientOutcome run = run_client_with(options);
     SCOPED_TRACE(run.err);
     EXPECT_TRUE(run.saw_frame);
     EXPECT_EQ(run.exit_code, 0);
     // The first title, or the one the host's first pump gave it ("dashboard \u2014 <user>").
-    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& name) {
-        return name.starts_with("dashboard \u2014 ");
-    })) << testing::PrintToString(names);
+    EXPECT_TRUE(titled(names)) << "no window took a \"dashboard \u2014 \" title within 30 s of the first frame: "
+                               << testing::PrintToString(names);
 }
 
 TEST(ClientRun, InitOverTheMockInOrder) {

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "tests/e2e/live_client.hpp"
 #include "tests/support/dashboard_world.hpp"
 #include "tests/support/fault_script.hpp"
@@ -46,6 +47,12 @@ struct ClientSoakFigures {
     int transcript_entries = -1;    // what the client's Hub shows of the channel at the end
     int backend_held = 0;           // the messages the backend holds for it
     std::map<std::string, int> faults;  // the disconnects by kind
+    // With saves in flight: Ctrl+S before each disconnect, the backend's answer held back so that
+    // the disconnect comes while it is out. Asked counts the client's "saving" lines; a save is
+    // held once its version stands at the backend; misreported: said saved and not held, or held
+    // and said failed; lost: neither saved nor failed said.
+    int saves_asked = 0, saves_posted = 0, saves_held = 0, saves_reported = 0, saves_failed = 0;
+    int saves_lost = 0, saves_twice = 0, saves_misreported = 0;
     long rss_before_kb = 0, rss_after_kb = 0;
     double seconds = 0;
     int exit_code = -1;
@@ -59,6 +66,9 @@ struct ClientSoakPlan {
     std::chrono::milliseconds restart_down{3000};  // how long a restart refuses upgrades
     std::chrono::milliseconds pace{60};            // the person's pause after each key or click
     bool unanswered_sign_in = false;               // one round whose sign-in is never answered (30 s)
+    bool saves = false;                            // a dashboard saved each round too
+    // How long the backend holds a save's answer: past the disconnect that follows it in the round.
+    std::chrono::milliseconds save_answer_delay{4000};
 };
 
 inline long client_resident_kb(pid_t pid) {
@@ -95,11 +105,36 @@ inline std::map<std::string, std::pair<int, int>> rail_places_of(const std::stri
 // The hub world the soak runs against: channels "ops" and "desk"; sent messages are accepted and
 // published on their channel.
 struct HubWorld {
-    HubWorld() {
+    static constexpr std::int64_t kRisk = 101;
+    static constexpr std::string_view kSaveRisk = "/api/asset/101/save-version";
+    // With `save_delay`, the user's own Risk (the demo corpus's first dashboard) stands on the
+    // ring too, and the backend answers its saves that long after it has stored them.
+    explicit HubWorld(std::optional<std::chrono::milliseconds> save_delay = std::nullopt) {
         services.add_channel("c-ops", "ops");
         services.add_channel("c-desk", "desk");
-        world.set_override([this](const test_support::HttpSeen& seen) { return services.serve(seen); });
+        if (save_delay) {
+            dashboard_persist::MockStore corpus = dashboard_persist::seed_corpus();
+            const dashboard_persist::StoredDoc& doc = corpus.store().docs.front();
+            test_support::StoredDashboard risk{.id = kRisk, .name = doc.name, .description = doc.description,
+                                               .owner = test_support::DashboardBackend::kMe};
+            for (const dashboard_persist::StoredVersion& version : doc.versions) risk.layouts.push_back(version.doc.to_json_pretty());
+            world.assets.add_dashboard(std::move(risk));
+        }
+        world.set_override([this, save_delay](const test_support::HttpSeen& seen) -> std::optional<test_support::HttpAnswer> {
+            if (save_delay && seen.method == "POST" && seen.target == kSaveRisk) {
+                test_support::HttpAnswer answer = world.assets.serve(seen);
+                answer.delay = *save_delay;
+                return answer;
+            }
+            return services.serve(seen);
+        });
     }
+    // The versions of Risk the backend holds beyond the first, and the saves posted to it.
+    int risk_versions_added() const {
+        const auto risk = world.assets.dashboard(kRisk);
+        return risk ? static_cast<int>(risk->layouts.size()) - 1 : 0;
+    }
+    int risk_saves_posted() const { return static_cast<int>(world.seen(std::string(kSaveRisk), "POST").size()); }
     ~HubWorld() { world.set_override({}); }
     // The messages whose text is exactly `text` that the backend took in.
     int sends_of(std::string_view text) const {
@@ -137,9 +172,8 @@ inline bool open_hub(LiveClient& client, Person& person) {
     if (!test_support::wait_until([&] { return person.find_window(std::string(kMainWindowTitle)); }, 30s)) return false;
     const auto hub = rail_places_of(client.err()).at("Hub");
     person.click(hub.first, hub.second);
-    if (!client.wait_for("[ui] section=Hub", 20s)) return false;
-    std::this_thread::sleep_for(1500ms);  // the section slides in
-    return true;
+    // The deck says " switching" after the section until it has slid in.
+    return client.wait_for("[ui] section=Hub docked=", 20s);
 }
 
 // Types `text` into the Hub's composer and sends it with Enter.
@@ -197,7 +231,7 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
         figures.skipped = "the X server at " + x_server.name() + " offers no XTEST extension";
         return figures;
     }
-    HubWorld hub;
+    HubWorld hub(plan.saves ? std::optional(plan.save_answer_delay) : std::nullopt);
     auto env = hub.client_env(x_server.name());
     if (plan.reconnect_delay.count() > 0) env["RECONNECT_DELAY_MS"] = std::to_string(plan.reconnect_delay.count());
     LiveClient client(home, env);
@@ -213,10 +247,76 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     // The socket thread's own lines: a reconnection quicker than a frame never shows on the chip.
     const auto signed_in = [&] { return occurrences(client.err(), "auth: authenticated as "); };
     const auto reconnects = [&] { return occurrences(client.err(), "auth: reconnecting, attempt "); };
+    const auto saves_asked = [&] { return occurrences(client.err(), "[persist] saving 'Risk' as a new version"); };
+    const auto saves_answered = [&] {
+        return occurrences(client.err(), "[persist] saved 'Risk' as v") + occurrences(client.err(), "[persist] save failed (");
+    };
     for (int round = 0; figures.failed.empty() && round < plan.disconnects; ++round) {
         const std::string up = "u" + std::to_string(round), down = "d" + std::to_string(round);
         messages.push_back(up);
         send_message(person, up);
+        if (plan.saves) {
+            // The last save has its answer (a save asked while the same one is out is not sent
+            // again); this one is out when the socket goes.
+            if (!test_support::wait_until([&] { return saves_answered() >= saves_asked(); }, 60s)) {
+                figures.failed = "no answer to save " + std::to_string(saves_asked());
+                break;
+            }
+            // The save is the dashboards' key: the person goes to them, saves the one in front
+            // (pressing it first when nothing is selected) and comes back to the Hub.
+            const auto shows = [&](std::size_t from, std::string_view line) { return client.err().find(line, from) != std::string::npos; };
+            const auto go_to = [&](const std::string& entry) {
+                const std::size_t mark = client.err().size();
+                const auto place = rail_places_of(client.err()).at(entry);
+                person.click(place.first, place.second);
+                return test_support::wait_until([&] { return shows(mark, "[ui] section=" + entry + " docked="); }, 30s);
+            };
+            if (!go_to("Dashboard")) {
+                figures.failed = "the dashboards did not show in round " + std::to_string(round + 1);
+                break;
+            }
+            // Risk docked, its divider between the two panes moved 24 pixels (left and right in
+            // turn), the move adopted into the dashboard (A), and the change saved (Ctrl+S).
+            const auto docked = [&] {
+                const std::string err = client.err();
+                const std::size_t at = err.rfind("[ui] section=");
+                return at != std::string::npos && err.compare(at, 36, "[ui] section=Dashboard docked='Risk'") == 0;
+            };
+            if (!docked()) {
+                person.click(640, 400);
+                if (!test_support::wait_until(docked, 30s)) {
+                    figures.failed = "Risk was not docked in round " + std::to_string(round + 1);
+                    break;
+                }
+            }
+            const int from = round % 2 == 0 ? 816 : 792;
+            person.drag(from, 400, round % 2 == 0 ? from - 24 : from + 24, 400);
+            // Escape takes the keys back from the data view the docking press gave them to, so
+            // that A reaches the dashboard.
+            const auto focused = [&] {
+                const std::string err = client.err();
+                const std::size_t at = err.rfind("[ui] section=");
+                return at != std::string::npos && err.find(" focus=none ", at) > err.find('\n', at);
+            };
+            for (int press = 0; press < 2 && focused(); ++press) {
+                person.key(XK_Escape);
+                test_support::wait_until([&] { return !focused(); }, 5s);
+            }
+            const std::size_t asked = saves_asked();
+            person.type("a");
+            person.chord({XK_Control_L}, XK_s);
+            if (!test_support::wait_until([&] { return saves_asked() > asked; }, 20s)) {
+                const std::string err = client.err();
+                const std::size_t said = err.rfind("[persist] ");
+                figures.failed = "Ctrl+S asked for no save in round " + std::to_string(round + 1) + ": " +
+                                 (said == std::string::npos ? std::string() : err.substr(said, err.find('\n', said) - said));
+                break;
+            }
+            if (!go_to("Hub")) {
+                figures.failed = "the Hub did not show again in round " + std::to_string(round + 1);
+                break;
+            }
+        }
         // The second message is typed while the client is signed in and sent once it is not.
         messages.push_back(down);
         person.click(kComposerX, kComposerY);
@@ -266,6 +366,17 @@ inline ClientSoakFigures run_client_soak(const std::filesystem::path& home, Clie
     // The lines name no message: a message the backend does not hold counts as reported while
     // there are failure lines for it; a line beyond those is a message reported failed that landed.
     figures.lost = std::max(0, not_held - figures.reported_failed);
+    if (plan.saves) {
+        test_support::wait_until([&] { return saves_answered() >= saves_asked(); }, 60s);
+        figures.saves_asked = static_cast<int>(saves_asked());
+        figures.saves_posted = hub.risk_saves_posted();
+        figures.saves_held = hub.risk_versions_added();
+        figures.saves_reported = static_cast<int>(occurrences(client.err(), "[persist] saved 'Risk' as v"));
+        figures.saves_failed = static_cast<int>(occurrences(client.err(), "[persist] save failed ("));
+        figures.saves_twice = std::max(0, figures.saves_held - figures.saves_asked);
+        figures.saves_lost = std::max(0, figures.saves_asked - figures.saves_reported - figures.saves_failed);
+        figures.saves_misreported = std::abs(figures.saves_held - figures.saves_reported);
+    }
     figures.exit_code = client.close();
     figures.err = client.err();
     figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();

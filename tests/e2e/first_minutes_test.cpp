@@ -315,6 +315,7 @@ struct StudioShown {
     std::string tab, focus, status, filter, text;
     std::optional<std::pair<int, int>> editor, rows, first_row, delete_rows;
     std::optional<std::pair<int, int>> dock;  // the row dock's divider x and the dock's width
+    long long generation = -1;                // the SQL model's generation the pane shows
     std::optional<std::pair<int, int>> first_value;  // the row dock's first value in view
     int value = -1;                                  // and its place in the record
     // The Wire section: the New Subscription button, the open form's kind and its offered views.
@@ -387,6 +388,8 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.filter = match[9];
         shown.text = match[10];
     }
+    static const std::regex generation(R"(' gen=(\d+))");
+    if (std::regex_search(line, match, generation)) shown.generation = std::stoll(match[1]);
     static const std::regex values(R"( values@(\S+) value=(-?\d+))");
     if (std::regex_search(line, match, values)) {
         shown.first_value = place_of(match[1]);
@@ -458,10 +461,12 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
             },
             60s);
         const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        const std::size_t line = client.err().rfind("[ui] studio");
         EXPECT_TRUE(met) << step << ": the Studio shows "
                          << (shown ? "focus=" + shown->focus + " status='" + shown->status + "' filter='" + shown->filter +
                                          "' text='" + shown->text + "'"
-                                   : std::string("nothing logged"));
+                                   : std::string("nothing logged"))
+                         << (line == std::string::npos ? std::string() : "\n" + client.err().substr(line, client.err().find('\n', line) - line));
         return shown.value_or(StudioShown{});
     };
     mark_ = 0;
@@ -540,10 +545,17 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     person.type("select id");
     person.key(XK_comma);
     person.type(" name from person");
-    expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
+    const StudioShown typed =
+        expect_studio("a keyed query typed", [](const StudioShown& shown) { return shown.text == "select id, name from person"; });
+    mark_ = client.err().size();
     person.chord({XK_Control_L}, XK_Return);
-    std::this_thread::sleep_for(2s);  // the offline run lands within a frame or two; its line may read as the last one did
-    const std::optional<StudioShown> before_drag = last_studio(client.err(), 0);
+    // The keyed run's rows stand with the dock beside them: the model moved on from the typed
+    // text's (a result may read as the last one did) and no longer says it is running.
+    const StudioShown keyed_run = expect_studio("the keyed query run", [&](const StudioShown& shown) {
+        return shown.generation > typed.generation && shown.text == "select id, name from person" && shown.rows && shown.dock &&
+               shown.status.find(" row") != std::string::npos;
+    });
+    const std::optional<StudioShown> before_drag = keyed_run.data ? std::optional(keyed_run) : std::nullopt;
     ASSERT_TRUE(before_drag && before_drag->dock && before_drag->rows) << "no row dock beside the rows";
 
     // The row dock's divider drags: pulled 120 pixels left, the dock is 120 wider.
@@ -555,11 +567,11 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
         return shown.dock && std::abs(shown.dock->second - (dock_width + 120)) <= 2;
     });
     ASSERT_TRUE(dragged.dock);
-    std::this_thread::sleep_for(300ms);
-    const std::optional<StudioShown> keyed = last_studio(client.err(), 0);
-    ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows);
+    const std::optional<StudioShown> keyed = dragged.first_row && dragged.delete_rows ? std::optional(dragged) : std::nullopt;
+    ASSERT_TRUE(keyed && keyed->first_row && keyed->delete_rows) << "the dragged dock left no row or Delete to press";
+    mark_ = client.err().size();
     person.click(keyed->first_row->first, keyed->first_row->second);
-    std::this_thread::sleep_for(300ms);
+    expect_studio("the first row picked", [](const StudioShown& shown) { return shown.first_value.has_value(); });
     mark_ = client.err().size();
     person.click(keyed->delete_rows->first, keyed->delete_rows->second);
     expect_studio("the toolbar's Delete", [&](const StudioShown& shown) {

@@ -71,6 +71,9 @@ constexpr int kConfirmX = 820, kConfirmY = 424;  // the confirmation's "Publish 
 constexpr int kPeopleButtonX = 637, kPeopleButtonY = 455;  // Settings' "Teams & people…"
 constexpr int kDeskRowX = 60, kDeskRowY = 141;
 constexpr int kRemoveBoX = 868, kRemoveBoY = 234;  // the second member row's remove button
+// The Teams window's debug line once it has painted its lists, and once the desk is selected.
+constexpr std::string_view kTeamsShownLine = "[ui] teams painted ";
+constexpr std::string_view kDeskPickedLine = "[ui] teams painted detail='desk' rows=2";
 
 class LiveCommandFaults : public testing::Test {
 protected:
@@ -106,28 +109,63 @@ protected:
         ASSERT_TRUE(test_support::wait_until(
             [&] { return occurrences(client->err(), kReconnectingLine) > reconnecting; }, 20s));
     }
+    // The last "[ui] studio" line after `from`, when it shows the Wire section.
+    std::string wire_line(std::size_t from) const {
+        const std::string err = client->err();
+        const std::size_t at = err.rfind("[ui] studio");
+        if (at == std::string::npos || at < from) return {};
+        const std::string line = err.substr(at, err.find('\n', at) - at);
+        return line.find(" | wire ") == std::string::npos ? std::string() : line;
+    }
+    // Waits until the Wire section's line after `from` holds `part`; says what it last showed.
+    void expect_wire(std::size_t from, const std::string& step, const std::string& part) {
+        EXPECT_TRUE(test_support::wait_until([&] { return wire_line(from).find(part) != std::string::npos; }, 60s))
+            << step << ": the Wire section's line never held '" << part << "'; it last read '" << wire_line(0) << "'";
+    }
     void open_wire_and_select_the_feed() {
         const auto rail = rail_places(client->err());
         person.click(rail.at("Studio").first, rail.at("Studio").second);
-        ASSERT_TRUE(client->wait_for("[ui] section=Studio", 60s)) << client->err();
-        std::this_thread::sleep_for(1500ms);  // the section slides in
+        // The deck says " switching" after the section until it has slid in.
+        ASSERT_TRUE(client->wait_for("[ui] section=Studio docked=", 60s)) << client->err();
+        std::size_t mark = client->err().size();
         person.click(kWireTabX, kWireTabY);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the Wire tab", " first@"));
+        mark = client->err().size();
         person.click(kFeedRowX, kFeedRowY);
-        std::this_thread::sleep_for(500ms);
+        ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the feed's row", " selected=s1"));
     }
     // Asks for a publication through the detail's button and its confirmation, while the socket
     // is down; the backend holds none until the client is back.
     void publish_now_while_down() {
+        std::size_t mark = client->err().size();
         person.click(kPublishNowX, kPublishNowY);
-        std::this_thread::sleep_for(300ms);
+        ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "Publish now", " confirm=publish"));
+        const std::size_t before = signed_in();
+        const int applied = backend.rest.applied();
+        ASSERT_NO_FATAL_FAILURE(take_the_socket_away());
+        mark = client->err().size();
+        person.click(kConfirmX, kConfirmY);
+        ASSERT_NO_FATAL_FAILURE(expect_wire(mark, "the confirmation's Publish now", " confirm=none"));
+        ASSERT_EQ(signed_in(), before) << "the client was back before the person confirmed";
+        // Until the client has signed in again, the backend is asked for nothing.
+        bool early = false;
+        ASSERT_TRUE(test_support::wait_until(
+            [&] {
+                if (signed_in() > before) return true;
+                early = early || !backend.services.publications().empty() || backend.rest.applied() != applied;
+                return false;
+            },
+            90s))
+            << client->err();
+        EXPECT_FALSE(early) << "the publication went out while the client was down";
+    }
+    // A later event that any second copy of a command would come before: the socket is taken
+    // away once more and the client signs in again, sending whatever it still held.
+    void one_more_reconnection() {
         const std::size_t before = signed_in();
         ASSERT_NO_FATAL_FAILURE(take_the_socket_away());
-        person.click(kConfirmX, kConfirmY);
-        std::this_thread::sleep_for(1s);
-        ASSERT_EQ(signed_in(), before) << "the client was back before the person confirmed";
-        EXPECT_TRUE(backend.services.publications().empty()) << "the publication went out while the client was down";
-        ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 90s)) << client->err();
+        ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 90s))
+            << "the client did not sign in again after the later disconnect\n" << client->err();
     }
 
     VirtualDisplay x_server{"1280x720x24"};
@@ -153,7 +191,7 @@ TEST_F(LiveCommandFaults, PublishNowWhileTheSocketIsDownGoesOutOnceItIsBack) {
     EXPECT_TRUE(test_support::wait_until([&] { return backend.services.publications().size() == 1; }, 60s))
         << client->err();
     EXPECT_TRUE(client->wait_for("[live] feeds: s1; notice Published now", 60s)) << client->err();
-    std::this_thread::sleep_for(2s);  // nothing more follows
+    ASSERT_NO_FATAL_FAILURE(one_more_reconnection());  // nothing more follows
     EXPECT_EQ(backend.services.publications().size(), 1u);
     EXPECT_EQ(backend.rest.applied(), 1);
 }
@@ -163,13 +201,17 @@ TEST_F(LiveCommandFaults, PublishNowWhileTheSocketIsDownGoesOutOnceItIsBack) {
 TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
     const auto rail = rail_places(client->err());
     person.click(rail.at("Settings").first, rail.at("Settings").second);
-    std::this_thread::sleep_for(1s);
-    person.click(kPeopleButtonX, kPeopleButtonY);
-    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 60s))
-        << testing::PrintToString(person.window_names());
-    std::this_thread::sleep_for(2s);  // the window paints its first frames
+    ASSERT_TRUE(client->wait_for("layers=settings", 60s)) << "the settings pop-over did not open\n" << client->err();
+    // Pressed again while no window came: a press on a loaded machine may come before the
+    // pop-over takes it, and a second open of the window is the first one.
+    for (int press = 0; press < 3 && !person.find_window("Teams & people"); ++press) {
+        person.click(kPeopleButtonX, kPeopleButtonY);
+        test_support::wait_until([&] { return person.find_window("Teams & people"); }, 20s);
+    }
+    ASSERT_TRUE(person.find_window("Teams & people")) << testing::PrintToString(person.window_names());
+    ASSERT_TRUE(client->wait_for(kTeamsShownLine, 60s)) << "the Teams window never drew\n" << client->err();
     person.click(kDeskRowX, kDeskRowY);
-    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(client->wait_for(kDeskPickedLine, 60s)) << "the desk team was not picked\n" << client->err();
     const std::size_t before = signed_in();
     ASSERT_NO_FATAL_FAILURE(take_the_socket_away());
     person.click(kRemoveBoX, kRemoveBoY);
@@ -178,7 +220,7 @@ TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
         << client->err();
     ASSERT_TRUE(test_support::wait_until([&] { return signed_in() > before; }, 90s)) << client->err();
     EXPECT_TRUE(client->wait_for("[live] access: teams desk (1 members)", 60s)) << client->err();
-    std::this_thread::sleep_for(2s);  // nothing more follows
+    ASSERT_NO_FATAL_FAILURE(one_more_reconnection());  // nothing more follows
     EXPECT_EQ(backend.services.role_patches(kDesk).size(), 1u);
 }
 

@@ -399,7 +399,11 @@ TEST(LiveHubFaults, AMessageTypedWhileTheSocketIsDownReachesTheBackendOnce) {
     EXPECT_TRUE(test_support::wait_until([&] { return count_of(client.err(), kSignedIn) == 2; }, 120s)) << client.err();
     EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent while down") >= 1; }, 90s))
         << client.err().substr(down_at);
-    std::this_thread::sleep_for(3s);  // nothing more follows
+    // Nothing more follows: a message sent after it on the same socket reaches the backend, and
+    // a second copy of the first would have come before it.
+    send_message(person, "sent after it");
+    EXPECT_TRUE(test_support::wait_until([&] { return hub.sends_of("sent after it") >= 1; }, 90s))
+        << "the backend never took in the message sent after the reconnection\n" << client.err().substr(down_at);
     EXPECT_EQ(hub.sends_of("sent while down"), 1) << client.err().substr(down_at);
     EXPECT_EQ(client.close(), 0) << client.err();
 }
@@ -444,7 +448,11 @@ TEST(LiveHubTranscript, AReaderScrolledUpKeepsTheirPlaceWhileMessagesArrive) {
     send_message(person, "while reading");
     ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items > before; }, 90s))
         << client.err();
-    std::this_thread::sleep_for(1s);  // the frames after it
+    // The frames after it: a second message joins too, and the view still keeps the reader's place.
+    const int with_one = transcript_shown(client.err()).items;
+    send_message(person, "and another");
+    ASSERT_TRUE(test_support::wait_until([&] { return transcript_shown(client.err()).items > with_one; }, 90s))
+        << "the transcript never showed the second message sent while reading\n" << client.err();
     EXPECT_FALSE(transcript_shown(client.err()).following) << client.err();
     EXPECT_EQ(hub.sends_of("while reading"), 1);
     EXPECT_EQ(client.close(), 0) << client.err();

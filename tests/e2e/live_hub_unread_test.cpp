@@ -46,9 +46,15 @@ TEST(LiveHubUnread, YourOwnMessageLeavesNoUnreadNumberOnTheChannelYouRead) {
     // The backend's echoes are shown as the channel's entries.
     ASSERT_TRUE(test_support::wait_until([&] { return shown_entries(client.err(), "ops") >= before + 2; }, 60s))
         << client.err();
-    std::this_thread::sleep_for(1s);  // the frames after the echo
+    EXPECT_TRUE(test_support::wait_until([&] { return last_shown(client.err()).find("second of mine") != std::string::npos; }, 30s))
+        << "the Hub never showed the second message: " << last_shown(client.err());
+    // The frames after the echoes: a later message's echo is shown too, and still no number
+    // stands on the channel's row.
+    send_message(person, "third of mine");
+    ASSERT_TRUE(test_support::wait_until([&] { return hub.sends_of("third of mine") == 1; }, 60s)) << client.err();
+    EXPECT_TRUE(test_support::wait_until([&] { return last_shown(client.err()).find("third of mine") != std::string::npos; }, 60s))
+        << "the Hub never showed the echo of the later message: " << last_shown(client.err());
     const std::string shown = last_shown(client.err());
-    EXPECT_NE(shown.find("second of mine"), std::string::npos) << shown;
     EXPECT_FALSE(std::regex_search(shown, std::regex(R"( ops@[^ ]*\(\d+ unread\))"))) << shown;
     EXPECT_EQ(client.close(), 0) << client.err();
 }

@@ -199,6 +199,8 @@ public:
     void set_host_entries(std::vector<HostEntry> entries) { host_entries_ = std::move(entries); }
     // Mirrors the model; returns at once when its generation has not moved.
     void sync(const sql_workspace::SqlWorkspace& workspace);
+    // The model's generation the pane last mirrored (0 before the first sync).
+    std::uint64_t synced_generation() const noexcept { return synced_generation_.value_or(0); }
     void layout(Rect rect);
     void frame(const ui_paint::Theme& theme, float pixel_scale);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);

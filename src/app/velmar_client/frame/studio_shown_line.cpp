@@ -92,12 +92,13 @@ std::string studio_shown_line(App& app) {
         std::string items;
         for (const ui_core::MenuItem& item : pane.menu().items) items += (items.empty() ? "" : "+") + item.id;
         const auto& confirm = pane.confirmation();
-        line += fmt::format(" first@{} menu={} cancel@{} confirm={}", shown_centre(pane.row_rect(0).value_or(ui_paint::Rect{}), origin),
+        line += fmt::format(" first@{} menu={} cancel@{} confirm={} selected={}", shown_centre(pane.row_rect(0).value_or(ui_paint::Rect{}), origin),
                             pane.menu().open && !items.empty() ? items : "none",
                             shown_centre(pane.menu_item_rect("cancel").value_or(ui_paint::Rect{}), origin),
                             !confirm ? "none"
                             : confirm->kind == wire_pane::PendingConfirm::Kind::kPublishNow ? "publish"
-                                                                                             : "cancel");
+                                                                                             : "cancel",
+                            pane.selected() ? shown_field(*pane.selected()) : std::string("none"));
         return line;
     }
     if (studio.current() == StudioSection::kDefine) {
@@ -134,14 +135,14 @@ std::string studio_shown_line(App& app) {
     const ui_paint::Rect dock = pane.dock_rect();
     const std::string docked =
         dock.width > 0.0f ? fmt::format("{},{}", static_cast<int>(origin.x + dock.x - 1.0f), static_cast<int>(dock.width)) : "none";
-    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} dock={} status='{}' filter='{}' text='{}'",
+    line += fmt::format(" | sql tab={} focus={} editor@{} rows@{} first@{} delete@{} dock={} status='{}' filter='{}' text='{}' gen={}",
                         pane.current_tab() ? std::to_string(*pane.current_tab()) : "none", shown_focus(pane.focus()),
                         shown_centre(pane.control_rect(sql_pane::Control::kEditor), origin),
                         pane.table_shown() ? shown_centre(pane.table_rect(), origin) : "none",
                         pane.table_shown() ? shown_centre(first_row, origin) : "none",
                         shown_centre(pane.control_rect(sql_pane::Control::kDeleteRows), origin), docked,
                         shown_field(pane.status_text()),
-                        shown_field(pane.result_filter_text()), shown_field(pane.editor_text()));
+                        shown_field(pane.result_filter_text()), shown_field(pane.editor_text()), pane.synced_generation());
     // The query tabs (their ids and centres, in the strip's order), the "+" after them, the rows
     // the result shows now (after its filter) and the filter strip's field the keys go to (none while
     // the strip is closed).

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "base/log.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
 
@@ -120,6 +123,12 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     if (!title_) title_.emplace(15.0f, 20.0f);
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_);
     painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), {}, pointer_.hover());
+    // Painted once, and again whenever the detail column changes: what a press can now reach.
+    std::string line = fmt::format("[ui] teams painted detail='{}' rows={}", view_.title(), view_.detail_rows().size());
+    if (line != shown_line_) {
+        log::debug("velmar_client::ui", "{}", line);
+        shown_line_ = std::move(line);
+    }
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {

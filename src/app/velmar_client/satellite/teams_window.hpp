@@ -104,6 +104,8 @@ private:
     std::optional<std::uint64_t> look_stamp_;
     access_pane::TeamAdminLook look_ = access_pane::TeamAdminLook::medium();
     std::vector<access::TeamId> pending_teams_;
+    // What the last "[ui] teams" debug line said: a new line only when the painted detail changes.
+    std::string shown_line_;
     bool open_ = false, show_requested_ = false, hide_requested_ = false;
     bool keyboard_ = true;   // the window has the keyboard: shown, pressed in or typed into since it lost it
     bool caret_lit_ = true;  // the blink's phase, as the frame loop last told it
