@@ -201,10 +201,14 @@ TEST_F(LiveCommandFaults, PublishNowWhileTheSocketIsDownGoesOutOnceItIsBack) {
 TEST_F(LiveCommandFaults, ATeamChangeWhileTheSocketIsDownLandsOnce) {
     const auto rail = rail_places(client->err());
     person.click(rail.at("Settings").first, rail.at("Settings").second);
-    ASSERT_TRUE(client->wait_for("[ui] section=Settings docked=", 60s)) << client->err();
-    person.click(kPeopleButtonX, kPeopleButtonY);
-    ASSERT_TRUE(test_support::wait_until([&] { return person.find_window("Teams & people"); }, 60s))
-        << testing::PrintToString(person.window_names());
+    ASSERT_TRUE(client->wait_for("layers=settings", 60s)) << "the settings pop-over did not open\n" << client->err();
+    // Pressed again while no window came: a press on a loaded machine may come before the
+    // pop-over takes it, and a second open of the window is the first one.
+    for (int press = 0; press < 3 && !person.find_window("Teams & people"); ++press) {
+        person.click(kPeopleButtonX, kPeopleButtonY);
+        test_support::wait_until([&] { return person.find_window("Teams & people"); }, 20s);
+    }
+    ASSERT_TRUE(person.find_window("Teams & people")) << testing::PrintToString(person.window_names());
     ASSERT_TRUE(client->wait_for(kTeamsShownLine, 60s)) << "the Teams window never drew\n" << client->err();
     person.click(kDeskRowX, kDeskRowY);
     ASSERT_TRUE(client->wait_for(kDeskPickedLine, 60s)) << "the desk team was not picked\n" << client->err();

@@ -305,9 +305,17 @@ std::optional<std::pair<DashboardDocId, std::uint32_t>> Store::name_clash(std::s
 }
 
 StoredDoc* Store::find(std::string_view id) {
-    for (StoredDoc& doc : docs)
-        if (doc.id == id) return &doc;
-    return nullptr;
+    const auto hit = [&]() -> StoredDoc* {
+        const auto at = places_.find(id);
+        if (at == places_.end() || at->second >= docs.size() || docs[at->second].id != id) return nullptr;
+        return &docs[at->second];
+    };
+    if (StoredDoc* doc = hit()) return doc;
+    // The first of equal ids wins, as a scan in store order would find it.
+    places_.clear();
+    places_.reserve(docs.size());
+    for (std::size_t at = 0; at < docs.size(); ++at) places_.try_emplace(docs[at].id, at);
+    return hit();
 }
 
 const StoredDoc* Store::find(std::string_view id) const { return const_cast<Store*>(this)->find(id); }

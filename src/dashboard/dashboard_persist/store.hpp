@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,10 +69,20 @@ struct Store {
     // Grows the store to `target` documents with numbered copies; the ids added, in order.
     std::vector<DashboardDocId> pad_to(std::size_t target);
 
+    // Through an index of the ids' places, checked against `docs` at every hit and rebuilt when
+    // it misses, so a store edited in place is still searched right; a lookup of a start-up that
+    // loads every document stays constant instead of a scan of the store.
     StoredDoc* find(std::string_view id);
     const StoredDoc* find(std::string_view id) const;
     // "d-<n>" after counting `next_id` up.
     DashboardDocId issue_id();
+
+private:
+    struct IdHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view id) const noexcept { return std::hash<std::string_view>{}(id); }
+    };
+    mutable std::unordered_map<std::string, std::size_t, IdHash, std::equal_to<>> places_;
 };
 
 }  // namespace velmar::dashboard_persist

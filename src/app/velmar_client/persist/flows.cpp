@@ -214,12 +214,15 @@ void PersistHost::reset_stage() {
     scratch_records_.clear();
     walked_revisions_.clear();
     pending_opens_.clear();
+    pending_open_counts_.clear();
     asked_order_.clear();
     asked_position_.clear();
     ring_order_.clear();
     placeholders_.clear();
     placed_away_.clear();
     pending_.clear();
+    held_replies_.clear();
+    placed_ = 0;
     retired_panels_.clear();
     listing_rows_.clear();
     browser_pick_.reset();

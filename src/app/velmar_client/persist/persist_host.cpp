@@ -223,7 +223,7 @@ void PersistHost::send_load(const StoredDocId& id, dp::VersionRef pin, std::opti
     const dp::JobId job = arm_->load(id, pin);
     pending_.push_back({job, PendingJob::Reload{id, pin, satellite, from_record}});
     if (from_record) {
-        pending_opens_.push_back({id, pin, satellite});
+        add_pending_open({id, pin, satellite});
         if (asked_position_.try_emplace(id, asked_order_.size()).second) asked_order_.push_back(id);
     }
 }
@@ -238,6 +238,23 @@ bool PersistHost::has_pending_listing(ListingKind kind) const {
         const auto* listing = std::get_if<PendingJob::Listing>(&job.kind);
         return listing && listing->kind == kind;
     });
+}
+
+void PersistHost::add_pending_open(PendingOpen open) {
+    ++pending_open_counts_[open.id];
+    pending_opens_.push_back(std::move(open));
+}
+
+void PersistHost::drop_pending_opens(const StoredDocId& id) {
+    const auto count = pending_open_counts_.find(id);
+    if (count == pending_open_counts_.end()) return;
+    for (std::size_t left = count->second; left > 0; --left) {
+        const auto at = std::find_if(pending_opens_.begin(), pending_opens_.end(),
+                                     [&](const PendingOpen& open) { return open.id == id; });
+        if (at == pending_opens_.end()) break;
+        pending_opens_.erase(at);
+    }
+    pending_open_counts_.erase(count);
 }
 
 std::optional<PendingJob> PersistHost::take_job(dp::JobId job) {
@@ -275,8 +292,34 @@ std::vector<PanelId> PersistHost::tick() {
             open_readable_on_first_run();
         }
     }
-    for (dp::StoreReply& reply : arm_->take_replies()) on_reply(std::move(reply));
+    for (dp::StoreReply& reply : arm_->take_replies()) held_replies_.push_back(std::move(reply));
+    settle_replies();
     return std::exchange(retired_panels_, {});
+}
+
+bool PersistHost::places_dashboard(const dp::StoreReply& reply) const {
+    const auto* loaded = std::get_if<dp::LoadedReply>(&reply);
+    if (!loaded || !loaded->result) return false;
+    // Replies come in the order asked: the job is found at the front.
+    const auto job = std::find_if(pending_.begin(), pending_.end(), [&](const PendingJob& p) { return p.job == loaded->job; });
+    return job != pending_.end() && std::holds_alternative<PendingJob::Reload>(job->kind);
+}
+
+void PersistHost::settle_replies() {
+    // Replies settle in the order they came, so a save's answer never overtakes a load asked
+    // before it; only a placement past the pump's share waits, and everything after it.
+    const auto started = std::chrono::steady_clock::now();
+    const auto budget = kPlacingBudget + kPlacingBudgetPerPanel * static_cast<std::int64_t>(placed_);
+    std::size_t placed = 0;
+    while (!held_replies_.empty()) {
+        const bool places = places_dashboard(held_replies_.front());
+        if (places && placed >= kPlacedEachPump && std::chrono::steady_clock::now() - started >= budget) break;
+        dp::StoreReply reply = std::move(held_replies_.front());
+        held_replies_.pop_front();
+        on_reply(std::move(reply));
+        if (places) ++placed;
+    }
+    placed_ += placed;
 }
 
 bool PersistHost::is_busy() const {
@@ -296,8 +339,8 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
         if (!best || at < *best) best = at;
     };
     // A question waiting with none open is shown at the next pump on either arm: no reply of
-    // the backend is coming to wake the live one for it.
-    if ((arm_->kind() != StoreArmKind::kLive && is_busy()) || (!open_dialog_ && !dialogs_.empty()))
+    // the backend is coming to wake the live one for it. Held store replies settle over pumps.
+    if ((arm_->kind() != StoreArmKind::kLive && is_busy()) || (!open_dialog_ && !dialogs_.empty()) || !held_replies_.empty())
         offer(now_at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
     for (const auto& [id, at] : followed_at_) offer(at + kFollowLife);
     if (walk_due_) offer(*walk_due_);

@@ -116,6 +116,15 @@ public:
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);
+    // The store's replies not settled yet: a pump places a few dashboards and then only as many
+    // as fit its share of the frame, so a store of thousands shows its first frame at once and
+    // the rest join the ring in the turns after it, in the order they were asked for. The share
+    // grows with the dashboards placed, as the walks a turn with a new panel makes grow with the
+    // ring: the ring fills in a number of turns that grows slowly with the store.
+    std::size_t held_replies() const { return held_replies_.size(); }
+    static constexpr std::size_t kPlacedEachPump = 8;
+    static constexpr std::chrono::microseconds kPlacingBudget{4000};
+    static constexpr std::chrono::microseconds kPlacingBudgetPerPanel{50};
 
     // --- what start-up and the look ask (PersistHostPort) ---------------------------------------
     WorkspaceLook workspace_look() const override;
@@ -252,8 +261,8 @@ public:
     const std::map<PanelId, PanelRecord>& records() const { return records_; }
     const std::map<PanelId, ScratchRecord>& scratch_records() const { return scratch_records_; }
     const std::map<PanelId, StoredDocId>& placeholders() const { return placeholders_; }
-    const std::vector<PendingJob>& pending_jobs() const { return pending_; }
-    const std::vector<PendingOpen>& pending_opens() const { return pending_opens_; }
+    const std::deque<PendingJob>& pending_jobs() const { return pending_; }
+    const std::deque<PendingOpen>& pending_opens() const { return pending_opens_; }
     const DialogQueue& dialogs() const { return dialogs_; }
     const std::optional<OpenDialog>& open_dialog() const { return open_dialog_; }
     const std::optional<ExitIntent>& flow() const { return flow_; }
@@ -322,14 +331,23 @@ private:
     std::filesystem::path store_folder_, store_file_, workspace_path_;
     dashboard_persist::DashboardUserState workspace_;
     bool record_dirty_ = false;
-    std::vector<PendingOpen> pending_opens_;
+    // In the order they were asked, which is the order their loads land in: a landing finds its
+    // entry at the front, and the count of each id's entries spares it a scan of the rest.
+    std::deque<PendingOpen> pending_opens_;
+    std::unordered_map<StoredDocId, std::size_t> pending_open_counts_;
+    void add_pending_open(PendingOpen open);
+    void drop_pending_opens(const StoredDocId& id);
     std::vector<StoredDocId> asked_order_;  // the recorded dashboards in the order they were asked for
     std::unordered_map<StoredDocId, std::size_t> asked_position_;  // each id's place in asked_order_
     // The panels placed on the ring for recorded dashboards, by their place in asked_order_: a
     // landing finds its neighbour in a lookup instead of a scan of every record. Entries whose
     // panel closed or moved away are dropped as lookups meet them.
     std::set<std::pair<std::size_t, PanelId>> ring_order_;
-    std::vector<PendingJob> pending_;
+    std::deque<dashboard_persist::StoreReply> held_replies_;  // in the order they came
+    std::size_t placed_ = 0;                                   // dashboards placed since the stage was reset
+    void settle_replies();
+    bool places_dashboard(const dashboard_persist::StoreReply& reply) const;
+    std::deque<PendingJob> pending_;  // replies come in the order asked: taken from the front
     std::vector<PanelId> retired_panels_;
     DialogQueue dialogs_;
     std::optional<OpenDialog> open_dialog_;

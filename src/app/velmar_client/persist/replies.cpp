@@ -128,7 +128,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
         }
         return;
     }
-    std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == reload.id; });
+    drop_pending_opens(reload.id);
     if (upstream_reloads_.erase(reload.id) > 0) {
         followed_at_[reload.id] = now();
         ++reload_count_;
@@ -479,7 +479,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     }
     std::erase_if(workspace_.open, [&](const dp::OpenRef& open) { return open.id == id; });
     std::erase_if(workspace_.satellites, [&](const dp::SatelliteRef& satellite) { return satellite.open.id == id; });
-    std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == id; });
+    drop_pending_opens(id);
     record_dirty_ = true;
     std::erase_if(failed_previews_, [&](const auto& key) { return key.first == id; });
     std::erase_if(built_previews_, [&](const auto& key) { return key.first == id; });

@@ -153,7 +153,7 @@ bool PersistHost::reload_latest(PanelId panel) {
     ++reload_count_;
     const dp::JobId job = arm_->load(*record.doc_id, dp::VersionRef::latest());
     pending_.push_back({job, PendingJob::Reload{*record.doc_id, dp::VersionRef::latest(), satellite, false}});
-    pending_opens_.push_back({*record.doc_id, dp::VersionRef::latest(), satellite});
+    add_pending_open({*record.doc_id, dp::VersionRef::latest(), satellite});
     return true;
 }
 

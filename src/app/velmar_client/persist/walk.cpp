@@ -61,7 +61,7 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
             continue;
         }
         say(fmt::format("[persist] the placeholder for {} was closed -- the reference leaves the workspace", at->second));
-        std::erase_if(pending_opens_, [&](const PendingOpen& open) { return open.id == at->second; });
+        drop_pending_opens(at->second);
         record_dirty_ = true;
         at = placeholders_.erase(at);
     }

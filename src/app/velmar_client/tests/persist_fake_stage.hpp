@@ -2,6 +2,7 @@
 // A stand-in for the dashboard viewer, for the persistence host's tests: panels that show a
 // definition document with a personal view, whose layout a test edits and whose revision moves
 // with each edit.
+#include <chrono>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -110,6 +111,8 @@ class FakeStage final : public StageBuilder {
 public:
     PlacedDashboard place_dashboard(const DashboardPlacement& placement) override {
         placements.push_back(placement);
+        // The time a real panel takes to build, spent here as work rather than a sleep.
+        for (const auto until = std::chrono::steady_clock::now() + place_cost; std::chrono::steady_clock::now() < until;) {}
         // The tabs show what they encode of their configs, as restored components do.
         dp::DefinitionDoc shown = placement.doc;
         for (const auto& [instance, config] : restored_configs)
@@ -134,6 +137,7 @@ public:
     std::vector<DashboardPlacement> placements;
     // What every restore reports its tabs encode.
     dp::JsonMap restored_configs;
+    std::chrono::microseconds place_cost{0};  // each placement's work
 
     FakePanel& panel(std::uint64_t id) { return *panels_.at(id); }
     void close(std::uint64_t id) {

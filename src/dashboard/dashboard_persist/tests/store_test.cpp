@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
 
@@ -166,6 +167,36 @@ std::string describe(const StoreReply& reply) {
     }
     const auto& done = std::get<DoneReply>(reply);
     return fmt::format("Done #{} {}", done.job, done.result ? "ok" : error(done.result.error()));
+}
+
+// A lookup finds the document of an id as a scan of the store would, also after the documents
+// were removed, added, reordered or renamed in place since the last lookup.
+TEST(StoreFind, FollowsTheDocumentsAsTheyAreEdited) {
+    Store store = seed_corpus().store();
+    store.pad_to(40);
+    const auto scanned = [&](std::string_view id) -> const StoredDoc* {
+        for (const StoredDoc& doc : store.docs)
+            if (doc.id == id) return &doc;
+        return nullptr;
+    };
+    const auto agree = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        for (const std::string id : {"d-1", "d-2", "d-7", "d-40", "d-41", "d-99", "moved", ""})
+            EXPECT_EQ(store.find(id), scanned(id)) << id;
+        for (const StoredDoc& doc : store.docs) EXPECT_EQ(store.find(doc.id), &doc) << doc.id;
+    };
+    agree("as read");
+    store.docs.erase(store.docs.begin() + 3);
+    agree("one removed");
+    store.docs.push_back(store.docs.front());
+    store.docs.back().id = "d-99";
+    agree("one added");
+    std::reverse(store.docs.begin(), store.docs.end());
+    agree("reversed");
+    store.docs[5].id = "moved";
+    agree("renamed in place");
+    const Store& read_only = store;
+    EXPECT_EQ(read_only.find("moved"), &store.docs[5]);
 }
 
 using Lines = std::vector<std::string>;

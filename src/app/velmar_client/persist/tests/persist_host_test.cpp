@@ -1126,6 +1126,41 @@ TEST_F(PersistHostTest, TheRingKeepsTheAskedOrderWhateverOrderTheLoadsLandIn) {
     }
 }
 
+// A store of hundreds of dashboards, each a millisecond to build: a pump places a few and the
+// rest join over the following pumps, in the order they were asked for, so the first frame does
+// not wait for them all; a save asked meanwhile is answered after the loads asked before it.
+TEST_F(PersistHostTest, ManyDashboardsJoinTheRingOverPumpsInTheAskedOrder) {
+    constexpr std::size_t kDashboards = 200;
+    dp::MockStore corpus = dp::seed_corpus();
+    corpus.store().pad_to(kDashboards);
+    PersistServices services;
+    services.clock = &clock_;
+    services.say = said();
+    services.stage = &stage_;
+    stage_.place_cost = std::chrono::milliseconds(1);
+    host_ = PersistHost::open_replay(data_.path() / "replay", std::nullopt,
+                                     std::make_unique<MockArm>(StoreArmKind::kReplay, std::move(corpus)), std::move(services));
+    const std::size_t asked = host_->workspace().open.size();
+    ASSERT_GT(asked, 100u);
+    std::vector<std::size_t> placed_after;
+    for (int step = 0; step < 400 && stage_.placements.size() < asked; ++step) {
+        pump();
+        placed_after.push_back(stage_.placements.size());
+    }
+    ASSERT_EQ(stage_.placements.size(), asked) << "not every dashboard reached the ring";
+    // The pump that placed the first ones left most of them for later pumps, and none placed
+    // fewer than its share while some were waiting.
+    const auto first = std::find_if(placed_after.begin(), placed_after.end(), [](std::size_t n) { return n > 0; });
+    ASSERT_NE(first, placed_after.end());
+    EXPECT_LT(*first, asked / 2) << "one pump placed them all";
+    for (auto at = first + 1; at != placed_after.end(); ++at)
+        EXPECT_GE(*at - *(at - 1), std::min(PersistHost::kPlacedEachPump, asked - *(at - 1))) << "at pump " << (at - placed_after.begin());
+    std::vector<std::string> shown, wanted;
+    for (StagePanel* panel : stage_.stage().main.panels) shown.push_back(*host_->records().at(panel->id()).doc_id);
+    for (const dp::OpenRef& ref : host_->workspace().open) wanted.push_back(ref.id);
+    EXPECT_EQ(shown, wanted);
+}
+
 TEST_F(PersistHostTest, AReplayOpensTheFirstCountOfItsDashboards) {
     // Four of the five are readable by the desk head: the pm's private dashboard is never put on
     // the ring, where it could only stand as a "PermissionDenied" placeholder.
