@@ -983,20 +983,19 @@ TEST_F(FirstMinutes, AnAssetEditorScrollsSidewaysUnderShiftAndTheWheel) {
     for (int notch = 0; notch < 3; ++notch) person.wheel(160, 140, false, {XK_Shift_L});
     expect_define("Shift and the wheel back", [](const StudioShown& shown) { return shown.hoff == 0; });
 
-    // The caret stands where the text opened; Control and Down take it to the end of that line as
-    // written, Control and Up back to its start.
-    const StudioShown resting = expect_define("the caret at the start", [](const StudioShown& shown) {
-        return shown.caret == std::pair{1, 1};
-    });
+    // The caret stands where the text opened. Control with an arrow is no editing key of the
+    // editor: the caret stays, so the plain Down after it lands at the start of the next line.
+    expect_define("the caret at the start", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
     mark_ = client.err().size();
     person.chord({XK_Control_L}, XK_Down);
-    const StudioShown at_end = expect_define("Control and Down", [](const StudioShown& shown) {
-        return shown.caret.first == 1 && shown.caret.second > 1;
+    person.key(XK_Down);
+    const StudioShown below = expect_define("Control and Down, then Down", [](const StudioShown& shown) {
+        return shown.caret.first == 2;
     });
-    EXPECT_GT(at_end.caret.second, 1) << "the caret stayed at " << resting.caret.second;
+    EXPECT_EQ(below.caret, (std::pair{2, 1})) << "Control and Down moved the caret along the first line";
     mark_ = client.err().size();
-    person.chord({XK_Control_L}, XK_Up);
-    expect_define("Control and Up", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
+    person.key(XK_Up);
+    expect_define("Up", [](const StudioShown& shown) { return shown.caret == std::pair{1, 1}; });
 }
 
 // A template's editor as a person meets it: the template's text beside its live chart; the mode
