@@ -58,6 +58,15 @@ std::string shown_server_text(std::string_view text) {
     return std::string(shown) + "…";
 }
 
+std::string error_status_line(std::string_view message) {
+    std::string_view line = message.substr(0, message.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Only the length is capped: a server may send a message of any size.
+    const std::string_view shown = utf8::first_chars(line, kServerTextLimit);
+    if (shown.size() == line.size()) return std::string(line);
+    return std::string(shown) + "…";
+}
+
 bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b) {
     return std::ranges::equal(a, b);
 }
@@ -436,7 +445,7 @@ void SqlPane::tab_switched(const sql_workspace::SqlWorkspace& workspace, std::op
         while (strip_->pop_event()) {
         }
     if (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter) {
-        if (focus_ == PaneFocus::kResultFilter) caret_visible_ = true;
+        caret_visible_ = true;
         focus_ = PaneFocus::kNone;
     }
     for (const std::optional<TabId>& tab : {left, current_tab_}) {
@@ -668,7 +677,7 @@ void SqlPane::rebuild_status() {
         status_ = fmt::format("{} row{} affected", *affected_, *affected_ == 1 ? "" : "s");
     } else if (error_) {
         // A failed run keeps its message until the next run: it is what the user has to act on.
-        status_ = shown_server_text(error_->message);
+        status_ = error_status_line(error_->message);
     } else if (plan_shown()) {
         status_ = "Plan";
     } else if (raw_) {

@@ -453,7 +453,7 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
             paint_pane_icon_button(sink, button_view(Control::kCancel), "x", icons, theme.ground);
         } else {
             const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : phase_is(sql_workspace::TabPhase::kStale) ? c.attention : c.muted;
+            const Rgba ink = status_warning_ ? c.warning : phase_is(sql_workspace::TabPhase::kStale) ? c.attention : c.muted;
             sink.text(status, status_bar_.x + l.space_s, centred_top(status_bar_, status), status_bar_, ink);
         }
     }
