@@ -40,7 +40,7 @@ ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
     style.font_size = body ? look.body_size : look.small_size + 1.0f;
     style.line_height = body ? look.body_line : look.small_line + 2.0f;
-    style.height = look.button_height;
+    style.height = body ? look.body_line + 10.0f : look.button_height;
     style.padding = look.space_s;
     return style;
 }
@@ -532,7 +532,7 @@ void SqlPane::install_catalogue_cells() {
 
 void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     const SqlPaneLook& l = look_;
-    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
+    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_s;
     // The versions box stands at the column's foot: two identity lines and the version lines.
     const float box = static_cast<float>(version_lines_.size() + 2) * l.small_line + 2.0f * l.space_xs;
     versions_box_ = {catalogue_area_.x, catalogue_area_.y + catalogue_area_.height - box, catalogue_area_.width,
@@ -814,19 +814,18 @@ void SqlPane::layout(Rect rect) {
     float toolbar = std::min(l.body_line + 10.0f, results.height);
     toolbar_ = {results.x, results.y + results.height - toolbar, results.width, toolbar};
     const float tool_height = std::min(toolbar, l.button_height);
-    const bool has_rows = raw_ && !raw_->page.rows.empty();
     const bool more = raw_ && raw_->page.more;
     // The right group, last item first: Export CSV, Copy, Delete.
     struct Tool {
         Rect* rect;
         float label;
     };
-    const float export_label = text("Export CSV", l.small_size, 500).first_line_width();
-    const float copy_label = text("Copy", l.small_size, 500).first_line_width();
-    const float delete_label = text(delete_rows_label(selected_rows_.size()), l.small_size, 500).first_line_width();
-    const float load_label = text("Load more", l.small_size, 500).first_line_width();
-    std::vector<Tool> right_group;
-    if (has_rows) right_group = {{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
+    const float export_label = text("Export CSV", l.button_font, 500).first_line_width();
+    const float copy_label = text("Copy", l.button_font, 500).first_line_width();
+    const float delete_label = text(delete_rows_label(selected_rows_.size()), l.button_font, 500).first_line_width();
+    const float load_label = text("Load more", l.button_font, 500).first_line_width();
+    // Placed with or without rows: a tool that has nothing to act on is drawn disabled.
+    const std::vector<Tool> right_group{{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
     export_ = copy_ = delete_rows_ = load_more_ = Rect{};
     float right = results.x + results.width;
     for (auto tool = right_group.rbegin(); tool != right_group.rend(); ++tool) {
@@ -962,7 +961,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     }
 
     // The relation filter, then the catalogue lines under it.
-    relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header(),
+    relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header() + l.space_xs,
                              std::max(catalogue_area_.width - 2.0f * l.edge_pad, 40.0f), relation_filter_.style.height};
     relation_filter_.prepare(fonts_);
     if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();

@@ -386,7 +386,7 @@ private:
     float tab_strip_height() const { return look_.header_height + look_.space_s; }
     float toolbar_height() const { return look_.header_height + 2.0f * look_.space_s; }
     float bar_height() const { return look_.header_height + look_.space_xs; }
-    float catalogue_header() const { return look_.header_height + look_.space_s; }
+    float catalogue_header() const { return look_.header_height; }
     float dock_header() const { return look_.header_height; }
 
     void apply_table_look();

@@ -141,7 +141,7 @@ Control SqlPane::control_at(float x, float y) const {
 ui_core::MenuMetrics SqlPane::menu_metrics() {
     float widest = 0.0f;
     const SqlPaneLook& l = look_;
-    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.body_size).first_line_width());
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.small_size).first_line_width());
     return {l.header_height, l.space_m, l.space_s, widest + (l.menu_icon + 2.0f) + l.space_m + l.space_l};
 }
 
