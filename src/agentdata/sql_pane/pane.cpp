@@ -478,7 +478,11 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     if (view_) retired_.emplace_back(std::exchange(view_, nullptr));
     raw_ = std::move(raw);
     view_ = std::move(view);
-    if (new_page) selected_rows_.clear();
+    if (new_page) {
+        // Rows of another page: nothing of the old selection is meant, nor the dock's row.
+        selected_rows_.clear();
+        dock_row_.reset();
+    }
     if (!raw_) {
         table_.set_view(table::TableView{});
         return;
@@ -974,6 +978,8 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
         (void)edit->measure(fonts_);
         edit->set_size(std::max(editor_area_.height - 2.0f * look_.space_s, 1.0f), std::max(editor_area_.width, 1.0f), fonts_);
     }
+    // The first frame with a row in the dock asks for its record, when nothing asked yet.
+    if (!last_dock_request_ && dock_row_ && raw_ && current_tab_) queue_row_dock(pending_actions_);
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
         table_.settings.pixel_scale = pixel_scale;

@@ -60,5 +60,23 @@ TEST(SqlPaneFocus, TheErrorStatusIsTheMessagesFirstLineUntrimmed) {
     EXPECT_EQ(error_status_line(std::string(250, 'x') + "\nrest"), std::string(200, 'x') + "…");
 }
 
+// A new page of rows leaves nothing selected: neither the rows nor the dock's row carry over.
+TEST(SqlPaneFocus, ANewRunDropsTheSelectionAndTheDocksRow) {
+    PaneRig rig;
+    rig.settle();
+    rig.click(rig.pane.control_rect(Control::kEditor));
+    rig.press(Key::kSelectAll);
+    rig.type("SELECT id, name FROM person ORDER BY id");
+    rig.press(Key::kEnter, true);
+    const Rect table = rig.pane.table_rect();
+    rig.click_at(table.x + 150.0f, table.y + 28.0f + 24.0f * 0.5f);
+    ASSERT_TRUE(rig.pane.dock_row().has_value());
+    ASSERT_FALSE(rig.pane.selected_rows().empty());
+
+    rig.click(rig.pane.control_rect(Control::kRun));
+    EXPECT_FALSE(rig.pane.dock_row().has_value());
+    EXPECT_TRUE(rig.pane.selected_rows().empty());
+}
+
 }  // namespace
 }  // namespace velmar::sql_pane
