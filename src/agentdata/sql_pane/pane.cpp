@@ -516,18 +516,20 @@ void SqlPane::rebuild_catalogue() {
         } else if (row.rows) {
             detail = std::to_string(*row.rows);
         }
-        catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, {}});
+        catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, row.level, {}});
     }
     catalogue_rows_ = catalogue_rows(catalogue_);
     catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
     catalogue_table_.set_owned_rows(catalogue_rows_);
-    install_catalogue_cells();
+    // The schema rows are laid out again only when what they say changed.
+    if (summaries != schema_summaries_) {
+        schema_summaries_ = summaries;
+        install_catalogue_cells();
+    }
 }
 
 void SqlPane::install_catalogue_cells() {
-    std::map<std::string, std::string> summaries;
-    for (const CatalogueLine& line : catalogue_)
-        if (!line.relation) summaries.emplace(line.schema, line.detail);
+    std::map<std::string, std::string> summaries(schema_summaries_.begin(), schema_summaries_.end());
     const SqlPaneLook& l = look_;
     const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
                                    l.body_size, l.body_line, l.small_size, l.small_line};

@@ -423,6 +423,8 @@ private:
     std::string catalogue_filter_;  // the filter text the lines were built for
     std::optional<sql_workspace::RelationRef> selected_relation_;
     agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
+    // The (schema, summary) pairs the schema rows last showed.
+    std::vector<std::pair<std::string, std::string>> schema_summaries_;
     std::vector<std::string> notices_;
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;

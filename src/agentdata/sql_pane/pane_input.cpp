@@ -331,8 +331,9 @@ bool SqlPane::clear_pointer_state() {
 bool SqlPane::holds_focus() const {
     switch (focus_) {
     case PaneFocus::kEditor: return current_tab_ && std::ranges::any_of(tabs_, [&](const QueryTabView& view) { return view.id == *current_tab_; });
-    case PaneFocus::kRelationFilter:
-    case PaneFocus::kResultFilter: return true;
+    case PaneFocus::kRelationFilter: return true;
+    // The strip draws its own caret: the host's blink has nothing to drive there.
+    case PaneFocus::kResultFilter:
     case PaneFocus::kNone:
     case PaneFocus::kResultTable: return false;
     }

@@ -1,5 +1,5 @@
-// Where the focus lands the caret shows at once, and a failed run's message keeps its first line
-// as the server wrote it.
+// Where the focus lands the caret shows at once, a failed run's message keeps its first line as
+// the server wrote it, a new page clears the selection, and catalogue rows know the user's level.
 #include <gtest/gtest.h>
 
 #include "agentdata/sql_pane/tests/pane_rig.hpp"
@@ -76,6 +76,15 @@ TEST(SqlPaneFocus, ANewRunDropsTheSelectionAndTheDocksRow) {
     rig.click(rig.pane.control_rect(Control::kRun));
     EXPECT_FALSE(rig.pane.dock_row().has_value());
     EXPECT_TRUE(rig.pane.selected_rows().empty());
+}
+
+// The offline schema is one the user edits: its own row and each relation under it say so.
+TEST(SqlPaneFocus, CatalogueRowsCarryTheSchemasLevel) {
+    PaneRig rig;
+    rig.settle();
+    ASSERT_FALSE(rig.pane.catalogue_lines().empty());
+    for (const CatalogueLine& line : rig.pane.catalogue_lines())
+        EXPECT_EQ(line.level, agentdata::SchemaAccess::kEditor) << line.relation.value_or(line.schema);
 }
 
 }  // namespace
