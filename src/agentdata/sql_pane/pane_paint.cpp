@@ -154,6 +154,11 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     paint_bars(sink, theme);
     paint_status(sink, theme);
     paint_dock(sink, theme);
+    // The line between the query card and the results, reaching back to the catalogue column.
+    if (const Rect bar = editor_split_.divider_rect(); bar.width > 0.0f && bar.height > 0.0f) {
+        const float left = std::min(bar.x, catalogue_area_.x + catalogue_area_.width);
+        sink.hairline({left, bar.y + std::floor((bar.height - 1.0f) / 2.0f), bar.x + bar.width - left, 1.0f}, c.divider);
+    }
 
     const SqlPaneLook& l = look_;
     if (plan_shown()) {
