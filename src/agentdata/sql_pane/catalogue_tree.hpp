@@ -25,6 +25,7 @@ struct CatalogueLine {
     std::optional<std::string> relation;  // none on the schema's own line
     std::string detail;                   // the schema's summary, or a relation's row count
     agentdata::SqlRelationKind kind = agentdata::SqlRelationKind::kTable;
+    agentdata::SchemaAccess level = agentdata::SchemaAccess::kViewer;  // the user's level on the schema
     ui_paint::Rect rect{};                // where the row shows now; empty while closed or scrolled away
 };
 

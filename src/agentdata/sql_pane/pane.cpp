@@ -40,7 +40,7 @@ ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     ui_edit::FieldStyle style;
     style.font_size = body ? look.body_size : look.small_size + 1.0f;
     style.line_height = body ? look.body_line : look.small_line + 2.0f;
-    style.height = look.button_height;
+    style.height = body ? look.body_line + 10.0f : look.button_height;
     style.padding = look.space_s;
     return style;
 }
@@ -55,6 +55,15 @@ std::string shown_server_text(std::string_view text) {
     const std::string_view trimmed = unicode::trim(text);
     const std::string_view shown = utf8::first_chars(trimmed, kServerTextLimit);
     if (shown.size() == trimmed.size()) return std::string(trimmed);
+    return std::string(shown) + "…";
+}
+
+std::string error_status_line(std::string_view message) {
+    std::string_view line = message.substr(0, message.find('\n'));
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    // Only the length is capped: a server may send a message of any size.
+    const std::string_view shown = utf8::first_chars(line, kServerTextLimit);
+    if (shown.size() == line.size()) return std::string(line);
     return std::string(shown) + "…";
 }
 
@@ -436,7 +445,7 @@ void SqlPane::tab_switched(const sql_workspace::SqlWorkspace& workspace, std::op
         while (strip_->pop_event()) {
         }
     if (focus_ == PaneFocus::kResultTable || focus_ == PaneFocus::kResultFilter) {
-        if (focus_ == PaneFocus::kResultFilter) caret_visible_ = true;
+        caret_visible_ = true;
         focus_ = PaneFocus::kNone;
     }
     for (const std::optional<TabId>& tab : {left, current_tab_}) {
@@ -469,7 +478,11 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     if (view_) retired_.emplace_back(std::exchange(view_, nullptr));
     raw_ = std::move(raw);
     view_ = std::move(view);
-    if (new_page) selected_rows_.clear();
+    if (new_page) {
+        // Rows of another page: nothing of the old selection is meant, nor the dock's row.
+        selected_rows_.clear();
+        dock_row_.reset();
+    }
     if (!raw_) {
         table_.set_view(table::TableView{});
         return;
@@ -503,18 +516,20 @@ void SqlPane::rebuild_catalogue() {
         } else if (row.rows) {
             detail = std::to_string(*row.rows);
         }
-        catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, {}});
+        catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, row.level, {}});
     }
     catalogue_rows_ = catalogue_rows(catalogue_);
     catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
     catalogue_table_.set_owned_rows(catalogue_rows_);
-    install_catalogue_cells();
+    // The schema rows are laid out again only when what they say changed.
+    if (summaries != schema_summaries_) {
+        schema_summaries_ = summaries;
+        install_catalogue_cells();
+    }
 }
 
 void SqlPane::install_catalogue_cells() {
-    std::map<std::string, std::string> summaries;
-    for (const CatalogueLine& line : catalogue_)
-        if (!line.relation) summaries.emplace(line.schema, line.detail);
+    std::map<std::string, std::string> summaries(schema_summaries_.begin(), schema_summaries_.end());
     const SqlPaneLook& l = look_;
     const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
                                    l.body_size, l.body_line, l.small_size, l.small_line};
@@ -523,7 +538,7 @@ void SqlPane::install_catalogue_cells() {
 
 void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     const SqlPaneLook& l = look_;
-    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_m;
+    const float top = relation_filter_.rect.y + relation_filter_.rect.height + l.space_s;
     // The versions box stands at the column's foot: two identity lines and the version lines.
     const float box = static_cast<float>(version_lines_.size() + 2) * l.small_line + 2.0f * l.space_xs;
     versions_box_ = {catalogue_area_.x, catalogue_area_.y + catalogue_area_.height - box, catalogue_area_.width,
@@ -668,7 +683,7 @@ void SqlPane::rebuild_status() {
         status_ = fmt::format("{} row{} affected", *affected_, *affected_ == 1 ? "" : "s");
     } else if (error_) {
         // A failed run keeps its message until the next run: it is what the user has to act on.
-        status_ = shown_server_text(error_->message);
+        status_ = error_status_line(error_->message);
     } else if (plan_shown()) {
         status_ = "Plan";
     } else if (raw_) {
@@ -805,19 +820,18 @@ void SqlPane::layout(Rect rect) {
     float toolbar = std::min(l.body_line + 10.0f, results.height);
     toolbar_ = {results.x, results.y + results.height - toolbar, results.width, toolbar};
     const float tool_height = std::min(toolbar, l.button_height);
-    const bool has_rows = raw_ && !raw_->page.rows.empty();
     const bool more = raw_ && raw_->page.more;
     // The right group, last item first: Export CSV, Copy, Delete.
     struct Tool {
         Rect* rect;
         float label;
     };
-    const float export_label = text("Export CSV", l.small_size, 500).first_line_width();
-    const float copy_label = text("Copy", l.small_size, 500).first_line_width();
-    const float delete_label = text(delete_rows_label(selected_rows_.size()), l.small_size, 500).first_line_width();
-    const float load_label = text("Load more", l.small_size, 500).first_line_width();
-    std::vector<Tool> right_group;
-    if (has_rows) right_group = {{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
+    const float export_label = text("Export CSV", l.button_font, 500).first_line_width();
+    const float copy_label = text("Copy", l.button_font, 500).first_line_width();
+    const float delete_label = text(delete_rows_label(selected_rows_.size()), l.button_font, 500).first_line_width();
+    const float load_label = text("Load more", l.button_font, 500).first_line_width();
+    // Placed with or without rows: a tool that has nothing to act on is drawn disabled.
+    const std::vector<Tool> right_group{{&delete_rows_, delete_label}, {&copy_, copy_label}, {&export_, export_label}};
     export_ = copy_ = delete_rows_ = load_more_ = Rect{};
     float right = results.x + results.width;
     for (auto tool = right_group.rbegin(); tool != right_group.rend(); ++tool) {
@@ -953,7 +967,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     }
 
     // The relation filter, then the catalogue lines under it.
-    relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header(),
+    relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header() + l.space_xs,
                              std::max(catalogue_area_.width - 2.0f * l.edge_pad, 40.0f), relation_filter_.style.height};
     relation_filter_.prepare(fonts_);
     if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
@@ -966,6 +980,8 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
         (void)edit->measure(fonts_);
         edit->set_size(std::max(editor_area_.height - 2.0f * look_.space_s, 1.0f), std::max(editor_area_.width, 1.0f), fonts_);
     }
+    // The first frame with a row in the dock asks for its record, when nothing asked yet.
+    if (!last_dock_request_ && dock_row_ && raw_ && current_tab_) queue_row_dock(pending_actions_);
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
         table_.settings.pixel_scale = pixel_scale;

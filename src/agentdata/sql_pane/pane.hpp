@@ -277,6 +277,7 @@ public:
 
     // --- What hosts and tests read ---------------------------------------------------------
     PaneFocus focus() const { return focus_; }
+    bool caret_visible() const { return caret_visible_; }
     std::optional<TabId> current_tab() const { return current_tab_; }
     std::string editor_text() const;
     const std::vector<TabChip>& tab_chips() const { return chips_; }
@@ -385,7 +386,7 @@ private:
     float tab_strip_height() const { return look_.header_height + look_.space_s; }
     float toolbar_height() const { return look_.header_height + 2.0f * look_.space_s; }
     float bar_height() const { return look_.header_height + look_.space_xs; }
-    float catalogue_header() const { return look_.header_height + look_.space_s; }
+    float catalogue_header() const { return look_.header_height; }
     float dock_header() const { return look_.header_height; }
 
     void apply_table_look();
@@ -422,6 +423,8 @@ private:
     std::string catalogue_filter_;  // the filter text the lines were built for
     std::optional<sql_workspace::RelationRef> selected_relation_;
     agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
+    // The (schema, summary) pairs the schema rows last showed.
+    std::vector<std::pair<std::string, std::string>> schema_summaries_;
     std::vector<std::string> notices_;
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;
@@ -532,6 +535,9 @@ private:
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
 // A server's text as the pane shows it: trimmed, at most 200 characters and "…".
 std::string shown_server_text(std::string_view text);
+// The status line's form of a failed run's message: its first line, one trailing carriage
+// return removed, nothing else trimmed.
+std::string error_status_line(std::string_view message);
 // Same versions in the same order (status with its message, number, time, note, author, script):
 // the versions box keeps its lines while this holds.
 bool versions_equal(std::span<const agentdata::SchemaVersion> a, std::span<const agentdata::SchemaVersion> b);

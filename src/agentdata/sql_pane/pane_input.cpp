@@ -141,7 +141,7 @@ Control SqlPane::control_at(float x, float y) const {
 ui_core::MenuMetrics SqlPane::menu_metrics() {
     float widest = 0.0f;
     const SqlPaneLook& l = look_;
-    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.body_size).first_line_width());
+    for (const ui_core::MenuItem& item : menu_.items) widest = std::max(widest, text(item.label, l.small_size).first_line_width());
     return {l.header_height, l.space_m, l.space_s, widest + (l.menu_icon + 2.0f) + l.space_m + l.space_l};
 }
 
@@ -331,8 +331,9 @@ bool SqlPane::clear_pointer_state() {
 bool SqlPane::holds_focus() const {
     switch (focus_) {
     case PaneFocus::kEditor: return current_tab_ && std::ranges::any_of(tabs_, [&](const QueryTabView& view) { return view.id == *current_tab_; });
-    case PaneFocus::kRelationFilter:
-    case PaneFocus::kResultFilter: return true;
+    case PaneFocus::kRelationFilter: return true;
+    // The strip draws its own caret: the host's blink has nothing to drive there.
+    case PaneFocus::kResultFilter:
     case PaneFocus::kNone:
     case PaneFocus::kResultTable: return false;
     }
@@ -383,6 +384,7 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     }
     // A schema's row opens or closes on the press, as the table's carets do.
     if (pressed_ == Control::kRelation || pressed_ == Control::kCatalogue) (void)catalogue_table_.press(x, y, time_ms, false);
+    const PaneFocus focus_before = focus_;
     if (pressed_ == Control::kEditor) {
         focus_ = PaneFocus::kEditor;
         if (text::TextEditor* edit = editor()) edit->click(x - editor_area_.x, y - editor_area_.y, false, fonts_);
@@ -403,6 +405,7 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     } else {
         focus_ = PaneFocus::kNone;
     }
+    if (focus_ != focus_before) caret_visible_ = true;  // the caret shows at once where the focus lands
     if (focus_ != PaneFocus::kResultFilter) (void)strip_->blur();  // the strip's caret goes with the keys
     // A press on a header focuses its tab, on a close mark closes it, on the "+" opens a tab on
     // the schema picked in the catalogue, on a relation's row browses it.
@@ -734,7 +737,10 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
 std::vector<SqlPaneAction> SqlPane::editor_key(KeyPress press) {
     std::vector<SqlPaneAction> actions;
     text::TextEditor* edit = editor();
-    if (!edit) return actions;
+    if (!edit) {
+        key_used_ = false;  // no tab to type into: the host may use the key
+        return actions;
+    }
     using text::Motion;
     switch (press.key) {
     case Key::kEnter: edit->newline(); break;
@@ -775,6 +781,7 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         (void)strip_->close(fonts_);
         if (auto change = filter_edited()) actions.push_back(std::move(*change));
         focus_ = PaneFocus::kNone;
+        caret_visible_ = true;
     } else if (table_.state().selected()) {
         table_.state().set_selection(std::nullopt);
         actions = row_selected();
@@ -782,6 +789,7 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         dock_closed_ = true;
     } else if (focus_ != PaneFocus::kNone) {
         focus_ = PaneFocus::kNone;
+        caret_visible_ = true;
     } else {
         key_used_ = false;  // nothing left to take back: the host may close what holds the pane
     }

@@ -154,6 +154,11 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     paint_bars(sink, theme);
     paint_status(sink, theme);
     paint_dock(sink, theme);
+    // The line between the query card and the results, reaching back to the catalogue column.
+    if (const Rect bar = editor_split_.divider_rect(); bar.width > 0.0f && bar.height > 0.0f) {
+        const float left = std::min(bar.x, catalogue_area_.x + catalogue_area_.width);
+        sink.hairline({left, bar.y + std::floor((bar.height - 1.0f) / 2.0f), bar.x + bar.width - left, 1.0f}, c.divider);
+    }
 
     const SqlPaneLook& l = look_;
     if (plan_shown()) {
@@ -201,15 +206,15 @@ void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& th
                 sink.icon(item.icon, {x, r.y + (r.height - icon) / 2.0f, icon, icon}, r, item_ink);
                 x += icon + look_.space_s;
             }
-            const ui_paint::TextBuffer& label = text(menu_.items[index].label, look_.body_size);
-            sink.text(label, x, r.y + (r.height - label.line_height()) / 2.0f, r, item_ink);
+            const ui_paint::TextBuffer& label = text(menu_.items[index].label, look_.small_size);
+            sink.text(label, x, r.y + (r.height - look_.small_line) / 2.0f, r, item_ink);
         }
     }
     // Over the menu too: the hint belongs to the control under the pointer.
     if (!tooltip_.shown()) return;
     const float space_xs = look_.space_xs, space_s = look_.space_s;
     const ui_paint::TextBuffer& label = text(tooltip_.text, look_.small_size);
-    const float line = label.line_height();
+    const float line = look_.small_line;
     const Rect box = ui_core::tooltip_box(tooltip_.anchor, 2 * space_s + label.first_line_width(), 2 * space_xs + line,
                                           rect_);
     const float radius = theme.corner_radius;
@@ -256,7 +261,7 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     sink.fill_rect({area.x + area.width, area.y, 1.0f, area.height}, c.divider);
     const SqlPaneLook& l = look_;
     const ui_paint::TextBuffer& heading = text("Data", l.title_size, l.title_weight);
-    sink.text(heading, area.x + l.space_l, area.y + (catalogue_header() - heading.line_height()) / 2.0f, area, c.heading);
+    sink.text(heading, area.x + l.edge_pad, area.y + (catalogue_header() - l.title_line) / 2.0f, area, c.heading);
     const float glyph = l.menu_icon + 2.0f;
     sink.icon("arrow-clockwise",
               {refresh_.x + (refresh_.width - glyph) / 2.0f, refresh_.y + (refresh_.height - glyph) / 2.0f, glyph, glyph}, area,
@@ -279,8 +284,8 @@ void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
     for (std::size_t index = 0; index < lines.size(); ++index) {
         if (lines[index].empty()) continue;  // its place stays
-        const ui_paint::TextBuffer& line = text(lines[index], l.small_size);
         // The third line is the "Versions" header.
+        const ui_paint::TextBuffer& line = text(lines[index], l.small_size, index == 2 ? 600 : 400);
         sink.text(line, clip.x, box.y + l.space_xs + static_cast<float>(index) * l.small_line, clip,
                   index == 2 ? c.strong : c.column_secondary);
     }
@@ -453,7 +458,7 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
             paint_pane_icon_button(sink, button_view(Control::kCancel), "x", icons, theme.ground);
         } else {
             const ui_paint::TextBuffer& status = text(status_, l.small_size, error_ ? 500 : 400);
-            const Rgba ink = status_warning_ ? c.warning : error_ ? c.error : phase_is(sql_workspace::TabPhase::kStale) ? c.attention : c.muted;
+            const Rgba ink = status_warning_ ? c.warning : phase_is(sql_workspace::TabPhase::kStale) ? c.attention : c.muted;
             sink.text(status, status_bar_.x + l.space_s, centred_top(status_bar_, status), status_bar_, ink);
         }
     }
@@ -472,22 +477,22 @@ void SqlPane::paint_status(ui_paint::PaintSink& sink, const ui_paint::Theme& the
         sink.text(count, toolbar_.x + l.space_s, count_y, toolbar_, c.muted);
     }
     if (load_more_.width > 0.0f && control_enabled(Control::kLoadMore)) {
-        const ui_paint::TextBuffer& link = text("Load more", l.small_size, 500);
+        const ui_paint::TextBuffer& link = text("Load more", l.button_font, 500);
         // Centred in its own cell: a wrapped toolbar puts the tools on a row below the row count.
         const float x = load_more_.x + l.space_m / 2.0f, y = centred_top(load_more_, link);
         ui_paint::paint_link_at(sink, button_view(Control::kLoadMore), link, x, y, y + link.line_height() - 1.0f,
                                 link.first_line_width(), theme, 1.0f, toolbar_);
     }
     if (delete_rows_.width > 0.0f) {
-        const ui_paint::TextBuffer& shaped = text(delete_rows_label(selected_rows_.size()), l.small_size, 500);
+        const ui_paint::TextBuffer& shaped = text(delete_rows_label(selected_rows_.size()), l.button_font, 500);
         ui_paint::paint_button_for_state(sink, button_view(Control::kDeleteRows), ui_paint::ButtonStyle::Danger, &shaped,
-                                         shaped.line_height(), theme);
+                                         l.button_line, theme);
     }
     for (const auto& [control, label] : {std::pair{Control::kCopy, "Copy"}, std::pair{Control::kExport, "Export CSV"}}) {
         if (control_rect(control).width <= 0.0f) continue;
-        const ui_paint::TextBuffer& shaped = text(label, l.small_size, 500);
+        const ui_paint::TextBuffer& shaped = text(label, l.button_font, 500);
         ui_paint::paint_button_for_state(sink, button_view(control), ui_paint::ButtonStyle::Plain, &shaped,
-                                         shaped.line_height(), theme);
+                                         l.button_line, theme);
     }
 }
 
@@ -503,7 +508,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
     const ui_paint::TextBuffer& heading = text(title, l.title_size, l.title_weight);
     const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - l.space_xs), dock_header()};
-    sink.text(heading, area.x + l.space_l, area.y + (dock_header() - heading.line_height()) / 2.0f, heading_clip, c.heading);
+    sink.text(heading, area.x + l.edge_pad, area.y + (dock_header() - l.title_line) / 2.0f, heading_clip, c.heading);
     paint_pane_icon_button(sink, button_view(Control::kCloseDock), "x", pane_icon_style(theme), theme.ground);
 
     if (!dock_.is_open()) {
