@@ -275,7 +275,10 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     };
     if (p.drive) {
         moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
-        if (p.drive->wants_pump() && app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
+        // now rather than leave it to whatever wakes the pump next.
+        if ((p.drive->wants_pump() || app_.pending_persist_request) && app_.waker)
+            app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
     OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
