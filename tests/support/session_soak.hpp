@@ -94,7 +94,7 @@ inline SoakFigures run_session_soak(session::AuthConfig config, FaultScript& fau
                 ++sign_ins;
                 if (sign_ins % 7 == 0) faults.slow_sign_in(std::chrono::milliseconds(300));
                 if (sign_ins % 25 == 0) faults.ignore_sign_in(1);
-                if (sign_ins % 10 == 0) faults.refuse_command("SendEventRequestDTO", 2);
+                if (sign_ins % 5 == 0) faults.refuse_command("SendEventRequestDTO", 6);
             } else if (std::holds_alternative<session::SessionDisconnected>(event.value)) {
                 ready = false;
                 ++figures.disconnects;
