@@ -980,8 +980,6 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
         (void)edit->measure(fonts_);
         edit->set_size(std::max(editor_area_.height - 2.0f * look_.space_s, 1.0f), std::max(editor_area_.width, 1.0f), fonts_);
     }
-    // The first frame with a row in the dock asks for its record, when nothing asked yet.
-    if (!last_dock_request_ && dock_row_ && raw_ && current_tab_) queue_row_dock(pending_actions_);
     if (raw_) {
         table_.rect = {0.0f, 0.0f, table_area_.width, table_area_.height};
         table_.settings.pixel_scale = pixel_scale;
