@@ -45,6 +45,16 @@ ui_edit::FieldStyle filter_style(const SqlPaneLook& look, bool body) {
     return style;
 }
 
+// The rows' filter strip in the small text, its fields as high as the square buttons.
+table::FilterStyle result_filter_style(const SqlPaneLook& look) {
+    table::FilterStyle style;
+    style.text_size = style.edit_size = style.placeholder_size = look.small_size;
+    style.line_height = style.edit_line_height = style.placeholder_line_height = look.small_line;
+    style.field_height = look.square_button;
+    style.padding = look.space_s;
+    return style;
+}
+
 }  // namespace
 
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as) {
@@ -142,7 +152,7 @@ std::string delete_rows_label(std::size_t selected) {
 
 SqlPane::SqlPane(FontSystem& fonts)
     : fonts_(fonts),
-      strip_(std::make_unique<table::FilterStrip>(table::FilterStyle{}, fonts)),
+      strip_(std::make_unique<table::FilterStrip>(result_filter_style(look_), fonts)),
       relation_filter_("Filter relations…", "", ui_edit::printable_char, filter_style(look_, true), fonts) {
     table_.settings.zebra = true;
     table_.settings.row_lines = true;
@@ -189,6 +199,7 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     apply_table_look();
     install_catalogue_cells();
     relation_filter_.set_style(filter_style(look_, true), fonts_);
+    strip_->set_style(result_filter_style(look_), fonts_);  // an open filter keeps its texts
     for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
     // Painted records may still point at the old shapes: they go with the next frame().
     labels_stale_ = true;
@@ -479,9 +490,13 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     raw_ = std::move(raw);
     view_ = std::move(view);
     if (new_page) {
-        // Rows of another page: nothing of the old selection is meant, nor the dock's row.
+        // Rows of another page: nothing of the old selection is meant, nor the dock's row, nor
+        // the table's mark on a row of the same name.
+        ++result_generation_;
         selected_rows_.clear();
+        selection_anchor_.reset();
         dock_row_.reset();
+        table_.state().set_selection(std::nullopt);
     }
     if (!raw_) {
         table_.set_view(table::TableView{});
@@ -500,6 +515,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     table_.set_view(std::move(table_view));
     table_.set_sort_column(sort_ ? std::optional<std::string>(sort_->column) : std::nullopt);
     table_.set_sort_descending(sort_ && sort_->descending);
+    if (!new_page) (void)sync_row_selection();
 }
 
 // A line a schema with its summary, then its relations that pass the filter (system ones last).
@@ -801,6 +817,10 @@ void SqlPane::layout(Rect rect) {
     const float status = std::min(2.0f * l.space_xs + l.body_line, std::max(inner.y + inner.height - below_strip, 0.0f));
     status_bar_ = {inner.x, inner.y + inner.height - status, inner.width, status};
     editor_area_ = {inner.x, below_strip, inner.width, std::max(status_bar_.y - below_strip, 0.0f)};
+    // Every tab's editor, so that a tab brought forward is already laid out for the card. The
+    // editor keeps its inset off each side of the width it is given: at least 20 stay for text.
+    const float editor_width = std::max(editor_area_.width, 20.0f + 2.0f * l.space_s);
+    for (QueryTabView& view : tabs_) view.editor->set_width(editor_width);
     const bool confirming = pending_ && pending_->tab == current_tab_;
     const float confirm_side = l.square_button;
     cancel_ = confirm_ = Rect{};
@@ -976,7 +996,6 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     if (text::TextEditor* edit = editor()) {
         edit->set_palette(syntax_palette(theme));  // restyles its lines only when the colours changed
         (void)edit->rehighlight(2000);
-        edit->set_width(editor_area_.width);
         (void)edit->measure(fonts_);
         edit->set_size(std::max(editor_area_.height - 2.0f * look_.space_s, 1.0f), std::max(editor_area_.width, 1.0f), fonts_);
     }
@@ -987,6 +1006,12 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
         table_.paint(fonts_, palette_, pixel_scale);
         strip_theme_ = theme;
     }
+    // A dock row nothing was asked for yet (the model closed the dock under it): asked for only
+    // while it is a row of the shown page and no read of the tab is on its way to replace it.
+    if (!last_dock_request_ && dock_row_ && raw_ && current_tab_ && dock_row_result_ == result_generation_ && !busy_ &&
+        !preparing_)
+        queue_row_dock(pending_actions_);
+    take_filter_events();
 }
 
 const ui_paint::TextBuffer& SqlPane::text(std::string_view value, float size, std::uint16_t weight, bool mono) {

@@ -343,9 +343,14 @@ private:
     // Reads the table's selected row; true when the selection changed. With the press's
     // modifiers the row extends or edits the selection instead of replacing it.
     bool take_table_selection();
+    // The rows of the same page are shown anew (another sort or filter): the selected rows no
+    // longer shown leave the selection, and the dock's row with them; the table's own selected
+    // row comes back when nothing else is selected. Whether the selection changed.
+    bool sync_row_selection();
     std::optional<SqlPaneAction> edited();
-    // The filter the strip reports goes to the model for the current tab.
-    std::optional<SqlPaneAction> filter_edited();
+    // Every filter the strip queued, oldest first: one that differs from the tab's filter becomes
+    // it and goes to the model for the current tab; one equal to it is dropped.
+    void take_filter_events();
     void rebuild_catalogue();
     // The catalogue table's look, selection and rows' places for this frame.
     void frame_catalogue(const ui_paint::Theme& theme);
@@ -500,6 +505,10 @@ private:
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
     std::optional<std::size_t> dock_row_;
     std::optional<std::pair<TabId, std::optional<std::size_t>>> last_dock_request_;
+    // Counts the pages the result table has shown; dock_row_result_ is the count the dock's row
+    // was taken at, so that a row of rows since replaced is never asked for.
+    std::uint64_t result_generation_ = 0;
+    std::uint64_t dock_row_result_ = 0;
     std::optional<std::size_t> selection_anchor_;  // where a Shift range starts
     PressMods press_mods_{};
     Rgba multi_select_wash_{};  // from the frame's theme

@@ -189,6 +189,7 @@ std::vector<SqlPaneAction> SqlPane::row_selected() {
     if (take_table_selection() && current_tab_) {
         // The dock shows the row just picked, or the newest one left in the selection.
         dock_row_ = selected_rows_.empty() ? std::nullopt : std::optional(dock_source());
+        dock_row_result_ = result_generation_;
         queue_row_dock(actions);
     }
     return actions;
@@ -591,6 +592,26 @@ bool SqlPane::take_table_selection() {
     return true;
 }
 
+bool SqlPane::sync_row_selection() {
+    std::vector<std::size_t> kept;
+    for (const std::size_t row : selected_rows_)
+        if (shown_index(row)) kept.push_back(row);
+    std::optional<std::size_t> marked;  // the table's selected row, where the rows now show it
+    const table::TreeArena* rows = table_.rows();
+    if (const auto& selected = table_.state().selected(); rows && selected)
+        if (const auto node = rows->row_by_path(*selected)) marked = sql_workspace::source_row_of(*rows, *node);
+    if (kept.empty() && marked) kept.push_back(*marked);
+    std::optional<std::size_t> dock = dock_row_ && shown_index(*dock_row_) ? dock_row_ : std::nullopt;
+    if (!dock && kept.size() == 1 && kept.front() == marked) dock = marked;
+    if (kept == selected_rows_ && dock == dock_row_) return false;
+    selected_rows_ = std::move(kept);
+    dock_row_ = dock;
+    dock_row_result_ = result_generation_;
+    dirty_ = true;
+    update_enablement();
+    return true;
+}
+
 bool SqlPane::result_may_write() const {
     if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
     const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
@@ -668,14 +689,16 @@ std::optional<SqlPaneAction> SqlPane::edited() {
     return action::SetTabText{std::move(now), *current_tab_};
 }
 
-std::optional<SqlPaneAction> SqlPane::filter_edited() {
-    std::optional<table::FilterSpec> reported;
-    while (std::optional<table::FilterEvent> event = strip_->pop_event())
-        if (auto* changed = std::get_if<table::FilterChanged>(&*event)) reported = std::move(changed->spec);
-    if (!current_tab_ || !reported) return std::nullopt;
-    // The strip's global query and column conditions, under the tab's own row depth.
-    reported->level = filter_.level;
-    return action::SetTabView{sort_, std::move(*reported), *current_tab_};
+void SqlPane::take_filter_events() {
+    while (std::optional<table::FilterEvent> event = strip_->pop_event()) {
+        auto* changed = std::get_if<table::FilterChanged>(&*event);
+        if (!changed) continue;
+        // The strip's global query and column conditions, under the tab's own row depth.
+        changed->spec.level = filter_.level;
+        if (changed->spec == filter_) continue;
+        filter_ = std::move(changed->spec);
+        if (current_tab_) pending_actions_.push_back(action::SetTabView{sort_, filter_, *current_tab_});
+    }
 }
 
 std::string SqlPane::result_filter_text() const {
@@ -777,9 +800,9 @@ std::vector<SqlPaneAction> SqlPane::escape() {
         menu_.open = false;
         menu_.hovered.reset();
     } else if (focus_ == PaneFocus::kResultFilter) {
-        // Escape empties the strip and closes it: the tab's rows show whole again.
+        // Escape empties the strip and closes it: the next build tells the model, and the tab's
+        // rows show whole again.
         (void)strip_->close(fonts_);
-        if (auto change = filter_edited()) actions.push_back(std::move(*change));
         focus_ = PaneFocus::kNone;
         caret_visible_ = true;
     } else if (table_.state().selected()) {
@@ -902,8 +925,7 @@ bool SqlPane::result_filter_key(const SqlPaneInput& event) {
         if (!key) return false;  // Enter, Escape and the rest are not the strip's
         took = strip_->apply_key(*key, now, fonts_);
     }
-    dirty_ = true;
-    if (auto change = filter_edited()) pending_actions_.push_back(std::move(*change));
+    dirty_ = true;  // the next build hands what the strip now filters to the model
     return took;
 }
 

@@ -23,13 +23,25 @@ bool is_blank(std::string_view text) { return unicode::trim(text).empty(); }
 FilterStrip::FilterStrip(FilterStyle style, ui_paint::FontSystem& fonts)
     : style_(style), placeholder_("", style.placeholder_size, style.placeholder_line_height, fonts) {}
 
+ui_edit::FieldStyle FilterStrip::field_style() const {
+    ui_edit::FieldStyle style;
+    style.font_size = style_.edit_size;
+    style.line_height = style_.edit_line_height;
+    style.height = style_.field_height;
+    style.padding = style_.padding;
+    return style;
+}
+
 std::unique_ptr<ui_edit::TextField> FilterStrip::make_field(ui_paint::FontSystem& fonts) const {
-    ui_edit::FieldStyle field_style;
-    field_style.font_size = style_.edit_size;
-    field_style.line_height = style_.edit_line_height;
-    field_style.height = style_.field_height;
-    field_style.padding = style_.padding;
-    return std::make_unique<ui_edit::TextField>("", "", ui_edit::printable_char, field_style, fonts);
+    return std::make_unique<ui_edit::TextField>("", "", ui_edit::printable_char, field_style(), fonts);
+}
+
+void FilterStrip::set_style(const FilterStyle& style, ui_paint::FontSystem& fonts) {
+    if (style == style_) return;
+    style_ = style;
+    const ui_edit::FieldStyle fields = field_style();
+    for (FilterField& field : fields_) field.field->set_style(fields, fonts);
+    placeholder_.set_metrics(style_.placeholder_size, style_.placeholder_line_height, fonts);
 }
 
 void FilterStrip::sync(Table& table, ui_paint::FontSystem& fonts) {

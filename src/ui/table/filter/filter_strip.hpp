@@ -36,6 +36,7 @@ struct FilterStyle {
     float edit_line_height = 18.0f;
     float placeholder_size = 11.0f;
     float placeholder_line_height = 14.0f;
+    bool operator==(const FilterStyle&) const = default;
 };
 
 enum class FilterKey : std::uint8_t {
@@ -61,6 +62,10 @@ public:
 
     FilterStrip(FilterStyle style, ui_paint::FontSystem& fonts);
 
+    // Another look, adopted in place: the fields keep their texts, carets and selections, and an
+    // open strip stays open; the next sync gives the row its new height.
+    void set_style(const FilterStyle& style, ui_paint::FontSystem& fonts);
+    const FilterStyle& style() const { return style_; }
     // Reserves the strip's height in the table, matches the fields to its columns and places them.
     void sync(Table& table, ui_paint::FontSystem& fonts);
     // The strip's band `clip` (the filter row, as wide as the body) on the panel colour, then the
@@ -102,6 +107,7 @@ private:
         PendingKind kind = PendingKind::kClick;
     };
 
+    ui_edit::FieldStyle field_style() const;
     std::unique_ptr<ui_edit::TextField> make_field(ui_paint::FontSystem& fonts) const;
     std::optional<std::size_t> field_at(float x) const;
     bool in_row(float y) const;
