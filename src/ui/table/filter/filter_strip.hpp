@@ -65,7 +65,6 @@ public:
     // Another look, adopted in place: the fields keep their texts, carets and selections, and an
     // open strip stays open; the next sync gives the row its new height.
     void set_style(const FilterStyle& style, ui_paint::FontSystem& fonts);
-    const FilterStyle& style() const { return style_; }
     // Reserves the strip's height in the table, matches the fields to its columns and places them.
     void sync(Table& table, ui_paint::FontSystem& fonts);
     // The strip's band `clip` (the filter row, as wide as the body) on the panel colour, then the
