@@ -733,6 +733,27 @@ TEST_F(FirstMinutes, ANewReadEmptiesTheRowDock) {
     const StudioShown docked = expect_studio("a picked row", [](const StudioShown& shown) { return shown.first_value.has_value(); });
     ASSERT_TRUE(docked.first_value) << "the dock shows no values";
 
+    // A read that fails closes the dock as it starts, but leaves the rows and their picked row:
+    // once its error shows, the dock shows that row again.
+    const std::string failing = "select code from nowhere";
+    mark_ = client.err().size();
+    person.click(data.editor->first, data.editor->second);
+    expect_studio("a press in the editor", [](const StudioShown& shown) { return shown.focus == "editor"; });
+    person.chord({XK_Control_L}, XK_a);
+    person.type(failing);
+    expect_studio("the failing query typed", [&](const StudioShown& shown) { return shown.text == failing; });
+    mark_ = client.err().size();
+    person.chord({XK_Control_L}, XK_Return);
+    const StudioShown failed = expect_studio("Ctrl+Enter on " + failing, [](const StudioShown& shown) {
+        return !shown.status.empty() && !shown.status.starts_with("12 rows") && !shown.status.ends_with("\u2026") &&
+               shown.first_value.has_value();
+    });
+    EXPECT_TRUE(failed.first_value) << "a failed read left the rows, but the dock no longer shows their picked row";
+    // A press on the picked row again takes the keys to the rows, so the next press in the editor is seen.
+    mark_ = client.err().size();
+    person.click(people.first_row->first, people.first_row->second);
+    expect_studio("the picked row pressed again", [](const StudioShown& shown) { return shown.focus != "editor"; });
+
     const StudioShown projects = run_query("select code from project", "8 rows");
     EXPECT_FALSE(projects.first_value) << "the dock still shows a row of the rows the new read replaced";
 }
