@@ -27,6 +27,9 @@ using test_support::DashboardBackend;
 namespace dp = dashboard_persist;
 
 constexpr std::int64_t kCurves = 101;
+// What a pick asks for shows within a few frames; the client's own timed wake (the clock's minute)
+// comes up to a minute later, so a request that waited for it misses this deadline.
+constexpr auto kShows = 10s;
 
 // The stored layout of a dashboard of the demo corpus.
 std::string layout_of(std::string_view name) {
@@ -67,8 +70,32 @@ TEST(LiveBrowserRestore, AnOlderVersionRestoredFromTheBrowserBecomesTheNextVersi
         [&] { return last_line(client.err(), "[ui] ring ").value_or("").find("'Curves'") != std::string::npos; }, 60s))
         << "the ring never showed Curves: " << client.err();
     const auto rail = rail_places(client.err());
-    const auto browser = [&](std::size_t from, const std::function<bool(const std::string&)>& wanted) {
-        return wait_line(client, "[ui] browser", from, wanted, 30s).value_or("");
+    const auto browser = [&](std::size_t from, const std::function<bool(const std::string&)>& wanted,
+                             std::chrono::seconds limit = 30s) {
+        return wait_line(client, "[ui] browser", from, wanted, limit).value_or("");
+    };
+    // The browser's line once `wanted` holds and the browser has stopped moving (its versions pane
+    // slides open): no newer line for a while, so the places it gives are where a click lands.
+    const auto settled = [&](std::size_t from, const std::function<bool(const std::string&)>& wanted) {
+        std::string line;
+        std::size_t seen = 0;
+        auto since = std::chrono::steady_clock::now();
+        test_support::wait_until(
+            [&] {
+                const std::string err = client.err();
+                std::size_t count = 0;
+                for (std::size_t at = err.find("[ui] browser ", from); at != std::string::npos;
+                     at = err.find("[ui] browser ", at + 1))
+                    ++count;
+                if (count != seen) {
+                    seen = count;
+                    since = std::chrono::steady_clock::now();
+                }
+                line = last_line(err, "[ui] browser", from).value_or("");
+                return wanted(line) && std::chrono::steady_clock::now() - since >= 400ms;
+            },
+            30s);
+        return wanted(line) ? line : std::string();
     };
 
     // B opens the browser in its own window; Down in the search picks the one dashboard.
@@ -91,19 +118,24 @@ TEST(LiveBrowserRestore, AnOlderVersionRestoredFromTheBrowserBecomesTheNextVersi
     const auto toggle = place_in(picked, "versions");
     mark = client.err().size();
     person.click(toggle->first, toggle->second);
-    const std::string listed = browser(mark, [](const std::string& line) {
+    const std::string listed = settled(mark, [](const std::string& line) {
         return field_of(line, "pane") == "open" && place_in(line, "1") && place_in(line, "2");
     });
     ASSERT_FALSE(listed.empty()) << "the versions pane did not list v2 and v1: " << ui_trace(client.err(), mark);
 
-    // v1 picked: the preview shows its one panel, and Restore answers.
+    // v1 picked: its preview (one panel) loads at once, not at the client's next timed wake (the
+    // clock's minute), and Restore answers.
     const auto first = place_in(listed, "1");
     mark = client.err().size();
     person.click(first->first, first->second);
-    const std::string chosen = browser(mark, [](const std::string& line) {
-        return field_of(line, "picked") == "1" && place_in(line, "restore") && field_of(line, "preview") == "1";
-    });
-    ASSERT_FALSE(chosen.empty()) << "picking v1 did not offer Restore: " << ui_trace(client.err(), mark);
+    const std::string chosen = browser(
+        mark,
+        [](const std::string& line) {
+            return field_of(line, "picked") == "1" && place_in(line, "restore") && field_of(line, "preview") == "1";
+        },
+        kShows);
+    ASSERT_FALSE(chosen.empty()) << "picking v1 did not show it with Restore within " << kShows.count()
+                                 << " s: " << ui_trace(client.err(), mark);
 
     // Restore asks first; its Restore button commits v1's content again as v3.
     const auto restore = place_in(chosen, "restore");
@@ -148,9 +180,9 @@ TEST(LiveBrowserRestore, AnOlderVersionRestoredFromTheBrowserBecomesTheNextVersi
     const auto third = place_in(relisted, "3");
     mark = client.err().size();
     person.click(third->first, third->second);
-    const std::string shown = browser(mark, [](const std::string& line) {
-        return field_of(line, "picked") == "3" && field_of(line, "preview") == "1";
-    });
+    const std::string shown = browser(
+        mark, [](const std::string& line) { return field_of(line, "picked") == "3" && field_of(line, "preview") == "1"; },
+        kShows);
     EXPECT_FALSE(shown.empty()) << "v3 does not show v1's layout: " << ui_trace(client.err(), mark);
     EXPECT_EQ(client.close(), 0) << client.err().substr(mark);
 }
