@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -296,6 +297,65 @@ TEST_F(LiveStudioCommands, TeamCommandsWhoseAnswerWasLostAreReadBack) {
     EXPECT_EQ(backend.services.role_members(kDesk), std::vector<std::string>{"ana@example.com"});
     EXPECT_EQ(backend.services.role_patches(kDesk).size(), 1u);
     EXPECT_EQ(backend.rest.applied(), 2);
+}
+
+// A grant change in the Teams window: Bo made a manager of desk reaches the backend as a patch of
+// Bo's own role with the three grants on the team, in the form the backend reads; then Bo's
+// manager grants are taken away and the answer is lost, and the grants read after it show the
+// change, so the window shows Bo as no manager and nothing is told as failed.
+TEST_F(LiveStudioCommands, AManagerGrantReachesTheBackendAndALostOneIsReadBack) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(open_teams_window());
+    // The newest "[ui] teams painted" line whose `field` places `name` ('name'@x,y), and where.
+    const auto place = [&](const std::string& field, const std::string& name, std::size_t from) {
+        std::optional<std::pair<int, int>> found;
+        const std::regex pattern(" " + field + R"(=(?:'[^']*'@\d+,\d+\|)*')" + name + R"('@(\d+),(\d+))");
+        test_support::wait_until(
+            [&] {
+                std::smatch match;
+                const std::string line = last_line(client->err().substr(from), "[ui] teams painted ");
+                if (std::regex_search(line, match, pattern)) found = std::pair{std::stoi(match[1]), std::stoi(match[2])};
+                else found.reset();
+                return found.has_value();
+            },
+            30s);
+        return found;
+    };
+    const auto desk = place("list", "desk", 0);
+    ASSERT_TRUE(desk) << last_line(client->err(), "[ui] teams painted ");
+    person.click(desk->first, desk->second);
+    const auto bo = place("members", "[^']*bo[^']*", 0);
+    ASSERT_TRUE(bo) << last_line(client->err(), "[ui] teams painted ");
+    person.click(bo->first, bo->second);
+    const auto make = place("manager", "Make manager", 0);
+    ASSERT_TRUE(make) << last_line(client->err(), "[ui] teams painted ");
+
+    std::size_t mark = client->err().size();
+    person.click(make->first, make->second);
+    ASSERT_TRUE(test_support::wait_until([&] { return backend.services.role_patches(2).size() == 1; }, 30s))
+        << "no grant patch of Bo's role reached the backend";
+    EXPECT_EQ(backend.services.role_patches(2).front(),
+              R"([{"op":"add","path":"/grants/-","value":[)"
+              R"({"grantType":"ROLE_MEMBERSHIP","resourceType":"ROLE","resourceId":"5"},)"
+              R"({"grantType":"DELETE","resourceType":"ROLE","resourceId":"5"},)"
+              R"({"grantType":"RESOURCE_PERMISSION","resourceType":"ROLE","resourceId":"5"}]}])");
+    const auto remove = place("manager", "Remove manager", mark);
+    ASSERT_TRUE(remove) << "Bo is not shown as a manager: " << last_line(client->err(), "[ui] teams painted ");
+
+    backend.rest.arm("PATCH", "/api/auth/role/2", RestFault::cut_body());
+    const std::size_t reads = backend.asked("GET", "/api/auth/role/2/grant");
+    mark = client->err().size();
+    person.click(remove->first, remove->second);
+    EXPECT_TRUE(client->wait_for(
+        "[velmar-access] grants of role 2: the reply was lost; the grants show the change -- changed", 60s))
+        << client->err().substr(mark);
+    EXPECT_TRUE(place("manager", "Make manager", mark)) << last_line(client->err(), "[ui] teams painted ");
+    EXPECT_GT(backend.asked("GET", "/api/auth/role/2/grant"), reads) << "the grants were not asked after the lost answer";
+    ASSERT_EQ(backend.services.role_patches(2).size(), 2u);
+    EXPECT_NE(backend.services.role_patches(2).back().find(R"("op":"remove")"), std::string::npos);
+    EXPECT_EQ(backend.rest.applied(), 1);
+    EXPECT_FALSE(client->said("is not confirmed")) << client->err().substr(mark);
+    EXPECT_EQ(client->err().find("Rejected", mark), std::string::npos) << client->err().substr(mark);
 }
 
 }  // namespace

@@ -113,8 +113,16 @@ struct Delete { RequestId req = 0; RoleId role = 0; std::string name; };
 // `users` and `add`: the change, looked for in the role's members when the reply is lost.
 struct MembersPatch { RequestId req = 0; RoleId role = 0; bool me = false; std::vector<std::int64_t> users; bool add = false; };
 // `then`: grants still to remove once this patch succeeds; `second`: this is that removal.
-struct GrantsPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool second = false; };
-struct ManagerPatch { RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool me = false; bool second = false; };
+// `sent` and `add`: what this patch itself changes, looked for in the role's grants when the
+// reply is lost.
+struct GrantsPatch {
+    RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool second = false;
+    std::vector<access::Grant> sent; bool add = true;
+};
+struct ManagerPatch {
+    RequestId req = 0; RoleId role = 0; std::vector<access::Grant> then; bool me = false; bool second = false;
+    std::vector<access::Grant> sent; bool add = true;
+};
 }  // namespace job
 using AccessJob = std::variant<job::Me, job::Roles, job::Members, job::Grants, job::MyGrants, job::Create,
                                job::Delete, job::MembersPatch, job::GrantsPatch, job::ManagerPatch>;

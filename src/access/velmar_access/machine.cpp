@@ -122,7 +122,7 @@ void AccessMachine::complete_await(Await await) {
     teams_changed_ |= await.teams_changed;
     item_changed_ |= await.item_changed;
     if (await.kind == Await::Kind::kLostCreate || await.kind == Await::Kind::kLostMembers ||
-        await.kind == Await::Kind::kLostDelete)
+        await.kind == Await::Kind::kLostDelete || await.kind == Await::Kind::kLostGrants)
         return settle_lost(await);
     if (await.kind == Await::Kind::kTeamCreated)
         held_.push_back(access::CreatedUpdate{await.team, await.request});
@@ -177,6 +177,7 @@ void AccessMachine::settle_lost(Await& await) {
                 await.request});
         return;
     }
+    if (await.kind == Await::Kind::kLostGrants) return settle_lost_grants(await);
     const auto role = roles_.find(await.role);
     if (failed_.contains(FetchKey::of(FetchKind::kMembers, await.role)) || role == roles_.end() || !role->second.members) {
         log::warn(kMachineLog, "[velmar-access] members of role {}: not confirmed -- the members could not be read",
@@ -200,6 +201,42 @@ void AccessMachine::settle_lost(Await& await) {
             AccessError::rejected("The team's members were not changed: no reply from the server, and the members do "
                                   "not show the change"),
             await.request});
+}
+
+void AccessMachine::settle_lost_grants(Await& await) {
+    const std::string_view subject = await.manager ? "The change of the team's managers" : "The access change";
+    const auto role = roles_.find(await.role);
+    if (failed_.contains(FetchKey::of(FetchKind::kGrants, await.role)) || role == roles_.end() || !role->second.grants) {
+        log::warn(kMachineLog, "[velmar-access] grants of role {}: not confirmed -- the grants could not be read", await.role);
+        held_.push_back(access::DoneUpdate{
+            AccessError::not_confirmed(
+                fmt::format("{} is not confirmed: no reply from the server, and the grants could not be read", subject)),
+            await.request});
+        return;
+    }
+    const std::vector<access::Grant>& held = *role->second.grants;
+    const bool shows = await.add ? grants_not_in(await.grants, held).empty() : grants_in(await.grants, held).empty();
+    log::info(kMachineLog, "[velmar-access] grants of role {}: the reply was lost; the grants {} the change -- {}",
+              await.role, shows ? "show" : "do not show",
+              !shows ? "not changed" : await.then.empty() ? "changed" : "removing the rest");
+    if (!shows) {
+        held_.push_back(access::DoneUpdate{
+            AccessError::rejected(
+                fmt::format("{} was not made: no reply from the server, and the grants do not show it", subject)),
+            await.request});
+        return;
+    }
+    if (await.then.empty()) {
+        held_.push_back(access::DoneUpdate{std::nullopt, await.request});
+        return;
+    }
+    // The first half of a level change landed: the removal it was waiting for goes out now, and
+    // its own reply answers the request.
+    auto patch = grants_patch_request(await.role, await.then, false);
+    if (await.manager)
+        submit_job(access::job::ManagerPatch{await.request, await.role, {}, await.me, true, await.then, false}, std::move(patch));
+    else
+        submit_job(access::job::GrantsPatch{await.request, await.role, {}, true, await.then, false}, std::move(patch));
 }
 
 AccessMachine::FetchEnd AccessMachine::end_fetch(FetchKey key, bool failed) {

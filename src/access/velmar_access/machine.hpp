@@ -50,14 +50,20 @@ struct FetchKey {
 };
 
 struct Await {
-    // LostCreate and LostMembers: a command whose reply was lost, settled by what the refetch shows.
-    enum class Kind : std::uint8_t { kPlain = 0, kTeamCreated = 1, kLostCreate = 2, kLostMembers = 3, kLostDelete = 4 };
+    // The Lost kinds: a command whose reply was lost, settled by what the refetch shows.
+    enum class Kind : std::uint8_t {
+        kPlain = 0, kTeamCreated = 1, kLostCreate = 2, kLostMembers = 3, kLostDelete = 4, kLostGrants = 5,
+    };
     Kind kind = Kind::kPlain;
     TeamId team = 0;
     std::string name;                  // LostCreate, LostDelete: the team's name
     RoleId role = 0;                   // LostMembers, LostDelete
     std::vector<std::int64_t> users;  // LostMembers: the users added or removed
     bool add = false;
+    // LostGrants: the grants the lost patch added or removed (`add`), the removal still to send
+    // once it shows, and whether it changed a team's managers (with the signed-in user's own role).
+    std::vector<access::Grant> grants, then;
+    bool manager = false, me = false;
     RequestId request = 0;
     std::set<std::uint64_t> outstanding;
     bool teams_changed = false;
@@ -105,6 +111,7 @@ private:
     void progress_awaits(std::uint64_t job, const std::vector<std::uint64_t>& started);
     void complete_await(Await await);
     void settle_lost(Await& await);
+    void settle_lost_grants(Await& await);
     session::RestRequest fetch_request(FetchKey key) const;
     AccessJob fetch_job(FetchKey key) const;
     // Ends a fetch whose reply is being applied: whether it answered a refetch, whether a newer

@@ -53,10 +53,10 @@ void AccessMachine::patch_role_grants(RequestId request, RoleId role, std::vecto
                                       std::vector<access::Grant> remove) {
     if (!add.empty()) {
         auto patch = grants_patch_request(role, add, true);
-        submit_job(access::job::GrantsPatch{request, role, std::move(remove)}, std::move(patch));
+        submit_job(access::job::GrantsPatch{request, role, std::move(remove), false, std::move(add), true}, std::move(patch));
     } else if (!remove.empty()) {
         auto patch = grants_patch_request(role, remove, false);
-        submit_job(access::job::GrantsPatch{request, role, {}}, std::move(patch));
+        submit_job(access::job::GrantsPatch{request, role, {}, false, std::move(remove), false}, std::move(patch));
     } else {
         add_await(Await{.request = request, .item_changed = true});
     }
@@ -143,11 +143,13 @@ void AccessMachine::manager_command(RequestId request, TeamId team, const access
     if (add) {
         std::vector<access::Grant> missing = grants_not_in(wanted, held);
         if (missing.empty()) return add_await(Await{.request = request, .teams_changed = true});
-        submit_job(access::job::ManagerPatch{request, *personal, {}, me}, grants_patch_request(*personal, missing, true));
+        auto patch = grants_patch_request(*personal, missing, true);
+        submit_job(access::job::ManagerPatch{request, *personal, {}, me, false, std::move(missing), true}, std::move(patch));
         return;
     }
     if (held.empty()) return answer(request, AccessError::not_found());
-    submit_job(access::job::ManagerPatch{request, *personal, {}, me}, grants_patch_request(*personal, held, false));
+    submit_job(access::job::ManagerPatch{request, *personal, {}, me, false, held, false},
+               grants_patch_request(*personal, held, false));
 }
 
 void AccessMachine::grant(const access::command::Grant& command) {
@@ -263,6 +265,26 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
         add_await(std::move(await));
         return progress_awaits(job, {});
     }
+    const auto* lost_grants = std::get_if<GrantsPatch>(&kind);
+    const auto* lost_manager = std::get_if<ManagerPatch>(&kind);
+    if (!status.value && status.value.error().lost && (lost_grants || lost_manager)) {
+        // The backend may have changed the grants: the role's grants listing says whether it did.
+        const RoleId role = lost_grants ? lost_grants->role : lost_manager->role;
+        log::warn(kCommandsLog, "[velmar-access] grants of role {}: the reply was lost; asking the grants", role);
+        await.kind = Await::Kind::kLostGrants;
+        await.role = role;
+        await.grants = lost_grants ? lost_grants->sent : lost_manager->sent;
+        await.add = lost_grants ? lost_grants->add : lost_manager->add;
+        await.then = lost_grants ? lost_grants->then : lost_manager->then;
+        await.manager = lost_manager != nullptr;
+        await.me = lost_manager && lost_manager->me;
+        await.teams_changed = lost_manager != nullptr;
+        await.item_changed = lost_grants != nullptr;
+        await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kGrants, role)));
+        if (await.me) await.outstanding.insert(ensure_fetch(FetchKey::of(FetchKind::kMyGrants)));
+        add_await(std::move(await));
+        return progress_awaits(job, {});
+    }
     if (!status.value) {
         // A second patch that failed leaves the first one applied: fetch what the backend now
         // holds and answer the failure after it, so the world does not show the old grants.
@@ -291,7 +313,7 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
         await.teams_changed = true;
     } else if (const auto* grants = std::get_if<GrantsPatch>(&kind)) {
         if (!grants->then.empty()) {
-            submit_job(GrantsPatch{grants->req, grants->role, {}, true},
+            submit_job(GrantsPatch{grants->req, grants->role, {}, true, grants->then, false},
                        grants_patch_request(grants->role, grants->then, false));
             return progress_awaits(job, {});
         }
@@ -299,7 +321,7 @@ void AccessMachine::on_command_reply(std::uint64_t job, const AccessJob& kind, J
         await.item_changed = true;
     } else if (const auto* manager = std::get_if<ManagerPatch>(&kind)) {
         if (!manager->then.empty()) {
-            submit_job(ManagerPatch{manager->req, manager->role, {}, manager->me, true},
+            submit_job(ManagerPatch{manager->req, manager->role, {}, manager->me, true, manager->then, false},
                        grants_patch_request(manager->role, manager->then, false));
             return progress_awaits(job, {});
         }

@@ -192,7 +192,12 @@ void AgentWorkspace::apply_done(JobId job_id, const AgentResult<Success>& result
             add_notice(fmt::format("Failed to {} '{}': {}", pause->paused ? "pause" : "resume", pause->display_name,
                                    describe_agent_error(*failure)));
     } else if (auto* removal = std::get_if<PendingOp::Remove>(&op.value)) {
-        if (failure != nullptr) {
+        // A relaunch waits for a removal the server confirmed: two copies of one agent would run.
+        if (failure != nullptr && std::holds_alternative<AgentFailure::NotConfirmed>(failure->value)) {
+            add_notice(fmt::format("Removing session '{}' is not confirmed: no reply from the server, and a removal "
+                                   "cannot be asked for{}",
+                                   removal->display_name, removal->redeploy ? "; it was not relaunched" : ""));
+        } else if (failure != nullptr) {
             add_notice(fmt::format("Failed to remove session '{}': {}", removal->display_name,
                                    describe_agent_error(*failure)));
         } else if (removal->redeploy) {

@@ -96,7 +96,12 @@ void AgentMachine::on_socket_outcome(const SocketJob& job, const protocol::Reply
         }
         case SocketJobKind::kRemoveSession: {
             agent::AgentResult<agent::Success> result = agent::Success{};
-            if (std::holds_alternative<protocol::TimedOut>(outcome) || std::holds_alternative<protocol::Unavailable>(outcome)) {
+            // A removal that was sent and never answered may have been carried out, and no
+            // request tells whether it was; one never sent was not.
+            if (std::holds_alternative<protocol::TimedOut>(outcome)) {
+                log::warn(kWatchLog, "[velmar-agent] removal (job {}): not confirmed -- the reply never came", job.extra);
+                result = agent::AgentFailure{agent::AgentFailure::NotConfirmed{}};
+            } else if (std::holds_alternative<protocol::Unavailable>(outcome)) {
                 result = agent::AgentFailure{agent::AgentFailure::Unreachable{}};
             } else if (const auto reply = protocol::parse_remove_session_reply(outcome)) {
                 if (!reply->accepted) result = agent::AgentFailure::message(reply->text);

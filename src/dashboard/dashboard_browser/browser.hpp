@@ -147,6 +147,12 @@ public:
     std::vector<BrowserPart> preview_parts(const BrowserRow& row, const Rect& panel) const;
     std::vector<BrowserPart> versions_parts() const;
     std::vector<std::pair<RowAction, Rect>> action_buttons(const BrowserLayout& layout) const;
+    // As the last refresh placed them: the versions pane's collapse toggle, the listed versions'
+    // rows in view (newest first, under the list's header and its scroll) and "Restore" (empty
+    // while the pane is collapsed).
+    Rect versions_toggle() const;
+    std::vector<std::pair<std::uint32_t, Rect>> version_rows() const;
+    const Rect& restore_rect() const { return restore_.rect; }
     // The preview width the divider leaves, within what the list and the preview must keep.
     float clamped_preview_width(float sheet_width) const;
 

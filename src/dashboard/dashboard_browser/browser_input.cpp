@@ -125,7 +125,10 @@ void Browser::release(const Rect& host, float x, float y) {
             queue(kCommands[static_cast<std::size_t>(action)]);
         }
     }
-    if (versions_pane_.press_state() != ui_splits::SplitPane::Press::None) {
+    // A press on the header's collapse button leaves the pane without a press under way; its
+    // release still belongs to the pane.
+    const bool on_toggle = versions_pane_.collapse_button && versions_pane_.collapse_button->pressed;
+    if (on_toggle || versions_pane_.press_state() != ui_splits::SplitPane::Press::None) {
         const ui_splits::SplitPaneEvent event = versions_pane_.click(at);
         if (event.kind == ui_splits::SplitPaneEvent::Kind::CollapseToggled) refresh_versions();
     }

@@ -118,6 +118,24 @@ std::vector<BrowserPart> Browser::versions_parts() const {
     return parts;
 }
 
+Rect Browser::versions_toggle() const {
+    return versions_pane_.collapse_button ? versions_pane_.collapse_button->rect : versions_pane_.header_rect();
+}
+
+std::vector<std::pair<std::uint32_t, Rect>> Browser::version_rows() const {
+    std::vector<std::pair<std::uint32_t, Rect>> rows;
+    if (versions_pane_.collapsed() || versions_area_.width <= 0.0f) return rows;
+    const BrowserMetrics& m = metrics_;
+    const float top = versions_area_.y + m.header_height, bottom = versions_area_.y + versions_area_.height;
+    float y = top - versions_list_.vertical.offset;
+    for (const dashboard_view::VersionRow& row : versions_.rows()) {
+        const float centre = y + m.version_row / 2.0f;
+        if (centre >= top && centre <= bottom) rows.emplace_back(row.number, Rect{versions_area_.x, y, versions_area_.width, m.version_row});
+        y += m.version_row;
+    }
+    return rows;
+}
+
 std::vector<std::pair<RowAction, Rect>> Browser::action_buttons(const BrowserLayout& layout) const {
     std::vector<std::pair<RowAction, Rect>> out;
     const BrowserRow* row = selected_row();

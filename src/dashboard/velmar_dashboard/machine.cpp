@@ -387,6 +387,24 @@ void DashboardMachine::on_grants_refresh(bool public_role, const session::RestRe
     held = std::move(fresh);
 }
 
+void DashboardMachine::on_visibility_probe(const VisibilityProbe& route, const session::RestReply& reply) {
+    const session::RestTextReply* ok = ok_reply(reply);
+    auto ids = ok ? protocol::readable_dashboard_ids(ok->body) : std::unexpected(std::string("no answer"));
+    if (!ids) {
+        log::warn(kMachineLog, "[velmar-dashboard] set_visibility {}: not confirmed -- the reply was lost and the "
+                                  "PUBLIC ACCESS grants could not be read (Unavailable)",
+                  route.asset);
+        return push(dashboard_persist::DoneReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
+    }
+    std::set<std::int64_t> fresh = to_set(*ids);
+    const bool shows = fresh.contains(route.asset) == route.make_public;
+    log::info(kMachineLog, "[velmar-dashboard] set_visibility {}: the reply was lost; the PUBLIC ACCESS grants {} it -- {}",
+              route.asset, shows ? "show" : "do not show", shows ? "done" : "not changed");
+    for (std::int64_t id : set_changes(public_grants_, fresh)) changed(id);
+    public_grants_ = std::move(fresh);
+    push(shows ? dashboard_persist::DoneReply{route.job, {}} : dashboard_persist::DoneReply{route.job, std::unexpected(dashboard_persist::DashboardError::of(dashboard_persist::DashboardError::Kind::kUnavailable))});
+}
+
 // ---- Rows as the host sees them -----------------------------------------------------------------
 
 bool DashboardMachine::visible(const protocol::DashboardAsset& row) const {

@@ -100,14 +100,17 @@ public:
     struct Metadata { std::optional<std::string> name; JobId job = 0; std::int64_t asset = 0; };
     struct MetadataRefetch { std::int64_t asset = 0; };
     struct SetVisibilityRoute { JobId job = 0; std::int64_t asset = 0; bool make_public = false; };
+    // A visibility patch whose reply never came: the PUBLIC ACCESS role's grants say whether the
+    // backend made the change.
+    struct VisibilityProbe { JobId job = 0; std::int64_t asset = 0; bool make_public = false; };
     struct DeleteRoute { JobId job = 0; std::int64_t asset = 0; };
     struct AssetRefresh { std::int64_t asset = 0; };
     struct PublicGrantsRefresh {};
     struct MyGrantsRefresh {};
     using RestRoute = std::variant<World, ListRoute, LoadAsset, LoadPayload, HistoryRoute, CreateAsset, CreateCommit,
                                    CreateRefetch, OrphanCleanup, SaveCommit, SaveRefetch, SaveVersionProbe,
-                                   ConflictProbe, Metadata, MetadataRefetch, SetVisibilityRoute, DeleteRoute,
-                                   AssetRefresh, PublicGrantsRefresh, MyGrantsRefresh>;
+                                   ConflictProbe, Metadata, MetadataRefetch, SetVisibilityRoute, VisibilityProbe,
+                                   DeleteRoute, AssetRefresh, PublicGrantsRefresh, MyGrantsRefresh>;
 
 private:
     // Operations waiting for the world.
@@ -161,6 +164,7 @@ private:
     void on_conflict_probe(const ConflictProbe& route, const session::RestReply& reply);
     void on_metadata(const Metadata& route, const session::RestReply& reply);
     void on_visibility(const SetVisibilityRoute& route, const session::RestReply& reply);
+    void on_visibility_probe(const VisibilityProbe& route, const session::RestReply& reply);
     void on_delete(const DeleteRoute& route, const session::RestReply& reply);
     void answer_unavailable(const Op& op);
 

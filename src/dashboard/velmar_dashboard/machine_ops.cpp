@@ -259,6 +259,7 @@ void DashboardMachine::on_route(RestRoute route, session::RestReply reply) {
             else if constexpr (std::is_same_v<K, ConflictProbe>) on_conflict_probe(kind, reply);
             else if constexpr (std::is_same_v<K, Metadata>) on_metadata(kind, reply);
             else if constexpr (std::is_same_v<K, SetVisibilityRoute>) on_visibility(kind, reply);
+            else if constexpr (std::is_same_v<K, VisibilityProbe>) on_visibility_probe(kind, reply);
             else if constexpr (std::is_same_v<K, DeleteRoute>) on_delete(kind, reply);
             else if constexpr (std::is_same_v<K, OrphanCleanup>) {
                 if (!success(reply))
@@ -491,6 +492,12 @@ void DashboardMachine::on_metadata(const Metadata& route, const session::RestRep
 }
 
 void DashboardMachine::on_visibility(const SetVisibilityRoute& route, const session::RestReply& reply) {
+    if (const auto* failed = reply.failed(); failed && public_role_) {
+        log::warn(kMachineOpsLog, "[velmar-dashboard] set_visibility {}: transport failure -- {}; asking the PUBLIC ACCESS grants",
+                  route.asset, failed->text);
+        return submit(VisibilityProbe{route.job, route.asset, route.make_public},
+                      {.path = protocol::role_grants_path(*public_role_)});
+    }
     if (!success(reply)) return push(DoneReply{route.job, std::unexpected(rest_error(reply, "set_visibility"))});
     if (route.make_public) public_grants_.insert(route.asset);
     else public_grants_.erase(route.asset);

@@ -270,6 +270,78 @@ TEST_F(Machine, TwoStepGrantChangeRefetchesWhenTheSecondPatchFails) {
     EXPECT_EQ(machine.roles().at(21).grants->size(), 3u);
 }
 
+// Grant changes whose answer was lost: the role's grants read after it say whether the backend
+// made the change; a level change whose first half shows goes on with its second; only grants
+// that cannot be read leave it "not confirmed".
+TEST_F(Machine, GrantChangesWhoseReplyWasLostAreSettledByTheRolesGrants) {
+    const std::string kRead = R"({"grantType":"READ","resourceType":"ASSET_DASHBOARD","resourceId":"9"})";
+    const std::string kWrite = R"({"grantType":"WRITE","resourceType":"ASSET_DASHBOARD","resourceId":"9"})";
+    const std::string kVersion = R"({"grantType":"VERSION","resourceType":"ASSET_DASHBOARD","resourceId":"9"})";
+    std::string managed;  // the three grants that make Ann a manager of Ops
+    for (const char* type : {"ROLE_MEMBERSHIP", "DELETE", "RESOURCE_PERMISSION"})
+        managed += fmt::format(R"({}{{"grantType":"{}","resourceType":"ROLE","resourceId":"12"}})", managed.empty() ? "" : ",", type);
+    const access::ResourceKey dashboard{access::ResourceKind::asset("DASHBOARD", access::AssetBody::kVersioned), "9"};
+    const access::Principal ann = access::Principal::user(access::PrincipalId::user("ann@x.org"));
+    enum class Command { kViewer, kEditor, kManager };
+    struct Case {
+        const char* name;
+        Command command;
+        std::string before;  // Ann's grants before the change
+        unsigned status;     // of the grants read after the lost reply
+        std::string after;
+        std::string outcome;
+        std::size_t patches = 1;  // the PATCHes of Ann's role sent
+    };
+    const Case kCases[] = {
+        {"viewer made", Command::kViewer, "[]", 200, "[" + kRead + "]", "Done 1"},
+        {"viewer never landed", Command::kViewer, "[]", 200, "[]",
+         "Done 2 Rejected(\"The access change was not made: no reply from the server, and the grants do not show it\")"},
+        {"grants unreadable", Command::kViewer, "[]", 503, "",
+         "Done 3 NotConfirmed(\"The access change is not confirmed: no reply from the server, and the grants could not be "
+         "read\")"},
+        // Viewer to editor on a versioned asset adds VERSION, then removes WRITE: the addition
+        // shows, so the removal goes out and its own answer ends the change.
+        {"first half made", Command::kEditor, "[" + kRead + "," + kWrite + "]", 200,
+         "[" + kRead + "," + kWrite + "," + kVersion + "]", "Done 4", 2},
+        {"first half never landed", Command::kEditor, "[" + kRead + "," + kWrite + "]", 200, "[" + kRead + "," + kWrite + "]",
+         "Done 5 Rejected(\"The access change was not made: no reply from the server, and the grants do not show it\")"},
+        {"manager made", Command::kManager, "[]", 200, "[" + managed + "]", "Done 6"},
+        {"manager never landed", Command::kManager, "[]", 200, "[]",
+         "Done 7 Rejected(\"The change of the team's managers was not made: no reply from the server, and the grants do "
+         "not show it\")"},
+    };
+    start();
+    machine.apply_command(access::command::Watch{dashboard});
+    settle();
+    RequestId request = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        world.set("GET /api/auth/role/21/grant", c.before);
+        machine.apply_event(testing::auth_event("ROLE_GRANT_CHANGE", R"("21")"));
+        settle();
+        world.take_seen();
+        world.set("PATCH /api/auth/role/21", "", 204);
+        lost.insert("PATCH /api/auth/role/21");
+        machine.step(1000);
+        ++request;
+        if (c.command == Command::kManager)
+            machine.apply_command(access::command::AddManager{12, access::PrincipalId::user("ann@x.org"), request});
+        else
+            machine.apply_command(access::command::Grant{
+                ann, dashboard, c.command == Command::kViewer ? access::AccessLevel::kViewer : access::AccessLevel::kEditor,
+                request});
+        machine.step(1000);
+        answer(machine.take_requests());  // the patch, whose answer is lost
+        world.set("GET /api/auth/role/21/grant", c.after, c.status);
+        const std::vector<std::string> lines = settle();
+        EXPECT_NE(std::ranges::find(lines, c.outcome), lines.end()) << fmt::format("{}", fmt::join(lines, "\n"));
+        const std::vector<std::string> seen = world.take_seen();
+        const auto patches = std::ranges::count_if(seen, [](const std::string& line) { return line.starts_with("PATCH "); });
+        EXPECT_EQ(static_cast<std::size_t>(patches), c.patches) << fmt::format("{}", fmt::join(seen, "\n"));
+        if (c.patches == 2) EXPECT_NE(seen.back().find("GET /api/auth/role/21/grant"), std::string::npos);
+    }
+}
+
 TEST_F(Machine, FailedPiecesMarkTheWorldDegradedUntilTheyLoad) {
     test_support::LogCapture logs;
     world.set("GET /api/auth/role/12/member", "", 500);

@@ -200,7 +200,8 @@ TEST_F(MachineTest, WatchFollowsOneChannelAndLetsTheOldOneGo) {
     EXPECT_TRUE(log.contains("[velmar-agent] a stale watch subscription arrived; releasing it"));
 }
 
-TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrUnreachable) {
+// A removal the server never answered may have been carried out: not confirmed, not failed.
+TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrNotConfirmed) {
     step({frames::signed_in()});
     machine.take_frames_out();
     machine.on_rest_reply(machine.take_rest_out().at(0).number, text_reply(500, ""));  // identity unknown
@@ -212,7 +213,8 @@ TEST_F(MachineTest, RemovalAnswersWithTheServersWordOrUnreachable) {
     const auto refused = step({frames::frame("RemoveSessionResponseDTO", frames::reply("remove-s1-1", false, R"("text":"in use")"))});
     EXPECT_EQ(outcomes_of<AgentOutcome::Done>(refused), (std::vector<AgentOutcome::Done>{{4, agent::AgentFailure::message("in use")}}));
     const auto silent = step({}, kNow + 30'000);
-    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(silent), (std::vector<AgentOutcome::Done>{{5, agent::AgentFailure{agent::AgentFailure::Unreachable{}}}}));
+    EXPECT_EQ(outcomes_of<AgentOutcome::Done>(silent), (std::vector<AgentOutcome::Done>{{5, agent::AgentFailure{agent::AgentFailure::NotConfirmed{}}}}));
+    EXPECT_TRUE(log.contains("[velmar-agent] removal (job 5): not confirmed -- the reply never came"));
     EXPECT_FALSE(machine.in_flight());
 }
 

@@ -338,9 +338,11 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
     const auto offer = [&](std::chrono::steady_clock::time_point at) {
         if (!best || at < *best) best = at;
     };
-    // A question waiting with none open is shown at the next pump on either arm: no reply of
-    // the backend is coming to wake the live one for it. Held store replies settle over pumps.
-    if ((arm_->kind() != StoreArmKind::kLive && is_busy()) || (!open_dialog_ && !dialogs_.empty()) || !held_replies_.empty())
+    // A question waiting with none open is shown at the next pump on either arm, and so is a
+    // request filed after this pump's arm pump (a browser pick's preview or history): no reply
+    // of the backend is coming to wake the live one for them. Held store replies settle over pumps.
+    if ((arm_->kind() != StoreArmKind::kLive && is_busy()) || arm_->awaits_pump() || (!open_dialog_ && !dialogs_.empty()) ||
+        !held_replies_.empty())
         offer(now_at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
     for (const auto& [id, at] : followed_at_) offer(at + kFollowLife);
     if (walk_due_) offer(*walk_due_);

@@ -57,9 +57,27 @@ std::string RootBrowser::shown_line() const {
     std::string actions;
     for (const auto& [action, rect] : browser_.action_buttons(placed))
         actions += fmt::format("{}{}@{}", actions.empty() ? "" : " ", kNames[static_cast<std::size_t>(action)], centre(rect));
-    return fmt::format("[ui] browser selected={} listed={} search@{} query='{}' actions={}",
-                       browser_.selected().value_or("none"), listed.empty() ? "none" : listed, centre(placed.search),
-                       browser_.search_text(), actions.empty() ? "none" : actions);
+    // The versions pane: its toggle, the versions in view and "Restore" while it answers; then
+    // the selection's latest version and the panels of the preview it shows, as tabs a panel.
+    std::string history;
+    for (const auto& [number, rect] : browser_.version_rows())
+        history += fmt::format("{}{}@{}", history.empty() ? "" : ",", number, centre(rect));
+    const dashboard_browser::BrowserRow* row = browser_.selected_row();
+    std::string preview;
+    if (const dashboard_browser::LayoutShape* shape = row ? dashboard_browser::preview_shape(row->preview) : nullptr)
+        for (const dashboard_browser::LayoutShape::Node& node : shape->nodes)
+            if (!node.split) preview += fmt::format("{}{}", preview.empty() ? "" : "/", node.tabs);
+    const std::optional<std::uint32_t> picked = browser_.picked_version();
+    return fmt::format(
+        "[ui] browser selected={} listed={} search@{} query='{}' actions={} versions@{} pane={} history={} "
+        "picked={} restore{} latest={} preview={}",
+        browser_.selected().value_or("none"), listed.empty() ? "none" : listed, centre(placed.search),
+        browser_.search_text(), actions.empty() ? "none" : actions, centre(browser_.versions_toggle()),
+        browser_.versions_open() ? "open" : "closed", history.empty() ? "none" : history,
+        picked ? std::to_string(*picked) : std::string("none"),
+        browser_.restore_enabled() && browser_.restore_rect().width > 0.0f ? "@" + centre(browser_.restore_rect())
+                                                                            : std::string("=off"),
+        row ? std::to_string(row->version) : std::string("none"), preview.empty() ? "none" : preview);
 }
 
 void RootBrowser::move_cursor(MoveDirection direction, bool extend) {

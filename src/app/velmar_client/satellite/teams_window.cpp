@@ -124,11 +124,34 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_);
     painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), {}, pointer_.hover());
     // Painted once, and again whenever the detail column changes: what a press can now reach.
-    std::string line = fmt::format("[ui] teams painted detail='{}' rows={}", view_.title(), view_.detail_rows().size());
+    std::string line = fmt::format("[ui] teams painted detail='{}' rows={}{}", view_.title(), view_.detail_rows().size(),
+                                   placed_line());
     if (line != shown_line_) {
         log::debug("velmar_client::ui", "{}", line);
         shown_line_ = std::move(line);
     }
+}
+
+// Where the last paint put the rows of both columns (by name) and the manager button, in the
+// window's logical pixels.
+std::string TeamsWindow::placed_line() const {
+    const access_pane::TeamAdminHits& hits = painter_.hits();
+    const auto centre = [](const ui_paint::Rect& rect) {
+        return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+    };
+    const auto name_of = [](const auto& row) { return std::visit([](const auto& held) { return held.name; }, row); };
+    const auto rows = [&](const auto& shown, const auto& placed) {
+        std::string out;
+        for (const auto& [rect, index] : placed)
+            if (index < shown.size()) out += fmt::format("{}'{}'@{}", out.empty() ? "" : "|", name_of(shown[index]), centre(rect));
+        return out.empty() ? std::string("none") : out;
+    };
+    const access_pane::AdminButton& manager = view_.manager_button();
+    return fmt::format(" list={} members={} manager={}", rows(view_.list_rows(), hits.list_rows),
+                       rows(view_.detail_rows(), hits.detail_rows),
+                       manager.shown && manager.enabled && hits.manager.width > 0.0f
+                           ? fmt::format("'{}'@{}", manager.text, centre(hits.manager))
+                           : std::string("none"));
 }
 
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {

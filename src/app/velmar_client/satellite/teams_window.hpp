@@ -80,6 +80,7 @@ public:
     bool take_hide_request() override { return std::exchange(hide_requested_, false); }
 
 private:
+    std::string placed_line() const;
     ui_paint::Rect content_rect() const;
     // The preset of the look's size when its change count moved; true when it was re-applied.
     bool follow_look();

@@ -31,11 +31,19 @@ public:
     dashboard_persist::JobId delete_doc(std::string_view id) override;
     void pump(std::uint64_t now_ms) override;
     std::vector<dashboard_persist::StoreReply> take_replies() override;
+    bool awaits_pump() const override { return filed_; }
     const dashboard_persist::Store* local_store() const override { return nullptr; }
     bool switch_user(std::string_view) override { return false; }
 
 private:
+    // Returns its job, noting that the service's pump has a request to send.
+    dashboard_persist::JobId filed(dashboard_persist::JobId job) {
+        filed_ = true;
+        return job;
+    }
+
     std::shared_ptr<velmar_dashboard::DashboardService> service_;
+    bool filed_ = false;
 };
 
 }  // namespace velmar::velmar_client

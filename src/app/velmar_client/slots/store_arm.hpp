@@ -36,6 +36,9 @@ public:
 
     virtual void pump(std::uint64_t now_ms) = 0;
     virtual std::vector<dashboard_persist::StoreReply> take_replies() = 0;
+    // A request was filed since the last pump and waits for it to go out: on the live arm no
+    // reply is coming to wake the host for it.
+    virtual bool awaits_pump() const { return false; }
 
     // The local store this arm keeps on disk; none on the live arm.
     virtual const dashboard_persist::Store* local_store() const = 0;

@@ -266,5 +266,51 @@ TEST_F(ServiceFixture, RenamesSharesAndDeletes) {
     EXPECT_EQ(changed_ids(), (std::vector<std::string>{"42", "42", "42", "43"}));
 }
 
+// A visibility change whose answer was lost on the way back: the PUBLIC ACCESS role's grants,
+// read after it, say whether the backend made it; grants that cannot be read leave it unconfirmed.
+TEST_F(ServiceFixture, AVisibilityChangeWhoseReplyWasLostIsReadFromThePublicGrants) {
+    assets.add_dashboard({.id = 42, .name = "Desk", .owner = DashboardBackend::kMe, .layouts = {"{}"}});
+    settle();
+    struct Case {
+        const char* name;
+        bool lands;          // the backend carries the patch out before the connection drops
+        bool grants_answer;  // the grants listing read after it answers
+        bool done;
+        std::string line;
+    };
+    const Case kCases[] = {
+        {"made", true, true, true, "[velmar-dashboard] set_visibility 42: the reply was lost; the PUBLIC ACCESS grants show it -- done"},
+        {"never landed", false, true, false,
+         "[velmar-dashboard] set_visibility 42: the reply was lost; the PUBLIC ACCESS grants do not show it -- not changed"},
+        {"grants unreadable", true, false, false,
+         "[velmar-dashboard] set_visibility 42: not confirmed -- the reply was lost and the PUBLIC ACCESS grants could not "
+         "be read (Unavailable)"},
+    };
+    bool make_public = true;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const bool was_public = assets.public_grants().contains(42);
+        assets.set_override([&](const HttpSeen& seen) -> std::optional<HttpAnswer> {
+            if (seen.method == "PATCH" && seen.target == "/api/auth/role/3") {
+                if (!c.lands) return HttpAnswer{.drop = true};
+                assets.set_override([&](const HttpSeen& later) -> std::optional<HttpAnswer> {
+                    if (!c.grants_answer && later.target == "/api/auth/role/3/grant") return HttpAnswer{.status = 500, .body = "down"};
+                    return std::nullopt;
+                });
+                assets.serve(seen);
+                return HttpAnswer{.drop = true};
+            }
+            return std::nullopt;
+        });
+        const DoneReply reply = await<DoneReply>(service->set_visibility("42", make_public));
+        assets.set_override({});
+        EXPECT_EQ(reply.result.has_value(), c.done);
+        if (!c.done) EXPECT_EQ(kind_of(reply.result), StoreKind::kUnavailable);
+        EXPECT_TRUE(log.contains(c.line)) << c.line;
+        EXPECT_EQ(assets.public_grants().contains(42), c.lands ? make_public : was_public);
+        if (c.lands) make_public = !make_public;
+    }
+}
+
 }  // namespace
 }  // namespace velmar::velmar_dashboard

@@ -18,8 +18,8 @@ public:
     StoreArmKind kind() const override { return StoreArmKind::kLive; }
     std::optional<std::string> user_id() const override { return std::string("desk.head"); }
     dp::JobId list() override { return store.list(); }
-    dp::JobId load(std::string_view id, dp::VersionRef version) override { return store.load(id, version); }
-    dp::JobId history(std::string_view id) override { return store.history(id); }
+    dp::JobId load(std::string_view id, dp::VersionRef version) override { return filed(store.load(id, version)); }
+    dp::JobId history(std::string_view id) override { return filed(store.history(id)); }
     dp::JobId create(std::string_view name, std::string_view text, dp::DefinitionDoc doc) override {
         return store.create(name, text, std::move(doc));
     }
@@ -30,7 +30,17 @@ public:
     dp::JobId set_description(std::string_view id, std::string_view text) override { return store.set_description(id, text); }
     dp::JobId set_visibility(std::string_view id, dp::Visibility v) override { return store.set_visibility(id, v); }
     dp::JobId delete_doc(std::string_view id) override { return store.delete_doc(id); }
-    void pump(std::uint64_t now_ms) override { store.pump(now_ms); }
+    void pump(std::uint64_t now_ms) override {
+        unsent = false;
+        store.pump(now_ms);
+    }
+    // As the live service: a load or history request goes out at the next pump.
+    bool awaits_pump() const override { return unsent; }
+    dp::JobId filed(dp::JobId job) {
+        unsent = true;
+        return job;
+    }
+    bool unsent = false;
     std::vector<dp::StoreReply> take_replies() override { return store.take_replies(); }
     const dp::Store* local_store() const override { return nullptr; }
     bool switch_user(std::string_view) override { return false; }
@@ -68,6 +78,22 @@ TEST_F(LiveQuestionTest, AQuestionQueuedByABrowserButtonAsksForTheNextPumpUntilI
         EXPECT_EQ(host_->next_deadline(now, period), before) << "an open question waits for the user, not the pump";
         host_.reset();
     }
+}
+
+// A browser pick's preview (or its history) is filed after the pump in which the pick was seen:
+// the host asks for the next pump, so the request does not wait for the clock's next wake.
+TEST_F(LiveQuestionTest, ARequestFiledAfterThePumpAsksForTheNextOne) {
+    const auto period = std::chrono::nanoseconds(16'667'000);
+    const auto now = std::chrono::steady_clock::time_point{};
+    boot_live();
+    const auto before = host_->next_deadline(now, period);
+    ASSERT_NE(before, now + period) << "a settled host asks for no pump of its own";
+    host_->select_preview(std::pair{dp::DashboardDocId("d-1"), dp::VersionRef::pin(1)});
+    EXPECT_EQ(host_->next_deadline(now, period), now + period);
+    pump();
+    EXPECT_EQ(host_->next_deadline(now, period), before) << "once sent, the reply wakes the host";
+    host_->browser_request({BrowserRequest::Kind::kHistory, "d-1"});
+    EXPECT_EQ(host_->next_deadline(now, period), now + period);
 }
 
 }  // namespace
