@@ -235,8 +235,15 @@ TEST(DataReply, LeavesInEveryFormReadAsTheDocumentReadsThem) {
         R"({"values":[null,true,false]})",
         R"({"values":[[1],{"k":"v"},"n"]})",
         R"({"values":["a",1.0000000000000002,0.1234567890123456]})",
+        // Plain leaves around one read the usual way, and texts past sixteen bytes:
+        R"({"values":["a",1]},{"values":["a\"b",2]},{"values":["c",3]} ,{"values":["d",4]})",
+        R"({"values":["a",1]} , {"values":["b",2]},{"extra":1,"values":["c",3]},{"values":["d",4]})",
+        R"({"values":["a text longer than sixteen bytes, and some",1]},{"values":["0123456789abcdef\n",2]})",
+        "{\"values\":[\"0123456789abcdefgh\xC3\xA9\",1]},{\"values\":[\"0123456789abcdefgh\",2]}",
         // Faults, which both read as unreadable answers:
         R"({"values":["a",1,]})",
+        R"({"values":["a",1]},{"values":["b",2]},)",
+        R"({"values":["a",1]},{"values":["b",2]}{"values":["c",3]})",
         R"({"values":["a",01]})",
         R"({"values":["a",-]})",
         R"({"values":["a",1.]})",
