@@ -354,13 +354,13 @@ class RowStoreBuilder {
 public:
     RowStoreBuilder();
     // The text's number, kept on first sight. Inline: a decoder asks once a text cell.
-    std::uint32_t text(std::string_view text) {
+    [[gnu::always_inline]] std::uint32_t text(std::string_view text) {
         if ((used_ + 1) * 2 <= slots_.size()) [[likely]] {  // keeps the table at most half full
             const std::size_t mask = slots_.size() - 1;
             for (std::size_t at = hash_of(text) & mask;; at = (at + 1) & mask) {
                 const std::uint32_t slot = slots_[at];
                 if (slot == 0) return add_text(at, text);
-                if (store_->texts[slot - 1] == text) return slot - 1;
+                if (same_text(store_->texts[slot - 1], text)) return slot - 1;
             }
         }
         return grow_and_add(text);
@@ -392,6 +392,8 @@ public:
     // and a block of nodes made elsewhere (the index of its first).
     std::uint32_t cell_count() const noexcept { return static_cast<std::uint32_t>(store_->cell_columns.size()); }
     std::uint32_t add_block(const RowStore::Node* first, std::size_t count);
+    void add_node(const RowStore::Node& node) { store_->nodes.push_back(node); }  // after the last
+    std::uint32_t node_count() const noexcept { return static_cast<std::uint32_t>(store_->nodes.size()); }
     // Fills a node, its cells and everything below it from a RowNode.
     void fill(std::uint32_t node_index, const RowNode& node);
 
@@ -399,7 +401,7 @@ public:
 
 private:
     // Short texts (most labels and cells) hash in two loads and one multiply.
-    static std::uint64_t hash_of(std::string_view text) noexcept {
+    [[gnu::always_inline]] static std::uint64_t hash_of(std::string_view text) noexcept {
         const auto word = [](const char* at) {
             std::uint64_t out;
             std::memcpy(&out, at, sizeof out);
@@ -431,6 +433,26 @@ private:
                 std::uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16;
         }
         return mix(a, b ^ size);
+    }
+    // Texts of up to sixteen bytes compared in two overlapping words each way, without a call.
+    [[gnu::always_inline]] static bool same_text(std::string_view kept, std::string_view text) noexcept {
+        const std::size_t size = text.size();
+        if (kept.size() != size) return false;
+        const auto same_words = [&]<class Word>(Word) {
+            Word a, b, c, d;
+            std::memcpy(&a, kept.data(), sizeof a);
+            std::memcpy(&b, text.data(), sizeof b);
+            std::memcpy(&c, kept.data() + size - sizeof c, sizeof c);
+            std::memcpy(&d, text.data() + size - sizeof d, sizeof d);
+            return ((a ^ b) | (c ^ d)) == 0;
+        };
+        if (size > 16) return std::memcmp(kept.data(), text.data(), size) == 0;
+        if (size >= 8) return same_words(std::uint64_t{});
+        if (size >= 4) return same_words(std::uint32_t{});
+        for (std::size_t at = 0; at < size; ++at) {
+            if (kept[at] != text[at]) return false;
+        }
+        return true;
     }
     std::uint32_t add_text(std::size_t slot, std::string_view text);  // a new text at a free slot
     std::uint32_t grow_and_add(std::string_view text);

@@ -39,10 +39,9 @@ private:
         double number = 0.0;
         std::uint32_t text_id = 0;
     };
-    // The items of one node being read: its groups, then its leaves, placed as one block.
+    // The groups of one node being read, placed as one block with its leaves after them.
     struct Level {
         std::vector<RowStore::Node> groups;
-        std::vector<RowStore::Node> leaves;
     };
 
     template <class T>
@@ -157,7 +156,7 @@ private:
     }
 
     // The cells read into slots_[0, read) placed in id order, and the slots cleared.
-    void place_cells(RowStore::Node& made, bool label, std::size_t read) {
+    [[gnu::always_inline]] void place_cells(RowStore::Node& made, bool label, std::size_t read) {
         made.first_cell = rows_.cell_count();
         for (const std::uint32_t index : order_) {
             if (index >= read || !slots_[index].present) continue;
@@ -176,7 +175,7 @@ private:
     }
 
     // Whitespace between a leaf's tokens is rare: one test finds there is none.
-    static std::size_t after_space(std::string_view text, std::size_t at) {
+    [[gnu::always_inline]] static std::size_t after_space(std::string_view text, std::size_t at) {
         while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ' &&
                (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) {
             ++at;
@@ -185,7 +184,7 @@ private:
     }
     // From `at`, the first byte that ends a string without escapes: a quote, a backslash, a
     // control byte or one beyond ASCII.
-    static std::size_t plain_end(std::string_view text, std::size_t at) {
+    [[gnu::always_inline]] static std::size_t plain_end(std::string_view text, std::size_t at) {
         const std::size_t size = text.size();
 #if defined(__SSE2__)
         const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
@@ -207,21 +206,23 @@ private:
     }
 
     // Leaves in the usual form from the reader's place, the first element of the list or one
-    // after a comma, until one is not (or the list ends): how many were read. The reader is left
-    // just past the last one read, before its separator, for next_element to go on from.
-    std::size_t quick_leaves(std::size_t depth, std::vector<RowStore::Node>& out) {
+    // after a comma, until one is not (or the list ends), each placed in the store as it is
+    // read: how many were read. The reader is left just past the last one read, before its
+    // separator, for next_element to go on from.
+    std::size_t quick_leaves(std::size_t depth) {
         const std::string_view text = in_.text();
         std::size_t at = in_.offset(), count = 0;
         for (;;) {
             RowStore::Node leaf;
-            if (!quick_leaf(depth, at, leaf)) return count;
-            out.push_back(leaf);
+            if (!quick_leaf(depth, at, leaf)) break;
+            rows_.add_node(leaf);
             ++count;
             in_.passed_value(at);
             at = after_space(text, at);
-            if (at >= text.size() || text[at] != ',') return count;
+            if (at >= text.size() || text[at] != ',') break;
             at = after_space(text, at + 1);
         }
+        return count;
     }
 
     // A leaf in the usual form, {"values": [texts and numbers]}, read straight from the text
@@ -273,7 +274,7 @@ private:
 
     // One cell at `at` into slots_[position], its text (if any) left in pending_ for the leaf
     // to keep once the whole leaf has read.
-    bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
+    [[gnu::always_inline]] bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
         static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const std::size_t size = text.size();
         const char* const bytes = text.data();
@@ -450,12 +451,17 @@ private:
 
     // A node in object form: its aggregates become its cells, its groups and leaves one block of
     // children, the groups first.
+    // The leaves go to the store as they are read, after the node's groups when those came
+    // first (the usual order); groups that come after the leaves are placed, and the leaves
+    // copied after them, once the node is read.
     bool node(std::size_t depth, RowStore::Node& made) {
         if (in_.peek() != '{' || !in_.enter_object({})) return false;
         if (levels_.size() <= depth) levels_.resize(depth + 1);
         levels_[depth].groups.clear();
-        levels_[depth].leaves.clear();
         bool aggregates = false, leaves = false, children = false;
+        std::uint32_t first_child = 0, leaf_count = 0;
+        bool groups_placed = false;
+        std::size_t placed_groups = 0;
         for (;;) {
             std::string_view key;
             auto more = in_.next_key(key);
@@ -465,7 +471,12 @@ private:
                 if (aggregates || !cells(made, false)) return false;
                 aggregates = true;
             } else if (key == "leaves") {
-                if (leaves || !leaf_list(depth, levels_[depth].leaves)) return false;
+                if (leaves) return false;
+                const std::vector<RowStore::Node>& groups = levels_[depth].groups;
+                first_child = rows_.add_block(groups.data(), groups.size());
+                groups_placed = true;
+                placed_groups = groups.size();
+                if (!leaf_list(depth, leaf_count)) return false;
                 leaves = true;
             } else if (key == "children") {
                 if (children || !child_map(depth)) return false;
@@ -474,21 +485,32 @@ private:
                 return false;
             }
         }
-        Level& level = levels_[depth];
-        made.child_count = static_cast<std::uint32_t>(level.groups.size() + level.leaves.size());
-        made.first_child = rows_.add_block(level.groups.data(), level.groups.size());
-        rows_.add_block(level.leaves.data(), level.leaves.size());
+        const std::vector<RowStore::Node>& groups = levels_[depth].groups;
+        if (!groups_placed) {
+            first_child = rows_.add_block(groups.data(), groups.size());
+        } else if (groups.size() != placed_groups) {
+            // Groups after the leaves: both placed again, groups first; the first copies stay unused.
+            std::vector<RowStore::Node> leaf_nodes(leaf_count);
+            for (std::uint32_t leaf = 0; leaf < leaf_count; ++leaf) leaf_nodes[leaf] = rows_.node(first_child + leaf);
+            first_child = rows_.add_block(groups.data(), groups.size());
+            rows_.add_block(leaf_nodes.data(), leaf_nodes.size());
+        }
+        made.child_count = static_cast<std::uint32_t>(groups.size()) + leaf_count;
+        made.first_child = first_child;
         return true;
     }
 
-    bool leaf_list(std::size_t depth, std::vector<RowStore::Node>& out) {
+    bool leaf_list(std::size_t depth, std::uint32_t& count) {
         if (!in_.enter_array("a sequence")) return false;
         for (;;) {
             auto more = in_.next_element();
             if (!more) return false;
             if (!*more) return true;
-            if (quick_leaves(depth, out) > 0) continue;
-            RowStore::Node& leaf = out.emplace_back();
+            if (const std::size_t read = quick_leaves(depth); read > 0) {
+                count += static_cast<std::uint32_t>(read);
+                continue;
+            }
+            RowStore::Node leaf;
             if (in_.peek() != '{' || !in_.enter_object({})) return false;
             bool values = false;
             for (;;) {
@@ -503,6 +525,8 @@ private:
                     return false;
                 }
             }
+            rows_.add_node(leaf);
+            ++count;
         }
     }
 
