@@ -205,6 +205,40 @@ private:
         return at;
     }
 
+    // The digits from `at` appended to `magnitude` (which wraps past 19 digits: the callers
+    // refuse such numbers), `at` moved past them: how many there were. Up to seven digits with
+    // sixteen bytes to read are taken in one step, without a test a digit.
+    [[gnu::always_inline]] static std::size_t add_digits(std::string_view text, std::size_t& at, std::uint64_t& magnitude) {
+        static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        const char* const bytes = text.data();
+        const std::size_t size = text.size();
+        if (size - at >= 16) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+            // A byte's high half is not 3, or adding 6 to it carries: no digit. A carry out of a
+            // byte reaches only the bytes after it, past the first that is no digit.
+            const std::uint64_t stops = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606) & kHigh) ^ kThrees);
+            if (stops != 0) {
+                const auto count = static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
+                if (count == 0) return 0;
+                // The digits less '0' each, moved to the word's top so that zero bytes lead.
+                std::uint64_t digits = (word - kThrees) << (8 * (8 - count));
+                digits = digits * 10 + (digits >> 8);
+                const std::uint64_t value = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+                                             (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+                magnitude = magnitude * kPowers[count] + value;
+                at += count;
+                return count;
+            }
+        }
+        const std::size_t from = at;
+        for (; at < size && static_cast<unsigned char>(bytes[at] - '0') <= 9; ++at) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
+        }
+        return at - from;
+    }
+
     // Leaves in the usual form from the reader's place, the first element of the list or one
     // after a comma, until one is not (or the list ends), each placed in the store as it is
     // read: how many were read. The reader is left just past the last one read, before its
@@ -303,18 +337,12 @@ private:
         if (negative) ++at;
         const std::size_t digits_at = at;
         std::uint64_t magnitude = 0;
-        for (; at < size && static_cast<unsigned char>(bytes[at] - '0') <= 9; ++at) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
-        }
-        const std::size_t digits = at - digits_at;
+        const std::size_t digits = add_digits(text, at, magnitude);
         if (digits == 0 || (bytes[digits_at] == '0' && digits > 1)) return false;
         std::size_t fraction = 0;
         if (at < size && bytes[at] == '.') {
-            const std::size_t fraction_at = ++at;
-            for (; at < size && static_cast<unsigned char>(bytes[at] - '0') <= 9; ++at) {
-                magnitude = magnitude * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
-            }
-            fraction = at - fraction_at;
+            ++at;
+            fraction = add_digits(text, at, magnitude);
             if (fraction == 0) return false;
         }
         if (at < size && (bytes[at] == 'e' || bytes[at] == 'E')) return false;
