@@ -18,8 +18,10 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -88,22 +90,31 @@ private:
     void make_room() {
         if (size_ < kBlock) {
             const std::size_t grown = std::min(kBlock, std::max<std::size_t>(16, head_room_ * 2));
-            auto head = std::make_unique_for_overwrite<T[]>(grown);
+            Storage head = fresh(grown);
             std::copy_n(head_.get(), size_, head.get());
             head_ = std::move(head);
             head_room_ = grown;
             next_ = head_.get() + size_;
             limit_ = head_.get() + grown;
         } else {
-            blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
+            blocks_.push_back(fresh(kBlock));
             next_ = blocks_.back().get();
             limit_ = next_ + kBlock;
         }
     }
 
-    std::unique_ptr<T[]> head_;
+    // Room for items that are written before they are read: left unset, not zeroed first (the
+    // items are plain values, so the storage holds them as soon as they are written).
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    struct Free {
+        void operator()(T* items) const noexcept { ::operator delete(static_cast<void*>(items)); }
+    };
+    using Storage = std::unique_ptr<T[], Free>;
+    static Storage fresh(std::size_t count) { return Storage(static_cast<T*>(::operator new(count * sizeof(T)))); }
+
+    Storage head_;
     std::size_t head_room_ = 0;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::vector<Storage> blocks_;
     T* next_ = nullptr;  // where the next item goes, in the head or the last block
     T* limit_ = nullptr;
     std::size_t size_ = 0;
@@ -438,17 +449,21 @@ private:
     [[gnu::always_inline]] static bool same_text(std::string_view kept, std::string_view text) noexcept {
         const std::size_t size = text.size();
         if (kept.size() != size) return false;
-        const auto same_words = [&]<class Word>(Word) {
-            Word a, b, c, d;
-            std::memcpy(&a, kept.data(), sizeof a);
-            std::memcpy(&b, text.data(), sizeof b);
-            std::memcpy(&c, kept.data() + size - sizeof c, sizeof c);
-            std::memcpy(&d, text.data() + size - sizeof d, sizeof d);
-            return ((a ^ b) | (c ^ d)) == 0;
+        const auto word = [](const char* at) {
+            std::uint64_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        const auto half = [](const char* at) {
+            std::uint32_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
         };
         if (size > 16) return std::memcmp(kept.data(), text.data(), size) == 0;
-        if (size >= 8) return same_words(std::uint64_t{});
-        if (size >= 4) return same_words(std::uint32_t{});
+        const char* const a = kept.data();
+        const char* const b = text.data();
+        if (size >= 8) return ((word(a) ^ word(b)) | (word(a + size - 8) ^ word(b + size - 8))) == 0;
+        if (size >= 4) return ((half(a) ^ half(b)) | (half(a + size - 4) ^ half(b + size - 4))) == 0;
         for (std::size_t at = 0; at < size; ++at) {
             if (kept[at] != text[at]) return false;
         }
