@@ -141,13 +141,24 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
     constexpr std::size_t kRoom = 256;
     const std::string_view source = in_.text_;
     const std::size_t size = source.size();
-    char buffer[kRoom];
+    char buffer[kRoom + 16];  // runs are copied sixteen bytes a step, the last step whole
     std::size_t length = 0;
     std::size_t at = pos + 1;
     for (;;) {
         const std::size_t end = plain_run_end(source, at);
         if (end >= size || length + (end - at) > kRoom) return false;
-        std::memcpy(buffer + length, source.data() + at, end - at);
+#if defined(__SSE2__)
+        if (size - end >= 16) {
+            // A run between escapes is a few bytes: fixed steps rather than a call to memcpy.
+            for (std::size_t step = 0; step < end - at; step += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length + step),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + at + step)));
+            }
+        } else
+#endif
+        {
+            std::memcpy(buffer + length, source.data() + at, end - at);
+        }
         length += end - at;
         at = end;
         const auto byte = static_cast<unsigned char>(source[at]);
