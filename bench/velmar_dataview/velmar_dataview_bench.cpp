@@ -17,6 +17,7 @@
 #include "base/json/document.hpp"
 #include "base/json/value.hpp"
 #include "dataview/velmar_dataview/machine/decode.hpp"
+#include "dataview/velmar_dataview/machine/tree_stream.hpp"
 #include "dataview/velmar_dataview/records/answer_records.hpp"
 #include "dataview/velmar_dataview/records/catalogue_records.hpp"
 
@@ -170,6 +171,21 @@ void BM_DecodeEnvelopeOnly(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(body.size()));
 }
 BENCHMARK(BM_DecodeEnvelopeOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
+
+// The answer's text read in the one pass into its rows, as the decode does once the text is out
+// of its envelope: the decode's figure less this one is the envelope's share.
+void BM_TreeStreamOnly(benchmark::State& state) {
+    const std::string& text = document(10'000);
+    for (auto _ : state) {
+        auto read = dv::read_tree_stream(text);
+        if (!read || !read->tree) state.SkipWithError("not read in one pass");
+        state.PauseTiming();
+        { auto dropped = std::move(read); }
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_TreeStreamOnly)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(4);
 
 void BM_AnswerDocumentOnly(benchmark::State& state) {
     const std::string& text = document(10'000);

@@ -65,7 +65,8 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
 #if defined(__SSE2__)
 // A plain text of at most DocNode::kInlineMax bytes after the quote at `quote`, with sixteen
 // bytes to read there: its length, its node's two words taken from the one load that found
-// its end, and true. False for anything else, which the caller reads the long way.
+// its end, and true. False for anything else, which the caller reads the long way from
+// `quote + 1 + length`: the first byte that may end the text (sixteen on when none does).
 [[gnu::always_inline]] inline bool short_plain_text(const char* quote, std::uint64_t tag_bits, std::size_t& length,
                                                     std::uint64_t& low, std::uint64_t& high) {
     alignas(16) static constexpr unsigned char kKeep[32] = {
@@ -75,7 +76,10 @@ inline void copy_nodes(DocNode* to, const DocNode* from, std::size_t count) {
                                                    _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\'))),
                                       _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
     const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(stop));
-    if (mask == 0) return false;
+    if (mask == 0) {
+        length = 16;
+        return false;
+    }
     length = static_cast<std::size_t>(__builtin_ctz(mask));
     if (length > 14 || quote[1 + length] != '"') return false;
     const __m128i kept = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - length)));
@@ -141,13 +145,24 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
     constexpr std::size_t kRoom = 256;
     const std::string_view source = in_.text_;
     const std::size_t size = source.size();
-    char buffer[kRoom];
+    char buffer[kRoom + 16];  // runs are copied sixteen bytes a step, the last step whole
     std::size_t length = 0;
     std::size_t at = pos + 1;
     for (;;) {
         const std::size_t end = plain_run_end(source, at);
         if (end >= size || length + (end - at) > kRoom) return false;
-        std::memcpy(buffer + length, source.data() + at, end - at);
+#if defined(__SSE2__)
+        if (size - end >= 16) {
+            // A run between escapes is a few bytes: fixed steps rather than a call to memcpy.
+            for (std::size_t step = 0; step < end - at; step += 16) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buffer + length + step),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + at + step)));
+            }
+        } else
+#endif
+        {
+            std::memcpy(buffer + length, source.data() + at, end - at);
+        }
         length += end - at;
         at = end;
         const auto byte = static_cast<unsigned char>(source[at]);
@@ -300,14 +315,18 @@ value:
     c = next();
     switch (c) {
         case '"': {
+            std::size_t scanned = 0;  // bytes after the quote that hold no end of the text
 #if defined(__SSE2__)
-            if (std::size_t length; size - pos > 16 &&
-                short_plain_text(text + pos, kStringInlineBits, length, node_low, node_high)) [[likely]] {
-                pos += length + 2;
-                goto after_value;
+            if (size - pos > 16) {
+                std::size_t length;
+                if (short_plain_text(text + pos, kStringInlineBits, length, node_low, node_high)) [[likely]] {
+                    pos += length + 2;
+                    goto after_value;
+                }
+                scanned = length;
             }
 #endif
-            const std::size_t end = plain_run_end(source, pos + 1);
+            const std::size_t end = plain_run_end(source, pos + 1 + scanned);
             if (end < size && text[end] == '"') [[likely]] {
                 set_node(make_text(Tag::kStringInline, Tag::kString, std::string_view(text + pos + 1, end - pos - 1), true));
                 pos = end + 1;
@@ -395,15 +414,19 @@ key: {
     DocNode key_node;
 #if defined(__SSE2__)
     std::uint64_t key_low, key_high;
-    std::size_t length;
-    if (size - pos > 16 && short_plain_text(text + pos, kStringInlineBits, length, key_low, key_high)) [[likely]] {
-        name = std::string_view(text + pos + 1, length);
-        pos += length + 2;
-        key_node = DocNode(key_low, key_high);
-        goto key_read;
+    std::size_t length = 0;
+    if (size - pos > 16) {
+        if (short_plain_text(text + pos, kStringInlineBits, length, key_low, key_high)) [[likely]] {
+            name = std::string_view(text + pos + 1, length);
+            pos += length + 2;
+            key_node = DocNode(key_low, key_high);
+            goto key_read;
+        }
     }
+#else
+    const std::size_t length = 0;
 #endif
-    if (const std::size_t end = plain_run_end(source, pos + 1); end < size && text[end] == '"') [[likely]] {
+    if (const std::size_t end = plain_run_end(source, pos + 1 + length); end < size && text[end] == '"') [[likely]] {
         name = std::string_view(text + pos + 1, end - pos - 1);
         pos = end + 1;
     } else {

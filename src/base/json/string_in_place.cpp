@@ -1,5 +1,6 @@
 #include "base/json/string_in_place.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -159,6 +160,66 @@ std::size_t string_rest(std::string_view text, std::size_t at) noexcept {
 
 }  // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// What each single-character escape stands for, by the byte after its backslash.
+constexpr std::array<char, 256> kUnescaped = [] {
+    std::array<char, 256> out{};
+    for (const char c : {'"', '\\', '/'}) out[static_cast<unsigned char>(c)] = c;
+    out['b'] = '\b';
+    out['f'] = '\f';
+    out['n'] = '\n';
+    out['r'] = '\r';
+    out['t'] = '\t';
+    return out;
+}();
+
+// Copies `count` bytes sixteen a step; up to fifteen bytes past `to + count` are written too.
+[[gnu::always_inline]] inline void copy_run(char* to, const char* from, std::size_t count) {
+    for (std::size_t at = 0; at < count; at += 16) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + at), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)));
+    }
+}
+
+// The escapes of 64-byte blocks from `at` resolved while `at` stays 64 bytes short of `end` and
+// what is written stays sixteen bytes or more behind what is read: each block's escapes are
+// found at once, and each costs one run copy and one byte, with no test a byte. A block whose
+// escapes are not all single characters after a single backslash (a `\u`, a run of backslashes,
+// one at the block's end) stops the step there. `at` and `out` say where it stopped.
+void resolve_blocks(char* data, std::size_t size, std::size_t end, std::size_t& at, std::size_t& out) {
+    std::size_t run = at;  // the plain bytes from here on are still to be copied
+    const __m128i backslash = _mm_set1_epi8('\\'), u = _mm_set1_epi8('u');
+    // Run copies read up to fifteen bytes past the block's last escape.
+    while (at + 64 <= end && at + 64 + 16 <= size && run - out >= 16) {
+        std::uint64_t escapes = 0, us = 0;
+        for (unsigned part = 0; part < 4; ++part) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at + 16 * part));
+            escapes |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, backslash))))
+                       << (16 * part);
+            us |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, u)))) << (16 * part);
+        }
+        if (escapes == 0) {
+            at += 64;
+            continue;
+        }
+        if ((escapes & (escapes << 1)) != 0 || (escapes >> 63) != 0 || (us & (escapes << 1)) != 0) break;
+        for (; escapes != 0; escapes &= escapes - 1) {
+            const std::size_t escape = at + static_cast<std::size_t>(__builtin_ctzll(escapes));
+            copy_run(data + out, data + run, escape - run);
+            out += escape - run;
+            data[out++] = kUnescaped[static_cast<unsigned char>(data[escape + 1])];
+            run = escape + 2;
+        }
+        at += 64;
+    }
+    std::memmove(data + out, data + run, at - run);
+    out += at - run;
+}
+
+}  // namespace
+#endif
+
 std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t end) noexcept {
     char* const data = text.data();
     const std::size_t size = text.size();
@@ -170,6 +231,8 @@ std::size_t resolve_in_place(std::string& text, std::size_t quote, std::size_t e
         // read: a store then covers nothing that is still to be read. The gap only grows, as no
         // escape is shorter than what it stands for.
         if (at - out >= 16) {
+            resolve_blocks(data, size, end, at, out);
+            if (at >= end) break;
             const __m128i backslash = _mm_set1_epi8('\\');
             bool escape = false;
             while (at < end && at + 16 <= size) {

@@ -34,6 +34,21 @@ public:
             add_number(value.as_float());
         }
     }
+    // The same for a numeric cell, without making a value of it; for every kind but Distinct.
+    void add(const NumberCell& cell) {
+        ++count_;
+        if (cell.kind == TableValue::Kind::kInt) {
+            if (kind_ == TotalKind::kNone || kind_ == TotalKind::kCount) return;
+            int_sum_ += cell.integer;
+            int_min_ = std::min(int_min_, cell.integer);
+            int_max_ = std::max(int_max_, cell.integer);
+            add_number(static_cast<double>(cell.integer));
+        } else if (cell.kind == TableValue::Kind::kFloat) {
+            if (kind_ == TotalKind::kNone || kind_ == TotalKind::kCount) return;
+            all_integers_ = false;
+            add_number(cell.real);
+        }
+    }
     TableValue finish() const;
 
 private:

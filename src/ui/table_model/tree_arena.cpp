@@ -605,7 +605,9 @@ const TreeArena::Positions& TreeArena::positions() const {
         for (std::uint32_t slot = 0; slot < cache.parents.size(); ++slot) {
             ParentSlot& parent_slot = cache.parents[slot];
             const std::vector<NodeId>& children = nodes_[parent_slot.node].children;
-            auto unit_from = static_cast<std::uint32_t>(children.size());
+            // Leaves (every child from group_count on) are one row each: only the groups before
+            // them are read to find where the run of one-row children starts.
+            auto unit_from = std::min(nodes_[parent_slot.node].group_count, static_cast<std::uint32_t>(children.size()));
             while (unit_from > 0 && nodes_[children[unit_from - 1]].size == 1) --unit_from;
             parent_slot.unit_from = unit_from;
             parent_slot.offsets_from = static_cast<std::uint32_t>(cache.offsets.size());
@@ -613,8 +615,10 @@ const TreeArena::Positions& TreeArena::positions() const {
             for (std::uint32_t k = 0; k < children.size(); ++k) {
                 const NodeId child = children[k];
                 cache.nodes[child] = PlaceSlot{k, slot};
-                if (k <= unit_from) cache.offsets.push_back(running);
-                running += nodes_[child].size;
+                if (k <= unit_from) {
+                    cache.offsets.push_back(running);
+                    running += nodes_[child].size;
+                }
             }
             if (unit_from == children.size()) cache.offsets.push_back(running);
         }
@@ -752,6 +756,7 @@ void TreeArena::recompute_totals() {
     cell_width_ = columns;
     std::vector<Totaler> totalers;
     std::vector<NumberCell> numbers, by_row;
+    std::vector<std::uint32_t> row_payload;  // by walk position, once a numeric column asks
     for (std::size_t column = 0; column < columns; ++column) {
         const TotalKind kind = column_total(column);
         if (kind == TotalKind::kNone) continue;  // every group's cell stays Empty
@@ -770,22 +775,34 @@ void TreeArena::recompute_totals() {
         } else {
             // Numeric totals read only numbers: the getters run in node order, which is the
             // order the rows were stored in, and the walk in row order reads a compact copy.
-            numbers.assign(nodes_.size(), NumberCell{});
+            // The rows lie scattered over the array: fetch a little ahead, so that large trees
+            // wait on memory once per stretch rather than once per row.
+            constexpr std::size_t kAhead = 16;
+            const auto add_numbers = [&](const std::vector<NumberCell>& cells, std::span<const std::uint32_t> index) {
+                for (std::size_t at = 0; at < rows.size(); ++at) {
+                    if (at + kAhead < rows.size()) __builtin_prefetch(&cells[index[at + kAhead]]);
+                    const NumberCell& cell = cells[index[at]];
+                    for (std::uint32_t slot = row_slot[at]; slot != kTop; slot = parent_slot[slot]) totalers[slot].add(cell);
+                }
+            };
             if (row_numbers(column, by_row)) {
-                for (NodeId node = 1; node < nodes_.size(); ++node)
-                    if (!nodes_[node].group) numbers[node] = by_row[nodes_[node].payload];
+                // By row slot, in one loop over the rows' own array: the slots of the rows in
+                // walk order are read once for all columns.
+                if (row_payload.empty()) {
+                    row_payload.resize(rows.size());
+                    for (std::size_t at = 0; at < rows.size(); ++at) {
+                        if (at + kAhead < rows.size()) __builtin_prefetch(&nodes_[rows[at + kAhead]]);
+                        row_payload[at] = nodes_[rows[at]].payload;
+                    }
+                }
+                add_numbers(by_row, row_payload);
             } else {
+                numbers.assign(nodes_.size(), NumberCell{});
                 for (NodeId node = 1; node < nodes_.size(); ++node) {
                     if (nodes_[node].group) continue;
                     if (const std::optional<TableValue> value = leaf_value(node, column)) numbers[node] = NumberCell::of(*value);
                 }
-            }
-            // The rows lie scattered over the array: fetch a little ahead, so that large trees
-            // wait on memory once per stretch rather than once per row.
-            constexpr std::size_t kAhead = 16;
-            for (std::size_t at = 0; at < rows.size(); ++at) {
-                if (at + kAhead < rows.size()) __builtin_prefetch(&numbers[rows[at + kAhead]]);
-                add_up(at, numbers[rows[at]].value());
+                add_numbers(numbers, rows);
             }
         }
         for (std::uint32_t group = 0; group < keys_.size(); ++group) cells_of(group)[column] = totalers[group].finish();

@@ -102,12 +102,13 @@ public:
         rows_ = std::move(rows);
         reserve_nodes(rows_.size() + rows_.size() / 2);
         // The groups first, then the leaves in one pass: each group's children and sizes grow
-        // once. The groups take the node numbers before the leaves; children keep their order.
+        // once. The groups take the node numbers before the leaves, level by level, so that the
+        // lookups of one level do not wait on each other; children keep their order.
         std::vector<NodeId> parents(rows_.size(), kRootNode);
-        for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
-            NodeId node = kRootNode;
-            for (const Grouping<Row>& grouping : groupings_) node = find_or_create_group(node, grouping.key(rows_[slot]));
-            parents[slot] = node;
+        for (const Grouping<Row>& grouping : groupings_) {
+            for (std::size_t slot = 0; slot < rows_.size(); ++slot) {
+                parents[slot] = find_or_create_group(parents[slot], grouping.key(rows_[slot]));
+            }
         }
         append_leaves(parents, 0);
     }

@@ -72,7 +72,7 @@ TEST(StringInPlace, APieceAtEveryPlaceOfALongStringReadsAsTheReaderReadsIt) {
     std::string base;
     while (base.size() < 200) base += R"(ab\"c\\d\/e\n)";
     const std::string_view kPieces[] = {R"(\u00e9)", R"(\ud83d\ude00)", "\xC3\xA9", R"(\x)", "\x01", "\xC3",
-                                        R"(")", R"(\)", R"(\u00)"};
+                                        R"(")", R"(\)", R"(\u00)", "a plain run longer than two of the copy's steps"};
     for (const std::string_view piece : kPieces) {
         for (std::size_t at = 0; at <= base.size(); ++at) {
             SCOPED_TRACE(testing::Message() << "piece=" << piece << " at=" << at);

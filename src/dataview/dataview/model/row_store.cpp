@@ -110,30 +110,25 @@ RowStoreBuilder::RowStoreBuilder() : store_(std::make_shared<RowStore>()) {
     text("");  // text 0: the label of a node given none
 }
 
-std::uint32_t RowStoreBuilder::text(std::string_view text) {
-    if ((used_ + 1) * 2 > slots_.size()) {  // keeps the table at most half full
-        std::vector<std::uint32_t> grown(std::max<std::size_t>(64, slots_.size() * 2), 0);
-        const std::size_t mask = grown.size() - 1;
-        for (const std::uint32_t slot : slots_) {
-            if (slot == 0) continue;
-            std::size_t at = std::hash<std::string_view>{}(store_->text(slot - 1)) & mask;
-            while (grown[at] != 0) at = (at + 1) & mask;
-            grown[at] = slot;
-        }
-        slots_ = std::move(grown);
+std::uint32_t RowStoreBuilder::add_text(std::size_t slot, std::string_view text) {
+    const auto id = static_cast<std::uint32_t>(store_->texts.size());
+    store_->texts.push_back(keep(text));
+    slots_[slot] = id + 1;
+    ++used_;
+    return id;
+}
+
+std::uint32_t RowStoreBuilder::grow_and_add(std::string_view text) {
+    std::vector<std::uint32_t> grown(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    const std::size_t mask = grown.size() - 1;
+    for (const std::uint32_t slot : slots_) {
+        if (slot == 0) continue;
+        std::size_t at = hash_of(store_->text(slot - 1)) & mask;
+        while (grown[at] != 0) at = (at + 1) & mask;
+        grown[at] = slot;
     }
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t at = std::hash<std::string_view>{}(text) & mask;; at = (at + 1) & mask) {
-        const std::uint32_t slot = slots_[at];
-        if (slot == 0) {
-            const auto id = static_cast<std::uint32_t>(store_->texts.size());
-            store_->texts.push_back(keep(text));
-            slots_[at] = id + 1;
-            ++used_;
-            return id;
-        }
-        if (store_->text(slot - 1) == text) return slot - 1;
-    }
+    slots_ = std::move(grown);
+    return this->text(text);
 }
 
 // Text blocks double from 256 bytes up to 1 MB; a longer text has a block of its own.

@@ -11,13 +11,17 @@
 //   }
 // Built from nodes in RowNode form (hand-made answers, the mock engine), or by a decoder through
 // RowStoreBuilder straight from a reply.
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -41,32 +45,78 @@ public:
     static constexpr std::size_t kShift = 12;
     static constexpr std::size_t kBlock = std::size_t{1} << kShift;
 
+    BlockArray() = default;
+    BlockArray(BlockArray&& other) noexcept { *this = std::move(other); }
+    BlockArray& operator=(BlockArray&& other) noexcept {
+        head_ = std::move(other.head_);
+        head_room_ = std::exchange(other.head_room_, 0);
+        blocks_ = std::move(other.blocks_);
+        next_ = std::exchange(other.next_, nullptr);
+        limit_ = std::exchange(other.limit_, nullptr);
+        size_ = std::exchange(other.size_, 0);
+        return *this;
+    }
+
     T& operator[](std::size_t at) noexcept { return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)]; }
     const T& operator[](std::size_t at) const noexcept {
         return at < kBlock ? head_[at] : blocks_[(at >> kShift) - 1][at & (kBlock - 1)];
     }
     std::size_t size() const noexcept { return size_; }
     bool empty() const noexcept { return size_ == 0; }
-    T& back() noexcept { return (*this)[size_ - 1]; }
+    T& back() noexcept { return next_[-1]; }
+    // A decoder pushes a few items a row: one compare and one store, the room made elsewhere.
     void push_back(const T& value) {
-        if (size_ < kBlock) {
-            head_.push_back(value);
-        } else {
-            if ((size_ & (kBlock - 1)) == 0) blocks_.push_back(std::make_unique_for_overwrite<T[]>(kBlock));
-            blocks_.back()[size_ & (kBlock - 1)] = value;
-        }
+        if (next_ == limit_) [[unlikely]] make_room();
+        *next_++ = value;
         ++size_;
     }
     void append(const T* first, std::size_t count) {
-        for (std::size_t at = 0; at < count; ++at) push_back(first[at]);
+        while (count > 0) {
+            if (next_ == limit_) make_room();
+            const std::size_t step = std::min(count, static_cast<std::size_t>(limit_ - next_));
+            std::copy_n(first, step, next_);
+            next_ += step;
+            size_ += step;
+            first += step;
+            count -= step;
+        }
     }
     void grow_to(std::size_t count) {
         while (size_ < count) push_back(T{});
     }
 
 private:
-    std::vector<T> head_;
-    std::vector<std::unique_ptr<T[]>> blocks_;
+    // Room for one more: the head doubled up to a block, then a block of its own.
+    void make_room() {
+        if (size_ < kBlock) {
+            const std::size_t grown = std::min(kBlock, std::max<std::size_t>(16, head_room_ * 2));
+            Storage head = fresh(grown);
+            std::copy_n(head_.get(), size_, head.get());
+            head_ = std::move(head);
+            head_room_ = grown;
+            next_ = head_.get() + size_;
+            limit_ = head_.get() + grown;
+        } else {
+            blocks_.push_back(fresh(kBlock));
+            next_ = blocks_.back().get();
+            limit_ = next_ + kBlock;
+        }
+    }
+
+    // Room for items that are written before they are read: left unset, not zeroed first (the
+    // items are plain values, so the storage holds them as soon as they are written).
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    struct Free {
+        void operator()(T* items) const noexcept { ::operator delete(static_cast<void*>(items)); }
+    };
+    using Storage = std::unique_ptr<T[], Free>;
+    static Storage fresh(std::size_t count) { return Storage(static_cast<T*>(::operator new(count * sizeof(T)))); }
+
+    Storage head_;
+    std::size_t head_room_ = 0;
+    std::vector<Storage> blocks_;
+    T* next_ = nullptr;  // where the next item goes, in the head or the last block
+    T* limit_ = nullptr;
     std::size_t size_ = 0;
 };
 
@@ -314,7 +364,18 @@ private:
 class RowStoreBuilder {
 public:
     RowStoreBuilder();
-    std::uint32_t text(std::string_view text);
+    // The text's number, kept on first sight. Inline: a decoder asks once a text cell.
+    [[gnu::always_inline]] std::uint32_t text(std::string_view text) {
+        if ((used_ + 1) * 2 <= slots_.size()) [[likely]] {  // keeps the table at most half full
+            const std::size_t mask = slots_.size() - 1;
+            for (std::size_t at = hash_of(text) & mask;; at = (at + 1) & mask) {
+                const std::uint32_t slot = slots_[at];
+                if (slot == 0) return add_text(at, text);
+                if (same_text(store_->texts[slot - 1], text)) return slot - 1;
+            }
+        }
+        return grow_and_add(text);
+    }
     // `count` sibling nodes in a row; the index of the first.
     std::uint32_t add_nodes(std::uint32_t count);
     RowStore::Node& node(std::uint32_t index) { return store_->nodes[index]; }
@@ -342,12 +403,74 @@ public:
     // and a block of nodes made elsewhere (the index of its first).
     std::uint32_t cell_count() const noexcept { return static_cast<std::uint32_t>(store_->cell_columns.size()); }
     std::uint32_t add_block(const RowStore::Node* first, std::size_t count);
+    void add_node(const RowStore::Node& node) { store_->nodes.push_back(node); }  // after the last
+    std::uint32_t node_count() const noexcept { return static_cast<std::uint32_t>(store_->nodes.size()); }
     // Fills a node, its cells and everything below it from a RowNode.
     void fill(std::uint32_t node_index, const RowNode& node);
 
     std::shared_ptr<const RowStore> finish(std::uint32_t first_top, std::uint32_t top_count);
 
 private:
+    // Short texts (most labels and cells) hash in two loads and one multiply.
+    [[gnu::always_inline]] static std::uint64_t hash_of(std::string_view text) noexcept {
+        const auto word = [](const char* at) {
+            std::uint64_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        const auto mix = [](std::uint64_t a, std::uint64_t b) {
+            const unsigned __int128 product =
+                static_cast<unsigned __int128>(a ^ 0xa0761d6478bd642full) * (b ^ 0xe7037ed1a0b428dbull);
+            return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+        };
+        const char* const bytes = text.data();
+        const std::size_t size = text.size();
+        std::uint64_t a = 0, b = 0;
+        if (size >= 8) {
+            // Whole 16-byte steps, then the last sixteen (or all) bytes, overlapping what was read.
+            std::uint64_t seed = size;
+            for (std::size_t at = 0; size - at > 16; at += 16) seed = mix(word(bytes + at) ^ seed, word(bytes + at + 8));
+            a = word(bytes + size - 8) ^ seed;
+            b = word(bytes + (size >= 16 ? size - 16 : 0));
+        } else if (size >= 4) {
+            std::uint32_t first, last;
+            std::memcpy(&first, bytes, sizeof first);
+            std::memcpy(&last, bytes + size - 4, sizeof last);
+            a = first;
+            b = last;
+        } else if (size > 0) {
+            a = std::uint64_t{static_cast<unsigned char>(bytes[0])} |
+                std::uint64_t{static_cast<unsigned char>(bytes[size / 2])} << 8 |
+                std::uint64_t{static_cast<unsigned char>(bytes[size - 1])} << 16;
+        }
+        return mix(a, b ^ size);
+    }
+    // Texts of up to sixteen bytes compared in two overlapping words each way, without a call.
+    [[gnu::always_inline]] static bool same_text(std::string_view kept, std::string_view text) noexcept {
+        const std::size_t size = text.size();
+        if (kept.size() != size) return false;
+        const auto word = [](const char* at) {
+            std::uint64_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        const auto half = [](const char* at) {
+            std::uint32_t out;
+            std::memcpy(&out, at, sizeof out);
+            return out;
+        };
+        if (size > 16) return std::memcmp(kept.data(), text.data(), size) == 0;
+        const char* const a = kept.data();
+        const char* const b = text.data();
+        if (size >= 8) return ((word(a) ^ word(b)) | (word(a + size - 8) ^ word(b + size - 8))) == 0;
+        if (size >= 4) return ((half(a) ^ half(b)) | (half(a + size - 4) ^ half(b + size - 4))) == 0;
+        for (std::size_t at = 0; at < size; ++at) {
+            if (kept[at] != text[at]) return false;
+        }
+        return true;
+    }
+    std::uint32_t add_text(std::size_t slot, std::string_view text);  // a new text at a free slot
+    std::uint32_t grow_and_add(std::string_view text);
     std::string_view keep(std::string_view text);  // a copy in the store's text blocks
 
     std::uint32_t open_cells_ = 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -51,6 +52,33 @@ TEST(RowStore, NodesReadBackAsWritten) {
     EXPECT_TRUE(rows[3].children().empty());
     EXPECT_EQ(rows[3].label(), "");
     EXPECT_TRUE(Rows().empty());
+}
+
+// Each distinct text gets one number however long it is and however alike two texts are (the
+// same bytes but one, a prefix of another), through the table's growth.
+TEST(RowStore, EveryTextIsKeptOnce) {
+    std::vector<std::string> texts{""};
+    for (std::size_t length = 1; length <= 40; ++length) {
+        for (std::size_t changed = 0; changed < length; ++changed) {
+            std::string text(length, 'a');
+            text[changed] = 'b';
+            texts.push_back(text);
+        }
+        texts.push_back(std::string(length, 'a'));
+    }
+    for (int number = 0; number < 5000; ++number) texts.push_back("B" + std::to_string(number));
+    RowStoreBuilder builder;
+    std::vector<std::uint32_t> ids;
+    for (const std::string& text : texts) ids.push_back(builder.text(text));
+    for (std::size_t at = 0; at < texts.size(); ++at) {
+        SCOPED_TRACE(texts[at]);
+        EXPECT_EQ(builder.text(texts[at]), ids[at]);      // asked again: the same number
+        EXPECT_EQ(builder.text(std::string(texts[at])), ids[at]);  // from other bytes
+    }
+    const std::shared_ptr<const RowStore> store = builder.finish(0, 0);
+    for (std::size_t at = 0; at < texts.size(); ++at) EXPECT_EQ(store->text(ids[at]), texts[at]) << at;
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
 }
 
 }  // namespace

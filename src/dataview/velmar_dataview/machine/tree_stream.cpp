@@ -4,7 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/json/record.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
@@ -35,10 +39,9 @@ private:
         double number = 0.0;
         std::uint32_t text_id = 0;
     };
-    // The items of one node being read: its groups, then its leaves, placed as one block.
+    // The groups of one node being read, placed as one block with its leaves after them.
     struct Level {
         std::vector<RowStore::Node> groups;
-        std::vector<RowStore::Node> leaves;
     };
 
     template <class T>
@@ -153,7 +156,7 @@ private:
     }
 
     // The cells read into slots_[0, read) placed in id order, and the slots cleared.
-    void place_cells(RowStore::Node& made, bool label, std::size_t read) {
+    [[gnu::always_inline]] void place_cells(RowStore::Node& made, bool label, std::size_t read) {
         made.first_cell = rows_.cell_count();
         for (const std::uint32_t index : order_) {
             if (index >= read || !slots_[index].present) continue;
@@ -171,73 +174,149 @@ private:
         for (std::size_t index = 0; index < read; ++index) slots_[index].present = false;
     }
 
+    // Whitespace between a leaf's tokens is rare: one test finds there is none.
+    [[gnu::always_inline]] static std::size_t after_space(std::string_view text, std::size_t at) {
+        while (at < text.size() && static_cast<unsigned char>(text[at]) <= ' ' &&
+               (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) {
+            ++at;
+        }
+        return at;
+    }
+    // From `at`, the first byte that ends a string without escapes: a quote, a backslash, a
+    // control byte or one beyond ASCII.
+    [[gnu::always_inline]] static std::size_t plain_end(std::string_view text, std::size_t at) {
+        const std::size_t size = text.size();
+#if defined(__SSE2__)
+        const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), space = _mm_set1_epi8(0x20);
+        for (; at + 16 <= size; at += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+            // As signed bytes, everything from 0x80 on is below 0x20 too.
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+                                              _mm_cmplt_epi8(bytes, space));
+            if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stop)); mask != 0) {
+                return at + static_cast<std::size_t>(__builtin_ctz(mask));
+            }
+        }
+#endif
+        for (; at < size; ++at) {
+            const auto byte = static_cast<unsigned char>(text[at]);
+            if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
+        }
+        return at;
+    }
+
+    // The digits from `at` appended to `magnitude` (which wraps past 19 digits: the callers
+    // refuse such numbers), `at` moved past them: how many there were. Up to seven digits with
+    // sixteen bytes to read are taken in one step, without a test a digit.
+    [[gnu::always_inline]] static std::size_t add_digits(std::string_view text, std::size_t& at, std::uint64_t& magnitude) {
+        static constexpr std::uint64_t kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+        const char* const bytes = text.data();
+        const std::size_t size = text.size();
+        if (size - at >= 16) {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + at, sizeof word);
+            constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0, kThrees = 0x3030303030303030;
+            // A byte's high half is not 3, or adding 6 to it carries: no digit. A carry out of a
+            // byte reaches only the bytes after it, past the first that is no digit.
+            const std::uint64_t stops = ((word & kHigh) ^ kThrees) | (((word + 0x0606060606060606) & kHigh) ^ kThrees);
+            if (stops != 0) {
+                const auto count = static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
+                if (count == 0) return 0;
+                // The digits less '0' each, moved to the word's top so that zero bytes lead.
+                std::uint64_t digits = (word - kThrees) << (8 * (8 - count));
+                digits = digits * 10 + (digits >> 8);
+                const std::uint64_t value = (((digits & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+                                             (((digits >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+                magnitude = magnitude * kPowers[count] + value;
+                at += count;
+                return count;
+            }
+        }
+        const std::size_t from = at;
+        for (; at < size && static_cast<unsigned char>(bytes[at] - '0') <= 9; ++at) {
+            magnitude = magnitude * 10 + static_cast<std::uint64_t>(bytes[at] - '0');
+        }
+        return at - from;
+    }
+
+    // Leaves in the usual form from the reader's place, the first element of the list or one
+    // after a comma, until one is not (or the list ends), each placed in the store as it is
+    // read: how many were read. The reader is left just past the last one read, before its
+    // separator, for next_element to go on from.
+    std::size_t quick_leaves(std::size_t depth) {
+        const std::string_view text = in_.text();
+        std::size_t at = in_.offset(), count = 0;
+        for (;;) {
+            RowStore::Node leaf;
+            if (!quick_leaf(depth, at, leaf)) break;
+            rows_.add_node(leaf);
+            ++count;
+            in_.passed_value(at);
+            at = after_space(text, at);
+            if (at >= text.size() || text[at] != ',') break;
+            at = after_space(text, at + 1);
+        }
+        return count;
+    }
+
     // A leaf in the usual form, {"values": [texts and numbers]}, read straight from the text
     // without the reader's steps: texts without escapes, whole numbers of up to 18 digits and
     // plain fractions, each read as slot() reads it. Anything else (another key, an escape, an
     // exponent, a literal, a nested value, a number kept as text) gives false with nothing
-    // read or kept, and the caller reads the leaf the usual way.
-    bool quick_leaf(std::size_t depth, RowStore::Node& made) {
+    // read or kept, and the caller reads the leaf the usual way. On success `at` is just past it.
+    bool quick_leaf(std::size_t depth, std::size_t& at_leaf, RowStore::Node& made) {
         // The leaf's object and its list lie two and three levels below its node's object, far
         // from the reader's nesting limit at this depth.
         constexpr std::size_t kQuickDepth = 50;
         if (depth > kQuickDepth || slots_.empty()) return false;
         const std::string_view text = in_.text();
+        const char* const bytes = text.data();
         const std::size_t size = text.size();
-        std::size_t at = in_.offset();
-        const auto space = [&] {
-            while (at < size && (text[at] == ' ' || text[at] == '\n' || text[at] == '\r' || text[at] == '\t')) ++at;
-        };
-        const auto take = [&](char c) {
-            space();
-            if (at >= size || text[at] != c) return false;
-            ++at;
-            return true;
-        };
         constexpr std::string_view kKey = "\"values\"";
-        if (!take('{')) return false;
-        space();
-        if (text.substr(at, kKey.size()) != kKey) return false;
-        at += kKey.size();
-        if (!take(':') || !take('[')) return false;
+        std::size_t at = at_leaf;
+        if (at >= size || bytes[at] != '{') return false;
+        at = after_space(text, at + 1);
+        if (size - at < kKey.size() || std::memcmp(bytes + at, kKey.data(), kKey.size()) != 0) return false;
+        at = after_space(text, at + kKey.size());
+        if (at >= size || bytes[at] != ':') return false;
+        at = after_space(text, at + 1);
+        if (at >= size || bytes[at] != '[') return false;
+        at = after_space(text, at + 1);
         std::size_t position = 0;
         const auto give_up = [&] {
             for (std::size_t index = 0; index <= position && index < slots_.size(); ++index) slots_[index].present = false;
             return false;
         };
         for (;; ++position) {
-            space();
             if (position >= slots_.size() || !quick_cell(text, at, position)) return give_up();
-            space();
+            at = after_space(text, at);
             if (at >= size) return give_up();
-            if (text[at] == ']') break;
-            if (text[at] != ',') return give_up();
-            ++at;
+            if (bytes[at] == ']') break;
+            if (bytes[at] != ',') return give_up();
+            at = after_space(text, at + 1);
         }
-        ++at;
-        if (!take('}')) return give_up();
+        at = after_space(text, at + 1);
+        if (at >= size || bytes[at] != '}') return give_up();
         const std::size_t read = position + 1;
         for (std::size_t index = 0; index < read; ++index) {
             if (slots_[index].text) slots_[index].text_id = rows_.text(pending_[index]);
         }
         place_cells(made, true, read);
-        in_.passed_value(at);
+        at_leaf = at + 1;
         return true;
     }
 
     // One cell at `at` into slots_[position], its text (if any) left in pending_ for the leaf
     // to keep once the whole leaf has read.
-    bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
+    [[gnu::always_inline]] bool quick_cell(std::string_view text, std::size_t& at, std::size_t position) {
+        static constexpr double kTens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const std::size_t size = text.size();
+        const char* const bytes = text.data();
         if (at >= size) return false;
         Slot& out = slots_[position];
-        if (text[at] == '"') {
-            std::size_t end = at + 1;
-            while (end < size) {
-                const auto byte = static_cast<unsigned char>(text[end]);
-                if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
-                ++end;
-            }
-            if (end >= size || text[end] != '"') return false;
+        if (bytes[at] == '"') {
+            const std::size_t end = plain_end(text, at + 1);
+            if (end >= size || bytes[end] != '"') return false;
             const std::string_view cell = text.substr(at + 1, end - at - 1);
             at = end + 1;
             out.present = true;
@@ -251,30 +330,34 @@ private:
             }
             return true;
         }
-        // A number: the JSON grammar without an exponent, as the reader takes it.
+        // A number: the JSON grammar without an exponent, as the reader takes it, its digits
+        // summed as they are read.
         if (kinds_[position].text) return false;
-        const std::size_t start = at;
-        if (text[at] == '-') ++at;
+        const bool negative = bytes[at] == '-';
+        if (negative) ++at;
         const std::size_t digits_at = at;
-        while (at < size && text[at] >= '0' && text[at] <= '9') ++at;
-        const std::size_t digits = at - digits_at;
-        if (digits == 0 || (text[digits_at] == '0' && digits > 1)) return false;
-        bool fraction = false;
-        if (at < size && text[at] == '.') {
-            const std::size_t fraction_at = ++at;
-            while (at < size && text[at] >= '0' && text[at] <= '9') ++at;
-            if (at == fraction_at) return false;
-            fraction = true;
+        std::uint64_t magnitude = 0;
+        const std::size_t digits = add_digits(text, at, magnitude);
+        if (digits == 0 || (bytes[digits_at] == '0' && digits > 1)) return false;
+        std::size_t fraction = 0;
+        if (at < size && bytes[at] == '.') {
+            ++at;
+            fraction = add_digits(text, at, magnitude);
+            if (fraction == 0) return false;
         }
-        if (at < size && (text[at] == 'e' || text[at] == 'E')) return false;
-        const std::string_view token = text.substr(start, at - start);
+        if (at < size && (bytes[at] == 'e' || bytes[at] == 'E')) return false;
         out.present = true;
         out.text = false;
-        if (fraction) return short_fraction(token, out.number);
+        if (fraction != 0) {
+            // At most 15 digits in all are exact in a double, and so is the power of ten they
+            // are divided by, so the one division rounds as reading the text does.
+            if (digits + fraction > 15) return false;
+            const double number = static_cast<double>(magnitude) / kTens[fraction];
+            out.number = negative ? -number : number;
+            return true;
+        }
         if (digits > 18) return false;
-        std::uint64_t magnitude = 0;
-        for (const char digit : token.substr(token.size() - digits)) magnitude = magnitude * 10 + static_cast<std::uint64_t>(digit - '0');
-        const auto whole = token[0] == '-' ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        const auto whole = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         out.number = static_cast<double>(whole);
         return true;
     }
@@ -396,12 +479,17 @@ private:
 
     // A node in object form: its aggregates become its cells, its groups and leaves one block of
     // children, the groups first.
+    // The leaves go to the store as they are read, after the node's groups when those came
+    // first (the usual order); groups that come after the leaves are placed, and the leaves
+    // copied after them, once the node is read.
     bool node(std::size_t depth, RowStore::Node& made) {
         if (in_.peek() != '{' || !in_.enter_object({})) return false;
         if (levels_.size() <= depth) levels_.resize(depth + 1);
         levels_[depth].groups.clear();
-        levels_[depth].leaves.clear();
         bool aggregates = false, leaves = false, children = false;
+        std::uint32_t first_child = 0, leaf_count = 0;
+        bool groups_placed = false;
+        std::size_t placed_groups = 0;
         for (;;) {
             std::string_view key;
             auto more = in_.next_key(key);
@@ -411,7 +499,12 @@ private:
                 if (aggregates || !cells(made, false)) return false;
                 aggregates = true;
             } else if (key == "leaves") {
-                if (leaves || !leaf_list(depth, levels_[depth].leaves)) return false;
+                if (leaves) return false;
+                const std::vector<RowStore::Node>& groups = levels_[depth].groups;
+                first_child = rows_.add_block(groups.data(), groups.size());
+                groups_placed = true;
+                placed_groups = groups.size();
+                if (!leaf_list(depth, leaf_count)) return false;
                 leaves = true;
             } else if (key == "children") {
                 if (children || !child_map(depth)) return false;
@@ -420,21 +513,32 @@ private:
                 return false;
             }
         }
-        Level& level = levels_[depth];
-        made.child_count = static_cast<std::uint32_t>(level.groups.size() + level.leaves.size());
-        made.first_child = rows_.add_block(level.groups.data(), level.groups.size());
-        rows_.add_block(level.leaves.data(), level.leaves.size());
+        const std::vector<RowStore::Node>& groups = levels_[depth].groups;
+        if (!groups_placed) {
+            first_child = rows_.add_block(groups.data(), groups.size());
+        } else if (groups.size() != placed_groups) {
+            // Groups after the leaves: both placed again, groups first; the first copies stay unused.
+            std::vector<RowStore::Node> leaf_nodes(leaf_count);
+            for (std::uint32_t leaf = 0; leaf < leaf_count; ++leaf) leaf_nodes[leaf] = rows_.node(first_child + leaf);
+            first_child = rows_.add_block(groups.data(), groups.size());
+            rows_.add_block(leaf_nodes.data(), leaf_nodes.size());
+        }
+        made.child_count = static_cast<std::uint32_t>(groups.size()) + leaf_count;
+        made.first_child = first_child;
         return true;
     }
 
-    bool leaf_list(std::size_t depth, std::vector<RowStore::Node>& out) {
+    bool leaf_list(std::size_t depth, std::uint32_t& count) {
         if (!in_.enter_array("a sequence")) return false;
         for (;;) {
             auto more = in_.next_element();
             if (!more) return false;
             if (!*more) return true;
-            RowStore::Node& leaf = out.emplace_back();
-            if (quick_leaf(depth, leaf)) continue;
+            if (const std::size_t read = quick_leaves(depth); read > 0) {
+                count += static_cast<std::uint32_t>(read);
+                continue;
+            }
+            RowStore::Node leaf;
             if (in_.peek() != '{' || !in_.enter_object({})) return false;
             bool values = false;
             for (;;) {
@@ -449,6 +553,8 @@ private:
                     return false;
                 }
             }
+            rows_.add_node(leaf);
+            ++count;
         }
     }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
+#include "dataview/velmar_dataview/machine/tree_stream.hpp"
 #include "dataview/velmar_dataview/mock/cells.hpp"
 #include "tests/support/log_capture.hpp"
 
@@ -235,8 +237,15 @@ TEST(DataReply, LeavesInEveryFormReadAsTheDocumentReadsThem) {
         R"({"values":[null,true,false]})",
         R"({"values":[[1],{"k":"v"},"n"]})",
         R"({"values":["a",1.0000000000000002,0.1234567890123456]})",
+        // Plain leaves around one read the usual way, and texts past sixteen bytes:
+        R"({"values":["a",1]},{"values":["a\"b",2]},{"values":["c",3]} ,{"values":["d",4]})",
+        R"({"values":["a",1]} , {"values":["b",2]},{"extra":1,"values":["c",3]},{"values":["d",4]})",
+        R"({"values":["a text longer than sixteen bytes, and some",1]},{"values":["0123456789abcdef\n",2]})",
+        "{\"values\":[\"0123456789abcdefgh\xC3\xA9\",1]},{\"values\":[\"0123456789abcdefgh\",2]}",
         // Faults, which both read as unreadable answers:
         R"({"values":["a",1,]})",
+        R"({"values":["a",1]},{"values":["b",2]},)",
+        R"({"values":["a",1]},{"values":["b",2]}{"values":["c",3]})",
         R"({"values":["a",01]})",
         R"({"values":["a",-]})",
         R"({"values":["a",1.]})",
@@ -257,6 +266,32 @@ TEST(DataReply, LeavesInEveryFormReadAsTheDocumentReadsThem) {
         EXPECT_EQ(rows_text(std::get<DataReply::Tree>(read.form).answer.rows.to_nodes()),
                   rows_text(std::get<DataReply::Tree>(expected.form).answer.rows.to_nodes()));
     }
+}
+
+// A node's members in any order give the same rows, its groups before its leaves, as the
+// document's reader reads them (the root before its columns is left to it).
+TEST(DataReply, ANodesMembersInAnyOrderGiveTheSameRows) {
+    const std::string columns = R"("columns": [{"id": "a", "returnType": "DOUBLE"}, {"id": "b"}])";
+    std::vector<std::string> members = {
+        R"("aggregates": [1, "g"])",
+        R"("leaves": [{"values": [2, "x"]}, {"values": [3, "y"]}])",
+        R"("children": {"C": {"leaves": [{"values": [4, "z"]}], "children": {"D": {}}}, "E": {"aggregates": [5]}})",
+    };
+    std::sort(members.begin(), members.end());
+    do {
+        const std::string node = "{" + members[0] + ", " + members[1] + ", " + members[2] + "}";
+        SCOPED_TRACE(node);
+        const std::string root = R"("root": {"children": {"G": )" + node + R"(, "H": {"leaves": [{"values": [6]}]}}})";
+        // Read in the one pass, not left to the other readers.
+        const auto streamed = read_tree_stream(R"({"tree": {)" + columns + ", " + root + "}}");
+        const DataReply expected = read_data_reply(kId, R"({"tree": {)" + root + ", " + columns + "}}");
+        ASSERT_TRUE(streamed && streamed->tree);
+        ASSERT_TRUE(std::holds_alternative<DataReply::Tree>(expected.form));
+        EXPECT_EQ(rows_text(streamed->tree->rows.to_nodes()),
+                  rows_text(std::get<DataReply::Tree>(expected.form).answer.rows.to_nodes()));
+        EXPECT_EQ(rows_text(streamed->tree->rows.to_nodes()),
+                  "G{a=1;b=g;C{D{}4{a=4;b=z;}}E{a=5;}2{a=2;b=x;}3{a=3;b=y;}}H{6{a=6;}}");
+    } while (std::next_permutation(members.begin(), members.end()));
 }
 
 TEST(DataReply, EveryCellReadsInOnePassAsTheRecordsReadIt) {
