@@ -472,6 +472,11 @@ std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::open_docu
     return {docs.begin(), docs.end()};
 }
 
+std::uint64_t PersistHost::document_stamp(PanelId panel) const {
+    const auto at = document_stamps_.find(panel);
+    return std::max(documents_epoch_, at == document_stamps_.end() ? std::uint64_t{0} : at->second);
+}
+
 void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});

@@ -88,6 +88,7 @@ void PersistHost::adopt_dividers(PanelId panel, std::string_view caption) {
     workspace_.overlays[*record.doc_id] = std::move(view);
     record_dirty_ = true;
     ++generation_;
+    stamp_all_documents();
     walked_revisions_.erase(panel);
     say(fmt::format("[persist] adopted your divider positions into '{}' -- save to publish them (the dashboard is now dirty)",
                     caption));
