@@ -377,6 +377,10 @@ private:
     // The document stamps: one panel's moves when its document may have changed, all of them
     // (through the epoch) where a change is not tied to one panel.
     void stamp_document(PanelId panel) { document_stamps_[panel] = ++stamp_counter_; }
+    // Whether the record differs from its baseline, kept by the document's stamp (which moves
+    // with either): every panel's mark is asked each pump, and comparing costs the documents.
+    bool record_dirty(PanelId panel, const PanelRecord& record) const;
+    mutable std::unordered_map<PanelId, std::pair<std::uint64_t, bool>> dirty_by_stamp_;
     void stamp_all_documents() { documents_epoch_ = ++stamp_counter_; }
     std::unordered_map<PanelId, std::uint64_t> document_stamps_;
     std::uint64_t documents_epoch_ = 0;

@@ -17,7 +17,7 @@ PanelStatus PersistHost::panel_status(PanelId panel) const {
     const auto at = records_.find(panel);
     if (at == records_.end()) return {PanelStatus::Kind::kNoRecord};
     const PanelRecord& record = at->second;
-    const bool dirty = record.dirty();
+    const bool dirty = record_dirty(panel, record);
     if (record.owner == current_user()) {
         PanelStatus status{PanelStatus::Kind::kOwn, dirty};
         status.version = record.version;

@@ -80,6 +80,7 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     std::erase_if(walked_revisions_, [&](const auto& entry) { return !live.contains(entry.first); });
     std::erase_if(revision_warned_, [&](PanelId panel) { return !live.contains(panel); });
     std::erase_if(document_stamps_, [&](const auto& entry) { return !kept(entry.first); });
+    std::erase_if(dirty_by_stamp_, [&](const auto& entry) { return !kept(entry.first); });
     if (changed || records_.size() + scratch_records_.size() != before) ++generation_;
 
     // The windows' panels as the titles name them.
