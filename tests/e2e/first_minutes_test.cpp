@@ -1283,7 +1283,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
     EXPECT_NE(*toggled, before) << "the press on the caret changed no rows";
 
     // The same caret again: the rows come back.
-    client.read_until([](const std::string&) { return false; }, 600ms);
+    client.read_until([](const std::string&) { return false; }, 600ms);  // no double click
     mark = client.err().size();
     person.click(caret_at.first, caret_at.second);
     ASSERT_TRUE(client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 15s));
