@@ -2,7 +2,8 @@
 // a replay folder (DASH_REPLAY=<folder>:N), the real client on SDL's offscreen driver on one core
 // of the software renderer, timed from the spawn to its "[app] first frame presented" line. The
 // time must grow no faster than the dashboards: within 1 s at 1,000 and 2 s at 10,000. Each size
-// runs five times; the counters give the median and the dashboards the ring opened.
+// runs five times; the counters give the median and the dashboards the ring opened. A second
+// benchmark reads the frame rate while the rest of the dashboards join the ring.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -35,12 +37,27 @@ struct Run {
     std::string err;
 };
 
-// Spawns the client on the replay of `folder` duplicated to `count`, reads its standard error to
-// the first frame (or `limit`), then ends it untimed.
-Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
+// The client this bench built, or another one named by VELMAR_CLIENT_UNDER_BENCH (an older
+// build, for figures before and after a change from one run of the bench).
+std::string client_binary() {
+    const char* other = std::getenv("VELMAR_CLIENT_UNDER_BENCH");
+    return other && *other ? std::string(other) : std::string(VELMAR_CLIENT_BINARY);
+}
+
+// What a run read while the ring filled: each root frame count the client said ("[ui] frames
+// drawn=N") and each panel count of the ring ("[ui] ring panels=N"), with the time it came.
+struct FillRun {
+    std::optional<double> first_frame;  // seconds from the spawn
+    std::vector<std::pair<double, double>> frames, panels;  // (seconds, value)
+    std::string err;
+};
+
+// The environment of a run on the replay of `folder` duplicated to `count`.
+std::vector<std::string> run_environment(const fs::path& folder, std::size_t count, const fs::path& home,
+                                         bool ui_lines) {
     std::vector<std::string> entries;
     constexpr std::string_view kOwn[] = {"SDL_VIDEODRIVER=", "VELMAR_LIVE=", "XDG_DATA_HOME=", "DASH_REPLAY=",
-                                         "LP_NUM_THREADS="};
+                                         "LP_NUM_THREADS=", "SPDLOG_LEVEL="};
     for (char** entry = environ; *entry; ++entry) {
         const std::string_view text = *entry;
         if (std::none_of(std::begin(kOwn), std::end(kOwn), [&](std::string_view own) { return text.starts_with(own); }))
@@ -51,6 +68,75 @@ Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, 
     entries.push_back("LP_NUM_THREADS=1");
     entries.push_back("XDG_DATA_HOME=" + home.string());
     entries.push_back("DASH_REPLAY=" + folder.string() + ":" + std::to_string(count));
+    if (ui_lines) entries.push_back("SPDLOG_LEVEL=warn,velmar_client::ui=debug");
+    return entries;
+}
+
+// Spawns the client with the "[ui]" lines on and reads them until the ring has held `whole`
+// panels for two seconds (or `limit`), then ends it.
+FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
+    std::vector<std::string> entries = run_environment(folder, count, home, true);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    FillRun run;
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+    std::string program = client_binary();
+    char* argv[] = {program.data(), nullptr};
+    pid_t pid = 0;
+    const Clock::time_point started = Clock::now();
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (spawned != 0) {
+        ::close(fds[0]);
+        return run;
+    }
+    const auto number_after = [](std::string_view line, std::string_view key) -> std::optional<double> {
+        const std::size_t at = line.find(key);
+        if (at == std::string_view::npos) return std::nullopt;
+        return std::strtod(std::string(line.substr(at + key.size(), 24)).c_str(), nullptr);
+    };
+    std::size_t parsed = 0;
+    std::optional<double> whole_at;
+    double expected = 0.0;
+    while (Clock::now() < started + limit) {
+        pollfd entry{fds[0], POLLIN, 0};
+        if (::poll(&entry, 1, 100) > 0) {
+            char buffer[8192];
+            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got <= 0) break;
+            run.err.append(buffer, static_cast<std::size_t>(got));
+        }
+        const double now = std::chrono::duration<double>(Clock::now() - started).count();
+        for (std::size_t end = run.err.find('\n', parsed); end != std::string::npos; end = run.err.find('\n', parsed)) {
+            const std::string_view line(run.err.data() + parsed, end - parsed);
+            parsed = end + 1;
+            if (!run.first_frame && line.find("[app] first frame presented") != std::string_view::npos) run.first_frame = now;
+            if (const auto opened = number_after(line, "[persist] replay: ")) expected = *opened;
+            if (const auto frames = number_after(line, "[ui] frames drawn=")) run.frames.emplace_back(now, *frames);
+            if (const auto panels = number_after(line, "[ui] ring panels=")) {
+                run.panels.emplace_back(now, *panels);
+                if (expected > 0.0 && *panels >= expected && !whole_at) whole_at = now;
+            }
+        }
+        if (whole_at && now - *whole_at > 2.0) break;
+    }
+    ::kill(pid, SIGTERM);
+    for (char buffer[4096]; ::read(fds[0], buffer, sizeof buffer) > 0;) {}
+    ::close(fds[0]);
+    ::waitpid(pid, nullptr, 0);
+    return run;
+}
+
+// Spawns the client on the replay of `folder` duplicated to `count`, reads its standard error to
+// the first frame (or `limit`), then ends it untimed.
+Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
+    std::vector<std::string> entries = run_environment(folder, count, home, false);
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
@@ -61,7 +147,7 @@ Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    std::string program = VELMAR_CLIENT_BINARY;
+    std::string program = client_binary();
     char* argv[] = {program.data(), nullptr};
     pid_t pid = 0;
     const Clock::time_point started = Clock::now();
@@ -129,6 +215,50 @@ void BM_StartWithManyDashboards(benchmark::State& state) {
     state.counters["median_ms"] = times[times.size() / 2] * 1000.0;
     state.counters["on_ring"] = ring;
 }
+// The ring filling: from the first frame until the ring holds every dashboard, the root frames
+// drawn a second (fill_fps, the median over the runs; fill_fps_min the slowest run's) and the
+// seconds the filling took (fill_s); the ring must keep turning at its usual rate meanwhile.
+void BM_RingFillsWithManyDashboards(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    velmar::test_support::TempDir dir;
+    const fs::path replay = dir.path() / "replay";
+    fs::create_directories(replay);
+    if (!velmar::dashboard_persist::seed_corpus().store().save(replay / "mock-store.json")) {
+        state.SkipWithError("the demo store could not be written");
+        return;
+    }
+    std::vector<double> rates, spans;
+    for (auto _ : state) {
+        const fs::path home = dir.path() / ("home-" + std::to_string(rates.size()));
+        fs::remove_all(replay / "replay-state");
+        const FillRun run = fill_once(replay, count, home, std::chrono::seconds(300));
+        fs::remove_all(home);
+        if (!run.first_frame || run.panels.empty() || run.frames.size() < 2) {
+            state.SkipWithError("the ring was not seen filling within 300 s");
+            return;
+        }
+        // The filling ends with the last change of the ring's panel count.
+        const double from = *run.first_frame, to = run.panels.back().first;
+        const auto frames_at = [&](double time) {
+            double frames = 0.0;
+            for (const auto& [at, value] : run.frames)
+                if (at <= time) frames = value;
+            return frames;
+        };
+        const double seconds = std::max(to - from, 1e-3);
+        state.SetIterationTime(seconds);
+        spans.push_back(seconds);
+        rates.push_back((frames_at(to) - frames_at(from)) / seconds);
+    }
+    std::sort(rates.begin(), rates.end());
+    std::sort(spans.begin(), spans.end());
+    state.counters["fill_fps"] = rates[rates.size() / 2];
+    state.counters["fill_fps_min"] = rates.front();
+    state.counters["fill_s"] = spans[spans.size() / 2];
+}
+BENCHMARK(BM_RingFillsWithManyDashboards)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_StartWithManyDashboards)->Arg(125)->Arg(1000)->Arg(10000)->UseManualTime()->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 

@@ -175,10 +175,37 @@ protected:
                                    : std::string("nothing logged"));
         return shown.value_or(Shown{});
     }
-    // Lets a step's effects arrive (a section's slide, a zoom), then takes the state as it stands.
-    Shown shown_after(Client& client, std::chrono::milliseconds settle = 700ms) {
-        client.read_until([](const std::string&) { return false; }, settle);
+    // Returns once every key and press sent before has been handled: a Shift, which changes
+    // nothing, goes after them, and the window's "[ui] key" line for it comes after the lines of
+    // what they changed. A second Shift, sent once the first is seen, lets an effect that lands a
+    // pump later (a menu opened by the card host) log its line too.
+    void sync_handled(Client& client, Person& person, const std::string& step) {
+        for (int round = 0; round < 2; ++round) {
+            const std::size_t from = client.err().size();
+            person.key(XK_Shift_L);
+            const bool seen = client.read_until(
+                [&](const std::string& err) { return err.find("last='Left Shift'", from) != std::string::npos; }, 60s);
+            EXPECT_TRUE(seen) << step << ": the window never said it took the Shift sent after the step";
+            if (!seen) return;
+        }
+    }
+    // The state once everything sent before has been handled.
+    Shown shown_once_handled(Client& client, Person& person, const std::string& step) {
+        sync_handled(client, person, step);
         return last_shown(client.err()).value_or(Shown{});
+    }
+    // Waits, once what was sent before has been handled, until the window's last "[ui] motion"
+    // line says `part` (stage or deck) stands still.
+    void expect_still(Client& client, Person& person, const std::string& part, const std::string& step) {
+        sync_handled(client, person, step);
+        const std::string wanted = part + "=still";
+        const auto still = [&](const std::string& err) {
+            const std::size_t at = err.rfind("[ui] motion ");
+            if (at == std::string::npos) return false;
+            const std::size_t end = err.find('\n', at);
+            return end != std::string::npos && err.substr(at, end - at).find(wanted) != std::string::npos;
+        };
+        EXPECT_TRUE(client.read_until(still, 60s)) << step << ": the window's " << part << " never stood still";
     }
 
     std::filesystem::path home_;
@@ -215,7 +242,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
         press_rail(entry);
         expect_shown(client, std::string("rail ") + entry, section_is(entry));
     }
-    shown_after(client, 1500ms);  // the Studio slides away
+    expect_still(client, person, "deck", "the Studio slides away");
 
     // A right press on the empty ring opens the workspace menu; Escape closes it.
     const int stage_x = rail.at("Dashboard").first * 2 + 24, stage_y = 72;
@@ -232,14 +259,14 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     expect_shown(client, "rail Studio", section_is("Studio"));
     person.key(XK_b);
     person.click(stage_x, stage_y, 3);
-    const Shown over_studio = shown_after(client);
+    const Shown over_studio = shown_once_handled(client, person, "B and a right press over the Studio");
     EXPECT_EQ(over_studio.section, "Studio");
     EXPECT_FALSE(has_layer(over_studio, "browser") || has_layer(over_studio, "browser-window")) << over_studio.layers;
     EXPECT_FALSE(has_layer(over_studio, "menu")) << over_studio.layers;
     mark_ = client.err().size();
     press_rail("Dashboard");
     expect_shown(client, "back from the Studio", section_is("Dashboard"));
-    shown_after(client, 1500ms);
+    expect_still(client, person, "deck", "the Studio slides away again");
 
     // The front dashboard docks flat; a press in its first table gives that pane the keys.
     const int middle_x = (kWidth + rail.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
@@ -260,7 +287,7 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     const int table_x = rail.at("Dashboard").first * 2 + (kWidth - rail.at("Dashboard").first * 2) / 4;
     const int table_y = 160;  // below the tab strip and the table's header: its first rows
     // The docking settles before the press lands in its page.
-    client.read_until([](const std::string&) { return false; }, 1500ms);
+    expect_still(client, person, "stage", "the docking");
     // The widget gallery over it, while no table holds the keys (a table that has them filters by
     // Y): typing reaches the gallery's field, not the dashboard behind it; Escape unwinds one layer
     // at a time: the dialog, then the drawer.
@@ -269,15 +296,18 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     expect_shown(client, "gallery open", [](const Shown& shown) { return has_layer(shown, "gallery") && has_layer(shown, "prompt"); });
     person.key(XK_q);
     person.key(XK_x);
-    EXPECT_EQ(shown_after(client).filter, "none") << "typing over the gallery reached the table";
+    EXPECT_EQ(shown_once_handled(client, person, "typing over the gallery").filter, "none")
+        << "typing over the gallery reached the table";
     mark_ = client.err().size();
     person.key(XK_Escape);
     expect_shown(client, "first Escape", [](const Shown& shown) { return !has_layer(shown, "prompt"); });
     // The drawer unwinds too: its versions fold, then it closes and the gallery ends.
     mark_ = client.err().size();
-    for (int escapes = 0; escapes < 2 && has_layer(shown_after(client), "gallery"); ++escapes) person.key(XK_Escape);
+    for (int escapes = 0; escapes < 2 && has_layer(shown_once_handled(client, person, "an Escape in the gallery"), "gallery");
+         ++escapes)
+        person.key(XK_Escape);
     expect_shown(client, "the gallery unwound", [](const Shown& shown) { return !has_layer(shown, "gallery"); });
-    const Shown after_gallery = shown_after(client);
+    const Shown after_gallery = shown_once_handled(client, person, "the gallery unwound");
     EXPECT_EQ(after_gallery.layers, "none");
     EXPECT_EQ(after_gallery.filter, "none");
     EXPECT_EQ(after_gallery.docked, docked.docked);
@@ -295,7 +325,8 @@ TEST_F(FirstMinutes, RailLayersKeysAndFocusAsAPersonMeetsThem) {
     person.key(XK_BackSpace);
     expect_shown(client, "the filter cleared", [](const Shown& shown) { return shown.filter == "none"; });
     person.key(XK_Escape);  // the strip closes; its caret no longer wants the arrows
-    EXPECT_EQ(shown_after(client).docked, docked.docked) << "Escape closed the strip and left the dashboard docked";
+    EXPECT_EQ(shown_once_handled(client, person, "Escape on the strip").docked, docked.docked)
+        << "Escape closed the strip and left the dashboard docked";
 
     // A double click in the table, then Right and Left still flip between the dashboards.
     person.click(table_x, table_y + 20);
@@ -536,7 +567,8 @@ TEST_F(FirstMinutes, TheStudiosDataSectionTakesAPersonsKeys) {
     mark_ = client.err().size();
     person.key(XK_Escape);
     expect_studio("Escape in the filter", [](const StudioShown& shown) { return shown.focus == "none"; });
-    EXPECT_EQ(shown_after(client).section, "Studio") << "the pane's Escapes stayed in the pane";
+    EXPECT_EQ(shown_once_handled(client, person, "Escapes in the pane").section, "Studio")
+        << "the pane's Escapes stayed in the pane";
 
     // A picked row and the result toolbar's Delete author the statement in a tab of its own, unrun.
     mark_ = client.err().size();
@@ -1197,7 +1229,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
     mark_ = client.err().size();
     person.click(middle_x, middle_y);
     expect_shown(client, "a dashboard docked", [](const Shown& shown) { return !shown.docked.empty(); });
-    client.read_until([](const std::string&) { return false; }, 1500ms);
+    expect_still(client, person, "stage", "the docking");
 
     // The pointer over the first table tells where the table's coordinates lie on the screen,
     // and the table's own line where its body starts and how high its rows are.
@@ -1272,7 +1304,7 @@ TEST_F(FirstMinutes, ACaretPressFoldsAndUnfoldsATablesGroup) {
     EXPECT_NE(*toggled, before) << "the press on the caret changed no rows";
 
     // The same caret again: the rows come back.
-    client.read_until([](const std::string&) { return false; }, 600ms);
+    client.read_until([](const std::string&) { return false; }, 600ms);  // no double click
     mark = client.err().size();
     person.click(caret_at.first, caret_at.second);
     ASSERT_TRUE(client.read_until([&](const std::string& err) { return !trace_presses(err, mark).empty(); }, 15s));
@@ -1305,7 +1337,7 @@ TEST_F(FirstMinutes, ARowCarriedInTheHubsRailLiftsGlidesAndSettles) {
     mark_ = client.err().size();
     person.click(rail.at("Hub").first, rail.at("Hub").second);
     expect_shown(client, "rail Hub", [](const Shown& shown) { return shown.section == "Hub"; });
-    client.read_until([](const std::string&) { return false; }, 1500ms);  // the section slides in
+    expect_still(client, person, "deck", "the Hub slides in");
 
     // At the left of the Hub, a table of rows that sees the pointer: the channels' rail. Its line
     // tells where its coordinates lie on the screen.
@@ -1405,7 +1437,7 @@ TEST_F(FirstMinutes, SpaceTurnsTheRingAndItGoesOnTurning) {
     while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
-    shown_after(client, 1500ms);  // the first cuts land
+    expect_still(client, person, "stage", "the first cuts land");
 
     const auto spin_lines = [](const std::string& err, std::size_t from) {
         std::size_t count = 0;
@@ -1463,7 +1495,7 @@ TEST_F(FirstMinutes, AHoveredPanelsPillClosesItsDashboardFromItsCloseCell) {
     while (!person.find_window("dashboard \u2014 ", true) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
     const auto rail = rail_places(client.err());
     ASSERT_TRUE(rail.contains("Dashboard")) << client.err();
-    shown_after(client, 1500ms);  // the first cuts land
+    expect_still(client, person, "stage", "the first cuts land");
 
     // The pointer leaves the stage, then rests on the front panel: its pill comes up with its
     // close cell.

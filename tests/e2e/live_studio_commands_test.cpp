@@ -221,10 +221,17 @@ TEST_F(LiveStudioCommands, APauseWhoseAnswerWasLostIsReadFromTheAgentsState) {
     ASSERT_NO_FATAL_FAILURE(open_section("Run"));
     const std::vector<std::uint32_t> before = person.grab(150, 130, 200, 110);
     person.click(kAgentRowX, kAgentRowY, 3);
-    std::this_thread::sleep_for(800ms);
-    const std::vector<std::uint32_t> menu = person.grab(150, 130, 200, 110);
-    EXPECT_GT(std::set<std::uint32_t>(menu.begin(), menu.end()).size(), std::set<std::uint32_t>(before.begin(), before.end()).size() + 2)
-        << "the agent's menu is not painted";
+    // The menu paints more colours over the rows than they had: read the place again until it does.
+    const std::size_t colours_before = std::set<std::uint32_t>(before.begin(), before.end()).size();
+    std::size_t colours = 0;
+    EXPECT_TRUE(test_support::wait_until(
+        [&] {
+            const std::vector<std::uint32_t> menu = person.grab(150, 130, 200, 110);
+            colours = std::set<std::uint32_t>(menu.begin(), menu.end()).size();
+            return colours > colours_before + 2;
+        },
+        30s))
+        << "the agent's menu is not painted: " << colours << " colours where the rows had " << colours_before;
 
     backend.rest.arm("PATCH", "/api/session/s-1", RestFault::cut_body());
     const std::size_t signed_in = occurrences(client->err(), kSignedInLine);

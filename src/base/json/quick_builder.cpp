@@ -9,6 +9,7 @@
 
 #include "base/json/document_builder.hpp"
 #include "base/json/text_helpers.hpp"
+#include "base/key_index.hpp"
 #include "base/utf8.hpp"
 
 namespace velmar::json {
@@ -27,6 +28,73 @@ constexpr std::uint32_t literal_word(const char (&text)[5]) {
     return std::uint32_t{static_cast<unsigned char>(text[0])} | std::uint32_t{static_cast<unsigned char>(text[1])} << 8 |
            std::uint32_t{static_cast<unsigned char>(text[2])} << 16 | std::uint32_t{static_cast<unsigned char>(text[3])} << 24;
 }
+
+// The keys of a wide object, checked for repeats when it closes rather than as each is read. A
+// hash table probed at random per key grew slower per key the larger it got (once it outgrew
+// the caches nearly every probe missed them); these are written in order and sorted in passes
+// that read and write in order too.
+struct WideKeys {
+    struct Entry {
+        std::uint32_t tag;     // 32 bits of the key's hash
+        std::uint32_t member;  // the member's number in the object
+    };
+    std::vector<Entry> entries;
+    std::vector<Entry> spare;  // the sort's other buffer
+
+    void add(std::string_view key, std::size_t member) {
+        entries.push_back({static_cast<std::uint32_t>(key_hash(key)), static_cast<std::uint32_t>(member)});
+    }
+
+    // Sorts the entries by tag, stably: a least-significant-digit radix sort, a byte a pass.
+    void sort() {
+        spare.resize(entries.size());
+        for (unsigned shift = 0; shift < 32; shift += 8) {
+            std::array<std::size_t, 257> starts{};
+            for (const Entry& entry : entries) ++starts[((entry.tag >> shift) & 0xff) + 1];
+            for (std::size_t digit = 1; digit < starts.size(); ++digit) starts[digit] += starts[digit - 1];
+            for (const Entry& entry : entries) spare[starts[(entry.tag >> shift) & 0xff]++] = entry;
+            entries.swap(spare);
+        }
+    }
+
+    // Folds the repeated keys of the object's `count` members, laid out as key and value nodes
+    // from `nodes`: a repeated key keeps its first place and takes its last value, as a reader
+    // meeting the repeats one by one would leave it. Returns the members left.
+    template <class SameKey>
+    std::size_t fold(DocNode* nodes, std::size_t count, SameKey&& same_key) {
+        sort();
+        std::vector<bool> dropped;
+        for (std::size_t run = 0; run < entries.size();) {
+            std::size_t end = run + 1;
+            while (end < entries.size() && entries[end].tag == entries[run].tag) ++end;
+            // Within a run the members ascend (the sort is stable); each takes the first earlier
+            // one of the same key, which takes its value.
+            for (std::size_t later = run + 1; later < end; ++later) {
+                const std::uint32_t member = entries[later].member;
+                for (std::size_t earlier = run; earlier < later; ++earlier) {
+                    const std::uint32_t first = entries[earlier].member;
+                    if (!dropped.empty() && dropped[first]) continue;
+                    if (!same_key(nodes[2 * member], nodes[2 * first])) continue;
+                    if (dropped.empty()) dropped.assign(count, false);
+                    nodes[2 * first + 1] = nodes[2 * member + 1];
+                    dropped[member] = true;
+                    break;
+                }
+            }
+            run = end;
+        }
+        entries.clear();
+        if (dropped.empty()) return count;
+        std::size_t kept = 0;
+        for (std::size_t member = 0; member < count; ++member) {
+            if (dropped[member]) continue;
+            nodes[2 * kept] = nodes[2 * member];
+            nodes[2 * kept + 1] = nodes[2 * member + 1];
+            ++kept;
+        }
+        return kept;
+    }
+};
 
 }  // namespace
 
@@ -210,11 +278,10 @@ bool DocumentBuilder::quick_escaped(std::size_t& pos, DocNode& out) {
 }
 
 bool DocumentBuilder::quick(DocNode& root, bool whole) {
-    using Index = KeyIndex;
     struct Open {
         std::size_t mark;           // where its entries start on the stack
         std::uint64_t seen;         // key_bit of every key read so far
-        Index* index;               // the keys of a large object, else null
+        WideKeys* wide;             // the keys of a large object, else null
         std::size_t replace;        // a repeated key's member whose value comes next, else npos
         bool object;
     };
@@ -224,7 +291,7 @@ bool DocumentBuilder::quick(DocNode& root, bool whole) {
     // The innermost open container is `top`, kept in registers; those around it wait in `open`.
     std::array<Open, kMaxDepth> open;
     Open top{};
-    std::vector<std::unique_ptr<Index>> indexes;
+    std::vector<std::unique_ptr<WideKeys>> wides;
     int depth = 0;
     const std::string_view source = in_.text_;
     const char* const text = source.data();
@@ -447,9 +514,8 @@ key_read:
     std::size_t found = count;
     const std::uint64_t bit = key_bit(name);
     const std::size_t mark = object.mark;
-    const auto key_at = [&](std::size_t member) { return nodes[mark + 2 * member].text(); };
-    if (object.index != nullptr) {
-        found = object.index->find_or_add(name, count, key_at);
+    if (object.wide != nullptr) {
+        object.wide->add(name, count);  // its repeats are folded when it closes
     } else if (object.seen & bit) {
         for (std::size_t i = 0; i < count; ++i) {
             if (same_key(nodes[used - 1], nodes[object.mark + 2 * i])) {
@@ -465,10 +531,10 @@ key_read:
         object.replace = found;
         goto value;
     }
-    if (object.index == nullptr && count + 1 == kIndexFrom) {
-        object.index = indexes.emplace_back(std::make_unique<Index>()).get();
-        for (std::size_t i = 0; i < count; ++i) object.index->find_or_add(nodes[mark + 2 * i].text(), i, key_at);
-        object.index->find_or_add(name, count, key_at);
+    if (object.wide == nullptr && count + 1 == kIndexFrom) {
+        object.wide = wides.emplace_back(std::make_unique<WideKeys>()).get();
+        for (std::size_t i = 0; i < count; ++i) object.wide->add(nodes[mark + 2 * i].text(), i);
+        object.wide->add(name, count);
     }
     goto value;
 }
@@ -495,6 +561,13 @@ after_value: {
     }
     if (c != (container.object ? '}' : ']')) return false;
     ++pos;
+    if (container.wide != nullptr) {
+        const std::size_t members = (used - container.mark) / 2;
+        const std::size_t kept = container.wide->fold(
+            nodes + container.mark, members, [](const DocNode& key, const DocNode& other) { return same_key(key, other); });
+        if (kept != members) doc_.repeated_keys_ = true;
+        used = container.mark + 2 * kept;
+    }
     const std::size_t count = used - container.mark;
     DocNode* slice;
     if (whole) [[likely]] {

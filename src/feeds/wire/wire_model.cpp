@@ -1,6 +1,7 @@
 #include "feeds/wire/wire_model.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace velmar::wire {
 
@@ -79,6 +80,12 @@ void WireModel::set_rows(ChannelLabels labels) {
 void WireModel::apply(std::vector<ViewOffer> offers) {
     if (offers == views) return;
     views = std::move(offers);
+    bump(inputs_gen);
+}
+
+void WireModel::append(std::vector<ViewOffer> offers) {
+    if (offers.empty()) return;
+    views.insert(views.end(), std::make_move_iterator(offers.begin()), std::make_move_iterator(offers.end()));
     bump(inputs_gen);
 }
 

@@ -114,6 +114,9 @@ struct WireModel {
     void set_rows(ChannelLabels labels);
     // Replaces the view offers unless equal; bumps `inputs_gen` like the channel labels.
     void apply(std::vector<ViewOffer> offers);
+    // Adds offers behind the ones held (dashboards opened after the others); bumps `inputs_gen`
+    // when any came.
+    void append(std::vector<ViewOffer> offers);
     void replace_key(std::unordered_map<std::string, std::string> labels);
     void replace_entries(std::vector<FeedEntry> listed);
     const FeedEntry* find(std::string_view id) const;

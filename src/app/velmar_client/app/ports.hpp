@@ -441,6 +441,9 @@ public:
     virtual std::vector<std::pair<std::uint64_t, const dashboard_persist::DefinitionDoc*>> open_documents() const {
         return {};
     }
+    // Moves whenever the document of the panel's dashboard may have changed, so a reader of
+    // open_documents() redoes only the documents whose stamp moved; 0 when the host keeps none.
+    virtual std::uint64_t document_stamp(std::uint64_t /*panel*/) const { return 0; }
 
     // --- what the access step takes ------------------------------------------------------------
     // "Share…" on an own saved dashboard: (id, name), taken once.

@@ -94,6 +94,7 @@ void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
 void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     const InputPieces p = pieces_();
     if (!p.viewer || !p.input) return;
+    p.input->note_key(event);
     // A question that stands in the browser's own window holds the main one: a press or a
     // key here brings that window forward.
     if (p.drive && p.drive->dialog_prompt().is_open() && dialog_window() != app_.windows.front().window_id) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <cstdio>
 #include <system_error>
+#include <unordered_map>
 
 #include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/live/live_services.hpp"
@@ -232,32 +233,108 @@ std::optional<std::uint64_t> AppWirePorts::document_revision() {
     return app_.persist_host->document_revision();
 }
 
-std::vector<PublishableView> AppWirePorts::publishable_views() {
-    std::map<std::uint64_t, std::string> titles;
-    for (const DashboardWindow& window : app_.windows) {
+namespace {
+
+// The data-view tabs of one document that compute their own view, under the dashboard's title.
+std::vector<PublishableView> document_views(const std::string& title, const dashboard_persist::DefinitionDoc& doc) {
+    std::vector<dataview_pane::TabRef> tabs;
+    std::map<std::string_view, std::string_view> tab_titles;
+    for (const dashboard_persist::TabDef* tab : doc.tabs()) {
+        tabs.push_back({tab->type_id, tab->instance_id});
+        tab_titles.emplace(tab->instance_id, tab->title);
+    }
+    const auto config_for = [&doc](std::string_view instance) -> const json::Value* {
+        const auto found = doc.config.find(instance);
+        return found == doc.config.end() ? nullptr : &found->second;
+    };
+    std::vector<PublishableView> views;
+    for (auto& [instance, spec] : dataview_pane::dashboard_view_specs(tabs, config_for))
+        views.push_back(PublishableView{title, std::string(tab_titles[instance]), std::move(spec), false});
+    return views;
+}
+
+// Every window's panels by id with the caption the last window showing it gives.
+std::unordered_map<std::uint64_t, std::string> panel_titles(const App& app) {
+    std::unordered_map<std::uint64_t, std::string> titles;
+    for (const DashboardWindow& window : app.windows) {
         if (!window.viewer) continue;
         for (std::size_t panel = 0; panel < window.viewer->panel_count(); ++panel)
             titles.insert_or_assign(window.viewer->panel_id(panel), window.viewer->panel_caption(panel));
     }
+    return titles;
+}
+
+}  // namespace
+
+std::vector<PublishableView> AppWirePorts::publishable_views() {
     std::vector<PublishableView> views;
     if (!app_.persist_host) return views;
+    const auto titles = panel_titles(app_);
     for (const auto& [id, doc] : app_.persist_host->open_documents()) {
         const auto title = titles.find(id);
         if (title == titles.end() || doc == nullptr) continue;
-        std::vector<dataview_pane::TabRef> tabs;
-        std::map<std::string_view, std::string_view> tab_titles;
-        for (const dashboard_persist::TabDef* tab : doc->tabs()) {
-            tabs.push_back({tab->type_id, tab->instance_id});
-            tab_titles.emplace(tab->instance_id, tab->title);
-        }
-        const auto config_for = [doc](std::string_view instance) -> const json::Value* {
-            const auto found = doc->config.find(instance);
-            return found == doc->config.end() ? nullptr : &found->second;
-        };
-        for (auto& [instance, spec] : dataview_pane::dashboard_view_specs(tabs, config_for))
-            views.push_back(PublishableView{title->second, std::string(tab_titles[instance]), std::move(spec), false});
+        for (PublishableView& view : document_views(title->second, *doc)) views.push_back(std::move(view));
     }
     return views;
+}
+
+void AppWirePorts::refresh_views() {
+    wire::WireModel* feeds = app_.wire ? edit_feeds(*app_.wire) : nullptr;
+    if (!feeds || !app_.persist_host) {
+        set_views(publishable_views());
+        offered_.clear();
+        offered_to_ = nullptr;
+        return;
+    }
+    const PersistHostPort& host = *app_.persist_host;
+    const auto titles = panel_titles(app_);
+    // The documents as they stand, matched in order against those offered last: while the ring
+    // fills, the ones offered before are unchanged and only new ones follow them.
+    std::vector<OfferedViews> next;
+    bool appended_only = offered_to_ == feeds && offered_count_ == feeds->views.size();
+    for (const auto& [id, doc] : host.open_documents()) {
+        const auto title = titles.find(id);
+        if (title == titles.end() || doc == nullptr) continue;
+        // A stamp of 0 says nothing about changes: such a document is read on every refresh.
+        const std::uint64_t stamp = host.document_stamp(id);
+        const std::size_t at = next.size();
+        if (at < offered_.size()) {
+            OfferedViews& offered = offered_[at];
+            const bool same_place = offered.panel == id && offered.title == title->second;
+            if (stamp != 0 && same_place && offered.stamp == stamp) {
+                next.push_back(std::move(offered));
+                continue;
+            }
+            // A document stamped again may still offer what it did: its place stays as it was.
+            std::vector<PublishableView> views = document_views(title->second, *doc);
+            if (!same_place || views != offered.views) appended_only = false;
+            next.push_back(OfferedViews{id, stamp, title->second, std::move(views)});
+            continue;
+        }
+        next.push_back(OfferedViews{id, stamp, title->second, document_views(title->second, *doc)});
+    }
+    if (next.size() < offered_.size()) appended_only = false;
+    if (appended_only) {
+        std::vector<wire::ViewOffer> added;
+        for (std::size_t index = offered_.size(); index < next.size(); ++index)
+            for (const PublishableView& view : next[index].views) {
+                const std::uint32_t position = offered_positions_[view.dashboard_title]++;
+                added.push_back(wire::ViewOffer{view.dashboard_title, view.name, view.spec, view.flag, false, position});
+            }
+        feeds->append(std::move(added));
+    } else {
+        std::vector<PublishableView> views;
+        offered_positions_.clear();
+        for (const OfferedViews& offered : next)
+            for (const PublishableView& view : offered.views) {
+                ++offered_positions_[view.dashboard_title];
+                views.push_back(view);
+            }
+        set_views(std::move(views));
+    }
+    offered_ = std::move(next);
+    offered_to_ = feeds;
+    offered_count_ = feeds->views.size();
 }
 
 void AppWirePorts::set_views(std::vector<PublishableView> views) {

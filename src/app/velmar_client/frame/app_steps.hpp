@@ -3,9 +3,11 @@
 // the windows' dashboards and their data-view hosts, the wire, data and team slots and the Share
 // room. Frame thread only.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "access/access/pane.hpp"
 #include "app/velmar_client/slots/access_step.hpp"
@@ -105,6 +107,9 @@ public:
     std::optional<std::uint64_t> document_revision() override;
     std::vector<PublishableView> publishable_views() override;
     void set_views(std::vector<PublishableView> views) override;
+    // Reads again only the documents whose stamp moved; dashboards added behind the others, the
+    // ring filling, append their views to the feeds pane's offers.
+    void refresh_views() override;
     // The wire slot's channel labels and feeds become the App's feed catalogue.
     void refresh_catalogue() override;
     std::optional<std::string> dashboard_title(std::uint64_t id) override;
@@ -134,6 +139,19 @@ public:
 
 private:
     AskQueue* asks_ = nullptr;
+    // The views each open dashboard offered when its document was last read, in panel-id order.
+    struct OfferedViews {
+        std::uint64_t panel = 0;
+        std::uint64_t stamp = 0;
+        std::string title;
+        std::vector<PublishableView> views;
+    };
+    std::vector<OfferedViews> offered_;
+    std::map<std::string, std::uint32_t> offered_positions_;  // each title's views offered so far
+    // The feeds pane the offers went to and how many it took: a pane swapped or changed since
+    // gets every offer again.
+    const void* offered_to_ = nullptr;
+    std::size_t offered_count_ = 0;
 };
 
 class AppAccessPorts final : public AppStepPorts<AccessPorts> {

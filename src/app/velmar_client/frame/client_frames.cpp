@@ -35,6 +35,7 @@
 #include "app/velmar_client/windows/frame_window.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
 #include "agents/velmar_agent/service.hpp"
+#include "base/log.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
 #include "dashboard/dashboard_gfx/exec/event_ledger.hpp"
 #include "platform/system.hpp"
@@ -337,7 +338,10 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     finish_deck_update(deck_outcome, app_, 0, dt, deck_step, deck_services, built.has_value());
     moving = moving || deck_outcome.owed;
     root_record_ = FrameRecord{started, built.has_value(), false, std::nullopt};
-    if (built) hand_to_renderer(answer, std::move(*built), serial_);
+    if (built) {
+        hand_to_renderer(answer, std::move(*built), serial_);
+        note_root_frame();
+    }
     sync_root_cursor(app_, *p.viewer, p.input);
     answer.animating = moving;
     root_owed_ = moving;
@@ -510,6 +514,16 @@ shell::NoticeAnswer ClientFrames::notice(WindowId window, const shell::RenderNot
     answer.present = !presented ? shell::PresentState::kNone : first ? shell::PresentState::kFirstPresent : shell::PresentState::kPresented;
     if (p.golden && p.golden->capture() && !p.golden->elsewhere() && (presented || effects.readback)) p.golden->readback(window, golden_pieces_());
     return answer;
+}
+
+void ClientFrames::note_root_frame() {
+    constexpr std::string_view kShownLog = "velmar_client::ui";
+    ++root_frames_;
+    if (!log::enabled(log::Level::kDebug, kShownLog)) return;
+    const Instant now = std::chrono::steady_clock::now();
+    if (root_frames_logged_ && now - *root_frames_logged_ < std::chrono::milliseconds(250)) return;
+    root_frames_logged_ = now;
+    log::debug(kShownLog, "[ui] frames drawn={}", root_frames_);
 }
 
 void ClientFrames::tail(WindowId window, std::uint8_t mode) {

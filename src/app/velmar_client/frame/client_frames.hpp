@@ -102,6 +102,9 @@ private:
     bool deliver_hub_photos(const FramePieces& p);
     // DASH_HUD: what the root window's HUD strip says this frame.
     HudFacts root_hud_facts(const FramePieces& p);
+    // Counts a root frame handed to the renderer; with the "[ui]" lines on, says the count at
+    // most every 250 ms ("[ui] frames drawn=N"), from which a run reads the frame rate.
+    void note_root_frame();
 
     App& app_;
     CardHosting& cards_;
@@ -111,6 +114,8 @@ private:
     std::optional<Instant> next_wake_;
     std::set<std::pair<std::uint64_t, std::uint32_t>> hub_photos_;  // handed to the renderer (hash, side)
     std::optional<Instant> last_frame_end_;
+    std::uint64_t root_frames_ = 0;
+    std::optional<Instant> root_frames_logged_;
     float last_prepare_ms_ = 0.0f;
     std::string adapter_line_;  // the renderer's, asked once for the HUD
     float frame_between_ms_ = 0.0f;

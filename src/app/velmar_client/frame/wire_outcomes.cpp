@@ -89,7 +89,7 @@ void WireOutcomes::refresh_views(WireOutcomePorts& ports) {
     if (!revision || document_revision_seen_ == revision) return;
     document_revision_seen_ = revision;
     const ui_shell::ScopedPerfSpan timed("wire.views");
-    ports.set_views(ports.publishable_views());
+    ports.refresh_views();
 }
 
 void WireOutcomes::refresh_catalogue(WireOutcomePorts& ports) {

@@ -78,6 +78,9 @@ public:
     // The data-view tabs of the open dashboards shown in a window, that compute their own view.
     virtual std::vector<PublishableView> publishable_views() = 0;
     virtual void set_views(std::vector<PublishableView> views) = 0;
+    // Brings the feeds pane's offered views up to date after the document revision moved; a port
+    // that can tell which documents changed redoes only those.
+    virtual void refresh_views() { set_views(publishable_views()); }
     // (wire slot's listing revision, hub core's revision).
     virtual std::pair<std::uint64_t, std::uint64_t> listing_revisions() = 0;
     // Hands the landed view to the feed catalogue and to the hosts' configure dialogs.

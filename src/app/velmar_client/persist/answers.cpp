@@ -191,6 +191,7 @@ void PersistHost::answer(const Ask& ask, ButtonMeaning meaning, std::optional<st
                     record.current = current;
                     record.token = next_token_++;
                     records_[name_ask->panel] = std::move(record);
+                    stamp_document(name_ask->panel);
                     scratch_records_.erase(at);
                 } else {
                     name_ask = nullptr;

@@ -233,6 +233,7 @@ void PersistHost::reset_stage() {
     browser_open_ = false;
     record_dirty_ = false;
     ++generation_;
+    stamp_all_documents();
     rows_stale_ = true;
 }
 

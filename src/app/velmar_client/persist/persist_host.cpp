@@ -474,6 +474,22 @@ std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::open_docu
     return {docs.begin(), docs.end()};
 }
 
+std::uint64_t PersistHost::document_stamp(PanelId panel) const {
+    const auto at = document_stamps_.find(panel);
+    return std::max(documents_epoch_, at == document_stamps_.end() ? std::uint64_t{0} : at->second);
+}
+
+bool PersistHost::record_dirty(PanelId panel, const PanelRecord& record) const {
+    const std::uint64_t stamp = document_stamp(panel);
+    if (stamp == 0) return record.dirty();
+    auto& [seen, dirty] = dirty_by_stamp_[panel];
+    if (seen != stamp) {
+        seen = stamp;
+        dirty = record.dirty();
+    }
+    return dirty;
+}
+
 void PersistHost::set_visibility(const StoredDocId& id, dp::Visibility visibility) {
     const dp::JobId job = arm_->set_visibility(id, visibility);
     pending_.push_back({job, PendingJob::Meta{id, PendingJob::Meta::Change::kVisibility, {}}});

@@ -162,6 +162,7 @@ public:
     std::vector<StoredDocId> known_ids() const override;
     std::map<PanelId, StoredDocId> open_doc_ids() const override;
     std::optional<std::uint64_t> document_revision() const override { return generation_; }
+    std::uint64_t document_stamp(PanelId panel) const override;
     std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> open_documents() const override;
     void set_visibility(const StoredDocId& id, dashboard_persist::Visibility visibility);
 
@@ -373,6 +374,17 @@ private:
     std::optional<StoredDocId> awaited_;     // selected when it lands
     std::optional<PanelId> landed_selection_;
     std::uint64_t generation_ = 0;
+    // The document stamps: one panel's moves when its document may have changed, all of them
+    // (through the epoch) where a change is not tied to one panel.
+    void stamp_document(PanelId panel) { document_stamps_[panel] = ++stamp_counter_; }
+    // Whether the record differs from its baseline, kept by the document's stamp (which moves
+    // with either): every panel's mark is asked each pump, and comparing costs the documents.
+    bool record_dirty(PanelId panel, const PanelRecord& record) const;
+    mutable std::unordered_map<PanelId, std::pair<std::uint64_t, bool>> dirty_by_stamp_;
+    void stamp_all_documents() { documents_epoch_ = ++stamp_counter_; }
+    std::unordered_map<PanelId, std::uint64_t> document_stamps_;
+    std::uint64_t documents_epoch_ = 0;
+    std::uint64_t stamp_counter_ = 0;
     std::uint64_t reload_count_ = 0;
     std::uint64_t clock_ms_ = 0;
     bool clock_warned_ = false;

@@ -165,6 +165,7 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     if (awaited || asked) landed_selection_ = panel;
     if (copy) ask_name(panel, fmt::format("{} ({})", loaded.summary.name, current_user()));
     ++generation_;
+    stamp_document(panel);
 }
 
 // The panel of the recorded dashboard asked for after `id` that is on the ring already: the
@@ -292,6 +293,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
             // The layout was never stored after all.
             scratch_records_[create.panel] = ScratchRecord{at->second.current, create.view};
             records_.erase(at);
+            stamp_document(create.panel);
         }
         if (result.error().kind == Kind::kNameExists) {
             say(fmt::format("[persist] the name '{}' is taken (existing {} at v{}) -- asking Replace/Rename",
@@ -332,6 +334,7 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     if (!flow_) created_.emplace_back(summary.id, summary.name);
     record_dirty_ = true;
     ++generation_;
+    stamp_all_documents();
     if (std::exchange(record.save_after_create, false) && record.dirty()) {
         say(fmt::format("[persist] saving '{}' as a new version (its create landed)", record.name));
         save_record(create.panel, record);
@@ -364,6 +367,7 @@ void PersistHost::land_saved(const PendingJob::SaveVersion& save, dp::StoreResul
     record->version = result->number;
     record->save_seq = std::max(record->save_seq, save.seq);
     ++generation_;
+    stamp_all_documents();
     // Changes made while the save flew are asked about again before the flow goes on.
     if (flow_ && flow_->covers(panel) && record->dirty()) {
         const std::string who = record->owner_name.empty() ? record->owner : record->owner_name;
@@ -423,6 +427,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
         visit_->kept.push_back(replace.taken.existing_id);
     say(fmt::format("[persist] replaced '{}' -- now its v{}", replace.taken.chosen, result->number));
     ++generation_;
+    stamp_all_documents();
 }
 
 void PersistHost::land_restore_load(PendingJob::Restore restore, dp::StoreResult<dp::LoadedDashboard> result) {
@@ -486,6 +491,7 @@ void PersistHost::land_deleted(const StoredDocId& id) {
     if (preview_to_build_ && preview_to_build_->first.first == id) preview_to_build_.reset();
     if (shown_preview_ && shown_preview_->first == id) shown_preview_.reset();
     ++generation_;
+    stamp_all_documents();
     save_local_store();
     request_listing();
 }

@@ -17,7 +17,7 @@ PanelStatus PersistHost::panel_status(PanelId panel) const {
     const auto at = records_.find(panel);
     if (at == records_.end()) return {PanelStatus::Kind::kNoRecord};
     const PanelRecord& record = at->second;
-    const bool dirty = record.dirty();
+    const bool dirty = record_dirty(panel, record);
     if (record.owner == current_user()) {
         PanelStatus status{PanelStatus::Kind::kOwn, dirty};
         status.version = record.version;
@@ -88,6 +88,7 @@ void PersistHost::adopt_dividers(PanelId panel, std::string_view caption) {
     workspace_.overlays[*record.doc_id] = std::move(view);
     record_dirty_ = true;
     ++generation_;
+    stamp_all_documents();
     walked_revisions_.erase(panel);
     say(fmt::format("[persist] adopted your divider positions into '{}' -- save to publish them (the dashboard is now dirty)",
                     caption));

@@ -79,6 +79,8 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     std::erase_if(scratch_records_, [&](const auto& entry) { return !live.contains(entry.first); });
     std::erase_if(walked_revisions_, [&](const auto& entry) { return !live.contains(entry.first); });
     std::erase_if(revision_warned_, [&](PanelId panel) { return !live.contains(panel); });
+    std::erase_if(document_stamps_, [&](const auto& entry) { return !kept(entry.first); });
+    std::erase_if(dirty_by_stamp_, [&](const auto& entry) { return !kept(entry.first); });
     if (changed || records_.size() + scratch_records_.size() != before) ++generation_;
 
     // The windows' panels as the titles name them.
@@ -145,9 +147,12 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
                 held_panels_.insert(id).second)
                 dialogs_.push_back(ForkGate{record.name, record.owner_name, id});
             changed |= result.shared_changed;
+            if (result.shared_changed || result.personal_changed) stamp_document(id);
         } else {
             ScratchRecord& scratch = scratch_records_[id];
-            changed |= dp::reconcile_dashboard(view, scratch.current, scratch.view).shared_changed;
+            const dp::ReconcileResult result = dp::reconcile_dashboard(view, scratch.current, scratch.view);
+            changed |= result.shared_changed;
+            if (result.shared_changed || result.personal_changed) stamp_document(id);
         }
         if (const auto after = panel->revision()) walked_revisions_[id] = *after;
         else walked_revisions_.erase(id);

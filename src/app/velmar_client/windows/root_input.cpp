@@ -132,6 +132,12 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
 }
 
+void RootInput::note_key(const RunnerEvent& event) {
+    if (event.kind != RunnerKind::kKey || !event.flag || event.repeat) return;
+    ++keys_seen_;
+    last_key_ = event.text;
+}
+
 bool RootInput::pump(App& app, bool menu_open) {
     const bool changed = gallery_.pump(app, browser_of(), prompt_);
     // The rail offers the AI section while the deck does and the first assistant's pane stands.
@@ -157,6 +163,12 @@ bool RootInput::pump(App& app, bool menu_open) {
         log::debug(kRootInputLog, "{}", line);
         shown_ = std::move(line);
     }
+    // Every key the window took, after what it changed: a run that pressed a key which changes
+    // nothing knows, from this line, that the keys before it have all been handled.
+    if (keys_seen_ != keys_logged_) {
+        log::debug(kRootInputLog, "[ui] key n={} last='{}'", keys_seen_, last_key_);
+        keys_logged_ = keys_seen_;
+    }
     if (!shown.tables.empty() && shown.tables != tables_shown_) log::debug(kRootInputLog, "[ui] tables{}", shown.tables);
     tables_shown_ = shown.tables;
     if (!shown.sheet.empty() && shown.sheet != sheet_shown_) log::debug(kRootInputLog, "[ui] sheet {}", shown.sheet);
@@ -172,6 +184,14 @@ bool RootInput::pump(App& app, bool menu_open) {
         if (look != look_shown_) {
             log::debug(kRootInputLog, "{}", look);
             look_shown_ = std::move(look);
+        }
+        // Whether the stage (the ring, its cuts, the docked page) and the deck still move: a run
+        // waits for "still" rather than for a guessed time.
+        std::string motion = fmt::format("[ui] motion stage={} deck={}", viewer_.busy() ? "moving" : "still",
+                                         viewer_.deck_busy() ? "moving" : "still");
+        if (motion != motion_shown_) {
+            log::debug(kRootInputLog, "{}", motion);
+            motion_shown_ = std::move(motion);
         }
         const dashboard_view::Chrome& chrome = viewer_.stage().chrome();
         const dashboard_view::RailLayout rail = chrome.rail_layout(viewer_.stage().chrome_view(1.0f));

@@ -9,6 +9,7 @@
 //   input.handle(app, 0, event, services);  // each event of the root window
 //   input.pump(app);                        // each pump
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,9 @@ public:
     void window_key(App& app, std::size_t index, StageControls& stage, StageKeyState& keys, PromptKeys* prompt,
                     const ui_shell_gfx::RunnerEvent& event, const InputServices& services);
     void toggle_gallery(App& app, std::size_t window);
+    // Counts a key press of the root window before anything over the stage takes it; the pump
+    // logs the count ("[ui] key n=...").
+    void note_key(const ui_shell_gfx::RunnerEvent& event);
     // The gallery's pump step; true when it changed anything. The rail follows the assistant's
     // coming, and a change of what the window shows is logged ("[ui] section=... layers=...");
     // `menu_open`: a menu or room of the window's card host stands over the stage.
@@ -90,9 +94,12 @@ private:
     std::string shown_;       // the last "[ui]" line logged
     std::string rail_shown_;  // the rail's places logged last
     std::string ring_shown_;  // the ring's line logged last
-    std::string look_shown_;  // the theme, motion and vsync line logged last
+    std::string look_shown_;
+    std::string motion_shown_;  // the stage's and the deck's motion logged last  // the theme, motion and vsync line logged last
     std::string sheet_shown_;  // the focused data view's sheet line logged last
     std::string tables_shown_;  // the docked page's tables line logged last
+    std::uint64_t keys_seen_ = 0, keys_logged_ = 0;  // key presses the window took, and logged
+    std::string last_key_;
     bool swallow_text_ = false;  // the text of the key that just opened a layer is dropped
     // The prompt and the browser as the stage's own layers (its cursor and window-drag answers).
     PromptLayer prompt_layer_{prompt_, host_};

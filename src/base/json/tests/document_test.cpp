@@ -83,6 +83,39 @@ TEST(Document, AgreesWithTheTreeOnValidAndBrokenText) {
     for (std::string_view text : kTexts) expect_document_matches_tree(text);
 }
 
+// An object past a couple of dozen members has its repeated keys found when it closes: each
+// keeps its first place and its last value, wherever the repeats fall.
+TEST(Document, WideObjectsKeepARepeatedKeysFirstPlaceAndLastValue) {
+    const auto object = [](std::size_t members, const std::vector<std::pair<std::size_t, std::string>>& repeats) {
+        std::string text = "{";
+        for (std::size_t member = 0; member < members; ++member) {
+            if (member > 0) text += ',';
+            std::string key = "k" + std::to_string(member);
+            for (const auto& [at, repeated] : repeats)
+                if (at == member) key = repeated;
+            text += "\"" + key + "\":[" + std::to_string(member) + "]";
+        }
+        return text + "}";
+    };
+    const std::string long_key = "a key of more than fourteen bytes";
+    const std::vector<std::pair<std::size_t, std::vector<std::pair<std::size_t, std::string>>>> kCases = {
+        {30, {}},                                              // no repeat
+        {30, {{28, "k3"}}},                                    // a key from before the object counted as wide
+        {30, {{10, "k2"}, {29, "k2"}}},                        // a repeat on each side of that point
+        {200, {{150, "k120"}, {160, "k120"}, {199, "k120"}}},  // three repeats of one key
+        {200, {{40, long_key}, {90, long_key}, {100, "k0"}}},  // long keys, and the very first key
+        {200, {{60, "k\\u0041"}, {61, "kA"}}},                 // an escaped key and its plain spelling
+        {3000, {{2999, "k1"}, {1500, "k2999"}}},               // the last member's name taken earlier
+    };
+    for (const auto& [members, repeats] : kCases) {
+        const std::string text = object(members, repeats);
+        SCOPED_TRACE(testing::Message() << members << " members, " << repeats.size() << " repeat(s)");
+        expect_document_matches_tree(text);
+        expect_document_matches_tree("[" + text + "," + text + "]");
+        expect_document_matches_tree("{\"outer\":" + text + ",\"outer\":" + object(40, {{39, "k0"}}) + "}");
+    }
+}
+
 TEST(Document, AgreesWithTheTreeOnDamagedText) {
     const std::string seed =
         R"({"a":[1,-2.5e3,"x\n\u00e9\ud83d\ude00",true,false,null,{}],"b":{"c":[[]],"d":"é"},"e":0,)"

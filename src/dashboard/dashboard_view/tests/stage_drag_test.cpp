@@ -203,6 +203,37 @@ TEST(StageMove, MovingAPanelCarriesWhatPointsAtIt) {
     EXPECT_EQ(rig.stage.viewer().motion.pose_blend, resting) << "nothing moved, nothing glides";
 }
 
+// Dashboards joining one after another with no frame between them (a store of thousands
+// filling the ring): the panels glide on from where they stood when the first joined, midway
+// through the glide already running, not from where that glide had started.
+TEST(StageMove, PanelsAddedBetweenFramesGlideFromWhereTheOthersStood) {
+    DragRig rig(4);
+    rig.settle();
+    rig.stage.add_panel(fakes::fake_panel("e"));
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    dashboard::Blend& blend = rig.stage.viewer().motion.pose_blend;
+    blend.start_ms -= blend.duration_ms / 2.0;  // halfway through the glide
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    std::vector<dashboard::Pose> standing;
+    for (std::size_t index = 0; index < rig.stage.panels().size(); ++index) standing.push_back(rig.stage.panel_pose(index));
+    for (const char* caption : {"f", "g", "h"}) rig.stage.add_panel(fakes::fake_panel(caption));
+    rig.stage.scene(rig.out, 1, {1280, 800}, 1.0f);
+    const dashboard::SceneMotion& motion = rig.stage.viewer().motion;
+    ASSERT_EQ(motion.poses.size(), 8u);
+    // The clock runs on between the reading and the adds: a hair of the glide goes by.
+    constexpr float kDrift = 1e-3f;
+    for (std::size_t index = 0; index < standing.size(); ++index) {
+        SCOPED_TRACE(testing::Message() << "panel " << rig.stage.panels()[index].caption);
+        const dashboard::Pose& from = motion.poses[index].from;
+        const dashboard::Pose& stood = standing[index];
+        EXPECT_EQ(motion.poses[index].kind, dashboard::PoseTransition::kMoving);
+        for (const auto [got, wanted] : {std::pair{from.position.x, stood.position.x}, std::pair{from.position.y, stood.position.y},
+                                         std::pair{from.position.z, stood.position.z}, std::pair{from.rotation.y, stood.rotation.y},
+                                         std::pair{from.rotation.w, stood.rotation.w}})
+            EXPECT_NEAR(got, wanted, kDrift) << "the glide starts again from where the panel stood";
+    }
+}
+
 TEST(StageMove, SwitchingToTheGridTurnsTheCameraTheShortWayAndGlides) {
     DragRig rig(4);
     dashboard::Orbit& orbit = rig.stage.viewer().yaw();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
@@ -44,12 +45,25 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
     dashboard::SceneMotion& motion = viewer_.motion;
     const bool gliding = dashboard::blend_running(motion.pose_blend, now);
     if (!gliding) repose_from_.clear();
+    repose_appending_ = false;
     const std::optional<float> radius = viewer_.arrangement->radius(ring_count(), metrics);
     if (radius) motion.radius_to = *radius;
     else if (gliding) motion.radius_to = motion.radius_from;
     if (!gliding && radius) motion.radius_from = *radius;
     motion.curve_scale_to = radius ? 1.0f : 0.0f;
     if (!gliding) motion.curve_scale_from = motion.curve_scale_to;
+    // The snapshot usually lists the panels in their order; a panel found elsewhere (a reorder or
+    // a close since it was taken) is looked up by id, the index built once for the scene.
+    std::unordered_map<std::uint64_t, std::size_t> snapshot_index;
+    const auto snapshot_of = [&](std::size_t index) -> const PoseSnapshot* {
+        const std::uint64_t id = panels_[index].id;
+        if (index < repose_from_.size() && repose_from_[index].id == id) return &repose_from_[index];
+        if (snapshot_index.empty())
+            for (std::size_t entry = 0; entry < repose_from_.size(); ++entry)
+                snapshot_index.try_emplace(repose_from_[entry].id, entry);
+        const auto at = snapshot_index.find(id);
+        return at == snapshot_index.end() ? nullptr : &repose_from_[at->second];
+    };
     std::vector<dashboard::PoseTransition> poses(panels_.size());
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         const bool dragged = pressed_panel_ && panels_[index].id == pressed_panel_->id;
@@ -57,9 +71,8 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
             dragged ? panel_pose(index) : viewer_.arrangement->slot_pose(drag_slot(index), ring_count(), metrics);
         poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kAtRest, .from = target, .to = target};
         if (dragged || !gliding) continue;
-        const auto from = std::find_if(repose_from_.begin(), repose_from_.end(),
-                                       [&](const PoseSnapshot& entry) { return entry.id == panels_[index].id; });
-        if (from != repose_from_.end())
+        const PoseSnapshot* from = snapshot_of(index);
+        if (from)
             poses[index] = dashboard::PoseTransition{.kind = dashboard::PoseTransition::kMoving,
                                                      .from = dashboard::Pose{from->rotation, from->position},
                                                      .to = target};

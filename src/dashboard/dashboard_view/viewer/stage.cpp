@@ -40,7 +40,7 @@ std::size_t Stage::add_panel(Panel panel) {
     // On a ring already shown the others make room and the camera keeps its zoom relative to the
     // fit, gliding there; before the first frame everything simply starts at its place.
     const float old_fit = viewer_.arrangement->fit_distance(ring_count(), ring_metrics());
-    begin_repose();
+    begin_repose(true);
     PanelState kit = make_panel_state(panel.caption, viewer_.metrics.title_size,
                                       {viewer_.metrics.title_pad, 0.0f}, fonts_);
     // A new panel stands in the viewer's look from its first frame.
@@ -161,6 +161,7 @@ ViewerFrame Stage::frame(SurfaceRect window, float scale, std::ostream& lines) {
     }
     ring_view_ = out.stage;
     framed_ = true;
+    repose_appending_ = false;  // this frame may show the panels where the glide has taken them
     chrome_scale_ = scale;
     paint_chrome_layers(scale);
     paint_label_layer(scale);

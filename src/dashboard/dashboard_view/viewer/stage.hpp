@@ -228,7 +228,8 @@ public:
     // colour lifting off the stage; started again, it restarts from 0.
     void start_fade_in();
     // Starts the 440 ms glide of every panel (and the camera) from where it stands now.
-    void begin_repose();
+    // `appending`: a panel is about to be added at the end (see repose_appending_).
+    void begin_repose(bool appending = false);
     // After the ring's layout changed from a fit of `old_fit`: the camera keeps its distance
     // relative to the new fit within the limits (the grid takes its fit). Nothing on a stage not
     // yet framed.
@@ -472,6 +473,9 @@ private:
     std::optional<PanelDrag> pressed_panel_;
     // Where each panel (by id) stood when the running re-pose began.
     std::vector<PoseSnapshot> repose_from_;
+    // The last snapshot was taken for an append and no scene has been built since: it still
+    // holds, in order, the panels that stood before the appends.
+    bool repose_appending_ = false;
     void drag_to(float x, float y);
     dashboard::ArrangementMetrics ring_metrics() const { return arrangement_metrics(ring_view_); }
 

@@ -81,19 +81,30 @@ std::pair<bool, std::size_t> Stage::nearest_slot(float x, float y) const {
     return {best_distance <= reach, best};
 }
 
-void Stage::begin_repose() {
+void Stage::begin_repose(bool appending) {
     // Before the first frame nothing stands anywhere yet: poses simply start at their places.
     if (!framed_ || ring_view_.width <= 1.0f || ring_view_.height <= 1.0f) return;
     const double now = viewer_.now_ms();
+    // Panels added one after another with no scene between: no frame has shown anything since
+    // the last snapshot, so the panels still stand where it found them and only those appended
+    // since need a place. A ring filling with thousands of dashboards would otherwise take every
+    // panel's pose once per panel added.
+    const bool extend = appending && repose_appending_ && repose_from_.size() <= panels_.size();
+    std::vector<PoseSnapshot> from;
+    if (extend) from = std::move(repose_from_);
+    const std::size_t first = extend ? from.size() : 0;
     std::vector<dashboard::Pose> poses;
     std::vector<std::uint64_t> ids;
-    poses.reserve(panels_.size());
-    ids.reserve(panels_.size());
-    for (std::size_t index = 0; index < panels_.size(); ++index) {
+    poses.reserve(panels_.size() - first);
+    ids.reserve(panels_.size() - first);
+    for (std::size_t index = first; index < panels_.size(); ++index) {
         poses.push_back(panel_pose(index));
         ids.push_back(panels_[index].id);
     }
-    std::vector<PoseSnapshot> from = pose_snapshot(poses, ids, 0, panels_.size());
+    std::vector<PoseSnapshot> added = pose_snapshot(poses, ids, 0, poses.size());
+    if (first == 0) from = std::move(added);
+    else from.insert(from.end(), added.begin(), added.end());
+    repose_appending_ = appending;
     dashboard::SceneMotion& motion = viewer_.motion;
     // The camera's targets as they stand now (a wheel or a drag since the last frame included),
     // so the glide starts from where the camera is, not from where the last scene left it.

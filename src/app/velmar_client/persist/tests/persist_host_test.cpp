@@ -222,6 +222,37 @@ TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
     EXPECT_EQ(host_->workspace().view_of("d-3")->fractions.at(""), 0.3f);
 }
 
+// The feeds pane reads again only the documents whose stamp moved: once a dashboard's first
+// walk has taken in what its panel shows, a walk that finds nothing changed moves no stamp, an
+// edit moves its own dashboard's only, and a dashboard opened later leaves the others' alone.
+TEST_F(PersistHostTest, ADocumentsStampMovesOnlyWhenItsDocumentChanges) {
+    boot();
+    open({"d-1", "d-3"});
+    const PanelId own = panel_of("d-1"), other = panel_of("d-3");
+    const auto stamps = [&] { return std::pair{host_->document_stamp(own), host_->document_stamp(other)}; };
+    const auto walk = [&] {
+        later(300);
+        pump();
+    };
+    walk();
+    const auto settled = stamps();
+    EXPECT_NE(settled.first, 0u);
+    EXPECT_NE(settled.second, 0u);
+    walk();
+    EXPECT_EQ(stamps(), settled) << "a walk over unchanged panels moved a stamp";
+
+    stage_.panel(own).retitle_first_tab("Exposure (net)");
+    walk();
+    const auto edited = stamps();
+    EXPECT_GT(edited.first, settled.first) << "the edited dashboard's stamp stayed";
+    EXPECT_EQ(edited.second, settled.second) << "another dashboard's stamp moved with the edit";
+
+    open({"d-2"});
+    walk();
+    EXPECT_EQ(stamps(), edited) << "opening a dashboard moved the stamps of those open before";
+    EXPECT_GT(host_->document_stamp(panel_of("d-2")), edited.first);
+}
+
 TEST_F(PersistHostTest, ADashboardInAWindowOfItsOwnStaysOpenAndItsWindowFollowsTheHost) {
     boot();
     open({"d-1", "d-3"});
