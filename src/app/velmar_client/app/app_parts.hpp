@@ -176,4 +176,13 @@ const std::string& demo_today_of(const App& app);
 // App::create_window.
 std::uint64_t create_window(App& app, const SatelliteSpec& spec, float scale);
 
+// An App built and ended where the record is not seen (the client's application holds its App
+// through these): every slot on its mock arm, as App's constructor.
+struct AppDeleter {
+    void operator()(App* app) const;
+};
+using AppHolder = std::unique_ptr<App, AppDeleter>;
+AppHolder make_app(platform::Waker waker, std::shared_ptr<ui_shell::WorkerPool> worker_pool,
+                   std::shared_ptr<ui_shell::WorkerPool> ctl_pool);
+
 }  // namespace velmar::velmar_client
