@@ -168,7 +168,7 @@ endfunction()
 # units alone); its tests link the component, what its TEST_DEPS name (the whole client, or only
 # the App's definitions in velmar_client_record, where the tests allow) and the shared test helpers.
 set(VELMAR_CLIENT_RECORD_HEADERS
-  "app/velmar_client/(app/app|app/satellites|satellite/satellite_windows|viewer/window_factory|init|client_app|tests/offscreen_client|tests/windows_fakes)\\.hpp")
+  "app/velmar_client/(app/app|tests/windows_fakes)\\.hpp")
 function(velmar_client_component target)
   cmake_parse_arguments(CLIENT "" "BATCH" "" ${ARGN})
   if(NOT CLIENT_BATCH)

@@ -2,6 +2,7 @@
 // from the spawn to its "[app] first frame presented" line; then closes it (SIGTERM) untimed.
 #include <benchmark/benchmark.h>
 
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init.hpp"
 #include "bench/client/x_client.hpp"
 #include "tests/e2e/x_person.hpp"

@@ -1,4 +1,5 @@
 #include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -92,6 +93,13 @@ std::uint64_t App::create_window(const SatelliteSpec& spec, float scale) {
     if (!windows.empty() && windows.front().window) create.frame_period = windows.front().window->frame_period();
     window_requests.push_back(std::move(create));
     return number;
+}
+
+void AppDeleter::operator()(App* app) const { std::default_delete<App>{}(app); }
+
+AppHolder make_app(platform::Waker waker, std::shared_ptr<ui_shell::WorkerPool> worker_pool,
+                   std::shared_ptr<ui_shell::WorkerPool> ctl_pool) {
+    return AppHolder(std::make_unique<App>(std::move(waker), std::move(worker_pool), std::move(ctl_pool)).release());
 }
 
 }  // namespace velmar::velmar_client

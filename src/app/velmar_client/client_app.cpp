@@ -1,6 +1,13 @@
 #include "app/velmar_client/client_app.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "platform/event_loop.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -68,7 +75,7 @@ void say(const std::string& line) { log::line("velmar_client", line); }
 
 ClientApp::ClientApp(shell::AppStart start, std::shared_ptr<FontWarmup> fonts, std::shared_ptr<ClientObserver> observer)
     : start_(std::move(start)), warmup_(std::move(fonts)), observer_(std::move(observer)),
-      app_(std::make_unique<App>(start_.waker, start_.pipeline, start_.ctl)),
+      app_(make_app(start_.waker, start_.pipeline, start_.ctl)),
       input_(std::make_unique<ClientInput>(*app_, cards_, [this] { return input_pieces(); })),
       frames_(std::make_unique<ClientFrames>(*app_, cards_, *input_, [this] { return frame_pieces(); },
                                              [this] { return golden_pieces(); })) {}
@@ -79,7 +86,7 @@ ClientApp::~ClientApp() {
         observer_->hud = nullptr;
     }
     frame_loop_.reset();
-    if (app_) app_->persist_drain = nullptr;
+    if (app_) persist_drain_of(*app_) = nullptr;
     persist_drive_.reset();  // it borrows the App's host and viewer
     if (root_) root_->set_hit_test({});  // it asks the root viewer, which goes with the App
     for (const std::weak_ptr<platform::Window>& held : hit_tested_)
@@ -121,7 +128,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
 
     epoch_ = std::chrono::steady_clock::now();
     root_ = context.root;
-    if (!app_->waker) app_->waker = context.waker;
+    if (!waker_of(*app_)) waker_of(*app_) = context.waker;
 
     InitHooks hooks;
     hooks.say = say;
@@ -133,13 +140,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         StageRenderOptions options;
         options.texture_limit = settings.tex_max;
         options.background = kStageBackground;
-        options.legacy_fill = app_->viewer_switches.fill_legacy;
+        options.legacy_fill = viewer_switches_of(*app_).fill_legacy;
         options.rebuild_cap = settings.rebuild_cap;
         options.lod_k = settings.lod_k;
         options.lod_glass = settings.lod_g;
         options.lod_ms = settings.lod_ms;
         options.ab_skips = settings.ab_skips;
-        options.wake = [waker = app_->waker] {
+        options.wake = [waker = waker_of(*app_)] {
             if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kNotice));
         };
         // A golden run waits for each frame's draw, so its picture is the frame it settled on.
@@ -156,27 +163,27 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         install_satellite_contents(app, font_system_, icons);
         // The Teams window reads the same team slot as the Share room and the pump.
-        if (auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get()); teams && app.team)
-            teams->use_team_slot(app.team->handle(), [&app] {
-                if (app.waker) app.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get()); teams && team_of(app))
+            teams->use_team_slot(team_of(app)->handle(), [&app] {
+                if (waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             });
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,
-                                                      .feed_names = catalogue_feed_names(app.feed_catalogue),
-                                                      .feed_catalogue = app.feed_catalogue,
-                                                      .look = app.look,
+                                                      .feed_names = catalogue_feed_names(feed_catalogue_of(app)),
+                                                      .feed_catalogue = feed_catalogue_of(app),
+                                                      .look = look_of(app),
                                                       .clipboard_has_config = clipboard_holds_config,
                                                       .wake_pump =
                                                           [&app] {
-                                                              if (app.waker)
-                                                                  app.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+                                                              if (waker_of(app))
+                                                                  waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
                                                           }},
-                                              .pool = app.worker_pool};
+                                              .pool = worker_pool_of(app)};
         register_pane_kinds(*kinds_, data_views,
-                            app.hub ? hub_slot::hub_tab_factory(*app.hub, icons,
+                            hub_of(app) ? hub_slot::hub_tab_factory(*hub_of(app), icons,
                                                                 {.theme = palette_source(app),
-                                                                 .text_size = [look = app.look] { return look ? look->ui_size : 1; },
+                                                                 .text_size = [look = look_of(app)] { return look ? look->ui_size : 1; },
                                                                  .write_clipboard = [](const std::string& text) {
                                                                      platform::set_clipboard_text(text);
                                                                  }})
@@ -206,9 +213,9 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     shell::RunnerSeed runner;
     runner.root.clock = seed->wall_clock ? shell::ClockKind::kPaced : shell::ClockKind::kFixed;
     runner.root.fixed_step = seed->fixed_step_ms ? static_cast<float>(*seed->fixed_step_ms / 1000.0) : 0.0f;
-    runner.root.frame_period = std::chrono::duration<float>(app_->frame_period).count();
+    runner.root.frame_period = std::chrono::duration<float>(frame_period_of(*app_)).count();
     runner.render = renderer_.get();
-    if (app_->hud && observer_) {
+    if (hud_of(*app_) && observer_) {
         const float period = runner.root.frame_period;
         observer_->on_root_summary = [period](const shell::AnimationSummary& summary) {
             say(shell::animation_summary_line(summary, period));
@@ -216,8 +223,8 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
     }
     if (observer_) {
         observer_->root = root_->id();
-        observer_->hud = app_->hud;
-        observer_->tool_windows = app_->tool_window_ids;
+        observer_->hud = hud_of(*app_);
+        observer_->tool_windows = tool_window_ids_of(*app_);
     }
     frame_loop_ = std::make_unique<AppFrame>(*app_, golden_ ? golden_->clock() : system_clock_source(), root_->id(),
                                              [this] { quit(); });
@@ -243,23 +250,23 @@ std::vector<std::pair<WindowId, std::string>> ClientApp::tick(Instant now, bool 
 }
 
 void ClientApp::adopt_root_window() {
-    if (app_->windows.empty() || !root_ || app_->windows.front().window) return;
-    app_->windows.front().window = window_handle(root_);
-    app_->windows.front().window_id = root_->id();
+    if (windows_of(*app_).empty() || !root_ || windows_of(*app_).front().window) return;
+    windows_of(*app_).front().window = window_handle(root_);
+    windows_of(*app_).front().window_id = root_->id();
 }
 
 void ClientApp::open_root_viewer() {
-    if (!font_system_ || !renderer_ || app_->windows.empty()) return;
-    dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(app_->viewer_switches);
+    if (!font_system_ || !renderer_ || windows_of(*app_).empty()) return;
+    dashboard_view::ViewerSettings viewer_settings = root_viewer_settings(viewer_switches_of(*app_));
     // A golden run's pictures must not depend on how busy the machine is: every panel is recorded
     // in the frame that asks for it, whatever the wall time it takes.
     if (golden_) viewer_settings.raster_ms = 1.0e6f;
     auto viewer = std::make_unique<RootViewer>(font_system_, viewer_settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
-    viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
+    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
-    viewer->set_cut_pool(app_->worker_pool);
+    viewer->set_cut_pool(worker_pool_of(*app_));
     // A finished cut wakes the root window alone.
-    viewer->stage().set_cut_waker([waker = app_->waker, window = root_->id()] {
+    viewer->stage().set_cut_waker([waker = waker_of(*app_), window = root_->id()] {
         if (waker) waker.post(static_cast<std::uint32_t>(shell::UserWake::kCut), window);
     });
     viewer->set_cuts_awaited(golden_ != nullptr);
@@ -282,7 +289,7 @@ void ClientApp::open_root_viewer() {
     // Dashboards opened in windows of their own get viewers made like this one, each with a card
     // host of its own; such a window's rail gear opens the host's own settings pop-over, which the
     // window's card layer paints.
-    app_->window_factory = std::make_unique<ViewerWindowFactory>(
+    window_factory_of(*app_) = std::make_unique<ViewerWindowFactory>(
         [this] { return make_window_viewer(); }, font_system_, [this, routes]() -> std::unique_ptr<HostedPanePort> {
             auto host = std::make_unique<DvHost>(kinds_, new_tab_nonce());
             host->route_rooms(routes({}));
@@ -295,10 +302,10 @@ void ClientApp::open_root_viewer() {
     cards->route_rooms(routes([this](std::uint64_t, std::uint64_t, std::uint64_t, bool) {
         return root_viewer_ && open_root_settings(*app_, *root_viewer_);
     }));
-    app_->windows.front().hosted = std::move(cards);
+    windows_of(*app_).front().hosted = std::move(cards);
     root_viewer_->attach_deck(root_deck(*app_));
     root_viewer_->attach_browser(root_browser_.get());
-    app_->windows.front().viewer = std::move(viewer);
+    windows_of(*app_).front().viewer = std::move(viewer);
     root_input_ = std::make_unique<RootInput>(*root_viewer_, root_browser_.get(), font_system_);
     root_viewer_->attach_prompt_test([this] {
         return (persist_drive_ && persist_drive_->dialog_prompt().is_open()) || (root_input_ && root_input_->prompt().open());
@@ -306,8 +313,8 @@ void ClientApp::open_root_viewer() {
     start_persistence();
     if (root_browser_ && !browser_in_scene()) {
         // The browser lives in a "Dashboards" window of its own, hidden until it opens.
-        app_->create_window(satellite_spec(SatelliteKind::kBrowser), root_ ? root_->scale_factor() : 1.0f);
-        if (golden_) app_->window_requests.back().wait_mode = 2;
+        create_window(*app_, satellite_spec(SatelliteKind::kBrowser), root_ ? root_->scale_factor() : 1.0f);
+        if (golden_) window_requests_of(*app_).back().wait_mode = 2;
     }
     // The borderless root window moves by the rail's top corner, and by the top bar while a
     // dashboard is docked or the viewer is paused.
@@ -329,13 +336,13 @@ void ClientApp::open_root_viewer() {
 std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
     // A window opened later draws and cuts as the render switches say now.
     dashboard_view::ViewerSettings settings = viewer_settings_;
-    refresh_render_switches(settings, process_environment(), app_->worker_pool != nullptr);
+    refresh_render_switches(settings, process_environment(), worker_pool_of(*app_) != nullptr);
     auto viewer = std::make_unique<RootViewer>(font_system_, settings, renderer_->record_pool(), log::line_stream("velmar_client::viewer"));
-    viewer->use_pane_kinds({kinds_, new_tab_, app_->look});
+    viewer->use_pane_kinds({kinds_, new_tab_, look_of(*app_)});
     viewer->stage().set_texture_cap(renderer_->max_texture_side(), true);
-    viewer->set_cut_pool(app_->worker_pool);
+    viewer->set_cut_pool(worker_pool_of(*app_));
     viewer->set_cuts_awaited(golden_ != nullptr);
-    viewer->set_metrics(viewer_metrics(app_->look->ui_size));
+    viewer->set_metrics(viewer_metrics(look_of(*app_)->ui_size));
     if (root_viewer_) viewer->set_theme(root_viewer_->theme());
     return viewer;
 }
@@ -343,14 +350,14 @@ std::unique_ptr<RootViewer> ClientApp::make_window_viewer() const {
 bool ClientApp::browser_in_scene() const {
     // The browser golden scenes other than "browser-win" picture it over the ring.
     const bool golden_layer = golden_ && (golden_->run().scene == GoldenScene::kBrowser || golden_->run().scene == GoldenScene::kBrowserRow);
-    return app_->driver_switches.browser_layer || golden_layer;
+    return driver_switches_of(*app_).browser_layer || golden_layer;
 }
 
 void ClientApp::start_persistence() {
     PersistServices services;
     services.say = [](std::string_view line) { log::line("velmar_client", line); };
     services.stage = root_viewer_;
-    services.demo_today = app_->demo_today;
+    services.demo_today = demo_today_of(*app_);
     PersistHostStart start = open_persist_host(*app_, read_offline_switches(), services);
     if (!start.host) return;
     std::unique_ptr<PersistHost> host = std::move(start.host);
@@ -358,19 +365,19 @@ void ClientApp::start_persistence() {
     if (start.data) {
         persist_drive_->exchange_with(*start.data, start.in_process);
     } else {
-        auto data = std::make_unique<velmar_dataview::MockService>(app_->demo_today);
+        auto data = std::make_unique<velmar_dataview::MockService>(demo_today_of(*app_));
         data->set_latency(20);
-        data->set_row_multiplier(app_->mock_rows.copies);
+        data->set_row_multiplier(mock_rows_of(*app_).copies);
         persist_drive_->exchange_with(std::move(data), true);
     }
     // Tabs that follow a feed follow it on the wire slot's feed, offline or live.
-    persist_drive_->feed_with(std::make_unique<CurrentWireFeedHost>([app = app_.get()] { return app->wire.get(); }));
+    persist_drive_->feed_with(std::make_unique<CurrentWireFeedHost>([app = app_.get()] { return wire_of(*app).get(); }));
     // The live arm's people come from the backend's user directory.
-    if (!app_->live) persist_drive_->deliver_people(offline_user_source(app_->users.get()));
+    if (!live_of(*app_)) persist_drive_->deliver_people(offline_user_source(users_of(*app_).get()));
     persist_drive_->set_satellites([this] {
         std::vector<std::pair<dashboard_view::Stage*, WindowFrame>> stages;
-        for (std::size_t index = 1; index < app_->windows.size(); ++index) {
-            const DashboardWindow& window = app_->windows[index];
+        for (std::size_t index = 1; index < windows_of(*app_).size(); ++index) {
+            const DashboardWindow& window = windows_of(*app_)[index];
             auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
             if (!viewer) continue;
             WindowFrame frame;
@@ -387,8 +394,8 @@ void ClientApp::start_persistence() {
         }
         return stages;
     });
-    app_->persist_host = std::move(host);
-    app_->persist_drain = [this] { persist_turn(); };
+    persist_host_of(*app_) = std::move(host);
+    persist_drain_of(*app_) = [this] { persist_turn(); };
     // The mock store answers in process: the ring stands with its dashboards before the first
     // frame, as it did when the client placed them itself.
     for (int pump = 0; pump < 4 && persist_drive_->host().is_busy(); ++pump) persist_turn();
@@ -397,9 +404,9 @@ void ClientApp::start_persistence() {
 }
 
 void ClientApp::persist_turn() {
-    if (!persist_drive_ || app_->windows.empty()) return;
-    persist_drive_->set_drag_under_way(app_->carry.has_value());
-    PersistTurn turn = persist_drive_->step(app_->pending_persist_request, !root_input_ || !root_input_->prompt().open(),
+    if (!persist_drive_ || windows_of(*app_).empty()) return;
+    persist_drive_->set_drag_under_way(carry_of(*app_).has_value());
+    PersistTurn turn = persist_drive_->step(pending_persist_request_of(*app_), !root_input_ || !root_input_->prompt().open(),
                                                 !root_input_ || !root_input_->gallery().on(),
                                                 root_ ? root_->scale_factor() : 1.0f);
     if (!turn.tab_asks.empty() && cards_.windows()) {
@@ -409,22 +416,22 @@ void ClientApp::persist_turn() {
         serve_windows_tab_asks(*app_, turn.tab_asks, *cards_.windows(), services, cards_.notices());
     }
     if (cards_.serve(*app_, card_pieces())) turn.redraw = true;
-    if (turn.redraw) app_->windows.front().redraw.emplace_back("sweep");
+    if (turn.redraw) windows_of(*app_).front().redraw.emplace_back("sweep");
     if (turn.new_directory && hand_directory_to_hosts(*app_, persist_drive_->people(), persist_drive_->people_revision()))
-        app_->windows.front().redraw.emplace_back("damage");
+        windows_of(*app_).front().redraw.emplace_back("damage");
     // New rows, histories or marks show in the browser's own window too.
-    if (turn.redraw && app_->satellites[0] && app_->satellites[0]->shown) app_->satellites[0]->redraw.emplace_back("damage");
+    if (turn.redraw && satellites_of(*app_)[0] && satellites_of(*app_)[0]->shown) satellites_of(*app_)[0]->redraw.emplace_back("damage");
     closed_elsewhere_.insert(closed_elsewhere_.end(), turn.closed_elsewhere.begin(), turn.closed_elsewhere.end());
     if (!turn.focus_elsewhere.empty()) serve_focus_requests(*app_, turn.focus_elsewhere);
     // The Share rooms read the listed dashboards' sharing from the access service.
-    if (!turn.listed.empty() && app_->team) app_->team->mirror_listed(turn.listed);
+    if (!turn.listed.empty() && team_of(*app_)) team_of(*app_)->mirror_listed(turn.listed);
     if (!turn.own_windows.empty()) open_dashboards(*app_, std::move(turn.own_windows));
     // A carried-out flow rebuilds the stage now, before the dashboards it restores land in a later
     // drain (a rebuild after them would drop them again); the banner follows at the App's pump,
     // which a drain of the frame loop alone does not reach.
     if (turn.flow_finished) {
         if (flow_step_and_reload(*app_)) finish_reload(*app_);
-        if (app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if (waker_of(*app_)) waker_of(*app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     if (turn.exit && !quitting_) {
         // The host has said the last line; the loop ends with this pump.
@@ -540,7 +547,7 @@ void ClientApp::close_window(WindowId window) {
         // Each window of the App closes its own content: the root window starts the quit flow.
         frame_loop_->close_requested(window);
         // The host takes the quit at its next pump, which an idle host would not ask for.
-        if (root && persist_drive_ && app_->waker) app_->waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if (root && persist_drive_ && waker_of(*app_)) waker_of(*app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         return;
     }
     // A window the App does not know goes; the renderer forgets it first.
@@ -574,12 +581,12 @@ std::vector<shell::WindowCommand> ClientApp::take_window_commands() {
 
 void ClientApp::set_modifiers(std::uint32_t modifiers) {
     modifiers_ = modifiers;
-    if (app_->root_driver) app_->root_driver->modifiers = modifiers;  // the input flags read it there
+    if (root_driver_of(*app_)) root_driver_of(*app_)->modifiers = modifiers;  // the input flags read it there
 }
 
 void ClientApp::set_window_flags(WindowId window, bool frame_in_flight, bool may_frame) {
     // Only a window with a slot is asked; a viewer whose window has none keeps its flags.
-    for (DashboardWindow& state : app_->windows)
+    for (DashboardWindow& state : windows_of(*app_))
         if (state.window_id == window && state.viewer) state.viewer->set_frame_flags(frame_in_flight, may_frame);
 }
 

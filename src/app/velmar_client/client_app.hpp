@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/frame/loop_observer.hpp"
 #include "app/velmar_client/shared/font_warmup.hpp"
@@ -109,7 +110,7 @@ private:
     ui_shell_gfx::AppStart start_;
     std::shared_ptr<FontWarmup> warmup_;
     std::shared_ptr<ClientObserver> observer_;
-    std::unique_ptr<App> app_;
+    AppHolder app_;
     std::shared_ptr<tabpane::KindRegistry> kinds_ = std::make_shared<tabpane::KindRegistry>();  // filled at init
     tabpane::NewTabFactory new_tab_;  // the tab strips' "+", from init on
     std::unique_ptr<AppFrame> frame_loop_;  // from init on

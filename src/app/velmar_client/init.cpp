@@ -1,5 +1,12 @@
 #include "app/velmar_client/init.hpp"
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/look.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "platform/event_loop.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -48,14 +55,14 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
                                                                       App& app, const Lookup& lookup,
                                                                       const SayFn& say) {
     if (arm == PersistArm::kLive) {
-        if (!app.live_services) return nullptr;
-        auto live = live_service_slot(*app.live_services, offline.capture, offline.capture_passive, say);
+        if (!live_services_of(app)) return nullptr;
+        auto live = live_service_slot(*live_services_of(app), offline.capture, offline.capture_passive, say);
         if (!live) return std::unexpected(Refusal{live.error()});
         return std::move(*live);
     }
     if (arm == PersistArm::kMock)
         return std::make_unique<ServiceSlot>(
-            ServiceSlot::new_mock(dashboard_persist::seed_corpus(), app.demo_today, app.mock_rows.copies));
+            ServiceSlot::new_mock(dashboard_persist::seed_corpus(), demo_today_of(app), mock_rows_of(app).copies));
 
     const ReplaySource source = parse_host_port(*offline.replay);
     std::filesystem::path directory;
@@ -73,7 +80,7 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     auto slot = std::make_unique<ServiceSlot>(ServiceSlot::replay(std::move(*load)));
     // The replay acts as the captured principal among the captured people: the demo people's
     // pictures would stand in for them (the rail's own portrait among them), so none is shown.
-    app.users = std::make_unique<DemoUsers>();
+    users_of(app) = std::make_unique<DemoUsers>();
     if (!offline.replay_http) return slot;
 
     const auto workers = lookup("DASH_DATA_WORKERS");
@@ -83,12 +90,12 @@ std::expected<std::unique_ptr<ServiceSlot>, Refusal> service_slot_for(PersistArm
     if (!limit) return std::unexpected(Refusal{limit.error()});
     // Replies land on the replay's own pool; without a wake the frame loop would not see them.
     std::function<void()> wake;
-    if (app.waker) wake = [waker = app.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
+    if (waker_of(app)) wake = [waker = waker_of(app)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
     auto http = start_http_replay(*offline.replay_http, data_workers_from(setting_view(workers)),
                                   limit->limit ? std::optional<std::size_t>(*limit->limit) : std::nullopt, say,
                                   std::move(wake));
     if (!http) return std::unexpected(Refusal{fmt::format("invalid HTTP replay: {}", http.error().text)});
-    if (!app.waker) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
+    if (!waker_of(app)) return std::unexpected(Refusal{"HTTP replay needs the native event loop wake"});
     slot->http_replay(std::move(*http));
     return slot;
 }
@@ -147,26 +154,26 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
     const auto env_value = unicode(lookup, "VELMAR_ENV");
     const auto live_value = unicode(lookup, "VELMAR_LIVE");
     const Environment environment = resolve_environment(kDefaultEnvironment, setting_view(env_value), setting_view(live_value));
-    app.env_name = environment.name;
-    app.live = environment.live;
+    env_name_of(app) = environment.name;
+    live_of(app) = environment.live;
 
     // 5. Offline modes, refused before anything starts.
     const OfflineSwitches offline = offline_switches_from(setting_view(lookup("DASH_REPLAY")), setting_view(lookup("DASH_CAPTURE")),
                                                           setting_view(lookup("DASH_REPLAY_HTTP")),
                                                           setting_view(lookup("DASH_CAPTURE_PASSIVE")));
-    if (auto checked = check_offline_modes(offline, app.live); !checked) return std::unexpected(checked.error());
+    if (auto checked = check_offline_modes(offline, live_of(app)); !checked) return std::unexpected(checked.error());
     if (auto refusal = judge_offline_folders(offline)) return std::unexpected(std::move(*refusal));
 
     // 6. Live swap: before any pane, so that every pane hosts the App's one live feed.
-    if (app.live) {
+    if (live_of(app)) {
         LiveSwapInput input;
-        input.env_name = app.env_name;
-        input.session_endpoint = session_endpoint_from(app.env_name, setting_view(unicode(lookup, "CHAT_URL")));
-        input.rest_endpoint = rest_endpoint_from(app.env_name, setting_view(unicode(lookup, "REST_URL")));
+        input.env_name = env_name_of(app);
+        input.session_endpoint = session_endpoint_from(env_name_of(app), setting_view(unicode(lookup, "CHAT_URL")));
+        input.rest_endpoint = rest_endpoint_from(env_name_of(app), setting_view(unicode(lookup, "REST_URL")));
         input.data_workers = lookup("DASH_DATA_WORKERS");
         input.prep_limit = lookup("DASH_DATA_PREP_LIMIT");
-        input.ctl_pool = app.ctl_pool;
-        if (app.waker) input.wake = [waker = app.waker](std::uint32_t code) { waker.post(code); };
+        input.ctl_pool = ctl_pool_of(app);
+        if (waker_of(app)) input.wake = [waker = waker_of(app)](std::uint32_t code) { waker.post(code); };
         input.extra_ca_file = hooks.extra_ca_file;
         const std::optional<std::string> ca_setting = lookup("VELMAR_CA_FILE");
         if (const auto ca_file = setting_view(ca_setting); ca_file && input.extra_ca_file.empty()) {
@@ -179,19 +186,19 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
         input.registration_wait = hooks.registration_wait;
         auto live = go_live(input, say);
         if (!live) return std::unexpected(live.error());
-        app.live_services = std::move(*live);
-        app.rpc = std::make_unique<RpcSlot>(app.live_services->session->share());
+        live_services_of(app) = std::move(*live);
+        rpc_of(app) = std::make_unique<RpcSlot>(live_services_of(app)->session->share());
         // Every hosting built from here on reads the one live hub shell.
-        const session::AuthSession& hub_session = *app.live_services->session;
-        app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::go_live(
+        const session::AuthSession& hub_session = *live_services_of(app)->session;
+        hub_of(app) = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::go_live(
             [&hub_session](const json::Value& message) { return hub_session.send(message); },
-            *app.live_services->slot_pools[0]));
+            *live_services_of(app)->slot_pools[0]));
         // The team, data and wire slots run over their live services from here; each writes its own
         // go-live line as it swaps.
         std::function<void()> wake_rest;
-        if (app.waker)
-            wake_rest = [waker = app.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
-        LiveArmInput arms{*app.live_services, app.ctl_pool, app.worker_pool, wake_rest, system_clock_source()};
+        if (waker_of(app))
+            wake_rest = [waker = waker_of(app)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kRest)); };
+        LiveArmInput arms{*live_services_of(app), ctl_pool_of(app), worker_pool_of(app), wake_rest, system_clock_source()};
         // The slots keep writing their lines after start-up: they hold their own copy of the writer.
         const SayFn say_slot = [write = hooks.say](std::string_view line) {
             if (write) write(std::string(line));
@@ -200,143 +207,143 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
             bool swapped = false;
             if (slot == FedSlot::kAgent) {
                 if (auto live = live_agent_slot(arms, say_slot)) {
-                    app.agent = std::move(live);
+                    agent_of(app) = std::move(live);
                     swapped = true;
                 }
             }
             if (slot == FedSlot::kAsset) {
                 if (auto live = live_asset_slot(arms, say_slot)) {
-                    app.asset = std::move(live);
+                    asset_of(app) = std::move(live);
                     swapped = true;
                 }
             }
-            if (slot == FedSlot::kTeam) swapped = static_cast<bool>(app.team = live_team_slot(arms, say_slot));
-            if (slot == FedSlot::kData) swapped = static_cast<bool>(app.data = live_data_slot(arms, say_slot));
-            if (slot == FedSlot::kWire) swapped = static_cast<bool>(app.wire = live_wire_slot(arms, say_slot));
+            if (slot == FedSlot::kTeam) swapped = static_cast<bool>(team_of(app) = live_team_slot(arms, say_slot));
+            if (slot == FedSlot::kData) swapped = static_cast<bool>(data_of(app) = live_data_slot(arms, say_slot));
+            if (slot == FedSlot::kWire) swapped = static_cast<bool>(wire_of(app) = live_wire_slot(arms, say_slot));
             // A slot whose live service did not start keeps its mock and is not reported live.
-            if (swapped) app.slot_arms[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
+            if (swapped) slot_arms_of(app)[static_cast<std::size_t>(slot_kind(slot))] = FeedArm::kLive;
             else say(stayed_on_mock_line(slot));
         }
         // The backend's people replace the demo ones (the frame loop's drain fetches them over the
         // user pool); without the pool avatars keep their initials.
-        if (app.live_services->user_pool) app.users = std::make_unique<DemoUsers>();
+        if (live_services_of(app)->user_pool) users_of(app) = std::make_unique<DemoUsers>();
     }
 
     // The offline hub: the seed corpus, with the scripted counterpart once the Orchestrator starts.
-    if (!app.hub) app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
+    if (!hub_of(app)) hub_of(app) = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
 
     // 7. The worker pool for the feeds that run heavy steps off the frame thread.
-    if (app.worker_pool) app.hub->register_listener(app.worker_pool);
+    if (worker_pool_of(app)) hub_of(app)->register_listener(worker_pool_of(app));
 
     // 8-16. The shared pane infrastructure, the viewer, the panes and tool windows, the deck.
     // The deck paints in the light look until the root viewer's theme reaches it.
     const auto motion = lookup("DASH_DECK_MOTION");
     MainDeck main_deck =
-        build_main_deck([] { return ui_paint::Theme::light_palette(); }, *app.hub,
+        build_main_deck([] { return ui_paint::Theme::light_palette(); }, *hub_of(app),
                         std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build()),
                         motion ? std::optional<std::string_view>(*motion) : std::nullopt,
                         // The deck keeps its line sink for the App's life: it holds the hook, not this frame.
                         Deck::Options{{}, [write = hooks.say](std::string_view line) {
                                           if (write) write(std::string(line));
                                       }},
-                        StudioServices{.pool = app.worker_pool,
-                                       .outbox = app.studio_outbox = std::make_shared<StudioOut>(),
-                                       .links = app.studio_links = std::make_shared<StudioLinks>(),
-                                       .assets = app.asset ? std::make_shared<SlotAssets>(*app.asset) : nullptr,
-                                       .agents = [&app] { return app.agent.get(); },
-                                       .data = [&app] { return app.data.get(); },
-                                       .wire = [&app] { return app.wire.get(); },
-                                       .text_size = [look = app.look] { return look->ui_size; },
-                                       .text_font = [look = app.look] { return look->font; }});
-    if (app.wire) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *app.wire));
+                        StudioServices{.pool = worker_pool_of(app),
+                                       .outbox = studio_outbox_of(app) = std::make_shared<StudioOut>(),
+                                       .links = studio_links_of(app) = std::make_shared<StudioLinks>(),
+                                       .assets = asset_of(app) ? std::make_shared<SlotAssets>(*asset_of(app)) : nullptr,
+                                       .agents = [&app] { return agent_of(app).get(); },
+                                       .data = [&app] { return data_of(app).get(); },
+                                       .wire = [&app] { return wire_of(app).get(); },
+                                       .text_size = [look = look_of(app)] { return look->ui_size; },
+                                       .text_font = [look = look_of(app)] { return look->font; }});
+    if (wire_of(app)) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *wire_of(app)));
 
     // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
 
     // 19. Viewer switches, held for the viewer.
-    app.viewer_switches = read_viewer_switches(lookup, static_cast<bool>(app.worker_pool), lines);
+    viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);
     say_all(lines);
 
     // 20. Persistence host of the chosen arm; the mock arm's data service takes the mock rows and
     // the demo date.
-    const PersistArm arm = persist_arm(offline, app.live);
+    const PersistArm arm = persist_arm(offline, live_of(app));
     if (arm == PersistArm::kMock) {
-        app.mock_rows = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
-        if (!app.mock_rows.line.empty()) say(app.mock_rows.line);
+        mock_rows_of(app) = mock_rows_from(setting_view(unicode(lookup, "DASH_MOCK_ROWS")));
+        if (!mock_rows_of(app).line.empty()) say(mock_rows_of(app).line);
     }
     const DemoToday today = demo_today_from(setting_view(lookup("DASH_TODAY")), clock_date_digits());
-    app.demo_today = today.digits;
+    demo_today_of(app) = today.digits;
     if (!today.line.empty()) say(today.line);
     const SayFn say_view = [&](std::string_view line) { say(std::string(line)); };
     if (auto service = service_slot_for(arm, offline, app, lookup, say_view); service)
-        app.service = std::move(*service);
+        service_of(app) = std::move(*service);
     else
         return std::unexpected(service.error());
     // The client starts the host over its root viewer, which the host restores into.
     say("[app] viewer ready (world restoring from the service)");
 
     // 21-24. Stall injection, golden run, HUD, animation phase.
-    app.driver_switches = read_driver_switches(lookup, lines);
+    driver_switches_of(app) = read_driver_switches(lookup, lines);
     say_all(lines);
-    if (app.driver_switches.perf_hud && hooks.make_hud) app.hud = hooks.make_hud(threaded);
+    if (driver_switches_of(app).perf_hud && hooks.make_hud) hud_of(app) = hooks.make_hud(threaded);
 
     // 25. Root driver.
     RootDriver driver;
-    driver.stall_ms = app.driver_switches.stall_ms;
-    driver.phase_ms = app.driver_switches.phase_ms;
+    driver.stall_ms = driver_switches_of(app).stall_ms;
+    driver.phase_ms = driver_switches_of(app).phase_ms;
     driver.fonts = fonts;
-    driver.waker = app.waker;
+    driver.waker = waker_of(app);
     driver.render = render;
-    driver.hud = app.hud;
-    driver.worker_pool = app.worker_pool;
+    driver.hud = hud_of(app);
+    driver.worker_pool = worker_pool_of(app);
     driver.threaded = threaded;
-    driver.phase_loop = app.driver_switches.phase_loop;
+    driver.phase_loop = driver_switches_of(app).phase_loop;
     // The run's plan lives with the application, which fixes the process clock before anything
     // reads it; the driver only knows that one exists.
     driver.golden = lookup("DASH_GOLDEN").has_value();
-    app.root_driver = std::move(driver);
+    root_driver_of(app) = std::move(driver);
 
     // 26. Frame period: the monitor's, never below 1/240 s.
     std::uint64_t unset = 0;
     g_root_window.compare_exchange_strong(unset, hooks.root_window_id);
     const float period = std::max(hooks.monitor_period, 0.004166667f);
-    app.frame_period = std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(period * 1e9)));
+    frame_period_of(app) = std::chrono::nanoseconds(static_cast<std::int64_t>(std::llround(period * 1e9)));
 
     // 28. The root window, first of `windows`.
     DashboardWindow root;
     root.refresh_period = hooks.monitor_period;
     root.window_id = hooks.root_window_id;
     root.deck = std::move(main_deck.deck);
-    app.windows.push_back(std::move(root));
+    windows_of(app).push_back(std::move(root));
 
     // 29. Workspace look: from the record when the host exists, else medium, the first font, full motion.
-    if (app.persist_host) {
-        const WorkspaceLook record = app.persist_host->workspace_look();
+    if (persist_host_of(app)) {
+        const WorkspaceLook record = persist_host_of(app)->workspace_look();
         const RestoredLook restored = restored_look(record);
-        DashboardWindow& window = app.windows.front();
+        DashboardWindow& window = windows_of(app).front();
         if (record.grid && window.viewer && !window.viewer->grid()) window.viewer->set_grid_layout();
-        if (restored.theme) app.set_theme(*restored.theme, "damage");
-        app.apply_look(restored.ui_size, restored.font, restored.reduced_motion, "damage");
+        if (restored.theme) set_app_theme(app, *restored.theme, "damage");
+        apply_app_look(app, restored.ui_size, restored.font, restored.reduced_motion, "damage");
     } else {
-        app.apply_look(1, 0, false, "damage");
+        apply_app_look(app, 1, 0, false, "damage");
     }
 
     // 31. Satellite windows for the panes that exist.
-    const bool browser_in_scene = app.driver_switches.browser_layer || hooks.golden_browser_row;
+    const bool browser_in_scene = driver_switches_of(app).browser_layer || hooks.golden_browser_row;
     if (browser_in_scene)
         say(fmt::format("[app] {} — the browser stays the in-scene layer",
                         hooks.golden_browser_row ? "DASH_GOLDEN=browser-row" : "DASH_BROWSER_LAYER=1"));
     if (hooks.make_tool_panes) hooks.make_tool_panes(app);
     std::array<bool, kSatelliteCount> panes{};  // the browser's window is the root viewer's to open
-    for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = app.tool_panes[slot] != nullptr;
-    for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) app.create_window(satellite_spec(kind), hooks.scale);
+    for (std::size_t slot = 1; slot < kSatelliteCount; ++slot) panes[slot] = tool_panes_of(app)[slot] != nullptr;
+    for (SatelliteKind kind : satellite_plan(panes, browser_in_scene)) create_window(app, satellite_spec(kind), hooks.scale);
     say(fmt::format("[access] the team feed is the {} arm (Settings -> Teams & people… opens the window)",
-                    arm_word(app.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)])));
+                    arm_word(slot_arms_of(app)[static_cast<std::size_t>(SlotKind::kTeam)])));
 
     // 32-33.
     say("[app] init complete — entering event loop");
-    VELMAR_ASSERT(app.root_driver.has_value(), "just built");
+    VELMAR_ASSERT(root_driver_of(app).has_value(), "just built");
     RootRunnerSeed seed;
-    seed.fixed_step_ms = app.driver_switches.phase_ms;
+    seed.fixed_step_ms = driver_switches_of(app).phase_ms;
     seed.render = render;
     seed.width = hooks.width;
     seed.height = hooks.height;

@@ -3,18 +3,30 @@
 // in a fixed order of steps (each later step relies on the earlier ones), and answers what the
 // shell's root runner starts from. Informational lines go to `say`; a refusal comes back as a
 // value and the caller ends the process with status 1.
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/satellite_kinds.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "app/velmar_client/init/settings.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/slots/slot.hpp"
 
+namespace velmar::ui_shell_gfx {
+class PerfHud;
+class RenderHandle;
+}  // namespace velmar::ui_shell_gfx
+
 namespace velmar::velmar_client {
+
+class App;
 
 struct InitHooks {
     Lookup lookup = process_environment();

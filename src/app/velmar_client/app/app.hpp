@@ -21,6 +21,10 @@
 #include "app/velmar_client/app/mark_log.hpp"
 #include "app/velmar_client/app/window_state.hpp"
 #include "app/velmar_client/app/window_handle.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/satellite_kinds.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "platform/event_loop.hpp"
 #include "platform/window.hpp"
 
@@ -52,86 +56,6 @@ class ServiceSlot;
 struct LiveServices;
 struct ControlStation;
 struct DemoUsers;
-
-using RedrawReasons = std::vector<std::string>;
-
-struct DashboardWindow {
-    std::unique_ptr<ViewerPort> viewer;       // absent until the viewer is built
-    std::unique_ptr<DeckPort> deck;           // the root window's only
-    std::unique_ptr<HostedPanePort> hosted;   // when it hosts the dashboard pane
-    RedrawReasons redraw;
-    float refresh_period = 0.0f;  // the monitor's, as read
-    std::shared_ptr<WindowHandle> window;     // absent for the root until the shell hands it over
-    std::uint64_t window_id = 0;
-    DashboardWindowState state;               // titles, marks, placement, last frame
-};
-
-// The tool windows, in their fixed order.
-enum class SatelliteKind : std::uint8_t { kBrowser = 0, kAssistant, kAgentCreator, kInspector, kEditor, kTeams };
-inline constexpr std::size_t kSatelliteCount = 6;
-
-struct SatelliteSpec {
-    SatelliteKind kind = SatelliteKind::kBrowser;
-    std::string_view title, identifier;
-    float width = 0, height = 0, min_width = 0, min_height = 0;
-    std::int32_t dx = 0, dy = 0;  // from the root's top-left corner, physical pixels
-};
-const SatelliteSpec& satellite_spec(SatelliteKind kind);
-
-// A tool window, born hidden until the user's verb shows it. Its slot stands from the ask on;
-// `window_id` is 0 until the shell made the window.
-struct SatelliteWindow {
-    bool shown = false;
-    RedrawReasons redraw;
-    std::shared_ptr<WindowHandle> window;
-    std::uint64_t window_id = 0;
-    ToolFrameState frame;  // pointer, frame memo and counts
-};
-
-enum class SatelliteRequestKind : std::uint8_t {
-    kSatellite = 0, kRestoredSatellite, kPopOut, kBrowser, kAssistant, kInspector, kEditor, kTeams,
-};
-struct SatelliteRequest {
-    std::uint64_t number = 0;
-    SatelliteSpec spec;  // the tool windows' size and title
-    SatelliteRequestKind kind = SatelliteRequestKind::kBrowser;
-    std::uint8_t assistant_slot = 0;
-    std::uint64_t panel_id = 0;                      // PopOut
-    std::unique_ptr<DashboardPayload> content;       // Satellite, RestoredSatellite
-    std::string caption;                             // Satellite
-    PanePlacement placement;                         // Satellite
-};
-enum class WindowOp : std::uint8_t { kCreate = 0, kRelease = 3, kFocus = 4, kExit = 5, kHide = 6 };
-// A window operation for the shell. A create carries the attributes with the size already at the
-// root's scale; release and focus name the window.
-struct WindowRequest {
-    std::uint64_t number = 0;
-    std::string title;
-    std::uint32_t width = 0, height = 0, min_width = 0, min_height = 0;
-    std::int32_t dx = 0, dy = 0;
-    WindowOp op = WindowOp::kCreate;
-    std::uint64_t window = 0;
-    std::optional<std::pair<std::int32_t, std::int32_t>> position;  // physical, instead of dx, dy
-    bool hidden = true;          // tool windows wait for their verb
-    std::int32_t wait_mode = 0;  // 2 during a golden run
-    float scale = 1.0f, frame_period = 1.0f / 60.0f;
-};
-
-struct RootDriver {
-    std::optional<std::uint64_t> stall_ms;
-    std::optional<double> phase_ms;
-    bool golden = false;  // a golden run plan exists
-    Fonts fonts;
-    platform::Waker waker;
-    ui_shell_gfx::RenderHandle* render = nullptr;
-    std::shared_ptr<ui_shell_gfx::PerfHud> hud;
-    std::shared_ptr<ui_shell::WorkerPool> worker_pool;
-    bool threaded = false;
-    bool renderer_settings = true;  // the settings reader always sets it
-    bool phase_loop = false;
-    std::uint32_t modifiers = 0;  // Shift 0x4, Control 0x20, Alt 0x100
-    std::function<void()> apply_renderer_fonts;  // the root renderer re-applies its fonts
-};
 
 class App {
 public:

@@ -16,9 +16,12 @@
 #include <string_view>
 #include <utility>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 
 namespace velmar::velmar_client {
+
+class App;
 
 // Builds dashboard windows for the App (the client hosts' spawn, over the viewer).
 class DashboardWindowFactory {

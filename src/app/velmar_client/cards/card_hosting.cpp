@@ -6,7 +6,8 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
@@ -28,7 +29,7 @@ void say_cards(std::string_view line) { log::line("velmar_client", line); }
 WindowCardServices window_card_services(App& app, PersistDrive* drive) {
     const docking::DockStyle dock;
     return {.persist = drive ? &drive->host() : nullptr,
-            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look)),
+            .style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app))),
             .say = [](std::string_view line) { say_cards(line); },
             .show_teams = [&app] {
                 // Settings -> Teams & people… opens the teams content and shows its window.
@@ -39,8 +40,8 @@ WindowCardServices window_card_services(App& app, PersistDrive* drive) {
 }
 
 DvHost* CardHosting::root(const App& app) {
-    if (app.windows.empty()) return nullptr;
-    return dynamic_cast<DvHost*>(app.windows.front().hosted.get());
+    if (windows_of(app).empty()) return nullptr;
+    return dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
 }
 
 void CardHosting::start(std::shared_ptr<ui_paint::FontSystem> fonts, std::shared_ptr<const ui_paint::IconSource> icons) {
@@ -51,7 +52,7 @@ bool CardHosting::serve(App& app, const Pieces& pieces) {
     DvHost* cards = root(app);
     if (!cards || !pieces.viewer || !pieces.fonts) return false;
     const docking::DockStyle dock;
-    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*app.look));
+    const tabpane::TabStyle style = tabpane::TabStyle::derive(dock, tab_strip_style(*look_of(app)));
     bool changed = pump_card_host(*cards, pieces.viewer->stage().panels(), press_, style, *pieces.fonts, notices_);
     if (const std::optional<ui_core::Point> asked = cards->take_workspace_ask())
         changed = open_workspace_menu(app, pieces, *asked) || changed;

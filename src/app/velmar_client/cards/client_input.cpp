@@ -2,7 +2,10 @@
 
 #include <utility>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
+#include "platform/event_loop.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
 #include "app/velmar_client/cards/window_card_host.hpp"
@@ -36,12 +39,12 @@ CardHosting::Pieces card_pieces(const InputPieces& pieces) {
 }  // namespace
 
 void sync_root_cursor(App& app, RootViewer& viewer, RootInput* input) {
-    if (app.windows.empty() || !app.windows.front().window) return;
+    if (windows_of(app).empty() || !windows_of(app).front().window) return;
     if (input) {
         input->sync_cursor(app);  // the window's edges first
         return;
     }
-    if (const auto shape = viewer.take_cursor_change()) app.windows.front().window->set_cursor(*shape);
+    if (const auto shape = viewer.take_cursor_change()) windows_of(app).front().window->set_cursor(*shape);
 }
 
 ClientInput::ClientInput(App& app, CardHosting& cards, std::function<InputPieces()> pieces)
@@ -78,12 +81,12 @@ void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
     // The browser's own window answers the question it asked.
     if (p.drive && p.drive->dialog_prompt().is_open() && browser_window() == static_cast<std::uint64_t>(window) &&
         dialog_window() == static_cast<std::uint64_t>(window)) {
-        auto& record = app_.satellites[kBrowserSlot];
+        auto& record = satellites_of(app_)[kBrowserSlot];
         const float scale = record->window && record->window->scale() > 0.0f ? record->window->scale() : 1.0f;
         const auto [width, height] = record->window ? record->window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
         if (p.drive->input(event, p.modifiers, width / scale, height / scale)) {
             record->redraw.emplace_back("input");
-            app_.windows.front().redraw.emplace_back("input");
+            windows_of(app_).front().redraw.emplace_back("input");
         }
         return;
     }
@@ -97,12 +100,12 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
     p.input->note_key(event);
     // A question that stands in the browser's own window holds the main one: a press or a
     // key here brings that window forward.
-    if (p.drive && p.drive->dialog_prompt().is_open() && dialog_window() != app_.windows.front().window_id) {
+    if (p.drive && p.drive->dialog_prompt().is_open() && dialog_window() != windows_of(app_).front().window_id) {
         if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kKey) {
             WindowRequest focus;
             focus.op = WindowOp::kFocus;
             focus.window = dialog_window();
-            app_.window_requests.push_back(std::move(focus));
+            window_requests_of(app_).push_back(std::move(focus));
         }
         return;
     }
@@ -111,19 +114,19 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
         if (p.drive->input(event, p.modifiers, width / scale, height / scale)) {
-            app_.windows.front().redraw.emplace_back("input");
+            windows_of(app_).front().redraw.emplace_back("input");
             return;
         }
     }
     // The Share room is modal over the whole root window while it shows.
-    if (app_.share_room && p.root) {
+    if (share_room_of(app_) && p.root) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
-        const auto taken = app_.share_room->input(event, {0.0f, 0.0f, width / scale, height / scale});
-        if (const auto shape = app_.share_room->take_cursor_change(); shape && app_.windows.front().window)
-            app_.windows.front().window->set_cursor(*shape);
+        const auto taken = share_room_of(app_)->input(event, {0.0f, 0.0f, width / scale, height / scale});
+        if (const auto shape = share_room_of(app_)->take_cursor_change(); shape && windows_of(app_).front().window)
+            windows_of(app_).front().window->set_cursor(*shape);
         if (taken) {
-            if (*taken) app_.windows.front().redraw.emplace_back("input");
+            if (*taken) windows_of(app_).front().redraw.emplace_back("input");
             return;
         }
     }
@@ -132,16 +135,16 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         const float scale = p.root->scale_factor() > 0.0f ? p.root->scale_factor() : 1.0f;
         const auto [width, height] = p.root->inner_size();
         if (const auto taken = card_host_input(*cards, event, {0.0f, 0.0f, width / scale, height / scale})) {
-            if (*taken) app_.windows.front().redraw.emplace_back("input");
+            if (*taken) windows_of(app_).front().redraw.emplace_back("input");
             return;
         }
     }
     // A data view's configure sheet stands over the whole window while it is open.
     if (const auto taken = window_sheet_input(p.viewer->stage().panels(), event)) {
-        if (*taken) app_.windows.front().redraw.emplace_back("input");
+        if (*taken) windows_of(app_).front().redraw.emplace_back("input");
         if (const auto shape = window_sheet_cursor(p.viewer->stage().panels());
-            shape && event.kind == shell::RunnerKind::kPointerMoved && app_.windows.front().window)
-            app_.windows.front().window->set_cursor(*shape);
+            shape && event.kind == shell::RunnerKind::kPointerMoved && windows_of(app_).front().window)
+            windows_of(app_).front().window->set_cursor(*shape);
         return;
     }
     if (event.kind == shell::RunnerKind::kPressed) {
@@ -152,22 +155,22 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         // A secondary press on a docked dashboard's tab opens the tab's card menu.
         if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers())
             if (DvHost* cards = CardHosting::root(app_); cards && open_tab_card_menu(*cards, stage, cards_.press())) {
-                app_.windows.front().redraw.emplace_back("input");
+                windows_of(app_).front().redraw.emplace_back("input");
                 return;
             }
         if (event.button == kSecondary && !stage.own_layer_at(event.x, event.y) && !p.viewer->deck_covers() &&
             stage.on_empty_stage(event.x, event.y)) {
-            if (cards_.open_workspace_menu(app_, card_pieces(p), cards_.press())) app_.windows.front().redraw.emplace_back("input");
+            if (cards_.open_workspace_menu(app_, card_pieces(p), cards_.press())) windows_of(app_).front().redraw.emplace_back("input");
             return;
         }
     }
-    const bool idle = !app_.pending_persist_request;
+    const bool idle = !pending_persist_request_of(app_);
     p.input->handle(app_, 0, event, *services_);
     // A header command of a pane (its more button, the tab list) opens its menu once the
     // press that raised it is released; a new tab is served at the next pump.
     if (event.kind == shell::RunnerKind::kReleased) {
-        if (cards_.serve(app_, card_pieces(p))) app_.windows.front().redraw.emplace_back("input");
-        if (app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if (cards_.serve(app_, card_pieces(p))) windows_of(app_).front().redraw.emplace_back("input");
+        if (waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     serve_root_settings(app_, *p.viewer, [this] {
         // Settings -> Teams & people… opens the teams content and shows its window.
@@ -176,15 +179,15 @@ void ClientInput::root_window_input(const shell::RunnerEvent& event) {
         return true;
     });
     // A request raised here runs at the next pump, which the host may not have asked for.
-    if (idle && app_.pending_persist_request && app_.waker)
-        app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+    if (idle && pending_persist_request_of(app_) && waker_of(app_))
+        waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     sync_root_cursor(app_, *p.viewer, p.input);
 }
 
 void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerEvent& event) {
     const InputPieces p = pieces_();
-    if (index >= app_.windows.size()) return;
-    DashboardWindow& state = app_.windows[index];
+    if (index >= windows_of(app_).size()) return;
+    DashboardWindow& state = windows_of(app_)[index];
     auto* viewer = dynamic_cast<RootViewer*>(state.viewer.get());
     if (!viewer) return;
     // The window's prompt and card host rooms are modal; a secondary press may open a menu.
@@ -202,11 +205,11 @@ void ClientInput::dashboard_window_input(std::size_t index, const shell::RunnerE
     if (!changed && key && p.input && cards_.windows() && services_) {
         WindowCardHost& cards = cards_.windows()->at(app_, index);
         RootStage stage(*viewer);
-        const bool idle = !app_.pending_persist_request;
+        const bool idle = !pending_persist_request_of(app_);
         p.input->window_key(app_, index, stage, cards.keys(), &cards.prompt(), event, *services_);
         // A save or a switch filed here runs at the next pump, which the host may not have asked for.
-        if (idle && app_.pending_persist_request && app_.waker)
-            app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if (idle && pending_persist_request_of(app_) && waker_of(app_))
+            waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
         return;
     }
     if (!changed) changed = viewer->handle_input(event);
@@ -225,7 +228,7 @@ void ClientInput::serve_dashboard_requests(std::uint64_t window, bool after_inpu
     // A tab's rename is asked and answered in the root window's prompt.
     if (found->index == 0 && p.viewer && p.input && p.fonts &&
         tab_renames_.serve(window, p.viewer->stage(), p.input->prompt(), *p.fonts))
-        app_.windows.front().redraw.emplace_back("input");
+        windows_of(app_).front().redraw.emplace_back("input");
     if (after_input) {
         serve_window_requests(app_, found->index, *p.pump_actions);
     } else {

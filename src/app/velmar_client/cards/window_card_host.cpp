@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/settings.hpp"
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/window_sheet.hpp"
@@ -21,15 +24,15 @@ using ui_shell_gfx::RunnerKind;
 constexpr std::uint32_t kPrimary = 0, kSecondary = 1;
 
 RootViewer* viewer_of(App& app, std::size_t index) {
-    return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+    return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
 }
 
 DvHost* host_of(App& app, std::size_t index) {
-    return index < app.windows.size() ? dynamic_cast<DvHost*>(app.windows[index].hosted.get()) : nullptr;
+    return index < windows_of(app).size() ? dynamic_cast<DvHost*>(windows_of(app)[index].hosted.get()) : nullptr;
 }
 
 const DvHost* host_of(const App& app, std::size_t index) {
-    return index < app.windows.size() ? dynamic_cast<const DvHost*>(app.windows[index].hosted.get()) : nullptr;
+    return index < windows_of(app).size() ? dynamic_cast<const DvHost*>(windows_of(app)[index].hosted.get()) : nullptr;
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
                                           const WindowCardServices& services) {
     RootViewer* viewer = index > 0 ? viewer_of(app, index) : nullptr;
     if (!viewer) return std::nullopt;
-    if (const std::shared_ptr<WindowHandle>& window = app.windows[index].window) {
+    if (const std::shared_ptr<WindowHandle>& window = windows_of(app)[index].window) {
         const auto [width, height] = window->inner_size();
         const float scale = window->scale() > 0.0f ? window->scale() : 1.0f;
         area_ = {0.0f, 0.0f, width / scale, height / scale};
@@ -68,7 +71,7 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
             RootStage stage(*viewer);
             StageKeyContext context{app, index, stage, keys_};
             context.prompt = &prompt_;
-            stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+            stage_key(context, event, root_driver_of(app) ? root_driver_of(app)->modifiers : event.modifiers);
             return true;
         }
         if (prompt_pointer(event)) return true;
@@ -81,8 +84,8 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
     // A data view's configure sheet stands over the whole window while it is open.
     if (const std::optional<bool> taken = window_sheet_input(viewer->stage().panels(), event)) {
         if (const auto shape = window_sheet_cursor(viewer->stage().panels());
-            shape && event.kind == RunnerKind::kPointerMoved && app.windows[index].window)
-            app.windows[index].window->set_cursor(*shape);
+            shape && event.kind == RunnerKind::kPointerMoved && windows_of(app)[index].window)
+            windows_of(app)[index].window->set_cursor(*shape);
         return taken;
     }
     if (event.kind != RunnerKind::kPressed || event.button != kSecondary) return std::nullopt;
@@ -100,7 +103,7 @@ std::optional<bool> WindowCardHost::input(App& app, std::size_t index, const Run
 bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices& services) {
     RootViewer* viewer = index > 0 ? viewer_of(app, index) : nullptr;
     if (!viewer || !fonts_) return false;
-    DashboardWindow& state = app.windows[index];
+    DashboardWindow& state = windows_of(app)[index];
     bool changed = false;
     if (DvHost* host = host_of(app, index)) {
         // What the pop-over chose applies to every window, as the main window's does.
@@ -138,15 +141,15 @@ bool WindowCardHost::showing(const App& app, std::size_t index) const {
 }
 
 DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
-    if (index == 0 || index >= app.windows.size()) return nullptr;
-    auto* viewer = dynamic_cast<RootViewer*>(app.windows[index].viewer.get());
+    if (index == 0 || index >= windows_of(app).size()) return nullptr;
+    auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get());
     return viewer ? window_sheet_tab(viewer->stage().panels()) : nullptr;
 }
 
 bool WindowCardHost::advance(App& app, std::size_t index, float dt) {
     bool moving = prompt_.tick(dt);
     if (DvHost* host = host_of(app, index); host && host->settings().shown()) {
-        host->settings().set_reduced_motion(app.look->reduced_motion);
+        host->settings().set_reduced_motion(look_of(app)->reduced_motion);
         moving = host->settings().tick(dt) || moving;
     }
     return moving;
@@ -195,14 +198,14 @@ WindowCardHosts::WindowCardHosts(std::shared_ptr<ui_paint::FontSystem> fonts,
 WindowCardHosts::~WindowCardHosts() = default;
 
 WindowCardHost& WindowCardHosts::at(App& app, std::size_t index) {
-    DashboardWindow& state = app.windows.at(index);
+    DashboardWindow& state = windows_of(app).at(index);
     std::unique_ptr<WindowCardHost>& slot = hosts_[state.window_id];
     if (slot) return *slot;
     slot = std::make_unique<WindowCardHost>(fonts_, icons_);
     // The pump sets the clocks once a minute: a window born in between starts from the main
     // window's, so its top bar does not wait for the next minute to show them.
     auto* own = dynamic_cast<RootViewer*>(state.viewer.get());
-    auto* root = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    auto* root = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
     if (own && root && own != root) {
         dashboard_view::Chrome& chrome = own->stage().chrome();
         const dashboard_view::Chrome& main = root->stage().chrome();
@@ -220,16 +223,16 @@ WindowCardHost* WindowCardHosts::find(std::uint64_t window_id) {
 
 void WindowCardHosts::prune(const App& app) {
     std::erase_if(hosts_, [&](const auto& entry) {
-        return std::none_of(app.windows.begin() + (app.windows.empty() ? 0 : 1), app.windows.end(),
+        return std::none_of(windows_of(app).begin() + (windows_of(app).empty() ? 0 : 1), windows_of(app).end(),
                             [&](const DashboardWindow& window) { return window.window_id == entry.first; });
     });
 }
 
 void serve_windows_tab_asks(App& app, std::span<DashboardTabAsk> asks, WindowCardHosts& hosts,
                             const TabAskServices& services, std::vector<std::string>& main_notices) {
-    std::vector<std::vector<std::string>> notices(app.windows.size());
+    std::vector<std::vector<std::string>> notices(windows_of(app).size());
     std::vector<TabAskWindow> windows;
-    for (std::size_t index = 0; index < app.windows.size(); ++index) {
+    for (std::size_t index = 0; index < windows_of(app).size(); ++index) {
         RootViewer* viewer = viewer_of(app, index);
         windows.push_back({viewer ? std::span(viewer->stage().panels()) : std::span<dashboard_view::Panel>{},
                            host_of(app, index), index == 0 ? &main_notices : &notices[index]});
@@ -238,7 +241,7 @@ void serve_windows_tab_asks(App& app, std::span<DashboardTabAsk> asks, WindowCar
     for (std::size_t index = 1; index < notices.size(); ++index) {
         if (notices[index].empty()) continue;
         hosts.at(app, index).add_notices(std::move(notices[index]));
-        app.windows[index].redraw.emplace_back("damage");  // its frame's tail shows them
+        windows_of(app)[index].redraw.emplace_back("damage");  // its frame's tail shows them
     }
 }
 

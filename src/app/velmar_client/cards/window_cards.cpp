@@ -7,7 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/records.hpp"
@@ -130,8 +131,8 @@ std::string custody_line(const PanelStatus& status) {
 
 bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host, const PersistHost* persist,
                                 ui_core::Point at, const std::function<void(std::string_view)>& say) {
-    if (index >= app.windows.size() || !app.windows[index].viewer) return false;
-    const ViewerPort& viewer = *app.windows[index].viewer;
+    if (index >= windows_of(app).size() || !windows_of(app)[index].viewer) return false;
+    const ViewerPort& viewer = *windows_of(app)[index].viewer;
     // A section of the deck stands over the dashboards: the menu would act on what it hides.
     if (viewer.room()) return false;
     std::optional<std::size_t> subject = viewer.selected_index();
@@ -152,7 +153,7 @@ bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host,
         if (visiting) groups = with_home_row(std::move(groups));
     } else {
         std::size_t open = 0;
-        for (const DashboardWindow& window : app.windows)
+        for (const DashboardWindow& window : windows_of(app))
             if (window.viewer) open += window.viewer->panel_count();
         groups = workspace_menu_rows(WorkspaceMenuState::of_workspace(visiting, open));
     }

@@ -1,6 +1,7 @@
 #include "app/velmar_client/control/control_pump.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "platform/event_loop.hpp"
 #include "shell/ui_shell/perf.hpp"
 
@@ -18,36 +19,36 @@ ControlPumpOutcome pump_control_host(ControlHost& host, const ControlContext& co
 ControlContext control_context(App& app) {
     ControlContext context;
     // Window numbers follow the App's windows; without the root's viewer nothing is open.
-    for (DashboardWindow& window : app.windows) {
+    for (DashboardWindow& window : windows_of(app)) {
         if (!window.viewer) break;
         context.viewers.push_back(window.viewer.get());
     }
-    if (app.persist_host) {
-        for (auto& [panel, id] : app.persist_host->open_doc_ids())
+    if (persist_host_of(app)) {
+        for (auto& [panel, id] : persist_host_of(app)->open_doc_ids())
             context.doc_ids.emplace(panel, DashboardDocId{std::move(id)});
-        for (std::string& id : app.persist_host->known_ids()) context.known_ids.push_back({std::move(id)});
+        for (std::string& id : persist_host_of(app)->known_ids()) context.known_ids.push_back({std::move(id)});
     }
     return context;
 }
 
 void run_control_step(App& app, std::chrono::steady_clock::time_point now) {
-    if (!app.persist_host) return;
-    ControlStation& station = *app.control;
+    if (!persist_host_of(app)) return;
+    ControlStation& station = *control_of(app);
     if (!station.epoch) station.epoch = now;
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - *station.epoch);
     const ControlPumpOutcome outcome =
         pump_control_host(station.host, control_context(app), static_cast<std::uint64_t>(elapsed.count()));
     if (outcome.mark) ui_shell::perf_mark("live.control", 1);
-    if (outcome.damage && !app.windows.empty()) app.windows.front().redraw.emplace_back("damage");
+    if (outcome.damage && !windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("damage");
 }
 
-bool control_busy(const App& app) { return app.persist_host && app.control->host.is_busy(); }
+bool control_busy(const App& app) { return persist_host_of(app) && control_of(app)->host.is_busy(); }
 
 bool control_key(App& app, std::string_view key_text, std::uint32_t modifiers) {
     // The platform reports no system key, so Ctrl alone keeps the key from the tour.
-    if ((key_text != "P" && key_text != "p") || (modifiers & platform::kModControl) || !app.persist_host) return false;
-    app.control->host.start_tour();
-    if (!app.windows.empty()) app.windows.front().redraw.emplace_back("input");
+    if ((key_text != "P" && key_text != "p") || (modifiers & platform::kModControl) || !persist_host_of(app)) return false;
+    control_of(app)->host.start_tour();
+    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("input");
     return true;
 }
 

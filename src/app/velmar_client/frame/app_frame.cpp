@@ -4,7 +4,10 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "platform/event_loop.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
@@ -45,19 +48,19 @@ AppFrame::AppFrame(App& app, const Clock& clock, std::uint64_t root_window, std:
       pump_(clock, selected_clock_for(system_zone_name())), ask_ports_(app), wire_ports_(app), access_ports_(app),
       rpc_ports_(app) {
     wire_ports_.set_asks(&asks_);
-    app_.forget_promotion = [this] { wire_.studio_left(wire_ports_); };
+    forget_promotion_of(app_) = [this] { wire_.studio_left(wire_ports_); };
 }
 
-AppFrame::~AppFrame() { app_.forget_promotion = nullptr; }
+AppFrame::~AppFrame() { forget_promotion_of(app_) = nullptr; }
 
 std::vector<std::pair<std::uint64_t, std::string>> AppFrame::tick(Instant now, bool animating) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
-    if (!app_.root_driver) return redraws;
-    ticker_.set_frame_period(app_.frame_period);
+    if (!root_driver_of(app_)) return redraws;
+    ticker_.set_frame_period(frame_period_of(app_));
     ticker_.tick(now, animating, *this);
-    if (!app_.windows.empty()) {
-        for (std::string& reason : app_.windows.front().redraw) redraws.emplace_back(root_window_, std::move(reason));
-        app_.windows.front().redraw.clear();
+    if (!windows_of(app_).empty()) {
+        for (std::string& reason : windows_of(app_).front().redraw) redraws.emplace_back(root_window_, std::move(reason));
+        windows_of(app_).front().redraw.clear();
     }
     return redraws;
 }
@@ -70,7 +73,7 @@ void AppFrame::pump() {
 void AppFrame::drain_asks(AskDrain which) {
     if (which == AskDrain::kFirst) {
         // The Studio's sections leave their requests in the outbox; they are carried out as asks.
-        if (app_.studio_outbox) take_studio_requests(*app_.studio_outbox, asks_);
+        if (studio_outbox_of(app_)) take_studio_requests(*studio_outbox_of(app_), asks_);
         return drains_.first(asks_, ask_ports_);
     }
     // A publish-now confirmation holds the root prompt as a drop confirmation would.
@@ -80,7 +83,7 @@ void AppFrame::drain_asks(AskDrain which) {
 
 void AppFrame::promote_wire(std::uint64_t now_ms) {
     // A new local day dates every recurring feed's next run afresh.
-    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
+    if (wire_of(app_)) wire_of(app_)->refresh_next_runs(now_ms);
 }
 
 void AppFrame::pump_wire_outcomes() { wire_.run(wire_ports_); }
@@ -96,29 +99,29 @@ void AppFrame::close_requested(std::uint64_t window) { on_close_requested(*this,
 
 FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds period) {
     FoldCandidates candidates{};
-    if (app_.persist_host)
-        candidates[static_cast<std::size_t>(FoldSource::kPersist)] = app_.persist_host->next_deadline(now, period);
+    if (persist_host_of(app_))
+        candidates[static_cast<std::size_t>(FoldSource::kPersist)] = persist_host_of(app_)->next_deadline(now, period);
     // The asset slot has no deadline of its own: it wants the pump while a request is unanswered.
-    if (app_.asset)
-        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, app_.asset->tick());
-    if (app_.team) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = app_.team->next_deadline(now, period);
+    if (asset_of(app_))
+        candidates[static_cast<std::size_t>(FoldSource::kAsset)] = next_deadline(now, period, asset_of(app_)->tick());
+    if (team_of(app_)) candidates[static_cast<std::size_t>(FoldSource::kTeam)] = team_of(app_)->next_deadline(now, period);
     // The Share room's queue is drained only by the pump; an idle team slot would never ask for it.
-    if (app_.share_room && app_.share_room->wants_pump())
+    if (share_room_of(app_) && share_room_of(app_)->wants_pump())
         candidates[static_cast<std::size_t>(FoldSource::kTeam)] = now + period;
-    if (app_.data) candidates[static_cast<std::size_t>(FoldSource::kData)] = app_.data->next_deadline(now, period);
-    if (app_.agent) {
+    if (data_of(app_)) candidates[static_cast<std::size_t>(FoldSource::kData)] = data_of(app_)->next_deadline(now, period);
+    if (agent_of(app_)) {
         // The mock step falls due on the wall clock; the pump that steps the agent mock runs then.
-        OptionalInstant agent = app_.agent->next_deadline(now, period);
-        if (const std::optional<std::uint64_t> due = app_.agent->due_ms()) {
+        OptionalInstant agent = agent_of(app_)->next_deadline(now, period);
+        if (const std::optional<std::uint64_t> due = agent_of(app_)->due_ms()) {
             const std::uint64_t wall = epoch_millis(clock_.wall_now());
             const Instant at = now + std::chrono::milliseconds(*due > wall ? *due - wall : 0);
             if (!agent || at < *agent) agent = at;
         }
         candidates[static_cast<std::size_t>(FoldSource::kAgent)] = agent;
     }
-    if (app_.wire) candidates[static_cast<std::size_t>(FoldSource::kWire)] = app_.wire->next_deadline(now, period);
+    if (wire_of(app_)) candidates[static_cast<std::size_t>(FoldSource::kWire)] = wire_of(app_)->next_deadline(now, period);
     // A request the Studio left in its outbox is carried out at the next pump.
-    if (app_.studio_outbox && !app_.studio_outbox->queued().empty())
+    if (studio_outbox_of(app_) && !studio_outbox_of(app_)->queued().empty())
         candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     if (control_busy(app_)) candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
     return candidates;
@@ -128,8 +131,8 @@ AssistantWindow* AppFrame::shown_assistant(CaretField field) {
     if (field != CaretField::kAssistant && field != CaretField::kAgentCreator) return nullptr;
     const auto slot = static_cast<std::size_t>(field == CaretField::kAssistant ? SatelliteKind::kAssistant
                                                                                : SatelliteKind::kAgentCreator);
-    if (!app_.satellites[slot] || !app_.satellites[slot]->shown) return nullptr;
-    return dynamic_cast<AssistantWindow*>(app_.tool_panes[slot].get());
+    if (!satellites_of(app_)[slot] || !satellites_of(app_)[slot]->shown) return nullptr;
+    return dynamic_cast<AssistantWindow*>(tool_panes_of(app_)[slot].get());
 }
 
 // The Studio while the deck shows it; its Data section blinks the SQL pane's caret.
@@ -147,15 +150,15 @@ std::optional<std::uint64_t> AppFrame::caret_owner(CaretField field) {
         return page ? page->caret_focus() : std::nullopt;
     }
     if (AssistantWindow* assistant = shown_assistant(field)) return assistant->caret_owner();
-    if (field == CaretField::kShare && app_.share_room) return app_.share_room->caret_owner();
+    if (field == CaretField::kShare && share_room_of(app_)) return share_room_of(app_)->caret_owner();
     if (field == CaretField::kEditor) {
-        const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kEditor)];
-        auto* editor = dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        const auto& window = satellites_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)];
+        auto* editor = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         if (window && window->shown && editor) return editor->editor().caret_owner();
     }
     if (field == CaretField::kTeams) {
-        const auto& window = app_.satellites[static_cast<std::size_t>(SatelliteKind::kTeams)];
-        const auto* teams = dynamic_cast<const TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get());
+        const auto& window = satellites_of(app_)[static_cast<std::size_t>(SatelliteKind::kTeams)];
+        const auto* teams = dynamic_cast<const TeamsWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kTeams)].get());
         if (window && window->shown && teams) return teams->caret_owner();
     }
     return std::nullopt;
@@ -169,125 +172,125 @@ void AppFrame::show_caret(CaretField field, bool visible) {
         else if (DeckPage* page = shown_deck_page()) page->set_caret(visible);
         return;
     }
-    if (field == CaretField::kShare && app_.share_room) app_.share_room->show_caret(visible);
+    if (field == CaretField::kShare && share_room_of(app_)) share_room_of(app_)->show_caret(visible);
     if (field == CaretField::kEditor)
         if (auto* editor =
-                dynamic_cast<ViewEditorWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
+                dynamic_cast<ViewEditorWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kEditor)].get()))
             editor->editor().show_caret(visible);
     if (field != CaretField::kTeams) return;
-    if (auto* teams = dynamic_cast<TeamsWindow*>(app_.tool_panes[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))
+    if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[static_cast<std::size_t>(SatelliteKind::kTeams)].get()))
         teams->show_caret(visible);
 }
 
 void AppFrame::pump_control() {
     run_control_step(app_, std::chrono::steady_clock::now());
-    if (app_.rpc) answer_backend_requests(*app_.rpc, rpc_ports_);
+    if (rpc_of(app_)) answer_backend_requests(*rpc_of(app_), rpc_ports_);
 }
 
 void AppFrame::redraw(RedrawTarget target, std::string_view reason) { redraw_app(app_, target, reason); }
 
-std::size_t AppFrame::dashboard_window_count() { return app_.windows.size(); }
+std::size_t AppFrame::dashboard_window_count() { return windows_of(app_).size(); }
 
 std::optional<double> AppFrame::settle_end(std::size_t window, double clock_ms) {
-    const DashboardWindow& shown = app_.windows.at(window);
+    const DashboardWindow& shown = windows_of(app_).at(window);
     return shown.viewer ? shown.viewer->settle_end(clock_ms) : std::nullopt;
 }
 
-void AppFrame::settle_due(std::size_t window) { app_.windows.at(window).redraw.emplace_back("deadline"); }
+void AppFrame::settle_due(std::size_t window) { windows_of(app_).at(window).redraw.emplace_back("deadline"); }
 
 double AppFrame::process_clock_ms() { return dashboard::clock_now_ms(); }
 
 OptionalInstant AppFrame::clock_at(double clock_ms) { return dashboard::clock_at(clock_ms); }
 
-bool AppFrame::wants_pulse() { return app_.hub && app_.hub->tab_caret_blinks(); }
+bool AppFrame::wants_pulse() { return hub_of(app_) && hub_of(app_)->tab_caret_blinks(); }
 
 void AppFrame::pulse_fired() {
-    for (DashboardWindow& window : app_.windows)
-        if (window.viewer && app_.hub && app_.hub->tab_caret_blinks_in(window.window_id))
+    for (DashboardWindow& window : windows_of(app_))
+        if (window.viewer && hub_of(app_) && hub_of(app_)->tab_caret_blinks_in(window.window_id))
             window.redraw.emplace_back("caret");
 }
 
 bool AppFrame::set_clocks(std::span<const ClockRow> rows) {
-    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
+    if (windows_of(app_).empty() || !windows_of(app_).front().viewer) return false;
     clocks_shown_ = true;
     // The dashboard windows of their own show the same clocks in their top bars.
-    for (std::size_t index = 1; index < app_.windows.size(); ++index)
-        if (DashboardWindow& window = app_.windows[index]; window.viewer && window.viewer->set_clocks(rows))
+    for (std::size_t index = 1; index < windows_of(app_).size(); ++index)
+        if (DashboardWindow& window = windows_of(app_)[index]; window.viewer && window.viewer->set_clocks(rows))
             window.redraw.emplace_back("damage");
-    return app_.windows.front().viewer->set_clocks(rows);
+    return windows_of(app_).front().viewer->set_clocks(rows);
 }
 
 void AppFrame::drain() {
-    if (!app_.persist_host) return;
+    if (!persist_host_of(app_)) return;
     session_.deliver(*this);
-    session_.refresh_chip(*this, app_.env_name);
+    session_.refresh_chip(*this, env_name_of(app_));
     follow_identity();
     deliver_people();
-    if (app_.persist_drain) app_.persist_drain();
+    if (persist_drain_of(app_)) persist_drain_of(app_)();
 }
 
 void AppFrame::follow_identity() {
     const auto* connected = std::get_if<StatusConnected>(&session_.status());
     if (!connected || identity_ == connected->user_email) return;
     const std::optional<std::string> previous = std::exchange(identity_, connected->user_email);
-    if (live_users_ && app_.users) live_users_->change_identity(connected->user_email, *app_.users);
+    if (live_users_ && users_of(app_)) live_users_->change_identity(connected->user_email, *users_of(app_));
     if (!previous) return;
     // What was asked for the previous user is never answered to this one.
-    if (app_.asset) app_.asset->purge_on_reconnect();
+    if (asset_of(app_)) asset_of(app_)->purge_on_reconnect();
     say(fmt::format("[app] signed in as {} (was {}): the previous user's people, photos and asset requests are dropped",
                     connected->user_email, *previous));
 }
 
 void AppFrame::deliver_people() {
-    if (!app_.users) return;
+    if (!users_of(app_)) return;
     // The live directory takes the user pool the live swap left for it at the first drain.
-    if (!live_users_ && app_.live_services && app_.live_services->user_pool) {
+    if (!live_users_ && live_services_of(app_) && live_services_of(app_)->user_pool) {
         std::function<void()> wake;
-        if (app_.waker)
-            wake = [waker = app_.waker] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
-        live_users_ = start_live_users(app_.live_services->user_pool, std::move(wake),
+        if (waker_of(app_))
+            wake = [waker = waker_of(app_)] { waker.post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kUsers)); };
+        live_users_ = start_live_users(live_services_of(app_)->user_pool, std::move(wake),
                                        [this](std::string_view line) { say(line); });
-        if (identity_) live_users_->change_identity(*identity_, *app_.users);
+        if (identity_) live_users_->change_identity(*identity_, *users_of(app_));
     }
     if (!live_users_) return;
     LiveUsers& users = *live_users_;
     const std::uint64_t revision = users.revision();
-    const bool signed_in = app_.live_services->session && app_.live_services->session->is_authenticated();
-    const bool changed = users.drain(signed_in, *app_.users);
+    const bool signed_in = live_services_of(app_)->session && live_services_of(app_)->session->is_authenticated();
+    const bool changed = users.drain(signed_in, *users_of(app_));
     if (users.busy()) ui_shell::perf_mark("live.users.busy", 1);
     if (!changed) return;
     ui_shell::perf_mark("live.users.delivered", 1);
-    if (users.revision() != revision) hand_directory_to_hosts(app_, &app_.users->directory, users.revision());
+    if (users.revision() != revision) hand_directory_to_hosts(app_, &users_of(app_)->directory, users.revision());
     // The rail asks again at its next paint for the photos it drew as initials.
-    for (DashboardWindow& window : app_.windows) {
+    for (DashboardWindow& window : windows_of(app_)) {
         if (auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get())) viewer->stage().mark_chrome_dirty();
         window.redraw.emplace_back("damage");
     }
     // The tool windows that show people (the browser's owners, the Teams window) repaint too.
-    for (auto& satellite : app_.satellites)
+    for (auto& satellite : satellites_of(app_))
         if (satellite && satellite->shown) satellite->redraw.emplace_back("damage");
 }
 
 bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
-    if (slot == PumpedSlot::kAsset && app_.asset) return app_.asset->pump(now_ms);
-    if (slot == PumpedSlot::kData && app_.data) return app_.data->pump(now_ms);
+    if (slot == PumpedSlot::kAsset && asset_of(app_)) return asset_of(app_)->pump(now_ms);
+    if (slot == PumpedSlot::kData && data_of(app_)) return data_of(app_)->pump(now_ms);
     // The agent slot pumps whether or not the Run section shows; live, its sync steps the agent
     // service, whose own wakes count as a move too. The mock's timed step runs only while the deck
     // rests on the Studio (the App keeps no minimised state of the main window).
-    if (slot == PumpedSlot::kAgent && app_.agent) {
-        app_.agent->set_shown(!app_.windows.empty() && agent_on_studio_);
-        bool moved = app_.agent->pump(now_ms);
-        if (app_.live_services && app_.live_services->agent) moved |= app_.live_services->agent_woke->exchange(false);
+    if (slot == PumpedSlot::kAgent && agent_of(app_)) {
+        agent_of(app_)->set_shown(!windows_of(app_).empty() && agent_on_studio_);
+        bool moved = agent_of(app_)->pump(now_ms);
+        if (live_services_of(app_) && live_services_of(app_)->agent) moved |= live_services_of(app_)->agent_woke->exchange(false);
         return moved;
     }
-    if (slot == PumpedSlot::kHub && app_.hub) return app_.hub->pump(static_cast<std::int64_t>(now_ms));
+    if (slot == PumpedSlot::kHub && hub_of(app_)) return hub_of(app_)->pump(static_cast<std::int64_t>(now_ms));
     return false;
 }
 
 std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
-    if (timer == UnixTimer::kWire && app_.wire) return app_.wire->next_publication();
-    if (timer != UnixTimer::kRun || !app_.agent) return std::nullopt;
-    const std::optional<std::uint64_t> due = app_.agent->due_ms();
+    if (timer == UnixTimer::kWire && wire_of(app_)) return wire_of(app_)->next_publication();
+    if (timer != UnixTimer::kRun || !agent_of(app_)) return std::nullopt;
+    const std::optional<std::uint64_t> due = agent_of(app_)->due_ms();
     if (!due) return std::nullopt;
     return static_cast<std::int64_t>(*due);
 }
@@ -304,14 +307,14 @@ bool AppFrame::deck_on_studio() {
     return section && deck && deck->current() == *section;
 }
 
-bool AppFrame::has_router() { return app_.live_services != nullptr; }
+bool AppFrame::has_router() { return live_services_of(app_) != nullptr; }
 
 void AppFrame::grow_hub_lane() {
-    if (!app_.live_services || !app_.hub || !app_.hub->live()) return;
-    hub_slot::FedShell* fed = app_.hub->shell().fed.get();
+    if (!live_services_of(app_) || !hub_of(app_) || !hub_of(app_)->live()) return;
+    hub_slot::FedShell* fed = hub_of(app_)->shell().fed.get();
     if (!fed) return;
-    Router& router = app_.live_services->router;
-    const std::size_t lane = app_.live_services->lanes.hub;
+    Router& router = live_services_of(app_)->router;
+    const std::size_t lane = live_services_of(app_)->lanes.hub;
     for (const std::string& channel : fed->session.take_new_lane_channels())
         if (lane < router.lanes().size()) router.add_channel(lane, channel);
 }
@@ -319,12 +322,12 @@ void AppFrame::grow_hub_lane() {
 // Each live service reports its next timed pump; a slot on its mock arm reports none.
 std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
     switch (job) {
-    case ServiceJob::kData: return app_.data ? app_.data->job_due() : std::nullopt;
-    case ServiceJob::kTeam: return app_.team ? app_.team->job_due() : std::nullopt;
-    case ServiceJob::kAsset: return app_.asset ? app_.asset->job_due() : std::nullopt;
+    case ServiceJob::kData: return data_of(app_) ? data_of(app_)->job_due() : std::nullopt;
+    case ServiceJob::kTeam: return team_of(app_) ? team_of(app_)->job_due() : std::nullopt;
+    case ServiceJob::kAsset: return asset_of(app_) ? asset_of(app_)->job_due() : std::nullopt;
     case ServiceJob::kAgent:
-        if (!app_.live_services || !app_.live_services->agent) return std::nullopt;
-        return app_.live_services->agent->due_time();
+        if (!live_services_of(app_) || !live_services_of(app_)->agent) return std::nullopt;
+        return live_services_of(app_)->agent->due_time();
     }
     return std::nullopt;
 }
@@ -332,35 +335,35 @@ std::optional<std::int64_t> AppFrame::job_due(ServiceJob job) {
 void AppFrame::schedule_job(ServiceJob job) {
     switch (job) {
     case ServiceJob::kData:
-        if (app_.data) app_.data->schedule_job();
+        if (data_of(app_)) data_of(app_)->schedule_job();
         return;
     case ServiceJob::kTeam:
-        if (app_.team) app_.team->schedule_job();
+        if (team_of(app_)) team_of(app_)->schedule_job();
         return;
     case ServiceJob::kAsset:
-        if (app_.asset) app_.asset->schedule_job();
+        if (asset_of(app_)) asset_of(app_)->schedule_job();
         return;
     case ServiceJob::kAgent:
-        if (app_.live_services && app_.live_services->agent) app_.live_services->agent->wake();
+        if (live_services_of(app_) && live_services_of(app_)->agent) live_services_of(app_)->agent->wake();
         return;
     }
 }
 
 void AppFrame::watch_agent_channels(std::string_view place) {
-    if (!app_.live_services) return;
-    const AgentLaneMoves moves = follow_agent_channels(*app_.live_services);
+    if (!live_services_of(app_)) return;
+    const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
     for (const std::string& channel : moves.followed)
         say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
     for (const std::string& channel : moves.released)
         log::info("velmar_client", "[agent] the watch on {} ended -- the agent lane lets the channel go {}", channel, place);
 }
 
-bool AppFrame::has_session() { return app_.live_services && app_.live_services->session; }
+bool AppFrame::has_session() { return live_services_of(app_) && live_services_of(app_)->session; }
 
-std::vector<session::SessionEvent> AppFrame::take_inbound() { return app_.live_services->session->take_inbound(); }
+std::vector<session::SessionEvent> AppFrame::take_inbound() { return live_services_of(app_)->session->take_inbound(); }
 
 LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
-    const LiveServices& live = *app_.live_services;
+    const LiveServices& live = *live_services_of(app_);
     const RouteResult routed = live.router.route(batch);
     undeclared_ = Router::report_undeclared(routed);
     const LaneIndices& lanes = live.lanes;
@@ -373,28 +376,28 @@ LaneRoutes AppFrame::route(std::span<const session::SessionEvent> batch) {
 }
 
 bool AppFrame::lane_live(DeliveryLane lane) {
-    if (lane == DeliveryLane::kDashboard) return app_.service && app_.service->live_dashboards();
-    if (lane == DeliveryLane::kAgent) return app_.live_services && app_.live_services->agent;
-    if (lane == DeliveryLane::kAsset) return app_.asset && app_.asset->handle()->read("asset lane")->arm == FeedArm::kLive;
-    if (lane == DeliveryLane::kTeam) return app_.team && app_.team->arm() == FeedArm::kLive;
-    if (lane == DeliveryLane::kData) return app_.data && app_.data->handle()->read("data lane")->arm == FeedArm::kLive;
-    if (lane == DeliveryLane::kWire) return app_.wire && app_.wire->handle()->read("wire lane")->arm == FeedArm::kLive;
-    return lane == DeliveryLane::kHub && app_.hub && app_.hub->live();
+    if (lane == DeliveryLane::kDashboard) return service_of(app_) && service_of(app_)->live_dashboards();
+    if (lane == DeliveryLane::kAgent) return live_services_of(app_) && live_services_of(app_)->agent;
+    if (lane == DeliveryLane::kAsset) return asset_of(app_) && asset_of(app_)->handle()->read("asset lane")->arm == FeedArm::kLive;
+    if (lane == DeliveryLane::kTeam) return team_of(app_) && team_of(app_)->arm() == FeedArm::kLive;
+    if (lane == DeliveryLane::kData) return data_of(app_) && data_of(app_)->handle()->read("data lane")->arm == FeedArm::kLive;
+    if (lane == DeliveryLane::kWire) return wire_of(app_) && wire_of(app_)->handle()->read("wire lane")->arm == FeedArm::kLive;
+    return lane == DeliveryLane::kHub && hub_of(app_) && hub_of(app_)->live();
 }
 
 void AppFrame::ingest(DeliveryLane lane, const session::SessionEvent& event) {
     // The persistence host's store arm pumps the service; the events wait there for it.
-    if (lane == DeliveryLane::kDashboard && app_.service)
-        if (velmar_dashboard::DashboardService* dashboards = app_.service->live_dashboards()) dashboards->ingest(event);
-    if (lane == DeliveryLane::kRpc && app_.rpc) app_.rpc->intake(event);
-    if (lane == DeliveryLane::kAgent && app_.live_services && app_.live_services->agent)
-        app_.live_services->agent->ingest(event);
-    if (lane == DeliveryLane::kAsset && app_.asset) app_.asset->ingest(event);
-    if (lane == DeliveryLane::kTeam && app_.team) app_.team->ingest(event);
-    if (lane == DeliveryLane::kData && app_.data) app_.data->ingest(event);
-    if (lane == DeliveryLane::kWire && app_.wire) app_.wire->ingest(event);
-    if (lane == DeliveryLane::kHub && app_.hub && app_.hub->live())
-        app_.hub->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));
+    if (lane == DeliveryLane::kDashboard && service_of(app_))
+        if (velmar_dashboard::DashboardService* dashboards = service_of(app_)->live_dashboards()) dashboards->ingest(event);
+    if (lane == DeliveryLane::kRpc && rpc_of(app_)) rpc_of(app_)->intake(event);
+    if (lane == DeliveryLane::kAgent && live_services_of(app_) && live_services_of(app_)->agent)
+        live_services_of(app_)->agent->ingest(event);
+    if (lane == DeliveryLane::kAsset && asset_of(app_)) asset_of(app_)->ingest(event);
+    if (lane == DeliveryLane::kTeam && team_of(app_)) team_of(app_)->ingest(event);
+    if (lane == DeliveryLane::kData && data_of(app_)) data_of(app_)->ingest(event);
+    if (lane == DeliveryLane::kWire && wire_of(app_)) wire_of(app_)->ingest(event);
+    if (lane == DeliveryLane::kHub && hub_of(app_) && hub_of(app_)->live())
+        hub_of(app_)->shell().fed->session.push_session_event(velmar_hub::hub_session_event(event));
 }
 
 void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", text); }
@@ -402,19 +405,19 @@ void AppFrame::warn(std::string_view text) { log::warn("velmar_client", "{}", te
 void AppFrame::say(std::string_view line) { log::line("velmar_client", line); }
 
 bool AppFrame::set_connection_status(std::string_view text, std::string_view icon, ChipTone tone) {
-    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
-    for (std::size_t index = 1; index < app_.windows.size(); ++index)
-        if (DashboardWindow& window = app_.windows[index];
+    if (windows_of(app_).empty() || !windows_of(app_).front().viewer) return false;
+    for (std::size_t index = 1; index < windows_of(app_).size(); ++index)
+        if (DashboardWindow& window = windows_of(app_)[index];
             window.viewer && window.viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone)))
             window.redraw.emplace_back("damage");
-    return app_.windows.front().viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone));
+    return windows_of(app_).front().viewer->set_connection_status(text, icon, static_cast<std::uint8_t>(tone));
 }
 
-bool AppFrame::initialised() { return app_.root_driver.has_value(); }
+bool AppFrame::initialised() { return root_driver_of(app_).has_value(); }
 
-void AppFrame::request_quit_flow() { app_.persist_host->request_quit(); }
+void AppFrame::request_quit_flow() { persist_host_of(app_)->request_quit(); }
 
-bool AppFrame::has_persist_host() { return app_.persist_host != nullptr; }
+bool AppFrame::has_persist_host() { return persist_host_of(app_) != nullptr; }
 
 WindowKind AppFrame::window_kind(std::uint64_t window) {
     if (window == root_window_) return WindowKind::kRoot;

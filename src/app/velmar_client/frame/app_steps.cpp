@@ -9,7 +9,11 @@
 #include <system_error>
 #include <unordered_map>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
+#include "app/velmar_client/app/mark_log.hpp"
 #include "app/velmar_client/live/live_services.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
@@ -51,20 +55,20 @@ constexpr std::size_t kTeams = static_cast<std::size_t>(SatelliteKind::kTeams);
 
 void redraw_app(App& app, RedrawTarget target, std::string_view reason) {
     if (target == RedrawTarget::kRoot) {
-        if (app.windows.empty()) return;
-        app.windows.front().redraw.emplace_back(reason);
-        app.marks.push(reason);
+        if (windows_of(app).empty()) return;
+        windows_of(app).front().redraw.emplace_back(reason);
+        marks_of(app).push(reason);
         return;
     }
     // A satellite's list takes a reason only while the window is shown.
-    auto& satellite = app.satellites[static_cast<std::size_t>(target) - 1];
+    auto& satellite = satellites_of(app)[static_cast<std::size_t>(target) - 1];
     if (!satellite || !satellite->shown) return;
     satellite->redraw.emplace_back(reason);
-    app.marks.push(reason);
+    marks_of(app).push(reason);
 }
 
 void say_app(App& app, std::string_view line) {
-    if (app.say) return app.say(line);
+    if (say_of(app)) return say_of(app)(line);
     log::line("velmar_client", line);
 }
 
@@ -75,8 +79,8 @@ std::uint64_t wall_millis() {
 }
 
 bool open_share_room(App& app, access_pane::ShareItem item) {
-    if (!app.root_driver || app.windows.empty()) return false;
-    if (!app.share_room || !app.share_room->open(item)) {
+    if (!root_driver_of(app) || windows_of(app).empty()) return false;
+    if (!share_room_of(app) || !share_room_of(app)->open(item)) {
         say_app(app, share_busy_line(item.name));
         return false;
     }
@@ -85,9 +89,9 @@ bool open_share_room(App& app, access_pane::ShareItem item) {
 }
 
 bool ask_share_audience(App& app, access_pane::ShareItem request) {
-    if (!app.root_driver || app.windows.empty() || !app.share_room) return false;
-    const bool opened = app.team ? app.share_room->ask_audience(std::move(request), app.team->handle()->read("audience")->access)
-                                 : app.share_room->ask_audience(std::move(request), access::AccessPane{});
+    if (!root_driver_of(app) || windows_of(app).empty() || !share_room_of(app)) return false;
+    const bool opened = team_of(app) ? share_room_of(app)->ask_audience(std::move(request), team_of(app)->handle()->read("audience")->access)
+                                 : share_room_of(app)->ask_audience(std::move(request), access::AccessPane{});
     if (opened) redraw_app(app, RedrawTarget::kRoot, "damage");
     return opened;
 }
@@ -110,41 +114,41 @@ access_pane::ShareItem share_item_of(const ShareAsk& ask) {
 
 void AppAskPorts::share(const ShareTarget& target) { open_share_room(app_, share_item_of(target)); }
 
-bool AppAskPorts::has_agent_creator_window() { return app_.satellites[kAgentCreator].has_value(); }
-bool AppAskPorts::has_agent_creator_pane() { return app_.tool_panes[kAgentCreator] != nullptr; }
-bool AppAskPorts::agent_live() { return app_.slot_arms[static_cast<std::size_t>(SlotKind::kAgent)] == FeedArm::kLive; }
+bool AppAskPorts::has_agent_creator_window() { return satellites_of(app_)[kAgentCreator].has_value(); }
+bool AppAskPorts::has_agent_creator_pane() { return tool_panes_of(app_)[kAgentCreator] != nullptr; }
+bool AppAskPorts::agent_live() { return slot_arms_of(app_)[static_cast<std::size_t>(SlotKind::kAgent)] == FeedArm::kLive; }
 
 void AppAskPorts::review_channel(std::string_view channel, std::string_view title) {
     // The Agent Creator opens on what is reviewed; its window follows the panel.
-    if (auto* panel = dynamic_cast<AssistantWindow*>(app_.tool_panes[kAgentCreator].get())) {
+    if (auto* panel = dynamic_cast<AssistantWindow*>(tool_panes_of(app_)[kAgentCreator].get())) {
         panel->review(std::string(channel), std::string(title), wall_millis());
         return;
     }
-    if (auto& creator = app_.satellites[kAgentCreator]) creator->shown = true;
+    if (auto& creator = satellites_of(app_)[kAgentCreator]) creator->shown = true;
 }
 
 void AppAskPorts::open_in_define(std::string_view asset_id) {
-    if (!app_.studio_links) return;
-    queue_open_in_define(*app_.studio_links, asset_id);
+    if (!studio_links_of(app_)) return;
+    queue_open_in_define(*studio_links_of(app_), asset_id);
     velmar_client::go_to_studio(app_);
 }
 
-bool AppAskPorts::has_root() { return app_.root_driver.has_value() && !app_.windows.empty(); }
+bool AppAskPorts::has_root() { return root_driver_of(app_).has_value() && !windows_of(app_).empty(); }
 
 bool AppAskPorts::root_prompt_taken() {
-    return !app_.windows.empty() && app_.windows.front().viewer && app_.windows.front().viewer->prompt_open();
+    return !windows_of(app_).empty() && windows_of(app_).front().viewer && windows_of(app_).front().viewer->prompt_open();
 }
 
 std::optional<std::string> AppAskPorts::drop_schema(std::string_view schema) {
-    if (!app_.data) return std::string("the Data section's slot is not running in this client");
-    return app_.data->drop_schema(schema);
+    if (!data_of(app_)) return std::string("the Data section's slot is not running in this client");
+    return data_of(app_)->drop_schema(schema);
 }
 
-bool AppAskPorts::data_live() { return app_.data && app_.data->handle()->read("data arm")->arm == FeedArm::kLive; }
+bool AppAskPorts::data_live() { return data_of(app_) && data_of(app_)->handle()->read("data arm")->arm == FeedArm::kLive; }
 
 std::optional<std::vector<std::string>> AppAskPorts::catalogue_schemas() {
-    if (!app_.data) return std::nullopt;
-    const sql_workspace::SqlWorkspace* workspace = slot_workspace(*app_.data);
+    if (!data_of(app_)) return std::nullopt;
+    const sql_workspace::SqlWorkspace* workspace = slot_workspace(*data_of(app_));
     if (!workspace || !workspace->catalogue()) return std::nullopt;
     std::vector<std::string> names;
     for (const agentdata::CatalogSchema& schema : workspace->catalogue()->schemas) names.push_back(schema.name);
@@ -152,11 +156,11 @@ std::optional<std::vector<std::string>> AppAskPorts::catalogue_schemas() {
 }
 
 float AppAskPorts::message_width(std::string_view text) {
-    if (!app_.root_driver || !app_.root_driver->fonts) return 0.0f;
-    return ui_paint::text_width(text, 13.0f, 18.0f, *app_.root_driver->fonts);
+    if (!root_driver_of(app_) || !root_driver_of(app_)->fonts) return 0.0f;
+    return ui_paint::text_width(text, 13.0f, 18.0f, *root_driver_of(app_)->fonts);
 }
 
-std::shared_ptr<ui_shell::WorkerPool> AppAskPorts::worker_pool() { return app_.worker_pool; }
+std::shared_ptr<ui_shell::WorkerPool> AppAskPorts::worker_pool() { return worker_pool_of(app_); }
 
 std::filesystem::path AppAskPorts::temp_folder() { return sql_pane::export_folder(); }
 
@@ -165,50 +169,50 @@ void AppAskPorts::say(std::string_view line) { say_app(app_, line); }
 
 // --- wire outcomes -------------------------------------------------------------------------
 
-bool AppWirePorts::has_router() { return app_.live_services != nullptr; }
-bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return app_.wire && app_.wire->land_decoded(now_ms); }
+bool AppWirePorts::has_router() { return live_services_of(app_) != nullptr; }
+bool AppWirePorts::land_decoded(std::uint64_t now_ms) { return wire_of(app_) && wire_of(app_)->land_decoded(now_ms); }
 
-bool AppWirePorts::wire_on_mock() { return !app_.wire || app_.wire->handle()->read("wire arm")->arm != FeedArm::kLive; }
+bool AppWirePorts::wire_on_mock() { return !wire_of(app_) || wire_of(app_)->handle()->read("wire arm")->arm != FeedArm::kLive; }
 
-bool AppWirePorts::wire_results_waiting() { return app_.wire && app_.wire->results_waiting(); }
+bool AppWirePorts::wire_results_waiting() { return wire_of(app_) && wire_of(app_)->results_waiting(); }
 
 std::optional<std::vector<std::string>> AppWirePorts::take_followed_channels() {
-    if (!app_.wire) return std::nullopt;
-    return app_.wire->take_followed_channels();
+    if (!wire_of(app_)) return std::nullopt;
+    return wire_of(app_)->take_followed_channels();
 }
 
 bool AppWirePorts::declare_on_wire_lane(std::string_view channel) {
-    if (!app_.live_services) return false;
-    LiveServices& live = *app_.live_services;
+    if (!live_services_of(app_)) return false;
+    LiveServices& live = *live_services_of(app_);
     if (live.lanes.wire >= live.router.lanes().size()) return false;
     live.router.add_channel(live.lanes.wire, channel);
     return true;
 }
 
-bool AppWirePorts::take_seeded_form_closed() { return app_.wire && app_.wire->take_seeded_form_closed(); }
+bool AppWirePorts::take_seeded_form_closed() { return wire_of(app_) && wire_of(app_)->take_seeded_form_closed(); }
 
 std::optional<dataview::FeedAddress> AppWirePorts::take_created_subscription() {
-    if (!app_.wire) return std::nullopt;
-    auto promotion = app_.wire->take_promotion();
+    if (!wire_of(app_)) return std::nullopt;
+    auto promotion = wire_of(app_)->take_promotion();
     if (!promotion) return std::nullopt;
     return dataview::FeedAddress::make(promotion->first, promotion->second);
 }
 
 void AppWirePorts::promote_wire(std::uint64_t now_ms) {
-    if (app_.wire) app_.wire->refresh_next_runs(now_ms);
+    if (wire_of(app_)) wire_of(app_)->refresh_next_runs(now_ms);
 }
 
-std::uint64_t AppWirePorts::hub_revision() { return app_.hub ? app_.hub->shell().revision : 0; }
-bool AppWirePorts::hub_on_mock() { return !app_.hub || !app_.hub->live(); }
+std::uint64_t AppWirePorts::hub_revision() { return hub_of(app_) ? hub_of(app_)->shell().revision : 0; }
+bool AppWirePorts::hub_on_mock() { return !hub_of(app_) || !hub_of(app_)->live(); }
 
 std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
-    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
-    return {feeds ? feeds->entries_gen : 0, app_.hub ? app_.hub->shell().revision : 0};
+    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
+    return {feeds ? feeds->entries_gen : 0, hub_of(app_) ? hub_of(app_)->shell().revision : 0};
 }
 
 void AppWirePorts::refresh_catalogue() {
-    const wire::WireModel* feeds = app_.wire ? slot_feeds(*app_.wire) : nullptr;
-    if (!feeds || !app_.feed_catalogue) return;
+    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
+    if (!feeds || !feed_catalogue_of(app_)) return;
     CatalogueLists lists;
     lists.labels = feeds->channel_labels;
     for (const wire::FeedEntry& entry : feeds->entries) {
@@ -223,14 +227,14 @@ void AppWirePorts::refresh_catalogue() {
     for (const wire::FeedEntry& entry : feeds->entries) records.push_back(FeedListRecord{.entry = entry});
     const principals::Directory no_people;
     const std::vector<FeedListRow> rows =
-        feed_list_rows(records, app_.users ? app_.users->directory : no_people);
+        feed_list_rows(records, users_of(app_) ? users_of(app_)->directory : no_people);
     lists.choices = feed_choices(rows, lists.labels);
-    app_.feed_catalogue->refresh(std::move(lists));
+    feed_catalogue_of(app_)->refresh(std::move(lists));
 }
 
 std::optional<std::uint64_t> AppWirePorts::document_revision() {
-    if (!app_.persist_host) return std::nullopt;
-    return app_.persist_host->document_revision();
+    if (!persist_host_of(app_)) return std::nullopt;
+    return persist_host_of(app_)->document_revision();
 }
 
 namespace {
@@ -256,7 +260,7 @@ std::vector<PublishableView> document_views(const std::string& title, const dash
 // Every window's panels by id with the caption the last window showing it gives.
 std::unordered_map<std::uint64_t, std::string> panel_titles(const App& app) {
     std::unordered_map<std::uint64_t, std::string> titles;
-    for (const DashboardWindow& window : app.windows) {
+    for (const DashboardWindow& window : windows_of(app)) {
         if (!window.viewer) continue;
         for (std::size_t panel = 0; panel < window.viewer->panel_count(); ++panel)
             titles.insert_or_assign(window.viewer->panel_id(panel), window.viewer->panel_caption(panel));
@@ -268,9 +272,9 @@ std::unordered_map<std::uint64_t, std::string> panel_titles(const App& app) {
 
 std::vector<PublishableView> AppWirePorts::publishable_views() {
     std::vector<PublishableView> views;
-    if (!app_.persist_host) return views;
+    if (!persist_host_of(app_)) return views;
     const auto titles = panel_titles(app_);
-    for (const auto& [id, doc] : app_.persist_host->open_documents()) {
+    for (const auto& [id, doc] : persist_host_of(app_)->open_documents()) {
         const auto title = titles.find(id);
         if (title == titles.end() || doc == nullptr) continue;
         for (PublishableView& view : document_views(title->second, *doc)) views.push_back(std::move(view));
@@ -279,14 +283,14 @@ std::vector<PublishableView> AppWirePorts::publishable_views() {
 }
 
 void AppWirePorts::refresh_views() {
-    wire::WireModel* feeds = app_.wire ? edit_feeds(*app_.wire) : nullptr;
-    if (!feeds || !app_.persist_host) {
+    wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr;
+    if (!feeds || !persist_host_of(app_)) {
         set_views(publishable_views());
         offered_.clear();
         offered_to_ = nullptr;
         return;
     }
-    const PersistHostPort& host = *app_.persist_host;
+    const PersistHostPort& host = *persist_host_of(app_);
     const auto titles = panel_titles(app_);
     // The documents as they stand, matched in order against those offered last: while the ring
     // fills, the ones offered before are unchanged and only new ones follow them.
@@ -338,7 +342,7 @@ void AppWirePorts::refresh_views() {
 }
 
 void AppWirePorts::set_views(std::vector<PublishableView> views) {
-    wire::WireModel* feeds = app_.wire ? edit_feeds(*app_.wire) : nullptr;
+    wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr;
     if (!feeds) return;
     std::vector<wire::ViewOffer> offers;
     offers.reserve(views.size());
@@ -353,7 +357,7 @@ void AppWirePorts::set_views(std::vector<PublishableView> views) {
 
 std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
     std::optional<std::string> title;
-    for (const DashboardWindow& window : app_.windows) {
+    for (const DashboardWindow& window : windows_of(app_)) {
         if (!window.viewer) continue;
         for (std::size_t panel = 0; panel < window.viewer->panel_count(); ++panel)
             if (window.viewer->panel_id(panel) == id) title = window.viewer->panel_caption(panel);
@@ -362,14 +366,14 @@ std::optional<std::string> AppWirePorts::dashboard_title(std::uint64_t id) {
 }
 
 void AppWirePorts::queue_studio(std::vector<StudioCommand> commands) {
-    if (app_.studio_links) queue_studio_links(*app_.studio_links, std::move(commands));
+    if (studio_links_of(app_)) queue_studio_links(*studio_links_of(app_), std::move(commands));
 }
 
 void AppWirePorts::go_to_studio() { velmar_client::go_to_studio(app_); }
 
 std::vector<PublishPick> AppWirePorts::take_publish_picks() {
     std::vector<PublishPick> picks;
-    for (DashboardWindow& window : app_.windows)
+    for (DashboardWindow& window : windows_of(app_))
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<PendingPublish> publish = cards->take_publish())
                 picks.push_back({publish->panel_id, std::move(publish->card_title), std::move(publish->spec)});
@@ -378,7 +382,7 @@ std::vector<PublishPick> AppWirePorts::take_publish_picks() {
 
 std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
     std::vector<dataview::FeedAddress> picks;
-    for (DashboardWindow& window : app_.windows)
+    for (DashboardWindow& window : windows_of(app_))
         if (auto* cards = dynamic_cast<DvHost*>(window.hosted.get()))
             if (std::optional<dataview::FeedAddress> feed = cards->take_open_in_wire()) picks.push_back(std::move(*feed));
     return picks;
@@ -387,7 +391,7 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_open_picks() {
 bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view card_title,
                                 const dataview::FeedAddress& address) {
     bool found = false;
-    for (DashboardWindow& window : app_.windows) {
+    for (DashboardWindow& window : windows_of(app_)) {
         auto* viewer = dynamic_cast<RootViewer*>(window.viewer.get());
         if (!viewer) continue;
         for (dashboard_view::Panel& panel : viewer->stage().panels()) {
@@ -401,11 +405,11 @@ bool AppWirePorts::repoint_card(std::uint64_t dashboard_id, std::string_view car
     return found;
 }
 
-bool AppWirePorts::root_has_deck() { return !app_.windows.empty() && app_.windows.front().deck != nullptr; }
+bool AppWirePorts::root_has_deck() { return !windows_of(app_).empty() && windows_of(app_).front().deck != nullptr; }
 
 std::vector<std::string> AppWirePorts::take_row_picks() {
-    if (!app_.hub) return {};
-    return std::exchange(app_.hub->shell().row_picks, {});
+    if (!hub_of(app_)) return {};
+    return std::exchange(hub_of(app_)->shell().row_picks, {});
 }
 
 std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
@@ -420,18 +424,18 @@ std::vector<dataview::FeedAddress> AppWirePorts::take_show_asks() {
     return shows;
 }
 
-bool AppWirePorts::root_ready() { return app_.root_driver.has_value() && !app_.windows.empty(); }
+bool AppWirePorts::root_ready() { return root_driver_of(app_).has_value() && !windows_of(app_).empty(); }
 
 std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAddress& address) {
-    if (!app_.hub || !app_.hub->live()) return offline_feed_changes(app_, address);
-    if (!app_.hub->shell().fed) return std::nullopt;
-    const hub::HubSession* session = app_.hub->shell().fed->session.session();
+    if (!hub_of(app_) || !hub_of(app_)->live()) return offline_feed_changes(app_, address);
+    if (!hub_of(app_)->shell().fed) return std::nullopt;
+    const hub::HubSession* session = hub_of(app_)->shell().fed->session.session();
     return session ? session_publications(*session, address) : std::nullopt;
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
     auto* event = dynamic_cast<EventWindow*>(satellite_content(app_, kEventSlot));
-    if (!event || !app_.satellites[kEventSlot]) {
+    if (!event || !satellites_of(app_)[kEventSlot]) {
         say_app(app_, "[hub] Show changes asked; no inspector window this session");
         return;
     }
@@ -442,8 +446,8 @@ void AppWirePorts::show_changes(const dataview::FeedAddress& address, Publicatio
 }
 
 bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
-    if (app_.windows.empty() || !app_.windows.front().viewer) return false;
-    DashboardWindow& root = app_.windows.front();
+    if (windows_of(app_).empty() || !windows_of(app_).front().viewer) return false;
+    DashboardWindow& root = windows_of(app_).front();
     auto* host = dynamic_cast<DvHost*>(root.hosted.get());
     if (!host) return false;
     std::vector<std::pair<std::uint64_t, std::string>> dashboards;
@@ -453,8 +457,8 @@ bool AppWirePorts::offer_dashboard_pick(const dataview::FeedAddress& address) {
 }
 
 void AppWirePorts::land_dashboard_pick() {
-    if (app_.windows.empty()) return;
-    DashboardWindow& root = app_.windows.front();
+    if (windows_of(app_).empty()) return;
+    DashboardWindow& root = windows_of(app_).front();
     auto* host = dynamic_cast<DvHost*>(root.hosted.get());
     auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
     if (!host || !viewer) return;
@@ -488,18 +492,18 @@ void AppWirePorts::land_dashboard_pick() {
 }
 
 bool AppWirePorts::root_prompt_showing() {
-    return !app_.windows.empty() && app_.windows.front().viewer && app_.windows.front().viewer->prompt_open();
+    return !windows_of(app_).empty() && windows_of(app_).front().viewer && windows_of(app_).front().viewer->prompt_open();
 }
 
 // --- access --------------------------------------------------------------------------------
 
 
-bool AppAccessPorts::has_teams_window() { return app_.satellites[kTeams].has_value(); }
+bool AppAccessPorts::has_teams_window() { return satellites_of(app_)[kTeams].has_value(); }
 
 void AppAccessPorts::show_team(std::uint32_t team) {
-    auto& teams = app_.satellites[kTeams];
+    auto& teams = satellites_of(app_)[kTeams];
     if (!teams) return;
-    if (auto* content = dynamic_cast<TeamsWindow*>(app_.tool_panes[kTeams].get())) {
+    if (auto* content = dynamic_cast<TeamsWindow*>(tool_panes_of(app_)[kTeams].get())) {
         content->open();
         content->open_team(team);
     }
@@ -509,63 +513,63 @@ void AppAccessPorts::show_team(std::uint32_t team) {
 
 std::vector<ShareAsk> AppAccessPorts::take_new_share_asks() {
     std::vector<ShareAsk> asks;
-    if (app_.hub) {
+    if (hub_of(app_)) {
         // A created channel asks who may see it; "who has access" on a channel opens the dialog.
-        for (hub_slot::HubOutcome& created : app_.hub->take_outcome())
+        for (hub_slot::HubOutcome& created : hub_of(app_)->take_outcome())
             asks.push_back(ShareAsk{ShareKind::kHubChannel, std::move(created.second), std::move(created.text),
                                     ShareAim::kAudience});
-        if (auto target = std::exchange(app_.hub->shell().access_target, std::nullopt))
+        if (auto target = std::exchange(hub_of(app_)->shell().access_target, std::nullopt))
             asks.push_back(ShareAsk{ShareKind::kHubChannel, std::move(target->first), std::move(target->second)});
     }
-    if (app_.persist_host) {
-        if (auto shared = app_.persist_host->take_share_ask())
+    if (persist_host_of(app_)) {
+        if (auto shared = persist_host_of(app_)->take_share_ask())
             asks.push_back(ShareAsk{ShareKind::kDashboard, std::move(shared->first), std::move(shared->second)});
-        for (auto& [id, name] : app_.persist_host->take_created())
+        for (auto& [id, name] : persist_host_of(app_)->take_created())
             asks.push_back(ShareAsk{ShareKind::kDashboard, std::move(id), std::move(name), ShareAim::kAudience});
     }
     return asks;
 }
 
 void AppAccessPorts::set_dashboard_visibility(std::string_view key, std::uint8_t level) {
-    if (app_.persist_host) app_.persist_host->set_general_access(key, level);
+    if (persist_host_of(app_)) persist_host_of(app_)->set_general_access(key, level);
 }
 
 std::vector<std::uint32_t> AppAccessPorts::take_team_picks() {
     std::vector<std::uint32_t> picks;
-    if (!app_.share_room) return picks;
-    if (const std::optional<access::TeamId> team = app_.share_room->take_team_to_open())
+    if (!share_room_of(app_)) return picks;
+    if (const std::optional<access::TeamId> team = share_room_of(app_)->take_team_to_open())
         picks.push_back(static_cast<std::uint32_t>(*team));
     return picks;
 }
 
 std::vector<VisibilityChange> AppAccessPorts::take_visibility_changes() {
-    return app_.share_room ? app_.share_room->take_visibility_changes() : std::vector<VisibilityChange>{};
+    return share_room_of(app_) ? share_room_of(app_)->take_visibility_changes() : std::vector<VisibilityChange>{};
 }
 
 ShareOffer AppAccessPorts::offer_share(const ShareAsk& ask) {
-    if (!app_.root_driver || app_.windows.empty()) return ShareOffer::kNotReady;
-    if (!app_.share_room) return ShareOffer::kNoHost;
+    if (!root_driver_of(app_) || windows_of(app_).empty()) return ShareOffer::kNotReady;
+    if (!share_room_of(app_)) return ShareOffer::kNoHost;
     // One modal a window: the ask waits at the front until the room closes.
-    if (app_.share_room->is_open()) return ShareOffer::kBusy;
+    if (share_room_of(app_)->is_open()) return ShareOffer::kBusy;
     if (ask.aim == ShareAim::kAudience) {
         // An item just created asks who may see it; the answer becomes its initial access.
         if (!ask_share_audience(app_, share_item_of(ask))) return ShareOffer::kBusy;
         return ShareOffer::kTaken;
     }
-    app_.share_room->open(share_item_of(ask));
+    share_room_of(app_)->open(share_item_of(ask));
     redraw_app(app_, RedrawTarget::kRoot, "damage");
     return ShareOffer::kTaken;
 }
 
 bool AppAccessPorts::team_mock() {
-    if (app_.team) return app_.team->arm() != FeedArm::kLive;
-    return app_.slot_arms[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive;
+    if (team_of(app_)) return team_of(app_)->arm() != FeedArm::kLive;
+    return slot_arms_of(app_)[static_cast<std::size_t>(SlotKind::kTeam)] != FeedArm::kLive;
 }
 
 std::vector<Birth> AppAccessPorts::take_created_items() {
     std::vector<Birth> born;
-    if (!app_.share_room) return born;
-    std::optional<AudienceAnswer> answer = app_.share_room->take_audience();
+    if (!share_room_of(app_)) return born;
+    std::optional<AudienceAnswer> answer = share_room_of(app_)->take_audience();
     if (!answer) return born;
     const bool channel = answer->request.key.kind.type == access::ResourceKind::Type::kChannel;
     // A channel's share item is named "#name"; the birth keeps the bare name and titles it itself.
@@ -594,8 +598,8 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     std::optional<std::string> id = birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key);
     // A create reply that did not name the channel leaves its id to the channel listing that
     // follows it; without this the grant would wait out its deadline and the channel stay private.
-    if (!id && channel && app_.hub && app_.hub->live() && app_.hub->shell().fed)
-        id = born_channel_id(app_.hub->shell().fed->session.session(), birth.name);
+    if (!id && channel && hub_of(app_) && hub_of(app_)->live() && hub_of(app_)->shell().fed)
+        id = born_channel_id(hub_of(app_)->shell().fed->session.session(), birth.name);
     const access_pane::BornItem item{
         channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard, std::move(id),
         birth.name};
@@ -621,48 +625,48 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
 void AppAccessPorts::apply_birth(const BirthDecision& decision) {
     // The mock store keeps a dashboard's general access itself; the access mock only hears of it.
     if (decision.dashboard_key) set_dashboard_visibility(*decision.dashboard_key, 1);
-    if (!decided_ || !app_.team) return;
-    app_.team->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
+    if (!decided_ || !team_of(app_)) return;
+    team_of(app_)->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
 }
 
 TeamPump AppAccessPorts::pump_team() {
     TeamPump pumped;
-    if (!app_.team) return pumped;
+    if (!team_of(app_)) return pumped;
     // The live access feed resolves people through the signed-in identity; it is opened again when
     // the session signs in as someone else.
-    if (app_.live_services && app_.live_services->session && app_.team->arm() == FeedArm::kLive) {
-        if (const std::optional<std::string> email = app_.live_services->session->user_email(); email && !email->empty())
-            app_.team->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
+    if (live_services_of(app_) && live_services_of(app_)->session && team_of(app_)->arm() == FeedArm::kLive) {
+        if (const std::optional<std::string> email = live_services_of(app_)->session->user_email(); email && !email->empty())
+            team_of(app_)->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
     }
-    pumped.changed = app_.team->pump();
-    if (app_.share_room) {
+    pumped.changed = team_of(app_)->pump();
+    if (share_room_of(app_)) {
         // What the dialog queued goes to the model it reads; its rows follow the model.
-        const bool queued = app_.share_room->sync(app_.team->handle()->write("share room")->access);
+        const bool queued = share_room_of(app_)->sync(team_of(app_)->handle()->write("share room")->access);
         pumped.changed = pumped.changed || queued;
-        if (app_.share_room->take_repaint()) redraw_app(app_, RedrawTarget::kRoot, "damage");
+        if (share_room_of(app_)->take_repaint()) redraw_app(app_, RedrawTarget::kRoot, "damage");
     }
-    pumped.refusals = app_.team->refusals();
-    pumped.refusal_text = app_.team->refusal_text();
+    pumped.refusals = team_of(app_)->refusals();
+    pumped.refusal_text = team_of(app_)->refusal_text();
     return pumped;
 }
 
 std::size_t AppAccessPorts::damage_access_views() {
     // The Teams window is the one access view the App holds; the hosts' Share rooms come with them.
     std::size_t reasons = 0;
-    if (app_.share_room && app_.share_room->visible() && !app_.windows.empty()) {
+    if (share_room_of(app_) && share_room_of(app_)->visible() && !windows_of(app_).empty()) {
         redraw_app(app_, RedrawTarget::kRoot, "damage");
         ++reasons;
     }
-    auto& teams = app_.satellites[kTeams];
+    auto& teams = satellites_of(app_)[kTeams];
     if (!teams || !teams->shown) return reasons;
     teams->redraw.emplace_back("damage");
-    app_.marks.push("damage");
+    marks_of(app_).push("damage");
     return reasons + 1;
 }
 
 // --- backend requests ----------------------------------------------------------------------
 
-bool AppRpcPorts::has_root_driver() { return app_.root_driver.has_value(); }
+bool AppRpcPorts::has_root_driver() { return root_driver_of(app_).has_value(); }
 
 RpcContext AppRpcPorts::answer_context() {
     open_ = open_rpc_dashboards(app_);

@@ -5,7 +5,11 @@
 #include <memory>
 #include <string_view>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/init/environment.hpp"
+#include "platform/event_loop.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/cards/card_hosting.hpp"
@@ -125,8 +129,8 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     drain_asset_editor_asks(app_);
     if (cards_.windows()) cards_.windows()->prune(app_);
     // The other dashboard windows draw when they asked to.
-    for (std::size_t index = 1; index < app_.windows.size(); ++index) {
-        DashboardWindow& state = app_.windows[index];
+    for (std::size_t index = 1; index < windows_of(app_).size(); ++index) {
+        DashboardWindow& state = windows_of(app_)[index];
         if (state.window_id != 0)
             for (std::string& reason : state.redraw) redraws.emplace_back(static_cast<WindowId>(state.window_id), std::move(reason));
         state.redraw.clear();
@@ -134,7 +138,7 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     if (p.drive) {
         // A preview recorded since the last tick shows in the browser's own window when it draws again.
         const bool pending = p.drive->preview_pending();
-        if (preview_pending_ && !pending && app_.satellites[0]) app_.satellites[0]->redraw.emplace_back("damage");
+        if (preview_pending_ && !pending && satellites_of(app_)[0]) satellites_of(app_)[0]->redraw.emplace_back("damage");
         preview_pending_ = pending;
     }
     for (auto& [window, reason] : step_satellite_windows(app_))
@@ -142,7 +146,7 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
     if (p.drive) {
         const bool over_browser = input_.browser_window() && input_.dialog_window() == *input_.browser_window();
         const float shown = over_browser && p.drive->dialog_visible() ? p.drive->dialog_prompt().window.progress : 0.0f;
-        if (shown != browser_dialog_shown_ && app_.satellites[kBrowserSlot]) app_.satellites[kBrowserSlot]->redraw.emplace_back("dialog");
+        if (shown != browser_dialog_shown_ && satellites_of(app_)[kBrowserSlot]) satellites_of(app_)[kBrowserSlot]->redraw.emplace_back("dialog");
         browser_dialog_shown_ = shown;
     }
     if (p.browser)
@@ -156,8 +160,8 @@ std::vector<std::pair<WindowId, std::string>> ClientFrames::tick(Instant now, bo
             p.golden->run().phase.kind == GoldenPhase::Kind::kHolding)
             redraws.emplace_back(p.root->id(), "deadline");
         // "browser-win" takes its picture from the browser's own window.
-        if (p.golden->capture() && p.golden->run().scene == GoldenScene::kBrowserWin && app_.satellites[0])
-            redraws.emplace_back(static_cast<WindowId>(app_.satellites[0]->window_id), "deadline");
+        if (p.golden->capture() && p.golden->run().scene == GoldenScene::kBrowserWin && satellites_of(app_)[0])
+            redraws.emplace_back(static_cast<WindowId>(satellites_of(app_)[0]->window_id), "deadline");
         if (p.golden->capture() && p.golden->window() != 0) redraws.emplace_back(p.golden->window(), "deadline");
     }
     return redraws;
@@ -172,7 +176,7 @@ void ClientFrames::install_caret_hosts() {
     browser.owner = [this]() -> std::optional<std::uint64_t> {
         RootBrowser* shown = pieces_().browser;
         if (!shown || !shown->is_open() || !shown->browser().search_focused()) return std::nullopt;
-        const bool windowed_shown = app_.satellites[0] && app_.satellites[0]->shown;
+        const bool windowed_shown = satellites_of(app_)[0] && satellites_of(app_)[0]->shown;
         if (!shown->in_scene() && !windowed_shown) return std::nullopt;
         return std::hash<std::string_view>{}(shown->browser().query()) | 1u;
     };
@@ -181,7 +185,7 @@ void ClientFrames::install_caret_hosts() {
         if (!shown) return;
         shown->browser().show_caret(visible);
         // The browser's own window is redrawn by the frame loop; in the scene it is the root's.
-        if (shown->in_scene() && !app_.windows.empty()) app_.windows.front().redraw.emplace_back("deadline");
+        if (shown->in_scene() && !windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("deadline");
     };
     loop->set_caret_host(CaretField::kBrowser, std::move(browser));
 
@@ -210,7 +214,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         const auto found = viewer_for_window(app_, window);
         if (found && found->role != WindowRole::kDashboard) return tool_frame(p, window, width, height, scale, dt);
         if (found && found->index > 0)
-            if (auto* viewer = dynamic_cast<RootViewer*>(app_.windows[found->index].viewer.get()))
+            if (auto* viewer = dynamic_cast<RootViewer*>(windows_of(app_)[found->index].viewer.get()))
                 return dashboard_frame(p, window, *viewer, width, height, scale, dt);
     }
     if (!root || !p.viewer) {
@@ -248,11 +252,11 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         const std::uint64_t frame_work = p.viewer->busy() || p.renderer->work_pending(window) ? 1 : 0;
         std::uint64_t held = frame_work + (deck ? deck->held_work() : 0);
         // The rest walks every tab of every dashboard window: only the HUD shows it.
-        if (!app_.root_driver || !app_.root_driver->hud) return held;
-        for (const DashboardWindow& shown : app_.windows)
+        if (!root_driver_of(app_) || !root_driver_of(app_)->hud) return held;
+        for (const DashboardWindow& shown : windows_of(app_))
             if (shown.viewer) held += shown.viewer->panels_held_work();
-        if (app_.live_services && app_.live_services->agent) {
-            const auto [rest, socket] = app_.live_services->agent->in_flight_counts();
+        if (live_services_of(app_) && live_services_of(app_)->agent) {
+            const auto [rest, socket] = live_services_of(app_)->agent->in_flight_counts();
             held += rest + socket;
         }
         if (const auto* event = dynamic_cast<const EventWindow*>(satellite_content(app_, kEventSlot)))
@@ -260,8 +264,8 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         return held;
     };
     // Batches the pools had to retire on the caller's thread since the last root frame.
-    if (app_.root_driver && app_.root_driver->hud)
-        for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {app_.worker_pool, app_.ctl_pool})
+    if (root_driver_of(app_) && root_driver_of(app_)->hud)
+        for (const std::shared_ptr<ui_shell::WorkerPool>& pool : {worker_pool_of(app_), ctl_pool_of(app_)})
             if (pool) ui_shell::report_retire_fallback(*pool);
     absorb_held_deck_frames(window);
     DeckUpdate deck_step = begin_deck_update(app_, 0, dt, deck_services);
@@ -278,17 +282,17 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         moving = live(p.drive->advance(dt), "live.viewer.dialog") || moving;
         // A filed persistence request (home, visit, save, ...) is taken by the next pump: ask for it
         // now rather than leave it to whatever wakes the pump next.
-        if ((p.drive->wants_pump() || app_.pending_persist_request) && app_.waker)
-            app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+        if ((p.drive->wants_pump() || pending_persist_request_of(app_)) && waker_of(app_))
+            waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
     }
     if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
     OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
-    if (app_.share_room) {
-        moving = live(app_.share_room->tick(dt), "live.viewer.modal") || moving;
-        if (app_.share_room->visible())
+    if (share_room_of(app_)) {
+        moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
+        if (share_room_of(app_)->visible())
             overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 if (under) under(sink, host);
-                app_.share_room->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+                share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
             };
     }
     if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
@@ -301,7 +305,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             if (under) under(sink, host);
             cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
         };
-    if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == app_.windows.front().window_id)
+    if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
         overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
             p.drive->paint_dialog(sink, host);
@@ -310,9 +314,9 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     if (p.browser) moving = live(p.browser->advance(dt), "live.viewer.browser") || moving;
     p.viewer->stage().add_render_figures(p.renderer->take_figures());
     p.renderer->feed_raster_report(window, p.viewer->stage());
-    if (app_.driver_switches.hud && !app_.windows.empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
+    if (driver_switches_of(app_).hud && !windows_of(app_).empty()) p.viewer->set_hud_text(hud_text(root_hud_facts(p)));
     // Drawn on the frame thread, a scene that moves by time is drawn only when it is published.
-    const bool inline_owed = deck_step.owed && !app_.root_driver_for("frame").threaded;
+    const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
     const std::uint64_t repeats_before = p.viewer->repeats();
     auto built = p.viewer->build_frame(static_cast<std::uint64_t>(window), width, height, s,
                                            capture || p.renderer->work_pending(window) || browser_shown || inline_owed,
@@ -323,7 +327,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     if (built && browser_shown)
         built->sheet = p.browser->sheet(static_cast<float>(width) / s, static_cast<float>(height) / s, s, overlay);
     // Photos the chrome asked for while recording reach the renderer now and show next frame.
-    if (deliver_avatar_photos(p.viewer->stage(), *app_.avatars, *app_.users,
+    if (deliver_avatar_photos(p.viewer->stage(), *avatars_of(app_), *users_of(app_),
                               [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                   p.renderer->add_image(id, std::move(image));
                               }) > 0) {
@@ -368,7 +372,7 @@ void ClientFrames::absorb_held_deck_frames(WindowId window) {
 
 HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
     HudFacts facts;
-    const DeckFrameState& frame = app_.windows.front().state.frame;
+    const DeckFrameState& frame = windows_of(app_).front().state.frame;
     facts.fps = frame.fps;
     facts.ms_per_frame = frame.ms_per_frame;
     if (const Deck* deck = p.viewer->deck()) {
@@ -381,7 +385,7 @@ HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
     const dashboard_view::Stage& stage = p.viewer->stage();
     facts.one_dashboard_open = stage.is_flat() && stage.viewer().selected.has_value();
     facts.panels = p.viewer->panel_count();
-    facts.popped_out = app_.windows.size() - 1;
+    facts.popped_out = windows_of(app_).size() - 1;
     facts.vsync = !p.input || p.input->keys().vsync;
     if (adapter_line_.empty()) adapter_line_ = p.renderer->adapter_name();
     facts.adapter_line = adapter_line_;
@@ -390,12 +394,12 @@ HudFacts ClientFrames::root_hud_facts(const FramePieces& p) {
 
 bool ClientFrames::deliver_hub_photos(const FramePieces& p) {
     Deck* deck = root_deck(app_);
-    if (!deck || !app_.avatars || !app_.users) return false;
+    if (!deck || !avatars_of(app_) || !users_of(app_)) return false;
     std::size_t delivered = 0;
     // Pages are numbered from 1; 0 is the dashboards.
     for (std::uint64_t index = 1; index <= deck->page_count(); ++index)
         if (auto* hub = dynamic_cast<HubPage*>(&deck->page(index)))
-            delivered += deliver_page_photos(hub->take_photo_asks(), *app_.avatars, *app_.users,
+            delivered += deliver_page_photos(hub->take_photo_asks(), *avatars_of(app_), *users_of(app_),
                                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                                  p.renderer->add_image(id, std::move(image));
                                              },
@@ -423,7 +427,7 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     if (cards) moving = cards->advance(app_, found->index, dt) || moving;
     // The menu and the prompt are painted over the stage: their frames go whatever the scene holds.
     const bool layered = cards && cards->sheet_owed(app_, found->index);
-    const bool inline_owed = deck_step.owed && !app_.root_driver_for("frame").threaded;
+    const bool inline_owed = deck_step.owed && !root_driver_for(app_, "frame").threaded;
     p.renderer->feed_raster_report(window, viewer.stage());
     const std::uint64_t repeats_before = viewer.repeats();
     auto built = viewer.build_frame(static_cast<std::uint64_t>(window), width, height, s,
@@ -438,8 +442,8 @@ shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId 
     moving = moving || deck_outcome.owed;
     if (built) hand_to_renderer(answer, std::move(*built), serial_);
     if (found && found->role == WindowRole::kDashboard)
-        if (const auto shape = viewer.take_cursor_change(); shape && app_.windows[found->index].window)
-            app_.windows[found->index].window->set_cursor(*shape);
+        if (const auto shape = viewer.take_cursor_change(); shape && windows_of(app_)[found->index].window)
+            windows_of(app_)[found->index].window->set_cursor(*shape);
     answer.animating = moving;
     answer.time_ms = dashboard::clock_now_ms();
     return answer;
@@ -537,7 +541,7 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
         // A picture that never reached the screen is sent again with the next frame.
         if (outcome.discard_picture && p.viewer) {
             p.viewer->forget_published();
-            if (!app_.windows.empty()) app_.windows.front().redraw.emplace_back("damage");
+            if (!windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("damage");
         }
         root_record_.reset();
     }
@@ -546,17 +550,17 @@ void ClientFrames::tail(WindowId window, std::uint8_t mode) {
     for (const shell::RenderNotice& held : held_notices_)
         if (held.tag == static_cast<std::uint8_t>(NoticeTag::kTimedReport)) drawn_ms = held.frame_ms;
     held_notices_.clear();
-    if (app_.hud && mode != 0) {
+    if (hud_of(app_) && mode != 0) {
         shell::FrameTimingRecord record;
         record.prepare = last_prepare_ms_;
         record.raster = drawn_ms.value_or(p.renderer->last_draw_ms());
         record.present = 0.0f;  // the inline executor presents inside the draw
-        record.interval = app_.windows.empty() ? 0.0f : app_.windows.front().state.frame.statistics.since_update_ms;
+        record.interval = windows_of(app_).empty() ? 0.0f : windows_of(app_).front().state.frame.statistics.since_update_ms;
         record.between = frame_between_ms_;
         record.frame_period = 1000.0f * std::max(platform::monitor_frame_period(*p.root), 1.0f / 240.0f);
         record.gpu = gpu_times(p.renderer->take_gpu_reading());
         const bool flat = !p.viewer || p.viewer->stage().is_flat();
-        app_.hud->end_frame(record, flat, p.viewer ? p.viewer->panel_count() : 0);
+        hud_of(app_)->end_frame(record, flat, p.viewer ? p.viewer->panel_count() : 0);
     }
     last_frame_end_ = ended;
 }

@@ -6,7 +6,8 @@
 #include "access/principals/directory.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "agents/agent/workspace.hpp"
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
@@ -99,7 +100,7 @@ std::string people_text(App& app, const DemoUsers& users) {
                          users.avatars.contains(principals::AvatarKey::hash(me->principal)) ? " with photo" : " without photo")
            : std::string("nobody signed in");
     std::string text = fmt::format("{}; {} people", who, users.directory.entries().size());
-    auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    auto* root = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
     if (!root) return text;
     const dashboard_view::Chrome& chrome = root->stage().chrome();
     const bool photo = chrome.user_id && chrome.avatar_marks.contains(dashboard_view::user_avatar_hash(*chrome.user_id));
@@ -118,12 +119,12 @@ void LiveStateLog::note(std::string_view slot, std::string text) {
 
 void LiveStateLog::log_changes(App& app) {
     if (!log::enabled(log::Level::kDebug, kLiveStateLog)) return;
-    if (app.agent) note("agents", agents_text(*app.agent));
-    if (app.data) note("data", data_text(*app.data));
-    if (app.wire) note("feeds", feeds_text(*app.wire));
-    if (app.team) note("access", access_text(*app.team));
+    if (agent_of(app)) note("agents", agents_text(*agent_of(app)));
+    if (data_of(app)) note("data", data_text(*data_of(app)));
+    if (wire_of(app)) note("feeds", feeds_text(*wire_of(app)));
+    if (team_of(app)) note("access", access_text(*team_of(app)));
     note("define", define_text(app));
-    if (app.users) note("people", people_text(app, *app.users));
+    if (users_of(app)) note("people", people_text(app, *users_of(app)));
 }
 
 }  // namespace velmar::velmar_client

@@ -1,6 +1,7 @@
 #include "app/velmar_client/frame/render_notices.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
@@ -133,8 +134,8 @@ NoticeEffects route_render_notice(const RenderNotice& notice, const NoticeSituat
 NoticeSituation root_notice_situation(const App& app, const std::optional<FrameRecord>& record, bool backlog) {
     NoticeSituation situation;
     situation.window = NoticeWindow::kDashboard;
-    situation.initialised = app.root_driver.has_value();
-    situation.threaded = app.root_driver && app.root_driver->threaded;
+    situation.initialised = root_driver_of(app).has_value();
+    situation.threaded = root_driver_of(app) && root_driver_of(app)->threaded;
     situation.current = record.has_value();
     situation.record_open = record.has_value();
     situation.report_seen = record && record->report_failures.has_value();

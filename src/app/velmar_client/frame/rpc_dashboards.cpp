@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/control/control_host.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/deck/deck.hpp"
@@ -97,7 +98,7 @@ RpcDashboards open_rpc_dashboards(App& app) {
     const std::vector<DashboardEntry> listed = ControlHost::list_open_dashboards(control);
     for (std::size_t at = 0; at < entries.size() && at < rows.size() && at < listed.size(); ++at) {
         const OpenEntry& entry = entries[at];
-        auto* viewer = entry.window < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[entry.window].viewer.get())
+        auto* viewer = entry.window < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[entry.window].viewer.get())
                                                          : nullptr;
         if (!viewer) continue;
         open.listing.push_back(RpcListingEntry{rows[at].key, listed[at].label, listed[at].selected});
@@ -105,8 +106,8 @@ RpcDashboards open_rpc_dashboards(App& app) {
         open.ports.push_back(std::make_unique<SurfaceDashboard>(rows[at].key, *viewer, entry.panel_id));
         open.places.push_back(RpcDashboardPlace{entry.window, entry.panel, entry.panel_id});
     }
-    if (app.wire)
-        for (auto& [channel, name] : app.wire->rows()) open.channels.emplace_back(channel, name);
+    if (wire_of(app))
+        for (auto& [channel, name] : wire_of(app)->rows()) open.channels.emplace_back(channel, name);
     return open;
 }
 
@@ -125,15 +126,15 @@ RpcContext RpcDashboards::context() {
 }
 
 void RpcDashboards::damage(App& app, std::size_t position) const {
-    if (position >= places.size() || places[position].window >= app.windows.size()) return;
-    app.windows[places[position].window].redraw.emplace_back("damage");
+    if (position >= places.size() || places[position].window >= windows_of(app).size()) return;
+    windows_of(app)[places[position].window].redraw.emplace_back("damage");
 }
 
 void RpcDashboards::select(App& app, std::size_t position) const {
-    if (position >= places.size() || app.windows.empty()) return;
+    if (position >= places.size() || windows_of(app).empty()) return;
     const RpcDashboardPlace& place = places[position];
     if (place.window != 0) return damage(app, position);
-    DashboardWindow& root = app.windows.front();
+    DashboardWindow& root = windows_of(app).front();
     if (!root.viewer) return;
     // The panel's position may have moved since the listing: it is found again by its id.
     const std::vector<ViewerPanel> panels = root.viewer->panels();
@@ -146,8 +147,8 @@ void RpcDashboards::select(App& app, std::size_t position) const {
 }
 
 bool RpcDashboards::root_gesture_live(const App& app) {
-    if (app.windows.empty()) return false;
-    auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    if (windows_of(app).empty()) return false;
+    auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
     if (!viewer) return false;
     return std::ranges::any_of(viewer->stage().panels(), [](const dashboard_view::Panel& panel) {
         return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());

@@ -5,7 +5,8 @@
 #include <variant>
 
 #include "agentdata/agentdata/records.hpp"
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/studio.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
@@ -82,7 +83,7 @@ bool go_to_studio(App& app) {
     const std::optional<std::uint64_t> section = studio_section(app);
     if (!section) return false;
     go_to_root_section(app, *section);
-    if (!app.windows.empty()) app.windows.front().redraw.emplace_back("damage");
+    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("damage");
     return true;
 }
 

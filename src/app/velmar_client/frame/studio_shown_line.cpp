@@ -5,7 +5,7 @@
 #include <fmt/core.h>
 
 #include "agentdata/sql_pane/pane.hpp"
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "base/log.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
@@ -111,7 +111,7 @@ std::string studio_shown_line(App& app) {
         // The inspector's Edit or View button, and the asset editor's window with its sideways scroll.
         const explorer_view::Explorer& explorer = studio.define().explorer();
         const auto action = explorer.inspector().action_button_rect(explorer.metrics());
-        auto* window = dynamic_cast<ViewEditorWindow*>(app.tool_panes[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        auto* window = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         const bool editing = window != nullptr && window->editor().is_open();
         const auto [caret_line, caret_column] =
             editing ? window->editor().body().cursor_line_column() : std::pair<std::uint64_t, std::uint64_t>{0, 0};

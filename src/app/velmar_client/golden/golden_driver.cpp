@@ -9,7 +9,11 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
+#include "platform/event_loop.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/cards/card_host.hpp"
@@ -65,7 +69,7 @@ void GoldenDriver::frame_step(const GoldenPieces& pieces) {
 }
 
 void GoldenDriver::window_came() {
-    if (popped_ && window_ == 0 && app_.windows.size() > 1) window_ = static_cast<WindowId>(app_.windows.back().window_id);
+    if (popped_ && window_ == 0 && windows_of(app_).size() > 1) window_ = static_cast<WindowId>(windows_of(app_).back().window_id);
 }
 
 void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
@@ -89,7 +93,7 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
         // Every data view's first rows are in the picture, however long the backend takes.
         const bool rows_owed = pieces.persist_drive && pieces.persist_drive->rows_owed();
         // On the live arm the Studio's Define section shows the server's world once it has landed.
-        const bool world_coming = app_.asset && app_.asset->settling();
+        const bool world_coming = asset_of(app_) && asset_of(app_)->settling();
         sample.pending_work = pieces.root_viewer->busy() || host_busy || rows_owed || world_coming ? 1 : 0;
         sample.revision = pieces.root_viewer->revision();
         sample.dashboards = pieces.root_viewer->panel_count();
@@ -104,19 +108,19 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
     RootViewer* popped = nullptr;
     if (popped_)
         if (const auto found = viewer_for_window(app_, window_); found && found->role == WindowRole::kDashboard && found->index > 0)
-            popped = dynamic_cast<RootViewer*>(app_.windows[found->index].viewer.get());
+            popped = dynamic_cast<RootViewer*>(windows_of(app_)[found->index].viewer.get());
     if (popped_ && (!popped || popped->busy() || pieces.renderer->work_pending(window_))) {
         sample.pending_window_work = 1;
-        if (popped) app_.windows[viewer_for_window(app_, window_)->index].redraw.emplace_back("anim");
+        if (popped) windows_of(app_)[viewer_for_window(app_, window_)->index].redraw.emplace_back("anim");
     } else if (popped_) {
         // Settled, the window's workspace menu opens from its caption's menu button, as a click would.
         const std::size_t index = viewer_for_window(app_, window_)->index;
-        const auto* cards = dynamic_cast<const DvHost*>(app_.windows[index].hosted.get());
+        const auto* cards = dynamic_cast<const DvHost*>(windows_of(app_)[index].hosted.get());
         if (!cards) fail("pop-out found no card host in its window");
         if (!std::exchange(menu_asked_, true)) press_caption_button(app_, index, 0);
         if (!cards->menu().open) {
             sample.pending_window_work = 1;
-            app_.windows[index].redraw.emplace_back("anim");
+            windows_of(app_)[index].redraw.emplace_back("anim");
         }
     }
     // Frames the windows sent while busy, their picture unchanged, are no activity: the scene is
@@ -125,15 +129,15 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) apply(step, pieces);
     // The fixed clock moves with root frames only: whatever still moves gets its frames.
-    if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !app_.windows.empty())
-        app_.windows.front().redraw.emplace_back("anim");
+    if ((sample.viewer_moving || sample.pending_work || sample.pending_window_work) && !windows_of(app_).empty())
+        windows_of(app_).front().redraw.emplace_back("anim");
 }
 
 void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
     using Kind = GoldenStep::Kind;
     // Before init there is nothing to play on; after it the root window is always the first.
-    if (!app_.root_driver || !pieces.root_viewer) return;
-    VELMAR_ASSERT(!app_.windows.empty(), "the root window is the first of the windows after init");
+    if (!root_driver_of(app_) || !pieces.root_viewer) return;
+    VELMAR_ASSERT(!windows_of(app_).empty(), "the root window is the first of the windows after init");
     dashboard::Viewer& viewer = pieces.root_viewer->stage().viewer();
     switch (step.kind) {
         case Kind::kNone: return;
@@ -150,7 +154,7 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
         case Kind::kShowPath: pieces.root_viewer->set_path_overlay(true); break;
         case Kind::kDump:
             for (const std::string& line : pieces.root_viewer->record_lines()) say(line);
-            app_.root_driver_for("the golden runs");
+            root_driver_for(app_, "the golden runs");
             for (const dashboard_gfx::RecordSummary& extent : pieces.renderer->target_records(pieces.root->id())) say(golden_extent_line(extent));
             capture_ = true;
             break;
@@ -158,7 +162,7 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
         case Kind::kOpenBrowser:
         case Kind::kSelectBrowserRow:
             if (!pieces.root_browser) fail(step_text(step) + " needs the dashboard browser");
-            if (browser_window() && !app_.satellites[0])
+            if (browser_window() && !satellites_of(app_)[0])
                 fail(step_text(step) + " needs the browser's own window, which was not created");
             if (step.kind == Kind::kOpenBrowser) {
                 pieces.root_browser->browser().set_open(true);
@@ -216,12 +220,12 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
             break;
         case Kind::kDockBrowser: {
             // Ctrl+B through the window's key handling, as a user would press it.
-            if (!pieces.root_input || !pieces.input_services || !app_.root_driver)
+            if (!pieces.root_input || !pieces.input_services || !root_driver_of(app_))
                 fail(step_text(step) + " needs the root window's input, which is not built");
-            const std::uint32_t held = std::exchange(app_.root_driver->modifiers, platform::kModControl);
+            const std::uint32_t held = std::exchange(root_driver_of(app_)->modifiers, platform::kModControl);
             pieces.root_input->handle(app_, 0, shell::RunnerEvent{.kind = shell::RunnerKind::kKey, .flag = true, .text = "B"},
                                 *pieces.input_services);
-            app_.root_driver->modifiers = held;
+            root_driver_of(app_)->modifiers = held;
             // The picture shows the new panel docked flat, where its lines can be read.
             if (pieces.root_viewer->panel_count() == 0 || pieces.root_viewer->panel_caption(pieces.root_viewer->panel_count() - 1) != "Browser (docked)")
                 fail(step_text(step) + " put no docked browser on the ring");
@@ -231,16 +235,16 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
         case Kind::kAdoptDividers:
         case Kind::kSave: {
             // A then Ctrl+S through the window's input, as a user types them over the selected dashboard.
-            if (!pieces.root_input || !pieces.input_services || !app_.root_driver)
+            if (!pieces.root_input || !pieces.input_services || !root_driver_of(app_))
                 fail(step_text(step) + " needs the root window's input, which is not built");
             if (!pieces.root_viewer->stage().viewer().selected) fail(step_text(step) + " found no selected dashboard");
             const bool save = step.kind == Kind::kSave;
-            const std::uint32_t held = std::exchange(app_.root_driver->modifiers, save ? platform::kModControl : 0u);
+            const std::uint32_t held = std::exchange(root_driver_of(app_)->modifiers, save ? platform::kModControl : 0u);
             // The key press carries the shortcut; the text a plain press also types reaches no shortcut.
             const shell::RunnerEvent typed{.kind = shell::RunnerKind::kKey, .flag = true, .text = save ? "S" : "A"};
             pieces.root_input->handle(app_, 0, typed, *pieces.input_services);
-            app_.root_driver->modifiers = held;
-            if (app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+            root_driver_of(app_)->modifiers = held;
+            if (waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             break;
         }
         case Kind::kDialogEnter:
@@ -248,12 +252,12 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
         case Kind::kDialogButton: answer(step, pieces); break;
         default: fail(step_text(step) + " is not played by this build");
     }
-    if (!app_.windows.empty()) app_.windows.front().redraw.emplace_back("deadline");
+    if (!windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("deadline");
 }
 
 void GoldenDriver::answer(const GoldenStep& step, const GoldenPieces& pieces) {
     using Kind = GoldenStep::Kind;
-    if (!pieces.root_input || !pieces.input_services || !app_.root_driver || !pieces.persist_drive || !pieces.root)
+    if (!pieces.root_input || !pieces.input_services || !root_driver_of(app_) || !pieces.persist_drive || !pieces.root)
         fail(step_text(step) + " needs the root window's input, which is not built");
     ui_frames::Prompt& prompt = pieces.persist_drive->dialog_prompt();
     if (!prompt.is_open() || !prompt.spec()) fail(step_text(step) + " found no question to answer");
@@ -284,7 +288,7 @@ void GoldenDriver::answer(const GoldenStep& step, const GoldenPieces& pieces) {
         }
     }
     // The answer goes to the host at its next pump.
-    if (app_.waker) app_.waker.post(static_cast<std::uint32_t>(shell::UserWake::kPump));
+    if (waker_of(app_)) waker_of(app_).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
 }
 
 void GoldenDriver::latch(const GoldenPieces& pieces) {
@@ -314,9 +318,9 @@ void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     }
     const bool root = window == pieces.root->id();
     std::shared_ptr<WindowHandle> satellite;
-    for (const DashboardWindow& other : app_.windows)
+    for (const DashboardWindow& other : windows_of(app_))
         if (!root && other.window_id == window) satellite = other.window;
-    if (!root && !satellite && app_.satellites[0]) satellite = app_.satellites[0]->window;
+    if (!root && !satellite && satellites_of(app_)[0]) satellite = satellites_of(app_)[0]->window;
     const float scale = root || !satellite ? pieces.root_scale : satellite->scale();
     std::uint32_t width = 0, height = 0;
     if (root || !satellite) {

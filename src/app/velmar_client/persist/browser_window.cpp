@@ -1,6 +1,7 @@
 #include "app/velmar_client/persist/browser_window.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
@@ -10,7 +11,7 @@ namespace velmar::velmar_client {
 
 std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app, RootBrowser& browser, bool gallery_on) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
-    auto& record = app.satellites[kBrowserSlot];
+    auto& record = satellites_of(app)[kBrowserSlot];
     if (!record) return redraws;  // no window of its own: the browser stays in the scene
     if (browser.windowed() == gallery_on) browser.set_windowed(!gallery_on);
     const bool wanted = browser.windowed() && browser.is_open();
@@ -28,13 +29,13 @@ std::vector<std::pair<std::uint64_t, std::string>> step_browser_window(App& app,
 }
 
 bool is_browser_window(const App& app, std::uint64_t window) {
-    const auto& record = app.satellites[kBrowserSlot];
+    const auto& record = satellites_of(app)[kBrowserSlot];
     return record && record->window_id == window;
 }
 
 void close_browser_window(App& app, RootBrowser& browser) {
     browser.set_open(false);
-    if (app.persist_host) app.persist_host->set_browser_open(false);
+    if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
     hide_tool_window(app, kBrowserSlot);
 }
 

@@ -1,7 +1,7 @@
 #include "app/velmar_client/persist/directory_hosts.hpp"
 
 #include "access/principals/directory.hpp"
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
@@ -13,19 +13,19 @@
 namespace velmar::velmar_client {
 
 bool hand_directory_to_hosts(App& app, const principals::Directory* directory, std::uint64_t revision) {
-    if (directory && app.team && app.team->arm() == FeedArm::kLive) {
-        app.team->adopt_directory(*directory);
-        if (app.share_room) app.share_room->set_directory(*directory);
+    if (directory && team_of(app) && team_of(app)->arm() == FeedArm::kLive) {
+        team_of(app)->adopt_directory(*directory);
+        if (share_room_of(app)) share_room_of(app)->set_directory(*directory);
         if (auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app, kTeamsWindowSlot))) teams->set_directory(*directory);
     }
     // The live dashboard service names the owners of the dashboards it lists by the same people.
-    if (directory && app.service)
-        if (velmar_dashboard::DashboardService* dashboards = app.service->live_dashboards())
+    if (directory && service_of(app))
+        if (velmar_dashboard::DashboardService* dashboards = service_of(app)->live_dashboards())
             dashboards->set_directory(directory->entries());
     // The live hub names its authors and members, and judges which channels the user follows,
     // by the directory's people.
-    if (directory && app.hub && app.hub->live())
-        if (hub_slot::FedShell* fed = app.hub->shell().fed.get())
+    if (directory && hub_of(app) && hub_of(app)->live())
+        if (hub_slot::FedShell* fed = hub_of(app)->shell().fed.get())
             fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end()));
     Deck* deck = root_deck(app);
     if (!deck) return false;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/init/environment.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "base/log_line.hpp"
@@ -17,7 +17,7 @@ void say_line(const PersistServices& services, std::string_view line) {
 }
 
 PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServices services) {
-    auto* live = app.service ? std::get_if<ServiceSlot::Live>(&app.service->arm()) : nullptr;
+    auto* live = service_of(app) ? std::get_if<ServiceSlot::Live>(&service_of(app)->arm()) : nullptr;
     auto* dashboards = live ? dynamic_cast<DashboardLive*>(live->service.get()) : nullptr;
     if (!dashboards) {
         say_line(services, "[app] the live arm has no dashboard service -- the dashboards stay closed");
@@ -26,7 +26,7 @@ PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServ
     PersistHostStart start;
     // Nothing is asked until the sign-in names the user: the first tick that knows the user
     // restores the workspace. The live arm keeps no local store: its file is named, never written.
-    const std::filesystem::path folder = local_store_folder(app.env_name);
+    const std::filesystem::path folder = local_store_folder(env_name_of(app));
     start.host = std::make_unique<PersistHost>(dashboards->store_arm(), folder, folder / "unused-live-store.json",
                                                std::move(services), false);
     // An active capture opens every readable dashboard with a record of its own beside the
@@ -35,7 +35,7 @@ PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServ
         const std::filesystem::path state = std::filesystem::path(*offline.capture) / "capture-state";
         start.host->set_capture_run(state, state / "unused-live-store.json");
     }
-    start.data = app.service->data_arm();
+    start.data = service_of(app)->data_arm();
     start.in_process = false;
     return start;
 }
@@ -43,9 +43,9 @@ PersistHostStart open_live(App& app, const OfflineSwitches& offline, PersistServ
 PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, PersistServices services) {
     dashboard_persist::MockStore* store = nullptr;
     bool in_process = true;
-    if (auto* replay = std::get_if<ServiceSlot::Replay>(&app.service->arm())) {
+    if (auto* replay = std::get_if<ServiceSlot::Replay>(&service_of(app)->arm())) {
         store = &replay->store;
-    } else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&app.service->arm())) {
+    } else if (auto* over_http = std::get_if<ServiceSlot::ReplayOverHttp>(&service_of(app)->arm())) {
         store = &over_http->store;
         in_process = false;
     }
@@ -66,7 +66,7 @@ PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, Persist
     // The slot keeps its copy for who is signed in; the host's copy takes the saves.
     start.host = PersistHost::open_replay(folder, count, std::make_unique<MockArm>(StoreArmKind::kReplay, *store),
                                           std::move(services));
-    start.data = app.service->data_arm();
+    start.data = service_of(app)->data_arm();
     start.in_process = in_process;
     return start;
 }
@@ -74,10 +74,10 @@ PersistHostStart open_replayed(App& app, const OfflineSwitches& offline, Persist
 }  // namespace
 
 PersistHostStart open_persist_host(App& app, const OfflineSwitches& offline, PersistServices services) {
-    if (app.live) return open_live(app, offline, std::move(services));
-    if (offline.replay && app.service) return open_replayed(app, offline, std::move(services));
+    if (live_of(app)) return open_live(app, offline, std::move(services));
+    if (offline.replay && service_of(app)) return open_replayed(app, offline, std::move(services));
     PersistHostStart start;
-    start.host = PersistHost::open_mock(app.env_name, std::move(services));
+    start.host = PersistHost::open_mock(env_name_of(app), std::move(services));
     start.host->open_readable_on_first_run();
     return start;
 }

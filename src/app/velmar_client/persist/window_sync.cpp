@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/app/keys.hpp"
@@ -15,7 +18,7 @@ namespace {
 
 const Fonts& fonts_of(const App& app) {
     static const Fonts kNone;
-    return app.root_driver ? app.root_driver->fonts : kNone;
+    return root_driver_of(app) ? root_driver_of(app)->fonts : kNone;
 }
 
 std::optional<std::size_t> panel_index(const ViewerPort& viewer, std::uint64_t panel) {
@@ -30,33 +33,33 @@ float at_least(float value, float minimum) { return std::isnan(value) ? minimum 
 }  // namespace
 
 bool sync_panel_states(App& app, std::size_t window) {
-    DashboardWindow& state = app.windows[window];
-    if (!app.persist_host || !state.viewer) return false;
+    DashboardWindow& state = windows_of(app)[window];
+    if (!persist_host_of(app) || !state.viewer) return false;
     PanelStamp stamp;
-    stamp.counters = app.persist_host->change_counters();
-    stamp.principal = app.persist_host->user_id().value_or("\u2014");
+    stamp.counters = persist_host_of(app)->change_counters();
+    stamp.principal = persist_host_of(app)->user_id().value_or("\u2014");
     stamp.panels = state.viewer->panel_count();
     if (state.state.stamp == stamp) return false;
     state.state.stamp = stamp;
     bool changed = false;
     for (std::size_t index = 0; index < stamp.panels; ++index)
-        changed |= state.viewer->set_panel_state(index, app.persist_host->dirty_state(state.viewer->panel_id(index)),
+        changed |= state.viewer->set_panel_state(index, persist_host_of(app)->dirty_state(state.viewer->panel_id(index)),
                                                  fonts_of(app));
     return changed;
 }
 
 void sync_window(App& app, std::size_t window) {
-    DashboardWindow& state = app.windows[window];
-    if (!app.persist_host || !state.viewer) return;
+    DashboardWindow& state = windows_of(app)[window];
+    if (!persist_host_of(app) || !state.viewer) return;
     std::optional<std::size_t> selected;
     if (const auto id = state.viewer->selected_panel()) selected = panel_index(*state.viewer, *id);
-    std::string title = app.persist_host->window_title(window, selected);
+    std::string title = persist_host_of(app)->window_title(window, selected);
     if (title != state.state.title) {
         if (state.window) state.window->set_title(title);
         state.state.title = std::move(title);
     }
     if (sync_panel_states(app, window)) state.redraw.emplace_back("damage");
-    if (state.viewer->set_visiting(app.persist_host->visit_banner())) state.redraw.emplace_back("damage");
+    if (state.viewer->set_visiting(persist_host_of(app)->visit_banner())) state.redraw.emplace_back("damage");
 }
 
 namespace {
@@ -64,24 +67,24 @@ namespace {
 // The user the client acts as, named by the dashboard service ("—", "connecting…" while the live
 // identity has not arrived); a demo user switched to since start-up is named by their id.
 std::pair<std::string, std::string> identity_labels(const App& app) {
-    const std::optional<std::string> user = app.persist_host->user_id();
-    if (app.service) {
-        std::pair<std::string, std::string> labels = app.service->principal();
+    const std::optional<std::string> user = persist_host_of(app)->user_id();
+    if (service_of(app)) {
+        std::pair<std::string, std::string> labels = service_of(app)->principal();
         if (!user || labels.first == *user) return labels;
     }
     if (user) return {*user, *user};
-    return app.persist_host->principal();
+    return persist_host_of(app)->principal();
 }
 
 }  // namespace
 
 void sync_satellite_windows(App& app) {
-    for (std::size_t window = 1; window < app.windows.size(); ++window) sync_window(app, window);
+    for (std::size_t window = 1; window < windows_of(app).size(); ++window) sync_window(app, window);
 }
 
 bool flow_step_and_reload(App& app) {
-    if (!app.persist_host || app.windows.empty() || !app.persist_host->return_home()) return false;
-    DashboardWindow& root = app.windows.front();
+    if (!persist_host_of(app) || windows_of(app).empty() || !persist_host_of(app)->return_home()) return false;
+    DashboardWindow& root = windows_of(app).front();
     if (!root.viewer) return true;
     ViewerPort& viewer = *root.viewer;
     viewer.escape_selected(fonts_of(app));
@@ -89,7 +92,7 @@ bool flow_step_and_reload(App& app) {
     for (std::size_t left = viewer.panel_count(); left > 0 && viewer.panel_count() > 0; --left) viewer.take_panel(0);
     const auto [caption, text] = identity_labels(app);
     viewer.set_identity(caption, text);
-    const WorkspaceLook record = app.persist_host->workspace_look();
+    const WorkspaceLook record = persist_host_of(app)->workspace_look();
     set_grid_layout(viewer, record.grid);
     viewer.set_theme(restored_look(record).theme.value_or(0));
     if (BrowserPort* browser = viewer.browser()) {
@@ -102,17 +105,17 @@ bool flow_step_and_reload(App& app) {
 }
 
 void sync_root_window(App& app) {
-    if (app.windows.empty()) return;
+    if (windows_of(app).empty()) return;
     sync_window(app, 0);
-    DashboardWindow& root = app.windows.front();
-    if (!app.persist_host || !root.viewer) return;
+    DashboardWindow& root = windows_of(app).front();
+    if (!persist_host_of(app) || !root.viewer) return;
     if (BrowserPort* browser = root.viewer->browser())
-        if (browser->set_visiting(app.persist_host->visit_banner().has_value())) root.redraw.emplace_back("damage");
+        if (browser->set_visiting(persist_host_of(app)->visit_banner().has_value())) root.redraw.emplace_back("damage");
 }
 
 void sync_identity(App& app) {
-    if (!app.persist_host || app.windows.empty() || !app.windows.front().viewer) return;
-    DashboardWindow& root = app.windows.front();
+    if (!persist_host_of(app) || windows_of(app).empty() || !windows_of(app).front().viewer) return;
+    DashboardWindow& root = windows_of(app).front();
     auto labels = identity_labels(app);
     if (root.state.identity == labels) return;
     root.viewer->set_identity(labels.first, labels.second);
@@ -122,20 +125,20 @@ void sync_identity(App& app) {
 
 void serve_focus_requests(App& app, const std::vector<std::uint64_t>& panels) {
     for (std::uint64_t panel : panels) {
-        DashboardWindow& root = app.windows.front();
+        DashboardWindow& root = windows_of(app).front();
         if (root.viewer)
             if (const auto index = panel_index(*root.viewer, panel)) {
                 root.viewer->select_panel(*index);
                 root.redraw.emplace_back("sweep");
                 continue;
             }
-        for (std::size_t window = 1; window < app.windows.size(); ++window) {
-            DashboardWindow& state = app.windows[window];
+        for (std::size_t window = 1; window < windows_of(app).size(); ++window) {
+            DashboardWindow& state = windows_of(app)[window];
             if (!state.viewer || !panel_index(*state.viewer, panel)) continue;
             WindowRequest focus;
             focus.op = WindowOp::kFocus;
             focus.window = state.window_id;
-            app.window_requests.push_back(std::move(focus));
+            window_requests_of(app).push_back(std::move(focus));
             state.redraw.emplace_back("sweep");
             break;
         }
@@ -143,24 +146,24 @@ void serve_focus_requests(App& app, const std::vector<std::uint64_t>& panels) {
 }
 
 void finish_reload(App& app) {
-    while (app.windows.size() > 1) close_dashboard_window(app, 1, false, "damage");
-    if (!app.persist_host) return;
-    const RestoredLook look = restored_look(app.persist_host->workspace_look());
-    app.apply_look(look.ui_size, look.font, look.reduced_motion, "damage");
+    while (windows_of(app).size() > 1) close_dashboard_window(app, 1, false, "damage");
+    if (!persist_host_of(app)) return;
+    const RestoredLook look = restored_look(persist_host_of(app)->workspace_look());
+    apply_app_look(app, look.ui_size, look.font, look.reduced_motion, "damage");
 }
 
 void close_dashboards(App& app, const std::vector<std::uint64_t>& panels) {
     for (std::uint64_t panel : panels) {
         // The newest window first: a dashboard shown twice leaves the popped-out copy.
-        for (std::size_t window = app.windows.size(); window-- > 0;) {
-            DashboardWindow& state = app.windows[window];
+        for (std::size_t window = windows_of(app).size(); window-- > 0;) {
+            DashboardWindow& state = windows_of(app)[window];
             if (!state.viewer) continue;
             const auto index = panel_index(*state.viewer, panel);
             if (!index) continue;
-            const bool tracked = app.persist_host && app.persist_host->tracks(panel);
+            const bool tracked = persist_host_of(app) && persist_host_of(app)->tracks(panel);
             if (tracked) {
                 const bool selected = state.viewer->selected_panel() == panel;
-                app.persist_host->remember_placement(panel, window, *index, selected);
+                persist_host_of(app)->remember_placement(panel, window, *index, selected);
             }
             state.viewer->take_panel(*index);
             state.state.stamp.reset();
@@ -177,8 +180,8 @@ void close_dashboards(App& app, const std::vector<std::uint64_t>& panels) {
 void open_dashboards(App& app, std::vector<OpenRequest> requests) {
     for (OpenRequest& request : requests) {
         const std::size_t target = static_cast<std::size_t>(request.target_window);
-        if (request.placement && request.own_window && target >= 1 && target < app.windows.size()) {
-            DashboardWindow& state = app.windows[target];
+        if (request.placement && request.own_window && target >= 1 && target < windows_of(app).size()) {
+            DashboardWindow& state = windows_of(app)[target];
             if (!state.deck && state.viewer && state.viewer->panel_count() == 0 && state.state.awaiting) {
                 const std::size_t index = state.viewer->add_panel(fonts_of(app), std::move(request.pane));
                 state.viewer->focus_panel(index);
@@ -199,7 +202,7 @@ void open_dashboards(App& app, std::vector<OpenRequest> requests) {
             request_satellite(app, attributes, std::move(satellite));
             continue;
         }
-        DashboardWindow& root = app.windows.front();
+        DashboardWindow& root = windows_of(app).front();
         if (!root.viewer) continue;
         const bool had_selection = root.viewer->selected_panel().has_value();
         std::size_t index = root.viewer->add_panel(fonts_of(app), std::move(request.pane));
@@ -214,7 +217,7 @@ void open_dashboards(App& app, std::vector<OpenRequest> requests) {
 }
 
 void sync_windows(App& app, SyncInputs inputs) {
-    if (!app.persist_host || !app.root_driver || app.windows.empty()) return;
+    if (!persist_host_of(app) || !root_driver_of(app) || windows_of(app).empty()) return;
     sync_satellite_windows(app);
     const bool reloaded = flow_step_and_reload(app);
     sync_root_window(app);

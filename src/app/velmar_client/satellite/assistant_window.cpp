@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/edit_motion.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
@@ -154,17 +155,17 @@ bool AssistantWindow::close_window() {
 
 void install_assistant_windows(App& app, std::shared_ptr<ui_paint::FontSystem> fonts,
                                std::shared_ptr<const ui_paint::IconSource> icons) {
-    if (!app.hub || !fonts || !icons) return;
-    auto orchestrator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kOrchestrator, fonts, icons);
-    auto creator = std::make_unique<AssistantWindow>(*app.hub, hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
+    if (!hub_of(app) || !fonts || !icons) return;
+    auto orchestrator = std::make_unique<AssistantWindow>(*hub_of(app), hub_slot::AssistantRole::kOrchestrator, fonts, icons);
+    auto creator = std::make_unique<AssistantWindow>(*hub_of(app), hub_slot::AssistantRole::kAgentCreator, std::move(fonts),
                                                      std::move(icons));
     const auto app_palette = app_palette_source(app);
-    orchestrator->set_look_source(app.look);
-    creator->set_look_source(app.look);
+    orchestrator->set_look_source(look_of(app));
+    creator->set_look_source(look_of(app));
     orchestrator->set_palette_source(app_palette);
     creator->set_palette_source(app_palette);
-    app.tool_panes[1] = std::move(orchestrator);
-    app.tool_panes[2] = std::move(creator);
+    tool_panes_of(app)[1] = std::move(orchestrator);
+    tool_panes_of(app)[2] = std::move(creator);
 }
 
 }  // namespace velmar::velmar_client

@@ -1,6 +1,6 @@
 #include "app/velmar_client/satellite/offline_changes.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "feeds/velmar_wire/wire_mock.hpp"
 
@@ -27,7 +27,7 @@ std::optional<PublicationPair> offline_publications(const velmar_wire::WireMock&
 }
 
 std::optional<PublicationPair> offline_feed_changes(App& app, const dataview::FeedAddress& address) {
-    if (const velmar_wire::WireMock* slot = app.wire ? slot_offline_feed(*app.wire) : nullptr)
+    if (const velmar_wire::WireMock* slot = wire_of(app) ? slot_offline_feed(*wire_of(app)) : nullptr)
         return offline_publications(*slot, address);
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
@@ -17,8 +20,8 @@ namespace velmar::velmar_client {
 std::function<ui_paint::Palette()> app_palette_source(const App& app) {
     return [&app] {
         ui_paint::Palette palette;
-        const bool viewer = !app.windows.empty() && app.windows.front().viewer;
-        dashboard_view::theme_palette_into(palette, viewer ? app.windows.front().viewer->theme() : 0);
+        const bool viewer = !windows_of(app).empty() && windows_of(app).front().viewer;
+        dashboard_view::theme_palette_into(palette, viewer ? windows_of(app).front().viewer->theme() : 0);
         return palette;
     };
 }
@@ -27,36 +30,36 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
                                 std::shared_ptr<const ui_paint::IconSource> icons) {
     if (!fonts || !icons) return;
     const auto app_palette = app_palette_source(app);
-    if (app.hub) {
-        auto event = std::make_unique<EventWindow>(*app.hub, fonts, icons);
+    if (hub_of(app)) {
+        auto event = std::make_unique<EventWindow>(*hub_of(app), fonts, icons);
         // The inspector's jobs are the user's own clicks: they queue on the control pool, not
         // behind the data views' builds.
-        if (app.ctl_pool) event->attach_pool(app.ctl_pool);
-        event->set_look_source(app.look);
+        if (ctl_pool_of(app)) event->attach_pool(ctl_pool_of(app));
+        event->set_look_source(look_of(app));
         event->set_palette_source(app_palette);
-        app.tool_panes[kEventSlot] = std::move(event);
+        tool_panes_of(app)[kEventSlot] = std::move(event);
     }
     auto editor = std::make_unique<ViewEditorWindow>(fonts, icons);
-    editor->set_look_source(app_palette, app.look);
-    app.tool_panes[kEditorSlot] = std::move(editor);
+    editor->set_look_source(app_palette, look_of(app));
+    tool_panes_of(app)[kEditorSlot] = std::move(editor);
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
-    teams->set_look_source(app.look);
+    teams->set_look_source(look_of(app));
     teams->set_palette_source(app_palette);
-    app.tool_panes[kTeamsWindowSlot] = std::move(teams);
+    tool_panes_of(app)[kTeamsWindowSlot] = std::move(teams);
 }
 
 SatelliteContent* satellite_content(App& app, std::size_t slot) {
-    return slot < app.tool_panes.size() ? dynamic_cast<SatelliteContent*>(app.tool_panes[slot].get()) : nullptr;
+    return slot < tool_panes_of(app).size() ? dynamic_cast<SatelliteContent*>(tool_panes_of(app)[slot].get()) : nullptr;
 }
 
 std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& app) {
     std::vector<std::pair<std::uint64_t, std::string>> redraws;
-    for (std::size_t slot = 1; slot < app.satellites.size(); ++slot) {
-        auto& record = app.satellites[slot];
+    for (std::size_t slot = 1; slot < satellites_of(app).size(); ++slot) {
+        auto& record = satellites_of(app)[slot];
         SatelliteContent* content = satellite_content(app, slot);
         // The inspector's window was refused: an event picked in a hub is dropped with a line.
-        if (!record && slot == kEventSlot && content && content->take_show_request() && app.hub)
-            if (const auto& asked = app.hub->shell().inspector_target)
+        if (!record && slot == kEventSlot && content && content->take_show_request() && hub_of(app))
+            if (const auto& asked = hub_of(app)->shell().inspector_target)
                 say_line(app, fmt::format("[hub] inspect event #{} asked; no inspector window this session (refused at boot)",
                                           asked->target.entry));
         if (!record || !content) continue;
@@ -83,7 +86,7 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
 bool close_satellite_window(App& app, std::size_t slot) {
     SatelliteContent* content = satellite_content(app, slot);
     if (content && !content->close_window()) {
-        if (app.satellites[slot]) app.satellites[slot]->redraw.emplace_back("input");
+        if (satellites_of(app)[slot]) satellites_of(app)[slot]->redraw.emplace_back("input");
         return false;
     }
     hide_tool_window(app, slot);
@@ -125,9 +128,9 @@ void apply_editor_ask(ViewEditorWindow& editor, const AssetEditorAsk& ask, const
 }  // namespace
 
 bool drain_asset_editor_asks(App& app) {
-    if (!app.asset) return false;
-    auto* editor = dynamic_cast<ViewEditorWindow*>(app.tool_panes[kEditorSlot].get());
-    std::vector<AssetEditorAsk> asks = app.asset->take_editor_asks();
+    if (!asset_of(app)) return false;
+    auto* editor = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app)[kEditorSlot].get());
+    std::vector<AssetEditorAsk> asks = asset_of(app)->take_editor_asks();
     if (!editor) {
         if (!asks.empty())
             say_line(app, fmt::format("[asset] {} editor ask(s) with no editor window this session; dropped", asks.size()));
@@ -136,7 +139,7 @@ bool drain_asset_editor_asks(App& app) {
     std::string asset;
     std::uint64_t latest = 0;
     {
-        const auto record = app.asset->handle()->read("asset editor asks");
+        const auto record = asset_of(app)->handle()->read("asset editor asks");
         asset = record->under_edit.value_or(std::string());
         latest = record->edit_version;
     }
@@ -144,25 +147,25 @@ bool drain_asset_editor_asks(App& app) {
     bool answered = false;
     const asset_editor::EditorOutcome outcome = editor->take_outcome();
     if (const auto* commit = std::get_if<asset_editor::CommitOutcome>(&outcome)) {
-        app.asset->submit_commit(commit->text);
+        asset_of(app)->submit_commit(commit->text);
         answered = true;
     } else if (std::holds_alternative<asset_editor::ClosedOutcome>(outcome)) {
-        app.asset->submit_commit(std::nullopt);
+        asset_of(app)->submit_commit(std::nullopt);
         answered = true;
     }
     const bool changed = !asks.empty() || answered;
     // The OS window is named for what it edits; a shown one comes forward with its new document.
-    if (auto& record = app.satellites[kEditorSlot]; record && record->window && !asks.empty()) {
+    if (auto& record = satellites_of(app)[kEditorSlot]; record && record->window && !asks.empty()) {
         record->window->set_title(editor->editor().title());
         if (record->shown) record->window->raise();
     }
-    if (changed && app.satellites[kEditorSlot]) app.satellites[kEditorSlot]->redraw.emplace_back("input");
+    if (changed && satellites_of(app)[kEditorSlot]) satellites_of(app)[kEditorSlot]->redraw.emplace_back("input");
     return changed;
 }
 
 bool open_teams_window(App& app) {
-    auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get());
-    if (!teams || !app.satellites[kTeamsWindowSlot]) return false;
+    auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get());
+    if (!teams || !satellites_of(app)[kTeamsWindowSlot]) return false;
     teams->open();
     return true;
 }

@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 
 namespace velmar::velmar_client {
+
+class App;
 
 class SatelliteContent;
 

@@ -24,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/client_app.hpp"
 #include "app/velmar_client/startup.hpp"
 #include "shell/ui_shell_gfx/wrapper.hpp"

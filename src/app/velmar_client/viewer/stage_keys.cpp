@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 #include "platform/event_loop.hpp"
@@ -21,7 +24,7 @@ bool no_command(std::uint32_t modifiers) { return (modifiers & platform::kModCon
 StageKeyState& app_flags(StageKeyContext& context) { return context.main_state ? *context.main_state : context.state; }
 
 void repaint(App& app, std::size_t window) {
-    if (window < app.windows.size()) app.windows[window].redraw.emplace_back("input");
+    if (window < windows_of(app).size()) windows_of(app)[window].redraw.emplace_back("input");
 }
 
 // A section of the deck covers the dashboards, or a switch is on its way: one still waiting for
@@ -48,14 +51,14 @@ bool dropped_under_section(const KeyEvent& key, std::string_view name) {
 
 // Files `request` into the App's one pending slot; false when it is taken already.
 bool file_request(App& app, PersistRequest request) {
-    if (app.pending_persist_request) return false;
-    app.pending_persist_request = std::move(request);
+    if (pending_persist_request_of(app)) return false;
+    pending_persist_request_of(app) = std::move(request);
     return true;
 }
 
 // Files `kind` for `panel` when a persistence host can take one.
 bool file_request_for(StageKeyContext& context, PersistRequest::Kind kind, const ViewerPanel& panel) {
-    if (!context.app.persist_host || context.app.pending_persist_request) return false;
+    if (!persist_host_of(context.app) || pending_persist_request_of(context.app)) return false;
     PersistRequest request;
     request.kind = kind;
     request.panel_id = panel.id;
@@ -75,7 +78,7 @@ bool file_panel_request(StageKeyContext& context, PersistRequest::Kind kind) {
 // panel is still on its way in, there is nothing to adopt from.
 void adopt_dividers(StageKeyContext& context) {
     App& app = context.app;
-    const ViewerPort* viewer = context.window < app.windows.size() ? app.windows[context.window].viewer.get() : nullptr;
+    const ViewerPort* viewer = context.window < windows_of(app).size() ? windows_of(app)[context.window].viewer.get() : nullptr;
     if (!viewer) return;
     const std::optional<std::size_t> index = selected_panel_index(*viewer);
     if (!index) return;
@@ -158,7 +161,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
     case 'b':
         // Ctrl+B puts the docked browser on the main window's ring.
         if (control) {
-            if (main && app.persist_host && app.persist_host->record_browser()) repaint(app, 0);
+            if (main && persist_host_of(app) && persist_host_of(app)->record_browser()) repaint(app, 0);
             return;
         }
         if (plain && main && context.toggle_browser) context.toggle_browser(0);
@@ -186,7 +189,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
             if (Deck* deck = root_deck(app)) say_line(app, deck->toggle_motion());
         return;
     case 'p':
-        if (plain && app.persist_host && context.start_tour) {
+        if (plain && persist_host_of(app) && context.start_tour) {
             context.start_tour();
             repaint(app, 0);
         }
@@ -196,11 +199,11 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
             say_line(app, "[persist] nothing selected to save");
         return;
     case 't':
-        if ((plain || control) && !app.windows.empty() && app.windows.front().viewer)
-            app.set_theme((app.windows.front().viewer->theme() + 1) % 3, "input");
+        if ((plain || control) && !windows_of(app).empty() && windows_of(app).front().viewer)
+            set_app_theme(app, (windows_of(app).front().viewer->theme() + 1) % 3, "input");
         return;
     case 'u':
-        if (plain && app.persist_host && !app.pending_persist_request) {
+        if (plain && persist_host_of(app) && !pending_persist_request_of(app)) {
             file_request(app, PersistRequest{PersistRequest::Kind::kSwitchUser});
             repaint(app, 0);
         }
@@ -278,7 +281,7 @@ void prompt_key(PromptKeys& prompt, const KeyEvent& key, bool shift, bool contro
 }
 
 void home_chip_clicked(App& app, std::size_t window) {
-    if (!app.root_driver || window >= app.windows.size()) return;
+    if (!root_driver_of(app) || window >= windows_of(app).size()) return;
     if (!file_request(app, PersistRequest{PersistRequest::Kind::kHome}))
         say_line(app, "[persist] an action is already pending -- the way home waits for it (click again)");
     repaint(app, window);
@@ -288,7 +291,7 @@ void home_chip_clicked(App& app, std::size_t window) {
 void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t modifiers) {
     App& app = context.app;
     // Nothing a dashboard window hears means anything before init.
-    if (!app.root_driver || context.window >= app.windows.size()) return;
+    if (!root_driver_of(app) || context.window >= windows_of(app).size()) return;
     if (event.kind == RunnerKind::kText) {
         typed_text(context, event.text, modifiers);
         return;
@@ -324,7 +327,7 @@ void stage_key(StageKeyContext& context, const RunnerEvent& event, std::uint32_t
         const bool typed = !key.named || key.is(NamedKey::kSpace);
         if ((!typed || control) && browser_key(browser, key, shift, control)) {
             browser.set_open(false);
-            if (app.persist_host) app.persist_host->set_browser_open(false);
+            if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
         }
         return;
     }

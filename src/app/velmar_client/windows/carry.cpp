@@ -6,7 +6,9 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 
 namespace velmar::velmar_client {
@@ -39,24 +41,24 @@ std::array<float, 2> logical(const DashboardWindow& window, Point point) {
 }
 
 std::optional<std::size_t> index_of(const App& app, std::uint64_t window_id) {
-    for (std::size_t index = 0; index < app.windows.size(); ++index)
-        if (app.windows[index].window_id == window_id) return index;
+    for (std::size_t index = 0; index < windows_of(app).size(); ++index)
+        if (windows_of(app)[index].window_id == window_id) return index;
     return std::nullopt;
 }
 
 // Window `index` ends the drop preview it shows and gives the pane back into the carry. A pane
 // it cannot give back stays as its dock's cargo, which the request pump sends to the main window.
 void take_back(App& app, std::size_t index, PanelCarry& carry) {
-    app.root_driver_for("drag");
-    DashboardWindow& window = app.windows[index];
+    root_driver_for(app, "drag");
+    DashboardWindow& window = windows_of(app)[index];
     if (window.viewer && carry.content) window.viewer->take_carried(*carry.content);
     window.state.stamp.reset();
     window.redraw.emplace_back("input");
 }
 
 void dock_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
-    const RootDriver& driver = app.root_driver_for("dock_home");
-    DashboardWindow& main = app.windows.front();
+    const RootDriver& driver = root_driver_for(app, "dock_home");
+    DashboardWindow& main = windows_of(app).front();
     say_line(app, fmt::format("[app] the pane '{}' has no dashboard to go back to -- it opens as a dashboard of its "
                               "own in the main window",
                               content->title().value_or("Pane")));
@@ -76,26 +78,26 @@ std::optional<Point> screen_point(const DashboardWindow& window) {
 }
 
 std::optional<std::size_t> window_at(const App& app, Point point) {
-    for (std::size_t index = app.windows.size(); index-- > 0;)
-        if (holds(app.windows[index], point)) return index;
+    for (std::size_t index = windows_of(app).size(); index-- > 0;)
+        if (holds(windows_of(app)[index], point)) return index;
     return std::nullopt;
 }
 
 std::optional<std::size_t> carry_route(App& app, std::size_t index, const RunnerEvent& event) {
-    if (!app.carry || index >= app.windows.size()) return index;
+    if (!carry_of(app) || index >= windows_of(app).size()) return index;
     switch (event.kind) {
     case RunnerKind::kPointerMoved: carry_move(app, index); return std::nullopt;
     case RunnerKind::kReleased:
         if (event.button != 0) return index;
         drop_carry(app);
-        app.root_driver_for("input");
+        root_driver_for(app, "input");
         return std::nullopt;
     case RunnerKind::kKey:
         if (!event.flag || event.text != "Escape") return index;
         cancel_carry(app);
         return std::nullopt;
     case RunnerKind::kFocusLost:
-        if (app.carry->source != app.windows[index].window_id) return index;
+        if (carry_of(app)->source != windows_of(app)[index].window_id) return index;
         cancel_carry(app);
         return std::nullopt;
     case RunnerKind::kWheel: return carry_target_window(app, index);
@@ -104,9 +106,9 @@ std::optional<std::size_t> carry_route(App& app, std::size_t index, const Runner
 }
 
 void carry_move(App& app, std::size_t index) {
-    if (index >= app.windows.size()) return;
-    DashboardWindow& window = app.windows[index];
-    if (!app.carry) {
+    if (index >= windows_of(app).size()) return;
+    DashboardWindow& window = windows_of(app)[index];
+    if (!carry_of(app)) {
         // The docked dashboard's own drag until the pointer reaches another dashboard window; over
         // the desktop it stays inside its dashboard.
         if (!window.viewer || !window.viewer->dragging_pane()) return;
@@ -114,22 +116,22 @@ void carry_move(App& app, std::size_t index) {
         if (!point) return;
         const std::optional<std::size_t> under = window_at(app, *point);
         if (!under || *under == index) return;
-        app.root_driver_for("drag");
+        root_driver_for(app, "drag");
         std::unique_ptr<DashboardPayload> pane = window.viewer->take_dragged_pane();
         if (!pane) return;
         window.state.stamp.reset();
         window.redraw.emplace_back("input");
-        app.carry = PanelCarry{.source = window.window_id, .content = std::move(pane)};
+        carry_of(app) = PanelCarry{.source = window.window_id, .content = std::move(pane)};
     }
     const std::optional<Point> point = screen_point(window);
     if (!point) return;
-    PanelCarry& carry = *app.carry;
+    PanelCarry& carry = *carry_of(app);
     carry.screen = *point;
     const std::optional<std::size_t> under = window_at(app, *point);
     if (carry.state == PanelCarry::State::kOverTarget) {
         const std::optional<std::size_t> target = index_of(app, carry.target);
         if (target && under == target) {
-            DashboardWindow& over = app.windows[*target];
+            DashboardWindow& over = windows_of(app)[*target];
             const auto [x, y] = logical(over, *point);
             over.viewer->move_carried(x, y);
             over.redraw.emplace_back("input");
@@ -140,7 +142,7 @@ void carry_move(App& app, std::size_t index) {
         carry.target = 0;
     }
     if (!under || !carry.content || carry.content->empty()) return;
-    DashboardWindow& over = app.windows[*under];
+    DashboardWindow& over = windows_of(app)[*under];
     const auto [x, y] = logical(over, *point);
     if (!over.viewer->offer_carry(x, y, *carry.content)) return;
     carry.state = PanelCarry::State::kOverTarget;
@@ -150,22 +152,22 @@ void carry_move(App& app, std::size_t index) {
 }
 
 void cancel_carry(App& app) {
-    if (!app.carry) return;
-    PanelCarry carry = std::move(*app.carry);
-    app.carry.reset();
+    if (!carry_of(app)) return;
+    PanelCarry carry = std::move(*carry_of(app));
+    carry_of(app).reset();
     if (carry.state == PanelCarry::State::kOverTarget)
         if (const std::optional<std::size_t> target = index_of(app, carry.target)) take_back(app, *target, carry);
     send_panel_home(app, std::move(carry.content), "input");
 }
 
 void drop_carry(App& app) {
-    if (!app.carry) return;
-    PanelCarry carry = std::move(*app.carry);
-    app.carry.reset();
+    if (!carry_of(app)) return;
+    PanelCarry carry = std::move(*carry_of(app));
+    carry_of(app).reset();
     if (carry.state == PanelCarry::State::kOverTarget) {
         if (const std::optional<std::size_t> target = index_of(app, carry.target)) {
-            app.root_driver_for("drag");
-            DashboardWindow& over = app.windows[*target];
+            root_driver_for(app, "drag");
+            DashboardWindow& over = windows_of(app)[*target];
             over.viewer->release_carried();
             // What found no drop slot comes back and goes home.
             if (carry.content) over.viewer->take_carried(*carry.content);
@@ -180,23 +182,23 @@ void drop_carry(App& app) {
 }
 
 std::size_t carry_target_window(const App& app, std::size_t index) {
-    if (!app.carry || app.carry->state != PanelCarry::State::kOverTarget) return index;
-    return index_of(app, app.carry->target).value_or(index);
+    if (!carry_of(app) || carry_of(app)->state != PanelCarry::State::kOverTarget) return index;
+    return index_of(app, carry_of(app)->target).value_or(index);
 }
 
 bool carry_concerns(const App& app, std::size_t index) {
-    if (!app.carry || index >= app.windows.size()) return false;
-    const std::uint64_t id = app.windows[index].window_id;
-    return app.carry->source == id || (app.carry->state == PanelCarry::State::kOverTarget && app.carry->target == id);
+    if (!carry_of(app) || index >= windows_of(app).size()) return false;
+    const std::uint64_t id = windows_of(app)[index].window_id;
+    return carry_of(app)->source == id || (carry_of(app)->state == PanelCarry::State::kOverTarget && carry_of(app)->target == id);
 }
 
 void send_panel_home(App& app, std::unique_ptr<DashboardPayload> content, std::string_view reason) {
     if (!content || content->empty()) return;
     const HomeKind kind = content->home_kind();
     if (kind == HomeKind::kNone) return;  // nowhere to go back to: it is dropped
-    for (DashboardWindow& window : app.windows) {
+    for (DashboardWindow& window : windows_of(app)) {
         if (!window.viewer) continue;
-        if (kind == HomeKind::kValue) content = window.viewer->accept_home_value(std::move(content), app.root_driver_for("restore").fonts);
+        if (kind == HomeKind::kValue) content = window.viewer->accept_home_value(std::move(content), root_driver_for(app, "restore").fonts);
         else content = window.viewer->accept_home_place(std::move(content));
         if (content) continue;
         window.state.stamp.reset();

@@ -7,7 +7,9 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "base/panic.hpp"
 #include "hub/hub_slot/shell.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -110,8 +112,8 @@ float ms_since(std::chrono::steady_clock::time_point now, const std::optional<st
 void fold_content_owed(App& app, std::size_t window, DeckUpdate& update, const DeckUpdateServices& services) {
     if (update.content_folded) return;
     update.content_folded = true;
-    ViewerPort& viewer = *app.windows[window].viewer;
-    DeckPort* deck = window == 0 ? app.windows[window].deck.get() : nullptr;
+    ViewerPort& viewer = *windows_of(app)[window].viewer;
+    DeckPort* deck = window == 0 ? windows_of(app)[window].deck.get() : nullptr;
     if (!update.covered && viewer.content_owed()) {
         mark_with(services, "live.viewer.content_owed");
         update.owed = true;
@@ -125,8 +127,8 @@ void fold_content_owed(App& app, std::size_t window, DeckUpdate& update, const D
 }  // namespace
 
 DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
-    RootDriver& driver = app.root_driver_for("frame");
-    DashboardWindow& state = app.windows[window];
+    RootDriver& driver = root_driver_for(app, "frame");
+    DashboardWindow& state = windows_of(app)[window];
     VELMAR_ASSERT(state.viewer, "a dashboard window has its viewer");
     ViewerPort& viewer = *state.viewer;
     DeckFrameState& frame = state.state.frame;
@@ -150,13 +152,13 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
     viewer.set_stage(FrameRect{0, 0, width, height});
 
     // A Hub tab that blinks in this step is this window's: the caret pulse draws only it again.
-    if (app.hub) app.hub->shell().stepping_window = state.window_id;
+    if (hub_of(app)) hub_of(app)->shell().stepping_window = state.window_id;
     // The client's root viewer steps its deck in its own advance, so the deck is read after it.
     if (services.step) update.viewer_changed = services.step(dt);
     DeckStep step;
     if (deck) step = step_deck(*deck, viewer, width, height, update.scale, dt, clock_ms());
     if (!services.step) update.viewer_changed = viewer.advance(dt, update.scale);
-    if (app.hub) app.hub->shell().stepping_window.reset();
+    if (hub_of(app)) hub_of(app)->shell().stepping_window.reset();
     update.busy = step.busy;
     update.animating = step.animating;
     update.covered = step.covered;
@@ -184,7 +186,7 @@ DeckUpdate begin_deck_update(App& app, std::size_t window, float dt, const DeckU
 
 void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, DeckUpdate& update,
                         const DeckUpdateServices& services, bool sent) {
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     DeckFrameState& frame = state.state.frame;
     fold_content_owed(app, window, update, services);
     const double clock_end = services.clock_ms ? services.clock_ms() : 0.0;
@@ -222,7 +224,7 @@ void finish_deck_update(FrameOutcome& outcome, App& app, std::size_t window, flo
 
 void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, const DeckUpdateServices& services) {
     DeckUpdate update = begin_deck_update(app, window, dt, services);
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     ViewerPort& viewer = *state.viewer;
     DeckFrameState& frame = state.state.frame;
     DeckPort* deck = window == 0 ? state.deck.get() : nullptr;
@@ -249,7 +251,7 @@ void deck_update(FrameOutcome& outcome, App& app, std::size_t window, float dt, 
             facts.motion = deck->motion_name();
             facts.one_dashboard_open = viewer.docked() && viewer.selected_panel().has_value();
             facts.panels = viewer.panel_count();
-            facts.popped_out = app.windows.size() - 1;
+            facts.popped_out = windows_of(app).size() - 1;
             facts.vsync = services.vsync;
             facts.adapter_line = services.adapter_line;
             services.hud(hud_text(facts));

@@ -1,6 +1,8 @@
 #include "app/velmar_client/windows/frame_window.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -29,19 +31,19 @@ FrameOutcome frame_window(App& app, std::uint64_t window, float dt, const FrameS
     const auto found = viewer_for_window(app, window);
     if (!found) return {};
     if (found->role != WindowRole::kDashboard) return frame_tool_window(app, tool_slot(found->role), dt, services.tool);
-    if (!app.root_driver || !app.windows[found->index].viewer) return {};
+    if (!root_driver_of(app) || !windows_of(app)[found->index].viewer) return {};
     FrameOutcome outcome;
     if (found->index > 0) {
         deck_update(outcome, app, found->index, dt, services.deck);
         return outcome;
     }
-    if (app.root_driver->hud) {
-        report_retirements(app.worker_pool, services);
-        report_retirements(app.ctl_pool, services);
+    if (root_driver_of(app)->hud) {
+        report_retirements(worker_pool_of(app), services);
+        report_retirements(ctl_pool_of(app), services);
     }
     deck_update(outcome, app, 0, dt, services.deck);
     if (services.golden_step) services.golden_step();
-    outcome.owed = outcome.owed || app.windows.front().state.frame.owed;
+    outcome.owed = outcome.owed || windows_of(app).front().state.frame.owed;
     return outcome;
 }
 

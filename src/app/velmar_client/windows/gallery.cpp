@@ -5,7 +5,9 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
@@ -48,7 +50,7 @@ dashboard_browser::PreviewShape shape(std::vector<Node> nodes) { return {LayoutS
 // Every data-view tab of the main window's dashboards gives up the worker pool and builds inline
 // from now on; turning the gallery off does not give it back.
 void detach_panel_pools(App& app) {
-    auto* viewer = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+    auto* viewer = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
     if (!viewer) return;
     for (dashboard_view::Panel& panel : viewer->stage().panels()) {
         if (!panel.surface) continue;
@@ -144,18 +146,18 @@ ui_frames::PromptSpec gallery_prompt_spec() {
 }
 
 void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* browser, RootPrompt& prompt) {
-    if (window != 0 || !app.root_driver || app.windows.empty()) return;
+    if (window != 0 || !root_driver_of(app) || windows_of(app).empty()) return;
     if (on_) {
         on_ = false;
         if (browser) browser->set_open(false);
         prompt.dismiss();
-        if (app.persist_host) app.persist_host->set_browser_open(false);
-        app.windows.front().redraw.emplace_back("input");
+        if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
+        windows_of(app).front().redraw.emplace_back("input");
         return;
     }
     on_ = true;
-    if (app.persist_host) {
-        app.persist_host->forget_browser_pick();
+    if (persist_host_of(app)) {
+        persist_host_of(app)->forget_browser_pick();
         detach_panel_pools(app);
     }
     if (browser) {
@@ -173,7 +175,7 @@ void Gallery::toggle(App& app, std::size_t window, dashboard_browser::Browser* b
     }
     prompt.open_dialog(gallery_prompt_spec());
     say_line(app, "[gallery] ON: sample dialog over the sample drawer -- [T] cycles themes; actions are inert; [Y]/Esc exits");
-    app.windows.front().redraw.emplace_back("input");
+    windows_of(app).front().redraw.emplace_back("input");
 }
 
 bool Gallery::pump(App& app, dashboard_browser::Browser* browser, RootPrompt& prompt) {
@@ -187,7 +189,7 @@ bool Gallery::pump(App& app, dashboard_browser::Browser* browser, RootPrompt& pr
         }
     }
     if (!browser || !browser->is_open()) on_ = false;
-    if (took && !app.windows.empty()) app.windows.front().redraw.emplace_back("input");
+    if (took && !windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("input");
     return took;
 }
 

@@ -2,7 +2,10 @@
 
 #include <chrono>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/windows/carry.hpp"
 #include "app/velmar_client/app/keys.hpp"
@@ -17,12 +20,12 @@ using ui_shell_gfx::RunnerEvent;
 using ui_shell_gfx::RunnerKind;
 
 void redraw(App& app, std::size_t slot) {
-    auto& record = app.satellites[slot];
+    auto& record = satellites_of(app)[slot];
     if (record && record->shown) record->redraw.emplace_back("input");
 }
 
 void redraw_root(App& app) {
-    if (!app.windows.empty()) app.windows.front().redraw.emplace_back("input");
+    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("input");
 }
 
 // Edge kinds 0 to 3 in the order the panes number them.
@@ -63,13 +66,13 @@ struct Flags {
     bool shift = false, control = false;
 };
 Flags flags_of(const App& app) {
-    if (!app.root_driver) return {};
-    return {shift_held(app.root_driver->modifiers), control_only(app.root_driver->modifiers)};
+    if (!root_driver_of(app)) return {};
+    return {shift_held(root_driver_of(app)->modifiers), control_only(root_driver_of(app)->modifiers)};
 }
 
 // The modal prompt of the root window holds the tool windows: true when the event is consumed.
 bool modal_gate(App& app, SatelliteWindow& record, const RunnerEvent& event) {
-    if (app.windows.empty() || !app.windows.front().viewer || !app.windows.front().viewer->prompt_open()) return false;
+    if (windows_of(app).empty() || !windows_of(app).front().viewer || !windows_of(app).front().viewer->prompt_open()) return false;
     switch (event.kind) {
     case RunnerKind::kPointerMoved:
         record.frame.pointer_x = event.x;
@@ -84,8 +87,8 @@ bool modal_gate(App& app, SatelliteWindow& record, const RunnerEvent& event) {
     case RunnerKind::kText: {
         WindowRequest focus;
         focus.op = WindowOp::kFocus;
-        focus.window = app.windows.front().window_id;
-        app.window_requests.push_back(std::move(focus));
+        focus.window = windows_of(app).front().window_id;
+        window_requests_of(app).push_back(std::move(focus));
         redraw_root(app);
         return true;
     }
@@ -102,15 +105,15 @@ void take_show(App& app, ToolPanePort& pane, std::size_t slot, const InputServic
 }
 
 void browser_event(App& app, SatelliteWindow& record, const RunnerEvent& event) {
-    if (!app.root_driver || app.windows.empty() || !app.windows.front().viewer) return;
-    BrowserPort* browser = app.windows.front().viewer->browser();
+    if (!root_driver_of(app) || windows_of(app).empty() || !windows_of(app).front().viewer) return;
+    BrowserPort* browser = windows_of(app).front().viewer->browser();
     if (!browser) return;
     const float scale = record.window ? record.window->scale() : 1.0f;
     const auto [width, height] = record.window ? record.window->inner_size() : std::pair<std::uint32_t, std::uint32_t>{0, 0};
     const FrameRect bounds{0, 0, width / scale, height / scale};
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
     const auto close_browser = [&] {
-        if (app.persist_host) app.persist_host->set_browser_open(false);
+        if (persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
         hide_tool_window(app, kBrowserSlot);
     };
     switch (event.kind) {
@@ -178,7 +181,7 @@ void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPa
     case RunnerKind::kPointerMoved: {
         record.frame.pointer_x = event.x;
         record.frame.pointer_y = event.y;
-        if (!app.root_driver) break;
+        if (!root_driver_of(app)) break;
         const bool wanted = pane.pointer_moved(event.x, event.y);
         if (record.window) record.window->set_cursor(tool_cursor(WindowRole::kAssistant0, pane.cursor_kind(event.x, event.y)));
         if (wanted) redraw(app, slot);
@@ -193,7 +196,7 @@ void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPa
         redraw_assistants(app);
         break;
     case RunnerKind::kPressed:
-        if (event.button != 0 || !app.root_driver) break;
+        if (event.button != 0 || !root_driver_of(app)) break;
         pane.press(x, y, false);
         start_drag(record, pane.take_drag());
         redraw(app, slot);
@@ -214,11 +217,11 @@ void assistant_event(App& app, std::size_t slot, SatelliteWindow& record, ToolPa
     }
     case RunnerKind::kKey:
     case RunnerKind::kText: {
-        if (!app.root_driver) break;
+        if (!root_driver_of(app)) break;
         const auto key = key_of(event);
         if (!key) break;
         const std::uint64_t before = revision();
-        const std::uint32_t modifiers = app.root_driver->modifiers;
+        const std::uint32_t modifiers = root_driver_of(app)->modifiers;
         const Flags flags = flags_of(app);
         // Paste reads the clipboard itself; the translator never sees it.
         const bool paste = (modifiers & 0x20u) && !(modifiers & 0x100u) && !key->repeat && key->is_char('v');
@@ -247,7 +250,7 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
                 const InputServices& services) {
     const std::size_t slot = tool_slot(role);
     const float x = record.frame.pointer_x, y = record.frame.pointer_y;
-    const bool driver = app.root_driver.has_value();
+    const bool driver = root_driver_of(app).has_value();
     const Flags flags = flags_of(app);
     switch (event.kind) {
     case RunnerKind::kPointerMoved: {
@@ -309,7 +312,7 @@ void tool_event(App& app, WindowRole role, SatelliteWindow& record, ToolPanePort
         if (!key) break;
         if (role == WindowRole::kEditor) {
             // A character's text, the blank's too, comes as its own event and is inserted from there.
-            if (event.kind == RunnerKind::kKey && types_text(*key, app.root_driver->modifiers)) break;
+            if (event.kind == RunnerKind::kKey && types_text(*key, root_driver_of(app)->modifiers)) break;
             if (auto command = editor_key(*key, flags.shift, flags.control, services.read_clipboard))
                 pane.editor_key(*command);
             if (auto copied = pane.take_clipboard_text(); copied && services.write_clipboard)
@@ -343,33 +346,33 @@ std::size_t tool_slot(WindowRole role) {
 }
 
 std::optional<WindowRef> viewer_for_window(const App& app, std::uint64_t window) {
-    for (std::size_t index = 0; index < app.windows.size(); ++index)
-        if (app.windows[index].window_id == window) return WindowRef{WindowRole::kDashboard, index};
+    for (std::size_t index = 0; index < windows_of(app).size(); ++index)
+        if (windows_of(app)[index].window_id == window) return WindowRef{WindowRole::kDashboard, index};
     constexpr WindowRole kRoles[] = {WindowRole::kBrowser,   WindowRole::kAssistant0, WindowRole::kAssistant1,
                                      WindowRole::kInspector, WindowRole::kEditor,     WindowRole::kTeams};
     for (WindowRole role : kRoles) {
-        const auto& record = app.satellites[tool_slot(role)];
+        const auto& record = satellites_of(app)[tool_slot(role)];
         if (record && record->window_id == window) return WindowRef{role, 0};
     }
     return std::nullopt;
 }
 
 void show_tool_window(App& app, std::size_t slot) {
-    auto& record = app.satellites[slot];
+    auto& record = satellites_of(app)[slot];
     if (!record) return;
     record->shown = true;
     record->redraw.emplace_back("show");
 }
 
 void hide_tool_window(App& app, std::size_t slot) {
-    auto& record = app.satellites[slot];
+    auto& record = satellites_of(app)[slot];
     if (!record || !record->shown) return;
     record->shown = false;
     if (record->window_id == 0) return;  // not made yet: it arrives hidden
     WindowRequest hide;
     hide.op = WindowOp::kHide;
     hide.window = record->window_id;
-    app.window_requests.push_back(std::move(hide));
+    window_requests_of(app).push_back(std::move(hide));
 }
 
 InputServices system_input_services(App& app) {
@@ -387,22 +390,22 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
     if (found->role == WindowRole::kDashboard) {
         // A torn-out pane opens beside the pointer: the window keeps where it last was.
         if (event.kind == RunnerKind::kPointerMoved) {
-            app.windows[found->index].state.pointer_x = event.x;
-            app.windows[found->index].state.pointer_y = event.y;
+            windows_of(app)[found->index].state.pointer_x = event.x;
+            windows_of(app)[found->index].state.pointer_y = event.y;
         }
         // A pane carried between windows takes the pointer first; a drag of the window's own
         // dashboard that leaves the window is lifted into a carry after the window saw the move.
-        const bool carrying = app.carry.has_value();
+        const bool carrying = carry_of(app).has_value();
         const std::optional<std::size_t> routed = carry_route(app, found->index, event);
         if (routed && services.handle_input) services.handle_input(*routed, event);
         if (!carrying && event.kind == RunnerKind::kPointerMoved) carry_move(app, found->index);
         return;
     }
     const std::size_t slot = tool_slot(found->role);
-    SatelliteWindow& record = *app.satellites[slot];
-    ToolPanePort* pane = app.tool_panes[slot].get();
+    SatelliteWindow& record = *satellites_of(app)[slot];
+    ToolPanePort* pane = tool_panes_of(app)[slot].get();
     const bool browser = found->role == WindowRole::kBrowser;
-    const bool has_browser = !app.windows.empty() && app.windows.front().viewer && app.windows.front().viewer->browser();
+    const bool has_browser = !windows_of(app).empty() && windows_of(app).front().viewer && windows_of(app).front().viewer->browser();
     if (browser ? !has_browser : !pane) return;
     if (modal_gate(app, record, event)) return;
     switch (found->role) {

@@ -7,7 +7,11 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -59,7 +63,7 @@ void serve_view_menu(DashboardWindow& state) {
 }
 
 void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& actions) {
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     const auto pick = state.viewer->take_deck_pick();
     if (!pick) return;
     const auto [kind, number] = *pick;
@@ -77,17 +81,17 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
         break;
     case 3:
         if (state.hosted) {
-            state.hosted->open_settings(state.viewer->theme(), app.look->ui_size, app.look->font, app.look->reduced_motion);
+            state.hosted->open_settings(state.viewer->theme(), look_of(app)->ui_size, look_of(app)->font, look_of(app)->reduced_motion);
             state.redraw.emplace_back("input");
         }
         break;
     case 4: {
         // The root window's AI entry opens or closes assistant 0 and shows its window.
-        ToolPanePort* assistant = app.tool_panes[1].get();
-        if (window != 0 || !app.satellites[1] || !assistant) break;
+        ToolPanePort* assistant = tool_panes_of(app)[1].get();
+        if (window != 0 || !satellites_of(app)[1] || !assistant) break;
         if (assistant->panel_open()) assistant->close_panel();
         else assistant->open_panel(actions.now_ms ? actions.now_ms() : 0);
-        app.windows.front().redraw.emplace_back("input");
+        windows_of(app).front().redraw.emplace_back("input");
         show_tool_window(app, 1);
         break;
     }
@@ -96,20 +100,20 @@ void serve_deck_pick(App& app, std::size_t window, const RequestPumpActions& act
 }
 
 void serve_choices(App& app, std::size_t window, const RequestPumpActions& actions) {
-    HostedPanePort* host = app.windows[window].hosted.get();
+    HostedPanePort* host = windows_of(app)[window].hosted.get();
     if (!host) return;
     const HostedPanePort::Choices choices = host->take_choices();
-    if (choices.theme) app.set_theme(*choices.theme, "input");
+    if (choices.theme) set_app_theme(app, *choices.theme, "input");
     if (choices.size || choices.font || choices.reduced_motion)
-        app.apply_look(choices.size.value_or(app.look->ui_size), choices.font.value_or(app.look->font),
-                       choices.reduced_motion.value_or(app.look->reduced_motion), "input");
+        apply_app_look(app, choices.size.value_or(look_of(app)->ui_size), choices.font.value_or(look_of(app)->font),
+                       choices.reduced_motion.value_or(look_of(app)->reduced_motion), "input");
     if (!choices.teams) return;
-    auto& record = app.satellites[kTeamsWindowSlot];
+    auto& record = satellites_of(app)[kTeamsWindowSlot];
     if (!record) {
         say_line(app, "[access] Teams & people: this session has no Teams window (refused at boot; the layer arm is owed)");
         return;
     }
-    if (!app.tool_panes[kTeamsWindowSlot]) return;
+    if (!tool_panes_of(app)[kTeamsWindowSlot]) return;
     const bool already_open = record->shown;
     if (actions.show_teams_window) actions.show_teams_window(kTeamsWindowSlot, already_open);
     else show_tool_window(app, kTeamsWindowSlot);
@@ -117,7 +121,7 @@ void serve_choices(App& app, std::size_t window, const RequestPumpActions& actio
 }
 
 void serve_leaving_panel(App& app, std::size_t window) {
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     auto leaving = state.viewer->take_leaving_panel();
     if (!leaving) return;
     std::string title = leaving->title.value_or("Panel");
@@ -156,17 +160,17 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
     actions.pump = std::move(pump);
     // Only the root window has a deck: a section pick elsewhere changes nothing.
     actions.window.go_to_section = [&app](std::size_t window, std::uint64_t section, std::string_view reason) {
-        if (window != 0 || app.windows.empty()) return;
-        if (go_to_root_section(app, section)) app.windows.front().redraw.emplace_back(reason);
+        if (window != 0 || windows_of(app).empty()) return;
+        if (go_to_root_section(app, section)) windows_of(app).front().redraw.emplace_back(reason);
     };
     // The workspace menu's "New dashboard" and the ring's ghost pane: "Dashboard <n>" with one pane.
     actions.window.new_dashboard = [&app](std::size_t window, bool select) {
-        if (window >= app.windows.size()) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows[window].viewer.get());
+        if (window >= windows_of(app).size()) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[window].viewer.get());
         if (!viewer) return;
         const std::size_t index = viewer->new_dashboard();
         if (select) viewer->transfer_or_select(index);
-        app.windows[window].redraw.emplace_back("input");
+        windows_of(app)[window].redraw.emplace_back("input");
     };
     // The teams content opens its sheet before its window shows.
     actions.show_teams_window = [&app](std::size_t slot, bool) {
@@ -182,39 +186,39 @@ RequestPumpActions client_pump_actions(App& app, std::function<void()> pump) {
 }
 
 void serve_window_requests(App& app, std::size_t window, const RequestPumpActions& actions) {
-    app.root_driver_for("input");
-    if (window >= app.windows.size()) return;
+    root_driver_for(app, "input");
+    if (window >= windows_of(app).size()) return;
     collect_unhomed_cargo(app, actions.take_unhomed);
 
     // A popped-out window that gathered two or more panes no longer puts one dashboard back.
-    for (std::size_t other = 1; other < app.windows.size(); ++other) {
-        DashboardWindow& state = app.windows[other];
+    for (std::size_t other = 1; other < windows_of(app).size(); ++other) {
+        DashboardWindow& state = windows_of(app)[other];
         if (state.state.placement && state.viewer && pane_count(*state.viewer) >= 2) state.state.placement.reset();
     }
-    if (auto& browser = app.satellites[0]; browser && browser->shown) browser->redraw.emplace_back("input");
+    if (auto& browser = satellites_of(app)[0]; browser && browser->shown) browser->redraw.emplace_back("input");
 
     if (window == 0) {
         if (actions.pump) actions.pump();
-    } else if ((app.windows[window].viewer && app.windows[window].viewer->panels_held_work() > 0) ||
-               (app.windows[window].hosted && app.windows[window].hosted->busy())) {
-        app.windows.front().redraw.emplace_back("input");
+    } else if ((windows_of(app)[window].viewer && windows_of(app)[window].viewer->panels_held_work() > 0) ||
+               (windows_of(app)[window].hosted && windows_of(app)[window].hosted->busy())) {
+        windows_of(app).front().redraw.emplace_back("input");
     }
-    if (!app.windows[window].viewer) return;
-    if (app.windows[window].viewer->take_damage()) app.windows[window].redraw.emplace_back("damage");
-    serve_closes(app, app.windows[window]);
-    serve_view_menu(app.windows[window]);
+    if (!windows_of(app)[window].viewer) return;
+    if (windows_of(app)[window].viewer->take_damage()) windows_of(app)[window].redraw.emplace_back("damage");
+    serve_closes(app, windows_of(app)[window]);
+    serve_view_menu(windows_of(app)[window]);
     serve_deck_pick(app, window, actions);
-    if (const std::optional<std::size_t> button = app.windows[window].viewer->take_caption_press()) {
+    if (const std::optional<std::size_t> button = windows_of(app)[window].viewer->take_caption_press()) {
         press_caption_button(app, window, *button);
-        if (window >= app.windows.size() || !app.windows[window].viewer) return;  // the window closed
+        if (window >= windows_of(app).size() || !windows_of(app)[window].viewer) return;  // the window closed
     }
     if (!serve_workspace_menu(app, window, actions.window)) return;  // brought home: the window is gone
     serve_choices(app, window, actions);
-    if (app.windows[window].viewer->take_new_dashboard_request() && actions.window.new_dashboard)
+    if (windows_of(app)[window].viewer->take_new_dashboard_request() && actions.window.new_dashboard)
         actions.window.new_dashboard(window, false);
     serve_leaving_panel(app, window);
 
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     if (window > 0 && !state.state.awaiting && pane_count(*state.viewer) == 0)
         close_dashboard_window(app, window, false, "input");
 }

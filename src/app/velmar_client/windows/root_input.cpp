@@ -5,7 +5,9 @@
 
 #include <fmt/format.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/control/control_pump.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
@@ -67,7 +69,7 @@ bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
         return true;
     case RunnerKind::kReleased:
         if (left) browser_->release(event.x, event.y);
-        if (!browser_->is_open() && app.persist_host) app.persist_host->set_browser_open(false);
+        if (!browser_->is_open() && persist_host_of(app)) persist_host_of(app)->set_browser_open(false);
         return true;
     case RunnerKind::kWheel: browser_->wheel(event.x, event.y, event.flag ? event.y : event.y / 40.0f); return true;
     default: return false;
@@ -76,13 +78,13 @@ bool RootInput::overlay_pointer(App& app, const RunnerEvent& event) {
 
 void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, const InputServices& services) {
     if (index != 0) return;  // the client hands other dashboard windows' events to their own viewers
-    if (!app.windows.empty() && app.windows.front().window) {
-        const auto [width, height] = app.windows.front().window->inner_size();
-        const float scale = app.windows.front().window->scale();
+    if (!windows_of(app).empty() && windows_of(app).front().window) {
+        const auto [width, height] = windows_of(app).front().window->inner_size();
+        const float scale = windows_of(app).front().window->scale();
         host_ = {0.0f, 0.0f, width / scale, height / scale};
     }
     // The borderless window resizes from its edges: a press there starts the system's resize.
-    const std::shared_ptr<WindowHandle>& window = app.windows.front().window;
+    const std::shared_ptr<WindowHandle>& window = windows_of(app).front().window;
     if (event.kind == RunnerKind::kPointerMoved)
         edge_ = window && !window->maximised() ? window_edge_at(event.x, event.y, host_.width, host_.height)
                                                : std::nullopt;
@@ -97,7 +99,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
     if (event.kind == RunnerKind::kKey || event.kind == RunnerKind::kText) {
         // The settings pop-over is modal: it takes what it uses and nothing under it hears a key.
         if (viewer_.settings_popover().shown()) {
-            if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+            if (viewer_.handle_input(event)) windows_of(app).front().redraw.emplace_back("input");
             return;
         }
         // The prompt (the gallery's too) and the browser sheet come next, through the stage's
@@ -105,7 +107,7 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         // dashboard's focused data view, take their keys.
         const bool layer_open = prompt_.open() || gallery_.on() || (browser_ && browser_->is_open() && !browser_->windowed());
         if (!layer_open && (viewer_.deck_key(event) || viewer_.forward_to_flat_view(event))) {
-            app.windows.front().redraw.emplace_back("input");
+            windows_of(app).front().redraw.emplace_back("input");
             return;
         }
         StageKeyContext context = key_context(app, index, stage_, keys_, services);
@@ -115,20 +117,20 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         context.toggle_browser = [this, &app](std::size_t window) {
             if (window != 0 || !browser_) return;
             browser_->set_open(!browser_->is_open());
-            if (app.persist_host) app.persist_host->set_browser_open(browser_->is_open());
+            if (persist_host_of(app)) persist_host_of(app)->set_browser_open(browser_->is_open());
         };
         context.gallery_on = gallery_.on();
-        stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+        stage_key(context, event, root_driver_of(app) ? root_driver_of(app)->modifiers : event.modifiers);
         // A key that opened a layer (Y the gallery, B the browser sheet) does not type its letter into it.
         const bool opened = prompt_.open() || gallery_.on() || (browser_ && browser_->is_open() && !browser_->windowed());
         swallow_text_ = event.kind == RunnerKind::kKey && event.flag && !layer_open && opened;
         return;
     }
     if (overlay_pointer(app, event)) {
-        app.windows.front().redraw.emplace_back("input");
+        windows_of(app).front().redraw.emplace_back("input");
         return;
     }
-    if (viewer_.handle_input(event)) app.windows.front().redraw.emplace_back("input");
+    if (viewer_.handle_input(event)) windows_of(app).front().redraw.emplace_back("input");
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
 }
 
@@ -141,8 +143,8 @@ void RootInput::note_key(const RunnerEvent& event) {
 bool RootInput::pump(App& app, bool menu_open) {
     const bool changed = gallery_.pump(app, browser_of(), prompt_);
     // The rail offers the AI section while the deck does and the first assistant's pane stands.
-    const bool deck_offers_ai = app.windows.empty() || !app.windows.front().deck || app.windows.front().deck->ai_enabled();
-    viewer_.set_rail(deck_offers_ai && app.satellites[1] && app.tool_panes[1]);
+    const bool deck_offers_ai = windows_of(app).empty() || !windows_of(app).front().deck || windows_of(app).front().deck->ai_enabled();
+    viewer_.set_rail(deck_offers_ai && satellites_of(app)[1] && tool_panes_of(app)[1]);
     const RootViewer::Shown shown = viewer_.shown();
     std::string layers;
     const auto add = [&layers](std::string_view name) {
@@ -177,7 +179,7 @@ bool RootInput::pump(App& app, bool menu_open) {
     if (log::enabled(log::Level::kDebug, kRootInputLog)) {
         // The window's own toggles and the shown page's field, which typed letters must not cross.
         const Deck* deck = root_deck(app);
-        const std::uint64_t theme = !app.windows.empty() && app.windows.front().viewer ? app.windows.front().viewer->theme() : 0;
+        const std::uint64_t theme = !windows_of(app).empty() && windows_of(app).front().viewer ? windows_of(app).front().viewer->theme() : 0;
         std::string look = fmt::format("[ui] look theme={} motion={} vsync={} field='{}'", theme,
                                        deck ? deck->motion_name() : "none", keys_.vsync ? "on" : "off",
                                        deck ? deck->field_text() : std::string());
@@ -239,7 +241,7 @@ StageKeyContext RootInput::key_context(App& app, std::size_t index, StageControl
     context.read_clipboard = services.read_clipboard;
     context.write_clipboard = services.write_clipboard;
     context.set_vsync = services.set_vsync;
-    context.start_tour = [&app] { app.control->host.start_tour(); };
+    context.start_tour = [&app] { control_of(app)->host.start_tour(); };
     // A hidden deck is detached from the viewer: neither drawn nor in the way of the pointer.
     context.show_deck = [this, &app](bool shown) { viewer_.attach_deck(shown ? root_deck(app) : nullptr); };
     return context;
@@ -251,11 +253,11 @@ void RootInput::window_key(App& app, std::size_t index, StageControls& stage, St
     StageKeyContext context = key_context(app, index, stage, keys, services);
     context.main_state = &keys_;
     context.prompt = prompt;
-    stage_key(context, event, app.root_driver ? app.root_driver->modifiers : event.modifiers);
+    stage_key(context, event, root_driver_of(app) ? root_driver_of(app)->modifiers : event.modifiers);
 }
 
 bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {
-    DashboardWindow& root = app.windows.front();
+    DashboardWindow& root = windows_of(app).front();
     if (!root.window || prompt_.open() || !viewer_.window_drag_area_at(event.x, event.y)) {
         // A press anywhere else ends the double press under way.
         title_press_.reset();
@@ -276,7 +278,7 @@ bool RootInput::title_press_taken(App& app, const RunnerEvent& event) {
 }
 
 void RootInput::sync_cursor(App& app) {
-    const std::shared_ptr<WindowHandle>& window = app.windows.empty() ? nullptr : app.windows.front().window;
+    const std::shared_ptr<WindowHandle>& window = windows_of(app).empty() ? nullptr : windows_of(app).front().window;
     if (!window) return;
     const CursorShape wish = edge_ ? edge_cursor(*edge_) : viewer_.cursor_wish();
     if (cursor_set_ == wish) return;

@@ -6,6 +6,11 @@
 
 #include <fmt/core.h>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
+#include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/persist/requests.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/slots/small_helpers.hpp"
@@ -37,32 +42,32 @@ std::size_t request_slot(SatelliteRequestKind kind, std::uint8_t assistant_slot)
 void record_tool_window(App& app, std::size_t slot, const std::shared_ptr<WindowHandle>& window) {
     SatelliteWindow record;
     // What was asked of the window before it was made (shown, redraws) holds for it now.
-    if (const auto& asked = app.satellites[slot]; asked && asked->window_id == 0) {
+    if (const auto& asked = satellites_of(app)[slot]; asked && asked->window_id == 0) {
         record.shown = asked->shown;
         record.redraw = asked->redraw;
     }
     record.window = window;
     record.window_id = window->id();
-    app.satellites[slot].reset();  // a second arrival for the slot replaces the first
-    app.satellites[slot] = std::move(record);
-    app.tool_window_ids->insert(window->id());
+    satellites_of(app)[slot].reset();  // a second arrival for the slot replaces the first
+    satellites_of(app)[slot] = std::move(record);
+    tool_window_ids_of(app)->insert(window->id());
 }
 
 ViewerPort& root_viewer(App& app) {
-    VELMAR_ASSERT(!app.windows.empty() && app.windows.front().viewer, "the root viewer exists after init");
-    return *app.windows.front().viewer;
+    VELMAR_ASSERT(!windows_of(app).empty() && windows_of(app).front().viewer, "the root viewer exists after init");
+    return *windows_of(app).front().viewer;
 }
 
 void add_dashboard_window(App& app, DashboardWindow window, const std::shared_ptr<WindowHandle>& handle) {
     window.window = handle;
     window.window_id = handle->id();
     window.refresh_period = handle->frame_period();
-    app.windows.push_back(std::move(window));
+    windows_of(app).push_back(std::move(window));
 }
 
 void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_ptr<WindowHandle>& window) {
     const std::size_t slot = request_slot(request.kind, request.assistant_slot);
-    if (auto& pane = app.tool_panes[slot]) pane->set_windowed();
+    if (auto& pane = tool_panes_of(app)[slot]) pane->set_windowed();
     record_tool_window(app, slot, window);
     switch (request.kind) {
     case SatelliteRequestKind::kAssistant:
@@ -80,15 +85,15 @@ void arrive_tool(App& app, const SatelliteRequest& request, const std::shared_pt
 
 void refuse_tool(App& app, const SatelliteRequest& request) {
     // The slot held for the window goes: the session has none.
-    if (auto& asked = app.satellites[request_slot(request.kind, request.assistant_slot)]; asked && asked->window_id == 0)
+    if (auto& asked = satellites_of(app)[request_slot(request.kind, request.assistant_slot)]; asked && asked->window_id == 0)
         asked.reset();
     switch (request.kind) {
     case SatelliteRequestKind::kAssistant: {
         const std::string_view name = assistant_name(request.assistant_slot);
         say_line(app, fmt::format("[app] {} window refused \u2014 this session has no {} (the layer arm is owed)", name, name));
         // Without its window the AI section would open onto nothing.
-        if (request.assistant_slot == 0 && !app.windows.empty() && app.windows.front().deck)
-            app.windows.front().deck->remove_ai_section();
+        if (request.assistant_slot == 0 && !windows_of(app).empty() && windows_of(app).front().deck)
+            windows_of(app).front().deck->remove_ai_section();
         break;
     }
     case SatelliteRequestKind::kInspector:
@@ -97,8 +102,8 @@ void refuse_tool(App& app, const SatelliteRequest& request) {
     case SatelliteRequestKind::kEditor:
         say_line(app, "[app] editor window refused \u2014 asset editing is off this session (the honest degrade: the pencil "
                       "derives away)");
-        if (app.asset) app.asset->set_editor_available(false);
-        app.tool_panes[4].reset();
+        if (asset_of(app)) asset_of(app)->set_editor_available(false);
+        tool_panes_of(app)[4].reset();
         break;
     default:
         say_line(app, "[app] teams window refused \u2014 Teams & people is off this session (the layer arm is owed)");
@@ -110,11 +115,11 @@ void release_window(App& app, std::uint64_t window) {
     WindowRequest release;
     release.op = WindowOp::kRelease;
     release.window = window;
-    app.window_requests.push_back(std::move(release));
+    window_requests_of(app).push_back(std::move(release));
 }
 
 void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<WindowHandle>& window) {
-    if (!app.window_factory) {
+    if (!window_factory_of(app)) {
         // Nothing can build the window's viewer: as good as refused.
         say_line(app, "[app] pop-out window refused; the dashboard stays on the cylinder");
         release_window(app, window->id());
@@ -129,16 +134,16 @@ void arrive_pop_out(App& app, std::uint64_t panel_id, const std::shared_ptr<Wind
         release_window(app, window->id());
         return;
     }
-    if (root.docked() && root.selected_panel() == panel_id) root.escape_selected(app.root_driver->fonts);
+    if (root.docked() && root.selected_panel() == panel_id) root.escape_selected(root_driver_of(app)->fonts);
     std::unique_ptr<DashboardPayload> panel = root.take_panel(*found);
     if (panel) panel->leave_window();
-    app.windows.front().redraw.emplace_back("input");
-    add_dashboard_window(app, app.window_factory->spawn(std::move(panel)), window);
+    windows_of(app).front().redraw.emplace_back("input");
+    add_dashboard_window(app, window_factory_of(app)->spawn(std::move(panel)), window);
 }
 
 }  // namespace
 
-void say_line(const App& app, std::string_view line) { say_or_stderr(app.say)(line); }
+void say_line(const App& app, std::string_view line) { say_or_stderr(say_of(app))(line); }
 
 SatelliteRequestKind request_kind_of(SatelliteKind kind) {
     switch (kind) {
@@ -153,7 +158,7 @@ SatelliteRequestKind request_kind_of(SatelliteKind kind) {
 }
 
 std::uint64_t request_satellite(App& app, const SatelliteAttributes& attributes, SatelliteRequest request) {
-    const std::uint64_t number = ++app.next_satellite_request;
+    const std::uint64_t number = ++next_satellite_request_of(app);
     request.number = number;
     const bool carried_out = request.kind == SatelliteRequestKind::kSatellite;
     const bool tool = request.kind >= SatelliteRequestKind::kBrowser;
@@ -161,9 +166,9 @@ std::uint64_t request_satellite(App& app, const SatelliteAttributes& attributes,
     WindowRequest create;
     create.number = number;
     create.title = attributes.title;
-    const float scale = app.windows.empty() || !app.windows.front().window ? 1.0f : app.windows.front().window->scale();
+    const float scale = windows_of(app).empty() || !windows_of(app).front().window ? 1.0f : windows_of(app).front().window->scale();
     create.scale = scale;
-    if (!app.windows.empty() && app.windows.front().window) create.frame_period = app.windows.front().window->frame_period();
+    if (!windows_of(app).empty() && windows_of(app).front().window) create.frame_period = windows_of(app).front().window->frame_period();
     if (attributes.logical_size) {
         create.width = physical(attributes.logical_size->first, scale);
         create.height = physical(attributes.logical_size->second, scale);
@@ -173,26 +178,26 @@ std::uint64_t request_satellite(App& app, const SatelliteAttributes& attributes,
     }
     create.position = attributes.position;
     create.hidden = tool;
-    create.wait_mode = app.root_driver && app.root_driver->golden ? 2 : 0;
+    create.wait_mode = root_driver_of(app) && root_driver_of(app)->golden ? 2 : 0;
 
-    app.pending_satellites.push_back(std::move(request));
-    (carried_out ? app.frame_window_requests : app.window_requests).push_back(std::move(create));
+    pending_satellites_of(app).push_back(std::move(request));
+    (carried_out ? frame_window_requests_of(app) : window_requests_of(app)).push_back(std::move(create));
     return number;
 }
 
 void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHandle> window) {
-    auto entry = std::find_if(app.pending_satellites.begin(), app.pending_satellites.end(),
+    auto entry = std::find_if(pending_satellites_of(app).begin(), pending_satellites_of(app).end(),
                               [number](const SatelliteRequest& request) { return request.number == number; });
-    if (entry == app.pending_satellites.end()) return;  // the window, if any, goes with this call
+    if (entry == pending_satellites_of(app).end()) return;  // the window, if any, goes with this call
     SatelliteRequest request = std::move(*entry);
-    app.pending_satellites.erase(entry);
-    if (window || request.kind == SatelliteRequestKind::kRestoredSatellite) app.root_driver_for("spawn");
+    pending_satellites_of(app).erase(entry);
+    if (window || request.kind == SatelliteRequestKind::kRestoredSatellite) root_driver_for(app, "spawn");
 
     switch (request.kind) {
     case SatelliteRequestKind::kBrowser: {
         if (!window) return;  // the browser stays the layer in the root window's scene
-        if (!app.windows.empty() && app.windows.front().viewer)
-            if (BrowserPort* browser = app.windows.front().viewer->browser()) browser->set_windowed(true);
+        if (!windows_of(app).empty() && windows_of(app).front().viewer)
+            if (BrowserPort* browser = windows_of(app).front().viewer->browser()) browser->set_windowed(true);
         record_tool_window(app, 0, window);
         say_line(app, "[app] browser window ready (hidden until [B])");
         return;
@@ -214,22 +219,22 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
         arrive_pop_out(app, request.panel_id, window);
         return;
     case SatelliteRequestKind::kRestoredSatellite:
-        if (window && app.window_factory) {
-            add_dashboard_window(app, app.window_factory->spawn(std::move(request.content)), window);
+        if (window && window_factory_of(app)) {
+            add_dashboard_window(app, window_factory_of(app)->spawn(std::move(request.content)), window);
             return;
         }
         say_line(app, "[app] restored satellite window refused; the dashboard joins the cylinder");
-        root_viewer(app).add_panel(app.root_driver->fonts, std::move(request.content));
+        root_viewer(app).add_panel(root_driver_of(app)->fonts, std::move(request.content));
         return;
     case SatelliteRequestKind::kSatellite: {
-        if (!window || !app.window_factory) {
+        if (!window || !window_factory_of(app)) {
             say_line(app, "[app] satellite window refused; sending the panel home instead");
             place_dashboard(app, request.placement, std::move(request.content), "damage");
             return;
         }
         const std::uint64_t theme = root_viewer(app).theme();
         DashboardWindow built =
-            app.window_factory->carry_out(request.caption, std::move(request.content), app.look->ui_size, theme);
+            window_factory_of(app)->carry_out(request.caption, std::move(request.content), look_of(app)->ui_size, theme);
         built.state.placement = request.placement;
         add_dashboard_window(app, std::move(built), window);
         return;
@@ -238,34 +243,34 @@ void on_window_created(App& app, std::uint64_t number, std::shared_ptr<WindowHan
 }
 
 void close_dashboard_window(App& app, std::size_t index, bool hand_back, std::string_view reason) {
-    VELMAR_ASSERT(index < app.windows.size(), "the window to close is one of the dashboard windows");
+    VELMAR_ASSERT(index < windows_of(app).size(), "the window to close is one of the dashboard windows");
     // The main window closes through the quit flow, and a window that holds a deck stays.
-    if (index == 0 || app.windows[index].deck) return;
+    if (index == 0 || windows_of(app)[index].deck) return;
     // A pane carried from or over the window goes back first, so that it leaves with the window's own.
     if (carry_concerns(app, index)) cancel_carry(app);
-    DashboardWindow closing = std::move(app.windows[index]);
-    app.windows.erase(app.windows.begin() + static_cast<std::ptrdiff_t>(index));
-    if (closing.viewer && hand_back && app.windows.front().viewer) {
-        ViewerPort& root = *app.windows.front().viewer;
+    DashboardWindow closing = std::move(windows_of(app)[index]);
+    windows_of(app).erase(windows_of(app).begin() + static_cast<std::ptrdiff_t>(index));
+    if (closing.viewer && hand_back && windows_of(app).front().viewer) {
+        ViewerPort& root = *windows_of(app).front().viewer;
         while (closing.viewer->panel_count() > 0) {
-            const Fonts fonts = app.root_driver_for("close").fonts;
+            const Fonts fonts = root_driver_for(app, "close").fonts;
             auto panel = closing.viewer->take_panel(0);
             if (!panel) break;
             if (panel->empty() || panel->layout_empty()) continue;  // nothing left in it to hand back
             panel->leave_window();
             root.add_panel(fonts, std::move(panel));
         }
-        app.windows.front().state.stamp.reset();
+        windows_of(app).front().state.stamp.reset();
     }
     if (closing.window_id != 0) release_window(app, closing.window_id);
-    app.windows.front().redraw.emplace_back(reason);
+    windows_of(app).front().redraw.emplace_back(reason);
 }
 
 void collect_unhomed_cargo(App& app, const TakeUnhomed& take) {
-    if (!take || app.windows.empty() || !app.windows.front().viewer) return;
-    for (std::size_t index = 0; index < app.windows.size(); ++index) {
-        while (app.windows[index].viewer) {
-            std::unique_ptr<DashboardPayload> cargo = take(*app.windows[index].viewer);
+    if (!take || windows_of(app).empty() || !windows_of(app).front().viewer) return;
+    for (std::size_t index = 0; index < windows_of(app).size(); ++index) {
+        while (windows_of(app)[index].viewer) {
+            std::unique_ptr<DashboardPayload> cargo = take(*windows_of(app)[index].viewer);
             if (!cargo) break;
             say_line(app, fmt::format("[app] the pane '{}' found no place in its dashboard -- it goes to the main window",
                                       cargo->title().value_or("Panel")));
@@ -275,23 +280,23 @@ void collect_unhomed_cargo(App& app, const TakeUnhomed& take) {
 }
 
 void request_root_close(App& app) {
-    if (!app.persist_host) {
+    if (!persist_host_of(app)) {
         WindowRequest exit;
         exit.op = WindowOp::kExit;
-        app.window_requests.push_back(std::move(exit));
+        window_requests_of(app).push_back(std::move(exit));
         return;
     }
-    raise_quit(app.pending_persist_request, [&](std::string_view line) { say_line(app, line); });
-    app.persist_host->request_quit();
+    raise_quit(pending_persist_request_of(app), [&](std::string_view line) { say_line(app, line); });
+    persist_host_of(app)->request_quit();
 }
 
 void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
                      std::string_view reason) {
-    const RootDriver& driver = app.root_driver_for("place_dashboard");
+    const RootDriver& driver = root_driver_for(app, "place_dashboard");
     std::size_t target = 0;
-    if (!placement.home && placement.window < app.windows.size() && app.windows[placement.window].viewer)
+    if (!placement.home && placement.window < windows_of(app).size() && windows_of(app)[placement.window].viewer)
         target = placement.window;
-    DashboardWindow& window = app.windows[target];
+    DashboardWindow& window = windows_of(app)[target];
     VELMAR_ASSERT(window.viewer, "a dashboard window has its viewer");
     const std::size_t index = window.viewer->add_panel(driver.fonts, std::move(content));
     window.viewer->focus_panel(index);

@@ -1,6 +1,8 @@
 #include "app/velmar_client/windows/tool_frames.hpp"
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
 #include "app/velmar_client/satellite/satellite_frame.hpp"
 #include "base/panic.hpp"
 #include "shell/ui_shell/perf.hpp"
@@ -22,20 +24,20 @@ FrameOutcome idle_outcome(const SatelliteWindow& record) {
 }  // namespace
 
 FrameOutcome frame_tool_window(App& app, std::size_t slot, float dt, const ToolFrameServices& services) {
-    auto& record = app.satellites[slot];
+    auto& record = satellites_of(app)[slot];
     if (!record) return {};
     if (!record->shown) {
         record->frame.frame_produced = false;
         return idle_outcome(*record);
     }
-    if (!app.root_driver) return idle_outcome(*record);
+    if (!root_driver_of(app)) return idle_outcome(*record);
 
     const bool capture = slot == 0 && services.browser_capture;
     ui_shell::ScopedPerfSpan span(kSpans[slot]);
-    BrowserPort* browser = slot == 0 && !app.windows.empty() && app.windows.front().viewer
-                               ? app.windows.front().viewer->browser()
+    BrowserPort* browser = slot == 0 && !windows_of(app).empty() && windows_of(app).front().viewer
+                               ? windows_of(app).front().viewer->browser()
                                : nullptr;
-    ToolPanePort* pane = slot == 0 ? nullptr : app.tool_panes[slot].get();
+    ToolPanePort* pane = slot == 0 ? nullptr : tool_panes_of(app)[slot].get();
     VELMAR_ASSERT(browser || pane, "internal error: entered unreachable code: which named it");
 
     const float scale = record->window ? record->window->scale() : 1.0f;

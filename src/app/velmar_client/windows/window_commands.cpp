@@ -2,7 +2,9 @@
 
 #include <utility>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_render.hpp"
@@ -17,9 +19,9 @@ std::vector<shell::WindowCommand> take_window_commands(App& app, StageRender* re
                                                        std::vector<shell::WindowCommand>& held) {
     std::vector<shell::WindowCommand> taken;
     // Windows asked for while a frame was built go after the others.
-    auto& requests = app.window_requests;
-    for (WindowRequest& request : app.frame_window_requests) requests.push_back(std::move(request));
-    app.frame_window_requests.clear();
+    auto& requests = window_requests_of(app);
+    for (WindowRequest& request : frame_window_requests_of(app)) requests.push_back(std::move(request));
+    frame_window_requests_of(app).clear();
     for (WindowRequest& request : requests) {
         switch (request.op) {
         case WindowOp::kCreate: {
@@ -64,7 +66,7 @@ std::vector<shell::WindowCommand> take_window_commands(App& app, StageRender* re
 platform::DragEdge window_drag_edge(const App& app, std::uint64_t window, float x, float y) {
     const auto found = viewer_for_window(app, window);
     if (!found || found->role != WindowRole::kDashboard || found->index == 0) return platform::DragEdge::kNone;
-    auto* viewer = dynamic_cast<RootViewer*>(app.windows[found->index].viewer.get());
+    auto* viewer = dynamic_cast<RootViewer*>(windows_of(app)[found->index].viewer.get());
     return viewer && viewer->window_drag_area_at(x, y) ? platform::DragEdge::kMove : platform::DragEdge::kNone;
 }
 

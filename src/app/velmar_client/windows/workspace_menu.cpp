@@ -4,7 +4,10 @@
 
 #include <fmt/core.h>
 
-#include "app/velmar_client/app/app.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/root_driver.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/satellites.hpp"
 #include "app/velmar_client/windows/workspace_rows.hpp"
@@ -31,7 +34,7 @@ std::optional<Kind> dashboard_request(WorkspaceAction action) {
 bool room_open(const DashboardWindow& window) { return window.viewer && window.viewer->room().has_value(); }
 
 void leave_room(App& app, std::size_t window, const WindowActions& actions) {
-    if (room_open(app.windows[window]) && actions.go_to_section) actions.go_to_section(window, 0, "input");
+    if (room_open(windows_of(app)[window]) && actions.go_to_section) actions.go_to_section(window, 0, "input");
 }
 
 void pop_out(App& app, std::uint64_t panel, const std::string& caption) {
@@ -39,7 +42,7 @@ void pop_out(App& app, std::uint64_t panel, const std::string& caption) {
     attributes.title = caption;
     attributes.logical_size = std::pair{1100.0f, 700.0f};
     std::pair<std::int32_t, std::int32_t> position{40, 60};
-    const DashboardWindow& root = app.windows.front();
+    const DashboardWindow& root = windows_of(app).front();
     if (root.window)
         if (const auto outer = root.window->outer_position()) {
             const float scale = root.window->scale() > 0.0f ? root.window->scale() : 1.0f;
@@ -66,7 +69,7 @@ const std::array<CaptionButton, 4>& caption_buttons() {
 }
 
 std::optional<std::pair<std::uint64_t, std::string>> focused_dashboard(const App& app, std::size_t window) {
-    const ViewerPort* viewer = app.windows[window].viewer.get();
+    const ViewerPort* viewer = windows_of(app)[window].viewer.get();
     if (!viewer) return std::nullopt;
     std::optional<std::size_t> index = selected_panel_index(*viewer);
     if (!index && window != 0 && viewer->panel_count() == 1) index = 0;
@@ -75,18 +78,18 @@ std::optional<std::pair<std::uint64_t, std::string>> focused_dashboard(const App
 }
 
 bool hand_over(App& app, std::size_t window, PersistRequest request) {
-    if (!app.persist_host) return false;
-    if (app.pending_persist_request) {
+    if (!persist_host_of(app)) return false;
+    if (pending_persist_request_of(app)) {
         say_line(app, "[menu] an action is already pending -- this one is dropped (one at a time)");
         return false;
     }
-    app.pending_persist_request = std::move(request);
-    app.windows[window].redraw.emplace_back("input");
+    pending_persist_request_of(app) = std::move(request);
+    windows_of(app)[window].redraw.emplace_back("input");
     return true;
 }
 
 bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& actions) {
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     if (!state.hosted) return true;
     const std::optional<std::string> picked = state.hosted->take_picked_row();
     if (!picked) return true;
@@ -101,13 +104,13 @@ bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& act
         leave_room(app, window, actions);
         if (window == 0) {
             BrowserPort* browser = state.viewer ? state.viewer->browser() : nullptr;
-            const auto& record = app.satellites[0];
+            const auto& record = satellites_of(app)[0];
             if (browser && browser->is_open()) {
                 if (record && record->shown) {
                     WindowRequest focus;
                     focus.op = WindowOp::kFocus;
                     focus.window = record->window_id;
-                    app.window_requests.push_back(std::move(focus));
+                    window_requests_of(app).push_back(std::move(focus));
                 }
             } else if (actions.toggle_browser) {
                 actions.toggle_browser();
@@ -131,17 +134,17 @@ bool serve_workspace_menu(App& app, std::size_t window, const WindowActions& act
             return false;
         }
     } else if (action == kBack) {
-        app.root_driver_for("input");
+        root_driver_for(app, "input");
         if (state.viewer) state.viewer->return_to_overview();
     }
-    app.windows[window].redraw.emplace_back("input");
+    windows_of(app)[window].redraw.emplace_back("input");
     return true;
 }
 
 void press_caption_button(App& app, std::size_t window, std::size_t button) {
     const auto& buttons = caption_buttons();
     if (button >= buttons.size()) return;
-    DashboardWindow& state = app.windows[window];
+    DashboardWindow& state = windows_of(app)[window];
     switch (buttons[button].kind) {
     case 0:
         if (state.viewer && state.hosted)

@@ -18,6 +18,8 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dataview/velmar_dataview/mock/fixtures.hpp"
@@ -71,8 +73,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         root.redraw.emplace_back("deadline");
         auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
         auto* host = dynamic_cast<DvHost*>(root.hosted.get());

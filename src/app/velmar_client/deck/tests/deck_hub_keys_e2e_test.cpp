@@ -13,6 +13,8 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -39,7 +41,7 @@ private:
     }
 
     void build_script() {
-        RootViewer& viewer = *dynamic_cast<RootViewer*>(client_->app().windows.front().viewer.get());
+        RootViewer& viewer = *dynamic_cast<RootViewer*>(windows_of(client_->app()).front().viewer.get());
         dashboard_view::Stage& stage = viewer.stage();
         const auto taps = [](std::vector<std::pair<SDL_Keycode, Uint16>> keys) {
             return [keys = std::move(keys)](std::uint32_t window) {
@@ -89,15 +91,15 @@ private:
             done_ = true;
             return;
         }
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         // The rail lays its entries out once the mock's dashboards stand on the stage.
         if (!viewer || !root_deck(app) || frames_ < 3 || viewer->panel_count() < 2) return;
         if (script_.steps.empty() && ++settling_ < 60) return;  // the opening fade has settled
         if (script_.steps.empty()) build_script();
         // Redraws keep the offscreen loop turning while the deck slides.
-        app.windows.front().redraw.emplace_back("input");
-        if (script_.advance(static_cast<std::uint32_t>(app.windows.front().window_id))) done_ = true;
+        windows_of(app).front().redraw.emplace_back("input");
+        if (script_.advance(static_cast<std::uint32_t>(windows_of(app).front().window_id))) done_ = true;
     }
 
     std::string& stuck_;

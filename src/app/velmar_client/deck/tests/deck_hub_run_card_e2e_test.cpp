@@ -14,6 +14,8 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "hub/hub/offline.hpp"
@@ -102,7 +104,7 @@ private:
     }
 
     void build_script() {
-        RootViewer& viewer = *dynamic_cast<RootViewer*>(client_->app().windows.front().viewer.get());
+        RootViewer& viewer = *dynamic_cast<RootViewer*>(windows_of(client_->app()).front().viewer.get());
         dashboard_view::Stage& stage = viewer.stage();
         script_.steps = {
             {"the rail's Hub button shows the hub",
@@ -145,7 +147,7 @@ private:
                  // A press that fell before the window took it is pressed again, while nothing moved.
                  if (!seen_.seen_between && shown >= open_height(*card) - 0.5f &&
                      std::chrono::steady_clock::now() - clicked_at_ > std::chrono::seconds(3)) {
-                     click_header(static_cast<std::uint32_t>(client_->app().windows.front().window_id));
+                     click_header(static_cast<std::uint32_t>(windows_of(client_->app()).front().window_id));
                      clicked_at_ = std::chrono::steady_clock::now();
                  }
                  return shown <= closed_height(*card) + 0.01f;
@@ -167,14 +169,14 @@ private:
             done_ = true;
             return;
         }
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer || !root_deck(app) || frames_ < 3 || viewer->panel_count() < 2) return;
         if (script_.steps.empty() && ++settling_ < 60) return;  // the opening fade has settled
         if (script_.steps.empty()) build_script();
         // Redraws keep the offscreen loop turning while the deck slides and the card eases.
-        app.windows.front().redraw.emplace_back("input");
-        if (script_.advance(static_cast<std::uint32_t>(app.windows.front().window_id))) done_ = true;
+        windows_of(app).front().redraw.emplace_back("input");
+        if (script_.advance(static_cast<std::uint32_t>(windows_of(app).front().window_id))) done_ = true;
     }
 
     RunCardSeen& seen_;

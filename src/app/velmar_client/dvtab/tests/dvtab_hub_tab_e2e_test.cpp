@@ -9,6 +9,8 @@
 #include <chrono>
 
 #include "app/velmar_client/persist/stage.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
@@ -69,8 +71,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         // Until the composer has the focus every step wants the next frame; the blink then runs
         // on the client's own timing.
         if (step_ < Step::kCaretHides || step_ == Step::kTyped) root.redraw.emplace_back("deadline");
@@ -108,7 +110,7 @@ private:
                 step_ = Step::kCaretHides;
                 return;
             case Step::kCaretHides:
-                seen_.pulse_wanted = app.hub && app.hub->tab_caret_blinks();
+                seen_.pulse_wanted = hub_of(app) && hub_of(app)->tab_caret_blinks();
                 if (!frames_at_focus_) frames_at_focus_ = frames_;
                 seen_.frames_waiting = frames_ - *frames_at_focus_;
                 if (tab->caret_shown()) return;

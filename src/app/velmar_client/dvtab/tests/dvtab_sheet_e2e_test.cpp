@@ -18,6 +18,9 @@
 
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/feed_catalogue.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -105,8 +108,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         // The loop draws only when asked: every step wants the next frame.
         root.redraw.emplace_back("deadline");
         auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
@@ -165,8 +168,8 @@ private:
                 const configure_model::FeedCatalogue& feeds = dialog->model().catalogue();
                 seen_.feed_channels = feeds.channels.size();
                 seen_.feed_entries = feeds.entries.size();
-                seen_.listed_entries = app.feed_catalogue->choices().entries.size();
-                seen_.feeds_as_listed = feeds == app.feed_catalogue->choices();
+                seen_.listed_entries = feed_catalogue_of(app)->choices().entries.size();
+                seen_.feeds_as_listed = feeds == feed_catalogue_of(app)->choices();
                 const ui_paint::Rect cancel = dialog->cancel_button().rect;
                 if (cancel.width <= 0.0f) return;
                 seen_.sheet_opened = true;
@@ -228,8 +231,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         root.redraw.emplace_back("deadline");
         auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
         if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
@@ -391,8 +394,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         root.redraw.emplace_back("deadline");
         auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
         if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;
@@ -500,8 +503,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        if (app.windows.empty()) return;
-        DashboardWindow& root = app.windows.front();
+        if (windows_of(app).empty()) return;
+        DashboardWindow& root = windows_of(app).front();
         root.redraw.emplace_back("deadline");
         auto* viewer = dynamic_cast<RootViewer*>(root.viewer.get());
         if (!viewer || viewer->panel_count() == 0 || frames_ < 10) return;

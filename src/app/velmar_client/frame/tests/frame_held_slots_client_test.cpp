@@ -8,6 +8,7 @@
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "feeds/wire/wire_model.hpp"
 
@@ -31,19 +32,19 @@ private:
     void drive() override {
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
-        seen_.held = app.team && app.data && app.wire;
+        seen_.held = team_of(app) && data_of(app) && wire_of(app);
         if (!seen_.held) {
             done_ = true;
             return;
         }
-        seen_.teams = app.team->handle()->read("test")->access.teams.size();
-        if (const sql_workspace::SqlWorkspace* workspace = slot_workspace(*app.data); workspace && workspace->catalogue())
+        seen_.teams = team_of(app)->handle()->read("test")->access.teams.size();
+        if (const sql_workspace::SqlWorkspace* workspace = slot_workspace(*data_of(app)); workspace && workspace->catalogue())
             seen_.schemas = workspace->catalogue()->schemas.size();
-        if (const wire::WireModel* feeds = slot_feeds(*app.wire)) seen_.feeds = feeds->entries.size();
+        if (const wire::WireModel* feeds = slot_feeds(*wire_of(app))) seen_.feeds = feeds->entries.size();
         if (seen_.answered()) {
             const auto now = std::chrono::steady_clock::now();
-            seen_.idle = !app.team->next_deadline(now, 0ns) && !app.data->next_deadline(now, 0ns) &&
-                         !app.wire->next_deadline(now, 0ns);
+            seen_.idle = !team_of(app)->next_deadline(now, 0ns) && !data_of(app)->next_deadline(now, 0ns) &&
+                         !wire_of(app)->next_deadline(now, 0ns);
         }
         if ((seen_.answered() && seen_.idle) || std::chrono::steady_clock::now() - started_ > 110s) done_ = true;
     }

@@ -11,6 +11,8 @@
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/windows/request_pump.hpp"
 
@@ -50,9 +52,9 @@ private:
         App& app = client_->app();
         if (!filed_) {
             filed_ = true;
-            app.say = [this](std::string_view line) { run_.lines.emplace_back(line); };
+            say_of(app) = [this](std::string_view line) { run_.lines.emplace_back(line); };
             run_.studio = studio_section(app);
-            auto* cards = app.windows.empty() ? nullptr : dynamic_cast<DvHost*>(app.windows.front().hosted.get());
+            auto* cards = windows_of(app).empty() ? nullptr : dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
             if (!cards || !run_.studio) {
                 done_ = true;
                 return;

@@ -15,6 +15,8 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
@@ -62,18 +64,18 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        auto* root = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
-        auto* host = dynamic_cast<DvHost*>(app.windows.front().hosted.get());
+        auto* root = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        auto* host = dynamic_cast<DvHost*>(windows_of(app).front().hosted.get());
         if (!root || !host || root->panel_count() < 2 || ++ticks_ < 10) return;
-        app.windows.front().redraw.emplace_back("deadline");
-        const auto window = static_cast<std::uint32_t>(app.windows.front().window_id);
-        const auto [width, height] = app.windows.front().window->inner_size();
+        windows_of(app).front().redraw.emplace_back("deadline");
+        const auto window = static_cast<std::uint32_t>(windows_of(app).front().window_id);
+        const auto [width, height] = windows_of(app).front().window->inner_size();
         const ui_core::Rect area{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)};
         switch (step_) {
             case Step::kAsk:
-                app.say = [this](std::string_view line) { seen_.lines.emplace_back(line); };
+                say_of(app) = [this](std::string_view line) { seen_.lines.emplace_back(line); };
                 seen_.panels_before = root->panel_count();
-                app.studio_outbox->push(studio_request::ShowOnDashboard{dataview::FeedAddress::make("markets", "fx")});
+                studio_outbox_of(app)->push(studio_request::ShowOnDashboard{dataview::FeedAddress::make("markets", "fx")});
                 step_ = Step::kPicker;
                 return;
             case Step::kPicker: {

@@ -13,6 +13,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 
 namespace velmar::velmar_client {
@@ -89,13 +90,13 @@ private:
         App& app = client_->app();
         if (!pushed_) {
             pushed_ = true;
-            app.say = [this](std::string_view line) { lines_.emplace_back(line); };
+            say_of(app) = [this](std::string_view line) { lines_.emplace_back(line); };
             studio_ = studio_section(app);
-            if (!app.studio_outbox || !studio_) {
+            if (!studio_outbox_of(app) || !studio_) {
                 done_ = true;
                 return;
             }
-            app.studio_outbox->push(studio_request::OpenInDefine{"sales", "a-7"});
+            studio_outbox_of(app)->push(studio_request::OpenInDefine{"sales", "a-7"});
             return;
         }
         if (Deck* deck = root_deck(app)) turned_to_ = deck->pending() ? deck->pending() : std::optional(deck->current());

@@ -17,6 +17,7 @@
 #include "app/velmar_client/deck/pages.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"

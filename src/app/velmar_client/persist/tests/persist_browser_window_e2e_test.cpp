@@ -13,6 +13,8 @@
 #include <variant>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -65,11 +67,11 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[0];
+        auto& record = satellites_of(app)[0];
         const dashboard_browser::Browser* browser = client_->root_input() ? client_->root_input()->browser() : nullptr;
-        if (!browser || app.windows.empty()) return;
-        const auto root = static_cast<std::uint32_t>(app.windows.front().window_id);
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
+        if (!browser || windows_of(app).empty()) return;
+        const auto root = static_cast<std::uint32_t>(windows_of(app).front().window_id);
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
         ++beats_;
         switch (step_) {
         case Step::kWaitInit:
@@ -198,14 +200,14 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[0];
+        auto& record = satellites_of(app)[0];
         const dashboard_browser::Browser* browser = client_->root_input() ? client_->root_input()->browser() : nullptr;
-        if (!browser || app.windows.empty()) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
+        if (!browser || windows_of(app).empty()) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
         if (!viewer || !host) return;
         const dashboard_view::Stage& stage = viewer->stage();
-        const auto root = static_cast<std::uint32_t>(app.windows.front().window_id);
+        const auto root = static_cast<std::uint32_t>(windows_of(app).front().window_id);
         switch (step_) {
         case Step::kWaitInit:
             if (!record || record->window_id == 0 || host->is_busy()) return;

@@ -15,6 +15,8 @@
 #include "app/velmar_client/persist/persist_host.hpp"
 #include "dashboard/dashboard_persist/store.hpp"
 #include "dashboard/dashboard_persist/user_state.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -57,17 +59,17 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (!capturing_) {
-            app.say = [this, earlier = app.say](std::string_view line) {
+            say_of(app) = [this, earlier = say_of(app)](std::string_view line) {
                 seen_.lines.emplace_back(line);
                 if (earlier) earlier(line);
             };
             capturing_ = true;
         }
         if (out_of_time(seen_, seen_.stops.size(), started_, 110s)) return;
-        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
-        if (!root || !host || app.windows.front().window_id == 0) return;
-        if (host->is_busy() || app.pending_persist_request || (!pressed_ && root->panel_count() == 0)) {
+        auto* root = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
+        if (!root || !host || windows_of(app).front().window_id == 0) return;
+        if (host->is_busy() || pending_persist_request_of(app) || (!pressed_ && root->panel_count() == 0)) {
             quiet_ticks_ = 0;
             return;
         }
@@ -88,7 +90,7 @@ private:
         }
         if (seen_.stops.size() == 1) leave_pm_a_workspace(*host);
         // U as the keyboard sends it, through SDL's queue.
-        offscreen_client::push_key_tap(static_cast<std::uint32_t>(app.windows.front().window_id), SDLK_u);
+        offscreen_client::push_key_tap(static_cast<std::uint32_t>(windows_of(app).front().window_id), SDLK_u);
         pressed_ = true;
         quiet_ticks_ = 0;
     }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/viewer/stage_keys.hpp"
@@ -46,15 +48,15 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
-        if (!root || !host || host->is_busy() || app.pending_persist_request || ++ticks_ < 10) return;
+        auto* root = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
+        if (!root || !host || host->is_busy() || pending_persist_request_of(app) || ++ticks_ < 10) return;
         const auto& visit = root->stage().chrome().visit;
         switch (step_) {
         case Step::kOwn:
             if (root->panel_count() == 0) return;
             seen_.own = captions(*root);
-            app.pending_persist_request =
+            pending_persist_request_of(app) =
                 PersistRequest{.kind = PersistRequest::Kind::kVisit, .user_id = "pm", .display_name = "Portfolio Manager"};
             step_ = Step::kVisiting;
             break;

@@ -12,6 +12,9 @@
 #include <vector>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/satellites.hpp"
@@ -78,14 +81,14 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
+        auto* root = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
         if (!root || !host || ++ticks_ < 10) return;
         const auto shown = [&]() -> RootViewer* {
-            if (app.windows.size() < 2 || app.windows[1].window_id == 0 ||
-                frames_by_window_[app.windows[1].window_id] < 3)
+            if (windows_of(app).size() < 2 || windows_of(app)[1].window_id == 0 ||
+                frames_by_window_[windows_of(app)[1].window_id] < 3)
                 return nullptr;
-            return dynamic_cast<RootViewer*>(app.windows[1].viewer.get());
+            return dynamic_cast<RootViewer*>(windows_of(app)[1].viewer.get());
         };
         switch (step_) {
         case Step::kPopOut: {
@@ -101,7 +104,7 @@ private:
         case Step::kWindow: {
             RootViewer* own = shown();
             if (!own || own->panel_count() != 1) return;
-            seen_.frame = frame_of(app.windows[1]);
+            seen_.frame = frame_of(windows_of(app)[1]);
             note(app, *root);
             request_root_close(app);  // the quit flow saves the workspace, then the loop ends
             step_ = Step::kQuitting;
@@ -111,7 +114,7 @@ private:
             RootViewer* own = shown();
             if (!own || own->panel_count() != 1 || host->is_busy()) return;
             seen_.windowed = own->panel_caption(0);
-            seen_.frame = frame_of(app.windows[1]);
+            seen_.frame = frame_of(windows_of(app)[1]);
             note(app, *root);
             step_ = Step::kDone;
             done_ = true;
@@ -123,7 +126,7 @@ private:
 
     void note(const App& app, const RootViewer& root) {
         seen_.ring = captions(root);
-        seen_.windows = app.windows.size();
+        seen_.windows = windows_of(app).size();
     }
 
     RunSeen& seen_;

@@ -8,6 +8,8 @@
 #include <chrono>
 
 #include "app/velmar_client/satellite/assistant_window.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 
 using namespace velmar;
@@ -46,8 +48,8 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& platform = app.satellites[1];
-        auto& creator = app.satellites[2];
+        auto& platform = satellites_of(app)[1];
+        auto& creator = satellites_of(app)[2];
         if (!opened_) {
             if (!platform || !creator || platform->window_id == 0 || creator->window_id == 0) return;
             seen_.created_hidden = !platform->shown && !creator->shown;
@@ -55,8 +57,8 @@ private:
             seen_.hub_kind = std::ranges::any_of(kinds, [](const tabpane::KindEntry& kind) { return kind.type_id == "hub.v1"; });
             platform_window_ = static_cast<shell::WindowId>(platform->window_id);
             creator_window_ = static_cast<shell::WindowId>(creator->window_id);
-            app.tool_panes[1]->open_panel(1000);
-            if (auto* panel = dynamic_cast<AssistantWindow*>(app.tool_panes[2].get()))
+            tool_panes_of(app)[1]->open_panel(1000);
+            if (auto* panel = dynamic_cast<AssistantWindow*>(tool_panes_of(app)[2].get()))
                 panel->review("agents/desk-watch", "Desk watch", 1000);
             opened_ = true;
             return;

@@ -15,6 +15,8 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/inspect_fixtures.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "dataview/dataview_pane/pane.hpp"
@@ -55,7 +57,7 @@ public:
 private:
     enum class Step { kWaitInit, kWaitShown, kWaitSettled, kRedraws, kHover, kDone };
 
-    void redraw_teams(App& app) { app.satellites[kTeamsWindowSlot]->redraw.emplace_back("input"); }
+    void redraw_teams(App& app) { satellites_of(app)[kTeamsWindowSlot]->redraw.emplace_back("input"); }
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -65,7 +67,7 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[kTeamsWindowSlot];
+        auto& record = satellites_of(app)[kTeamsWindowSlot];
         switch (step_) {
         case Step::kWaitInit:
             if (!record || record->window_id == 0) return;
@@ -91,7 +93,7 @@ private:
             if (teams_frames_ - frames_mark_ < 10) return;
             seen_.frames_while_settled = teams_frames_ - frames_mark_;
             seen_.sent_while_settled = teams_sent_ - sent_mark_;
-            app.tool_panes[kTeamsWindowSlot]->pointer_moved(TeamsWindow::kWidth - 12, 12);
+            tool_panes_of(app)[kTeamsWindowSlot]->pointer_moved(TeamsWindow::kWidth - 12, 12);
             sent_mark_ = teams_sent_;
             frames_mark_ = teams_frames_;
             step_ = Step::kHover;
@@ -149,7 +151,7 @@ public:
 private:
     enum class Step { kWaitInit, kWaitShown, kWaitHidden, kWaitShownAgain, kWaitSquareHidden, kDone };
 
-    void inspect(App& app) { hub_slot::HubCore(*app.hub).run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}}); }
+    void inspect(App& app) { hub_slot::HubCore(*hub_of(app)).run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}}); }
 
     void drive() override {
         if (done_ || !client_->initialised()) return;
@@ -159,12 +161,12 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        auto& record = satellites_of(app)[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         switch (step_) {
         case Step::kWaitInit:
-            if (!record || record->window_id == 0 || !app.hub) return;
+            if (!record || record->window_id == 0 || !hub_of(app)) return;
             seen_.created_hidden = !record->shown;
             inspect(app);
             step_ = Step::kWaitShown;
@@ -251,7 +253,7 @@ private:
     std::optional<ui_paint::Rect> settled_body_;
 
     void send(App& app, shell::RunnerKind kind, float x, float y, std::uint32_t button) {
-        const auto window = static_cast<shell::WindowId>(app.satellites[kEventSlot]->window_id);
+        const auto window = static_cast<shell::WindowId>(satellites_of(app)[kEventSlot]->window_id);
         client_->input(window, shell::RunnerEvent{.kind = kind, .x = x, .y = y, .button = button});
     }
 
@@ -263,14 +265,14 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        auto& record = satellites_of(app)[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         switch (step_) {
         case Step::kWaitInit:
-            if (!record || record->window_id == 0 || !app.hub) return;
+            if (!record || record->window_id == 0 || !hub_of(app)) return;
             platform::set_clipboard_text("before");
-            app.hub->shell().set_inspector_target(
+            hub_of(app)->shell().set_inspector_target(
                 {inspect_fixtures::inspect_target_at(5001), inspect_fixtures::desk_answer(120.5, 179.5)});
             step_ = Step::kWaitData;
             return;
@@ -372,7 +374,7 @@ private:
     enum class Step { kWaitInit, kWaitRaw, kWaitTree, kWaitRawAgain, kWaitTreeAgain, kDone };
 
     void click(App& app, float x, float y) {
-        const auto window = static_cast<shell::WindowId>(app.satellites[kEventSlot]->window_id);
+        const auto window = static_cast<shell::WindowId>(satellites_of(app)[kEventSlot]->window_id);
         for (const shell::RunnerKind kind :
              {shell::RunnerKind::kPointerMoved, shell::RunnerKind::kPressed, shell::RunnerKind::kReleased})
             client_->input(window, shell::RunnerEvent{.kind = kind, .x = x, .y = y, .button = 0});  // the primary button
@@ -399,8 +401,8 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(app.tool_panes[kEventSlot].get());
+        auto& record = satellites_of(app)[kEventSlot];
+        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         const hub_pane::Inspector& inspector = event->host().inspector();
         probe_ = fmt::format("mode {}, ready {}, status {:?}, rows {}, generation {}, pressed at {}",
@@ -409,8 +411,8 @@ private:
                              inspector.generation(), pressed_);
         switch (step_) {
         case Step::kWaitInit:
-            if (!record || record->window_id == 0 || !app.hub) return;
-            app.hub->shell().set_inspector_target(
+            if (!record || record->window_id == 0 || !hub_of(app)) return;
+            hub_of(app)->shell().set_inspector_target(
                 {inspect_fixtures::inspect_target_at(5001), R"({"order": {"side": "buy", "qty": 5}, "desk": "rates"})"});
             step_ = Step::kWaitRaw;
             return;

@@ -11,6 +11,7 @@
 #include "access/access/pane.hpp"
 #include "agentdata/sql_workspace/sql_workspace.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"

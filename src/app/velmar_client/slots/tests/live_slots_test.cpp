@@ -18,6 +18,7 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/frame/app_frame.hpp"
 #include "app/velmar_client/frame/studio_handover.hpp"
+#include "app/velmar_client/app/app.hpp"
 #include "app/velmar_client/init.hpp"
 #include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/slot.hpp"

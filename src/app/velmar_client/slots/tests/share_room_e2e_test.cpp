@@ -13,6 +13,8 @@
 #include "app/velmar_client/frame/app_steps.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -53,14 +55,14 @@ private:
             return;
         }
         App& app = client_->app();
-        ShareRoom& room = *app.share_room;
+        ShareRoom& room = *share_room_of(app);
         switch (step_) {
         case Step::kWaitRoot:
-            if (app.windows.empty() || app.windows.front().window_id == 0 || !app.windows.front().viewer) return;
+            if (windows_of(app).empty() || windows_of(app).front().window_id == 0 || !windows_of(app).front().viewer) return;
             // The ring's first cuts land first: their frames are not the room's to count.
-            if (const auto* ring = dynamic_cast<const RootViewer*>(app.windows.front().viewer.get()); ring && ring->busy())
+            if (const auto* ring = dynamic_cast<const RootViewer*>(windows_of(app).front().viewer.get()); ring && ring->busy())
                 return;
-            root_ = static_cast<shell::WindowId>(app.windows.front().window_id);
+            root_ = static_cast<shell::WindowId>(windows_of(app).front().window_id);
             seen_.opened = open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"));
             mark_ = root_sent_;
             step_ = Step::kFadeIn;
@@ -168,13 +170,13 @@ private:
             return;
         }
         App& app = client_->app();
-        auto* host = dynamic_cast<PersistHost*>(app.persist_host.get());
-        if (!host || app.windows.empty() || app.windows.front().window_id == 0 || !app.share_room) return;
-        ShareRoom& room = *app.share_room;
+        auto* host = dynamic_cast<PersistHost*>(persist_host_of(app).get());
+        if (!host || windows_of(app).empty() || windows_of(app).front().window_id == 0 || !share_room_of(app)) return;
+        ShareRoom& room = *share_room_of(app);
         switch (step_) {
         case Step::kWaitHost: {
             if (host->is_busy() || host->records().empty()) return;
-            app.say = [this, earlier = app.say](std::string_view line) {
+            say_of(app) = [this, earlier = say_of(app)](std::string_view line) {
                 lines_.emplace_back(line);
                 if (earlier) earlier(line);
             };
@@ -192,7 +194,7 @@ private:
                 return;
             seen_.item_line = room.picker().item_line();
             step_ = Step::kWaitBorn;  // the click's input steps the driver again
-            click(static_cast<shell::WindowId>(app.windows.front().window_id), room.picker_hits().choices[2]);
+            click(static_cast<shell::WindowId>(windows_of(app).front().window_id), room.picker_hits().choices[2]);
             seen_.picked = !room.picker().is_open();
             return;
         case Step::kWaitBorn:
@@ -272,14 +274,14 @@ private:
             return;
         }
         App& app = client_->app();
-        ShareRoom& room = *app.share_room;
+        ShareRoom& room = *share_room_of(app);
         switch (step_) {
         case Step::kWaitRoot:
-            if (app.windows.empty() || app.windows.front().window_id == 0 || !app.windows.front().viewer) return;
+            if (windows_of(app).empty() || windows_of(app).front().window_id == 0 || !windows_of(app).front().viewer) return;
             // The ring's first cuts land first, as they do before a person reaches a Share action.
-            if (const auto* ring = dynamic_cast<const RootViewer*>(app.windows.front().viewer.get()); ring && ring->busy())
+            if (const auto* ring = dynamic_cast<const RootViewer*>(windows_of(app).front().viewer.get()); ring && ring->busy())
                 return;
-            root_ = static_cast<shell::WindowId>(app.windows.front().window_id);
+            root_ = static_cast<shell::WindowId>(windows_of(app).front().window_id);
             if (!open_share_room(app, access_pane::dashboard_share_item("1001", "Rates desk"))) return;
             step_ = Step::kWaitRows;
             return;

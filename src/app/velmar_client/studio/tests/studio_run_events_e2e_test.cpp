@@ -17,6 +17,8 @@
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/studio/sections.hpp"
 #include "app/velmar_client/studio/studio.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -113,7 +115,7 @@ private:
     }
 
     void build_script() {
-        RootViewer& viewer = *dynamic_cast<RootViewer*>(client_->app().windows.front().viewer.get());
+        RootViewer& viewer = *dynamic_cast<RootViewer*>(windows_of(client_->app()).front().viewer.get());
         dashboard_view::Stage& stage = viewer.stage();
         script_.steps = {
             {"the rail's Studio button shows the Studio",
@@ -185,14 +187,14 @@ private:
             done_ = true;
             return;
         }
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer || !root_deck(app) || frames_ < 3 || viewer->panel_count() < 2) return;
         if (script_.steps.empty() && ++settling_ < 60) return;  // the opening fade has settled
         if (script_.steps.empty()) build_script();
         // Redraws keep the offscreen loop turning while the deck slides and the mock ticks.
-        app.windows.front().redraw.emplace_back("input");
-        if (script_.advance(static_cast<std::uint32_t>(app.windows.front().window_id))) done_ = true;
+        windows_of(app).front().redraw.emplace_back("input");
+        if (script_.advance(static_cast<std::uint32_t>(windows_of(app).front().window_id))) done_ = true;
     }
 
     RunEventsSeen& seen_;

@@ -13,6 +13,9 @@
 #include <cmath>
 #include <map>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/satellites.hpp"
@@ -75,21 +78,21 @@ private:
         if (event.kind == shell::RunnerKind::kPointerMoved && desktop_at_[1] > 0.0f &&
             std::abs(event.x - desktop_at_[0]) < 1.0 && std::abs(event.y - desktop_at_[1]) < 1.0) {
             ++seen_.desktop_moves;
-            seen_.lifted_over_desktop = seen_.lifted_over_desktop || app.carry.has_value();
+            seen_.lifted_over_desktop = seen_.lifted_over_desktop || carry_of(app).has_value();
         }
-        if (app.carry) {
+        if (carry_of(app)) {
             bool& lifted = step_ == Step::kCancelled ? seen_.cancel_lifted : seen_.drop_lifted;
             bool& over = step_ == Step::kCancelled ? seen_.cancel_over_main : seen_.drop_over_main;
             lifted = true;
-            if (app.carry->content && app.carry->content->home_kind() == HomeKind::kValue) seen_.carried_torn_tab = true;
-            over = over || (app.carry->state == PanelCarry::State::kOverTarget && app.carry->target == app.windows[0].window_id);
+            if (carry_of(app)->content && carry_of(app)->content->home_kind() == HomeKind::kValue) seen_.carried_torn_tab = true;
+            over = over || (carry_of(app)->state == PanelCarry::State::kOverTarget && carry_of(app)->target == windows_of(app)[0].window_id);
         }
         if (event.kind == shell::RunnerKind::kKey && event.flag && event.text == "Escape") ++escapes_;
         if (event.kind == shell::RunnerKind::kReleased) ++releases_;
     }
 
     static RootViewer* viewer_of(App& app, std::size_t index) {
-        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+        return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
     }
     static dashboard_view::Panel& docked(RootViewer& viewer) {
         dashboard_view::Stage& stage = viewer.stage();
@@ -105,7 +108,7 @@ private:
                now.depth == before.depth && std::abs(now.share - before.share) < 1e-4f;
     }
     std::array<float, 2> screen_origin(const App& app, std::size_t index) const {
-        const auto origin = app.windows[index].window->outer_position().value_or(std::pair{0, 0});
+        const auto origin = windows_of(app)[index].window->outer_position().value_or(std::pair{0, 0});
         return {static_cast<float>(origin.first), static_cast<float>(origin.second)};
     }
 
@@ -134,7 +137,7 @@ private:
         const auto main = screen_origin(app, 0), out = screen_origin(app, 1);
         const float over_x = main[0] + target.x + target.width * 0.5f - out[0];
         const float over_y = main[1] + target.y + target.height * 0.5f - out[1];
-        const std::uint64_t id = app.windows[1].window_id;
+        const std::uint64_t id = windows_of(app)[1].window_id;
         push_motion(id, press_x, press_y);
         push_button(id, true);
         push_motion(id, press_x + 12.0f, press_y);
@@ -142,7 +145,7 @@ private:
         if (tear_tab_) push_motion(id, press_x + 24.0f, press_y + 80.0f);  // off the strip: the tab tears off
         if (!tear_tab_) {
             // Below its own window, where no dashboard window stands: the drag stays the dashboard's.
-            desktop_at_ = {press_x + 24.0f, static_cast<float>(app.windows[1].window->inner_size().second) + 60.0f};
+            desktop_at_ = {press_x + 24.0f, static_cast<float>(windows_of(app)[1].window->inner_size().second) + 60.0f};
             push_motion(id, desktop_at_[0], desktop_at_[1]);
         }
         push_motion(id, over_x, over_y);
@@ -157,12 +160,12 @@ private:
         RootViewer* root = viewer_of(app, 0);
         if (!root || root->panel_count() < 3 || ++ticks_ < 10) return;
         // The fixed clock moves with frames: both windows keep drawing while the test waits.
-        app.windows.front().redraw.emplace_back("deadline");
-        if (app.windows.size() > 1) app.windows[1].redraw.emplace_back("deadline");
+        windows_of(app).front().redraw.emplace_back("deadline");
+        if (windows_of(app).size() > 1) windows_of(app)[1].redraw.emplace_back("deadline");
         switch (step_) {
         case Step::kRing: {
             // The popped-out window stands right of the main one, clear of it.
-            const std::uint32_t main_width = app.windows[0].window->inner_size().first;
+            const std::uint32_t main_width = windows_of(app)[0].window->inner_size().first;
             const auto main = screen_origin(app, 0);
             SatelliteRequest request;
             request.kind = SatelliteRequestKind::kPopOut;
@@ -176,7 +179,7 @@ private:
         }
         case Step::kWindows: {
             RootViewer* own = viewer_of(app, 1);
-            if (!own || app.windows[1].window_id == 0 || frames_by_window_[app.windows[1].window_id] < 3) return;
+            if (!own || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
             if (!root->selected_index()) {
                 root->dock_at_once(0);
                 docked_at_ = ticks_;
@@ -192,16 +195,16 @@ private:
         case Step::kCancel: {
             RootViewer* own = viewer_of(app, 1);
             if (!own || !drag_out(app, *own, *root)) return;
-            offscreen_client::push_key_tap(static_cast<std::uint32_t>(app.windows[1].window_id), SDLK_ESCAPE);
+            offscreen_client::push_key_tap(static_cast<std::uint32_t>(windows_of(app)[1].window_id), SDLK_ESCAPE);
             step_ = Step::kCancelled;
             return;
         }
         case Step::kCancelled: {
             RootViewer* own = viewer_of(app, 1);
-            if (escapes_ == 0 || app.carry || !own) return;
+            if (escapes_ == 0 || carry_of(app) || !own) return;
             // A button still held would make the next press a drag of its own: let it go first.
             if (releases_ == 0) {
-                if (!std::exchange(let_go_, true)) push_button(app.windows[1].window_id, false);
+                if (!std::exchange(let_go_, true)) push_button(windows_of(app)[1].window_id, false);
                 return;
             }
             seen_.main_panes_after_cancel = docked(*root).surface->pane_ids().size();
@@ -230,14 +233,14 @@ private:
             if (!own || ticks_ < cancelled_at_ + 40 || own->busy()) return;
             releases_ = 0;
             if (!drag_out(app, *own, *root)) return;
-            push_button(app.windows[1].window_id, false);
+            push_button(windows_of(app)[1].window_id, false);
             step_ = Step::kDropped;
             return;
         }
         case Step::kDropped: {
             RootViewer* own = viewer_of(app, 1);
             if (releases_ == 0 || !own) return;
-            seen_.carry_left = app.carry.has_value();
+            seen_.carry_left = carry_of(app).has_value();
             dashboard_view::Panel& main = docked(*root);
             seen_.main_panes_after_drop = main.surface->pane_ids().size();
             seen_.window_panes_after_drop = docked(*own).surface->pane_ids().size();

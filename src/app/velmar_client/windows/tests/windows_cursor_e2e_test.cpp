@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
@@ -72,8 +74,8 @@ private:
             return;
         }
         App& app = client_->app();
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer || frames_ < 3 || viewer->panel_count() < 2) return;
         const CursorCase& now = kCursorCases[seen_.icons.size()];
         RootPrompt& prompt = client_->root_input()->prompt();
@@ -94,7 +96,7 @@ private:
         }
         // Beside the point first, so that each case's move is one the window hears anew.
         for (const auto [to_x, to_y] : {std::pair{x + 30.0f, y + 1.0f}, std::pair{x, y}}) {
-            offscreen_client::push_motion(static_cast<std::uint32_t>(app.windows.front().window_id),
+            offscreen_client::push_motion(static_cast<std::uint32_t>(windows_of(app).front().window_id),
                                           static_cast<int>(to_x), static_cast<int>(to_y));
         }
         moved_ = true;

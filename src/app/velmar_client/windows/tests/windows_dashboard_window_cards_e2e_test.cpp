@@ -21,6 +21,9 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
@@ -75,7 +78,7 @@ private:
                       kWorkspace, kRename, kTyped, kEnter, kRenamed, kBringHome, kHome };
 
     static RootViewer* viewer_of(App& app, std::size_t index) {
-        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+        return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
     }
 
     // The first tab pane of the window's docked dashboard once it stands laid out in the window.
@@ -116,20 +119,20 @@ private:
             return;
         }
         if (step_ == Step::kHome) {
-            if (app.windows.size() > 1) return;
-            seen_.windows_after = app.windows.size();
+            if (windows_of(app).size() > 1) return;
+            seen_.windows_after = windows_of(app).size();
             for (std::size_t index = 0; index < root->panel_count(); ++index)
                 seen_.home_again |= root->panel_id(index) == seen_.popped;
             done_ = true;
             return;
         }
         RootViewer* own = viewer_of(app, 1);
-        auto* host = app.windows.size() > 1 ? dynamic_cast<DvHost*>(app.windows[1].hosted.get()) : nullptr;
-        if (!own || !host || app.windows[1].window_id == 0 || frames_by_window_[app.windows[1].window_id] < 3) return;
-        app.windows[1].redraw.emplace_back("deadline");
-        const auto window = static_cast<std::uint32_t>(app.windows[1].window_id);
-        const auto [width, height] = app.windows[1].window->inner_size();
-        const float scale = app.windows[1].window->scale() > 0.0f ? app.windows[1].window->scale() : 1.0f;
+        auto* host = windows_of(app).size() > 1 ? dynamic_cast<DvHost*>(windows_of(app)[1].hosted.get()) : nullptr;
+        if (!own || !host || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
+        windows_of(app)[1].redraw.emplace_back("deadline");
+        const auto window = static_cast<std::uint32_t>(windows_of(app)[1].window_id);
+        const auto [width, height] = windows_of(app)[1].window->inner_size();
+        const float scale = windows_of(app)[1].window->scale() > 0.0f ? windows_of(app)[1].window->scale() : 1.0f;
         const ui_core::Rect area{0.0f, 0.0f, width / scale, height / scale};
         dashboard_view::Stage& stage = own->stage();
         tabpane::TabPane* pane = laid_out_pane(*own);
@@ -309,8 +312,8 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        auto& record = app.satellites[kTeamsWindowSlot];
-        auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get());
+        auto& record = satellites_of(app)[kTeamsWindowSlot];
+        auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get());
         if (!record || !teams || record->window_id == 0 || ++ticks_ < 10) return;
         const auto window = static_cast<std::uint32_t>(record->window_id);
         switch (step_) {

@@ -9,6 +9,9 @@
 #include <chrono>
 #include <map>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
@@ -68,7 +71,7 @@ private:
     }
 
     RootViewer* viewer_of(App& app, std::size_t index) {
-        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+        return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
     }
 
     void drive() override {
@@ -90,12 +93,12 @@ private:
         }
         case Step::kWindow: {
             RootViewer* own = viewer_of(app, 1);
-            if (!own || app.windows[1].window_id == 0 || frames_by_window_[app.windows[1].window_id] < 3) return;
+            if (!own || windows_of(app)[1].window_id == 0 || frames_by_window_[windows_of(app)[1].window_id] < 3) return;
             seen_.shown = window_ && window_->visible();
             seen_.ring_while_out = root->panel_count();
             for (const ViewerPanel& panel : own->panels()) seen_.window_panels.push_back(panel.id);
             seen_.docked_at_birth = own->selected_index() == std::optional<std::size_t>{0};
-            const auto id = static_cast<std::uint32_t>(app.windows[1].window_id);
+            const auto id = static_cast<std::uint32_t>(windows_of(app)[1].window_id);
             seen_.top_bar_moves = client_->window_drag_edge(id, 300, 20) == platform::DragEdge::kMove;
             seen_.page_moves = client_->window_drag_edge(id, 300, 300) == platform::DragEdge::kMove;
             // On the top bar, over no pane that would take the key first.
@@ -109,14 +112,14 @@ private:
             RootViewer* own = viewer_of(app, 1);
             if (!own || own->selected_index()) return;
             seen_.docked_after_escape = false;
-            seen_.pointer_x = app.windows[1].state.pointer_x;
-            seen_.pointer_y = app.windows[1].state.pointer_y;
+            seen_.pointer_x = windows_of(app)[1].state.pointer_x;
+            seen_.pointer_y = windows_of(app)[1].state.pointer_y;
             // The camera zooms back out to the ring first; the wheel waits for that.
             if (ticks_ < escaped_at_ + 60) return;
             seen_.distance_before = own->stage().viewer().distance;
             seen_.root_distance_before = root->stage().viewer().distance;
             // Away from the ring: the fit is as close as the camera comes.
-            offscreen_client::push_wheel(static_cast<std::uint32_t>(app.windows[1].window_id), -3);
+            offscreen_client::push_wheel(static_cast<std::uint32_t>(windows_of(app)[1].window_id), -3);
             step_ = Step::kEscaped;
             break;
         }
@@ -125,13 +128,13 @@ private:
             if (!own || own->stage().viewer().distance == seen_.distance_before) return;
             seen_.distance_after = own->stage().viewer().distance;
             seen_.root_distance_after = root->stage().viewer().distance;
-            push_close(app.windows[1].window_id);
+            push_close(windows_of(app)[1].window_id);
             step_ = Step::kClosing;
             break;
         }
         case Step::kClosing:
-            if (app.windows.size() > 1) return;
-            seen_.windows_after = app.windows.size();
+            if (windows_of(app).size() > 1) return;
+            seen_.windows_after = windows_of(app).size();
             seen_.ring_after = root->panel_count();
             for (const ViewerPanel& panel : root->panels()) seen_.returned_on_ring |= panel.id == seen_.popped;
             step_ = Step::kDone;
@@ -171,9 +174,9 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (out_of_time(seen_, step_, started_, 110s)) return;
-        auto* root = app.windows.empty() ? nullptr : dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        auto* root = windows_of(app).empty() ? nullptr : dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!root || root->panel_count() < 2 || ++ticks_ < 10) return;
-        app.windows.front().redraw.emplace_back("deadline");
+        windows_of(app).front().redraw.emplace_back("deadline");
         dashboard_view::Stage& stage = root->stage();
         switch (step_) {
         case Step::kRing:
@@ -191,22 +194,22 @@ private:
             if (!stage.is_flat() || !pane || pane->action_rects().size() < 3 || pane->content_rect().x <= 60.0f) return;
             const ui_paint::Rect park = pane->action_rects()[2];  // configure, maximise, pop out, close
             if (park.width <= 0.0f || park.x + park.width > 1200.0f) return;
-            offscreen_client::push_left_click(static_cast<std::uint32_t>(app.windows.front().window_id),
+            offscreen_client::push_left_click(static_cast<std::uint32_t>(windows_of(app).front().window_id),
                                               static_cast<int>(park.x + park.width / 2), static_cast<int>(park.y + park.height / 2));
             step_ = Step::kWindow;
             return;
         }
         case Step::kWindow: {
-            if (app.windows.size() < 2 || app.windows[1].window_id == 0 || !app.windows[1].viewer) return;
+            if (windows_of(app).size() < 2 || windows_of(app)[1].window_id == 0 || !windows_of(app)[1].viewer) return;
             seen_.panes_while_out = root->panel_pane_count(0);
-            seen_.window_panels = app.windows[1].viewer->panel_count();
-            seen_.window_panes = app.windows[1].viewer->panel_pane_count(0);
-            push_close(app.windows[1].window_id);
+            seen_.window_panels = windows_of(app)[1].viewer->panel_count();
+            seen_.window_panes = windows_of(app)[1].viewer->panel_pane_count(0);
+            push_close(windows_of(app)[1].window_id);
             step_ = Step::kClosing;
             return;
         }
         case Step::kClosing:
-            if (app.windows.size() > 1) return;
+            if (windows_of(app).size() > 1) return;
             seen_.ring_after = root->panel_count();
             for (std::size_t index = 0; index < root->panel_count(); ++index)
                 if (root->panel_id(index) == risk_) seen_.panes_after = root->panel_pane_count(index);

@@ -1,7 +1,7 @@
 // The key translators of the tool windows and the input helpers of the dashboard windows.
 #include <gtest/gtest.h>
 
-#include "app/velmar_client/tests/windows_fakes.hpp"
+#include "app/velmar_client/tests/window_port_fakes.hpp"
 #include "app/velmar_client/app/keys.hpp"
 
 using namespace velmar::velmar_client;

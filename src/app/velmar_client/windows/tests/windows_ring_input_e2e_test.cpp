@@ -8,6 +8,8 @@
 
 #include <chrono>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -57,11 +59,11 @@ private:
             return;
         }
         App& app = client_->app();
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer) return;
         dashboard_view::Stage& stage = viewer->stage();
-        const auto window = static_cast<std::uint32_t>(app.windows.front().window_id);
+        const auto window = static_cast<std::uint32_t>(windows_of(app).front().window_id);
         switch (step_) {
         case Step::kWaitRing: {
             // The ring is laid once a few frames went by.

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "app/velmar_client/deck/deck.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
+#include "app/velmar_client/app/window_request.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -40,7 +43,7 @@ public:
 private:
     RootViewer* viewer_at(std::size_t index) {
         App& app = client_->app();
-        return index < app.windows.size() ? dynamic_cast<RootViewer*>(app.windows[index].viewer.get()) : nullptr;
+        return index < windows_of(app).size() ? dynamic_cast<RootViewer*>(windows_of(app)[index].viewer.get()) : nullptr;
     }
 
     void build_script() {
@@ -61,7 +64,7 @@ private:
              },
              [this, &app, &input] {
                  // Filed for the window's dashboard, then taken by the persistence host.
-                 if (!seen_.save_filed || app.pending_persist_request) return false;
+                 if (!seen_.save_filed || pending_persist_request_of(app)) return false;
                  seen_.gallery_after_y = input.gallery().on();
                  seen_.main_prompt_after_y = input.prompt().open();
                  seen_.main_deck_hidden_after_y = !input.keys().deck_shown;
@@ -76,7 +79,7 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (!capturing_) {
-            app.say = [this](std::string_view line) { seen_.lines.emplace_back(line); };
+            say_of(app) = [this](std::string_view line) { seen_.lines.emplace_back(line); };
             capturing_ = true;
         }
         if (std::chrono::steady_clock::now() - started_ > 110s) {
@@ -84,7 +87,7 @@ private:
             done_ = true;
             return;
         }
-        if (const auto& filed = app.pending_persist_request;
+        if (const auto& filed = pending_persist_request_of(app);
             filed && filed->kind == PersistRequest::Kind::kSave && filed->panel_id == popped_id_)
             seen_.save_filed = true;
         RootViewer* root = viewer_at(0);
@@ -100,8 +103,8 @@ private:
             return;
         }
         RootViewer* own = viewer_at(1);
-        if (!own || app.windows[1].window_id == 0 || !own->selected_index()) return;
-        const auto window = static_cast<std::uint32_t>(app.windows[1].window_id);
+        if (!own || windows_of(app)[1].window_id == 0 || !own->selected_index()) return;
+        const auto window = static_cast<std::uint32_t>(windows_of(app)[1].window_id);
         if (script_.steps.empty()) {
             build_script();
             // On the top bar, over no pane that would take the keys first.

@@ -20,6 +20,8 @@
 #include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 #include "app/velmar_client/windows/root_input.hpp"
@@ -56,7 +58,7 @@ private:
 
     void build_script() {
         App& app = client_->app();
-        RootViewer& viewer = *dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        RootViewer& viewer = *dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         RootInput& input = *client_->root_input();
         dashboard_view::Stage& stage = viewer.stage();
         const auto key = [](SDL_Keycode code, Uint16 mod = KMOD_NONE) {
@@ -185,7 +187,7 @@ private:
             // With no table holding the keys (it would filter by the letter) A is the window's.
             // The host answers on standard error, which the test reads at the end.
             {"A files the adoption of the docked dashboard's dividers", key(SDLK_a),
-             [&app] { return !app.pending_persist_request; }},
+             [&app] { return !pending_persist_request_of(app); }},
             {"Escape steps out", key(SDLK_ESCAPE), [&stage] { return !stage.viewer().selected.has_value(); }},
             {"Escape steps back into the same dashboard", key(SDLK_ESCAPE), [&stage] { return stage.is_flat(); }},
             {"Home goes back to the ring", key(SDLK_HOME), [&stage] { return !stage.viewer().selected.has_value(); }},
@@ -222,7 +224,7 @@ private:
                                                    static_cast<int>(teams.y + teams.height / 2));
              },
              [&app, &viewer] {
-                 const auto& teams = app.satellites[kTeamsWindowSlot];
+                 const auto& teams = satellites_of(app)[kTeamsWindowSlot];
                  // Gone for good: a press while it fades out is its outside click, not the rail's.
                  return !viewer.settings_popover().settings().is_open() && !viewer.settings_popover().moving() && teams &&
                         teams->shown;
@@ -247,7 +249,7 @@ private:
         if (done_ || !client_->initialised()) return;
         App& app = client_->app();
         if (!capturing_) {
-            app.say = [this](std::string_view line) { lines_.emplace_back(line); };
+            say_of(app) = [this](std::string_view line) { lines_.emplace_back(line); };
             capturing_ = true;
         }
         if (std::chrono::steady_clock::now() - started_ > 110s) {
@@ -255,8 +257,8 @@ private:
             done_ = true;
             return;
         }
-        if (app.windows.empty() || !app.windows.front().viewer || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || !windows_of(app).front().viewer || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer || !client_->root_input() || frames_ < 3 || viewer->panel_count() < 2) return;
         if (script_.steps.empty()) {
             browser_ = client_->root_input()->browser();
@@ -267,7 +269,7 @@ private:
             }
             build_script();
         }
-        const auto window = static_cast<std::uint32_t>(app.windows.front().window_id);
+        const auto window = static_cast<std::uint32_t>(windows_of(app).front().window_id);
         if (script_.advance(window)) done_ = true;
     }
 

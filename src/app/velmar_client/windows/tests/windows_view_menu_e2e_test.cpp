@@ -8,6 +8,8 @@
 #include <chrono>
 #include <vector>
 
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
 
@@ -43,8 +45,8 @@ private:
             return;
         }
         App& app = client_->app();
-        if (app.windows.empty() || app.windows.front().window_id == 0) return;
-        auto* viewer = dynamic_cast<RootViewer*>(app.windows.front().viewer.get());
+        if (windows_of(app).empty() || windows_of(app).front().window_id == 0) return;
+        auto* viewer = dynamic_cast<RootViewer*>(windows_of(app).front().viewer.get());
         if (!viewer || frames_ < 3 || viewer->panel_count() < 2) return;
         const MenuStep& step = kSteps[seen_.grid.size()];
         if (clicked_) {
@@ -64,7 +66,7 @@ private:
         if (rects.size() <= step.row) return;
         const auto& rect = rects[step.row];
         if (rect.width <= 0.0f || rect.y <= 0.0f) return;  // the footer is not laid out yet
-        const auto window = static_cast<std::uint32_t>(app.windows.front().window_id);
+        const auto window = static_cast<std::uint32_t>(windows_of(app).front().window_id);
         const int x = static_cast<int>(rect.x + rect.width / 2.0f), y = static_cast<int>(rect.y + rect.height / 2.0f);
         offscreen_client::push_motion(window, x, y);
         offscreen_client::push_left_click(window, x, y);

@@ -1,0 +1,39 @@
+#pragma once
+// The App's windows as it holds them: a dashboard window (the root or one of its own) with the
+// ports of what it shows and its state, and a tool window's slot. A file that walks the windows
+// needs these, not the rest of the record.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/velmar_client/app/ports.hpp"
+#include "app/velmar_client/app/window_handle.hpp"
+#include "app/velmar_client/app/window_state.hpp"
+
+namespace velmar::velmar_client {
+
+using RedrawReasons = std::vector<std::string>;
+
+struct DashboardWindow {
+    std::unique_ptr<ViewerPort> viewer;       // absent until the viewer is built
+    std::unique_ptr<DeckPort> deck;           // the root window's only
+    std::unique_ptr<HostedPanePort> hosted;   // when it hosts the dashboard pane
+    RedrawReasons redraw;
+    float refresh_period = 0.0f;  // the monitor's, as read
+    std::shared_ptr<WindowHandle> window;     // absent for the root until the shell hands it over
+    std::uint64_t window_id = 0;
+    DashboardWindowState state;               // titles, marks, placement, last frame
+};
+
+// A tool window, born hidden until the user's verb shows it. Its slot stands from the ask on;
+// `window_id` is 0 until the shell made the window.
+struct SatelliteWindow {
+    bool shown = false;
+    RedrawReasons redraw;
+    std::shared_ptr<WindowHandle> window;
+    std::uint64_t window_id = 0;
+    ToolFrameState frame;  // pointer, frame memo and counts
+};
+
+}  // namespace velmar::velmar_client
