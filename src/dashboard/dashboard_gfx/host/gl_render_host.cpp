@@ -353,7 +353,12 @@ private:
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
         if (snapshot) stage_->snapshot_requested = false;
-        FrameResult result = finish(target, drawable, started);
+        // Drawn in part, the frame differs from the one before only in the box: only the box is
+        // resolved again.
+        const std::optional<ui_shell_gfx::ChangedBox> changed =
+            drew_in_part ? std::optional(ui_shell_gfx::ChangedBox{region->x, region->y, region->width, region->height})
+                         : std::nullopt;
+        FrameResult result = finish(target, drawable, started, changed);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
@@ -380,7 +385,8 @@ private:
         }
     }
 
-    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
+    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
+                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt) {
         if (target.readback_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
@@ -390,7 +396,7 @@ private:
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
         if (timed_) clock_.end_frame(true);
         const auto encoded = std::chrono::steady_clock::now();
-        gpu_->present(drawable);
+        gpu_->present(drawable, changed);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
         result.submission = poller_.on_submit(presented);
