@@ -269,7 +269,7 @@ void main() {
     return true;
 }
 
-void Gpu::resolve_samples(WindowTarget& target, std::int32_t width, std::int32_t height) {
+void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height) {
     // A software renderer compiles the blit's own resolve program in every process (tens of
     // milliseconds before a new window's first picture), while a program of ours comes from the
     // shader cache. Into an sRGB window both average the decoded samples and encode the mean.
@@ -291,7 +291,7 @@ void Gpu::resolve_samples(WindowTarget& target, std::int32_t width, std::int32_t
         }
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
-        glBindFramebuffer(GL_FRAMEBUFFER, target.kept_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
         glEnable(GL_FRAMEBUFFER_SRGB);
         glViewport(0, 0, width, height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -311,62 +311,69 @@ void Gpu::resolve_samples(WindowTarget& target, std::int32_t width, std::int32_t
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.kept_framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
     if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
     else glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
-void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed) {
+void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
+                            bool keep) {
     GLint scissor[4] = {};
     const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
     glGetIntegerv(GL_SCISSOR_BOX, scissor);
-    // The kept pixels hold the last frame only when it was resolved at this size.
-    const bool whole = !changed || target.kept_width != static_cast<std::uint32_t>(width) ||
-                       target.kept_height != static_cast<std::uint32_t>(height);
-    if (whole) {
-        glDisable(GL_SCISSOR_TEST);
-    } else {
-        const std::int32_t left = std::clamp(changed->x, 0, width), bottom = std::clamp(changed->y, 0, height);
-        const std::int32_t right = std::clamp(changed->x + changed->width, left, width);
-        const std::int32_t top = std::clamp(changed->y + changed->height, bottom, height);
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(left, bottom, right - left, top - bottom);
-    }
-    resolve_samples(target, width, height);
-    // The kept pixels are already encoded: the window takes their bytes as they are.
     glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.kept_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_FRAMEBUFFER_SRGB);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (window_srgb_ || is_srgb(format_)) glEnable(GL_FRAMEBUFFER_SRGB);
+    if (!changed && !keep) {
+        // A frame of a moving picture: no frame drawn in part follows it, nothing is kept.
+        resolve_samples(target, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target.kept_width = target.kept_height = 0;
+    } else {
+        // The kept pixels hold the last frame only when it was kept at this size.
+        const bool held = target.kept_width == static_cast<std::uint32_t>(width) &&
+                          target.kept_height == static_cast<std::uint32_t>(height);
+        if (changed && held) {
+            const std::int32_t left = std::clamp(changed->x, 0, width), bottom = std::clamp(changed->y, 0, height);
+            const std::int32_t right = std::clamp(changed->x + changed->width, left, width);
+            const std::int32_t top = std::clamp(changed->y + changed->height, bottom, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(left, bottom, right - left, top - bottom);
+        }
+        resolve_samples(target, target.kept_framebuffer, width, height);
+        // The kept pixels are already encoded: the window takes their bytes as they are.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.kept_framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+        target.kept_width = static_cast<std::uint32_t>(width);
+        target.kept_height = static_cast<std::uint32_t>(height);
+    }
     if (scissored) glEnable(GL_SCISSOR_TEST);
     glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
-    target.kept_width = static_cast<std::uint32_t>(width);
-    target.kept_height = static_cast<std::uint32_t>(height);
 }
 
-bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed) {
+bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
     if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
-    resolve_to_window(target, width, height, changed);
+    resolve_to_window(target, width, height, changed, keep);
     return true;
 }
 
-void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed) {
-    if (resolve(target, changed)) context_->swap(*target.window);
+void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
+    if (resolve(target, changed, keep)) context_->swap(*target.window);
 }
 
 void Gpu::warm_present(WindowTarget& target) {
     if (!make_current(target)) return;
     if (target.msaa_framebuffer == 0) make_targets(target);
-    resolve_to_window(target, 1, 1, std::nullopt);
+    resolve_to_window(target, 1, 1, std::nullopt, false);
 }
 
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {

@@ -99,11 +99,12 @@ public:
     // Resolves the multisample target into the window and swaps. With `changed`, the frame
     // differs from the one presented before only inside that box: only the box is resolved
     // again (a software renderer pays per pixel for the resolve), the rest comes from the last
-    // resolve's kept pixels.
-    void present(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt);
+    // resolve's kept pixels. `keep` asks a whole frame's resolve to be kept for a next frame
+    // drawn in part (a still picture); a frame of a moving one goes straight to the window.
+    void present(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
     // Resolves the multisample target into the window's back buffer, at most the window's size,
     // and does not swap; false when the context refused the window.
-    bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt);
+    bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
     // Resolves one pixel into the window's back buffer and does not swap: a software renderer
     // compiles its resolve program at the first resolve, which then does not hold the first
     // frame's present. That present covers the pixel before anything is shown.
@@ -114,8 +115,9 @@ public:
 private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
-    void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed);
-    void resolve_samples(WindowTarget& target, std::int32_t width, std::int32_t height);
+    void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
+                           bool keep);
+    void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
     bool make_resolve_program();
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);

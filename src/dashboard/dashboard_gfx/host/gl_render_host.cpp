@@ -354,11 +354,11 @@ private:
         const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
         if (snapshot) stage_->snapshot_requested = false;
         // Drawn in part, the frame differs from the one before only in the box: only the box is
-        // resolved again.
+        // resolved again. A still ring's whole frame keeps its resolve for such a frame.
         const std::optional<ui_shell_gfx::ChangedBox> changed =
             drew_in_part ? std::optional(ui_shell_gfx::ChangedBox{region->x, region->y, region->width, region->height})
                          : std::nullopt;
-        FrameResult result = finish(target, drawable, started, changed);
+        FrameResult result = finish(target, drawable, started, changed, PartialRedraw::may_follow(frame, now_ms));
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
@@ -386,7 +386,7 @@ private:
     }
 
     FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
-                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt) {
+                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false) {
         if (target.readback_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
@@ -396,7 +396,7 @@ private:
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
         if (timed_) clock_.end_frame(true);
         const auto encoded = std::chrono::steady_clock::now();
-        gpu_->present(drawable, changed);
+        gpu_->present(drawable, changed, keep);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
         result.submission = poller_.on_submit(presented);

@@ -48,6 +48,8 @@ public:
     // or pictures still on their way.
     void drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms, std::optional<PixelRect> region,
                bool pending);
+    // Whether a frame after `frame` may be drawn in part: its picture is worth keeping.
+    static bool may_follow(const PublishedFrame& frame, double now_ms);
 
 private:
     // The last frame drawn, held only while it is still: its records are compared with the next.

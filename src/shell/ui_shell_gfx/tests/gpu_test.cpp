@@ -153,7 +153,8 @@ TEST_F(GpuDraw, TheResolveIntoTheWindowEqualsABlitOfTheSamples) {
 }
 
 // A present told that only a box changed resolves the box alone: outside it the window keeps
-// the frame presented before, inside it shows the new samples, as a whole resolve would.
+// the frame presented and kept before, inside it shows the new samples, as a whole resolve
+// would. A frame not kept leaves nothing to resolve in part from.
 TEST_F(GpuDraw, APresentOfABoxResolvesOnlyTheBox) {
     constexpr int kWidth = 96, kHeight = 64;
     auto gpu = Gpu::create(window(kWidth, kHeight), GpuSettings{.depth = DepthFormat::kDepth32Float});
@@ -162,7 +163,7 @@ TEST_F(GpuDraw, APresentOfABoxResolvesOnlyTheBox) {
     ASSERT_TRUE((*gpu)->begin_frame(target));
     (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
     draw_edges();
-    ASSERT_TRUE((*gpu)->resolve(target));
+    ASSERT_TRUE((*gpu)->resolve(target, std::nullopt, true));
     const std::vector<std::uint8_t> before = window_pixels(kWidth, kHeight);
 
     // The next frame: the same picture under a bright clear of the samples; then only a box
@@ -190,6 +191,16 @@ TEST_F(GpuDraw, APresentOfABoxResolvesOnlyTheBox) {
 
     // A box that leaves the target is cut to it.
     ASSERT_TRUE((*gpu)->resolve(target, ChangedBox{-20, 50, 200, 40}));
+    EXPECT_EQ(window_pixels(kWidth, kHeight), whole);
+
+    // After a frame resolved straight into the window, a box resolves the whole target.
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+    draw_edges();
+    ASSERT_TRUE((*gpu)->resolve(target));
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.9, 0.8, 0.1, 1.0);
+    ASSERT_TRUE((*gpu)->resolve(target, box));
     EXPECT_EQ(window_pixels(kWidth, kHeight), whole);
 }
 
