@@ -174,6 +174,16 @@ void Gpu::make_targets(WindowTarget& target) {
         glObjectLabel(GL_TEXTURE, colour, -1, "window msaa");
         if (depth) glObjectLabel(GL_RENDERBUFFER, depth, -1, "depth");
     }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.msaa_framebuffer = framebuffer;
+    target.msaa_colour = colour;
+    target.depth = depth;
+    ++target.generation;
+}
+
+void Gpu::make_kept(WindowTarget& target) {
+    GLint bound_framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound_framebuffer);
     GLuint kept = 0, kept_colour = 0;
     glGenFramebuffers(1, &kept);
     glBindFramebuffer(GL_FRAMEBUFFER, kept);
@@ -189,14 +199,10 @@ void Gpu::make_targets(WindowTarget& target) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_2d));
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_colour, 0);
     if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, kept_colour, -1, "window resolved");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound_framebuffer));
     target.kept_framebuffer = kept;
     target.kept_colour = kept_colour;
     target.kept_width = target.kept_height = 0;
-    target.msaa_framebuffer = framebuffer;
-    target.msaa_colour = colour;
-    target.depth = depth;
-    ++target.generation;
 }
 
 void Gpu::drop_targets(WindowTarget& target) {
@@ -330,6 +336,8 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         target.kept_width = target.kept_height = 0;
     } else {
+        // Made at the first frame worth keeping: a window that never stands still holds none.
+        if (target.kept_framebuffer == 0) make_kept(target);
         // The kept pixels hold the last frame only when it was kept at this size.
         const bool held = target.kept_width == static_cast<std::uint32_t>(width) &&
                           target.kept_height == static_cast<std::uint32_t>(height);

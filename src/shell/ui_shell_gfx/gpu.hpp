@@ -115,6 +115,7 @@ public:
 private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
+    void make_kept(WindowTarget& target);
     void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
                            bool keep);
     void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
