@@ -354,11 +354,15 @@ private:
         const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
         if (snapshot) stage_->snapshot_requested = false;
         // Drawn in part, the frame differs from the one before only in the box: only the box is
-        // resolved again. A still ring's whole frame keeps its resolve for such a frame.
+        // resolved again. A ring's whole frame keeps its resolve for such a frame once the ring
+        // has stood still for two frames: the first frames of a window (whose copy out of the kept
+        // pixels would compile a program of its own on a software renderer) and a moving ring's
+        // go straight to the window.
         const std::optional<ui_shell_gfx::ChangedBox> changed =
             drew_in_part ? std::optional(ui_shell_gfx::ChangedBox{region->x, region->y, region->width, region->height})
                          : std::nullopt;
-        FrameResult result = finish(target, drawable, started, changed, PartialRedraw::may_follow(frame, now_ms));
+        const bool keep = target.partial.holds_still() && PartialRedraw::may_follow(frame, now_ms);
+        FrameResult result = finish(target, drawable, started, changed, keep);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);

@@ -50,6 +50,8 @@ public:
                bool pending);
     // Whether a frame after `frame` may be drawn in part: its picture is worth keeping.
     static bool may_follow(const PublishedFrame& frame, double now_ms);
+    // Whether the last frame drawn stood still (it is held for the next one's comparison).
+    bool holds_still() const { return scene_ != nullptr; }
 
 private:
     // The last frame drawn, held only while it is still: its records are compared with the next.
