@@ -181,11 +181,39 @@ void Gpu::make_targets(WindowTarget& target) {
     ++target.generation;
 }
 
+void Gpu::make_kept(WindowTarget& target) {
+    GLint bound_framebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound_framebuffer);
+    GLuint kept = 0, kept_colour = 0;
+    glGenFramebuffers(1, &kept);
+    glBindFramebuffer(GL_FRAMEBUFFER, kept);
+    GLint bound_2d = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound_2d);
+    glGenTextures(1, &kept_colour);
+    glBindTexture(GL_TEXTURE_2D, kept_colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, is_srgb(format_) ? GL_SRGB8_ALPHA8 : GL_RGBA8, static_cast<GLsizei>(target.width),
+                 static_cast<GLsizei>(target.height), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound_2d));
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, kept_colour, 0);
+    if (epoxy_has_gl_extension("GL_KHR_debug")) glObjectLabel(GL_TEXTURE, kept_colour, -1, "window resolved");
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound_framebuffer));
+    target.kept_framebuffer = kept;
+    target.kept_colour = kept_colour;
+    target.kept_width = target.kept_height = 0;
+}
+
 void Gpu::drop_targets(WindowTarget& target) {
     if (target.msaa_framebuffer) glDeleteFramebuffers(1, &target.msaa_framebuffer);
     if (target.msaa_colour) glDeleteTextures(1, &target.msaa_colour);
     if (target.depth) glDeleteRenderbuffers(1, &target.depth);
+    if (target.kept_framebuffer) glDeleteFramebuffers(1, &target.kept_framebuffer);
+    if (target.kept_colour) glDeleteTextures(1, &target.kept_colour);
     target.msaa_framebuffer = target.msaa_colour = target.depth = 0;
+    target.kept_framebuffer = target.kept_colour = 0;
+    target.kept_width = target.kept_height = 0;
 }
 
 bool Gpu::begin_frame(WindowTarget& target) {
@@ -247,7 +275,7 @@ void main() {
     return true;
 }
 
-void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height) {
+void Gpu::resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height) {
     // A software renderer compiles the blit's own resolve program in every process (tens of
     // milliseconds before a new window's first picture), while a program of ours comes from the
     // shader cache. Into an sRGB window both average the decoded samples and encode the mean.
@@ -269,7 +297,7 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
         }
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(GL_TEXTURE_BINDING_2D_MULTISAMPLE, &bound);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
         glEnable(GL_FRAMEBUFFER_SRGB);
         glViewport(0, 0, width, height);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -289,32 +317,71 @@ void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32
         return;
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.msaa_framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
     // An sRGB window decodes and re-encodes (a no-op); a linear one must take the bytes as they are.
     if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
     else glDisable(GL_FRAMEBUFFER_SRGB);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-bool Gpu::resolve(WindowTarget& target) {
+void Gpu::resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
+                            bool keep) {
+    GLint scissor[4] = {};
+    const GLboolean scissored = glIsEnabled(GL_SCISSOR_TEST);
+    glGetIntegerv(GL_SCISSOR_BOX, scissor);
+    glDisable(GL_SCISSOR_TEST);
+    if (!changed && !keep) {
+        // A frame of a moving picture: no frame drawn in part follows it, nothing is kept.
+        resolve_samples(target, 0, width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target.kept_width = target.kept_height = 0;
+    } else {
+        // Made at the first frame worth keeping: a window that never stands still holds none.
+        if (target.kept_framebuffer == 0) make_kept(target);
+        // The kept pixels hold the last frame only when it was kept at this size.
+        const bool held = target.kept_width == static_cast<std::uint32_t>(width) &&
+                          target.kept_height == static_cast<std::uint32_t>(height);
+        if (changed && held) {
+            const std::int32_t left = std::clamp(changed->x, 0, width), bottom = std::clamp(changed->y, 0, height);
+            const std::int32_t right = std::clamp(changed->x + changed->width, left, width);
+            const std::int32_t top = std::clamp(changed->y + changed->height, bottom, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(left, bottom, right - left, top - bottom);
+        }
+        resolve_samples(target, target.kept_framebuffer, width, height);
+        // The kept pixels are already encoded: the window takes their bytes as they are.
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.kept_framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (window_srgb_) glEnable(GL_FRAMEBUFFER_SRGB);
+        target.kept_width = static_cast<std::uint32_t>(width);
+        target.kept_height = static_cast<std::uint32_t>(height);
+    }
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+    glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+}
+
+bool Gpu::resolve(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
     if (!make_current(target)) return false;
     if (target.msaa_framebuffer == 0) make_targets(target);
     const platform::Size size = target.window->inner_size();
     const auto width = static_cast<GLint>(std::min(target.width, std::max<std::uint32_t>(size.width, 1)));
     const auto height = static_cast<GLint>(std::min(target.height, std::max<std::uint32_t>(size.height, 1)));
-    resolve_to_window(target, width, height);
+    resolve_to_window(target, width, height, changed, keep);
     return true;
 }
 
-void Gpu::present(WindowTarget& target) {
-    if (resolve(target)) context_->swap(*target.window);
+void Gpu::present(WindowTarget& target, std::optional<ChangedBox> changed, bool keep) {
+    if (resolve(target, changed, keep)) context_->swap(*target.window);
 }
 
 void Gpu::warm_present(WindowTarget& target) {
     if (!make_current(target)) return;
     if (target.msaa_framebuffer == 0) make_targets(target);
-    resolve_to_window(target, 1, 1);
+    resolve_to_window(target, 1, 1, std::nullopt, false);
 }
 
 std::vector<std::uint8_t> Gpu::read_pixels(WindowTarget& target) {

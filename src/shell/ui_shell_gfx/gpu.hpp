@@ -57,6 +57,16 @@ struct WindowTarget {
     std::uint32_t msaa_colour = 0;  // multisample texture "window msaa"
     std::uint32_t depth = 0;        // renderbuffer "depth", 0 without a depth format
     std::uint64_t generation = 0;   // bumped each time the targets are re-created
+    // The last resolve's pixels, kept so that a present of a frame drawn in part resolves only
+    // the part; `kept_width` x `kept_height` of them hold the last frame, none before the first.
+    std::uint32_t kept_framebuffer = 0;
+    std::uint32_t kept_colour = 0;  // texture "window resolved"
+    std::uint32_t kept_width = 0, kept_height = 0;
+};
+
+// A box of a target in pixels, GL's rows (from the bottom).
+struct ChangedBox {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
 };
 
 class Gpu {
@@ -86,11 +96,15 @@ public:
     // Hands the context to another thread: the calling thread draws no more until it makes a
     // target current again (every call above does).
     void release_current();
-    // Resolves the multisample target into the window and swaps.
-    void present(WindowTarget& target);
+    // Resolves the multisample target into the window and swaps. With `changed`, the frame
+    // differs from the one presented before only inside that box: only the box is resolved
+    // again (a software renderer pays per pixel for the resolve), the rest comes from the last
+    // resolve's kept pixels. `keep` asks a whole frame's resolve to be kept for a next frame
+    // drawn in part (a still picture); a frame of a moving one goes straight to the window.
+    void present(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
     // Resolves the multisample target into the window's back buffer, at most the window's size,
     // and does not swap; false when the context refused the window.
-    bool resolve(WindowTarget& target);
+    bool resolve(WindowTarget& target, std::optional<ChangedBox> changed = std::nullopt, bool keep = false);
     // Resolves one pixel into the window's back buffer and does not swap: a software renderer
     // compiles its resolve program at the first resolve, which then does not hold the first
     // frame's present. That present covers the pixel before anything is shown.
@@ -101,7 +115,10 @@ public:
 private:
     Gpu() = default;
     void make_targets(WindowTarget& target);
-    void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height);
+    void make_kept(WindowTarget& target);
+    void resolve_to_window(WindowTarget& target, std::int32_t width, std::int32_t height, std::optional<ChangedBox> changed,
+                           bool keep);
+    void resolve_samples(WindowTarget& target, std::uint32_t into, std::int32_t width, std::int32_t height);
     bool make_resolve_program();
     void drop_targets(WindowTarget& target);
     bool make_current(WindowTarget& target);

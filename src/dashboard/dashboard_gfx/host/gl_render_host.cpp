@@ -353,7 +353,16 @@ private:
         glDisable(GL_SCISSOR_TEST);  // the resolve and the read-back take the whole target
         const std::optional<PixelSize> snapshot = target.ring->deck_snapshot_taken();
         if (snapshot) stage_->snapshot_requested = false;
-        FrameResult result = finish(target, drawable, started);
+        // Drawn in part, the frame differs from the one before only in the box: only the box is
+        // resolved again. A ring's whole frame keeps its resolve for such a frame once the ring
+        // has stood still for two frames: the first frames of a window (whose copy out of the kept
+        // pixels would compile a program of its own on a software renderer) and a moving ring's
+        // go straight to the window.
+        const std::optional<ui_shell_gfx::ChangedBox> changed =
+            drew_in_part ? std::optional(ui_shell_gfx::ChangedBox{region->x, region->y, region->width, region->height})
+                         : std::nullopt;
+        const bool keep = target.partial.holds_still() && PartialRedraw::may_follow(frame, now_ms);
+        FrameResult result = finish(target, drawable, started, changed, keep);
         result.deck_snapshot = snapshot;
         result.pending_work = report.pending || sheet_pending;
         target.partial.drawn(frame, drawn, now_ms, drew_in_part ? region : std::nullopt, result.pending_work);
@@ -380,7 +389,8 @@ private:
         }
     }
 
-    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started) {
+    FrameResult finish(Target& target, ui_shell_gfx::WindowTarget& drawable, std::chrono::steady_clock::time_point started,
+                       std::optional<ui_shell_gfx::ChangedBox> changed = std::nullopt, bool keep = false) {
         if (target.readback_requested) {
             auto pixels = gpu_->read_pixels(drawable);
             target.readback = std::string(pixels.begin(), pixels.end());
@@ -390,7 +400,7 @@ private:
             if (auto end = clock_.end_stamp()) clock_.write_stamp(*end);
         if (timed_) clock_.end_frame(true);
         const auto encoded = std::chrono::steady_clock::now();
-        gpu_->present(drawable);
+        gpu_->present(drawable, changed, keep);
         const auto presented = std::chrono::steady_clock::now();
         FrameResult result;
         result.submission = poller_.on_submit(presented);

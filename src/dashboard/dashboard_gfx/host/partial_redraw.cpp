@@ -176,6 +176,8 @@ std::optional<PixelRect> PartialRedraw::region(const PublishedFrame& frame, cons
     return rect;
 }
 
+bool PartialRedraw::may_follow(const PublishedFrame& frame, double now_ms) { return still_ring(frame, now_ms); }
+
 void PartialRedraw::drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms,
                           std::optional<PixelRect> region, bool pending) {
     if (!still_ring(frame, now_ms)) {

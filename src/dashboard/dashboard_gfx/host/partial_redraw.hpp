@@ -48,6 +48,10 @@ public:
     // or pictures still on their way.
     void drawn(const PublishedFrame& frame, const DrawnTarget& target, double now_ms, std::optional<PixelRect> region,
                bool pending);
+    // Whether a frame after `frame` may be drawn in part: its picture is worth keeping.
+    static bool may_follow(const PublishedFrame& frame, double now_ms);
+    // Whether the last frame drawn stood still (it is held for the next one's comparison).
+    bool holds_still() const { return scene_ != nullptr; }
 
 private:
     // The last frame drawn, held only while it is still: its records are compared with the next.

@@ -152,6 +152,58 @@ TEST_F(GpuDraw, TheResolveIntoTheWindowEqualsABlitOfTheSamples) {
     EXPECT_GT(colours.size(), 40u);
 }
 
+// A present told that only a box changed resolves the box alone: outside it the window keeps
+// the frame presented and kept before, inside it shows the new samples, as a whole resolve
+// would. A frame not kept leaves nothing to resolve in part from.
+TEST_F(GpuDraw, APresentOfABoxResolvesOnlyTheBox) {
+    constexpr int kWidth = 96, kHeight = 64;
+    auto gpu = Gpu::create(window(kWidth, kHeight), GpuSettings{.depth = DepthFormat::kDepth32Float});
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    WindowTarget& target = (*gpu)->first_target();
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+    draw_edges();
+    ASSERT_TRUE((*gpu)->resolve(target, std::nullopt, true));
+    const std::vector<std::uint8_t> before = window_pixels(kWidth, kHeight);
+
+    // The next frame: the same picture under a bright clear of the samples; then only a box
+    // of it is resolved.
+    const ChangedBox box{10, 6, 30, 20};
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.9, 0.8, 0.1, 1.0);
+    ASSERT_TRUE((*gpu)->resolve(target, box));
+    const std::vector<std::uint8_t> in_part = window_pixels(kWidth, kHeight);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST)) << "the frame's scissor state is given back";
+    ASSERT_TRUE((*gpu)->resolve(target));
+    const std::vector<std::uint8_t> whole = window_pixels(kWidth, kHeight);
+
+    std::size_t wrong = 0, changed = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+            const std::vector<std::uint8_t>& want = inside ? whole : before;
+            const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+            for (int channel = 0; channel < 4; ++channel) wrong += in_part[at + channel] != want[at + channel];
+            changed += inside && before[at] != whole[at];
+        }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_GT(changed, 0u) << "the box shows something the frame before did not";
+
+    // A box that leaves the target is cut to it.
+    ASSERT_TRUE((*gpu)->resolve(target, ChangedBox{-20, 50, 200, 40}));
+    EXPECT_EQ(window_pixels(kWidth, kHeight), whole);
+
+    // After a frame resolved straight into the window, a box resolves the whole target.
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.01, 0.004, 0.02, 1.0);
+    draw_edges();
+    ASSERT_TRUE((*gpu)->resolve(target));
+    ASSERT_TRUE((*gpu)->begin_frame(target));
+    (*gpu)->clear(0.9, 0.8, 0.1, 1.0);
+    ASSERT_TRUE((*gpu)->resolve(target, box));
+    EXPECT_EQ(window_pixels(kWidth, kHeight), whole);
+}
+
 TEST_F(GpuDraw, TargetsKeepAtLeastOnePixelAndVsyncKeepsThem) {
     auto gpu = Gpu::create(window(32, 32), GpuSettings{});
     ASSERT_TRUE(gpu) << gpu.error().message;
