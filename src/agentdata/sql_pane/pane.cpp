@@ -61,13 +61,6 @@ std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std
     return fmt::format("{} row{} · {} ms · as {}", rows, rows == 1 ? "" : "s", elapsed_ms, executed_as);
 }
 
-std::string shown_server_text(std::string_view text) {
-    const std::string_view trimmed = unicode::trim(text);
-    const std::string_view shown = utf8::first_chars(trimmed, kServerTextLimit);
-    if (shown.size() == trimmed.size()) return std::string(trimmed);
-    return std::string(shown) + "…";
-}
-
 std::string error_status_line(std::string_view message) {
     std::string_view line = message.substr(0, message.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -483,7 +476,8 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     sort_ = run ? run->sort : std::nullopt;
     filter_ = run ? run->filter : table::FilterSpec{};
     if (raw == raw_ && view == view_) return;
-    const bool new_page = raw != raw_;
+    // "Load more" grows the page the user is looking at: the rows picked in it stay picked.
+    const bool new_page = raw != raw_ && !(raw && raw_ && raw->extends(*raw_));
     // The last reference to a big page may be this one: the host drops it off the frame thread.
     if (raw_) retired_.emplace_back(std::exchange(raw_, nullptr));
     if (view_) retired_.emplace_back(std::exchange(view_, nullptr));
@@ -755,9 +749,6 @@ void SqlPane::layout(Rect rect) {
     catalogue_split_.rect = {rect.x, rect.y, rect.width, std::max(rect.height - notice, 0.0f)};
     catalogue_split_.scale = pixel_scale_;
     catalogue_area_ = catalogue_split_.first_rect();
-    const float square = l.button_height;
-    refresh_ = {catalogue_area_.x + catalogue_area_.width - square - l.space_s,
-                catalogue_area_.y + (catalogue_header() - square) / 2.0f, square, square};
 
     // The query column beside the row dock; closing the dock slides its divider to the right edge.
     dock_split_.rect = catalogue_split_.second_rect();

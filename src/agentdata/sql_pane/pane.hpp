@@ -112,7 +112,7 @@ struct PressMods {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
+    kLoadMore, kCopy, kExport, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
     kDockToggle, kOpenInDefine, kCatalogue, kDeleteRows
 };
 
@@ -358,6 +358,8 @@ private:
     // The result's rows may be rewritten: read from a table (not a view) whose key the result
     // holds, on a schema where the user's level writes.
     bool result_may_write() const;
+    // A press on this control (or, on none, at this point) leaves the keys where they are.
+    bool keeps_focus(Control control, float x, float y) const;
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
     std::optional<SqlPaneAction> authored_delete(std::vector<agentdata::RowKey> keys) const;
@@ -500,7 +502,7 @@ private:
     std::size_t tab_press_index_ = 0;
     bool dock_closed_ = false;
     std::optional<std::string> define_note_;
-    Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    Rect run_{}, more_{}, explain_{}, new_tab_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     Rect delete_rows_{};  // the result tool that deletes the selected rows
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
     std::optional<std::size_t> dock_row_;
@@ -542,8 +544,6 @@ private:
 
 // "{} row{} · {} ms · as {}"; "s" unless exactly one row.
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
-// A server's text as the pane shows it: trimmed, at most 200 characters and "…".
-std::string shown_server_text(std::string_view text);
 // The status line's form of a failed run's message: its first line, one trailing carriage
 // return removed, nothing else trimmed.
 std::string error_status_line(std::string_view message);

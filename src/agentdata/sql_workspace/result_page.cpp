@@ -1,6 +1,7 @@
 #include "agentdata/sql_workspace/result_page.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <unordered_set>
 
@@ -106,6 +107,9 @@ SharedPage ResultSnapshot::build(const agentdata::QueryPage& reply,
     auto prepared = std::make_shared<ResultSnapshot>();
     prepared->page = agentdata::ResultPage::from_query_page(reply);
     prepared->key_columns = key_columns;
+    // Pages are prepared on worker threads: the counter is shared by them.
+    static std::atomic<std::uint64_t> lineages{0};
+    prepared->lineage = lineages.fetch_add(1, std::memory_order_relaxed) + 1;
     return finish(std::move(prepared));
 }
 
@@ -114,6 +118,7 @@ SharedPage ResultSnapshot::append(const ResultSnapshot& previous, const agentdat
     prepared->page = previous.page;
     if (!prepared->page.append(reply)) return nullptr;
     prepared->key_columns = previous.key_columns;
+    prepared->lineage = previous.lineage;
     return finish(std::move(prepared));
 }
 

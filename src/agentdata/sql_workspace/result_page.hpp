@@ -56,6 +56,12 @@ struct ResultSnapshot {
     std::vector<std::size_t> key_positions;  // empty when the result lacks a key column
     // The key columns asked for, kept so that merged pages rebuild the same key texts.
     std::optional<std::vector<std::string>> key_columns;
+    // Shared by a first page and every page appended to it, and by no other result: a result
+    // of the same lineage and at least as many rows shows the same rows at the same positions.
+    std::uint64_t lineage = 0;
+    bool extends(const ResultSnapshot& earlier) const {
+        return lineage == earlier.lineage && page.rows.size() >= earlier.page.rows.size();
+    }
     // One leaf a row in page order: column 0 the hidden key text "#", then the result columns.
     // Its getters read `page`, so it is handed out only with the page alive (`table_rows`).
     std::unique_ptr<table::TreeArena> arena;

@@ -499,7 +499,9 @@ TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     EXPECT_TRUE(rig.pane.key_used());
     rig.press(Key::kEscape);  // nothing left: the host's to use
     EXPECT_FALSE(rig.pane.key_used());
-    rig.press(Key::kDown);
+    rig.press(Key::kDown);  // with no focus an arrow is the host's too
+    EXPECT_FALSE(rig.pane.key_used());
+    rig.press(Key::kRun);
     EXPECT_TRUE(rig.pane.key_used());
 
     // A write waiting for its confirmation is cancelled before anything else.
@@ -947,9 +949,6 @@ TEST(SqlPaneLayout, NoticesConfirmationsNarrowStripsAndAClosedDock) {
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
-    const std::string long_text = "  " + std::string(199, 'a') + "éé  ";
-    EXPECT_EQ(shown_server_text(long_text), std::string(199, 'a') + "é…");
-    EXPECT_EQ(shown_server_text("  short \n"), "short");
 }
 
 TEST(SqlPaneText, HeaderSubtitleAndRowCountFollowTheCatalogue) {
