@@ -314,6 +314,12 @@ public:
 
 private:
     struct Labels;
+    // Shapes the fixed labels: the buttons', the tools' and the headings'.
+    void relabel();
+    // Shapes what this frame's paint will draw that changes with the state (status, counts,
+    // prompts, notices, history, version lines, the menu and the tooltip), so that the paint
+    // finds every text shaped.
+    void shape_shown_texts();
     const ui_paint::TextBuffer& text(std::string_view value, float size, std::uint16_t weight = 400,
                                      bool mono = false);
     text::TextEditor* editor();
@@ -351,7 +357,7 @@ private:
     // Every filter the strip queued, oldest first: one that differs from the tab's filter becomes
     // it and goes to the model for the current tab; one equal to it is dropped.
     void take_filter_events();
-    void rebuild_catalogue();
+    void rebuild_catalogue_rows();
     // The catalogue table's look, selection and rows' places for this frame.
     void frame_catalogue(const ui_paint::Theme& theme);
     void install_catalogue_cells();
@@ -360,6 +366,8 @@ private:
     bool result_may_write() const;
     // A press on this control (or, on none, at this point) leaves the keys where they are.
     bool keeps_focus(Control control, float x, float y) const;
+    // The page row of the result table's selected id, through the shown rows' index.
+    std::optional<std::size_t> marked_source_row() const;
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
     std::optional<SqlPaneAction> authored_delete(std::vector<agentdata::RowKey> keys) const;

@@ -589,15 +589,20 @@ std::optional<std::size_t> SqlPane::shown_index(std::size_t source) const {
     return static_cast<std::size_t>(found - view_->order.begin());
 }
 
-std::size_t SqlPane::source_at(std::size_t shown) const { return view_ ? view_->order[shown] : shown; }
+std::size_t SqlPane::source_at(std::size_t shown) const {
+    const std::optional<std::size_t> source = view_ ? view_->source_row(shown) : raw_ ? raw_->source_row(shown) : std::nullopt;
+    return source.value_or(shown);
+}
+
+std::optional<std::size_t> SqlPane::marked_source_row() const {
+    const auto& selected = table_.state().selected();
+    if (!selected || !raw_) return std::nullopt;
+    // By the rows' own index of their ids: no walk over the rows.
+    return view_ ? view_->source_of(*selected) : raw_->source_of(*selected);
+}
 
 bool SqlPane::take_table_selection() {
-    std::optional<std::size_t> picked;
-    const table::TreeArena* rows = table_.rows();
-    const auto& selected = table_.state().selected();
-    if (rows && selected) {
-        if (const auto node = rows->row_by_path(*selected)) picked = sql_workspace::source_row_of(*rows, *node);
-    }
+    const std::optional<std::size_t> picked = marked_source_row();
     std::vector<std::size_t> now;
     if (picked && press_mods_.ctrl && !selected_rows_.empty()) {
         now = selected_rows_;
@@ -629,10 +634,7 @@ bool SqlPane::sync_row_selection() {
     std::vector<std::size_t> kept;
     for (const std::size_t row : selected_rows_)
         if (shown_index(row)) kept.push_back(row);
-    std::optional<std::size_t> marked;  // the table's selected row, where the rows now show it
-    const table::TreeArena* rows = table_.rows();
-    if (const auto& selected = table_.state().selected(); rows && selected)
-        if (const auto node = rows->row_by_path(*selected)) marked = sql_workspace::source_row_of(*rows, *node);
+    const std::optional<std::size_t> marked = marked_source_row();  // the table's selected row, where the rows now show it
     if (kept.empty() && marked) kept.push_back(*marked);
     std::optional<std::size_t> dock = dock_row_ && shown_index(*dock_row_) ? dock_row_ : std::nullopt;
     if (!dock && kept.size() == 1 && kept.front() == marked) dock = marked;
@@ -648,8 +650,7 @@ bool SqlPane::sync_row_selection() {
 bool SqlPane::result_may_write() const {
     if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
     const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
-    return relation && relation->kind == agentdata::SqlRelationKind::kTable &&
-           catalog_->level_of(target_->schema) != agentdata::SchemaAccess::kViewer;
+    return relation && relation->kind == agentdata::SqlRelationKind::kTable && level_ != agentdata::SchemaAccess::kViewer;
 }
 
 std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {

@@ -165,5 +165,49 @@ TEST(SqlPanePaging, AFailedReadLeavesTheResultAreasOwnMessage) {
     EXPECT_NE(std::ranges::find(texts, "Run a query to see rows here."), texts.end());
 }
 
+agentdata::QueryPage numbered_page(int first, int count, bool more) {
+    agentdata::QueryPage page;
+    page.columns = {{"id", agentdata::ColumnType::of(agentdata::ColumnType::Kind::kInt)},
+                    {"name", agentdata::ColumnType::of(agentdata::ColumnType::Kind::kText)}};
+    for (int k = 0; k < count; ++k)
+        page.rows.push_back({agentdata::Value::integer(first + k), agentdata::Value::text("r" + std::to_string(first + k))});
+    page.more = more;
+    return page;
+}
+
+// Row ids find their page row through the rows' own index, in page order and in a sorted view;
+// a page appended to a result carries its lineage, a new read starts another.
+TEST(SqlPaneRowIndex, RowIdsFindTheirRowAndLoadMoreExtendsTheResult) {
+    using sql_workspace::ResultSnapshot;
+    const sql_workspace::SharedPage keyed = ResultSnapshot::build(numbered_page(1, 3, true), std::vector<std::string>{"id"});
+    const sql_workspace::SharedView down = ResultSnapshot::view(keyed, sql_workspace::ResultSort{"id", true}, {});
+    const sql_workspace::SharedPage plain = ResultSnapshot::build(numbered_page(1, 3, true), std::nullopt);
+    struct Case {
+        const char* id;
+        std::optional<std::size_t> in_page, in_view, unkeyed;
+    };
+    const Case cases[] = {
+        {"1", 0, 0, std::nullopt},  {"3", 2, 2, std::nullopt}, {"#2", std::nullopt, std::nullopt, 1},
+        {"4", std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(keyed->source_of(c.id), c.in_page);
+        EXPECT_EQ(down->source_of(c.id), c.in_view);
+        EXPECT_EQ(plain->source_of(c.id), c.unkeyed);
+    }
+    EXPECT_EQ(down->source_row(0), std::optional<std::size_t>(2)) << "the highest id shows first";
+    EXPECT_FALSE(down->source_row(3));
+    EXPECT_FALSE(keyed->source_row(3));
+
+    const sql_workspace::SharedPage grown = ResultSnapshot::append(*keyed, numbered_page(4, 2, false));
+    ASSERT_TRUE(grown);
+    EXPECT_TRUE(grown->extends(*keyed));
+    EXPECT_EQ(grown->source_of("5"), std::optional<std::size_t>(4));
+    EXPECT_FALSE(keyed->extends(*grown)) << "fewer rows than the result it would extend";
+    EXPECT_FALSE(ResultSnapshot::build(numbered_page(1, 5, false), std::vector<std::string>{"id"})->extends(*keyed))
+        << "a new read is another result, whatever rows it holds";
+}
+
 }  // namespace keys_focus_paging
 }  // namespace velmar::sql_pane
