@@ -194,7 +194,7 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     relation_filter_.set_style(filter_style(look_, true), fonts_);
     strip_->set_style(result_filter_style(look_), fonts_);  // an open filter keeps its texts
     for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
-    // Painted records may still point at the old shapes: they go with the next frame().
+    // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;
     dirty_ = true;
     layout(rect_);
@@ -207,7 +207,7 @@ void SqlPane::reshape_text() {
     relation_filter_.restyle(fonts_);
     strip_->reshape_text(fonts_);
     install_catalogue_cells();
-    // Painted records may still point at the old shapes: they go with the next frame().
+    // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;
     dirty_ = true;
     place_tabs();
@@ -427,6 +427,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         }
         tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
         adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+        result_kind_ = result_relation_facts(catalog_ ? &*catalog_ : nullptr, target_).kind;
     }
     if (result_moved || moved(Area::kStatement)) pending_ = workspace.pending_confirm();
     if (moved(Area::kDock)) {
@@ -937,7 +938,7 @@ std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     return 2;
 }
 
-void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
+void SqlPane::build(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
     update_enablement();
     // Painted records point at these buffers until the frame is drawn: they are let go of only

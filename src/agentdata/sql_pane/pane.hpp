@@ -10,8 +10,8 @@
 //
 //   SqlPane pane(fonts);
 //   on a new text size:  pane.set_look(SqlPaneLook::for_size(size));
-//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
-//                pane.paint(sink, theme);                     // pane coordinates
+//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.build(theme, scale);
+//                pane.paint_body(sink, theme);                   // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
 //                pane.paint_overlay(overlay_sink, theme);      // the open menu and tooltip, over everything
 //   input:       if (auto a = pane.pointer_press(x, y, ms)) host.apply(*a);
@@ -202,8 +202,8 @@ public:
     // The model's generation the pane last mirrored (0 before the first sync).
     std::uint64_t synced_generation() const noexcept { return synced_generation_.value_or(0); }
     void layout(Rect rect);
-    void frame(const ui_paint::Theme& theme, float pixel_scale);
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void build(const ui_paint::Theme& theme, float pixel_scale);
+    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     // The sink's origin sits at table_rect()'s corner and it clips there.
     void paint_table(ui_paint::PaintSink& sink) const;
     Rect table_rect() const { return table_area_; }
@@ -408,7 +408,7 @@ private:
 
     FontSystem& fonts_;
     SqlPaneLook look_;
-    bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next frame()
+    bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next build()
     Rect rect_{};
     float pixel_scale_ = 1.0f;
     std::optional<std::uint64_t> synced_generation_;  // the model's generation at the last sync
@@ -444,6 +444,8 @@ private:
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;
     std::optional<sql_workspace::RelationRef> target_;  // what the current result was read from
+    // That relation's kind in the catalogue; a view while either is unknown. Writes need a table.
+    agentdata::SqlRelationKind result_kind_ = agentdata::SqlRelationKind::kTable;
     std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
     sql_workspace::SharedPage raw_;
     sql_workspace::SharedView view_;

@@ -648,9 +648,8 @@ bool SqlPane::sync_row_selection() {
 }
 
 bool SqlPane::result_may_write() const {
-    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
-    const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
-    return relation && relation->kind == agentdata::SqlRelationKind::kTable && level_ != agentdata::SchemaAccess::kViewer;
+    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns) return false;
+    return result_kind_ == agentdata::SqlRelationKind::kTable && level_ != agentdata::SchemaAccess::kViewer;
 }
 
 std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {

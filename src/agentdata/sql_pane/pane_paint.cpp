@@ -130,7 +130,7 @@ void paint_pane_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonVie
     sink.icon(icon, {r.x + (r.width - side) / 2.0f, r.y + (r.height - side) / 2.0f, side, side}, r, ink);
 }
 
-void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+void SqlPane::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect(rect_, c.canvas);
     paint_catalogue(sink, theme);

@@ -160,7 +160,7 @@ TEST(SqlPanePaging, AFailedReadLeavesTheResultAreasOwnMessage) {
     ASSERT_FALSE(rig.pane.table_shown());
     ASSERT_FALSE(rig.pane.status_text().empty()) << "the error speaks in the status line";
     test_support::RecordingSink sink;
-    rig.pane.paint(sink, rig.theme);
+    rig.pane.paint_body(sink, rig.theme);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_NE(std::ranges::find(texts, "Run a query to see rows here."), texts.end());
 }

@@ -445,12 +445,12 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             data.pane.sync(workspace);
             data.seen_generation = workspace.generations().generation;
             data.pane.layout(rect);
-            data.pane.frame(theme_, scale);
+            data.pane.build(theme_, scale);
             // What the pane asked on its own this frame (a tab switch's requests) goes to the
             // model before the paint; what that changes shows in the next frame.
             const std::vector<sql_pane::SqlPaneAction> queued = data.pane.take_actions();
             for (const sql_pane::SqlPaneAction& action : queued) datasection_apply(data, *services_.outbox, action);
-            data.pane.paint(sink, theme_);
+            data.pane.paint_body(sink, theme_);
             const Rect table = data.pane.table_rect();
             if (data.pane.table_shown() && !ui_paint::is_empty(table))
                 if (auto grid = child_sink(sink, {table.x, table.y}, table, 1.0f)) data.pane.paint_table(*grid);
