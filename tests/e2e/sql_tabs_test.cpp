@@ -165,6 +165,45 @@ TEST_F(SqlTabs, ATabSwitchDropsTheRowsFilterOfTheTabLeft) {
     EXPECT_EQ(client_->close(), 0) << client_->err();
 }
 
+TEST_F(SqlTabs, ACtrlClickAddsARowToThePickedRows) {
+    ASSERT_TRUE(client_->wait_for("[app] first frame presented", 90s)) << client_->err();
+    ASSERT_TRUE(client_->wait_for("[ui] rail ", 30s)) << client_->err();
+    const auto found = Clock::now() + 30s;
+    while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(person_->find_window("dashboard \u2014 ", true)) << "no main window";
+    const auto rail = rail_places(client_->err());
+    ASSERT_TRUE(rail.contains("Studio")) << client_->err();
+    person_->click(rail.at("Studio").first, rail.at("Studio").second);
+    const std::string studio = expect_studio("the Studio's tabs", [](const std::string& line) { return place_of(line, "Data").has_value(); });
+    const auto data = place_of(studio, "Data");
+    ASSERT_TRUE(data) << studio;
+    mark();
+    person_->click(data->first, data->second);
+    const std::string shown = expect_studio("the Data section's rows", [](const std::string& line) {
+        return line.find("| sql tab=") != std::string::npos && place_of(line, "first") && field_of(line, "shown") != "0";
+    });
+    ASSERT_GE(std::stoi(field_of(shown, "shown")), 3) << shown;
+
+    // A plain click picks the first row; Ctrl with a click two rows lower adds that one.
+    const auto first = place_of(shown, "first");
+    ASSERT_TRUE(first) << shown;
+    mark();
+    person_->click(first->first, first->second);
+    const std::string one = expect_studio("one picked row", [](const std::string& line) {
+        return field_of(line, "picked") == "1" && field_of(line, "deletes") == "Delete row";
+    });
+    const auto row = place_of(one, "first");
+    ASSERT_TRUE(row) << one;
+    constexpr int kRowHeight = 24;  // the tables' rows at the middle size
+    mark();
+    person_->click_holding({XK_Control_L}, row->first, row->second + 2 * kRowHeight);
+    const std::string two = expect_studio("two picked rows", [](const std::string& line) {
+        return field_of(line, "picked") == "2";
+    });
+    EXPECT_EQ(field_of(two, "deletes"), "Delete 2 rows") << two;
+    EXPECT_EQ(client_->close(), 0) << client_->err();
+}
+
 // The chips field's tab ids, in the strip's order.
 std::vector<std::string> chip_ids(const std::string& line) {
     std::vector<std::string> ids;

@@ -109,6 +109,20 @@ public:
         XTestFakeButtonEvent(display_, button, False, 0);
         settle();
     }
+    // A click with modifiers held down (Control, Shift), released after the button.
+    void click_holding(std::vector<KeySym> held, int x, int y) {
+        move(x, y);
+        if (window_) XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+        for (KeySym modifier : held) XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, modifier), True, 0);
+        settle();
+        XTestFakeButtonEvent(display_, 1, True, 0);
+        settle();
+        XTestFakeButtonEvent(display_, 1, False, 0);
+        settle();
+        for (auto modifier = held.rbegin(); modifier != held.rend(); ++modifier)
+            XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, *modifier), False, 0);
+        settle();
+    }
     // A press at one point, the pointer moved to another in a few steps, and the release there.
     void drag(int from_x, int from_y, int to_x, int to_y) {
         move(from_x, from_y);

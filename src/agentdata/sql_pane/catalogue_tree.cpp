@@ -24,7 +24,7 @@ std::shared_ptr<CatalogueRows> catalogue_rows(std::span<const CatalogueLine> lin
     auto rows = std::make_shared<CatalogueRows>(
         std::vector<table::Grouping<CatalogueLine>>{},
         std::vector<table::TableColumn<CatalogueLine>>{
-            {"name", [](const CatalogueLine& line) -> std::optional<table::TableValue> {
+            {"id", [](const CatalogueLine& line) -> std::optional<table::TableValue> {
                  return table::TableValue::text(line.relation.value_or(line.schema));
              }}});
     // The catalogue lists schemas in its own order; groups keep the order they were made in.

@@ -61,13 +61,6 @@ std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std
     return fmt::format("{} row{} · {} ms · as {}", rows, rows == 1 ? "" : "s", elapsed_ms, executed_as);
 }
 
-std::string shown_server_text(std::string_view text) {
-    const std::string_view trimmed = unicode::trim(text);
-    const std::string_view shown = utf8::first_chars(trimmed, kServerTextLimit);
-    if (shown.size() == trimmed.size()) return std::string(trimmed);
-    return std::string(shown) + "…";
-}
-
 std::string error_status_line(std::string_view message) {
     std::string_view line = message.substr(0, message.find('\n'));
     if (line.ends_with('\r')) line.remove_suffix(1);
@@ -201,7 +194,7 @@ void SqlPane::set_look(const SqlPaneLook& look) {
     relation_filter_.set_style(filter_style(look_, true), fonts_);
     strip_->set_style(result_filter_style(look_), fonts_);  // an open filter keeps its texts
     for (QueryTabView& view : tabs_) view.editor->set_metrics(look_.editor_size, look_.editor_line, look_.space_s, fonts_);
-    // Painted records may still point at the old shapes: they go with the next frame().
+    // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;
     dirty_ = true;
     layout(rect_);
@@ -212,8 +205,9 @@ void SqlPane::reshape_text() {
     for (TabStrip::Item& item : tab_strip_.items) item.label.touch();
     for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
     relation_filter_.restyle(fonts_);
+    strip_->reshape_text(fonts_);
     install_catalogue_cells();
-    // Painted records may still point at the old shapes: they go with the next frame().
+    // Painted records may still point at the old shapes: they go with the next build().
     labels_stale_ = true;
     dirty_ = true;
     place_tabs();
@@ -377,7 +371,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
 
     if (moved(Area::kCatalogue)) {
         catalog_ = workspace.catalogue();
-        rebuild_catalogue();
+        rebuild_catalogue_rows();
     }
 
     const sql_workspace::SqlTab* tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
@@ -409,8 +403,10 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         select_current_header();
         tab = current_tab_ ? workspace.find_tab(*current_tab_) : nullptr;
 
-        level_ = catalog_ && tab ? catalog_->level_of(tab->schema) : agentdata::SchemaAccess::kViewer;
         selected_relation_ = workspace.selected_relation();
+        // The user's level on the schema picked in the catalogue: what Run and the row dock may write.
+        level_ = catalog_ && selected_relation_ ? catalog_->level_of(selected_relation_->schema)
+                                                : agentdata::SchemaAccess::kViewer;
         const std::optional<std::string_view> schema =
             selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
         std::vector<agentdata::SchemaVersion> versions;
@@ -431,6 +427,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
         }
         tab_phase_ = current_tab_ ? static_cast<std::uint8_t>(workspace.tab_phase(*current_tab_)) : sql_workspace::kNoTabPhase;
         adopt_result(current_tab_ ? workspace.tab_run(*current_tab_) : nullptr);
+        result_kind_ = result_relation_facts(catalog_ ? &*catalog_ : nullptr, target_).kind;
     }
     if (result_moved || moved(Area::kStatement)) pending_ = workspace.pending_confirm();
     if (moved(Area::kDock)) {
@@ -483,7 +480,8 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
     sort_ = run ? run->sort : std::nullopt;
     filter_ = run ? run->filter : table::FilterSpec{};
     if (raw == raw_ && view == view_) return;
-    const bool new_page = raw != raw_;
+    // "Load more" grows the page the user is looking at: the rows picked in it stay picked.
+    const bool new_page = raw != raw_ && !(raw && raw_ && raw->extends(*raw_));
     // The last reference to a big page may be this one: the host drops it off the frame thread.
     if (raw_) retired_.emplace_back(std::exchange(raw_, nullptr));
     if (view_) retired_.emplace_back(std::exchange(view_, nullptr));
@@ -519,7 +517,7 @@ void SqlPane::adopt_result(const sql_workspace::TabRun* run) {
 }
 
 // A line a schema with its summary, then its relations that pass the filter (system ones last).
-void SqlPane::rebuild_catalogue() {
+void SqlPane::rebuild_catalogue_rows() {
     catalogue_filter_ = relation_filter_.text();
     catalogue_.clear();
     if (!catalog_) return;
@@ -755,9 +753,6 @@ void SqlPane::layout(Rect rect) {
     catalogue_split_.rect = {rect.x, rect.y, rect.width, std::max(rect.height - notice, 0.0f)};
     catalogue_split_.scale = pixel_scale_;
     catalogue_area_ = catalogue_split_.first_rect();
-    const float square = l.button_height;
-    refresh_ = {catalogue_area_.x + catalogue_area_.width - square - l.space_s,
-                catalogue_area_.y + (catalogue_header() - square) / 2.0f, square, square};
 
     // The query column beside the row dock; closing the dock slides its divider to the right edge.
     dock_split_.rect = catalogue_split_.second_rect();
@@ -943,7 +938,7 @@ std::uint8_t SqlPane::cursor_kind_at(float x, float y) const {
     return 2;
 }
 
-void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
+void SqlPane::build(const ui_paint::Theme& theme, float pixel_scale) {
     pixel_scale_ = pixel_scale;
     update_enablement();
     // Painted records point at these buffers until the frame is drawn: they are let go of only
@@ -990,7 +985,7 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
     relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header() + l.space_xs,
                              std::max(catalogue_area_.width - 2.0f * l.edge_pad, 40.0f), relation_filter_.style.height};
     relation_filter_.prepare(fonts_);
-    if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue();
+    if (relation_filter_.text() != catalogue_filter_) rebuild_catalogue_rows();
     frame_catalogue(theme);
 
     if (text::TextEditor* edit = editor()) {
@@ -1012,6 +1007,54 @@ void SqlPane::frame(const ui_paint::Theme& theme, float pixel_scale) {
         !preparing_)
         queue_row_dock(pending_actions_);
     take_filter_events();
+    relabel();
+    shape_shown_texts();
+}
+
+void SqlPane::relabel() {
+    const SqlPaneLook& l = look_;
+    (void)text("Run", l.body_size, 600);
+    (void)text("Ctrl+↩", l.small_size, 500);  // the run shortcut on this platform
+    (void)text("Explain", l.body_size, 500);
+    for (const std::string_view label : {"Edit row…", "Restore previous", "Delete row"}) (void)text(label, l.small_size, 500);
+    for (const std::string_view label : {"Load more", "Copy", "Export CSV"}) (void)text(label, l.button_font, 500);
+    (void)text(delete_rows_label(selected_rows_.size()), l.button_font, 500);
+    for (const std::string_view heading : {"Data", "Row"}) (void)text(heading, l.title_size, l.title_weight);
+    (void)text("History", l.small_size, 600);
+    for (const std::string_view hint : {"Select a row to inspect it.", "Enlarge pane for actions"}) (void)text(hint, l.small_size);
+}
+
+void SqlPane::shape_shown_texts() {
+    const SqlPaneLook& l = look_;
+    if (selected_relation_ && !selected_relation_->relation.empty()) (void)text(selected_relation_->relation, l.title_size, l.title_weight);
+    const std::string subtitle = result_header_subtitle(
+        catalog_ ? &*catalog_ : nullptr, target_,
+        selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt);
+    if (!subtitle.empty()) (void)text(subtitle, l.small_size);
+    (void)text(status_, l.small_size, error_ ? 500 : 400);
+    if (pending_) (void)text(fmt::format("This will affect about {} rows — confirm?", pending_->estimate), l.small_size, 500);
+    if (!notices_.empty()) (void)text(notices_.back(), l.small_size, 500);
+    if (raw_) (void)text(row_count_label(), l.small_size);
+    for (const std::string_view hint : {"Loading…", "Run a query to see rows here."}) (void)text(hint, l.body_size);
+    std::vector<std::string_view> lines{identity_lines_[0], identity_lines_[1]};
+    lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
+    for (std::size_t index = 0; index < lines.size(); ++index)
+        if (!lines[index].empty()) (void)text(lines[index], l.small_size, index == 2 ? 600 : 400);
+    for (const agentdata::AuditRow& entry : dock_.history) {
+        (void)text(agentdata::history_heading(entry), l.small_size, 500);
+        if (const std::string detail = agentdata::history_detail(entry); !detail.empty()) (void)text(detail, l.small_size, 400);
+    }
+    if (plan_shown()) {  // the lines that reach into the result area, as the paint walks them
+        float y = table_area_.y + l.edge_pad;
+        std::string_view rest = *plan_;
+        while (!rest.empty() && y < table_area_.y + table_area_.height) {
+            const std::size_t end = rest.find('\n');
+            y += text(rest.substr(0, end), l.editor_size, 400, true).line_height();
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    }
+    for (const ui_core::MenuItem& item : menu_.items) (void)text(item.label, l.small_size);
+    if (!tooltip_.text.empty()) (void)text(tooltip_.text, l.small_size);
 }
 
 const ui_paint::TextBuffer& SqlPane::text(std::string_view value, float size, std::uint16_t weight, bool mono) {

@@ -10,8 +10,8 @@
 //
 //   SqlPane pane(fonts);
 //   on a new text size:  pane.set_look(SqlPaneLook::for_size(size));
-//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.frame(theme, scale);
-//                pane.paint(sink, theme);                     // pane coordinates
+//   each frame:  pane.sync(workspace);  pane.layout(rect);  pane.build(theme, scale);
+//                pane.paint_body(sink, theme);                   // pane coordinates
 //                pane.paint_table(table_sink);                 // a sink moved to table_rect()
 //                pane.paint_overlay(overlay_sink, theme);      // the open menu and tooltip, over everything
 //   input:       if (auto a = pane.pointer_press(x, y, ms)) host.apply(*a);
@@ -112,7 +112,7 @@ struct PressMods {
 // The controls a press can begin on; a release acts only on the control that was pressed.
 enum class Control : std::uint8_t {
     kNone, kRun, kExplain, kNewTab, kTab, kTabClose, kRelation, kDismiss, kConfirm, kCancel,
-    kLoadMore, kCopy, kExport, kRefresh, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
+    kLoadMore, kCopy, kExport, kTable, kEditor, kCloseDock, kFilter, kRelationFilter, kRestoreRow, kDeleteRow, kMore, kEditRow, kDockField,
     kDockToggle, kOpenInDefine, kCatalogue, kDeleteRows
 };
 
@@ -202,8 +202,8 @@ public:
     // The model's generation the pane last mirrored (0 before the first sync).
     std::uint64_t synced_generation() const noexcept { return synced_generation_.value_or(0); }
     void layout(Rect rect);
-    void frame(const ui_paint::Theme& theme, float pixel_scale);
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
+    void build(const ui_paint::Theme& theme, float pixel_scale);
+    void paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme);
     // The sink's origin sits at table_rect()'s corner and it clips there.
     void paint_table(ui_paint::PaintSink& sink) const;
     Rect table_rect() const { return table_area_; }
@@ -314,6 +314,12 @@ public:
 
 private:
     struct Labels;
+    // Shapes the fixed labels: the buttons', the tools' and the headings'.
+    void relabel();
+    // Shapes what this frame's paint will draw that changes with the state (status, counts,
+    // prompts, notices, history, version lines, the menu and the tooltip), so that the paint
+    // finds every text shaped.
+    void shape_shown_texts();
     const ui_paint::TextBuffer& text(std::string_view value, float size, std::uint16_t weight = 400,
                                      bool mono = false);
     text::TextEditor* editor();
@@ -351,13 +357,17 @@ private:
     // Every filter the strip queued, oldest first: one that differs from the tab's filter becomes
     // it and goes to the model for the current tab; one equal to it is dropped.
     void take_filter_events();
-    void rebuild_catalogue();
+    void rebuild_catalogue_rows();
     // The catalogue table's look, selection and rows' places for this frame.
     void frame_catalogue(const ui_paint::Theme& theme);
     void install_catalogue_cells();
     // The result's rows may be rewritten: read from a table (not a view) whose key the result
     // holds, on a schema where the user's level writes.
     bool result_may_write() const;
+    // A press on this control (or, on none, at this point) leaves the keys where they are.
+    bool keeps_focus(Control control, float x, float y) const;
+    // The page row of the result table's selected id, through the shown rows' index.
+    std::optional<std::size_t> marked_source_row() const;
     // The delete of the docked row, or of the rows selected in the result.
     std::optional<SqlPaneAction> author_delete(bool docked_row) const;
     std::optional<SqlPaneAction> authored_delete(std::vector<agentdata::RowKey> keys) const;
@@ -398,7 +408,7 @@ private:
 
     FontSystem& fonts_;
     SqlPaneLook look_;
-    bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next frame()
+    bool labels_stale_ = false;  // a new look: the shaped texts are let go of at the next build()
     Rect rect_{};
     float pixel_scale_ = 1.0f;
     std::optional<std::uint64_t> synced_generation_;  // the model's generation at the last sync
@@ -434,6 +444,8 @@ private:
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;
     std::optional<sql_workspace::RelationRef> target_;  // what the current result was read from
+    // That relation's kind in the catalogue; a view while either is unknown. Writes need a table.
+    agentdata::SqlRelationKind result_kind_ = agentdata::SqlRelationKind::kTable;
     std::uint8_t link_state_ = sql_workspace::SqlWorkspace::kLinkUnknown;
     sql_workspace::SharedPage raw_;
     sql_workspace::SharedView view_;
@@ -500,7 +512,7 @@ private:
     std::size_t tab_press_index_ = 0;
     bool dock_closed_ = false;
     std::optional<std::string> define_note_;
-    Rect run_{}, more_{}, explain_{}, new_tab_{}, refresh_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
+    Rect run_{}, more_{}, explain_{}, new_tab_{}, dismiss_{}, confirm_{}, cancel_{}, load_more_{}, copy_{}, export_{};
     Rect delete_rows_{};  // the result tool that deletes the selected rows
     std::vector<std::size_t> selected_rows_;  // source rows of the result page
     std::optional<std::size_t> dock_row_;
@@ -542,8 +554,6 @@ private:
 
 // "{} row{} · {} ms · as {}"; "s" unless exactly one row.
 std::string result_status_line(std::uint64_t rows, std::uint64_t elapsed_ms, std::string_view executed_as);
-// A server's text as the pane shows it: trimmed, at most 200 characters and "…".
-std::string shown_server_text(std::string_view text);
 // The status line's form of a failed run's message: its first line, one trailing carriage
 // return removed, nothing else trimmed.
 std::string error_status_line(std::string_view message);

@@ -60,7 +60,6 @@ Rect SqlPane::control_rect(Control control) const {
     case Control::kCopy: return copy_;
     case Control::kDeleteRows: return delete_rows_;
     case Control::kExport: return export_;
-    case Control::kRefresh: return refresh_;
     case Control::kCloseDock: return close_dock_;
     case Control::kFilter: {
         // The strip's field the keys go to (the global query's by default), while the strip is open.
@@ -120,7 +119,7 @@ bool SqlPane::enabled_now(Control control) const {
 
 Control SqlPane::control_at(float x, float y) const {
     for (const Control control : {Control::kRun, Control::kExplain, Control::kNewTab, Control::kDismiss, Control::kConfirm,
-                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kDeleteRows, Control::kExport, Control::kRefresh,
+                                  Control::kCancel, Control::kLoadMore, Control::kCopy, Control::kDeleteRows, Control::kExport,
                                   Control::kCloseDock, Control::kFilter, Control::kRelationFilter, Control::kRestoreRow,
                                   Control::kDeleteRow, Control::kMore, Control::kEditRow, Control::kDockToggle,
                                   Control::kOpenInDefine})
@@ -329,6 +328,43 @@ bool SqlPane::clear_pointer_state() {
     return changed;
 }
 
+bool SqlPane::keeps_focus(Control control, float x, float y) const {
+    switch (control) {
+    // Buttons, result tools, the tab strip, the catalogue rows and the dock's table act without
+    // taking the keys from the editor or the rows.
+    case Control::kRun:
+    case Control::kExplain:
+    case Control::kOpenInDefine:
+    case Control::kDockToggle:
+    case Control::kMore:
+    case Control::kNewTab:
+    case Control::kTab:
+    case Control::kTabClose:
+    case Control::kRelation:
+    case Control::kCatalogue:
+    case Control::kDismiss:
+    case Control::kConfirm:
+    case Control::kCancel:
+    case Control::kLoadMore:
+    case Control::kCopy:
+    case Control::kDeleteRows:
+    case Control::kExport:
+    case Control::kCloseDock:
+    case Control::kEditRow:
+    case Control::kRestoreRow:
+    case Control::kDeleteRow:
+    case Control::kDockField: return true;
+    case Control::kNone:
+        // The notice strip and the tab strip keep it wherever they are pressed.
+        return inside(notice_bar_, x, y) || inside(tab_strip_area_, x, y);
+    case Control::kTable:
+    case Control::kEditor:
+    case Control::kFilter:
+    case Control::kRelationFilter: return false;
+    }
+    return false;
+}
+
 bool SqlPane::holds_focus() const {
     switch (focus_) {
     case PaneFocus::kEditor: return current_tab_ && std::ranges::any_of(tabs_, [&](const QueryTabView& view) { return view.id == *current_tab_; });
@@ -401,9 +437,7 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
         (void)strip_->blur();
         focus_ = PaneFocus::kResultTable;
         table_.press(x - table_area_.x, y - table_area_.y, time_ms, false);
-    } else if (pressed_ != Control::kNone) {
-        focus_ = pressed_ == Control::kRun || pressed_ == Control::kExplain ? focus_ : PaneFocus::kNone;
-    } else {
+    } else if (!keeps_focus(pressed_, x, y)) {
         focus_ = PaneFocus::kNone;
     }
     if (focus_ != focus_before) caret_visible_ = true;  // the caret shows at once where the focus lands
@@ -497,7 +531,6 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kExplain:
         if (current_tab_) actions.push_back(action::Explain{editor_text(), tab});
         break;
-    case Control::kRefresh: actions.push_back(action::RefreshCatalogue{}); break;
     case Control::kMore: {
         // Sharing and dropping act on the selected relation's schema, for its Owners only.
         const bool owner = selected_relation_ && catalog_ &&
@@ -556,15 +589,20 @@ std::optional<std::size_t> SqlPane::shown_index(std::size_t source) const {
     return static_cast<std::size_t>(found - view_->order.begin());
 }
 
-std::size_t SqlPane::source_at(std::size_t shown) const { return view_ ? view_->order[shown] : shown; }
+std::size_t SqlPane::source_at(std::size_t shown) const {
+    const std::optional<std::size_t> source = view_ ? view_->source_row(shown) : raw_ ? raw_->source_row(shown) : std::nullopt;
+    return source.value_or(shown);
+}
+
+std::optional<std::size_t> SqlPane::marked_source_row() const {
+    const auto& selected = table_.state().selected();
+    if (!selected || !raw_) return std::nullopt;
+    // By the rows' own index of their ids: no walk over the rows.
+    return view_ ? view_->source_of(*selected) : raw_->source_of(*selected);
+}
 
 bool SqlPane::take_table_selection() {
-    std::optional<std::size_t> picked;
-    const table::TreeArena* rows = table_.rows();
-    const auto& selected = table_.state().selected();
-    if (rows && selected) {
-        if (const auto node = rows->row_by_path(*selected)) picked = sql_workspace::source_row_of(*rows, *node);
-    }
+    const std::optional<std::size_t> picked = marked_source_row();
     std::vector<std::size_t> now;
     if (picked && press_mods_.ctrl && !selected_rows_.empty()) {
         now = selected_rows_;
@@ -596,10 +634,7 @@ bool SqlPane::sync_row_selection() {
     std::vector<std::size_t> kept;
     for (const std::size_t row : selected_rows_)
         if (shown_index(row)) kept.push_back(row);
-    std::optional<std::size_t> marked;  // the table's selected row, where the rows now show it
-    const table::TreeArena* rows = table_.rows();
-    if (const auto& selected = table_.state().selected(); rows && selected)
-        if (const auto node = rows->row_by_path(*selected)) marked = sql_workspace::source_row_of(*rows, *node);
+    const std::optional<std::size_t> marked = marked_source_row();  // the table's selected row, where the rows now show it
     if (kept.empty() && marked) kept.push_back(*marked);
     std::optional<std::size_t> dock = dock_row_ && shown_index(*dock_row_) ? dock_row_ : std::nullopt;
     if (!dock && kept.size() == 1 && kept.front() == marked) dock = marked;
@@ -613,10 +648,8 @@ bool SqlPane::sync_row_selection() {
 }
 
 bool SqlPane::result_may_write() const {
-    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns || !catalog_) return false;
-    const agentdata::CatalogRelation* relation = catalog_->find_relation(target_->schema, target_->relation);
-    return relation && relation->kind == agentdata::SqlRelationKind::kTable &&
-           catalog_->level_of(target_->schema) != agentdata::SchemaAccess::kViewer;
+    if (!target_ || !raw_ || raw_->key_positions.empty() || !raw_->key_columns) return false;
+    return result_kind_ == agentdata::SqlRelationKind::kTable && level_ != agentdata::SchemaAccess::kViewer;
 }
 
 std::optional<SqlPaneAction> SqlPane::author_delete(bool docked_row) const {
@@ -727,17 +760,23 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
             if (auto copied = copy_rows()) actions.push_back(std::move(*copied));
         } else if (const text::TextEditor* edit = editor(); edit && focus_ == PaneFocus::kEditor) {
             if (auto selection = edit->copy()) actions.push_back(action::CopyText{std::move(*selection)});
+        } else {
+            key_used_ = false;  // nothing here copies: the host may
         }
         return actions;
     }
     if (focus_ == PaneFocus::kEditor) return editor_key(press);
     if (focus_ == PaneFocus::kResultFilter) {
-        if (const std::optional<SqlPaneInput> event = input_of(press)) (void)result_filter_key(*event);
+        const std::optional<SqlPaneInput> event = input_of(press);
+        key_used_ = event && result_filter_key(*event);  // Enter, Up and Down are not the strip's
         for (SqlPaneAction& queued : std::exchange(pending_actions_, {})) actions.push_back(std::move(queued));
         return actions;
     }
     const bool filtering = focus_ == PaneFocus::kRelationFilter;
-    if (!filtering) return actions;
+    if (!filtering) {
+        key_used_ = false;  // neither the rows nor no focus take keys: the host's
+        return actions;
+    }
     ui_edit::TextEdit* edit = &relation_filter_.edit;
     using ui_edit::Motion;
     switch (press.key) {
@@ -751,7 +790,9 @@ std::vector<SqlPaneAction> SqlPane::key(KeyPress press) {
     case Key::kRight: edit->motion(press.ctrl ? Motion::NextWord : Motion::Right, press.shift, fonts_); break;
     case Key::kHome: edit->motion(press.ctrl ? Motion::BufferStart : Motion::Home, press.shift, fonts_); break;
     case Key::kEnd: edit->motion(press.ctrl ? Motion::BufferEnd : Motion::End, press.shift, fonts_); break;
-    default: return actions;  // one line: nothing to break, indent, undo or move up and down
+    default:
+        key_used_ = false;  // one line: nothing to break, indent, undo or move up and down
+        return actions;
     }
     return actions;  // the lines follow at the next frame
 }
@@ -923,7 +964,8 @@ bool SqlPane::result_filter_key(const SqlPaneInput& event) {
             }
         }
         if (!key) return false;  // Enter, Escape and the rest are not the strip's
-        took = strip_->apply_key(*key, now, fonts_);
+        (void)strip_->apply_key(*key, now, fonts_);
+        took = true;  // the strip's key, whether or not it moved anything
     }
     dirty_ = true;  // the next build hands what the strip now filters to the model
     return took;

@@ -21,7 +21,7 @@ using ui_paint::from_word;
 // The theme's roles packed for the sink, with the inks picked by contrast once a paint.
 struct Colours {
     Rgba canvas, side, column, surface, text, heading, strong, muted, attention, warning, border, focus_border;
-    Rgba selection, caret, confirm, loading, notice, accent, hover, error, on_accent;
+    Rgba selection, caret, confirm, loading, notice, accent, hover, on_accent;
     Rgba divider;          // over the ground: the row dock's and the editor's dividers
     Rgba panel_divider;    // over panel_fill: the status line, the toolbar row, the dock's action row
     Rgba column_divider;   // over column_fill: the versions box
@@ -48,7 +48,6 @@ struct Colours {
         c.notice = from_linear(theme.notice_fill);
         c.accent = from_linear(theme.accent);
         c.hover = from_linear(theme.hover);
-        c.error = Rgba{196, 43, 28, 1.0f};
         c.on_accent = Rgba{255, 255, 255, 1.0f};
         c.divider = from_linear(divider_ink(theme, theme.ground));
         c.panel_divider = from_linear(divider_ink(theme, theme.panel_fill));
@@ -131,7 +130,7 @@ void paint_pane_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonVie
     sink.icon(icon, {r.x + (r.width - side) / 2.0f, r.y + (r.height - side) / 2.0f, side, side}, r, ink);
 }
 
-void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
+void SqlPane::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect(rect_, c.canvas);
     paint_catalogue(sink, theme);
@@ -171,7 +170,7 @@ void SqlPane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
             y += line.line_height();
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
-    } else if (!raw_ && !error_ && !phase_is(sql_workspace::TabPhase::kAdvisory)) {  // advice speaks in the status line
+    } else if (!raw_ && !phase_is(sql_workspace::TabPhase::kAdvisory)) {  // advice speaks in the status line
         const ui_paint::TextBuffer& hint = text(phase_is(sql_workspace::TabPhase::kRunning) || phase_is(sql_workspace::TabPhase::kLoading)
                                                      ? "Loading…"
                                                      : "Run a query to see rows here.",
@@ -236,9 +235,12 @@ void SqlPane::paint_table(ui_paint::PaintSink& sink) const {
     if (!table_shown()) return;
     table_.replay_ops(sink);
     // The filter strip's band between the header and the rows, while it is open or opening.
-    if (const float band = table_.settings.filter_row_height; band > 0.0f)
-        strip_->paint(sink, strip_theme_, {table_.rect.x, table_.rect.y + table_.header_height() - band, table_.rect.width, band},
-                      fonts_);
+    if (const float band = table_.settings.filter_row_height; band > 0.0f) {
+        // As wide as the rows, less the vertical scroll bar while it shows.
+        const bool bar = table_.settings.reserve_scrollbar || table_.vertical.content > table_.vertical.view;
+        const float width = std::max(table_.rect.width - (bar ? table_.settings.scrollbar_width : 0.0f), 0.0f);
+        strip_->paint(sink, strip_theme_, {table_.rect.x, table_.rect.y + table_.header_height() - band, width, band}, fonts_);
+    }
     if (selected_rows_.size() < 2) return;
     // The table marks one row; the rest of a Shift or Ctrl selection is washed over here.
     const float pitch = table_.settings.row_height;
@@ -262,10 +264,6 @@ void SqlPane::paint_catalogue(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     const SqlPaneLook& l = look_;
     const ui_paint::TextBuffer& heading = text("Data", l.title_size, l.title_weight);
     sink.text(heading, area.x + l.edge_pad, area.y + (catalogue_header() - l.title_line) / 2.0f, area, c.heading);
-    const float glyph = l.menu_icon + 2.0f;
-    sink.icon("arrow-clockwise",
-              {refresh_.x + (refresh_.width - glyph) / 2.0f, refresh_.y + (refresh_.height - glyph) / 2.0f, glyph, glyph}, area,
-              hovered_ == Control::kRefresh ? c.accent : c.muted);
     relation_paint_.paint_field(sink, theme, relation_filter_, focus_ == PaneFocus::kRelationFilter, fonts_,
                                 caret_visible_);
     catalogue_table_.replay_ops(sink);
@@ -380,9 +378,7 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     const ui_paint::TextBuffer& title = text(named ? selected_relation_->relation : std::string("Data"), l.title_size, l.title_weight);
     const float title_x = row.x + l.edge_pad;
     const float buttons_left = open_in_define_.width > 0.0f ? open_in_define_.x : row.x + row.width;
-    float header_end = buttons_left - l.space_m;
-    const bool linked = link_state_ == 1 || link_state_ == sql_workspace::SqlWorkspace::kLinkUnknown;
-    if (!linked) header_end -= text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size).first_line_width() + l.space_l;
+    const float header_end = buttons_left - l.space_m;
     const Rect header{row.x, row.y, std::max(0.0f, header_end - row.x), row.height};
     sink.text(title, title_x, centred_top(row, title), header, c.heading);
     const std::string subtitle = result_header_subtitle(
@@ -398,20 +394,13 @@ void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     toggle.active = dock_shown();
     paint_pane_icon_button(sink, toggle, "square-split-horizontal", icons, theme.ground);
     paint_pane_icon_button(sink, button_view(Control::kMore), "dots-three", icons, theme.ground);
-    if (linked) return;
-    const ui_paint::TextBuffer& link = text(link_state_ == 0 ? "Connecting…" : "Disconnected", l.small_size);
-    sink.text(link, buttons_left - l.space_l - link.first_line_width(), centred_top(row, link), row, c.muted);
 }
 
 void SqlPane::paint_editor(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
     const Colours c = Colours::from(theme);
     sink.fill_rect(editor_area_, c.surface);
     const text::TextEditor* edit = editor();
-    if (!edit) {
-        const ui_paint::TextBuffer& hint = text("Open a relation from the catalogue, or a new tab with +.", look_.body_size);
-        sink.text(hint, editor_area_.x + look_.space_xl, editor_area_.y + look_.space_xl, editor_area_, c.muted);
-        return;
-    }
+    if (!edit) return;  // no tab: the card stands empty under its strip
     const editor_panes::EditorColours colours{c.text, c.selection, c.text};
     editor_paint_.paint(sink, *edit, editor_area_, colours, focus_ == PaneFocus::kEditor && caret_visible_, fonts_);
 }
@@ -428,9 +417,7 @@ void SqlPane::paint_bars(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     const SqlPaneLook& l = look_;
     if (notice_bar_.height > 0.0f) {
         sink.fill_rect(notice_bar_, c.notice);
-        std::string shown = notices_.back();
-        if (notices_.size() > 1) shown = fmt::format("{}  (+{} more)", shown, notices_.size() - 1);
-        const ui_paint::TextBuffer& notice = text(shown, l.small_size, 500);
+        const ui_paint::TextBuffer& notice = text(notices_.back(), l.small_size, 500);
         const Rect clip{notice_bar_.x, notice_bar_.y, std::max(0.0f, dismiss_.x - notice_bar_.x - l.space_m), notice_bar_.height};
         sink.text(notice, notice_bar_.x + l.space_l, centred_top(notice_bar_, notice), clip, c.warning);
         paint_pane_icon_button(sink, button_view(Control::kDismiss), "x", pane_icon_style(theme), theme.ground);
@@ -505,8 +492,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
     sink.fill_rect({area.x - 1.0f, area.y, 1.0f, area.height}, c.divider);
     sink.fill_rect(area, c.side);
     const SqlPaneLook& l = look_;
-    const std::string title = dock_.relation.empty() ? "Row" : "Row of " + dock_.relation;
-    const ui_paint::TextBuffer& heading = text(title, l.title_size, l.title_weight);
+    const ui_paint::TextBuffer& heading = text("Row", l.title_size, l.title_weight);
     const Rect heading_clip{area.x, area.y, std::max(0.0f, close_dock_.x - area.x - l.space_xs), dock_header()};
     sink.text(heading, area.x + l.edge_pad, area.y + (dock_header() - l.title_line) / 2.0f, heading_clip, c.heading);
     paint_pane_icon_button(sink, button_view(Control::kCloseDock), "x", pane_icon_style(theme), theme.ground);
@@ -517,10 +503,6 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         return;
     }
     std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
-    if (dock_.loading) lines.emplace_back("Loading the row's history…", false);
-    else if (dock_.history_error) lines.emplace_back(shown_server_text(dock_.history_error->message), false);
-    else if (dock_.relation.empty()) lines.emplace_back("This result names no table: no history.", false);
-    else if (dock_.history.empty()) lines.emplace_back("No recorded changes.", false);
     for (const agentdata::AuditRow& entry : dock_.history) {
         lines.emplace_back(agentdata::history_heading(entry), true);
         if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
@@ -540,7 +522,7 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         for (const auto& [line, is_heading] : lines) {
             if (y + history_line > end) break;
             sink.text(text(line, l.small_size, is_heading ? 500 : 400), area.x + l.space_l, y, clip,
-                      dock_.history_error ? c.error : is_heading ? c.text : c.muted);
+                      is_heading ? c.text : c.muted);
             y += is_heading ? history_line : history_line + l.space_xs;
         }
     }

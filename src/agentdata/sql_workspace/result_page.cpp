@@ -1,6 +1,7 @@
 #include "agentdata/sql_workspace/result_page.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <unordered_set>
 
@@ -24,7 +25,8 @@ std::optional<std::size_t> cut_point(std::string_view text, std::size_t limit) {
 
 // The table rows of `page` in the order given (every row in page order without one). The
 // getters hold a plain pointer: the arena lives inside the record that keeps the page alive.
-std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const std::vector<std::uint32_t>* order) {
+std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const std::vector<std::uint32_t>* order,
+                                             RowPositions& positions) {
     std::vector<table::TableColumn<std::uint32_t>> columns;
     columns.reserve(page.page.columns.size() + 1);
     const ResultSnapshot* source = &page;
@@ -40,13 +42,21 @@ std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const s
                            }});
     }
     auto arena = std::make_unique<ResultRows>(std::vector<table::Grouping<std::uint32_t>>{}, std::move(columns));
+    std::vector<std::uint32_t> rows;
     if (order) {
-        arena->insert_rows(*order);
+        // An index past the page's rows names no row: it is left out, not read.
+        rows.reserve(order->size());
+        for (const std::uint32_t row : *order)
+            if (row < page.page.rows.size()) rows.push_back(row);
     } else {
-        std::vector<std::uint32_t> all(page.page.rows.size());
-        std::iota(all.begin(), all.end(), 0u);
-        arena->insert_rows(std::move(all));
+        rows.resize(page.page.rows.size());
+        std::iota(rows.begin(), rows.end(), 0u);
     }
+    positions.clear();
+    positions.reserve(rows.size());
+    for (std::size_t position = 0; position < rows.size(); ++position)
+        positions.emplace(row_key_cell(page, rows[position]), static_cast<std::uint32_t>(position));
+    arena->insert_rows(std::move(rows));
     arena->build_caches();
     return arena;
 }
@@ -74,7 +84,7 @@ std::vector<std::size_t> key_positions_of(const agentdata::ResultPage& page,
 
 SharedPage finish(std::shared_ptr<ResultSnapshot> prepared) {
     prepared->key_positions = key_positions_of(prepared->page, prepared->key_columns);
-    prepared->arena = build_rows(*prepared, nullptr);
+    prepared->arena = build_rows(*prepared, nullptr, prepared->positions);
     return prepared;
 }
 
@@ -85,10 +95,26 @@ ResultSnapshot::~ResultSnapshot() = default;
 ResultRowsView::ResultRowsView() = default;
 ResultRowsView::~ResultRowsView() = default;
 
-std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf) {
-    const auto* result = dynamic_cast<const ResultRows*>(&rows);
-    if (!result || leaf >= result->node_count() || result->is_group(leaf)) return std::nullopt;
-    return result->row(leaf);
+std::optional<std::size_t> ResultSnapshot::source_row(std::size_t position) const {
+    if (position >= page.rows.size()) return std::nullopt;
+    return position;
+}
+
+std::optional<std::size_t> ResultRowsView::source_row(std::size_t position) const {
+    if (position >= order.size()) return std::nullopt;
+    return order[position];
+}
+
+std::optional<std::size_t> ResultSnapshot::source_of(std::string_view id) const {
+    const auto found = positions.find(std::string(id));
+    if (found == positions.end()) return std::nullopt;
+    return found->second;  // the page's own rows stand in page order
+}
+
+std::optional<std::size_t> ResultRowsView::source_of(std::string_view id) const {
+    const auto found = positions.find(std::string(id));
+    if (found == positions.end() || found->second >= order.size()) return std::nullopt;
+    return order[found->second];
 }
 
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page) {
@@ -106,6 +132,9 @@ SharedPage ResultSnapshot::build(const agentdata::QueryPage& reply,
     auto prepared = std::make_shared<ResultSnapshot>();
     prepared->page = agentdata::ResultPage::from_query_page(reply);
     prepared->key_columns = key_columns;
+    // Pages are prepared on worker threads: the counter is shared by them.
+    static std::atomic<std::uint64_t> lineages{0};
+    prepared->lineage = lineages.fetch_add(1, std::memory_order_relaxed) + 1;
     return finish(std::move(prepared));
 }
 
@@ -114,6 +143,7 @@ SharedPage ResultSnapshot::append(const ResultSnapshot& previous, const agentdat
     prepared->page = previous.page;
     if (!prepared->page.append(reply)) return nullptr;
     prepared->key_columns = previous.key_columns;
+    prepared->lineage = previous.lineage;
     return finish(std::move(prepared));
 }
 
@@ -159,7 +189,7 @@ SharedView ResultSnapshot::view(const SharedPage& page, const std::optional<Resu
     view->order.reserve(order.size());
     for (const std::size_t row : order)
         if (keeps(result.rows[row])) view->order.push_back(static_cast<std::uint32_t>(row));
-    view->arena = build_rows(*page, &view->order);
+    view->arena = build_rows(*page, &view->order, view->positions);
     return view;
 }
 

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "agentdata/agentdata/records.hpp"
@@ -22,6 +24,9 @@ class TreeArena;
 }
 
 namespace velmar::sql_workspace {
+
+// Each shown row's position among the table's rows, by its row id (the "#" cell).
+using RowPositions = std::unordered_map<std::string, std::uint32_t>;
 
 inline constexpr std::size_t kCellTextLimit = 2048;  // characters a result cell shows
 
@@ -56,9 +61,20 @@ struct ResultSnapshot {
     std::vector<std::size_t> key_positions;  // empty when the result lacks a key column
     // The key columns asked for, kept so that merged pages rebuild the same key texts.
     std::optional<std::vector<std::string>> key_columns;
+    // Shared by a first page and every page appended to it, and by no other result: a result
+    // of the same lineage and at least as many rows shows the same rows at the same positions.
+    std::uint64_t lineage = 0;
+    bool extends(const ResultSnapshot& earlier) const {
+        return lineage == earlier.lineage && page.rows.size() >= earlier.page.rows.size();
+    }
     // One leaf a row in page order: column 0 the hidden key text "#", then the result columns.
     // Its getters read `page`, so it is handed out only with the page alive (`table_rows`).
     std::unique_ptr<table::TreeArena> arena;
+    RowPositions positions;
+    // The page row whose id is `id`; none for an id these rows do not hold.
+    std::optional<std::size_t> source_of(std::string_view id) const;
+    // The page row shown at `position` of these rows; none past their end.
+    std::optional<std::size_t> source_row(std::size_t position) const;
 };
 
 // A sorted and filtered ordering of a prepared page's rows, with its own table rows.
@@ -68,10 +84,10 @@ struct ResultRowsView {
     SharedPage source;
     std::vector<std::uint32_t> order;  // row indices of the source page
     std::unique_ptr<table::TreeArena> arena;
+    RowPositions positions;
+    std::optional<std::size_t> source_of(std::string_view id) const;
+    std::optional<std::size_t> source_row(std::size_t position) const;
 };
-
-// The page row a leaf of `table_rows` shows; none for the root or a node of another arena kind.
-std::optional<std::uint32_t> source_row_of(const table::TreeArena& rows, std::uint32_t leaf);
 
 // The table rows, sharing ownership of the page or view that their cells read.
 std::shared_ptr<const table::TreeArena> table_rows(const SharedPage& page);

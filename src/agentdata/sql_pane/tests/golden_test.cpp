@@ -31,7 +31,7 @@ void expect_pane_matches(PaneRig& rig, const char* png) {
     ui_paint::Records records;
     const Rect whole{0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight};
     ui_paint::PainterSink chrome(painter, records, sql_pane_icons(), {0.0f, 0.0f}, whole);
-    rig.pane.paint(chrome, rig.theme);
+    rig.pane.paint_body(chrome, rig.theme);
     const Rect table = rig.pane.table_rect();
     ui_paint::PainterSink grid(painter, records, sql_pane_icons(), {table.x, table.y}, table);
     rig.pane.paint_table(grid);
@@ -121,7 +121,7 @@ TEST(SqlPaneGolden, SelectedRowsAndADraggedTabMatchTheGolden) {
     rig.pane.pointer_press(second.x + 20.0f, y, 99'000);
     rig.pane.pointer_move(second.x - 30.0f, y);
     ASSERT_TRUE(rig.pane.dragging_tab());
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     expect_pane_matches(rig, "sql_pane_selection_drag.png");
 }
 

@@ -70,7 +70,7 @@ TEST(SqlPaneHints, TheCaretFollowsTheHostsBlink) {
     ASSERT_TRUE(rig.pane.holds_focus());
     const auto carets = [&] {
         test_support::RecordingSink sink;
-        rig.pane.paint(sink, rig.theme);
+        rig.pane.paint_body(sink, rig.theme);
         return std::ranges::count_if(sink.ops, [](const test_support::PaintOp& op) {
             return op.kind == test_support::PaintOp::Kind::kFillRect && op.rect.width == 1.5f;
         });

@@ -112,7 +112,7 @@ TEST(SqlPanePaint, RolesOfTheThemeColourTheirParts) {
     ASSERT_TRUE(rig.workspace.pending_confirm());
 
     RecordingSink body;
-    rig.pane.paint(body, rig.theme);
+    rig.pane.paint_body(body, rig.theme);
     const auto fills = body.of(PaintOp::Kind::kFillRect);
     ASSERT_FALSE(fills.empty());
     EXPECT_TRUE(same_colour(fills[0]->colour, ui_paint::from_linear(rig.theme.ground)));

@@ -43,7 +43,7 @@ struct PaneRig {
         pane.sync(workspace);
         retired += pane.take_retired().size() + workspace.take_retired().size();
         pane.layout({0.0f, 0.0f, kWidth, kHeight});
-        pane.frame(theme, 1.0f);
+        pane.build(theme, 1.0f);
         // As the host does after the build; what they change shows at the next frame.
         if (std::vector<SqlPaneAction> queued = pane.take_actions(); !queued.empty()) {
             for (SqlPaneAction& action : queued) apply_to_workspace(workspace, action);
@@ -55,7 +55,7 @@ struct PaneRig {
         }
         for (int tick = 0; tick < 60 && pane.advance(1.0f / 60.0f); ++tick) {
         }
-        pane.frame(theme, 1.0f);
+        pane.build(theme, 1.0f);
     }
     void apply(std::vector<SqlPaneAction> actions) {
         for (SqlPaneAction& action : actions) {

@@ -407,7 +407,7 @@ TEST(SqlPaneInput, SelectingARowDocksItAndTheCloseButtonAndToggleShutAndReopenIt
     EXPECT_EQ(rig.pane.control_rect(Control::kDeleteRow).width, 0.0f);
     {
         test_support::RecordingSink sink;
-        rig.pane.paint(sink, rig.theme);
+        rig.pane.paint_body(sink, rig.theme);
         EXPECT_EQ(std::ranges::count(sink.texts(), "Select a row to inspect it."), 1);
     }
     const Rect table = rig.pane.table_rect();
@@ -499,7 +499,9 @@ TEST(SqlPaneInput, EscapeTakesBackOneThingAtATime) {
     EXPECT_TRUE(rig.pane.key_used());
     rig.press(Key::kEscape);  // nothing left: the host's to use
     EXPECT_FALSE(rig.pane.key_used());
-    rig.press(Key::kDown);
+    rig.press(Key::kDown);  // with no focus an arrow is the host's too
+    EXPECT_FALSE(rig.pane.key_used());
+    rig.press(Key::kRun);
     EXPECT_TRUE(rig.pane.key_used());
 
     // A write waiting for its confirmation is cancelled before anything else.
@@ -709,13 +711,13 @@ TEST(SqlPaneInput, SchemasOpenAndCloseInTheCatalogueTree) {
     const float row = rig.pane.look().table_row_height;
     for (float height = schema.y; height < PaneRig::kHeight; height += 1.0f) {
         rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, height});
-        rig.pane.frame(rig.theme, 1.0f);
+        rig.pane.build(rig.theme, 1.0f);
         if (rig.pane.catalogue_table().rect.height >= 3.0f * row) break;
     }
     ASSERT_GE(rig.pane.catalogue_table().rect.height, 3.0f * row);
     ASSERT_GT(line_of("person").rect.height, 0.0f);
     EXPECT_TRUE(rig.pane.scroll(schema.x + 20.0f, schema.y + 4.0f, -1.0f));  // a wheel line down
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     const Rect scrolled = line_of("person").rect;
     EXPECT_TRUE(scrolled.height == 0.0f || scrolled.y < person.y) << "the person row should have moved up or out";
     EXPECT_GT(line_of("task").rect.height, 0.0f) << "a later row should have come into view";
@@ -888,7 +890,7 @@ TEST(SqlPaneStatus, RunningAuthoredAndCrampedTexts) {
     // A pane too narrow for its buttons says so where they would be.
     EXPECT_TRUE(rig.pane.cramped_areas().empty());
     rig.pane.layout({0.0f, 0.0f, 240.0f, PaneRig::kHeight});
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     // Run and Explain have no room beside the tabs nor under them, nor the result's tools in their row.
     EXPECT_EQ(rig.pane.cramped_areas().size(), 2u);
     EXPECT_EQ(rig.pane.control_rect(Control::kRun).width, 0.0f);
@@ -927,7 +929,7 @@ TEST(SqlPaneLayout, NoticesConfirmationsNarrowStripsAndAClosedDock) {
     EXPECT_LT(beside.y, editor.y);
     EXPECT_EQ(beside.height, look.button_height);
     rig.pane.layout({0.0f, 0.0f, 340.0f, PaneRig::kHeight});
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     const Rect run = rig.pane.control_rect(Control::kRun), explain = rig.pane.control_rect(Control::kExplain);
     ASSERT_GT(run.width, 0.0f);
     EXPECT_EQ(run.height, std::round(look.button_line + 8.0f));
@@ -936,7 +938,7 @@ TEST(SqlPaneLayout, NoticesConfirmationsNarrowStripsAndAClosedDock) {
 
     // A closed dock shows none of its parts.
     rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight});
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     rig.click(rig.pane.control_rect(Control::kCloseDock));
     ASSERT_TRUE(rig.pane.dock_closed());
     for (const Control control : {Control::kCloseDock, Control::kEditRow, Control::kRestoreRow, Control::kDeleteRow})
@@ -947,9 +949,6 @@ TEST(SqlPaneLayout, NoticesConfirmationsNarrowStripsAndAClosedDock) {
 TEST(SqlPaneText, StatusAndServerTexts) {
     EXPECT_EQ(result_status_line(1, 3, "analyst"), "1 row · 3 ms · as analyst");
     EXPECT_EQ(result_status_line(0, 0, "x"), "0 rows · 0 ms · as x");
-    const std::string long_text = "  " + std::string(199, 'a') + "éé  ";
-    EXPECT_EQ(shown_server_text(long_text), std::string(199, 'a') + "é…");
-    EXPECT_EQ(shown_server_text("  short \n"), "short");
 }
 
 TEST(SqlPaneText, HeaderSubtitleAndRowCountFollowTheCatalogue) {

@@ -47,7 +47,7 @@ void run_with_a_frame_in_flight(PaneRig& rig, std::string_view text) {
     ASSERT_TRUE(rig.current_run().busy);
     rig.pane.sync(rig.workspace);
     rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight});
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     for (const SqlPaneAction& asked : rig.pane.take_actions()) apply_to_workspace(rig.workspace, asked);
     rig.settle();
 }
@@ -56,7 +56,7 @@ void run_with_a_frame_in_flight(PaneRig& rig, std::string_view text) {
 std::vector<action::SetTabView> views_from_build(PaneRig& rig) {
     rig.pane.sync(rig.workspace);
     rig.pane.layout({0.0f, 0.0f, PaneRig::kWidth, PaneRig::kHeight});
-    rig.pane.frame(rig.theme, 1.0f);
+    rig.pane.build(rig.theme, 1.0f);
     std::vector<SqlPaneAction> queued = rig.pane.take_actions();
     std::vector<action::SetTabView> views;
     for (const SqlPaneAction& queued_action : queued)

@@ -54,7 +54,7 @@ TEST(SqlPaneVersions, TheBoxIsPaintedUnderTheCatalogue) {
     testing_rig::PaneRig rig;
     rig.settle();
     test_support::RecordingSink sink;
-    rig.pane.paint(sink, rig.theme);
+    rig.pane.paint_body(sink, rig.theme);
     const std::vector<std::string> texts = sink.texts();
     EXPECT_TRUE(std::ranges::any_of(texts, [](const std::string& text) { return text.starts_with("You are "); }));
 }

@@ -297,12 +297,12 @@ bool Deck::inside(float x, float y) const noexcept {
 
 Point Deck::page_point(float x, float y) const noexcept { return {x - (rect_.x + inset_), y - (rect_.y + inset_)}; }
 
-bool Deck::press(float x, float y, FontSystem& fonts) {
+bool Deck::press(float x, float y, FontSystem& fonts, std::uint32_t modifiers) {
     if ((!motion_ && current_ == 0) || !inside(x, y)) return false;
     if (motion_) return true;  // a switch swallows presses
     last_pointer_ = page_point(x, y);
     captured_ = true;
-    pages_[current_ - 1]->press(last_pointer_, fonts);
+    pages_[current_ - 1]->press(last_pointer_, fonts, modifiers);
     dirty_ = true;
     return true;
 }

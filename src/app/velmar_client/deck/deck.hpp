@@ -94,7 +94,7 @@ public:
     void restyle(FontSystem& fonts);
 
     // Input at window logical pixels; each answer as its name says.
-    bool press(float x, float y, FontSystem& fonts);
+    bool press(float x, float y, FontSystem& fonts, std::uint32_t modifiers = 0);
     bool secondary_press(float x, float y, FontSystem& fonts);
     bool pointer_move(float x, float y, FontSystem& fonts);
     bool release(FontSystem& fonts);  // whether a capture ended

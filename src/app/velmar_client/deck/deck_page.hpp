@@ -39,7 +39,8 @@ public:
     virtual void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) = 0;
     virtual void paint_overlay(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) {}
     virtual void paint_popups(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) {}
-    virtual void press(ui_paint::Point, FontSystem&) {}
+    // `modifiers` are the keys held with the press (Shift 0x4, Control 0x20, Alt 0x100).
+    virtual void press(ui_paint::Point, FontSystem&, std::uint32_t /*modifiers*/ = 0) {}
     virtual void secondary_press(ui_paint::Point, FontSystem&) {}
     virtual bool pointer_move(ui_paint::Point, FontSystem&) { return false; }
     virtual void release(ui_paint::Point, FontSystem&) {}

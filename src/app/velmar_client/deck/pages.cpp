@@ -168,7 +168,7 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
 
 void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
 
-void HubPage::press(Point at, FontSystem&) {
+void HubPage::press(Point at, FontSystem&, std::uint32_t) {
     const double now = clock_ms_ ? clock_ms_()
                                  : std::chrono::duration<double, std::milli>(
                                        std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -42,7 +42,7 @@ public:
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
-    void press(ui_paint::Point at, FontSystem& fonts) override;
+    void press(ui_paint::Point at, FontSystem& fonts, std::uint32_t modifiers = 0) override;
     void secondary_press(ui_paint::Point at, FontSystem& fonts) override;
     bool pointer_move(ui_paint::Point at, FontSystem& fonts) override;
     void release(ui_paint::Point at, FontSystem& fonts) override;

@@ -149,10 +149,11 @@ std::string studio_shown_line(App& app) {
     std::string chips;
     for (const sql_pane::TabChip& chip : pane.tab_chips())
         chips += fmt::format("{}{}@{}", chips.empty() ? "" : "+", chip.id, shown_centre(chip.rect, origin));
-    line += fmt::format(" chips={} newtab@{} shown={} filterbox@{}", chips.empty() ? "none" : chips,
+    line += fmt::format(" chips={} newtab@{} shown={} filterbox@{} picked={} deletes='{}'", chips.empty() ? "none" : chips,
                         shown_centre(pane.control_rect(sql_pane::Control::kNewTab), origin),
                         pane.table_shown() ? pane.shown_row_count() : 0,
-                        shown_centre(pane.control_rect(sql_pane::Control::kFilter), origin));
+                        shown_centre(pane.control_rect(sql_pane::Control::kFilter), origin), pane.selected_rows().size(),
+                        shown_field(sql_pane::delete_rows_label(pane.selected_rows().size())));
     // The row dock's first value in view: where it stands and which of the record's values it is.
     const std::vector<ui_paint::Rect>& values = pane.dock_field_rects();
     const auto first_value = std::ranges::find_if(values, [](const ui_paint::Rect& value) { return value.height > 0.0f; });

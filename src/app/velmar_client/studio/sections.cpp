@@ -135,12 +135,9 @@ void datasection_apply(DataSection& data, StudioOut& outbox, const sql_pane::Sql
     data.dirty = true;
     if (sql_pane::apply_to_workspace(data.workspace(), action)) return;
     if (const auto* copy = std::get_if<act::CopyText>(&action)) {
-        // A copy that silently failed leaves the user pasting stale text: say so where they look.
-        if (auto put = data.clipboard(copy->text); !put) {
+        // A clipboard that refuses the text is passed over; the log keeps why.
+        if (auto put = data.clipboard(copy->text); !put)
             log::warn(kStudioLogTarget, "[data] copy to the clipboard failed: {}", put.error().reason);
-            data.workspace().post_notice(fmt::format("Copy failed: the clipboard did not take the text ({})",
-                                                   put.error().reason));
-        }
     } else if (const auto* csv = std::get_if<act::ExportCsv>(&action)) {
         outbox.push(studio_request::ExportCsv{csv->result});
     } else if (const auto* share = std::get_if<act::ShareSchema>(&action)) {

@@ -445,12 +445,12 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             data.pane.sync(workspace);
             data.seen_generation = workspace.generations().generation;
             data.pane.layout(rect);
-            data.pane.frame(theme_, scale);
+            data.pane.build(theme_, scale);
             // What the pane asked on its own this frame (a tab switch's requests) goes to the
             // model before the paint; what that changes shows in the next frame.
             const std::vector<sql_pane::SqlPaneAction> queued = data.pane.take_actions();
             for (const sql_pane::SqlPaneAction& action : queued) datasection_apply(data, *services_.outbox, action);
-            data.pane.paint(sink, theme_);
+            data.pane.paint_body(sink, theme_);
             const Rect table = data.pane.table_rect();
             if (data.pane.table_shown() && !ui_paint::is_empty(table))
                 if (auto grid = child_sink(sink, {table.x, table.y}, table, 1.0f)) data.pane.paint_table(*grid);
@@ -491,7 +491,7 @@ void StudioHost::apply_data(std::vector<sql_pane::SqlPaneAction> actions) {
     data_->dirty = true;
 }
 
-void StudioHost::press(Point at, FontSystem& fonts) {
+void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
     dirty_ = true;
     if (at.y < top()) {
         header_pressed_ = true;
@@ -515,10 +515,13 @@ void StudioHost::press(Point at, FontSystem& fonts) {
             if (auto action = run_->pane.pointer_press(at, fonts)) runsection_apply(*run_, *services_.outbox, *action);
             run_->dirty = true;
             break;
-        case StudioSection::kData:
-            if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms())) apply_data({std::move(*action)});
+        case StudioSection::kData: {
+            // Shift extends the result's selection, Ctrl adds a row to it or takes one out.
+            const sql_pane::PressMods mods{(modifiers & platform::kModShift) != 0, (modifiers & platform::kModControl) != 0};
+            if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms(), mods)) apply_data({std::move(*action)});
             data_->dirty = true;
             break;
+        }
     }
 }
 

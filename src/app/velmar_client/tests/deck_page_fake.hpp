@@ -34,7 +34,7 @@ public:
         changed = false;
     }
     void paint_overlay(ui_paint::PaintSink&, const ui_paint::Rect&, float, FontSystem&) override { ++log_.overlays; }
-    void press(ui_paint::Point at, FontSystem&) override { note("press", at); }
+    void press(ui_paint::Point at, FontSystem&, std::uint32_t = 0) override { note("press", at); }
     bool pointer_move(ui_paint::Point at, FontSystem&) override {
         note("move", at);
         return true;

@@ -116,7 +116,7 @@ std::optional<bool> RootViewer::deck_input(const ui_shell_gfx::RunnerEvent& even
         return over_rail ? std::nullopt : std::optional<bool>(false);
     case RunnerKind::kPressed:
         if (over_rail) return std::nullopt;
-        if (event.button == 0) return deck_->press(event.x, event.y, fonts);
+        if (event.button == 0) return deck_->press(event.x, event.y, fonts, event.modifiers);
         return deck_->secondary_press(event.x, event.y, fonts);
     case RunnerKind::kReleased:
         if (deck_->release(fonts)) return true;

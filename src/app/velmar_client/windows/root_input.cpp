@@ -130,7 +130,11 @@ void RootInput::handle(App& app, std::size_t index, const RunnerEvent& event, co
         windows_of(app).front().redraw.emplace_back("input");
         return;
     }
-    if (viewer_.handle_input(event)) windows_of(app).front().redraw.emplace_back("input");
+    // A button event carries no modifiers of its own: a press goes on with the keys held now
+    // (Shift and Ctrl widen a selection of rows).
+    RunnerEvent held = event;
+    if (held.kind == RunnerKind::kPressed && root_driver_of(app)) held.modifiers = root_driver_of(app)->modifiers;
+    if (viewer_.handle_input(held)) windows_of(app).front().redraw.emplace_back("input");
     if (viewer_.take_home_click()) home_chip_clicked(app, index);
 }
 

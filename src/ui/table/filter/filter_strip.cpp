@@ -44,6 +44,11 @@ void FilterStrip::set_style(const FilterStyle& style, ui_paint::FontSystem& font
     placeholder_.set_metrics(style_.placeholder_size, style_.placeholder_line_height, fonts);
 }
 
+void FilterStrip::reshape_text(ui_paint::FontSystem& fonts) {
+    for (FilterField& field : fields_) field.field->restyle(fonts);
+    placeholder_.touch();
+}
+
 void FilterStrip::sync(Table& table, ui_paint::FontSystem& fonts) {
     const float f = std::clamp(open_fraction_, 0.0f, 1.0f);
     const float shown = 3.0f * f * f - 2.0f * f * f * f;
