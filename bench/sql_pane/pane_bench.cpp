@@ -76,11 +76,11 @@ struct MillionRows {
     void frame() {
         pane.sync(workspace);
         pane.layout({0.0f, 0.0f, 1280.0f, 800.0f});
-        pane.frame(theme, 1.0f);
+        pane.build(theme, 1.0f);
         ui_paint::Painter painter;
         ui_paint::Records records;
         ui_paint::PainterSink chrome(painter, records, icons, {0.0f, 0.0f}, {0.0f, 0.0f, 1280.0f, 800.0f});
-        pane.paint(chrome, theme);
+        pane.paint_body(chrome, theme);
         const Rect area = pane.table_rect();
         ui_paint::PainterSink grid(painter, records, icons, {area.x, area.y}, area);
         pane.paint_table(grid);
