@@ -78,12 +78,15 @@ void DockSurface::paint(ui_paint::Painter& painter, ui_paint::Records& records, 
 }
 
 void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records& records) {
-    docking::OverlayCollector overlay = dock_.overlays(0);
-    for (const docking::OverlayRecord& shape : overlay.shapes) {
+    const auto draw = [&painter](const docking::OverlayRecord& shape) {
         ui_paint::Linear colour{shape.colour[0], shape.colour[1], shape.colour[2], shape.colour[3] * shape.opacity};
         painter.rounded_rect(ui_paint::Rect{shape.rect.x, shape.rect.y, shape.rect.width, shape.rect.height},
                              shape.radii, colour);
-    }
+    };
+    // The spotlight's dims and a tab switch's veil sit over the content, below what panes float above it.
+    for (const docking::OverlayRecord& shape : dock_.overlay_records()) draw(shape);
+    docking::OverlayCollector overlay = dock_.overlays(0);
+    for (const docking::OverlayRecord& shape : overlay.shapes) draw(shape);
     records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
 }
 
