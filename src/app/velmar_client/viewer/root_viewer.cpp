@@ -786,6 +786,8 @@ bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     follow_deck_on_rail();
     const bool fading = settings_popover_.tick(dt);
     const bool previews = advance_previews(dt);
+    // With reduced motion the panes' contents draw without their transitions.
+    stage_.set_pane_word(kinds_.look && kinds_.look->reduced_motion ? 1 : 0);
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
            fading || previews;
 }

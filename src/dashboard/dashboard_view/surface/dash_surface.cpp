@@ -115,6 +115,15 @@ bool DockSurface::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
 }
 
 bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) {
+    // A press elsewhere closes the menus and pop-overs other panes left open.
+    if (dock_.any_transient()) {
+        for (const docking::PaneRect& pane : dock_.panel_rects()) {
+            const docking::Rect& r = pane.rect;
+            if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) continue;
+            if (docking::DockPanel* content = dock_.panel(pane.id); content && content->has_transient())
+                content->dismiss_transient(0);
+        }
+    }
     return dock_.press_plain(x, y, fonts);
 }
 
