@@ -274,12 +274,8 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 std::size_t RootViewer::new_dashboard(bool empty) {
     ++new_dashboards_;
     dashboard_view::Panel panel = new_docked_panel(fmt::format("Dashboard {}", new_dashboards_));
-    if (!empty) {
-        const docking::DockStyle dock;
-        panel.surface->insert(std::make_unique<tabpane::TabPane>(pane_services_.new_tab ? 1 : 0, pane_services_, true,
-                                                                 dock, *fonts_),
-                              std::nullopt, docking::Side::kLeft);
-    }
+    // The panel's own factory makes the first pane, as it makes every later one.
+    if (!empty) panel.surface->insert_new(std::nullopt, docking::Side::kLeft);
     ++revision_;
     return stage_.add_panel(std::move(panel));
 }

@@ -107,6 +107,11 @@ public:
     // broken invariant); with it, the content goes beside that pane.
     virtual std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                           docking::Side side) = 0;
+    // As insert, with content the surface's factory makes, asked only once the content can be placed.
+    virtual std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) {
+        (void)beside, (void)side;
+        return std::nullopt;
+    }
     virtual std::vector<PanelId> pane_ids() const = 0;
     virtual docking::DockPanel* content_of(PanelId pane) = 0;
     virtual void remove_pane(PanelId pane) = 0;
@@ -198,6 +203,9 @@ public:
 
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                   docking::Side side) override;
+    std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) override {
+        return dock_.insert_new(0, beside.value_or(0), beside ? std::optional<docking::Side>(side) : std::nullopt);
+    }
     std::vector<PanelId> pane_ids() const override { return dock_.leaf_ids(); }
     docking::DockPanel* content_of(PanelId pane) override { return dock_.panel(pane); }
     void remove_pane(PanelId pane) override;

@@ -67,5 +67,23 @@ TEST(SurfaceBroadcasts, APressInAnotherPaneClosesATransientLeftOpen) {
     EXPECT_TRUE(rig.pane(rig.right).menu_open) << "the pane pressed in handles its own transient";
 }
 
+// The factory is asked only for content that can be placed: the root of an empty surface, or a
+// pane beside one the surface holds.
+TEST(SurfaceBroadcasts, NewContentComesFromTheFactoryOnlyWhereItFits) {
+    int made = 0;
+    DockSurface surface([&made](std::uint64_t, const docking::DockStyle&) {
+        ++made;
+        return std::make_unique<ListeningPane>();
+    });
+    surface.set_rect({0, 0, 800, 600});
+    EXPECT_FALSE(surface.insert_new(7, docking::Side::kRight)) << "nothing to go beside";
+    const std::optional<PanelId> root = surface.insert_new(std::nullopt, docking::Side::kLeft);
+    ASSERT_TRUE(root);
+    EXPECT_FALSE(surface.insert_new(std::nullopt, docking::Side::kLeft)) << "the root is taken";
+    EXPECT_TRUE(surface.insert_new(root, docking::Side::kRight));
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(surface.pane_ids().size(), 2u);
+}
+
 }  // namespace
 }  // namespace velmar::dashboard_view
