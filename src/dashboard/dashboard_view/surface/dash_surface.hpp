@@ -75,8 +75,6 @@ public:
     virtual void broadcast_tick(std::uint32_t value) { (void)value; }
     // The fonts or the text size changed: every pane re-measures its titles and its contents' labels.
     virtual void refit_labels(ui_paint::FontSystem& fonts) { (void)fonts; }
-    // Whether some pane shows a transient (a menu or pop-over of its content).
-    virtual bool any_busy() const { return false; }
 
     // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
     virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
@@ -178,7 +176,6 @@ public:
     std::uint64_t layout_hash() const override;
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
-    bool any_busy() const override { return dock_.any_transient(); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
     void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;

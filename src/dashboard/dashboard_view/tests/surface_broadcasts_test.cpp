@@ -56,10 +56,8 @@ TEST(SurfaceBroadcasts, TheWordAndTheRefitReachEveryPane) {
 
 TEST(SurfaceBroadcasts, APressInAnotherPaneClosesATransientLeftOpen) {
     TwoPanes rig;
-    EXPECT_FALSE(rig.surface.any_busy());
     rig.pane(rig.left).menu_open = true;
     rig.pane(rig.right).menu_open = true;
-    EXPECT_TRUE(rig.surface.any_busy());
     const docking::Point at = rig.centre(rig.right);
     rig.surface.pointer_pressed(at.x, at.y, ui_paint::testing_fonts::fonts());
     rig.surface.release(ui_paint::testing_fonts::fonts());

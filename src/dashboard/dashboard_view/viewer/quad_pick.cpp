@@ -20,11 +20,13 @@ bool finite(const dashboard::Vec3& v) { return std::isfinite(v.x) && std::isfini
 std::optional<float> ray_hits_quad(const dashboard::Ray& ray, const dashboard::Pose& pose, float half_width,
                                    float half_height) {
     // A rotation that collapsed to nothing turns nothing: no pick, rather than taking the quad as
-    // unturned. A singular matrix gives an inverse that is not finite, and no pick either.
+    // unturned. A singular model matrix has no inverse: no pick either.
     const dashboard::Quat& q = pose.rotation;
     const float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
     if (!(norm > 1e-6f) || !std::isfinite(norm)) return std::nullopt;
-    const docking::Mat4 inverse = docking::mat4_inverse(dashboard::pose_matrix(pose).m);
+    const docking::Mat4 model = dashboard::pose_matrix(pose).m;
+    if (!(std::fabs(docking::mat4_determinant(model)) > 1e-12f)) return std::nullopt;
+    const docking::Mat4 inverse = docking::mat4_inverse(model);
     const dashboard::Vec3 origin = transform(inverse, ray.origin, 1.0f);
     const dashboard::Vec3 direction = transform(inverse, ray.direction, 0.0f);
     if (!finite(origin) || !finite(direction)) return std::nullopt;
