@@ -73,8 +73,6 @@ void Stage::set_theme(std::uint64_t index) {
                           "painted; budget {} per frame, {:g} ms)",
                           kits_.size(), viewer_.raster_k, static_cast<double>(viewer_.raster_ms)));
     chrome_.reset_text_caches();
-    // The panes' titles and labels follow the new text size.
-    for (Panel& panel : panels_) panel.surface->refit_labels(fonts_);
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
@@ -128,6 +126,8 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.band_pad_y = metrics.band_text_pad;
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
+    // The panes' titles and labels follow the new text size.
+    for (Panel& panel : panels_) panel.surface->refit_labels(fonts_);
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
