@@ -66,9 +66,11 @@ FeedEntry FeedEntry::from_listing(const pipeline::ScheduleEntry& listed) {
     entry.address.topic = pipeline::scheduled_topic(listed);
     entry.schedule = schedule_of(listed);
     entry.status = status_of(listed);
-    if (listed.next_trigger > 0 && listed.frequency.kind != pipeline::FeedSchedule::Kind::kPush)
-        entry.next_fire = listed.next_trigger;
-    if (listed.user_id && *listed.user_id >= 0 && *listed.user_id <= std::int64_t{UINT32_MAX})
+    // A time past what the feed's clock holds is no time it will reach.
+    if (listed.next_trigger > 0 && listed.next_trigger <= std::uint64_t{INT64_MAX} &&
+        listed.frequency.kind != pipeline::FeedSchedule::Kind::kPush)
+        entry.next_fire = static_cast<std::int64_t>(listed.next_trigger);
+    if (listed.user_id && *listed.user_id <= std::uint64_t{UINT32_MAX})
         entry.owner = static_cast<std::uint32_t>(*listed.user_id);
     entry.schedule_only = listed.tool_name == "seamRequestData" || listed.tool_name == "scriptRequestData";
     return entry;

@@ -2,20 +2,7 @@
 
 #include <algorithm>
 
-#include "base/json/document.hpp"
-
 namespace velmar::event_store {
-namespace {
-
-std::string channel_of(std::string_view body) {
-    auto parsed = json::Document::parse(body);
-    if (!parsed) return {};
-    const json::DocNode* channel = parsed->root().find("channelId");
-    const auto text = channel != nullptr ? channel->as_string() : std::nullopt;
-    return std::string(text.value_or(std::string_view()));
-}
-
-}  // namespace
 
 void PendingCommands::register_command(std::uint64_t job, protocol::ServiceCommand command, std::int64_t now) {
     const auto timeout = static_cast<std::int64_t>(command.timeout_ms);
@@ -25,24 +12,7 @@ void PendingCommands::register_command(std::uint64_t job, protocol::ServiceComma
 void PendingCommands::push_outcome(CommandOutcome outcome) { outcomes_.push_back(std::move(outcome)); }
 
 void PendingCommands::record_resend(protocol::OutboundFrame frame) {
-    resend_channels_.push_back(channel_of(frame.body));
     resend_.push_back(std::move(frame));
-}
-
-std::size_t PendingCommands::forget_resend(std::string_view channel_id) {
-    std::size_t kept = 0;
-    for (std::size_t at = 0; at < resend_.size(); ++at) {
-        if (resend_channels_[at] == channel_id) continue;
-        if (kept != at) {
-            resend_[kept] = std::move(resend_[at]);
-            resend_channels_[kept] = std::move(resend_channels_[at]);
-        }
-        ++kept;
-    }
-    const std::size_t dropped = resend_.size() - kept;
-    resend_.resize(kept);
-    resend_channels_.resize(kept);
-    return dropped;
 }
 
 void PendingCommands::offer_reply(std::string_view type_name, std::string_view raw_json) {

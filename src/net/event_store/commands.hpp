@@ -37,9 +37,6 @@ public:
     void push_outcome(CommandOutcome outcome);
     // Remembers a frame to send again after every connection.
     void record_resend(protocol::OutboundFrame frame);
-    // Stops re-sending the subscriptions of a channel the owner has unsubscribed from, so the next
-    // connection does not subscribe it again; returns how many frames were dropped.
-    std::size_t forget_resend(std::string_view channel_id);
 
     // Resolves the oldest pending command whose matcher accepts the frame, if any.
     void offer_reply(std::string_view type_name, std::string_view raw_json);
@@ -61,7 +58,6 @@ private:
     std::vector<Entry> entries_;  // submission order
     std::vector<CommandOutcome> outcomes_;
     std::vector<protocol::OutboundFrame> resend_;
-    std::vector<std::string> resend_channels_;  // the "channelId" of each resend frame's body
 };
 
 // The owner's submit step: numbers the command (counter + 1) and, when connected, puts its frame

@@ -4,34 +4,6 @@
 
 namespace velmar::pipeline {
 
-// Fields in declared order, which is also the order of the positional form.
-constexpr auto json_fields(json::Tag<FeedRef>) {
-    return json::record("FeedRef", json::field("channel", &FeedRef::channel).required(),
-                        json::field("topic", &FeedRef::topic).required());
-}
-
-constexpr auto json_fields(json::Tag<BareWire>) {
-    return json::record("BareWire", json::field("correlationId", &BareWire::correlation_id));
-}
-
-constexpr auto json_fields(json::Tag<ViewWire>) {
-    return json::record("ViewWire", json::field("correlationId", &ViewWire::correlation_id),
-                        json::field("viewId", &ViewWire::view_id));
-}
-
-constexpr auto json_fields(json::Tag<ApplyWire>) {
-    return json::record("ApplyWire", json::field("correlationId", &ApplyWire::correlation_id),
-                        json::field("viewId", &ApplyWire::view_id),
-                        json::field("dataViewSpecJson", &ApplyWire::data_view_spec_json));
-}
-
-constexpr auto json_fields(json::Tag<CreateWire>) {
-    return json::record("CreateWire", json::field("correlationId", &CreateWire::correlation_id),
-                        json::field("dashboardId", &CreateWire::dashboard_id), json::field("name", &CreateWire::name),
-                        json::field("dataViewSpecJson", &CreateWire::data_view_spec_json),
-                        json::field("feed", &CreateWire::feed));
-}
-
 namespace {
 
 template <class Call, class Wire>

@@ -17,39 +17,16 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
 namespace velmar::pipeline {
 
-// A live feed: a channel and a topic within it.
-struct FeedRef {
-    std::string channel;
-    std::string topic;
-    friend bool operator==(const FeedRef&, const FeedRef&) = default;
-};
-
-struct BareWire {
-    std::string correlation_id;
-    friend bool operator==(const BareWire&, const BareWire&) = default;
-};
-struct ViewWire {
-    std::string correlation_id;
-    std::string view_id;
-    friend bool operator==(const ViewWire&, const ViewWire&) = default;
-};
-struct ApplyWire {
-    std::string correlation_id;
-    std::string view_id;
-    std::string data_view_spec_json;
-    friend bool operator==(const ApplyWire&, const ApplyWire&) = default;
-};
-struct CreateWire {
-    std::string correlation_id;
-    std::string dashboard_id;
-    std::string name;
-    std::optional<std::string> data_view_spec_json;
-    std::optional<FeedRef> feed;
-    friend bool operator==(const CreateWire&, const CreateWire&) = default;
-};
+// The calls' records are the wire's own.
+using protocol::ApplyWire;
+using protocol::BareWire;
+using protocol::CreateWire;
+using protocol::FeedRef;
+using protocol::ViewWire;
 
 // One alternative a call, in this order.
 struct ListDashboardViews {

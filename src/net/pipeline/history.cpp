@@ -1,19 +1,9 @@
 #include "net/pipeline/history.hpp"
 
 #include "base/json/json.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
 namespace velmar::pipeline {
-namespace {
-
-// The events array, each element kept as its raw text without being read.
-struct PageWire {
-    std::vector<json::RawJson> events;
-};
-constexpr auto json_fields(json::Tag<PageWire>) {
-    return json::record("PageWire", json::field("events", &PageWire::events).required());
-}
-
-}  // namespace
 
 void history_replay_frame(std::string_view channel_json, std::vector<std::string> events,
                           std::vector<ReplayFrame>& out) {
@@ -31,7 +21,7 @@ void history_replay_frame(std::string_view channel_json, std::vector<std::string
 
 std::expected<std::vector<ReplayFrame>, std::string> decode_channel_history_page(std::string_view body,
                                                                                  std::string_view channel_id) {
-    auto page = json::read<PageWire>(body);
+    auto page = json::read<protocol::PageWire>(body);
     if (!page) return std::unexpected("bad ChannelHistoryPage: " + page.error().text());
     std::string channel_json;
     json::write_string(channel_id, channel_json);

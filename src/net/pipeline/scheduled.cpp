@@ -8,32 +8,6 @@
 
 namespace velmar::pipeline {
 
-// Fields in declared order, which is also the order of the positional form.
-constexpr auto json_fields(json::Tag<CallWire>) {
-    return json::record("CallWire", json::field("serviceName", &CallWire::service_name),
-                        json::field("parameters", &CallWire::parameters));
-}
-
-constexpr auto json_fields(json::Tag<FrequencyPropertiesWire>) {
-    return json::record("FrequencyPropertiesWire", json::field("cron", &FrequencyPropertiesWire::cron));
-}
-
-constexpr auto json_fields(json::Tag<ScheduledWire>) {
-    return json::record("ScheduledWire", json::field("scheduleId", &ScheduledWire::schedule_id),
-                        json::field("call", &ScheduledWire::call), json::field("frequency", &ScheduledWire::frequency),
-                        json::field("destinationChannelId", &ScheduledWire::destination_channel_id),
-                        json::field("eventProperties", &ScheduledWire::event_properties),
-                        json::field("frequencyProperties", &ScheduledWire::frequency_properties),
-                        json::field("userId", &ScheduledWire::user_id));
-}
-
-constexpr auto json_fields(json::Tag<EnrichedWire>) {
-    return json::record("EnrichedWire", json::field("scheduledCall", &EnrichedWire::scheduled_call),
-                        json::field("nextTriggerTimestamp", &EnrichedWire::next_trigger_timestamp),
-                        json::field("infoStatus", &EnrichedWire::info_status),
-                        json::field("infoText", &EnrichedWire::info_text));
-}
-
 namespace {
 
 constexpr std::string_view kEchoTool = "echo";
@@ -77,8 +51,8 @@ std::string scheduled_call_body(std::string_view tool, json::Value parameters, s
 
 ScheduleRequest post(std::string body) { return ScheduleRequest{"POST", std::string(kScheduledPath), std::move(body)}; }
 
-json::Value object_or_empty(std::optional<json::Value> value) {
-    return value ? std::move(*value) : json::Value(json::Object{});
+json::Value object_or_empty(const std::optional<json::PackedValue>& value) {
+    return value ? value->to_value() : json::Value(json::Object{});
 }
 
 }  // namespace
@@ -145,12 +119,12 @@ ScheduleRequest cancel_schedule_request(std::string_view schedule_id) {
     return ScheduleRequest{"DELETE", std::move(path), std::nullopt};
 }
 
-std::vector<ScheduleEntry> schedule_entries(std::vector<EnrichedWire> wires) {
+std::vector<ScheduleEntry> schedule_entries(std::vector<protocol::EnrichedWire> wires) {
     std::vector<ScheduleEntry> entries;
     entries.reserve(wires.size());
-    for (EnrichedWire& wire : wires) {
+    for (protocol::EnrichedWire& wire : wires) {
         if (!wire.scheduled_call) continue;
-        ScheduledWire& call = *wire.scheduled_call;
+        protocol::scheduled::ScheduledWire& call = *wire.scheduled_call;
         if (!call.schedule_id || call.schedule_id->empty()) continue;
         ScheduleEntry& entry = entries.emplace_back();
         entry.user_id = call.user_id;
@@ -158,8 +132,8 @@ std::vector<ScheduleEntry> schedule_entries(std::vector<EnrichedWire> wires) {
         if (call.call) {
             entry.tool_name = std::move(call.call->service_name);
             // A null parameters value counts as absent.
-            entry.parameters =
-                call.call->parameters.is_null() ? json::Value(json::Object{}) : std::move(call.call->parameters);
+            entry.parameters = object_or_empty(call.call->parameters);
+            if (entry.parameters.is_null()) entry.parameters = json::Object{};
         } else {
             entry.parameters = json::Object{};
         }
@@ -169,14 +143,14 @@ std::vector<ScheduleEntry> schedule_entries(std::vector<EnrichedWire> wires) {
             entry.cron = std::move(*call.frequency_properties->cron);
         entry.frequency = FeedSchedule::parse(call.frequency);
         entry.status = ScheduleStatus::parse(wire.info_status);
-        entry.event_properties = object_or_empty(std::move(call.event_properties));
+        entry.event_properties = object_or_empty(call.event_properties);
         entry.next_trigger = wire.next_trigger_timestamp;
     }
     return entries;
 }
 
 std::expected<std::vector<ScheduleEntry>, std::string> decode_schedule_list(std::string_view text) {
-    auto wires = json::read<std::vector<EnrichedWire>>(text);
+    auto wires = protocol::read_schedule_listing(text);
     if (!wires) return std::unexpected("bad EnrichedScheduledMcpCall list: " + wires.error().text());
     return schedule_entries(std::move(*wires));
 }

@@ -13,35 +13,11 @@
 #include <vector>
 
 #include "base/json/value.hpp"
+#include "net/protocol/records/backend_records.hpp"
 
 namespace velmar::pipeline {
 
 inline constexpr std::string_view kScheduledPath = "/api/mcp/scheduled";
-
-struct CallWire {
-    std::string service_name;
-    json::Value parameters;
-};
-struct FrequencyPropertiesWire {
-    std::optional<std::string> cron;
-};
-// A scheduled call as the backend lists it (not the "ScheduledMcpComplete" event payload).
-struct ScheduledWire {
-    std::optional<std::string> schedule_id;
-    std::optional<CallWire> call;
-    std::string frequency;
-    std::string destination_channel_id;
-    std::optional<json::Value> event_properties;
-    std::optional<FrequencyPropertiesWire> frequency_properties;
-    std::optional<std::int64_t> user_id;
-};
-// One entry of the listing.
-struct EnrichedWire {
-    std::optional<ScheduledWire> scheduled_call;
-    std::int64_t next_trigger_timestamp = 0;
-    std::string info_status;
-    std::string info_text;
-};
 
 // "ONCE", "CRON", "PUSH" (exact), or another word kept as it came.
 struct FeedSchedule {
@@ -62,7 +38,7 @@ struct ScheduleStatus {
 
 // The client's record of one listed scheduled call.
 struct ScheduleEntry {
-    std::optional<std::int64_t> user_id;
+    std::optional<std::uint64_t> user_id;
     std::string schedule_id;  // never empty
     std::string tool_name;
     std::string destination_channel_id;
@@ -72,7 +48,7 @@ struct ScheduleEntry {
     ScheduleStatus status;
     json::Value parameters;        // an object
     json::Value event_properties;  // an object
-    std::int64_t next_trigger = 0;
+    std::uint64_t next_trigger = 0;  // ms since the epoch; 0 when none
 
     friend bool operator==(const ScheduleEntry&, const ScheduleEntry&) = default;
 };
@@ -116,7 +92,7 @@ ScheduleRequest cancel_schedule_request(std::string_view schedule_id);
 std::expected<std::vector<ScheduleEntry>, std::string> decode_schedule_list(std::string_view text);
 std::optional<ScheduleEntry> decode_one_schedule(std::string_view text);
 // Drops entries without a scheduled call or a schedule id; moves everything else into place.
-std::vector<ScheduleEntry> schedule_entries(std::vector<EnrichedWire> wires);
+std::vector<ScheduleEntry> schedule_entries(std::vector<protocol::EnrichedWire> wires);
 std::optional<ScheduleInfo> schedule_event_row(std::string_view frame_text);
 
 std::vector<std::reference_wrapper<const ScheduleEntry>> timed_entries(const std::vector<ScheduleEntry>& entries);

@@ -210,8 +210,8 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
             } else if (verb->command_id == "tabpane:tabs") {
                 auto* pane = dynamic_cast<tabpane::TabPane*>(content);
                 if (!pane) continue;
-                list = ListAsk{panel.id, pane_id, {}};
-                for (const auto& item : pane->strip().items) list->tabs.emplace_back(item.id, item.label.text());
+                // The caret lists the tabs the strip had no room for.
+                list = ListAsk{panel.id, pane_id, pane->hidden_titles()};
             } else {
                 log::info(kCardHostLog, "[dvhost] verb {} on '{}' has no route (kept inert)", verb->command_id,
                           verb->instance_id);

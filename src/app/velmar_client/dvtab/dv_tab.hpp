@@ -168,6 +168,9 @@ public:
         return pane_.next_wake().has_value() || sheet_.shown() || pane_.animating();
     }
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
+    // The pane's actions menu and zoom pop-over are its transients.
+    bool has_transient() const override { return pane_.actions_menu().open || pane_.zoom_popover_open(); }
+    bool dismiss_transient(std::uint64_t /*argument*/) override { return pane_.dismiss_overlays(); }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{type_id_, instance_id_};
     }

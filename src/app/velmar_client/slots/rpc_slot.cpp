@@ -171,7 +171,8 @@ DashboardRpcReply RpcSlot::answer(const DashboardRpcRequest& request, RpcContext
         const auto found = find_view(context, apply->wire.view_id);
         if (!found) return refusal(request, kNoView);
         if (found->view.locked) return refusal(request, kLocked);
-        const auto spec = dataview::DataViewSpec::from_json(apply->wire.data_view_spec_json);
+        // A call without a specification is answered as one whose text is no specification.
+        const auto spec = dataview::DataViewSpec::from_json(apply->wire.data_view_spec_json.value_or(""));
         if (!spec) return refusal(request, bad_view_spec_text(spec.error().text()));
         if (displays_nothing(*spec)) return refusal(request, kEmptyApply);
         const auto again = find_view(context, apply->wire.view_id);

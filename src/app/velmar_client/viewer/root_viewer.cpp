@@ -274,12 +274,8 @@ std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_pe
 std::size_t RootViewer::new_dashboard(bool empty) {
     ++new_dashboards_;
     dashboard_view::Panel panel = new_docked_panel(fmt::format("Dashboard {}", new_dashboards_));
-    if (!empty) {
-        const docking::DockStyle dock;
-        panel.surface->insert(std::make_unique<tabpane::TabPane>(pane_services_.new_tab ? 1 : 0, pane_services_, true,
-                                                                 dock, *fonts_),
-                              std::nullopt, docking::Side::kLeft);
-    }
+    // The panel's own factory makes the first pane, as it makes every later one.
+    if (!empty) panel.surface->insert_new(std::nullopt, docking::Side::kLeft);
     ++revision_;
     return stage_.add_panel(std::move(panel));
 }
@@ -786,6 +782,8 @@ bool RootViewer::advance(float dt, float logical_width, float logical_height) {
     follow_deck_on_rail();
     const bool fading = settings_popover_.tick(dt);
     const bool previews = advance_previews(dt);
+    // With reduced motion the panes' contents draw without their transitions.
+    stage_.set_pane_word(kinds_.look && kinds_.look->reduced_motion ? 1 : 0);
     return stage_.advance(dt, dashboard_view::SurfaceRect{0, 0, logical_width, logical_height}) || deck_busy() ||
            fading || previews;
 }

@@ -146,23 +146,6 @@ Ray pointer_ray(const Camera& camera, const StageRect& viewport, float x, float 
     return Ray{camera.eye, world * (1.0f / length)};
 }
 
-std::optional<float> ray_hits_quad(const Ray& ray, const Pose& pose, float half_width, float half_height) {
-    // A pose whose rotation collapsed to nothing has no inverse: the pick is skipped rather than
-    // taking the quad as unturned.
-    const Quat& q = pose.rotation;
-    const float norm = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (!(norm > 1e-6f) || !std::isfinite(norm)) return std::nullopt;
-    const Quat inverse{-q.x / norm, -q.y / norm, -q.z / norm, q.w / norm};
-    const Vec3 origin = rotate(inverse, ray.origin - pose.position);
-    const Vec3 direction = rotate(inverse, ray.direction);
-    if (std::fabs(direction.z) < 1e-6f) return std::nullopt;
-    const float distance = -origin.z / direction.z;
-    if (!(distance > 0.0f)) return std::nullopt;
-    const Vec3 at = origin + direction * distance;
-    if (std::fabs(at.x) > half_width || std::fabs(at.y) > half_height) return std::nullopt;
-    return distance;
-}
-
 std::optional<Vec3> ray_on_plane(const Ray& ray, float depth) {
     if (!(std::fabs(ray.direction.z) >= 1e-6f)) return std::nullopt;
     const float t = (depth - ray.origin.z) / ray.direction.z;

@@ -94,10 +94,6 @@ struct Ray {
     Vec3 direction;
 };
 Ray pointer_ray(const Camera& camera, const StageRect& viewport, float x, float y);
-// Distance along the ray to a panel's rectangle (half sizes in world units, centred on the pose
-// and lying in its z = 0 plane); none when the ray misses it, runs parallel to it or meets it
-// behind the eye.
-std::optional<float> ray_hits_quad(const Ray& ray, const Pose& pose, float half_width, float half_height);
 // Where the ray meets the world plane z = `depth`; none when parallel to it or behind the eye.
 std::optional<Vec3> ray_on_plane(const Ray& ray, float depth);
 

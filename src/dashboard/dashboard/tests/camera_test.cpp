@@ -106,33 +106,10 @@ TEST(PlaceLabel, DegenerateStageCountsAsOnePixel) {
     EXPECT_TRUE(std::isfinite(label.caption_drop));
 }
 
-TEST(PointerRay, MeetsQuadsAndPlanesOnlyInFront) {
+TEST(PointerRay, MeetsPlanesOnlyInFront) {
     const Camera camera = camera_from_rig({6, 0, 0}, 0, 0, 1600, 900);
     const Ray centre = pointer_ray(camera, kStage, 800, 450);
     EXPECT_NEAR(centre.direction.z, -1.0f, 1e-6f);
-    const Pose facing{};  // at the origin, facing the eye
-    const Pose edge_on{Quat{0, std::sin(0.785398163f), 0, std::cos(0.785398163f)}, {}};  // turned a quarter
-    const Pose behind{{}, {0, 0, 7}};
-    struct Case {
-        const char* what;
-        Ray ray;
-        Pose pose;
-        std::optional<float> distance;
-    };
-    const Case cases[] = {
-        {"straight on", centre, facing, 6.0f},
-        {"edge on: the ray runs in its plane", centre, edge_on, std::nullopt},
-        {"behind the eye", centre, behind, std::nullopt},
-        {"beside it", pointer_ray(camera, kStage, 5, 5), facing, std::nullopt},
-        {"parallel", Ray{{0, 0, 6}, {1, 0, 0}}, facing, std::nullopt},
-        {"a collapsed pose: its matrix has no inverse", centre, Pose{Quat{0, 0, 0, 0}, {}}, std::nullopt},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::optional<float> got = ray_hits_quad(c.ray, c.pose, 0.8f, 0.45f);
-        ASSERT_EQ(got.has_value(), c.distance.has_value());
-        if (got) EXPECT_NEAR(*got, *c.distance, 1e-4f);
-    }
     // The plane test: ahead gives the point, parallel or behind gives none.
     const std::optional<Vec3> on = ray_on_plane(centre, 0.0f);
     ASSERT_TRUE(on);

@@ -78,12 +78,15 @@ void DockSurface::paint(ui_paint::Painter& painter, ui_paint::Records& records, 
 }
 
 void DockSurface::collect_records(ui_paint::Painter& painter, ui_paint::Records& records) {
-    docking::OverlayCollector overlay = dock_.overlays(0);
-    for (const docking::OverlayRecord& shape : overlay.shapes) {
+    const auto draw = [&painter](const docking::OverlayRecord& shape) {
         ui_paint::Linear colour{shape.colour[0], shape.colour[1], shape.colour[2], shape.colour[3] * shape.opacity};
         painter.rounded_rect(ui_paint::Rect{shape.rect.x, shape.rect.y, shape.rect.width, shape.rect.height},
                              shape.radii, colour);
-    }
+    };
+    // The spotlight's dims and a tab switch's veil sit over the content, below what panes float above it.
+    for (const docking::OverlayRecord& shape : dock_.overlay_records()) draw(shape);
+    docking::OverlayCollector overlay = dock_.overlays(0);
+    for (const docking::OverlayRecord& shape : overlay.shapes) draw(shape);
     records.labels.insert(records.labels.end(), overlay.labels.begin(), overlay.labels.end());
 }
 
@@ -112,6 +115,15 @@ bool DockSurface::pointer_moved(float x, float y, ui_paint::FontSystem& fonts) {
 }
 
 bool DockSurface::pointer_pressed(float x, float y, ui_paint::FontSystem& fonts) {
+    // A press elsewhere closes the menus and pop-overs other panes left open.
+    if (dock_.any_transient()) {
+        for (const docking::PaneRect& pane : dock_.panel_rects()) {
+            const docking::Rect& r = pane.rect;
+            if (x >= r.x && x <= r.x + r.width && y >= r.y && y <= r.y + r.height) continue;
+            if (docking::DockPanel* content = dock_.panel(pane.id); content && content->has_transient())
+                content->dismiss_transient(0);
+        }
+    }
     return dock_.press_plain(x, y, fonts);
 }
 

@@ -70,6 +70,11 @@ public:
     virtual void update(float dt) = 0;
     virtual bool needs_frame() const = 0;
     virtual std::uint64_t layout_hash() const = 0;
+    // The host's word for every pane's content, handed on each frame before `update`: non-zero
+    // asks the contents to draw without their transitions (the look's reduced motion).
+    virtual void broadcast_tick(std::uint32_t value) { (void)value; }
+    // The fonts or the text size changed: every pane re-measures its titles and its contents' labels.
+    virtual void refit_labels(ui_paint::FontSystem& fonts) { (void)fonts; }
 
     // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
     virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
@@ -100,6 +105,11 @@ public:
     // broken invariant); with it, the content goes beside that pane.
     virtual std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                           docking::Side side) = 0;
+    // As insert, with content the surface's factory makes, asked only once the content can be placed.
+    virtual std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) {
+        (void)beside, (void)side;
+        return std::nullopt;
+    }
     virtual std::vector<PanelId> pane_ids() const = 0;
     virtual docking::DockPanel* content_of(PanelId pane) = 0;
     virtual void remove_pane(PanelId pane) = 0;
@@ -164,6 +174,8 @@ public:
     void update(float dt) override;
     bool needs_frame() const override;
     std::uint64_t layout_hash() const override;
+    void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
+    void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
     void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;
@@ -188,6 +200,9 @@ public:
 
     std::optional<PanelId> insert(std::unique_ptr<docking::DockPanel> content, std::optional<PanelId> beside,
                                   docking::Side side) override;
+    std::optional<PanelId> insert_new(std::optional<PanelId> beside, docking::Side side) override {
+        return dock_.insert_new(0, beside.value_or(0), beside ? std::optional<docking::Side>(side) : std::nullopt);
+    }
     std::vector<PanelId> pane_ids() const override { return dock_.leaf_ids(); }
     docking::DockPanel* content_of(PanelId pane) override { return dock_.panel(pane); }
     void remove_pane(PanelId pane) override;

@@ -308,6 +308,7 @@ bool Stage::advance(float dt, SurfaceRect window) {
     // Panel surfaces: a surface that animates and changed, or that just stopped, repaints.
     bool panes_live = false;
     for (Panel& panel : panels_) {
+        panel.surface->broadcast_tick(pane_word_);
         panel.surface->update(dt);
         const bool animating = panel.surface->needs_frame();
         if (animating) ui_shell::perf_mark("live.viewer.panes.count", 1);

@@ -179,6 +179,8 @@ public:
     // stillness timers, ticks the panels' surfaces and reports finished closings. True while the
     // stage needs another frame without input.
     bool advance(float dt, SurfaceRect window);
+    // The word every panel's surface hands its panes' contents each frame (`DashSurface::broadcast_tick`).
+    void set_pane_word(std::uint32_t word) { pane_word_ = word; }
     // The first time-driven channel of the stage still moving at `now` ("spin", "presence", ...).
     std::optional<std::string_view> live_channel(double now) const;
     // Panels whose closing fade has finished, oldest first; each reported once.
@@ -455,6 +457,7 @@ private:
 
     // Advance state.
     float elapsed_s_ = 0.0f;
+    std::uint32_t pane_word_ = 0;
     std::array<float, 2> ring_size_{0, 0};
     bool stage_seen_ = false;
     std::array<float, 3> camera_rest_{0, 0, 0};  // distance, yaw, pitch

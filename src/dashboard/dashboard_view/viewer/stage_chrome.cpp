@@ -126,6 +126,8 @@ void Stage::set_metrics(const dashboard::ViewerMetrics& metrics) {
     chrome_.footer.band_pad_y = metrics.band_text_pad;
     chrome_.footer.icon_size = metrics.band_text_size;
     chrome_.reset_text_caches();
+    // The panes' titles and labels follow the new text size.
+    for (Panel& panel : panels_) panel.surface->refit_labels(fonts_);
     // Texts shaped under the old look are shaped again.
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
@@ -197,7 +199,10 @@ void Stage::restyle_text() {
         preview_labels_.set_text(index, panel.status ? title(*panel.status, panel.caption) : panel.caption, m.caption_size,
                                  m.caption_line, fonts_);
     }
-    for (Panel& panel : panels_) panel.dirty = true;
+    for (Panel& panel : panels_) {
+        panel.surface->refit_labels(fonts_);
+        panel.dirty = true;
+    }
     for (PaintedLayer& layer : layers_) layer.clear_texts();
     flat_painters_.hint.clear_cache();
     bands_.clear();

@@ -5,6 +5,7 @@
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/viewer/quad_pick.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
@@ -46,11 +47,11 @@ bool Stage::ghost_hit(float x, float y) const {
         return pose;
     };
     const dashboard::Ray ray = ray_at(x, y);
-    const std::optional<float> ghost_distance = dashboard::ray_hits_quad(ray, banded(*ghost), dashboard::kPanelWidth / 2.0f, half_height);
+    const std::optional<float> ghost_distance = ray_hits_quad(ray, banded(*ghost), dashboard::kPanelWidth / 2.0f, half_height);
     if (!ghost_distance) return false;
     for (std::size_t index = 0; index < panels_.size(); ++index) {
         if (closing_[index]) continue;
-        const std::optional<float> hit = dashboard::ray_hits_quad(ray, banded(panel_pose(index)), dashboard::kPanelWidth / 2.0f, half_height);
+        const std::optional<float> hit = ray_hits_quad(ray, banded(panel_pose(index)), dashboard::kPanelWidth / 2.0f, half_height);
         if (hit && *hit <= *ghost_distance) return false;
     }
     return true;

@@ -4,6 +4,7 @@
 
 #include "dashboard/dashboard/scene/animation.hpp"
 #include "dashboard/dashboard/scene/camera.hpp"
+#include "dashboard/dashboard_view/viewer/quad_pick.hpp"
 #include "dashboard/dashboard_view/viewer/stage.hpp"
 
 namespace velmar::dashboard_view {
@@ -57,7 +58,7 @@ std::optional<std::size_t> Stage::hit_panel(float x, float y) const {
     for (std::size_t index = 0; index < panels_.size() && index < viewer_.motion.poses.size(); ++index) {
         if (closing_[index]) continue;
         const dashboard::Pose pose = dashboard::panel_pose_at(viewer_.motion, index, now);
-        const std::optional<float> hit = dashboard::ray_hits_quad(ray, pose, dashboard::kPanelWidth / 2.0f, half_height);
+        const std::optional<float> hit = ray_hits_quad(ray, pose, dashboard::kPanelWidth / 2.0f, half_height);
         if (hit && (!nearest || *hit < nearest_distance)) {
             nearest = index;
             nearest_distance = *hit;

@@ -44,8 +44,8 @@ TEST(FeedEntry, ReadsScheduleStatusAndNextFire) {
          {FeedStatus::Pending{}}, 1800000000000},
         {R"("frequency":"CRON")", R"("nextTriggerTimestamp":0,"infoStatus":"ERROR","infoText":"boom")",
          {FeedSchedule::Cron{""}}, {FeedStatus::Error{"boom"}}, std::nullopt},
-        {R"("frequency":"ONCE")", R"("nextTriggerTimestamp":-5,"infoStatus":"ok")", {FeedSchedule::Once{}},
-         {FeedStatus::Other{"ok"}}, std::nullopt},
+        {R"("frequency":"ONCE")", R"("nextTriggerTimestamp":18446744073709551615,"infoStatus":"ok")",
+         {FeedSchedule::Once{}}, {FeedStatus::Other{"ok"}}, std::nullopt},  // beyond the feed clock's reach
         {R"("frequency":"HOURLY")", R"("nextTriggerTimestamp":7,"infoStatus":"PAUSED")",
          {FeedSchedule::Other{"HOURLY"}}, {FeedStatus::Other{"PAUSED"}}, 7},
     };

@@ -92,13 +92,6 @@ TEST_F(Registry, SubscriptionsAreResentAfterEachConnection) {
     ASSERT_EQ(outbox_.size(), 2u);
     EXPECT_EQ(outbox_[0], protocol::subscribe_channel("c1", 1).frame());  // unchanged, same correlationId
     EXPECT_EQ(outbox_[1], protocol::subscribe_channel("c3", 3).frame());
-
-    // Unsubscribing c1 stops it from being subscribed again at the next connection.
-    EXPECT_EQ(pending_.forget_resend("c1"), 1u);
-    EXPECT_EQ(pending_.forget_resend("c1"), 0u);
-    outbox_.clear();
-    append_resends(pending_, outbox_);
-    EXPECT_EQ(outbox_, (std::vector<OutboundFrame>{protocol::subscribe_channel("c3", 3).frame()}));
 }
 
 TEST_F(Registry, EarliestDeadlineIsTheMinimum) {

@@ -16,8 +16,14 @@ TEST(HistoryPage, FramesCarryEventsVerbatim) {
     EXPECT_EQ((*frames)[0].text, R"({"subscriptionId":"history-replay","channelId":"c\"1","event":{"b":1, "a":2}})");
     EXPECT_EQ((*frames)[1], (*frames)[2]);
 
-    EXPECT_TRUE(decode_channel_history_page("{\"events\":[]}\n", "c")->empty());
-    for (std::string_view bad : {"{}", R"({"events":[]}x)", R"({"events":{}})", "nope"}) {
+    // A page without events, in either form, is an empty page.
+    for (std::string_view empty : {"{\"events\":[]}\n", "{}", "[]", "[[]]"}) {
+        SCOPED_TRACE(empty);
+        auto page = decode_channel_history_page(empty, "c");
+        ASSERT_TRUE(page.has_value()) << page.error();
+        EXPECT_TRUE(page->empty());
+    }
+    for (std::string_view bad : {R"({"events":null})", "[[],1]", R"({"events":[]}x)", R"({"events":{}})", "nope"}) {
         SCOPED_TRACE(bad);
         auto page = decode_channel_history_page(bad, "c");
         ASSERT_FALSE(page.has_value());

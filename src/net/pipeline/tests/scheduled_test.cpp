@@ -115,6 +115,25 @@ TEST(Scheduled, ListingEntries) {
     EXPECT_TRUE(bad.error().starts_with("bad EnrichedScheduledMcpCall list: ")) << bad.error();
 }
 
+// The trigger time and the owner are unsigned 64-bit: the whole range reads, a sign or a fraction
+// refuses the listing.
+TEST(Scheduled, TriggerTimeAndOwnerAreUnsigned) {
+    const auto one = [](std::string_view user, std::string_view next) {
+        return decode_schedule_list(std::string(R"([{"scheduledCall":{"scheduleId":"s","userId":)") + std::string(user) +
+                                    R"(},"nextTriggerTimestamp":)" + std::string(next) + "}]");
+    };
+    auto top = one("18446744073709551615", "18446744073709551615");
+    ASSERT_TRUE(top.has_value()) << top.error();
+    ASSERT_EQ(top->size(), 1u);
+    EXPECT_EQ((*top)[0].next_trigger, 18446744073709551615ull);
+    EXPECT_EQ((*top)[0].user_id, 18446744073709551615ull);
+    const std::pair<std::string_view, std::string_view> kRefused[] = {{"-1", "0"}, {"1", "-5"}, {"1", "2.5"}, {"\"7\"", "0"}};
+    for (const auto& [user, next] : kRefused) {
+        SCOPED_TRACE(::testing::Message() << user << " " << next);
+        EXPECT_FALSE(one(user, next).has_value());
+    }
+}
+
 TEST(Scheduled, RunOnceCancelAndSingleEntries) {
     auto entries = decode_schedule_list(kListing);
     const ScheduleRequest once = schedule_post_request((*entries)[0]);

@@ -71,23 +71,27 @@ struct CorrelatedWire {
 
 struct BareWire {  // "ListDashboardViewsRequest", "ListDataTypesRequest"
     std::string correlation_id;
+    friend bool operator==(const BareWire&, const BareWire&) = default;
 };
 
 struct ViewWire {  // "GetDashboardViewRequest"
     std::string correlation_id;
     std::string view_id;
+    friend bool operator==(const ViewWire&, const ViewWire&) = default;
 };
 
 struct ApplyWire {  // "ApplyDataViewToDashboardRequest"
     std::string correlation_id;
     std::string view_id;
     std::optional<std::string> data_view_spec_json;  // kept as text, parsed when answered
+    friend bool operator==(const ApplyWire&, const ApplyWire&) = default;
 };
 
 // A live feed address: both keys required in either form.
 struct FeedRef {
     std::string channel;
     std::string topic;
+    friend bool operator==(const FeedRef&, const FeedRef&) = default;
 };
 
 struct CreateWire {  // "CreateDashboardViewRequest"
@@ -96,6 +100,7 @@ struct CreateWire {  // "CreateDashboardViewRequest"
     std::string name;
     std::optional<std::string> data_view_spec_json;
     std::optional<FeedRef> feed;
+    friend bool operator==(const CreateWire&, const CreateWire&) = default;
 };
 
 // ---- Channel history page -------------------------------------------------------------------

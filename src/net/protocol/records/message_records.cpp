@@ -15,14 +15,6 @@ void write_file_reference(const FileReference& file, std::string& out) {
     out.push_back('}');
 }
 
-json::Value file_reference_value(const FileReference& file) {
-    json::Object object;
-    object.insert("fileName", file.file_name);
-    object.insert("mimeType", file.mime_type);
-    object.insert("fileUrl", file.file_url);
-    return object;
-}
-
 std::string payload_error(std::string_view type_id, std::string_view message) {
     return fmt::format("{}: {}", type_id, message);
 }

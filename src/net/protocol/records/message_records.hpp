@@ -29,7 +29,6 @@ struct FileReference {
 // The client's own form of a file reference (inside the files of a command): exactly the three
 // keys in this order, each a string, none left out even when empty.
 void write_file_reference(const FileReference& file, std::string& out);
-json::Value file_reference_value(const FileReference& file);
 
 // "Input"
 struct InputWire {

@@ -192,10 +192,6 @@ constexpr auto json_fields(json::Tag<AnsweredWire>) {
     return json::record("AnsweredWire", json::field("sessionId", &AnsweredWire::session_id));
 }
 
-json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in) {
-    return json::Form<std::optional<McpCall>>::read(in);
-}
-
 }  // namespace velmar::protocol
 
 VELMAR_JSON_FROM_VALUE(velmar::protocol::RoutingWire);

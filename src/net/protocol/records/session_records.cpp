@@ -54,12 +54,6 @@ std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view t
     return AgentPayload{verb, make_session_record(std::move(*wire))};
 }
 
-std::expected<json::StringValueObject, std::string> tree_string_value_object(const json::Value& value) {
-    auto pairs = json::from_value<json::StringValueObject>(value);
-    if (!pairs) return std::unexpected(std::move(pairs.error().message));
-    return std::move(*pairs);
-}
-
 // Events come as trees in tests and tools, as document nodes off the wire.
 template std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view, const json::Value&);
 template std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view, const json::DocNode&);

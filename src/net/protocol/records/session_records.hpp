@@ -120,10 +120,6 @@ struct AgentPayload {
 template <class Tree>
 std::expected<AgentPayload, std::string> decode_agent_payload(std::string_view type_id, const Tree& event);
 
-// An object of string values read from one tree value: null gives no pairs; a boolean, number,
-// string or array is "invalid type: ..., expected an object of string values".
-std::expected<json::StringValueObject, std::string> tree_string_value_object(const json::Value& value);
-
 }  // namespace velmar::protocol
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::McpToolConfigWire);

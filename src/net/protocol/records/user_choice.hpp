@@ -38,11 +38,6 @@ inline constexpr std::string_view kUserChoiceAnsweredType = "velmar:UserChoiceAn
 json::Result<UserChoiceRequestWire> decode_user_choice_request(std::string_view text);
 json::Result<AnsweredWire> decode_user_choice_answered(std::string_view text);
 
-// An optional tool call at the reader's position: the literal null is absent, anything else is
-// read as an McpCall ("expected ident" for a broken null, "EOF while parsing a value" when the
-// text ends inside it).
-json::Result<std::optional<McpCall>> read_optional_mcp_call(json::Reader& in);
-
 }  // namespace velmar::protocol
 
 VELMAR_JSON_EXTERN_FROM_VALUE(velmar::protocol::UserChoiceRequestWire);

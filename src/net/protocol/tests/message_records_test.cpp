@@ -105,7 +105,6 @@ TEST(MessageRecords, FileReferenceWriterKeepsAllThreeKeys) {
     std::string out;
     write_file_reference({"r\"1.csv", "", "https://x/y"}, out);
     EXPECT_EQ(out, R"({"fileName":"r\"1.csv","mimeType":"","fileUrl":"https://x/y"})");
-    EXPECT_EQ(json::write(file_reference_value({"a", "b", "c"})), R"({"fileName":"a","mimeType":"b","fileUrl":"c"})");
     // What the client writes, it reads back.
     EXPECT_EQ(json::read<FileReference>(out).value(), (FileReference{"r\"1.csv", "", "https://x/y"}));
 }

@@ -144,10 +144,13 @@ TEST(SessionRecords, MetadataDefaultsAndWords) {
     EXPECT_EQ(tree_error<SubscriptionWire>(R"(["c",["A"],null,1])"), "invalid length 4, expected fewer elements in array");
 }
 
+// The metadata's parameters: an object of string values read from one tree value; null gives no
+// pairs, any other kind is refused.
 TEST(SessionRecords, StringValueObjectFromTree) {
-    EXPECT_TRUE(tree_string_value_object(tree("null"))->entries.empty());
-    EXPECT_EQ(tree_string_value_object(tree(R"({"b":true,"a":"x"})"))->entries, (Pairs{{"b", "true"}, {"a", "x"}}));
-    EXPECT_EQ(tree_string_value_object(tree("5")).error(), "invalid type: integer `5`, expected an object of string values");
+    const auto read = [](std::string_view text) { return json::from_value<json::StringValueObject>(tree(text)); };
+    EXPECT_TRUE(read("null")->entries.empty());
+    EXPECT_EQ(read(R"({"b":true,"a":"x"})")->entries, (Pairs{{"b", "true"}, {"a", "x"}}));
+    EXPECT_EQ(read("5").error().message, "invalid type: integer `5`, expected an object of string values");
 }
 
 }  // namespace

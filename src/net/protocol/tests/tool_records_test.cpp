@@ -83,31 +83,28 @@ TEST(ToolRecords, ScheduledResultFolding) {
               "ScheduledMcpComplete: invalid type: string \"yes\", expected a boolean");
 }
 
+// The tool call inside a user-choice request read from its text: null is absent, anything else
+// is an McpCall or fails the request.
 TEST(ToolRecords, McpCallFromText) {
-    const std::tuple<std::string_view, bool, std::string_view> kCases[] = {
-        // text                                  present  error (empty when it reads)
-        {"null", false, ""},
-        {"  \n null", false, ""},
-        {R"({"serviceName":"q"})", true, ""},
-        {"nul", false, "EOF while parsing a value at line 1 column 3"},
-        {"ni", false, "expected ident at line 1 column 2"},
-        {R"({"serviceName":"a","serviceName":"b"})", false, "duplicate field `serviceName` at line 1 column 33"},
+    const std::tuple<std::string_view, bool, bool> kCases[] = {
+        // mcpCall's text                          reads  present
+        {"null", true, false},
+        {"  \n null", true, false},
+        {R"({"serviceName":"q"})", true, true},
+        {"nul", false, false},
+        {"ni", false, false},
+        {R"({"serviceName":"a","serviceName":"b"})", false, false},
     };
-    for (auto [text, present, error] : kCases) {
+    for (auto [text, reads, present] : kCases) {
         SCOPED_TRACE(std::string(text));
-        json::Reader in(text);
-        auto call = read_optional_mcp_call(in);
-        if (!error.empty()) {
-            ASSERT_FALSE(call);
-            EXPECT_EQ(call.error().text(), error);
-            continue;
-        }
-        ASSERT_TRUE(call) << call.error().text();
-        EXPECT_EQ(call->has_value(), present);
-        EXPECT_TRUE(in.finish());
+        const auto request = decode_user_choice_request(std::string(R"({"correlationId":"c","mcpCall":)") +
+                                                        std::string(text) + "}");
+        ASSERT_EQ(request.has_value(), reads);
+        if (!reads) continue;
+        EXPECT_EQ(request->mcp_call.has_value(), present);
         if (present) {
-            EXPECT_EQ((*call)->user_message, "");
-            EXPECT_TRUE((*call)->parameters.is_null());
+            EXPECT_EQ(request->mcp_call->user_message, "");
+            EXPECT_TRUE(request->mcp_call->parameters.is_null());
         }
     }
 }
