@@ -28,4 +28,25 @@ std::vector<ChannelMember> session_channel_members(const std::vector<SessionRow>
     return members;
 }
 
+std::vector<StoreWrite> subscription_removals(std::vector<std::pair<SubscriptionKey, ChannelSubscriptionRow>> pairs,
+                                              std::string_view subscription_id) {
+    std::vector<StoreWrite> writes;
+    for (auto& [key, row] : pairs)
+        if (key.second == subscription_id) writes.emplace_back(SubscriptionGone{std::move(key)});
+    return writes;
+}
+
+TextSet session_input_channels(std::vector<std::pair<std::string, SessionRow>> pairs) {
+    TextSet channels;
+    for (auto& [key, row] : pairs)
+        if (row.input_channel_id) channels.insert(std::move(*row.input_channel_id));
+    return channels;
+}
+
+TextSet session_keys(std::vector<std::pair<std::string, SessionRow>> pairs) {
+    TextSet keys;
+    for (auto& pair : pairs) keys.insert(std::move(pair.first));
+    return keys;
+}
+
 }  // namespace velmar::event_store

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -45,5 +46,15 @@ void sort_transcript(std::vector<NotificationWire>& events);
 
 // Sessions that read from or write to the channel, one member each, in the rows' order.
 std::vector<ChannelMember> session_channel_members(const std::vector<SessionRow>& rows, std::string_view channel_id);
+
+// One SubscriptionGone per stored pair whose subscription id is `subscription_id` (under any
+// source channel), in key order.
+std::vector<StoreWrite> subscription_removals(std::vector<std::pair<SubscriptionKey, ChannelSubscriptionRow>> pairs,
+                                              std::string_view subscription_id);
+
+// What the route asks of the session table, from a fresh lookup_all each time.
+using TextSet = std::unordered_set<std::string>;
+TextSet session_input_channels(std::vector<std::pair<std::string, SessionRow>> pairs);
+TextSet session_keys(std::vector<std::pair<std::string, SessionRow>> pairs);
 
 }  // namespace velmar::event_store

@@ -49,11 +49,33 @@ TEST(StoreReads, CollectionOrders) {
     EXPECT_EQ(events[2].routing.event_id, "x");
 }
 
-TEST(StoreReads, ChannelMembers) {
+TEST(StoreReads, ChannelMembersAndSubscriptionRemovals) {
     const std::vector<SessionRow> rows = {session_row("s1", "", std::nullopt, "c1"), session_row("s2", "", "C1"),
                                           session_row("s3", "", "c1", "c1"), session_row("s4", "", "x", "y")};
     EXPECT_EQ(session_channel_members(rows, "c1"),
               (std::vector<ChannelMember>{{kSessionMember, "s1"}, {kSessionMember, "s3"}}));
+
+    EventStore store;
+    using Kind = protocol::SubscriptionDestination::Kind;
+    store.apply(SubscriptionPut{{"a", "sub1"}, {Kind::kSession, "s"}}, 0);
+    store.apply(SubscriptionPut{{"sub1", "other"}, {Kind::kWebSocket, "w"}}, 0);
+    store.apply(SubscriptionPut{{"b", "sub1"}, {Kind::kWebSocket, "w"}}, 0);
+    const auto removals = subscription_removals(store.channel_subscription.lookup_all(), "sub1");
+    ASSERT_EQ(removals.size(), 2u);
+    EXPECT_EQ(std::get<SubscriptionGone>(removals[0]).key, (SubscriptionKey{"a", "sub1"}));
+    EXPECT_EQ(std::get<SubscriptionGone>(removals[1]).key, (SubscriptionKey{"b", "sub1"}));
+    EXPECT_TRUE(subscription_removals(store.channel_subscription.lookup_all(), "none").empty());
+}
+
+TEST(StoreReads, SessionSets) {
+    EXPECT_TRUE(session_input_channels({}).empty());
+    EXPECT_TRUE(session_keys({}).empty());
+    std::vector<std::pair<std::string, SessionRow>> pairs = {
+        {"s1", session_row("s1", "", "in")}, {"s2", session_row("s2", "", "in")},
+        {"s3", session_row("s3", "", std::nullopt, "out")}, {"s4", session_row("s4", "", "IN")},
+        {"s5", session_row("s5", "", "")}};
+    EXPECT_EQ(session_input_channels(pairs), (TextSet{"in", "IN", ""}));
+    EXPECT_EQ(session_keys(pairs), (TextSet{"s1", "s2", "s3", "s4", "s5"}));
 }
 
 TEST(StoreReads, CopiesOutliveLaterWrites) {
