@@ -141,12 +141,15 @@ TEST(Ordering, FirstDownwardSweepRemovesASingleCrossing) {
     EXPECT_EQ(count_crossings(graph, 0), 0u);
 }
 
-TEST(Ordering, AnOrderWithoutCrossingsStays) {
+TEST(Ordering, UpwardSweepKeysLeavesByTheirOwnPlaceAndEvenSwapsAreUndone) {
     // A tree in document order: 0 has the leaves 1 and 2 and then 3, whose child 4 sits at place
-    // 0 below. Sorting by children would move 3 before 2 without removing any crossing.
+    // 0 below. Going up, the leaves keep their places 0 and 1 as keys while 3 takes its child's
+    // 0, so the stable sort puts 3 before 2. Nothing crosses either way, so no exchange of the
+    // swap passes lowers the count and the sweeps' order is the result.
     LayeredGraph graph = make_graph({{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}});
     order_layers(graph);
-    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{1, 2, 3}));
+    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{1, 3, 2}));
+    EXPECT_EQ(count_crossings(graph, 0) + count_crossings(graph, 1), 0u);
 }
 
 TEST(Ordering, SingleLayerKeepsIndexOrder) {
@@ -164,24 +167,21 @@ TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
     for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
 }
 
-TEST(Ordering, SortKeysLookAtTheirSides) {
+TEST(Ordering, SortKeysLookAtTheSweptSide) {
     // Middle layer 6, 7, 5, 4: 4 hangs from 2 and 3 (mean 2.5) and holds 8 (0), 5 hangs from 0
     // and 1 (0.5), 6 holds only 11 (3), 7 has no neighbours (its place, 1).
     const struct {
         bool use_upper;
-        bool both_sides;
         std::vector<NodeId> order;
     } cases[] = {
-        {true, false, {6, 5, 7, 4}},   // 6 keeps its place 0
-        {false, false, {4, 7, 5, 6}},  // 5 keeps its place 2
-        {true, true, {5, 7, 4, 6}},    // 4 at (2 * 2.5 + 0) / 3, 6 at 3
-        {false, true, {5, 4, 7, 6}},   // 4 at (2 * 0 + 2.5) / 3, 5 at 0.5
+        {true, {6, 5, 7, 4}},   // 6 keeps its place 0
+        {false, {4, 7, 5, 6}},  // 5 keeps its place 2
     };
-    for (const auto& [use_upper, both_sides, order] : cases) {
-        SCOPED_TRACE(::testing::Message() << "upper " << use_upper << " both " << both_sides);
+    for (const auto& [use_upper, order] : cases) {
+        SCOPED_TRACE(::testing::Message() << "upper " << use_upper);
         LayeredGraph graph = make_graph({{0, 1, 2, 3}, {6, 7, 5, 4}, {8, 9, 10, 11}},
                                         {{2, 4}, {3, 4}, {4, 8}, {0, 5}, {1, 5}, {6, 11}});
-        sort_layer(graph, 1, use_upper, both_sides);
+        sort_layer(graph, 1, use_upper);
         EXPECT_EQ(graph.layers[1], order);
         for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
     }
