@@ -548,7 +548,7 @@ void AppAccessPorts::apply_birth(const BirthDecision& decision) {
     app_.team->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
 }
 
-TeamPump AppAccessPorts::pump_team() {
+TeamPump AppAccessPorts::pump_team(std::uint64_t now_ms) {
     TeamPump pumped;
     if (!app_.team) return pumped;
     // The live access feed resolves people through the signed-in identity; it is opened again when
@@ -557,7 +557,7 @@ TeamPump AppAccessPorts::pump_team() {
         if (const std::optional<std::string> email = app_.live_services->session->user_email(); email && !email->empty())
             app_.team->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
     }
-    pumped.changed = app_.team->pump();
+    pumped.changed = app_.team->pump(now_ms);
     if (app_.share_room) {
         // What the dialog queued goes to the model it reads; its rows follow the model.
         const bool queued = app_.share_room->sync(app_.team->handle()->write("share room")->access);

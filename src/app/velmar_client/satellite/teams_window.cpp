@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "base/clock.hpp"
 #include "base/log.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -101,7 +102,7 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
     if (team_) {
         view_.sync(team_->read("teams window")->access, directory_);
     } else {
-        pane_.pump(mock_);
+        pane_.pump(mock_, epoch_millis(system_clock_source().wall_now()));
         view_.sync(pane_, directory_);
     }
     const bool opened_team = !pending_teams_.empty();

@@ -65,7 +65,7 @@ public:
     access::RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override {
         return feed_.set_visibility(resource, general);
     }
-    void take_changed() override { feed_.take_changed(); }
+    void take_changed(std::uint64_t now_ms) override { feed_.take_changed(now_ms); }
     std::vector<access::AccessUpdate> take_updates() override { return feed_.take_updates(); }
     bool busy() const override { return feed_.busy(); }
 
