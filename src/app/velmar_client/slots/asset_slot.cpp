@@ -147,6 +147,10 @@ std::optional<explorer::DescriptionPreview> AssetSlot::tool_description(std::str
     return cell_->read("asset tool description")->backend->tool_description(id);
 }
 
+std::optional<std::string> AssetSlot::world_entry(std::string_view key) {
+    return cell_->read("asset world entry")->backend->world_entry(key);
+}
+
 void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }
 
 std::optional<std::int64_t> AssetSlot::job_due() { return cell_->read("asset job due")->backend->job_due(); }
