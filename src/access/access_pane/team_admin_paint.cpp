@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "access/access_pane/share_paint.hpp"
 #include "access/principals/principal.hpp"
@@ -150,6 +151,26 @@ ui_paint::Label fitted_label(std::string_view text, float size, float line, floa
     return label;
 }
 
+CaretStops caret_stops(std::string_view text, float size, float line, ui_paint::FontSystem& fonts) {
+    CaretStops stops{{0.0f, 0}};
+    for (std::size_t at = 1; at <= text.size(); ++at) {
+        if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        stops.emplace_back(ui_paint::text_width(text.substr(0, at), size, line, fonts), at);
+    }
+    return stops;
+}
+
+std::size_t offset_at(const CaretStops& stops, float x) {
+    std::size_t best = 0;
+    float distance = std::numeric_limits<float>::infinity();
+    for (const auto& [stop_x, at] : stops) {
+        if (std::abs(stop_x - x) >= distance) continue;
+        distance = std::abs(stop_x - x);
+        best = at;
+    }
+    return best;
+}
+
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
     const Rect caret{std::round(x) + 1.0f, top, 1.0f, line};
     if (caret.x + caret.width > clip.x + clip.width) return;  // scrolled text is not kept: the end is out of view
@@ -160,6 +181,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                              const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
                              const PhotoLookup& photos, const AdminHover& hover) {
     hits_ = {};
+    hits_.bounds = bounds;
     const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
     // The split keeps its share of the width; only a drag of the divider changes it.
     if (!split_ && bounds.width > 0.0f) split_ = std::clamp(look.list_width / bounds.width, 0.1f, 0.9f);
@@ -205,28 +227,47 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                                look.body_line, theme);
     }
 
-    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, std::string_view placeholder,
-                              bool focused) {
+    const float inset = hits_.field_text_inset;
+    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, FieldSpan selected,
+                              std::string_view placeholder, bool focused, std::size_t field) -> const CaretStops& {
         sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
                               ui_paint::from_linear(focused ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
+        auto& [stops_text, stops] = stops_[field];
+        if (stops.empty() || stops_text != text) {
+            stops_text = text;
+            stops = caret_stops(text, look.body_size, look.body_line, fonts);
+        }
         const bool blank = text.empty();
-        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
         const float top = rect.y + (rect.height - look.body_line) / 2.0f;
-        sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
+        // The selection lies under the text, cut to the box like the text.
+        if (focused && !selected.empty()) {
+            const auto x_of = [&](std::size_t offset) {
+                for (const auto& [x, at] : stops)
+                    if (at >= offset) return x;
+                return stops.back().first;
+            };
+            const float left = std::max(rect.x + inset + x_of(selected.start), rect.x + 1.0f);
+            const float right = std::min(rect.x + inset + x_of(selected.end), rect.x + rect.width - 1.0f);
+            if (right > left) sink.fill_rect({left, top, right - left, look.body_line}, ui_paint::from_linear(theme.selection_fill));
+        }
+        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
+        sink.text(shown, rect.x + inset, top, rect, blank ? muted : ink);
         if (focused && caret_visible_) {
             // At the end the shaped text's own width; inside it, the width of the text before the cursor.
             const float before = blank || cursor == 0 ? 0.0f
                                  : cursor >= text.size()
                                      ? shown.first_line_width()
                                      : ui_paint::text_width(text.substr(0, cursor), look.body_size, look.body_line, fonts);
-            paint_end_caret(sink, rect.x + 8.0f + before, top, look.body_line, rect, ink);
+            paint_end_caret(sink, rect.x + inset + before, top, look.body_line, rect, ink);
         }
+        return stops;
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;
-    text_box(search, view.list_search(), view.list_cursor(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
-             view.focus() == Focus::kListSearch);
+    hits_.list_search_stops = text_box(search, view.list_search(), view.list_cursor(), view.list_selection(),
+                                       view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+                                       view.focus() == Focus::kListSearch, 0);
 
     float list_bottom = list.y + list.height - p;
     if (view.can_create()) list_bottom -= b + q;
@@ -299,8 +340,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     float band = y0;
     if (view.add_people_shown()) {
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
-        text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
-                 view.focus() == Focus::kAddPeople);
+        hits_.add_field_stops = text_box(hits_.add_field, view.add_query(), view.add_cursor(), view.add_selection(),
+                                         "Add people to this team", view.focus() == Focus::kAddPeople, 1);
         // The open dropdown pushes the members below it.
         band = y0 + look.field_height + dropdown(view, look, hits_.add_field, bounds_).height + q;
     }

@@ -81,8 +81,16 @@ private:
     std::map<std::pair<std::string, float>, ui_paint::TextBuffer> initials_;
 };
 
+// The caret stops of a field's text: for the start of every character and for the end, its x
+// from the text's left edge and its byte offset.
+using CaretStops = std::vector<std::pair<float, std::size_t>>;
+CaretStops caret_stops(std::string_view text, float size, float line, ui_paint::FontSystem& fonts);
+// The byte offset of the stop nearest to `x` (measured like the stops); 0 without stops.
+std::size_t offset_at(const CaretStops& stops, float x);
+
 // Where the last paint put what the pointer can press.
 struct TeamAdminHits {
+    ui_paint::Rect bounds{};  // the whole view
     std::array<ui_paint::Rect, 2> segments{};
     ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
     ui_paint::Rect list_area{}, detail_area{};  // where the two lists scroll
@@ -90,6 +98,8 @@ struct TeamAdminHits {
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
     std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
+    float field_text_inset = 8.0f;                // from a field's left edge to its text
+    CaretStops list_search_stops, add_field_stops;
 };
 
 // What the pointer rests on, for the painter; while a press is held only the pressed part shows,
@@ -174,17 +184,19 @@ private:
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
+    // The two fields' caret stops, measured again only when their texts change.
+    std::array<std::pair<std::string, CaretStops>, 2> stops_;
 };
 
 // Routes the pointer to the view by where the painter put things: buttons act on a release
 // inside the button that was pressed; the divider between the columns drags.
 class TeamAdminPointer {
 public:
-    // True when the press hit something of the view.
+    // True when the press fell inside the view (a press that hits nothing drops the fields' focus).
     bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
     void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
-    // Hover, or the divider's drag; true when the picture changes.
-    bool move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
+    // Hover, the divider's drag, or a drag selecting in a field; true when the picture changes.
+    bool move(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
     // The pointer left the window: hover, presses and the drag end. True when the picture changes.
     bool pointer_left();
     // The column-resize cursor over the divider (and during its drag) while no prompt is open.
@@ -200,6 +212,7 @@ private:
     std::size_t pressed_row_ = 0;
     AdminHover hover_;
     bool dragging_divider_ = false;
+    Focus selecting_ = Focus::kNone;  // the field a held press selects in
 };
 
 }  // namespace velmar::access_pane

@@ -12,6 +12,13 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
     return std::nullopt;
 }
 
+// The byte offset in a field's text nearest to the pointer.
+std::size_t field_offset(const TeamAdminHits& hits, Focus field, ui_paint::Point at) {
+    const bool list = field == Focus::kListSearch;
+    const ui_paint::Rect& rect = list ? hits.list_search : hits.add_field;
+    return offset_at(list ? hits.list_search_stops : hits.add_field_stops, at.x - rect.x - hits.field_text_inset);
+}
+
 }  // namespace
 
 AdminHover TeamAdminPointer::part_at(const TeamAdminHits& hits, ui_paint::Point at) const {
@@ -39,6 +46,7 @@ bool TeamAdminPointer::over_armed(const TeamAdminHits& hits, ui_paint::Point at)
 bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
     armed_ = AdminPart::kNone;
     hover_ = {};
+    selecting_ = Focus::kNone;
     const auto arm = [&](AdminPart part, std::size_t row = 0) {
         armed_ = part;
         pressed_row_ = row;
@@ -54,20 +62,22 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     // The add-people list lies over the view: it takes the press first. A person is added on the
     // release over the row that was pressed.
     if (const auto row = row_at(hits.candidates, at)) return arm(AdminPart::kCandidate, *row);
-    if (admin_hit(hits.add_field, at)) {
-        view.set_focus(Focus::kAddPeople);
+    const auto select_in = [&](Focus field) {
+        // The cursor goes where the press is; holding the press and moving selects from there.
+        view.place_cursor(field, field_offset(hits, field, at), false);
+        selecting_ = field;
         return true;
-    }
+    };
+    if (admin_hit(hits.add_field, at)) return select_in(Focus::kAddPeople);
+    // Anywhere else an open add-people list closes first.
+    if (view.candidates_open()) view.clear_add_search();
     if (view.prompt().mode == PromptMode::kNone && admin_hit(hits.divider, at)) {
         dragging_divider_ = true;
         return true;
     }
     for (std::size_t index = 0; index < hits.segments.size(); ++index)
         if (admin_hit(hits.segments[index], at)) return arm(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment);
-    if (admin_hit(hits.list_search, at)) {
-        view.set_focus(Focus::kListSearch);
-        return true;
-    }
+    if (admin_hit(hits.list_search, at)) return select_in(Focus::kListSearch);
     if (admin_hit(hits.new_team, at)) return arm(AdminPart::kNewTeam);
     if (const auto row = row_at(hits.list_rows, at)) {
         view.select_list_row(*row);
@@ -91,12 +101,13 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
         return true;
     }
     view.set_focus(Focus::kNone);
-    return false;
+    return admin_hit(hits.bounds, at);
 }
 
 void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
     const AdminPart armed = std::exchange(armed_, AdminPart::kNone);
     dragging_divider_ = false;
+    selecting_ = Focus::kNone;
     hover_ = part_at(hits, at);
     switch (armed) {
         case AdminPart::kTeamsSegment:
@@ -132,9 +143,14 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
     }
 }
 
-bool TeamAdminPointer::move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+bool TeamAdminPointer::move(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
                             TeamAdminPainter& painter) {
     if (dragging_divider_) return painter.drag_divider(at.x);
+    if (selecting_ != Focus::kNone) {
+        const FieldSpan before = selecting_ == Focus::kListSearch ? view.list_selection() : view.add_selection();
+        view.place_cursor(selecting_, field_offset(hits, selecting_, at), true);
+        return (selecting_ == Focus::kListSearch ? view.list_selection() : view.add_selection()) != before;
+    }
     // The prompt lies over the view and keeps its own hover.
     if (view.prompt().mode != PromptMode::kNone) return std::exchange(hover_, AdminHover{}) != AdminHover{};
     const AdminHover next =
@@ -144,6 +160,7 @@ bool TeamAdminPointer::move(const TeamAdminView& view, const TeamAdminHits& hits
 
 bool TeamAdminPointer::pointer_left() {
     const bool dragged = std::exchange(dragging_divider_, false);
+    selecting_ = Focus::kNone;
     armed_ = AdminPart::kNone;
     return std::exchange(hover_, AdminHover{}) != AdminHover{} || dragged;
 }
