@@ -370,7 +370,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     detail_table_.paint(sink, fonts, palette, look.row_height, look.body_size, look.body_line, table, detail_.first,
                         selected_member ? std::optional(detail_row_key(view.detail_rows()[*selected_member]))
                                         : std::nullopt,
-                        hover.part == AdminPart::kDetailRow ? std::optional(hover.index) : std::nullopt);
+                        // A remove button lies on its row: the row keeps its hover under it.
+                        hover.part == AdminPart::kDetailRow || hover.part == AdminPart::kRemove
+                            ? std::optional(hover.index)
+                            : std::nullopt);
     // The remove buttons lie over the rows they belong to; the lists show whole rows only, so
     // every shown row has all of its button.
     for (std::size_t index = detail_.first; index < detail_.end(); ++index) {
@@ -455,9 +458,10 @@ TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view,
 
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
-                                    Rect bounds) {
+                                    Rect bounds, const AdminHover& hover) {
     const Prompt& state = view.prompt();
     hits_.prompt_buttons.clear();
+    hits_.prompt_window = {};
     if (state.mode == PromptMode::kNone) {
         // An answered prompt fades out over the view, taking no more presses.
         if (prompt_.is_open()) prompt_.dismiss();
@@ -504,9 +508,16 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     }
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
+    // The buttons light as the pointer's hover says: hovered, and down while a press held on one
+    // stays over it.
+    for (std::size_t index = 0; index < prompt_.buttons().size(); ++index) {
+        const bool over = hover.is(AdminPart::kPromptButton, index);
+        prompt_.set_button_look(index, over, over && hover.pressed);
+    }
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     hits_.prompt_buttons = placed.buttons;
+    hits_.prompt_window = placed.window;
     prompt_.prepare_input(placed, fonts);
     // A name the list cannot take rings the input in the warning colour, the reason under it.
     const Rgba warning = ui_paint::from_word(theme.selected_text_word);
@@ -574,6 +585,22 @@ bool TeamAdminPainter::drag_divider(float x) {
     split_ = split;
     return true;
 }
+
+bool TeamAdminPainter::prompt_press(ui_paint::Point at) {
+    if (!prompt_.is_open()) return false;
+    // Only the title strip is taken here: the buttons act through the view, and a press beside
+    // the prompt does nothing.
+    const ui_frames::PromptLayout placed = prompt_.layout(bounds_);
+    if (!admin_hit(placed.window, at)) return false;
+    return prompt_.window.press(placed.window, at) == ui_frames::PressResult::DragStarted;
+}
+
+bool TeamAdminPainter::prompt_drag(ui_paint::Point at) {
+    if (prompt_.window.drag.kind == ui_frames::DragState::Kind::None) return false;
+    return prompt_.window.drag_to(bounds_.x, bounds_.y, at.x, at.y);
+}
+
+void TeamAdminPainter::prompt_release() { prompt_.window.end_drag(); }
 
 bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
     RowWindow* window = admin_hit(hits_.list_area, at) ? &list_ : admin_hit(hits_.detail_area, at) ? &detail_ : nullptr;

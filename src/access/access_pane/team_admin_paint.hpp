@@ -98,6 +98,7 @@ struct TeamAdminHits {
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
     std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
+    ui_paint::Rect prompt_window{};               // and its window
     float field_text_inset = 8.0f;                // from a field's left edge to its text
     CaretStops list_search_stops, add_field_stops;
 };
@@ -126,9 +127,16 @@ public:
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
                const PhotoLookup& photos = {}, const AdminHover& hover = {});
 
-    // The "New team" or "Delete …?" prompt over the view, when one is open.
+    // The "New team" or "Delete …?" prompt over the view, when one is open; its buttons light as
+    // `hover` says.
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                      const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
+                      const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
+                      const AdminHover& hover = {});
+    // The open prompt's window is moved by its title strip: a press there starts the drag (true),
+    // a move carries it (true when it moved), a release ends it.
+    bool prompt_press(ui_paint::Point at);
+    bool prompt_drag(ui_paint::Point at);
+    void prompt_release();
 
     // The people the add-people field offers, in a list under it; drawn above the view (the host's
     // overlay layer), after paint().
@@ -193,19 +201,24 @@ private:
 class TeamAdminPointer {
 public:
     // True when the press fell inside the view (a press that hits nothing drops the fields' focus).
-    bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
-    void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
+    // With the painter, a press on an open prompt's title strip moves the prompt.
+    bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter* painter = nullptr);
+    void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter* painter = nullptr);
     // Hover, the divider's drag, or a drag selecting in a field; true when the picture changes.
     bool move(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
     // The pointer left the window: hover, presses and the drag end. True when the picture changes.
     bool pointer_left();
     // The column-resize cursor over the divider (and during its drag) while no prompt is open.
     bool resize_cursor_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) const;
+    // A wheel step over either list scrolls it; an open prompt swallows the wheel. True when a
+    // list moved.
+    bool wheel(const TeamAdminView& view, TeamAdminPainter& painter, ui_paint::Point at, float delta) const;
 
     const AdminHover& hover() const { return hover_; }
 
 private:
     AdminHover part_at(const TeamAdminHits& hits, ui_paint::Point at) const;
+    static AdminHover prompt_part_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
     bool over_armed(const TeamAdminHits& hits, ui_paint::Point at) const;
 
     AdminPart armed_ = AdminPart::kNone;

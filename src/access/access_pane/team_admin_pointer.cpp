@@ -43,7 +43,8 @@ bool TeamAdminPointer::over_armed(const TeamAdminHits& hits, ui_paint::Point at)
                                                                      armed_ != AdminPart::kCandidate));
 }
 
-bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+                             TeamAdminPainter* painter) {
     armed_ = AdminPart::kNone;
     hover_ = {};
     selecting_ = Focus::kNone;
@@ -57,6 +58,7 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     if (view.prompt().mode != PromptMode::kNone) {
         for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index)
             if (admin_hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
+        if (painter) painter->prompt_press(at);
         return true;
     }
     // The add-people list lies over the view: it takes the press first. A person is added on the
@@ -104,11 +106,13 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     return admin_hit(hits.bounds, at);
 }
 
-void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+                               TeamAdminPainter* painter) {
     const AdminPart armed = std::exchange(armed_, AdminPart::kNone);
     dragging_divider_ = false;
     selecting_ = Focus::kNone;
-    hover_ = part_at(hits, at);
+    if (painter) painter->prompt_release();
+    hover_ = view.prompt().mode != PromptMode::kNone ? prompt_part_at(view, hits, at) : part_at(hits, at);
     switch (armed) {
         case AdminPart::kTeamsSegment:
             if (admin_hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
@@ -151,11 +155,36 @@ bool TeamAdminPointer::move(TeamAdminView& view, const TeamAdminHits& hits, ui_p
         view.place_cursor(selecting_, field_offset(hits, selecting_, at), true);
         return (selecting_ == Focus::kListSearch ? view.list_selection() : view.add_selection()) != before;
     }
-    // The prompt lies over the view and keeps its own hover.
-    if (view.prompt().mode != PromptMode::kNone) return std::exchange(hover_, AdminHover{}) != AdminHover{};
-    const AdminHover next =
+    // The prompt lies over the view: the move goes to it, its window's drag or its buttons.
+    if (view.prompt().mode != PromptMode::kNone) {
+        if (painter.prompt_drag(at)) return true;
+        const AdminHover next = armed_ == AdminPart::kPromptButton
+                                    ? AdminHover{armed_, pressed_row_, prompt_part_at(view, hits, at).is(armed_, pressed_row_)}
+                                    : prompt_part_at(view, hits, at);
+        return std::exchange(hover_, next) != next;
+    }
+    AdminHover next =
         armed_ != AdminPart::kNone ? AdminHover{armed_, pressed_row_, over_armed(hits, at)} : part_at(hits, at);
+    // A disabled button ("saving…") takes no hover.
+    if ((next.part == AdminPart::kAdmin && !view.admin_button().enabled) ||
+        (next.part == AdminPart::kManager && !view.manager_button().enabled))
+        next = {};
     return std::exchange(hover_, next) != next;
+}
+
+AdminHover TeamAdminPointer::prompt_part_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    const Prompt& prompt = view.prompt();
+    for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index) {
+        // A faded "Create team" takes no hover, as it takes no click.
+        const bool faded = prompt.mode == PromptMode::kCreate && index == 1 && !prompt.confirm_enabled;
+        if (!faded && admin_hit(hits.prompt_buttons[index], at)) return {AdminPart::kPromptButton, index};
+    }
+    return {};
+}
+
+bool TeamAdminPointer::wheel(const TeamAdminView& view, TeamAdminPainter& painter, ui_paint::Point at, float delta) const {
+    if (view.prompt().mode != PromptMode::kNone) return false;
+    return painter.scroll(at, delta);
 }
 
 bool TeamAdminPointer::pointer_left() {

@@ -140,7 +140,7 @@ void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     // The add-people list hangs over the detail column, under the prompt.
     painter_.paint_candidates(sink, theme_, fonts(), view_, directory_, look_, content_rect(), {},
                               pointer_.hover());
-    painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect());
+    painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect(), pointer_.hover());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {
@@ -169,6 +169,7 @@ std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
 void TeamsWindow::pointer_left() {
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    painter_.prompt_release();
     pointer_.pointer_left();
 }
 
@@ -178,7 +179,7 @@ void TeamsWindow::press(float x, float y, bool) {
     const ui_paint::Point at{x, y};
     const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
     if (view_.prompt().mode != access_pane::PromptMode::kNone) {
-        pointer_.press(view_, painter_.hits(), at);
+        pointer_.press(view_, painter_.hits(), at, &painter_);
         return;
     }
     // In its own window the title bar and the edges move and resize the window itself.
@@ -206,11 +207,13 @@ void TeamsWindow::release(float x, float y, std::uint64_t) {
         return;
     }
     frame_.end_drag();
-    pointer_.release(view_, painter_.hits(), at);
+    pointer_.release(view_, painter_.hits(), at, &painter_);
     submit_actions();
 }
 
-bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) { return open_ && painter_.scroll({x, y}, delta); }
+bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) {
+    return open_ && pointer_.wheel(view_, painter_, {x, y}, delta);
+}
 
 void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;
