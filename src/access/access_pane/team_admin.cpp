@@ -373,7 +373,7 @@ void TeamAdminView::open_new_team() {
     if (!is_admin_) return;
     focus_ = Focus::kNone;
     prompt_ = {PromptMode::kCreate, 0, "New team",
-               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", 0, "", false};
+               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", 0, 0, "", false};
     validate_prompt();
     touch();
 }
@@ -385,7 +385,7 @@ void TeamAdminView::open_delete_team() {
     prompt_ = {PromptMode::kDelete, team->id, "Delete " + team->name + "?",
                "Everything its " + member_count_text(team->members.size(), false) +
                    " reach through it — channels, dashboards, skills — they lose. This cannot be undone.",
-               "", 0, "", true};
+               "", 0, 0, "", true};
     touch();
 }
 
@@ -401,34 +401,59 @@ void TeamAdminView::validate_prompt() {
 }
 
 void TeamAdminView::prompt_type(std::string_view text) {
-    const std::size_t at = std::min(prompt_.cursor, prompt_.input.size());
-    prompt_.input.insert(at, text);
-    prompt_.cursor = at + text.size();
+    const FieldSpan selected = prompt_selection();
+    prompt_.input.replace(selected.start, selected.end - selected.start, text);
+    prompt_.cursor = prompt_.anchor = selected.start + text.size();
     validate_prompt();
     touch();
 }
 
-void TeamAdminView::prompt_edit(AdminKey key) {
+void TeamAdminView::prompt_edit(AdminKey key, bool extend) {
     std::string& input = prompt_.input;
     const std::size_t at = std::min(prompt_.cursor, input.size());
+    const FieldSpan selected = prompt_selection();
+    const auto move = [&](std::size_t to) {
+        if (!extend && !selected.empty() && (key == AdminKey::kLeft || key == AdminKey::kRight))
+            to = key == AdminKey::kLeft ? selected.start : selected.end;
+        prompt_.cursor = to;
+        if (!extend) prompt_.anchor = to;
+    };
     switch (key) {
-        case AdminKey::kHome: prompt_.cursor = 0; break;
-        case AdminKey::kEnd: prompt_.cursor = input.size(); break;
-        case AdminKey::kLeft: prompt_.cursor = previous_boundary(input, at); break;
-        case AdminKey::kRight: prompt_.cursor = next_boundary(input, at); break;
+        case AdminKey::kHome: move(0); break;
+        case AdminKey::kEnd: move(input.size()); break;
+        case AdminKey::kLeft: move(previous_boundary(input, at)); break;
+        case AdminKey::kRight: move(next_boundary(input, at)); break;
+        case AdminKey::kSelectAll:
+            prompt_.anchor = 0;
+            prompt_.cursor = input.size();
+            break;
         case AdminKey::kBackspace:
-            if (at > 0) {
+        case AdminKey::kDelete:
+            if (!selected.empty()) {
+                input.erase(selected.start, selected.end - selected.start);
+                prompt_.cursor = selected.start;
+            } else if (key == AdminKey::kBackspace && at > 0) {
                 const std::size_t from = previous_boundary(input, at);
                 input.erase(from, at - from);
                 prompt_.cursor = from;
+            } else if (key == AdminKey::kDelete && at < input.size()) {
+                input.erase(at, next_boundary(input, at) - at);
             }
-            break;
-        case AdminKey::kDelete:
-            if (at < input.size()) input.erase(at, next_boundary(input, at) - at);
+            prompt_.anchor = prompt_.cursor;
             break;
         default: return;
     }
     validate_prompt();
+    touch();
+}
+
+void TeamAdminView::prompt_place_cursor(std::size_t at, bool extend) {
+    if (prompt_.mode != PromptMode::kCreate) return;
+    const std::string& input = prompt_.input;
+    at = std::min(at, input.size());
+    while (at > 0 && at < input.size() && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) --at;
+    prompt_.cursor = at;
+    if (!extend) prompt_.anchor = at;
     touch();
 }
 
@@ -505,7 +530,8 @@ bool TeamAdminView::key(AdminKey key, bool extend) {
             case AdminKey::kHome:
             case AdminKey::kEnd:
             case AdminKey::kLeft:
-            case AdminKey::kRight: prompt_edit(key); break;
+            case AdminKey::kRight:
+            case AdminKey::kSelectAll: prompt_edit(key, extend); break;
             default: break;
         }
         return true;

@@ -86,6 +86,7 @@ struct Prompt {
     TeamId team = 0;  // delete mode
     std::string title, message, input;
     std::size_t cursor = 0;  // byte offset of the input's cursor, on a character boundary
+    std::size_t anchor = 0;  // the selection's fixed end; the selection lies between it and the cursor
     std::string error;       // shown under the input; empty for a blank name
     bool confirm_enabled = false;
 };
@@ -139,8 +140,14 @@ public:
     void open_new_team();
     void open_delete_team();
     void prompt_type(std::string_view text);
-    // Backspace, Delete, Home and End in the prompt's input.
-    void prompt_edit(AdminKey key);
+    // Backspace, Delete, Home, End, Left, Right and select-all in the prompt's input; `extend`
+    // (Shift held) grows its selection with the cursor keys.
+    void prompt_edit(AdminKey key, bool extend = false);
+    // A press (extend false) or a drag (true) in the prompt's input at byte offset `at`.
+    void prompt_place_cursor(std::size_t at, bool extend);
+    FieldSpan prompt_selection() const {
+        return span(prompt_.anchor, std::min(prompt_.cursor, prompt_.input.size()), prompt_.input.size());
+    }
     // The prompt's buttons: 0 "Cancel", 1 "Create team" / "Delete".
     void prompt_choose(int button);
 

@@ -422,15 +422,20 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
 namespace {
 
-// The kit's input opens with its text selected; the view keeps the text and its own cursor (moved
-// by Home and End), so the kit's shows that cursor and selects nothing.
-void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint::FontSystem& fonts) {
+// The kit's input opens with its text selected; the view keeps the text, its own cursor and its
+// selection's other end, so the kit's shows that cursor and selects what the view selects.
+void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t anchor, std::size_t cursor, ui_paint::FontSystem& fonts) {
     auto& input = prompt.input();
     if (!input) return;
-    if (cursor >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, false, fonts);
+    const auto walk_to = [&](std::size_t offset, bool extend) {
+        if (offset >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, extend, fonts);
+        const bool right = input->text_before_cursor().size() < offset;
+        for (std::size_t step = 0; step <= input->text().size() && input->text_before_cursor().size() != offset; ++step)
+            input->motion(right ? ui_edit::Motion::Right : ui_edit::Motion::Left, extend, fonts);
+    };
     input->motion(ui_edit::Motion::BufferStart, false, fonts);
-    for (std::size_t step = 0; step <= cursor && input->text_before_cursor().size() < cursor; ++step)
-        input->motion(ui_edit::Motion::Right, false, fonts);
+    walk_to(anchor, false);
+    if (cursor != anchor) walk_to(cursor, true);
 }
 
 }  // namespace
@@ -461,7 +466,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                                     Rect bounds, const AdminHover& hover) {
     const Prompt& state = view.prompt();
     hits_.prompt_buttons.clear();
-    hits_.prompt_window = {};
+    hits_.prompt_window = hits_.prompt_input = {};
+    hits_.prompt_input_stops.clear();
     if (state.mode == PromptMode::kNone) {
         // An answered prompt fades out over the view, taking no more presses.
         if (prompt_.is_open()) prompt_.dismiss();
@@ -476,7 +482,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
         return;
     }
-    const std::string shown = state.title + '\n' + state.input + '\n' + std::to_string(state.cursor);
+    const std::string shown =
+        state.title + '\n' + state.input + '\n' + std::to_string(state.cursor) + '\n' + std::to_string(state.anchor);
     if (shown != prompt_shown_) {
         prompt_shown_ = shown;
         ui_frames::PromptSpec wanted{.title = state.title,
@@ -503,7 +510,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         // Opened again on every edit: the window keeps its motion, so only the first opening fades in.
         prompt_.animate = true;
         prompt_.open(std::move(wanted), fonts);
-        place_prompt_cursor(prompt_, state.cursor, fonts);
+        place_prompt_cursor(prompt_, std::min(state.anchor, state.input.size()), std::min(state.cursor, state.input.size()),
+                            fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     // "Create team" stays faded until the name is one the team list can take.
@@ -519,6 +527,17 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     hits_.prompt_buttons = placed.buttons;
     hits_.prompt_window = placed.window;
     prompt_.prepare_input(placed, fonts);
+    if (placed.has_input && prompt_.input()) {
+        const ui_edit::TextEdit& edit = *prompt_.input();
+        auto& [stops_text, stops] = stops_[2];
+        if (stops.empty() || stops_text != state.input) {
+            stops_text = state.input;
+            stops = caret_stops(state.input, edit.font_size(), edit.line_height(), fonts);
+        }
+        hits_.prompt_input = placed.input;
+        hits_.prompt_input_inset = edit.padding();
+        hits_.prompt_input_stops = stops;
+    }
     // A name the list cannot take rings the input in the warning colour, the reason under it.
     const Rgba warning = ui_paint::from_word(theme.selected_text_word);
     prompt_.input_border.reset();

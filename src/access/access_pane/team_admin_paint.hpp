@@ -99,6 +99,9 @@ struct TeamAdminHits {
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
     std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
     ui_paint::Rect prompt_window{};               // and its window
+    ui_paint::Rect prompt_input{};                // and its input, with its text's inset and stops
+    float prompt_input_inset = 0.0f;
+    CaretStops prompt_input_stops;
     float field_text_inset = 8.0f;                // from a field's left edge to its text
     CaretStops list_search_stops, add_field_stops;
 };
@@ -137,6 +140,7 @@ public:
     bool prompt_press(ui_paint::Point at);
     bool prompt_drag(ui_paint::Point at);
     void prompt_release();
+
 
     // The people the add-people field offers, in a list under it; drawn above the view (the host's
     // overlay layer), after paint().
@@ -193,7 +197,7 @@ private:
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
     // The two fields' caret stops, measured again only when their texts change.
-    std::array<std::pair<std::string, CaretStops>, 2> stops_;
+    std::array<std::pair<std::string, CaretStops>, 3> stops_;  // and the prompt's input
 };
 
 // Routes the pointer to the view by where the painter put things: buttons act on a release
@@ -226,6 +230,7 @@ private:
     AdminHover hover_;
     bool dragging_divider_ = false;
     Focus selecting_ = Focus::kNone;  // the field a held press selects in
+    bool selecting_prompt_ = false;   // a held press selects in the prompt's input
 };
 
 }  // namespace velmar::access_pane

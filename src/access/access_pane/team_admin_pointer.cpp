@@ -12,6 +12,11 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
     return std::nullopt;
 }
 
+// The byte offset in the prompt's input text nearest to the pointer.
+std::size_t prompt_offset(const TeamAdminHits& hits, ui_paint::Point at) {
+    return offset_at(hits.prompt_input_stops, at.x - hits.prompt_input.x - hits.prompt_input_inset);
+}
+
 // The byte offset in a field's text nearest to the pointer.
 std::size_t field_offset(const TeamAdminHits& hits, Focus field, ui_paint::Point at) {
     const bool list = field == Focus::kListSearch;
@@ -48,6 +53,7 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     armed_ = AdminPart::kNone;
     hover_ = {};
     selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
     const auto arm = [&](AdminPart part, std::size_t row = 0) {
         armed_ = part;
         pressed_row_ = row;
@@ -58,6 +64,12 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     if (view.prompt().mode != PromptMode::kNone) {
         for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index)
             if (admin_hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
+        // In the input the cursor goes where the press is, and a held press selects from there.
+        if (admin_hit(hits.prompt_input, at)) {
+            view.prompt_place_cursor(prompt_offset(hits, at), false);
+            selecting_prompt_ = true;
+            return true;
+        }
         if (painter) painter->prompt_press(at);
         return true;
     }
@@ -111,6 +123,7 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
     const AdminPart armed = std::exchange(armed_, AdminPart::kNone);
     dragging_divider_ = false;
     selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
     if (painter) painter->prompt_release();
     hover_ = view.prompt().mode != PromptMode::kNone ? prompt_part_at(view, hits, at) : part_at(hits, at);
     switch (armed) {
@@ -158,6 +171,11 @@ bool TeamAdminPointer::move(TeamAdminView& view, const TeamAdminHits& hits, ui_p
     // The prompt lies over the view: the move goes to it, its window's drag or its buttons.
     if (view.prompt().mode != PromptMode::kNone) {
         if (painter.prompt_drag(at)) return true;
+        if (selecting_prompt_) {
+            const FieldSpan before = view.prompt_selection();
+            view.prompt_place_cursor(prompt_offset(hits, at), true);
+            return view.prompt_selection() != before;
+        }
         const AdminHover next = armed_ == AdminPart::kPromptButton
                                     ? AdminHover{armed_, pressed_row_, prompt_part_at(view, hits, at).is(armed_, pressed_row_)}
                                     : prompt_part_at(view, hits, at);
@@ -190,6 +208,7 @@ bool TeamAdminPointer::wheel(const TeamAdminView& view, TeamAdminPainter& painte
 bool TeamAdminPointer::pointer_left() {
     const bool dragged = std::exchange(dragging_divider_, false);
     selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
     armed_ = AdminPart::kNone;
     return std::exchange(hover_, AdminHover{}) != AdminHover{} || dragged;
 }

@@ -127,4 +127,47 @@ TEST_F(HoverOnTeamAdmin, AnOpenPromptTakesTheMovesAndSwallowsTheWheel) {
     EXPECT_EQ(pointer.hover(), AdminHover{});
 }
 
+TEST_F(HoverOnTeamAdmin, ADragInThePromptsInputSelectsAndTypingReplacesIt) {
+    click(painter.hits().new_team);
+    view.prompt_type("Night desk");
+    for (int step = 0; step < 30; ++step) {
+        painter.animate(0.05f);
+        frame();
+    }
+    const TeamAdminHits& hits = painter.hits();
+    ASSERT_GT(hits.prompt_input.width, 0.0f);
+    const auto at_offset = [&](std::size_t offset) {
+        for (const auto& [x, at] : painter.hits().prompt_input_stops)
+            if (at == offset)
+                return ui_paint::Point{painter.hits().prompt_input.x + painter.hits().prompt_input_inset + x,
+                                       painter.hits().prompt_input.y + painter.hits().prompt_input.height / 2};
+        ADD_FAILURE() << "no stop at " << offset;
+        return ui_paint::Point{};
+    };
+    pointer.press(view, painter.hits(), at_offset(0), &painter);
+    EXPECT_EQ(view.prompt().cursor, 0u) << "the press puts the cursor where it is";
+    EXPECT_TRUE(move(at_offset(5)));
+    pointer.release(view, painter.hits(), at_offset(5), &painter);
+    EXPECT_EQ(view.prompt_selection(), (FieldSpan{0, 5}));
+    frame();
+    // The kit's input shows the same selection, in the soft accent under the text.
+    std::size_t bands = 0;
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+        bands += op->colour.a > 0.0f && op->rect.y >= painter.hits().prompt_input.y &&
+                         op->rect.y < painter.hits().prompt_input.y + painter.hits().prompt_input.height &&
+                         op->rect.width > 10.0f
+                     ? 1
+                     : 0;
+    EXPECT_EQ(bands, 1u);
+    view.prompt_type("Day");
+    EXPECT_EQ(view.prompt().input, "Day desk");
+    EXPECT_TRUE(view.key(AdminKey::kLeft, true));
+    EXPECT_TRUE(view.key(AdminKey::kLeft, true));
+    EXPECT_EQ(view.prompt_selection(), (FieldSpan{1, 3}));
+    EXPECT_TRUE(view.key(AdminKey::kDelete));
+    EXPECT_EQ(view.prompt().input, "D desk");
+    EXPECT_TRUE(view.key(AdminKey::kSelectAll));
+    EXPECT_EQ(view.prompt_selection(), (FieldSpan{0, 6}));
+}
+
 }  // namespace velmar::access_pane::hover_tests

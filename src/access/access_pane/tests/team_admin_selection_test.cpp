@@ -155,4 +155,32 @@ TEST_F(SelectionOnPaintedView, APressThatHitsNothingIsHandledInsideTheViewOnly) 
     EXPECT_FALSE(pointer.press(view, painter.hits(), {bounds.x + bounds.width + 20, bounds.y + 10}));
 }
 
+class PromptSelectionScene : public ui_edit::GoldenScene {
+protected:
+    PromptSelectionScene() : GoldenScene(scene::access_icons()) {}
+};
+
+// The "New team" prompt with part of its name selected by Shift and the cursor keys.
+TEST_F(PromptSelectionScene, APromptsSelectedNameMatchesTheGolden) {
+    scene::OfflineWorld world;
+    for (int pump = 0; pump < 8; ++pump) world.pane.pump(world.mock, 0);
+    TeamAdminView view;
+    view.sync(world.pane, world.directory);
+    view.open_new_team();
+    view.prompt_type("Rates desk");
+    for (int step = 0; step < 4; ++step) view.key(AdminKey::kLeft, true);
+    ASSERT_EQ(view.prompt_selection(), (FieldSpan{6, 10}));
+
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    const TeamAdminLook look = TeamAdminLook::medium();
+    TeamAdminPainter painter;
+    test_support::RecordingSink opening;
+    painter.paint_prompt(opening, theme, ui_edit::fonts(), view, look, {0, 0, kWidth, kHeight});
+    for (int frame = 0; frame < 100 && painter.animate(0.05f); ++frame) {
+    }
+    painter.paint(sink(), theme, ui_edit::fonts(), view, look, {0, 0, kWidth, kHeight});
+    painter.paint_prompt(sink(), theme, ui_edit::fonts(), view, look, {0, 0, kWidth, kHeight});
+    compare(theme, "access_team_admin_prompt_selection.png");
+}
+
 }  // namespace velmar::access_pane::selection_tests
