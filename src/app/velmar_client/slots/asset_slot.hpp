@@ -65,6 +65,10 @@ public:
     virtual bool settling() const { return false; }
 };
 
+// An asset key written in decimal, as other components name an asset: blanks around it, one
+// optional sign; none for anything else, a negative number or one past the signed 64-bit range.
+std::optional<std::uint64_t> asset_key_in(std::string_view text);
+
 // The mock store behind `AssetArm`.
 class AssetStoreArm final : public AssetArm {
 public:

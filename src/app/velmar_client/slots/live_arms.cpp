@@ -7,7 +7,6 @@
 #include "agents/velmar_agent/service.hpp"
 #include "agentdata/sql_workspace/slot_adapter.hpp"
 #include "app/velmar_client/live/live_services.hpp"
-#include "base/decimal.hpp"
 #include "base/unicode.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
@@ -265,9 +264,9 @@ public:
         return velmar_explorer::tool_preview(*detail);
     }
     std::optional<std::string> world_entry(std::string_view text) const override {
-        const std::optional<std::int64_t> key = parse_decimal<std::int64_t>(unicode::trim(text));
-        if (!key || *key < 0) return std::nullopt;  // keys are never negative: no asset has one
-        return feed_->id_of_key(static_cast<std::uint64_t>(*key));
+        const std::optional<std::uint64_t> key = asset_key_in(text);
+        if (!key) return std::nullopt;
+        return feed_->id_of_key(*key);
     }
     void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
     std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }
