@@ -15,7 +15,7 @@ namespace {
 // Assets whose world knows the keys in `ids`.
 struct KeyedAssets final : DefineAssets {
     std::map<std::string, std::string> ids;  // key text -> asset id
-    bool live() const override { return true; }
+    bool live() const override { return false; }  // the built-in catalogue stands in for the world
     bool editor_available() const override { return false; }
     bool exists(std::string_view) const override { return false; }
     void open_editor(const std::string&) override {}
