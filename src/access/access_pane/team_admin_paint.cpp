@@ -631,6 +631,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
                                         const principals::Directory& directory, const TeamAdminLook& look,
                                         ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
+    hits_.candidates_box = {};
     const Rect field = hits_.add_field;
     const Dropdown drop = dropdown(view, look, field, bounds);
     if (!drop.open) return;
@@ -638,6 +639,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
     const std::size_t shown = drop.shown;
     const bool more = drop.more;
     const Rect box{field.x, top, field.width, drop.height};
+    hits_.candidates_box = box;
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);

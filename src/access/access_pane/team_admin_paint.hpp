@@ -97,6 +97,7 @@ struct TeamAdminHits {
     ui_paint::Rect divider{};                   // the grab area of the split between the columns
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
+    ui_paint::Rect candidates_box{};                                 // and its whole panel
     std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
     ui_paint::Rect prompt_window{};               // and its window
     ui_paint::Rect prompt_input{};                // and its input, with its text's inset and stops

@@ -83,6 +83,8 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
         return true;
     };
     if (admin_hit(hits.add_field, at)) return select_in(Focus::kAddPeople);
+    // The panel's own lines ("No matches", "Keep typing…") are the list's too: they keep it open.
+    if (admin_hit(hits.candidates_box, at)) return true;
     // Anywhere else an open add-people list closes first.
     if (view.candidates_open()) view.clear_add_search();
     if (view.prompt().mode == PromptMode::kNone && admin_hit(hits.divider, at)) {

@@ -170,4 +170,30 @@ TEST_F(HoverOnTeamAdmin, ADragInThePromptsInputSelectsAndTypingReplacesIt) {
     EXPECT_EQ(view.prompt_selection(), (FieldSpan{0, 6}));
 }
 
+TEST_F(HoverOnTeamAdmin, APressOffTheAddPeopleListClosesItAndOneOnItsPanelKeepsIt) {
+    click(painter.hits().list_rows[2].first);  // research, which the signed-in user manages
+    click(painter.hits().add_field);
+    view.set_add_query("zzz");
+    frame();
+    const auto paint_list = [&] {
+        painter.paint_candidates(sink, theme, ui_edit::fonts(), view, world.directory, look, bounds, {}, pointer.hover());
+    };
+    paint_list();
+    ASSERT_TRUE(view.candidates_open());
+    ASSERT_TRUE(view.candidates().empty()) << "the list shows \"No matches\"";
+    const ui_paint::Rect panel = painter.hits().candidates_box;
+    ASSERT_GT(panel.width, 0.0f);
+    EXPECT_TRUE(pointer.press(view, painter.hits(), centre_of(panel), &painter));
+    pointer.release(view, painter.hits(), centre_of(panel), &painter);
+    frame();
+    EXPECT_EQ(view.add_query(), "zzz") << "the list's own panel keeps it open";
+    paint_list();
+    // A press on the list search closes the list first, then takes the focus.
+    pointer.press(view, painter.hits(), centre_of(painter.hits().list_search), &painter);
+    pointer.release(view, painter.hits(), centre_of(painter.hits().list_search), &painter);
+    EXPECT_EQ(view.add_query(), "");
+    EXPECT_FALSE(view.candidates_open());
+    EXPECT_EQ(view.focus(), Focus::kListSearch);
+}
+
 }  // namespace velmar::access_pane::hover_tests
