@@ -203,11 +203,27 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
 void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
+    // A sort mixes mean places with the own places of nodes that have nothing on the swept side,
+    // so it can reorder a layer without removing a crossing; a tree given in document order (none
+    // at all) would lose its child order, which is its execution order. A new order therefore
+    // replaces the layer's previous one only with strictly fewer crossings toward the swept side.
+    thread_local std::vector<NodeId> previous;  // reused from layer to layer
+    const auto sort_if_fewer = [&](std::size_t layer, bool use_upper) {
+        const std::size_t gap = use_upper ? layer - 1 : layer;  // count_crossings names the upper layer
+        const std::uint64_t before = count_crossings(graph, gap);
+        if (before == 0) return;  // nothing left to lower
+        auto& nodes = graph.layers[layer];
+        previous.assign(nodes.begin(), nodes.end());
+        sort_layer(graph, layer, use_upper);
+        if (nodes == previous || count_crossings(graph, gap) < before) return;
+        nodes.assign(previous.begin(), previous.end());
+        graph.renumber(layer);
+    };
     // Each call sees the order the one before left in the neighbouring layer; the first layer is
     // never sorted going down and the last never going up, having no neighbours on that side.
     for (int round = 0; round < kSweepRounds; ++round) {
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false);
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_if_fewer(layer, true);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_if_fewer(layer, false);
     }
 }
 

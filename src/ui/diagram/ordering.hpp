@@ -1,6 +1,7 @@
 #pragma once
 // Order within the layers of a layered graph: three rounds of one-sided barycentre sweeps (down,
-// then up), then passes of adjacent swaps that stay only when they lower the crossings.
+// then up), then passes of adjacent swaps; a sweep's order of a layer and a swap each stay only
+// when they lower the crossings.
 #include <cstddef>
 #include <cstdint>
 
@@ -11,7 +12,8 @@ namespace velmar::diagram {
 inline constexpr int kMaxSwapPasses = 4;
 
 void order_layers(LayeredGraph& graph);
-// The sweep phase of order_layers alone.
+// The sweep phase of order_layers alone: a layer takes its sorted order only when that has
+// strictly fewer crossings toward the swept side than the order it had.
 void sweep_layers(LayeredGraph& graph);
 
 // Stable sort of one layer by the mean index of its neighbours above (use_upper) or below; a

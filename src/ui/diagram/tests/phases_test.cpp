@@ -141,15 +141,52 @@ TEST(Ordering, FirstDownwardSweepRemovesASingleCrossing) {
     EXPECT_EQ(count_crossings(graph, 0), 0u);
 }
 
-TEST(Ordering, UpwardSweepKeysLeavesByTheirOwnPlaceAndEvenSwapsAreUndone) {
-    // A tree in document order: 0 has the leaves 1 and 2 and then 3, whose child 4 sits at place
-    // 0 below. Going up, the leaves keep their places 0 and 1 as keys while 3 takes its child's
-    // 0, so the stable sort puts 3 before 2. Nothing crosses either way, so no exchange of the
-    // swap passes lowers the count and the sweeps' order is the result.
-    LayeredGraph graph = make_graph({{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}});
-    order_layers(graph);
-    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{1, 3, 2}));
-    EXPECT_EQ(count_crossings(graph, 0) + count_crossings(graph, 1), 0u);
+std::uint64_t total_crossings(const LayeredGraph& graph) {
+    std::uint64_t total = 0;
+    for (std::size_t layer = 0; layer + 1 < graph.layers.size(); ++layer) total += count_crossings(graph, layer);
+    return total;
+}
+
+TEST(Ordering, TreesKeepDocumentOrderAndCrossingsOnlyFall) {
+    // Going up, a leaf's key is its own place while a node with children takes theirs, so a
+    // plain sort would move children with children ahead of leaves that stand before them:
+    // the sweeps keep a sorted layer only when it crosses less toward the swept side.
+    const struct {
+        const char* name;
+        std::vector<std::vector<NodeId>> layers;
+        std::vector<std::pair<NodeId, NodeId>> segments;
+        bool keeps_order;  // otherwise the crossings must end strictly lower
+    } cases[] = {
+        {"leaves, then a node with a child",
+         {{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}}, true},
+        {"leaves between nodes with children",
+         {{0}, {1, 2, 3, 4, 5}, {6, 7, 8}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {3, 6}, {4, 7}, {4, 8}}, true},
+        {"three levels, inner nodes after leaves",
+         {{0}, {1, 2, 3}, {4, 5, 6}, {7}}, {{0, 1}, {0, 2}, {0, 3}, {2, 4}, {3, 5}, {3, 6}, {6, 7}}, true},
+        {"two trees sharing the layers",
+         {{0, 1}, {2, 3, 4, 5}, {6, 7}}, {{0, 2}, {0, 3}, {1, 4}, {1, 5}, {3, 6}, {5, 7}}, true},
+        {"a reversed ladder",
+         {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {{0, 5}, {1, 4}, {2, 3}, {3, 8}, {4, 7}, {5, 6}}, false},
+        {"a crossing beside a leaf",
+         {{0, 1}, {2, 3, 4}}, {{0, 4}, {1, 2}, {1, 3}}, false},
+    };
+    for (const auto& [name, layers, segments, keeps_order] : cases) {
+        SCOPED_TRACE(name);
+        for (const bool sweeps_only : {true, false}) {
+            SCOPED_TRACE(sweeps_only ? "sweeps" : "sweeps and swaps");
+            LayeredGraph graph = make_graph(layers, segments);
+            const std::uint64_t before = total_crossings(graph);
+            sweeps_only ? sweep_layers(graph) : order_layers(graph);
+            if (keeps_order) {
+                EXPECT_EQ(graph.layers, layers);
+                EXPECT_EQ(total_crossings(graph), 0u);
+            } else {
+                EXPECT_LT(total_crossings(graph), before);
+            }
+            for (const auto& layer : graph.layers)
+                for (std::uint32_t place = 0; place < layer.size(); ++place) EXPECT_EQ(graph.index_in_layer[layer[place]], place);
+        }
+    }
 }
 
 TEST(Ordering, SingleLayerKeepsIndexOrder) {
