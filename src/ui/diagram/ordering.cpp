@@ -207,15 +207,28 @@ void sweep_layers(LayeredGraph& graph) {
     // so it can reorder a layer without removing a crossing; a tree given in document order (none
     // at all) would lose its child order, which is its execution order. A new order therefore
     // replaces the layer's previous one only with strictly fewer crossings toward the swept side.
+    // Each gap's count is kept until a kept order of one of its two layers changes it: a layer
+    // that stays as it was leaves its neighbours' next "before" already counted.
+    constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
     thread_local std::vector<NodeId> previous;  // reused from layer to layer
+    thread_local std::vector<std::uint64_t> gap_crossings;  // by the gap's upper layer
+    gap_crossings.assign(layer_count - 1, kUnknown);
     const auto sort_if_fewer = [&](std::size_t layer, bool use_upper) {
         const std::size_t gap = use_upper ? layer - 1 : layer;  // count_crossings names the upper layer
-        const std::uint64_t before = count_crossings(graph, gap);
+        if (gap_crossings[gap] == kUnknown) gap_crossings[gap] = count_crossings(graph, gap);
+        const std::uint64_t before = gap_crossings[gap];
         if (before == 0) return;  // nothing left to lower
         auto& nodes = graph.layers[layer];
         previous.assign(nodes.begin(), nodes.end());
         sort_layer(graph, layer, use_upper);
-        if (nodes == previous || count_crossings(graph, gap) < before) return;
+        if (nodes == previous) return;
+        const std::uint64_t after = count_crossings(graph, gap);
+        if (after < before) {
+            gap_crossings[gap] = after;
+            const std::size_t other = use_upper ? layer : layer - 1;  // the layer's gap on its far side
+            if (use_upper ? layer + 1 < layer_count : layer > 0) gap_crossings[other] = kUnknown;
+            return;
+        }
         nodes.assign(previous.begin(), previous.end());
         graph.renumber(layer);
     };
