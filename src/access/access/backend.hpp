@@ -143,8 +143,9 @@ public:
     virtual RequestId grant(const ResourceKey& resource, const Principal& principal, AccessLevel level) = 0;
     virtual RequestId remove_access(const ResourceKey& resource, const Principal& principal) = 0;
     virtual RequestId set_visibility(const ResourceKey& resource, GeneralAccess general) = 0;
-    // Lets the backend do its pending work.
-    virtual void take_changed() = 0;
+    // Lets the backend do its pending work; `now_ms` is the caller's wall clock in milliseconds
+    // since the Unix epoch, which neither arm needs today.
+    virtual void take_changed(std::uint64_t now_ms) = 0;
     // The updates produced so far, oldest first.
     virtual std::vector<AccessUpdate> take_updates() = 0;
     // Whether work is still pending.

@@ -149,7 +149,7 @@ void AccessPane::watch(const std::optional<ResourceKey>& resource) {
     enqueue(pane_command::Watch{resource});
 }
 
-bool AccessPane::pump(TeamsBackend& backend) {
+bool AccessPane::pump(TeamsBackend& backend, std::uint64_t now_ms) {
     if (!started) {
         started = true;
         queue.push_front(pane_command::Refresh{});
@@ -160,7 +160,7 @@ bool AccessPane::pump(TeamsBackend& backend) {
         queue.pop_front();
         send(command, backend);
     }
-    backend.take_changed();
+    backend.take_changed(now_ms);
     for (AccessUpdate& update : backend.take_updates()) {
         std::visit(Visit{
                        [&](TeamsUpdate& list) {

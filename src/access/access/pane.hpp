@@ -5,7 +5,7 @@
 // flight show as busy marks ("adding…", "saving…") from the submit until the backend answers.
 //
 //   pane.submit(action::AddMember{team, who});
-//   if (pane.pump(backend)) mark_access_windows_dirty();
+//   if (pane.pump(backend, now_ms)) mark_access_windows_dirty();
 //   if (pane.rev_notice != seen_notice && pane.notice) log("[access] refused -- ...");
 #include <cstdint>
 #include <deque>
@@ -89,9 +89,10 @@ class AccessPane {
 public:
     // True when the action was taken; OpenTeam and Host are the hosts' and are refused.
     bool submit(const AccessAction& action);
-    // Sends what was queued (a Refresh first on the very first pump), then folds the backend's
-    // updates in; true when anything changed.
-    bool pump(TeamsBackend& backend);
+    // Sends what was queued (a Refresh first on the very first pump), lets the backend advance to
+    // `now_ms` (wall clock, milliseconds since the Unix epoch), then folds its updates in; true
+    // when anything changed.
+    bool pump(TeamsBackend& backend, std::uint64_t now_ms);
 
     std::optional<Change> member_change(TeamId team, const PrincipalId& member) const;
     std::optional<Change> manager_change(TeamId team, const PrincipalId& member) const;

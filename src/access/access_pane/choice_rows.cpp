@@ -1,17 +1,20 @@
 #include "access/access_pane/choice_rows.hpp"
 
+#include <limits>
+
 #include <fmt/core.h>
 
 namespace velmar::access_pane {
 namespace {
 
 ChoiceRow row(std::string_view title, std::string_view note, std::string_view icon, const ChoiceStyles& styles,
-              ui_paint::FontSystem& fonts) {
+              ui_paint::FontSystem& fonts, float note_width = std::numeric_limits<float>::infinity()) {
     ChoiceRow made{ui_paint::Label(title, styles.title_size, styles.title_line, fonts),
                    ui_paint::Label(note, styles.note_size, styles.note_line, fonts), std::string(icon)};
     made.title.set_weight(500, fonts);
     made.title.shape(fonts);
-    made.note.shape(fonts);
+    made.note.max_width = note_width;
+    made.note.fit(fonts);
     return made;
 }
 
@@ -32,6 +35,19 @@ std::vector<std::pair<std::string, access::AccessLevel>> level_labels(const std:
 }
 
 std::string member_note(std::size_t count) { return fmt::format("{} member{}", count, count == 1 ? "" : "s"); }
+
+std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<std::string, access::GeneralAccess>>& notes,
+                                       const ChoiceStyles& styles, float note_width, ui_paint::FontSystem& fonts) {
+    std::vector<ChoiceRow> rows;
+    rows.reserve(notes.size());
+    for (const auto& [note, general] : notes) {
+        const bool organisation = general == access::GeneralAccess::kOrganisation;
+        rows.push_back(row(organisation ? "Organisation" : "Private", note, organisation ? "globe" : "lock", styles, fonts,
+                           note_width));
+        rows.back().value = general;
+    }
+    return rows;
+}
 
 std::vector<ChoiceRow> choice_rows(const std::vector<ChoiceTriple>& triples, const ChoiceStyles& styles,
                                    ui_paint::FontSystem& fonts) {

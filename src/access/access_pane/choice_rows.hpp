@@ -1,6 +1,7 @@
 #pragma once
 // The fixed mappings behind the access views' pick lists: the labels of the access levels, the
-// rows of the audience picker's choices and of its teams, and the teams the picker may offer.
+// rows of the sharing dialog's general access, of the audience picker's choices and of its teams,
+// and the teams the picker may offer.
 //
 //   for (auto [label, level] : level_labels(item.levels, item.editor_label)) menu.add(label, level);
 //   rows = team_rows(picker_teams(pane.teams), styles, fonts);   // shaped once, painted every frame
@@ -32,20 +33,30 @@ struct ChoiceStyles {
     float note_size = 11.0f, note_line = 14.0f;
 };
 
+// The two metrics every choice row carries: its icon's size and a gap.
+inline constexpr float kChoiceIconSize = 16.0f, kChoiceGap = 6.0f;
+
+// What choosing a row yields: nothing (a fixed choice), a general access, or a team.
+using ChoiceValue = std::variant<std::monostate, access::GeneralAccess, access::TeamId>;
+
 // One row of a choice list: its two labels and icon, the two metrics every row carries (the
 // lists that paint the rows decide their use), its state, and what choosing it yields.
 struct ChoiceRow {
     ui_paint::Label title;  // weight 500, no width limit
     ui_paint::Label note;
     std::string icon;
-    float icon_size = 16.0f, gap = 6.0f;
+    float icon_size = kChoiceIconSize, gap = kChoiceGap;
     bool hovered = false, pressed = false, chosen = false, enabled = true;
-    std::optional<access::TeamId> value;  // a team row's team; none for a fixed choice
+    ChoiceValue value;
 };
 
 // "1 member", "0 members", "3 members".
 std::string member_note(std::size_t count);
 
+// "Private" with the icon "lock" or "Organisation" with "globe", over the pair's note fitted to
+// `note_width`; the value is the general access.
+std::vector<ChoiceRow> visibility_rows(const std::vector<std::pair<std::string, access::GeneralAccess>>& notes,
+                                       const ChoiceStyles& styles, float note_width, ui_paint::FontSystem& fonts);
 std::vector<ChoiceRow> choice_rows(const std::vector<ChoiceTriple>& triples, const ChoiceStyles& styles,
                                    ui_paint::FontSystem& fonts);
 // One row per team: its name, its member note, the icon "users" and its id as the value.

@@ -81,46 +81,8 @@ ui_paint::LookState look_of(const ShareHover& hover, SharePart part) {
     return hover.pressed ? ui_paint::LookState::Down : ui_paint::LookState::Hover;
 }
 
-// A bordered box of option rows: icon, title over subtitle, a check on the selected one. Returns
-// each row's rectangle.
-std::vector<Rect> paint_options(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, AccessBadges& badges,
-                                ui_paint::FontSystem& fonts, const ShareMetrics& m, Rect box,
-                                std::span<const std::tuple<std::string, std::string, std::string, bool, bool>> rows,
-                                std::optional<std::size_t> hovered = std::nullopt) {
-    std::vector<Rect> placed;
-    const Inks inks = inks_of(theme);
-    sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.button_fill));
-    const float icon = m.title_size - m.secondary_size + 14.0f;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        const auto& [icon_name, title, subtitle, selected, enabled] = rows[index];
-        const Rect row{box.x + 1, box.y + 1 + index * m.row_height, box.width - 2, m.row_height};
-        placed.push_back(row);
-        if (selected) sink.fill_rect(row, ui_paint::from_linear(theme.accent_soft));
-        else if (hovered == index && enabled) sink.fill_rect(row, ui_paint::from_linear(theme.hover));
-        if (index > 0) sink.fill_rect({row.x, row.y, row.width, 1.0f}, inks.line);
-        const float alpha = enabled ? 1.0f : 0.4f;
-        auto faded = [alpha](Rgba colour) {
-            colour.a *= alpha;
-            return colour;
-        };
-        const Rgba title_ink = faded(selected ? inks.accent : inks.ink);
-        const Rgba sub_ink = faded(selected ? inks.accent : inks.muted);
-        sink.icon(icon_name, {row.x + m.inset, row.y + (row.height - icon) / 2.0f, icon, icon}, row, title_ink);
-        const float text_x = row.x + m.inset + icon + m.gap;
-        const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;
-        sink.text(badges.label(fonts, title, m.title_size, m.title_line, 500), text_x, top, row, title_ink);
-        sink.text(badges.label(fonts, subtitle, m.secondary_size, m.secondary_line), text_x, top + m.title_line, row,
-                  sub_ink);
-        if (selected)
-            sink.icon("check", {row.x + row.width - m.inset - icon, row.y + (row.height - icon) / 2.0f, icon, icon}, row,
-                      inks.accent);
-    }
-    return placed;
-}
-
-// The same box for a choice list's rows, their labels shaped already; the row's icon is its
-// metric's size.
+// A bordered box of a choice list's rows, their labels shaped already: icon, title over note, a
+// check on the chosen one; the row's icon is its metric's size. Returns each row's rectangle.
 std::vector<Rect> paint_choice_rows(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ShareMetrics& m,
                                     Rect box, std::span<const ChoiceRow> rows) {
     std::vector<Rect> placed;
@@ -362,12 +324,17 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
     sink.text(badges_.label(fonts, "GENERAL ACCESS", m.secondary_size, m.secondary_line, 600), content.x, y, content,
               inks.secondary);
     y += m.title_line + m.gap;
-    std::vector<std::tuple<std::string, std::string, std::string, bool, bool>> options;
-    for (const GeneralOption& option : item.options)
-        options.emplace_back(option.icon, option.title, option.subtitle, option.selected, option.enabled);
+    refresh_option_rows(item, content.width, fonts);
+    for (std::size_t index = 0; index < option_rows_.size(); ++index) {
+        ChoiceRow& row = option_rows_[index];
+        const GeneralOption& option = item.options[index];
+        row.chosen = option.selected;
+        row.enabled = option.enabled;
+        row.hovered = hover.is(SharePart::kOption, index);
+        row.pressed = row.hovered && hover.pressed;
+    }
     const std::vector<Rect> option_rects =
-        paint_options(sink, theme, badges_, fonts, m, {content.x, y, content.width, options_height}, options,
-                      hover.part == SharePart::kOption ? std::optional(hover.index) : std::nullopt);
+        paint_choice_rows(sink, theme, m, {content.x, y, content.width, options_height}, option_rows_);
     for (std::size_t index = 0; index < option_rects.size(); ++index)
         if (item.options[index].enabled) hits_.options.emplace_back(option_rects[index], index);
     y += options_height + m.gap;
@@ -543,6 +510,21 @@ void AudiencePickerPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint
     hits_.teams = paint_choice_rows(
         sink, theme, m, {content.x, box_y + choices_height + m.gap, content.width, team_rows_.size() * m.row_height + 2},
         team_rows_);
+}
+
+void ShareDialogPainter::refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts) {
+    // Each row names its general access in the title; the item's own words for the choice are the
+    // note, fitted beside the icon and the check.
+    std::vector<std::pair<std::string, access::GeneralAccess>> notes;
+    for (const GeneralOption& option : item.options)
+        notes.emplace_back(option.subtitle.empty() ? option.title : option.subtitle, option.code);
+    const ShareMetrics& m = metrics_;
+    const float note_width = std::max(content_width - 2 * (m.inset + kChoiceIconSize + m.gap) - 2, 40.0f);
+    if (notes == shaped_options_ && note_width == shaped_note_width_ && option_rows_.size() == notes.size()) return;
+    const ChoiceStyles styles{m.title_size, m.title_line, m.secondary_size, m.secondary_line};
+    option_rows_ = visibility_rows(notes, styles, note_width, fonts);
+    shaped_options_ = std::move(notes);
+    shaped_note_width_ = note_width;
 }
 
 void AudiencePickerPainter::refresh_rows(const AudiencePicker& picker, ui_paint::FontSystem& fonts) {

@@ -57,12 +57,17 @@ private:
                        const ShareView& view, const PhotoLookup& photos, const ShareHover& hover);
     void paint_level_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                           const ShareView& view, ui_paint::Rect host, const ShareHover& hover);
+    // The general-access rows shaped once; made again when the item's options or the width change.
+    void refresh_option_rows(const ShareItem& item, float content_width, ui_paint::FontSystem& fonts);
 
     AccessBadges badges_;
     ShareMetrics metrics_;
     ShareHits hits_;
     ui_edit::EditPaint field_paint_;
     RowWindow rows_, menu_;
+    std::vector<ChoiceRow> option_rows_;
+    std::vector<std::pair<std::string, access::GeneralAccess>> shaped_options_;  // the notes the rows were shaped from
+    float shaped_note_width_ = 0.0f;
     bool caret_visible_ = false;
 };
 

@@ -207,7 +207,7 @@ void TeamAdminView::move_candidate_highlight(int step) {
 void TeamAdminView::clear_add_people() {
     if (focus_ == Focus::kAddPeople) focus_ = Focus::kNone;
     add_text_.clear();
-    add_cursor_ = 0;
+    add_cursor_ = add_anchor_ = 0;
     candidates_.clear();
     candidate_highlight_.reset();
     add_query_new_ = false;
@@ -271,50 +271,89 @@ void TeamAdminView::insert_text(std::string_view text) {
     if (focus_ == Focus::kNone || text.empty()) return;
     const bool list = focus_ == Focus::kListSearch;
     std::string edited = list ? list_search_ : add_text_;
-    const std::size_t at = std::min(list ? list_cursor_ : add_cursor_, edited.size());
-    edited.insert(at, text);
+    const FieldSpan selected = list ? list_selection() : add_selection();
+    edited.replace(selected.start, selected.end - selected.start, text);
     if (list) type_list_search(edited);
     else set_add_query(edited);
-    (list ? list_cursor_ : add_cursor_) = at + text.size();
+    std::size_t& cursor = list ? list_cursor_ : add_cursor_;
+    cursor = selected.start + text.size();
+    (list ? list_anchor_ : add_anchor_) = cursor;
 }
 
-void TeamAdminView::edit_field(AdminKey key) {
+void TeamAdminView::place_cursor(Focus field, std::size_t at, bool extend) {
+    if (field == Focus::kNone) return;
+    const bool list = field == Focus::kListSearch;
+    const std::string& text = list ? list_search_ : add_text_;
+    at = std::min(at, text.size());
+    while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+    std::size_t& cursor = list ? list_cursor_ : add_cursor_;
+    std::size_t& anchor = list ? list_anchor_ : add_anchor_;
+    // A drag only extends the field it started in.
+    if (extend && focus_ != field) return;
+    focus_ = field;
+    cursor = at;
+    if (!extend) anchor = at;
+    touch();
+}
+
+void TeamAdminView::edit_field(AdminKey key, bool extend) {
     const bool list = focus_ == Focus::kListSearch;
     std::string edited = list ? list_search_ : add_text_;
     std::size_t& cursor = list ? list_cursor_ : add_cursor_;
+    std::size_t& anchor = list ? list_anchor_ : add_anchor_;
+    const FieldSpan selected = list ? list_selection() : add_selection();
     std::size_t at = std::min(cursor, edited.size());
+    const auto move = [&](std::size_t to) {
+        // Without Shift an arrow over a selection lands on its near end, as the kit's fields do.
+        if (!extend && !selected.empty() && (key == AdminKey::kLeft || key == AdminKey::kRight))
+            to = key == AdminKey::kLeft ? selected.start : selected.end;
+        cursor = to;
+        if (!extend) anchor = to;
+    };
     switch (key) {
-        case AdminKey::kHome: cursor = 0; return;
-        case AdminKey::kEnd: cursor = edited.size(); return;
-        case AdminKey::kBackspace: {
-            if (at == 0) return;
-            const std::size_t from = previous_boundary(edited, at);
-            edited.erase(from, at - from);
-            at = from;
-            break;
-        }
+        case AdminKey::kHome: return move(0);
+        case AdminKey::kEnd: return move(edited.size());
+        case AdminKey::kLeft: return move(previous_boundary(edited, at));
+        case AdminKey::kRight: return move(next_boundary(edited, at));
+        case AdminKey::kSelectAll:
+            anchor = 0;
+            cursor = edited.size();
+            return;
+        case AdminKey::kBackspace:
         case AdminKey::kDelete: {
-            if (at >= edited.size()) return;
-            edited.erase(at, next_boundary(edited, at) - at);
+            if (!selected.empty()) {
+                edited.erase(selected.start, selected.end - selected.start);
+                at = selected.start;
+                break;
+            }
+            if (key == AdminKey::kBackspace) {
+                if (at == 0) return;
+                const std::size_t from = previous_boundary(edited, at);
+                edited.erase(from, at - from);
+                at = from;
+            } else {
+                if (at >= edited.size()) return;
+                edited.erase(at, next_boundary(edited, at) - at);
+            }
             break;
         }
         default: return;
     }
     if (list) type_list_search(edited);
     else set_add_query(edited);
-    cursor = at;
+    cursor = anchor = at;
 }
 
 void TeamAdminView::type_list_search(std::string_view text) {
     list_search_ = text;
-    list_cursor_ = list_search_.size();
+    list_cursor_ = list_anchor_ = list_search_.size();
     list_dirty_ = true;
     touch();
 }
 
 void TeamAdminView::set_add_query(std::string_view text) {
     add_text_ = text;
-    add_cursor_ = add_text_.size();
+    add_cursor_ = add_anchor_ = add_text_.size();
     add_query_new_ = true;
     if (unicode::trim(add_text_).empty()) {
         candidates_.clear();
@@ -334,7 +373,7 @@ void TeamAdminView::open_new_team() {
     if (!is_admin_) return;
     focus_ = Focus::kNone;
     prompt_ = {PromptMode::kCreate, 0, "New team",
-               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", 0, "", false};
+               "Members gain access to whatever the team is added to — channels, dashboards, skills.", "", 0, 0, "", false};
     validate_prompt();
     touch();
 }
@@ -346,7 +385,7 @@ void TeamAdminView::open_delete_team() {
     prompt_ = {PromptMode::kDelete, team->id, "Delete " + team->name + "?",
                "Everything its " + member_count_text(team->members.size(), false) +
                    " reach through it — channels, dashboards, skills — they lose. This cannot be undone.",
-               "", 0, "", true};
+               "", 0, 0, "", true};
     touch();
 }
 
@@ -362,32 +401,59 @@ void TeamAdminView::validate_prompt() {
 }
 
 void TeamAdminView::prompt_type(std::string_view text) {
-    const std::size_t at = std::min(prompt_.cursor, prompt_.input.size());
-    prompt_.input.insert(at, text);
-    prompt_.cursor = at + text.size();
+    const FieldSpan selected = prompt_selection();
+    prompt_.input.replace(selected.start, selected.end - selected.start, text);
+    prompt_.cursor = prompt_.anchor = selected.start + text.size();
     validate_prompt();
     touch();
 }
 
-void TeamAdminView::prompt_edit(AdminKey key) {
+void TeamAdminView::prompt_edit(AdminKey key, bool extend) {
     std::string& input = prompt_.input;
     const std::size_t at = std::min(prompt_.cursor, input.size());
+    const FieldSpan selected = prompt_selection();
+    const auto move = [&](std::size_t to) {
+        if (!extend && !selected.empty() && (key == AdminKey::kLeft || key == AdminKey::kRight))
+            to = key == AdminKey::kLeft ? selected.start : selected.end;
+        prompt_.cursor = to;
+        if (!extend) prompt_.anchor = to;
+    };
     switch (key) {
-        case AdminKey::kHome: prompt_.cursor = 0; break;
-        case AdminKey::kEnd: prompt_.cursor = input.size(); break;
+        case AdminKey::kHome: move(0); break;
+        case AdminKey::kEnd: move(input.size()); break;
+        case AdminKey::kLeft: move(previous_boundary(input, at)); break;
+        case AdminKey::kRight: move(next_boundary(input, at)); break;
+        case AdminKey::kSelectAll:
+            prompt_.anchor = 0;
+            prompt_.cursor = input.size();
+            break;
         case AdminKey::kBackspace:
-            if (at > 0) {
+        case AdminKey::kDelete:
+            if (!selected.empty()) {
+                input.erase(selected.start, selected.end - selected.start);
+                prompt_.cursor = selected.start;
+            } else if (key == AdminKey::kBackspace && at > 0) {
                 const std::size_t from = previous_boundary(input, at);
                 input.erase(from, at - from);
                 prompt_.cursor = from;
+            } else if (key == AdminKey::kDelete && at < input.size()) {
+                input.erase(at, next_boundary(input, at) - at);
             }
-            break;
-        case AdminKey::kDelete:
-            if (at < input.size()) input.erase(at, next_boundary(input, at) - at);
+            prompt_.anchor = prompt_.cursor;
             break;
         default: return;
     }
     validate_prompt();
+    touch();
+}
+
+void TeamAdminView::prompt_place_cursor(std::size_t at, bool extend) {
+    if (prompt_.mode != PromptMode::kCreate) return;
+    const std::string& input = prompt_.input;
+    at = std::min(at, input.size());
+    while (at > 0 && at < input.size() && (static_cast<unsigned char>(input[at]) & 0xC0) == 0x80) --at;
+    prompt_.cursor = at;
+    if (!extend) prompt_.anchor = at;
     touch();
 }
 
@@ -450,7 +516,7 @@ void TeamAdminView::move_selection(int step) {
     select_list_row(static_cast<std::size_t>(std::clamp<std::ptrdiff_t>(at + step, 0, last)));
 }
 
-bool TeamAdminView::key(AdminKey key) {
+bool TeamAdminView::key(AdminKey key, bool extend) {
     if (prompt_.mode != PromptMode::kNone) {
         switch (key) {
             case AdminKey::kEscape: prompt_choose(0); break;
@@ -462,7 +528,10 @@ bool TeamAdminView::key(AdminKey key) {
             case AdminKey::kBackspace:
             case AdminKey::kDelete:
             case AdminKey::kHome:
-            case AdminKey::kEnd: prompt_edit(key); break;
+            case AdminKey::kEnd:
+            case AdminKey::kLeft:
+            case AdminKey::kRight:
+            case AdminKey::kSelectAll: prompt_edit(key, extend); break;
             default: break;
         }
         return true;
@@ -501,8 +570,11 @@ bool TeamAdminView::key(AdminKey key) {
         case AdminKey::kDelete:
         case AdminKey::kHome:
         case AdminKey::kEnd:
+        case AdminKey::kLeft:
+        case AdminKey::kRight:
+        case AdminKey::kSelectAll:
             handled = focus_ != Focus::kNone;
-            if (handled) edit_field(key);
+            if (handled) edit_field(key, extend);
             break;
         default:
             handled = focus_ != Focus::kNone;

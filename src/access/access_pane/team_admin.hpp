@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "access/access/pane.hpp"
+#include "base/unicode.hpp"
 
 namespace velmar::principals {
 class Directory;
@@ -30,7 +31,16 @@ using access::TeamId;
 enum class ListMode : std::uint8_t { kTeams = 0, kPeople = 1 };
 enum class Focus : std::uint8_t { kNone = 0, kListSearch, kAddPeople };
 enum class PromptMode : std::uint8_t { kNone = 0, kCreate, kDelete };
-enum class AdminKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kHome, kEnd };
+enum class AdminKey : std::uint8_t {
+    kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kHome, kEnd, kLeft, kRight, kSelectAll
+};
+
+// A field's selected bytes, [start, end); empty when start == end.
+struct FieldSpan {
+    std::size_t start = 0, end = 0;
+    bool empty() const { return start == end; }
+    friend bool operator==(const FieldSpan&, const FieldSpan&) = default;
+};
 
 // Nothing, a person, or a team.
 using Selection = std::variant<std::monostate, PrincipalId, TeamId>;
@@ -76,6 +86,7 @@ struct Prompt {
     TeamId team = 0;  // delete mode
     std::string title, message, input;
     std::size_t cursor = 0;  // byte offset of the input's cursor, on a character boundary
+    std::size_t anchor = 0;  // the selection's fixed end; the selection lies between it and the cursor
     std::string error;       // shown under the input; empty for a blank name
     bool confirm_enabled = false;
 };
@@ -105,22 +116,38 @@ public:
     // person's teams is opened in Teams mode.
     void select_detail_row(std::size_t index);
 
-    // Typed text into the focused field at its cursor (the list search rebuilds the rows, the
-    // add-people field refreshes its query); nothing without a focused field.
+    // Typed text into the focused field at its cursor, in place of its selection (the list search
+    // rebuilds the rows, the add-people field refreshes its query); nothing without a focused field.
     void insert_text(std::string_view text);
+    // A press (extend false) or a drag (true) in a field at byte offset `at`: the field takes the
+    // focus and its cursor; a drag keeps the selection's other end where the press left it.
+    void place_cursor(Focus field, std::size_t at, bool extend);
     // Replace a field's whole text; its cursor goes to the end.
     void type_list_search(std::string_view text);
     // The add-people field's text; its trimmed form is the candidate query.
     void set_add_query(std::string_view text);
     void choose_candidate(std::size_t index);
+    // The add-people list shows (its rows, or "No matches") while the field holds a query.
+    bool candidates_open() const { return add_people_shown_ && !unicode::trim(add_text_).empty(); }
+    // Empties the add-people field, closes its list and drops its focus.
+    void clear_add_search() {
+        clear_add_people();
+        touch();
+    }
     // The keyboard highlight of the add-people drop-down: Up and Down move it over the shown rows.
     std::optional<std::size_t> candidate_highlight() const { return candidate_highlight_; }
 
     void open_new_team();
     void open_delete_team();
     void prompt_type(std::string_view text);
-    // Backspace, Delete, Home and End in the prompt's input.
-    void prompt_edit(AdminKey key);
+    // Backspace, Delete, Home, End, Left, Right and select-all in the prompt's input; `extend`
+    // (Shift held) grows its selection with the cursor keys.
+    void prompt_edit(AdminKey key, bool extend = false);
+    // A press (extend false) or a drag (true) in the prompt's input at byte offset `at`.
+    void prompt_place_cursor(std::size_t at, bool extend);
+    FieldSpan prompt_selection() const {
+        return span(prompt_.anchor, std::min(prompt_.cursor, prompt_.input.size()), prompt_.input.size());
+    }
     // The prompt's buttons: 0 "Cancel", 1 "Create team" / "Delete".
     void prompt_choose(int button);
 
@@ -133,7 +160,8 @@ public:
     void release_remove(bool inside);
 
     // Keys with no prompt open, by focus; false when the host may use the key (Escape closes it).
-    bool key(AdminKey key);
+    // `extend` (Shift held) makes Left, Right, Home and End grow the field's selection.
+    bool key(AdminKey key, bool extend = false);
     void set_focus(Focus focus) { focus_ = focus; }
 
     std::vector<access::AccessAction> take_actions() { return std::exchange(actions_, {}); }
@@ -150,6 +178,9 @@ public:
     // The fields' cursors, as byte offsets into their texts.
     std::size_t list_cursor() const { return std::min(list_cursor_, list_search_.size()); }
     std::size_t add_cursor() const { return std::min(add_cursor_, add_text_.size()); }
+    // The fields' selections, between their anchors and their cursors.
+    FieldSpan list_selection() const { return span(list_anchor_, list_cursor(), list_search_.size()); }
+    FieldSpan add_selection() const { return span(add_anchor_, add_cursor(), add_text_.size()); }
     const Prompt& prompt() const { return prompt_; }
     bool can_create() const { return is_admin_; }
     bool add_people_shown() const { return add_people_shown_; }
@@ -177,8 +208,12 @@ private:
     void validate_prompt();
     void move_selection(int step);
     void move_candidate_highlight(int step);
-    // Backspace, Delete, Home and End in the focused field.
-    void edit_field(AdminKey key);
+    // Backspace, Delete, Home, End, Left, Right and select-all in the focused field.
+    void edit_field(AdminKey key, bool extend);
+    static FieldSpan span(std::size_t anchor, std::size_t cursor, std::size_t size) {
+        anchor = std::min(anchor, size);
+        return {std::min(anchor, cursor), std::max(anchor, cursor)};
+    }
     void touch() { ++generation_; }
 
     ListMode mode_ = ListMode::kTeams;
@@ -187,6 +222,7 @@ private:
     std::string list_search_;
     std::string add_text_;
     std::size_t list_cursor_ = 0, add_cursor_ = 0;
+    std::size_t list_anchor_ = 0, add_anchor_ = 0;  // the selection's fixed ends
     bool add_query_new_ = false;
     Focus focus_ = Focus::kNone;
     std::vector<access::Team> teams_;

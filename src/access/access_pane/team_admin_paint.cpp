@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "access/access_pane/share_paint.hpp"
 #include "access/principals/principal.hpp"
@@ -150,6 +151,26 @@ ui_paint::Label fitted_label(std::string_view text, float size, float line, floa
     return label;
 }
 
+CaretStops caret_stops(std::string_view text, float size, float line, ui_paint::FontSystem& fonts) {
+    CaretStops stops{{0.0f, 0}};
+    for (std::size_t at = 1; at <= text.size(); ++at) {
+        if (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) continue;
+        stops.emplace_back(ui_paint::text_width(text.substr(0, at), size, line, fonts), at);
+    }
+    return stops;
+}
+
+std::size_t offset_at(const CaretStops& stops, float x) {
+    std::size_t best = 0;
+    float distance = std::numeric_limits<float>::infinity();
+    for (const auto& [stop_x, at] : stops) {
+        if (std::abs(stop_x - x) >= distance) continue;
+        distance = std::abs(stop_x - x);
+        best = at;
+    }
+    return best;
+}
+
 void paint_end_caret(ui_paint::PaintSink& sink, float x, float top, float line, Rect clip, Rgba ink) {
     const Rect caret{std::round(x) + 1.0f, top, 1.0f, line};
     if (caret.x + caret.width > clip.x + clip.width) return;  // scrolled text is not kept: the end is out of view
@@ -160,6 +181,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                              const TeamAdminView& view, const TeamAdminLook& look, Rect bounds,
                              const PhotoLookup& photos, const AdminHover& hover) {
     hits_ = {};
+    hits_.bounds = bounds;
     const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
     // The split keeps its share of the width; only a drag of the divider changes it.
     if (!split_ && bounds.width > 0.0f) split_ = std::clamp(look.list_width / bounds.width, 0.1f, 0.9f);
@@ -205,28 +227,47 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                                look.body_line, theme);
     }
 
-    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, std::string_view placeholder,
-                              bool focused) {
+    const float inset = hits_.field_text_inset;
+    const auto text_box = [&](Rect rect, std::string_view text, std::size_t cursor, FieldSpan selected,
+                              std::string_view placeholder, bool focused, std::size_t field) -> const CaretStops& {
         sink.fill_framed_rect(rect, 1.0f, ui_paint::Radii{4, 4, 4, 4},
                               ui_paint::from_linear(focused ? theme.accent : theme.border),
                               ui_paint::from_linear(theme.button_fill));
+        auto& [stops_text, stops] = stops_[field];
+        if (stops.empty() || stops_text != text) {
+            stops_text = text;
+            stops = caret_stops(text, look.body_size, look.body_line, fonts);
+        }
         const bool blank = text.empty();
-        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
         const float top = rect.y + (rect.height - look.body_line) / 2.0f;
-        sink.text(shown, rect.x + 8.0f, top, rect, blank ? muted : ink);
+        // The selection lies under the text, cut to the box like the text.
+        if (focused && !selected.empty()) {
+            const auto x_of = [&](std::size_t offset) {
+                for (const auto& [x, at] : stops)
+                    if (at >= offset) return x;
+                return stops.back().first;
+            };
+            const float left = std::max(rect.x + inset + x_of(selected.start), rect.x + 1.0f);
+            const float right = std::min(rect.x + inset + x_of(selected.end), rect.x + rect.width - 1.0f);
+            if (right > left) sink.fill_rect({left, top, right - left, look.body_line}, ui_paint::from_linear(theme.selection_fill));
+        }
+        const ui_paint::TextBuffer& shown = badges_.label(fonts, blank ? placeholder : text, look.body_size, look.body_line);
+        sink.text(shown, rect.x + inset, top, rect, blank ? muted : ink);
         if (focused && caret_visible_) {
             // At the end the shaped text's own width; inside it, the width of the text before the cursor.
             const float before = blank || cursor == 0 ? 0.0f
                                  : cursor >= text.size()
                                      ? shown.first_line_width()
                                      : ui_paint::text_width(text.substr(0, cursor), look.body_size, look.body_line, fonts);
-            paint_end_caret(sink, rect.x + 8.0f + before, top, look.body_line, rect, ink);
+            paint_end_caret(sink, rect.x + inset + before, top, look.body_line, rect, ink);
         }
+        return stops;
     };
     const Rect search{list.x + p, list.y + q + b + g, std::max(0.0f, list.width - 2 * p), look.field_height};
     hits_.list_search = search;
-    text_box(search, view.list_search(), view.list_cursor(), view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
-             view.focus() == Focus::kListSearch);
+    hits_.list_search_stops = text_box(search, view.list_search(), view.list_cursor(), view.list_selection(),
+                                       view.mode() == ListMode::kTeams ? "Find a team" : "Find a person",
+                                       view.focus() == Focus::kListSearch, 0);
 
     float list_bottom = list.y + list.height - p;
     if (view.can_create()) list_bottom -= b + q;
@@ -299,8 +340,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     float band = y0;
     if (view.add_people_shown()) {
         hits_.add_field = {detail.x + q, y0, std::max(0.0f, detail.width - 2 * q), look.field_height};
-        text_box(hits_.add_field, view.add_query(), view.add_cursor(), "Add people to this team",
-                 view.focus() == Focus::kAddPeople);
+        hits_.add_field_stops = text_box(hits_.add_field, view.add_query(), view.add_cursor(), view.add_selection(),
+                                         "Add people to this team", view.focus() == Focus::kAddPeople, 1);
         // The open dropdown pushes the members below it.
         band = y0 + look.field_height + dropdown(view, look, hits_.add_field, bounds_).height + q;
     }
@@ -329,7 +370,10 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     detail_table_.paint(sink, fonts, palette, look.row_height, look.body_size, look.body_line, table, detail_.first,
                         selected_member ? std::optional(detail_row_key(view.detail_rows()[*selected_member]))
                                         : std::nullopt,
-                        hover.part == AdminPart::kDetailRow ? std::optional(hover.index) : std::nullopt);
+                        // A remove button lies on its row: the row keeps its hover under it.
+                        hover.part == AdminPart::kDetailRow || hover.part == AdminPart::kRemove
+                            ? std::optional(hover.index)
+                            : std::nullopt);
     // The remove buttons lie over the rows they belong to; the lists show whole rows only, so
     // every shown row has all of its button.
     for (std::size_t index = detail_.first; index < detail_.end(); ++index) {
@@ -378,15 +422,20 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
 namespace {
 
-// The kit's input opens with its text selected; the view keeps the text and its own cursor (moved
-// by Home and End), so the kit's shows that cursor and selects nothing.
-void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t cursor, ui_paint::FontSystem& fonts) {
+// The kit's input opens with its text selected; the view keeps the text, its own cursor and its
+// selection's other end, so the kit's shows that cursor and selects what the view selects.
+void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t anchor, std::size_t cursor, ui_paint::FontSystem& fonts) {
     auto& input = prompt.input();
     if (!input) return;
-    if (cursor >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, false, fonts);
+    const auto walk_to = [&](std::size_t offset, bool extend) {
+        if (offset >= input->text().size()) return input->motion(ui_edit::Motion::BufferEnd, extend, fonts);
+        const bool right = input->text_before_cursor().size() < offset;
+        for (std::size_t step = 0; step <= input->text().size() && input->text_before_cursor().size() != offset; ++step)
+            input->motion(right ? ui_edit::Motion::Right : ui_edit::Motion::Left, extend, fonts);
+    };
     input->motion(ui_edit::Motion::BufferStart, false, fonts);
-    for (std::size_t step = 0; step <= cursor && input->text_before_cursor().size() < cursor; ++step)
-        input->motion(ui_edit::Motion::Right, false, fonts);
+    walk_to(anchor, false);
+    if (cursor != anchor) walk_to(cursor, true);
 }
 
 }  // namespace
@@ -414,9 +463,11 @@ TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view,
 
 void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
                                     ui_paint::FontSystem& fonts, const TeamAdminView& view, const TeamAdminLook& look,
-                                    Rect bounds) {
+                                    Rect bounds, const AdminHover& hover) {
     const Prompt& state = view.prompt();
     hits_.prompt_buttons.clear();
+    hits_.prompt_window = hits_.prompt_input = {};
+    hits_.prompt_input_stops.clear();
     if (state.mode == PromptMode::kNone) {
         // An answered prompt fades out over the view, taking no more presses.
         if (prompt_.is_open()) prompt_.dismiss();
@@ -431,7 +482,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
         return;
     }
-    const std::string shown = state.title + '\n' + state.input + '\n' + std::to_string(state.cursor);
+    const std::string shown =
+        state.title + '\n' + state.input + '\n' + std::to_string(state.cursor) + '\n' + std::to_string(state.anchor);
     if (shown != prompt_shown_) {
         prompt_shown_ = shown;
         ui_frames::PromptSpec wanted{.title = state.title,
@@ -458,15 +510,34 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         // Opened again on every edit: the window keeps its motion, so only the first opening fades in.
         prompt_.animate = true;
         prompt_.open(std::move(wanted), fonts);
-        place_prompt_cursor(prompt_, state.cursor, fonts);
+        place_prompt_cursor(prompt_, std::min(state.anchor, state.input.size()), std::min(state.cursor, state.input.size()),
+                            fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
+    // The buttons light as the pointer's hover says: hovered, and down while a press held on one
+    // stays over it.
+    for (std::size_t index = 0; index < prompt_.buttons().size(); ++index) {
+        const bool over = hover.is(AdminPart::kPromptButton, index);
+        prompt_.set_button_look(index, over, over && hover.pressed);
+    }
     sink.fill_rect(bounds, Rgba{0, 0, 0, 0.45f * smoothstep(prompt_.window.progress)});
     const ui_frames::PromptLayout placed = prompt_.layout(bounds);
     hits_.prompt_buttons = placed.buttons;
+    hits_.prompt_window = placed.window;
     prompt_.prepare_input(placed, fonts);
+    if (placed.has_input && prompt_.input()) {
+        const ui_edit::TextEdit& edit = *prompt_.input();
+        auto& [stops_text, stops] = stops_[2];
+        if (stops.empty() || stops_text != state.input) {
+            stops_text = state.input;
+            stops = caret_stops(state.input, edit.font_size(), edit.line_height(), fonts);
+        }
+        hits_.prompt_input = placed.input;
+        hits_.prompt_input_inset = edit.padding();
+        hits_.prompt_input_stops = stops;
+    }
     // A name the list cannot take rings the input in the warning colour, the reason under it.
     const Rgba warning = ui_paint::from_word(theme.selected_text_word);
     prompt_.input_border.reset();
@@ -534,6 +605,22 @@ bool TeamAdminPainter::drag_divider(float x) {
     return true;
 }
 
+bool TeamAdminPainter::prompt_press(ui_paint::Point at) {
+    if (!prompt_.is_open()) return false;
+    // Only the title strip is taken here: the buttons act through the view, and a press beside
+    // the prompt does nothing.
+    const ui_frames::PromptLayout placed = prompt_.layout(bounds_);
+    if (!admin_hit(placed.window, at)) return false;
+    return prompt_.window.press(placed.window, at) == ui_frames::PressResult::DragStarted;
+}
+
+bool TeamAdminPainter::prompt_drag(ui_paint::Point at) {
+    if (prompt_.window.drag.kind == ui_frames::DragState::Kind::None) return false;
+    return prompt_.window.drag_to(bounds_.x, bounds_.y, at.x, at.y);
+}
+
+void TeamAdminPainter::prompt_release() { prompt_.window.end_drag(); }
+
 bool TeamAdminPainter::scroll(ui_paint::Point at, float delta) {
     RowWindow* window = admin_hit(hits_.list_area, at) ? &list_ : admin_hit(hits_.detail_area, at) ? &detail_ : nullptr;
     return window != nullptr && delta != 0.0f && window->scroll_lines(delta);
@@ -544,6 +631,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
                                         const principals::Directory& directory, const TeamAdminLook& look,
                                         ui_paint::Rect bounds, const PhotoLookup& photos, const AdminHover& hover) {
     hits_.candidates.clear();
+    hits_.candidates_box = {};
     const Rect field = hits_.add_field;
     const Dropdown drop = dropdown(view, look, field, bounds);
     if (!drop.open) return;
@@ -551,6 +639,7 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
     const std::size_t shown = drop.shown;
     const bool more = drop.more;
     const Rect box{field.x, top, field.width, drop.height};
+    hits_.candidates_box = box;
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);

@@ -81,15 +81,30 @@ private:
     std::map<std::pair<std::string, float>, ui_paint::TextBuffer> initials_;
 };
 
+// The caret stops of a field's text: for the start of every character and for the end, its x
+// from the text's left edge and its byte offset.
+using CaretStops = std::vector<std::pair<float, std::size_t>>;
+CaretStops caret_stops(std::string_view text, float size, float line, ui_paint::FontSystem& fonts);
+// The byte offset of the stop nearest to `x` (measured like the stops); 0 without stops.
+std::size_t offset_at(const CaretStops& stops, float x);
+
 // Where the last paint put what the pointer can press.
 struct TeamAdminHits {
+    ui_paint::Rect bounds{};  // the whole view
     std::array<ui_paint::Rect, 2> segments{};
     ui_paint::Rect list_search{}, new_team{}, delete_team{}, admin{}, manager{}, add_field{};
     ui_paint::Rect list_area{}, detail_area{};  // where the two lists scroll
     ui_paint::Rect divider{};                   // the grab area of the split between the columns
     std::vector<std::pair<ui_paint::Rect, std::size_t>> list_rows, detail_rows, removes;  // with their row index
     std::vector<std::pair<ui_paint::Rect, std::size_t>> candidates;  // the add-people list, when open
+    ui_paint::Rect candidates_box{};                                 // and its whole panel
     std::vector<ui_paint::Rect> prompt_buttons;  // the open prompt's, "Cancel" first
+    ui_paint::Rect prompt_window{};               // and its window
+    ui_paint::Rect prompt_input{};                // and its input, with its text's inset and stops
+    float prompt_input_inset = 0.0f;
+    CaretStops prompt_input_stops;
+    float field_text_inset = 8.0f;                // from a field's left edge to its text
+    CaretStops list_search_stops, add_field_stops;
 };
 
 // What the pointer rests on, for the painter; while a press is held only the pressed part shows,
@@ -116,9 +131,17 @@ public:
                const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
                const PhotoLookup& photos = {}, const AdminHover& hover = {});
 
-    // The "New team" or "Delete …?" prompt over the view, when one is open.
+    // The "New team" or "Delete …?" prompt over the view, when one is open; its buttons light as
+    // `hover` says.
     void paint_prompt(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
-                      const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds);
+                      const TeamAdminView& view, const TeamAdminLook& look, ui_paint::Rect bounds,
+                      const AdminHover& hover = {});
+    // The open prompt's window is moved by its title strip: a press there starts the drag (true),
+    // a move carries it (true when it moved), a release ends it.
+    bool prompt_press(ui_paint::Point at);
+    bool prompt_drag(ui_paint::Point at);
+    void prompt_release();
+
 
     // The people the add-people field offers, in a list under it; drawn above the view (the host's
     // overlay layer), after paint().
@@ -174,32 +197,41 @@ private:
     ui_frames::Prompt prompt_;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
+    // The two fields' caret stops, measured again only when their texts change.
+    std::array<std::pair<std::string, CaretStops>, 3> stops_;  // and the prompt's input
 };
 
 // Routes the pointer to the view by where the painter put things: buttons act on a release
 // inside the button that was pressed; the divider between the columns drags.
 class TeamAdminPointer {
 public:
-    // True when the press hit something of the view.
-    bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
-    void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
-    // Hover, or the divider's drag; true when the picture changes.
-    bool move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
+    // True when the press fell inside the view (a press that hits nothing drops the fields' focus).
+    // With the painter, a press on an open prompt's title strip moves the prompt.
+    bool press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter* painter = nullptr);
+    void release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter* painter = nullptr);
+    // Hover, the divider's drag, or a drag selecting in a field; true when the picture changes.
+    bool move(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at, TeamAdminPainter& painter);
     // The pointer left the window: hover, presses and the drag end. True when the picture changes.
     bool pointer_left();
     // The column-resize cursor over the divider (and during its drag) while no prompt is open.
     bool resize_cursor_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) const;
+    // A wheel step over either list scrolls it; an open prompt swallows the wheel. True when a
+    // list moved.
+    bool wheel(const TeamAdminView& view, TeamAdminPainter& painter, ui_paint::Point at, float delta) const;
 
     const AdminHover& hover() const { return hover_; }
 
 private:
     AdminHover part_at(const TeamAdminHits& hits, ui_paint::Point at) const;
+    static AdminHover prompt_part_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at);
     bool over_armed(const TeamAdminHits& hits, ui_paint::Point at) const;
 
     AdminPart armed_ = AdminPart::kNone;
     std::size_t pressed_row_ = 0;
     AdminHover hover_;
     bool dragging_divider_ = false;
+    Focus selecting_ = Focus::kNone;  // the field a held press selects in
+    bool selecting_prompt_ = false;   // a held press selects in the prompt's input
 };
 
 }  // namespace velmar::access_pane

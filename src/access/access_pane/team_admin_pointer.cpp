@@ -12,6 +12,18 @@ std::optional<std::size_t> row_at(const Rows& rows, ui_paint::Point at) {
     return std::nullopt;
 }
 
+// The byte offset in the prompt's input text nearest to the pointer.
+std::size_t prompt_offset(const TeamAdminHits& hits, ui_paint::Point at) {
+    return offset_at(hits.prompt_input_stops, at.x - hits.prompt_input.x - hits.prompt_input_inset);
+}
+
+// The byte offset in a field's text nearest to the pointer.
+std::size_t field_offset(const TeamAdminHits& hits, Focus field, ui_paint::Point at) {
+    const bool list = field == Focus::kListSearch;
+    const ui_paint::Rect& rect = list ? hits.list_search : hits.add_field;
+    return offset_at(list ? hits.list_search_stops : hits.add_field_stops, at.x - rect.x - hits.field_text_inset);
+}
+
 }  // namespace
 
 AdminHover TeamAdminPointer::part_at(const TeamAdminHits& hits, ui_paint::Point at) const {
@@ -36,9 +48,12 @@ bool TeamAdminPointer::over_armed(const TeamAdminHits& hits, ui_paint::Point at)
                                                                      armed_ != AdminPart::kCandidate));
 }
 
-bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+                             TeamAdminPainter* painter) {
     armed_ = AdminPart::kNone;
     hover_ = {};
+    selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
     const auto arm = [&](AdminPart part, std::size_t row = 0) {
         armed_ = part;
         pressed_row_ = row;
@@ -49,25 +64,36 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
     if (view.prompt().mode != PromptMode::kNone) {
         for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index)
             if (admin_hit(hits.prompt_buttons[index], at)) return arm(AdminPart::kPromptButton, index);
+        // In the input the cursor goes where the press is, and a held press selects from there.
+        if (admin_hit(hits.prompt_input, at)) {
+            view.prompt_place_cursor(prompt_offset(hits, at), false);
+            selecting_prompt_ = true;
+            return true;
+        }
+        if (painter) painter->prompt_press(at);
         return true;
     }
     // The add-people list lies over the view: it takes the press first. A person is added on the
     // release over the row that was pressed.
     if (const auto row = row_at(hits.candidates, at)) return arm(AdminPart::kCandidate, *row);
-    if (admin_hit(hits.add_field, at)) {
-        view.set_focus(Focus::kAddPeople);
+    const auto select_in = [&](Focus field) {
+        // The cursor goes where the press is; holding the press and moving selects from there.
+        view.place_cursor(field, field_offset(hits, field, at), false);
+        selecting_ = field;
         return true;
-    }
+    };
+    if (admin_hit(hits.add_field, at)) return select_in(Focus::kAddPeople);
+    // The panel's own lines ("No matches", "Keep typing…") are the list's too: they keep it open.
+    if (admin_hit(hits.candidates_box, at)) return true;
+    // Anywhere else an open add-people list closes first.
+    if (view.candidates_open()) view.clear_add_search();
     if (view.prompt().mode == PromptMode::kNone && admin_hit(hits.divider, at)) {
         dragging_divider_ = true;
         return true;
     }
     for (std::size_t index = 0; index < hits.segments.size(); ++index)
         if (admin_hit(hits.segments[index], at)) return arm(index == 0 ? AdminPart::kTeamsSegment : AdminPart::kPeopleSegment);
-    if (admin_hit(hits.list_search, at)) {
-        view.set_focus(Focus::kListSearch);
-        return true;
-    }
+    if (admin_hit(hits.list_search, at)) return select_in(Focus::kListSearch);
     if (admin_hit(hits.new_team, at)) return arm(AdminPart::kNewTeam);
     if (const auto row = row_at(hits.list_rows, at)) {
         view.select_list_row(*row);
@@ -91,13 +117,17 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
         return true;
     }
     view.set_focus(Focus::kNone);
-    return false;
+    return admin_hit(hits.bounds, at);
 }
 
-void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+                               TeamAdminPainter* painter) {
     const AdminPart armed = std::exchange(armed_, AdminPart::kNone);
     dragging_divider_ = false;
-    hover_ = part_at(hits, at);
+    selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
+    if (painter) painter->prompt_release();
+    hover_ = view.prompt().mode != PromptMode::kNone ? prompt_part_at(view, hits, at) : part_at(hits, at);
     switch (armed) {
         case AdminPart::kTeamsSegment:
             if (admin_hit(hits.segments[0], at)) view.set_mode(ListMode::kTeams);
@@ -132,18 +162,55 @@ void TeamAdminPointer::release(TeamAdminView& view, const TeamAdminHits& hits, u
     }
 }
 
-bool TeamAdminPointer::move(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
+bool TeamAdminPointer::move(TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at,
                             TeamAdminPainter& painter) {
     if (dragging_divider_) return painter.drag_divider(at.x);
-    // The prompt lies over the view and keeps its own hover.
-    if (view.prompt().mode != PromptMode::kNone) return std::exchange(hover_, AdminHover{}) != AdminHover{};
-    const AdminHover next =
+    if (selecting_ != Focus::kNone) {
+        const FieldSpan before = selecting_ == Focus::kListSearch ? view.list_selection() : view.add_selection();
+        view.place_cursor(selecting_, field_offset(hits, selecting_, at), true);
+        return (selecting_ == Focus::kListSearch ? view.list_selection() : view.add_selection()) != before;
+    }
+    // The prompt lies over the view: the move goes to it, its window's drag or its buttons.
+    if (view.prompt().mode != PromptMode::kNone) {
+        if (painter.prompt_drag(at)) return true;
+        if (selecting_prompt_) {
+            const FieldSpan before = view.prompt_selection();
+            view.prompt_place_cursor(prompt_offset(hits, at), true);
+            return view.prompt_selection() != before;
+        }
+        const AdminHover next = armed_ == AdminPart::kPromptButton
+                                    ? AdminHover{armed_, pressed_row_, prompt_part_at(view, hits, at).is(armed_, pressed_row_)}
+                                    : prompt_part_at(view, hits, at);
+        return std::exchange(hover_, next) != next;
+    }
+    AdminHover next =
         armed_ != AdminPart::kNone ? AdminHover{armed_, pressed_row_, over_armed(hits, at)} : part_at(hits, at);
+    // A disabled button ("saving…") takes no hover.
+    if ((next.part == AdminPart::kAdmin && !view.admin_button().enabled) ||
+        (next.part == AdminPart::kManager && !view.manager_button().enabled))
+        next = {};
     return std::exchange(hover_, next) != next;
+}
+
+AdminHover TeamAdminPointer::prompt_part_at(const TeamAdminView& view, const TeamAdminHits& hits, ui_paint::Point at) {
+    const Prompt& prompt = view.prompt();
+    for (std::size_t index = 0; index < hits.prompt_buttons.size(); ++index) {
+        // A faded "Create team" takes no hover, as it takes no click.
+        const bool faded = prompt.mode == PromptMode::kCreate && index == 1 && !prompt.confirm_enabled;
+        if (!faded && admin_hit(hits.prompt_buttons[index], at)) return {AdminPart::kPromptButton, index};
+    }
+    return {};
+}
+
+bool TeamAdminPointer::wheel(const TeamAdminView& view, TeamAdminPainter& painter, ui_paint::Point at, float delta) const {
+    if (view.prompt().mode != PromptMode::kNone) return false;
+    return painter.scroll(at, delta);
 }
 
 bool TeamAdminPointer::pointer_left() {
     const bool dragged = std::exchange(dragging_divider_, false);
+    selecting_ = Focus::kNone;
+    selecting_prompt_ = false;
     armed_ = AdminPart::kNone;
     return std::exchange(hover_, AdminHover{}) != AdminHover{} || dragged;
 }

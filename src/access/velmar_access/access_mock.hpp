@@ -51,7 +51,7 @@ public:
     RequestId grant(const ResourceKey& resource, const Principal& principal, AccessLevel level) override;
     RequestId remove_access(const ResourceKey& resource, const Principal& principal) override;
     RequestId set_visibility(const ResourceKey& resource, GeneralAccess general) override;
-    void take_changed() override { pump(); }
+    void take_changed(std::uint64_t) override { pump(); }
     std::vector<AccessUpdate> take_updates() override;
     bool busy() const override { return !answers_.empty(); }
 

@@ -190,7 +190,7 @@ RequestId AccessFeed::set_visibility(const access::ResourceKey& resource, access
     return post(access::command::SetVisibility{resource, general});
 }
 
-void AccessFeed::take_changed() {
+void AccessFeed::take_changed(std::uint64_t) {
     if (service_->take_wake()) service_->post_pump();
 }
 

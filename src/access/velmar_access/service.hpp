@@ -8,7 +8,7 @@
 //   AccessFeed feed = AccessFeed::start(send_frame, rest_pool, ctl_pool);  // the caller keeps ctl_pool
 //   feed.open(directory);
 //   for (auto& event : team_lane_events) feed.service().ingest(event);   // the frame pump
-//   feed.take_changed();                                                 // a pane's poll
+//   feed.take_changed(now_ms);                                           // a pane's poll
 //   for (AccessUpdate& update : feed.take_updates()) pane.apply(update);
 #include <atomic>
 #include <cstdint>
@@ -97,7 +97,7 @@ public:
                     access::AccessLevel level) override;
     RequestId remove_access(const access::ResourceKey& resource, const access::Principal& principal) override;
     RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override;
-    void take_changed() override;
+    void take_changed(std::uint64_t now_ms) override;
     std::vector<AccessUpdate> take_updates() override { return service_->take_updates(); }
     bool busy() const override { return service_->busy(); }
 

@@ -8,9 +8,7 @@
 namespace velmar::diagram {
 namespace {
 
-constexpr int kOneSidedRounds = 3;
-constexpr int kMaxSweepRounds = 12;
-constexpr int kStaleRoundsToStop = 2;
+constexpr int kSweepRounds = 3;
 
 // Pairs (a from `first`, b from `second`) with b < a, and with a < b; equal values are neither.
 // Both spans are sorted, so one merge walk counts both in linear time.
@@ -106,7 +104,7 @@ bool swap_pass(LayeredGraph& graph, SwapScratch& scratch) {
 
 }  // namespace
 
-void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool both_sides) {
+void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper) {
     auto& nodes = graph.layers[layer];
     if (nodes.size() < 2) return;
     // Keys are mean places, at least 0: nodes go into one bucket a whole place by counting (in
@@ -134,13 +132,8 @@ void sort_layer(LayeredGraph& graph, std::size_t layer, bool use_upper, bool bot
     for (std::uint32_t place = 0; place < nodes.size(); ++place) {
         const NodeId node = nodes[place];
         const std::span<const NodeId> near = use_upper ? graph.upper[node] : graph.lower[node];
-        const std::span<const NodeId> far = use_upper ? graph.lower[node] : graph.upper[node];
         double key = place;
         if (!near.empty()) key = place_sum(near) / static_cast<double>(near.size());
-        if (both_sides && !far.empty()) {
-            const double far_key = place_sum(far) / static_cast<double>(far.size());
-            key = near.empty() ? far_key : (2.0 * key + far_key) / 3.0;
-        }
         in_order = in_order && key >= largest;
         largest = std::max(largest, key);
         keyed[place] = {key, place};
@@ -207,44 +200,44 @@ std::uint64_t count_crossings(const LayeredGraph& graph, std::size_t layer) {
     return crossings;
 }
 
-std::uint64_t total_crossings(const LayeredGraph& graph) {
-    std::uint64_t total = 0;
-    for (std::size_t layer = 0; layer + 1 < graph.layers.size(); ++layer) total += count_crossings(graph, layer);
-    return total;
-}
-
 void sweep_layers(LayeredGraph& graph) {
     const std::size_t layer_count = graph.layers.size();
     if (layer_count < 2) return;
-    const auto sweep = [&](bool both_sides) {
-        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_layer(graph, layer, true, both_sides);
-        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_layer(graph, layer, false, both_sides);
-    };
-    // The first rounds key each node by the side the sweep comes from; later ones by both its
-    // sides (that side counting twice), which pulls long chains of dummies straight where
-    // one-sided sweeps settle into a fixed point. A round can undo what the ones before gained,
-    // so an order replaces the one kept (at first the given one) only with strictly fewer
-    // crossings: a tree given in document order keeps it. The rounds on both sides stop once a
-    // few in a row found nothing better; the cap does not grow with the graph, so the time grows
-    // with the layered graph's size.
-    std::vector<std::vector<NodeId>> best = graph.layers;
-    std::uint64_t best_count = total_crossings(graph);
-    int stale = 0;
-    for (int round = 0; round < kMaxSweepRounds && best_count > 0; ++round) {
-        const bool both_sides = round >= kOneSidedRounds;
-        sweep(both_sides);
-        if (round + 1 < kOneSidedRounds) continue;  // the first one-sided rounds only warm up
-        const std::uint64_t count = total_crossings(graph);
-        if (count < best_count) {
-            best_count = count;
-            best = graph.layers;
-            stale = 0;
-        } else if (both_sides && ++stale >= kStaleRoundsToStop) {
-            break;
+    // A sort mixes mean places with the own places of nodes that have nothing on the swept side,
+    // so it can reorder a layer without removing a crossing; a tree given in document order (none
+    // at all) would lose its child order, which is its execution order. A new order therefore
+    // replaces the layer's previous one only with strictly fewer crossings toward the swept side.
+    // Each gap's count is kept until a kept order of one of its two layers changes it: a layer
+    // that stays as it was leaves its neighbours' next "before" already counted.
+    constexpr std::uint64_t kUnknown = ~std::uint64_t{0};
+    thread_local std::vector<NodeId> previous;  // reused from layer to layer
+    thread_local std::vector<std::uint64_t> gap_crossings;  // by the gap's upper layer
+    gap_crossings.assign(layer_count - 1, kUnknown);
+    const auto sort_if_fewer = [&](std::size_t layer, bool use_upper) {
+        const std::size_t gap = use_upper ? layer - 1 : layer;  // count_crossings names the upper layer
+        if (gap_crossings[gap] == kUnknown) gap_crossings[gap] = count_crossings(graph, gap);
+        const std::uint64_t before = gap_crossings[gap];
+        if (before == 0) return;  // nothing left to lower
+        auto& nodes = graph.layers[layer];
+        previous.assign(nodes.begin(), nodes.end());
+        sort_layer(graph, layer, use_upper);
+        if (nodes == previous) return;
+        const std::uint64_t after = count_crossings(graph, gap);
+        if (after < before) {
+            gap_crossings[gap] = after;
+            const std::size_t other = use_upper ? layer : layer - 1;  // the layer's gap on its far side
+            if (use_upper ? layer + 1 < layer_count : layer > 0) gap_crossings[other] = kUnknown;
+            return;
         }
+        nodes.assign(previous.begin(), previous.end());
+        graph.renumber(layer);
+    };
+    // Each call sees the order the one before left in the neighbouring layer; the first layer is
+    // never sorted going down and the last never going up, having no neighbours on that side.
+    for (int round = 0; round < kSweepRounds; ++round) {
+        for (std::size_t layer = 1; layer < layer_count; ++layer) sort_if_fewer(layer, true);
+        for (std::size_t layer = layer_count - 1; layer-- > 0;) sort_if_fewer(layer, false);
     }
-    graph.layers = std::move(best);
-    for (std::size_t layer = 0; layer < layer_count; ++layer) graph.renumber(layer);
 }
 
 void order_layers(LayeredGraph& graph) {

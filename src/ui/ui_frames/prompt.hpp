@@ -82,6 +82,12 @@ public:
     void set_button_enabled(std::size_t index, bool enabled) {
         if (index < buttons_.size()) buttons_[index].enabled = enabled;
     }
+    // For a host that follows the pointer itself: how a button is drawn.
+    void set_button_look(std::size_t index, bool hovered, bool pressed) {
+        if (index >= buttons_.size()) return;
+        buttons_[index].hovered = hovered;
+        buttons_[index].pressed = pressed;
+    }
     void dismiss();
     std::optional<PromptOutcome> take_outcome();
     // One paint state a button (0 idle, 1 hovered, 2 down); stores each rectangle in its record.

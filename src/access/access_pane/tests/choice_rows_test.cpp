@@ -29,7 +29,7 @@ TEST(ChoiceRows, TeamRowsCountMembersAndThePickerNeverOffersAdministrators) {
     ASSERT_EQ(rows.size(), 3u);
     const std::pair<access::TeamId, const char*> expected[] = {{1, "0 members"}, {3, "1 member"}, {4, "2 members"}};
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        EXPECT_EQ(rows[index].value, expected[index].first);
+        EXPECT_EQ(rows[index].value, ChoiceValue{expected[index].first});
         EXPECT_EQ(rows[index].note.text(), expected[index].second);
         EXPECT_EQ(rows[index].icon, "users");
     }
@@ -49,8 +49,35 @@ TEST(ChoiceRows, ChoiceRowsCarryTheirTripleAndTheFixedMetrics) {
         EXPECT_EQ(row.gap, 6.0f);
         EXPECT_TRUE(row.enabled);
         EXPECT_FALSE(row.chosen || row.hovered || row.pressed);
-        EXPECT_FALSE(row.value);
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(row.value));
     }
+}
+
+TEST(ChoiceRows, VisibilityRowsNameTheAccessAndFitTheNoteToItsWidth) {
+    using access::GeneralAccess;
+    const std::string long_note = "Everyone in the organisation can view \xC2\xB7 editing stays with those added here";
+    const std::vector<ChoiceRow> rows = visibility_rows(
+        {{"Only people and teams added here", GeneralAccess::kPrivate}, {long_note, GeneralAccess::kOrganisation}},
+        ChoiceStyles{}, 150.0f, ui_edit::fonts());
+    ASSERT_EQ(rows.size(), 2u);
+    const struct {
+        const char* title;
+        const char* icon;
+        GeneralAccess value;
+    } expected[] = {{"Private", "lock", GeneralAccess::kPrivate}, {"Organisation", "globe", GeneralAccess::kOrganisation}};
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(rows[index].title.text(), expected[index].title);
+        EXPECT_EQ(rows[index].title.weight(), 500);
+        EXPECT_EQ(rows[index].icon, expected[index].icon);
+        EXPECT_EQ(rows[index].value, ChoiceValue{expected[index].value});
+        EXPECT_EQ(rows[index].note.max_width, 150.0f);
+        EXPECT_LE(rows[index].note.shown_width(), 150.0f);
+        EXPECT_EQ(rows[index].icon_size, 16.0f);
+        EXPECT_EQ(rows[index].gap, 6.0f);
+    }
+    EXPECT_EQ(rows[1].note.text(), long_note);
+    EXPECT_TRUE(rows[1].note.is_cut()) << "a note wider than its room ends in an ellipsis";
 }
 
 }  // namespace velmar::access_pane::choice_rows_tests

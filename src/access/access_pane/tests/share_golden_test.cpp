@@ -2,6 +2,7 @@
 // model, then painted on SDL's offscreen driver and compared with goldens.
 #include "access/access_pane/share_paint.hpp"
 
+#include "access/access_pane/share_items.hpp"
 #include "access/principals/directory.hpp"
 #include "access/velmar_access/access_mock.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -25,7 +26,7 @@ ShareItem rates_desk() {
 // One host pass: the dialog's requests to the model, the mock's answers, the dialog synced.
 void drain_pump_sync(ShareView& view, scene::OfflineWorld& world) {
     for (const access::AccessAction& action : view.take_outbox()) world.pane.submit(action);
-    world.pane.pump(world.mock);
+    world.pane.pump(world.mock, 0);
     view.sync(world.pane, world.directory);
 }
 
@@ -102,6 +103,22 @@ TEST_F(ShareScene, SharingDialogOfflineMatchesTheGolden) {
     ShareDialogPainter painter;
     painter.paint(sink(), theme, ui_edit::fonts(), view, {0, 0, kWidth, kHeight});
     compare(theme, "access_share_dialog.png");
+}
+
+// The general-access rows of an item as the client builds it: each names its access, over the
+// item's own words for it, cut to the row with an ellipsis when they are longer.
+TEST_F(ShareScene, GeneralAccessRowsOfABuiltItemMatchTheGolden) {
+    scene::OfflineWorld world;
+    ShareView view;
+    view.apply_look(ui_edit::fonts());
+    view.set_item(view_share_item("DASHBOARD", "1001", "Rates desk", "Dashboard", "squares-four"));
+    view.animate(1.0f);  // the sheet has faded in
+    for (int pass = 0; pass < 4; ++pass) drain_pump_sync(view, world);
+    const ui_paint::Theme theme = ui_paint::Theme::light();
+    ShareDialogPainter painter;
+    painter.paint(sink(), theme, ui_edit::fonts(), view, {0, 0, kWidth, kHeight});
+    EXPECT_EQ(painter.hits().options.size(), 2u) << "both rows answer the pointer of a user who manages the item";
+    compare(theme, "access_share_general_access.png");
 }
 
 TEST_F(ShareScene, AudiencePickerWithTeamsMatchesTheGolden) {

@@ -41,7 +41,7 @@ protected:
                 pane.submit(action);
                 outbox.push_back(std::move(action));
             }
-            pane.pump(world.mock);
+            pane.pump(world.mock, 0);
             view.sync(pane, world.directory);
         }
         paint();

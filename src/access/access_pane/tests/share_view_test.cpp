@@ -40,7 +40,7 @@ protected:
     void host_passes(int passes = 4) {
         for (int pass = 0; pass < passes; ++pass) {
             for (const access::AccessAction& action : view.take_outbox()) pane.submit(action);
-            pane.pump(mock);
+            pane.pump(mock, 0);
             view.sync(pane, directory);
         }
     }

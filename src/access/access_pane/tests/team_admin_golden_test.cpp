@@ -19,7 +19,7 @@ protected:
 
 // Pumps until the mock has answered everything the pane asked for.
 void pump_offline(access::AccessPane& pane, velmar_access::AccessMock& mock) {
-    for (int pump = 0; pump < 8; ++pump) pane.pump(mock);
+    for (int pump = 0; pump < 8; ++pump) pane.pump(mock, 0);
 }
 
 TEST_F(TeamAdminScene, ResearchTeamOfflineMatchesTheGolden) {

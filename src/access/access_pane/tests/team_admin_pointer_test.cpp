@@ -17,7 +17,7 @@ ui_paint::Point centre_of(const ui_paint::Rect& rect) { return {rect.x + rect.wi
 class PointerOnTeamAdmin : public ::testing::Test {
 protected:
     PointerOnTeamAdmin() {
-        for (int pump = 0; pump < 8; ++pump) world.pane.pump(world.mock);
+        for (int pump = 0; pump < 8; ++pump) world.pane.pump(world.mock, 0);
         frame();
     }
     // One host frame: the view syncs, the model takes its actions, the view is painted.
@@ -26,7 +26,7 @@ protected:
             world.pane.submit(action);
             ++submitted;
         }
-        world.pane.pump(world.mock);
+        world.pane.pump(world.mock, 0);
         view.sync(world.pane, world.directory);
         sink.clear();
         painter.paint(sink, ui_paint::Theme::light(), ui_edit::fonts(), view, look, bounds, {}, pointer.hover());

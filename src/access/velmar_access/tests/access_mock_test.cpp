@@ -69,7 +69,7 @@ class AccessMockTest : public testing::Test {
 protected:
     AccessMockTest() { pump(); }  // past the start-up status and team list
     std::vector<std::string> pump() {
-        mock.take_changed();
+        mock.take_changed(0);
         std::vector<std::string> lines;
         for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
         return lines;
@@ -77,7 +77,7 @@ protected:
     static PrincipalId demo(std::size_t number) { return AccessMock::seed_directory()[number - 1].principal; }
     const access::Team* team_named(std::string_view name) {
         mock.refresh();
-        mock.take_changed();
+        mock.take_changed(0);
         for (const AccessUpdate& update : mock.take_updates())
             if (const auto* teams = std::get_if<access::TeamsUpdate>(&update)) {
                 last_teams = teams->teams;
@@ -95,7 +95,7 @@ using Lines = std::vector<std::string>;
 TEST(AccessMockStart, FirstPumpReportsReadyThenTeams) {
     AccessMock mock;
     EXPECT_FALSE(mock.busy());
-    mock.take_changed();
+    mock.take_changed(0);
     const std::vector<AccessUpdate> updates = mock.take_updates();
     ASSERT_EQ(updates.size(), 2u);  // nothing is watched yet: no item
     EXPECT_EQ(describe(updates[0]), "Status 1");
@@ -108,7 +108,7 @@ TEST(AccessMockStart, FirstPumpReportsReadyThenTeams) {
     EXPECT_TRUE(teams[2].can_delete);
     ASSERT_EQ(teams[1].members.size(), 3u);  // quant, members sorted by handle
     EXPECT_EQ(short_id(teams[1].members[0]), "chiara");
-    mock.take_changed();
+    mock.take_changed(0);
     EXPECT_TRUE(mock.take_updates().empty());  // the status is reported once
 }
 
@@ -235,13 +235,13 @@ TEST(AccessMockPermissions, NonAdministratorsNeedOwnershipOrManagement) {
     AccessMock mock;
     mock.set_me(AccessMock::seed_directory()[4].principal);  // demo user 5: quant's manager, a creator
     const PrincipalId someone = AccessMock::seed_directory()[1].principal;
-    mock.take_changed();
+    mock.take_changed(0);
     mock.take_updates();
     mock.add_member(3, someone);                                       // manages quant
     mock.add_member(2, someone);                                       // not research
     mock.grant(kChannel, Principal::user(someone), AccessLevel::kViewer);  // no owner grant
     mock.create_team("desk");
-    mock.take_changed();
+    mock.take_changed(0);
     std::vector<std::string> lines;
     for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
     EXPECT_EQ(lines, (Lines{"Teams Admins,quant,research create=true", "Done #0 ok", "Done #1 PermissionDenied",
@@ -256,7 +256,7 @@ TEST(AccessMockPermissions, NonAdministratorsNeedOwnershipOrManagement) {
     mock.set_me(AccessMock::seed_directory()[5].principal);
     mock.set_visibility(asset_key("SKILL", "77"), GeneralAccess::kPrivate);
     mock.create_team("nope");  // neither administrator nor creator
-    mock.take_changed();
+    mock.take_changed(0);
     lines.clear();
     for (const AccessUpdate& update : mock.take_updates()) lines.push_back(describe(update));
     EXPECT_EQ(lines, (Lines{"Done #4 PermissionDenied", "Done #5 ok", "Done #6 ok", "Created #7 PermissionDenied",

@@ -52,7 +52,7 @@ protected:
     }
 
     void poll_once() {
-        feed->take_changed();
+        feed->take_changed(0);
         for (const AccessUpdate& update : feed->take_updates()) lines.push_back(describe(update));
     }
     // Polls like a pane until a line equal to `last` was published; the lines since the last call.

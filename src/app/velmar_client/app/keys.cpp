@@ -156,17 +156,19 @@ std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control) {
     return std::nullopt;
 }
 
-std::optional<FormKey> form_key(const KeyEvent& key, bool control) {
+std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control) {
     using Kind = FormKey::Kind;
-    if (control) return std::nullopt;
+    if (control) return key.is_char('a') ? std::optional(FormKey{Kind::kSelectAll}) : std::nullopt;
     if (key.named) {
         switch (*key.named) {
         case NamedKey::kEnter: return FormKey{Kind::kSubmit};
         case NamedKey::kTab: return FormKey{Kind::kTab};
         case NamedKey::kArrowDown: return FormKey{Kind::kDown};
         case NamedKey::kArrowUp: return FormKey{Kind::kUp};
-        case NamedKey::kEnd: return FormKey{Kind::kEnd};
-        case NamedKey::kHome: return FormKey{Kind::kHome};
+        case NamedKey::kArrowLeft: return FormKey{Kind::kLeft, "", shift};
+        case NamedKey::kArrowRight: return FormKey{Kind::kRight, "", shift};
+        case NamedKey::kEnd: return FormKey{Kind::kEnd, "", shift};
+        case NamedKey::kHome: return FormKey{Kind::kHome, "", shift};
         case NamedKey::kBackspace: return FormKey{Kind::kBackspace};
         case NamedKey::kDelete: return FormKey{Kind::kDelete};
         case NamedKey::kEscape: return FormKey{Kind::kEscape};

@@ -72,9 +72,12 @@ struct PaneKey {
 };
 
 struct FormKey {
-    enum class Kind : std::uint8_t { kBackspace, kDelete, kSubmit, kEscape, kUp, kDown, kTab, kHome, kEnd, kText };
+    enum class Kind : std::uint8_t {
+        kBackspace, kDelete, kSubmit, kEscape, kUp, kDown, kTab, kHome, kEnd, kText, kLeft, kRight, kSelectAll
+    };
     Kind kind = Kind::kEscape;
     std::string text;
+    bool extend = false;  // Shift held on Left, Right, Home or End: the field's selection grows
     friend bool operator==(const FormKey&, const FormKey&) = default;
 };
 
@@ -82,7 +85,7 @@ using ClipboardRead = std::function<std::optional<std::string>()>;
 
 std::optional<EditorKey> editor_key(const KeyEvent& key, bool shift, bool control_only, const ClipboardRead& clipboard);
 std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control_only);
-std::optional<FormKey> form_key(const KeyEvent& key, bool control_only);
+std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control_only);
 // Feeds a key to the dashboard browser; true when the browser asks to be closed.
 bool browser_key(BrowserPort& browser, const KeyEvent& key, bool shift, bool control_only);
 

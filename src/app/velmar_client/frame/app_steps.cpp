@@ -629,7 +629,7 @@ void AppAccessPorts::apply_birth(const BirthDecision& decision) {
     team_of(app_)->handle()->write("born")->access.submit(*std::exchange(decided_, std::nullopt));
 }
 
-TeamPump AppAccessPorts::pump_team() {
+TeamPump AppAccessPorts::pump_team(std::uint64_t now_ms) {
     TeamPump pumped;
     if (!team_of(app_)) return pumped;
     // The live access feed resolves people through the signed-in identity; it is opened again when
@@ -638,7 +638,7 @@ TeamPump AppAccessPorts::pump_team() {
         if (const std::optional<std::string> email = live_services_of(app_)->session->user_email(); email && !email->empty())
             team_of(app_)->sync_identity(std::hash<std::string>{}(*email), principals::make_directory_user(*email, *email));
     }
-    pumped.changed = team_of(app_)->pump();
+    pumped.changed = team_of(app_)->pump(now_ms);
     if (share_room_of(app_)) {
         // What the dialog queued goes to the model it reads; its rows follow the model.
         const bool queued = share_room_of(app_)->sync(team_of(app_)->handle()->write("share room")->access);

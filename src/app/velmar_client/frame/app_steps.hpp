@@ -172,7 +172,7 @@ public:
     bool team_mock() override;
     // Hands the decided action to the team slot's access pane.
     void apply_birth(const BirthDecision& decision) override;
-    TeamPump pump_team() override;
+    TeamPump pump_team(std::uint64_t now_ms) override;
     std::size_t damage_access_views() override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "base/clock.hpp"
 #include "base/log.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "ui/ui_frames/frame_paint.hpp"
@@ -26,6 +27,9 @@ std::optional<access_pane::AdminKey> admin_key(FormKey::Kind kind) {
     case FormKey::Kind::kDelete: return AdminKey::kDelete;
     case FormKey::Kind::kHome: return AdminKey::kHome;
     case FormKey::Kind::kEnd: return AdminKey::kEnd;
+    case FormKey::Kind::kLeft: return AdminKey::kLeft;
+    case FormKey::Kind::kRight: return AdminKey::kRight;
+    case FormKey::Kind::kSelectAll: return AdminKey::kSelectAll;
     case FormKey::Kind::kText: return std::nullopt;
     }
     return std::nullopt;
@@ -101,7 +105,7 @@ bool TeamsWindow::step(FrameRect area, float dt, float) {
     if (team_) {
         view_.sync(team_->read("teams window")->access, directory_);
     } else {
-        pane_.pump(mock_);
+        pane_.pump(mock_, epoch_millis(system_clock_source().wall_now()));
         view_.sync(pane_, directory_);
     }
     const bool opened_team = !pending_teams_.empty();
@@ -159,7 +163,7 @@ void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     // The add-people list hangs over the detail column, under the prompt.
     painter_.paint_candidates(sink, theme_, fonts(), view_, directory_, look_, content_rect(), {},
                               pointer_.hover());
-    painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect());
+    painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect(), pointer_.hover());
 }
 
 bool TeamsWindow::pointer_moved(float x, float y) {
@@ -188,6 +192,7 @@ std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
 void TeamsWindow::pointer_left() {
     frame_.close_button.hovered = false;
     frame_.end_drag();
+    painter_.prompt_release();
     pointer_.pointer_left();
 }
 
@@ -197,7 +202,7 @@ void TeamsWindow::press(float x, float y, bool) {
     const ui_paint::Point at{x, y};
     const ui_paint::Rect frame = frame_.frame_rect(host_).frame;
     if (view_.prompt().mode != access_pane::PromptMode::kNone) {
-        pointer_.press(view_, painter_.hits(), at);
+        pointer_.press(view_, painter_.hits(), at, &painter_);
         return;
     }
     // In its own window the title bar and the edges move and resize the window itself.
@@ -225,11 +230,13 @@ void TeamsWindow::release(float x, float y, std::uint64_t) {
         return;
     }
     frame_.end_drag();
-    pointer_.release(view_, painter_.hits(), at);
+    pointer_.release(view_, painter_.hits(), at, &painter_);
     submit_actions();
 }
 
-bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) { return open_ && painter_.scroll({x, y}, delta); }
+bool TeamsWindow::wheel(float x, float y, float delta, bool, bool) {
+    return open_ && pointer_.wheel(view_, painter_, {x, y}, delta);
+}
 
 void TeamsWindow::form_key(const FormKey& key) {
     if (!open_) return;
@@ -241,7 +248,7 @@ void TeamsWindow::form_key(const FormKey& key) {
         return;
     }
     const auto admin = admin_key(key.kind);
-    const bool taken = admin && view_.key(*admin);
+    const bool taken = admin && view_.key(*admin, key.extend);
     submit_actions();
     if (!taken && key.kind == FormKey::Kind::kEscape) close_frame();
 }

@@ -34,7 +34,7 @@ void AccessStep::pump_team(AccessPorts& ports) {
     TeamPump pumped;
     {
         const ui_shell::ScopedPerfSpan timed("team.pump");
-        pumped = ports.pump_team();
+        pumped = ports.pump_team(ports.now_ms());
         if (pumped.refusals != refusals_seen_) {
             refusals_seen_ = pumped.refusals;
             if (pumped.refusal_text) ports.say(fmt::format("[access] refused -- {}", *pumped.refusal_text));

@@ -83,8 +83,9 @@ public:
     virtual BirthDecision decide_birth(const Birth& birth) = 0;
     virtual bool team_mock() = 0;
     virtual void apply_birth(const BirthDecision& decision) = 0;
-    // The team slot's sync with the hub core (when its generation moved) and its access pane's pump.
-    virtual TeamPump pump_team() = 0;
+    // The team slot's sync with the hub core (when its generation moved) and its access pane's pump
+    // at `now_ms` (Unix milliseconds).
+    virtual TeamPump pump_team(std::uint64_t now_ms) = 0;
     // "damage" on every window showing access (a Share room, Teams & people, the Teams window);
     // the number of reasons appended.
     virtual std::size_t damage_access_views() = 0;

@@ -4,6 +4,8 @@
 
 #include <fmt/core.h>
 
+#include "base/decimal.hpp"
+#include "base/unicode.hpp"
 #include "explorer/catalogue/catalogue.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
 #include "ui/ui_dates/civil_date.hpp"
@@ -145,6 +147,16 @@ bool AssetSlot::opens(std::string_view id) { return cell_->read("asset opens")->
 
 std::optional<explorer::DescriptionPreview> AssetSlot::tool_description(std::string_view id) {
     return cell_->read("asset tool description")->backend->tool_description(id);
+}
+
+std::optional<std::uint64_t> asset_key_in(std::string_view text) {
+    const std::optional<std::int64_t> key = parse_decimal<std::int64_t>(unicode::trim(text));
+    if (!key || *key < 0) return std::nullopt;  // keys are never negative: no asset has one
+    return static_cast<std::uint64_t>(*key);
+}
+
+std::optional<std::string> AssetSlot::world_entry(std::string_view key) {
+    return cell_->read("asset world entry")->backend->world_entry(key);
 }
 
 void AssetSlot::ingest(const session::SessionEvent& event) { cell_->write("asset ingest")->backend->ingest(event); }

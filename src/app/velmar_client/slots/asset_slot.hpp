@@ -52,6 +52,9 @@ public:
     virtual bool lists(std::string_view) const { return false; }
     // Live only: what the server's tool catalogue says of a "tool/..." id.
     virtual std::optional<explorer::DescriptionPreview> tool_description(std::string_view) const { return std::nullopt; }
+    // Live only: the asset id the current world holds for an asset key written in decimal (other
+    // components, such as the data catalogue, name assets by their key).
+    virtual std::optional<std::string> world_entry(std::string_view) const { return std::nullopt; }
     // What the asset's body can be asked for: the listed ones live, what the store holds offline.
     virtual bool opens(std::string_view id) const { return lists(id); }
     // Live only: a session event of the asset lane; the feed's next timed job (Unix ms) and its start.
@@ -61,6 +64,10 @@ public:
     // Live only: the server's world has not landed yet, or a pump of the feed runs.
     virtual bool settling() const { return false; }
 };
+
+// An asset key written in decimal, as other components name an asset: blanks around it, one
+// optional sign; none for anything else, a negative number or one past the signed 64-bit range.
+std::optional<std::uint64_t> asset_key_in(std::string_view text);
 
 // The mock store behind `AssetArm`.
 class AssetStoreArm final : public AssetArm {
@@ -193,6 +200,8 @@ public:
     bool opens(std::string_view id);
     // Live only: the tool catalogue's description of a tool id.
     std::optional<explorer::DescriptionPreview> tool_description(std::string_view id);
+    // Live only: the world's asset id of an asset key in decimal (blanks around it allowed).
+    std::optional<std::string> world_entry(std::string_view key);
     // Hands an asset-lane session event to the live feed; the mock takes none.
     void ingest(const session::SessionEvent& event);
     // The live feed's next timed job in Unix milliseconds, and starting one pump of it.

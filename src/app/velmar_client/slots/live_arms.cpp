@@ -65,7 +65,7 @@ public:
     access::RequestId set_visibility(const access::ResourceKey& resource, access::GeneralAccess general) override {
         return feed_.set_visibility(resource, general);
     }
-    void take_changed() override { feed_.take_changed(); }
+    void take_changed(std::uint64_t now_ms) override { feed_.take_changed(now_ms); }
     std::vector<access::AccessUpdate> take_updates() override { return feed_.take_updates(); }
     bool busy() const override { return feed_.busy(); }
 
@@ -262,6 +262,11 @@ public:
         std::optional<velmar_explorer::ToolDetail> detail = feed_->tool_detail(id);
         if (!detail) return std::nullopt;
         return velmar_explorer::tool_preview(*detail);
+    }
+    std::optional<std::string> world_entry(std::string_view text) const override {
+        const std::optional<std::uint64_t> key = asset_key_in(text);
+        if (!key) return std::nullopt;
+        return feed_->id_of_key(*key);
     }
     void ingest(const session::SessionEvent& event) override { velmar_explorer::ExplorerService::ingest(*feed_, event); }
     std::optional<std::int64_t> job_due() const override { return feed_->next_deadline(); }

@@ -76,9 +76,9 @@ void TeamSlot::mirror_listed(const std::vector<std::pair<std::string, bool>>& li
     for (const auto& [id, organisation] : listed) mock->set_general_access(velmar_access::asset_key("DASHBOARD", id), organisation);
 }
 
-bool TeamSlot::pump() {
+bool TeamSlot::pump(std::uint64_t now_ms) {
     auto record = cell_->write("team pump");
-    const bool changed = record->access.pump(record->backend());
+    const bool changed = record->access.pump(record->backend(), now_ms);
     if (record->access.rev_notice != record->notice_seen) {
         record->notice_seen = record->access.rev_notice;
         if (record->access.notice) ++record->refusals;

@@ -87,9 +87,9 @@ public:
     bool tick();
     // Hands a team-lane session event to the live feed; the mock takes none.
     void ingest(const session::SessionEvent& event);
-    // The access pane's pump over the arm: sends what the views queued and folds the answers in;
-    // true when anything changed.
-    bool pump();
+    // The access pane's pump over the arm at `now_ms` (Unix milliseconds): sends what the views
+    // queued and folds the answers in; true when anything changed.
+    bool pump(std::uint64_t now_ms);
     // The listed dashboards' sharing (id, shared with the organisation), mirrored into the
     // access mock as "DASHBOARD" resources; the live feed reads the backend's own.
     void mirror_listed(const std::vector<std::pair<std::string, bool>>& listed);

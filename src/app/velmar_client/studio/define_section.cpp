@@ -241,10 +241,12 @@ void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
 }
 
 bool DefineSection::reveal(const std::string& id) {
+    const std::optional<std::string> entry = assets_ ? assets_->world_entry(id) : std::nullopt;
+    const std::string& node = entry ? *entry : id;
     // An id the world only refers to (a broken reference) has no node to show.
-    const std::optional<std::uint32_t> index = explorer_.model().find_node(id);
+    const std::optional<std::uint32_t> index = explorer_.model().find_node(node);
     if (!index || explorer_.model().node_at(*index) == nullptr) return false;
-    explorer_.focus(id);
+    explorer_.focus(node);
     repaint_ = true;
     return true;
 }

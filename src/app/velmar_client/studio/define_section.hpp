@@ -70,6 +70,8 @@ public:
     virtual std::vector<DefineAnswer> take_answers() { return {}; }
     // Live only: the service's description of an id the store holds no body for (a tool).
     virtual std::optional<explorer::DescriptionPreview> description(std::string_view) const { return std::nullopt; }
+    // Live only: the world's asset id of an asset key in decimal.
+    virtual std::optional<std::string> world_entry(std::string_view) const { return std::nullopt; }
 };
 
 struct KindRow {
@@ -117,7 +119,8 @@ public:
     bool take_repaint() noexcept { return std::exchange(repaint_, false); }
     bool repaint_pending() const noexcept { return repaint_; }
     void mark_repaint() noexcept { repaint_ = true; }
-    // Selects the asset's node when the explorer lists it.
+    // Selects the asset's node when the explorer lists it. Live, an asset key in decimal (how the
+    // data catalogue names a schema's asset) is first turned into the world's asset id.
     bool reveal(const std::string& id);
 
 private:

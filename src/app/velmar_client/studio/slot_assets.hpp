@@ -28,6 +28,7 @@ public:
     std::optional<explorer::DescriptionPreview> description(std::string_view id) const override {
         return slot_.tool_description(id);
     }
+    std::optional<std::string> world_entry(std::string_view key) const override { return slot_.world_entry(key); }
 
 private:
     AssetSlot& slot_;

@@ -141,12 +141,52 @@ TEST(Ordering, FirstDownwardSweepRemovesASingleCrossing) {
     EXPECT_EQ(count_crossings(graph, 0), 0u);
 }
 
-TEST(Ordering, AnOrderWithoutCrossingsStays) {
-    // A tree in document order: 0 has the leaves 1 and 2 and then 3, whose child 4 sits at place
-    // 0 below. Sorting by children would move 3 before 2 without removing any crossing.
-    LayeredGraph graph = make_graph({{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}});
-    order_layers(graph);
-    EXPECT_EQ(graph.layers[1], (std::vector<NodeId>{1, 2, 3}));
+std::uint64_t total_crossings(const LayeredGraph& graph) {
+    std::uint64_t total = 0;
+    for (std::size_t layer = 0; layer + 1 < graph.layers.size(); ++layer) total += count_crossings(graph, layer);
+    return total;
+}
+
+TEST(Ordering, TreesKeepDocumentOrderAndCrossingsOnlyFall) {
+    // Going up, a leaf's key is its own place while a node with children takes theirs, so a
+    // plain sort would move children with children ahead of leaves that stand before them:
+    // the sweeps keep a sorted layer only when it crosses less toward the swept side.
+    const struct {
+        const char* name;
+        std::vector<std::vector<NodeId>> layers;
+        std::vector<std::pair<NodeId, NodeId>> segments;
+        bool keeps_order;  // otherwise the crossings must end strictly lower
+    } cases[] = {
+        {"leaves, then a node with a child",
+         {{0}, {1, 2, 3}, {4}}, {{0, 1}, {0, 2}, {0, 3}, {3, 4}}, true},
+        {"leaves between nodes with children",
+         {{0}, {1, 2, 3, 4, 5}, {6, 7, 8}}, {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {3, 6}, {4, 7}, {4, 8}}, true},
+        {"three levels, inner nodes after leaves",
+         {{0}, {1, 2, 3}, {4, 5, 6}, {7}}, {{0, 1}, {0, 2}, {0, 3}, {2, 4}, {3, 5}, {3, 6}, {6, 7}}, true},
+        {"two trees sharing the layers",
+         {{0, 1}, {2, 3, 4, 5}, {6, 7}}, {{0, 2}, {0, 3}, {1, 4}, {1, 5}, {3, 6}, {5, 7}}, true},
+        {"a reversed ladder",
+         {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, {{0, 5}, {1, 4}, {2, 3}, {3, 8}, {4, 7}, {5, 6}}, false},
+        {"a crossing beside a leaf",
+         {{0, 1}, {2, 3, 4}}, {{0, 4}, {1, 2}, {1, 3}}, false},
+    };
+    for (const auto& [name, layers, segments, keeps_order] : cases) {
+        SCOPED_TRACE(name);
+        for (const bool sweeps_only : {true, false}) {
+            SCOPED_TRACE(sweeps_only ? "sweeps" : "sweeps and swaps");
+            LayeredGraph graph = make_graph(layers, segments);
+            const std::uint64_t before = total_crossings(graph);
+            sweeps_only ? sweep_layers(graph) : order_layers(graph);
+            if (keeps_order) {
+                EXPECT_EQ(graph.layers, layers);
+                EXPECT_EQ(total_crossings(graph), 0u);
+            } else {
+                EXPECT_LT(total_crossings(graph), before);
+            }
+            for (const auto& layer : graph.layers)
+                for (std::uint32_t place = 0; place < layer.size(); ++place) EXPECT_EQ(graph.index_in_layer[layer[place]], place);
+        }
+    }
 }
 
 TEST(Ordering, SingleLayerKeepsIndexOrder) {
@@ -164,24 +204,21 @@ TEST(Ordering, SortLayerIsStableAndKeepsLoneNodesNearTheirPlace) {
     for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
 }
 
-TEST(Ordering, SortKeysLookAtTheirSides) {
+TEST(Ordering, SortKeysLookAtTheSweptSide) {
     // Middle layer 6, 7, 5, 4: 4 hangs from 2 and 3 (mean 2.5) and holds 8 (0), 5 hangs from 0
     // and 1 (0.5), 6 holds only 11 (3), 7 has no neighbours (its place, 1).
     const struct {
         bool use_upper;
-        bool both_sides;
         std::vector<NodeId> order;
     } cases[] = {
-        {true, false, {6, 5, 7, 4}},   // 6 keeps its place 0
-        {false, false, {4, 7, 5, 6}},  // 5 keeps its place 2
-        {true, true, {5, 7, 4, 6}},    // 4 at (2 * 2.5 + 0) / 3, 6 at 3
-        {false, true, {5, 4, 7, 6}},   // 4 at (2 * 0 + 2.5) / 3, 5 at 0.5
+        {true, {6, 5, 7, 4}},   // 6 keeps its place 0
+        {false, {4, 7, 5, 6}},  // 5 keeps its place 2
     };
-    for (const auto& [use_upper, both_sides, order] : cases) {
-        SCOPED_TRACE(::testing::Message() << "upper " << use_upper << " both " << both_sides);
+    for (const auto& [use_upper, order] : cases) {
+        SCOPED_TRACE(::testing::Message() << "upper " << use_upper);
         LayeredGraph graph = make_graph({{0, 1, 2, 3}, {6, 7, 5, 4}, {8, 9, 10, 11}},
                                         {{2, 4}, {3, 4}, {4, 8}, {0, 5}, {1, 5}, {6, 11}});
-        sort_layer(graph, 1, use_upper, both_sides);
+        sort_layer(graph, 1, use_upper);
         EXPECT_EQ(graph.layers[1], order);
         for (std::uint32_t place = 0; place < 4; ++place) EXPECT_EQ(graph.index_in_layer[graph.layers[1][place]], place);
     }

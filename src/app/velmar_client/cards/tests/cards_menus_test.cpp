@@ -335,7 +335,7 @@ TEST_F(CardHostShareRooms, AGeneralAccessChoiceIsKeptForTheAppAndTheRoomIsModal)
     EXPECT_FALSE(host_.open_settings_room(0, 0, 0, false));
 
     // The dialog offers the choice once the directory knows who may manage the item.
-    teams_->pump(mock_);
+    teams_->pump(mock_, 0);
     host_.sync_share_room();
     host_.share_view().set_general_access(access::GeneralAccess::kOrganisation);
     host_.sync_share_room();

@@ -116,7 +116,7 @@ TEST(ControlAppStep, ABusyHostWakesTheLoopForItsPump) {
     AppFrame frame(f.app, clock, 1, [] {});
     // The slots want pumps until their first answers land; then all is idle.
     for (int pump = 0; pump < 20; ++pump) {
-        f.app.team->pump();
+        f.app.team->pump(1'700'000'000'000 + pump);
         f.app.data->pump(1'700'000'000'000 + pump);
         f.app.wire->land_decoded(1'700'000'000'000 + pump * 1000);
     }

@@ -29,6 +29,7 @@ struct AccessJournal final : AccessPorts {
     std::vector<VisibilityChange> changes;
     bool teams_window = true;
     TeamPump team;
+    std::uint64_t team_now_ms = 0;  // the time the last team pump was given
     std::size_t access_views = 0;
     std::vector<std::uint32_t> take_team_picks() override {
         journal.push_back("picks");
@@ -56,8 +57,9 @@ struct AccessJournal final : AccessPorts {
     }
     bool team_mock() override { return mock; }
     void apply_birth(const BirthDecision& decision) override { journal.push_back("apply " + decision.action); }
-    TeamPump pump_team() override {
+    TeamPump pump_team(std::uint64_t now_ms) override {
         journal.push_back("team");
+        team_now_ms = now_ms;
         return team;
     }
 };
@@ -136,7 +138,9 @@ TEST(AccessStep, TeamPicksMockVisibilityAndTheTeamSlotsRefusals) {
     ports.picks = {3};
     ports.teams_window = false;
     ports.changes = {{"d-1", "DASHBOARD", false, 2}, {"d-2", "DASHBOARD", true, 1}, {"c-1", "CHANNEL", false, 1}};
+    ports.now = 1'700'000'000'123;
     step.run(ports);  // the live arm's server applies visibility itself
+    EXPECT_EQ(ports.team_now_ms, 1'700'000'000'123u) << "the team pump runs at the step's clock";
     EXPECT_EQ(ports.lines, (std::vector<std::string>{
                                "[access] Teams & people: this session has no Teams window (refused at boot; the layer "
                                "arm is owed)"}));

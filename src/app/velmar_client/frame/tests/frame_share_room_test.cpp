@@ -64,7 +64,7 @@ protected:
     // The access step's team pump, a few times: the mock answers over several passes.
     void pump_passes(int passes = 4) {
         AppAccessPorts ports(app);
-        for (int pass = 0; pass < passes; ++pass) ports.pump_team();
+        for (int pass = 0; pass < passes; ++pass) ports.pump_team(0);
     }
     ShareRoom& room() { return *app.share_room; }
     void paint_room() {
@@ -251,7 +251,7 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     // The team's level on the channel went to the access backend: watching the channel shows it.
     const access::ResourceKey channel{access::ResourceKind::channel(), "ch-7"};
     app.team->handle()->write("test")->access.submit(access::action::Watch{channel});
-    for (int i = 0; i < 4; ++i) app.team->pump();
+    for (int i = 0; i < 4; ++i) app.team->pump(0);
     {
         const auto record = app.team->handle()->read("test");
         ASSERT_TRUE(record->access.item);

@@ -38,7 +38,7 @@ TEST(TeamsWindowSlot, ReadsAndChangesTheAppsTeamSlot) {
     teams.view().set_mode(access_pane::ListMode::kTeams);
     const auto pump_and_step = [&] {
         for (int pass = 0; pass < 4; ++pass) {
-            access.pump_team();
+            access.pump_team(0);
             teams.step({0, 0, 900, 620}, 0.0f, 1.0f);
         }
     };

@@ -21,7 +21,7 @@ public:
     access::RequestId grant(const access::ResourceKey&, const access::Principal&, access::AccessLevel) override { return 0; }
     access::RequestId remove_access(const access::ResourceKey&, const access::Principal&) override { return 0; }
     access::RequestId set_visibility(const access::ResourceKey&, access::GeneralAccess) override { return 0; }
-    void take_changed() override {}
+    void take_changed(std::uint64_t) override {}
     std::vector<access::AccessUpdate> take_updates() override { return {}; }
     bool busy() const override { return false; }
     void open(principals::User identity) override { opened.push_back(identity.principal.id); }
@@ -64,7 +64,7 @@ TEST(TeamSlot, AFreshMockSlotIsBusyUntilThePaneHasItsFirstAnswer) {
     slot.handle()->write("test")->pane.state = 1;
     // The seeded mock still has its first status report queued.
     EXPECT_EQ(slot.tick(), slot.handle()->read("test")->mock->busy());
-    slot.handle()->write("test")->mock->take_changed();
+    slot.handle()->write("test")->mock->take_changed(0);
     slot.handle()->write("test")->mock->take_updates();
     EXPECT_FALSE(slot.tick());
     EXPECT_FALSE(slot.next_deadline(now, 0ns));
@@ -78,7 +78,7 @@ TEST(TeamSlot, TheMockPanePumpsToIdleAndCountsEachRefusalOnce) {
     TeamSlot slot = TeamSlot::mock();
     const auto now = std::chrono::steady_clock::time_point{} + 1s;
     bool changed = false;
-    for (int pump = 0; pump < 20 && slot.tick(); ++pump) changed |= slot.pump();
+    for (int pump = 0; pump < 20 && slot.tick(); ++pump) changed |= slot.pump(0);
     EXPECT_TRUE(changed);
     EXPECT_FALSE(slot.tick()) << "the pane settles once the mock answered";
     EXPECT_FALSE(slot.next_deadline(now, 0ns)) << "an idle slot asks for no wake";
@@ -86,7 +86,7 @@ TEST(TeamSlot, TheMockPanePumpsToIdleAndCountsEachRefusalOnce) {
     EXPECT_EQ(slot.refusals(), 0u);
 
     slot.handle()->write("test")->access.submit(access::action::DeleteTeam{987654});
-    for (int pump = 0; pump < 20; ++pump) slot.pump();
+    for (int pump = 0; pump < 20; ++pump) slot.pump(0);
     EXPECT_EQ(slot.refusals(), 1u);
     ASSERT_TRUE(slot.refusal_text());
     EXPECT_FALSE(slot.refusal_text()->empty());
