@@ -7,6 +7,8 @@
 #include <string>
 
 #include "access/access_pane/team_admin.hpp"
+#include "app/velmar_client/app/app_parts.hpp"
+#include "app/velmar_client/app/satellite_kinds.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/tests/offscreen_client.hpp"
@@ -62,8 +64,8 @@ private:
             return;
         }
         App& app = client_->app();
-        auto& record = app.satellites[kTeamsWindowSlot];
-        auto* teams = dynamic_cast<TeamsWindow*>(app.tool_panes[kTeamsWindowSlot].get());
+        auto& record = satellites_of(app)[kTeamsWindowSlot];
+        auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get());
         if (!teams || !record) return;
         const auto window = static_cast<shell::WindowId>(record->window_id);
         const access_pane::TeamAdminView& view = teams->view();
