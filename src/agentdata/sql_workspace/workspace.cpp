@@ -97,7 +97,7 @@ TabId SqlWorkspace::new_tab(const std::string& schema) {
     return open_tab(schema, "Query " + std::to_string(free_tabs + 1), "");
 }
 
-void SqlWorkspace::open_relation(const std::string& schema, const std::string& relation,
+void SqlWorkspace::browse_relation(const std::string& schema, const std::string& relation,
                                  std::optional<std::string> statement) {
     RelationRef link{schema, relation};
     selected_ = link;
@@ -299,7 +299,7 @@ void SqlWorkspace::submit(TabId tab_id, DataRequest request, const std::string& 
     bump(Part::kResults);
 }
 
-void SqlWorkspace::text_edited(TabId tab, const std::string& text) {
+void SqlWorkspace::set_tab_text(TabId tab, const std::string& text) {
     if (!pending_ || pending_->tab != tab || pending_->statement == text) return;
     pending_.reset();
     bump(Part::kConfirm);
@@ -311,7 +311,7 @@ void SqlWorkspace::confirm_write(TabId tab) {
     run(tab, statement);
 }
 
-void SqlWorkspace::dismiss_confirm(TabId tab) {
+void SqlWorkspace::cancel_confirm(TabId tab) {
     if (!pending_ || pending_->tab != tab) return;
     pending_.reset();
     bump(Part::kConfirm);
