@@ -288,6 +288,9 @@ void request_root_close(App& app) {
     }
     raise_quit(pending_persist_request_of(app), [&](std::string_view line) { say_line(app, line); });
     persist_host_of(app)->request_quit();
+    // The frame that follows files the quit with the pump; a still client would otherwise wait
+    // for its next wake, which may be the clock's minute.
+    if (!windows_of(app).empty()) windows_of(app).front().redraw.emplace_back("input");
 }
 
 void place_dashboard(App& app, const PanePlacement& placement, std::unique_ptr<DashboardPayload> content,
