@@ -443,8 +443,9 @@ void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t anchor, std::siz
 TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view, const TeamAdminLook& look, Rect field,
                                                       Rect bounds) {
     Dropdown drop;
-    // A query that found no one still answers, with "No matches".
-    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || field.width <= 0.0f)
+    // A query that found no one still answers, with "No matches"; a blank one (spaces only) closes the list.
+    if (!view.add_people_shown() || (view.candidates().empty() && unicode::trim(view.add_query()).empty()) ||
+        field.width <= 0.0f)
         return drop;
     drop.scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
     drop.top = field.y + field.height + 3.0f * drop.scale;

@@ -197,3 +197,22 @@ TEST_F(HoverOnTeamAdmin, APressOffTheAddPeopleListClosesItAndOneOnItsPanelKeepsI
 }
 
 }  // namespace velmar::access_pane::hover_tests
+
+namespace velmar::access_pane::hover_tests {
+
+TEST_F(HoverOnTeamAdmin, TheAddPeopleListOpensOnlyForAQueryWithText) {
+    click(painter.hits().list_rows[2].first);  // research, which the signed-in user manages
+    click(painter.hits().add_field);
+    struct Case {
+        const char* query;
+        bool open;
+    };
+    for (const Case& c : {Case{"zzz", true}, Case{"   ", false}, Case{"", false}, Case{" zzz ", true}}) {
+        view.set_add_query(c.query);
+        frame();
+        painter.paint_candidates(sink, theme, ui_edit::fonts(), view, world.directory, look, bounds, {}, pointer.hover());
+        EXPECT_EQ(painter.hits().candidates_box.width > 0.0f, c.open) << "query '" << c.query << "'";
+    }
+}
+
+}  // namespace velmar::access_pane::hover_tests
