@@ -515,6 +515,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                             fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
+    // An error line under the input grows the prompt by its line and gap, so it keeps clear of the buttons.
+    prompt_.metrics.input_note = state.error.empty() ? 0.0f : look.small_line + look.error_gap;
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
     // The buttons light as the pointer's hover says: hovered, and down while a press held on one

@@ -215,4 +215,20 @@ TEST_F(HoverOnTeamAdmin, TheAddPeopleListOpensOnlyForAQueryWithText) {
     }
 }
 
+TEST_F(HoverOnTeamAdmin, TheCreatePromptGrowsForItsErrorLine) {
+    click(painter.hits().new_team);
+    ASSERT_EQ(view.prompt().mode, PromptMode::kCreate);
+    view.prompt_type("Night desk");
+    frame();
+    const float plain = painter.hits().prompt_window.height;
+    view.prompt_type("/");
+    frame();
+    ASSERT_FALSE(view.prompt().error.empty());
+    EXPECT_FLOAT_EQ(painter.hits().prompt_window.height, plain + look.small_line + look.error_gap);
+    // The error line ends above the button row.
+    const ui_paint::Rect input = painter.hits().prompt_input;
+    ASSERT_EQ(painter.hits().prompt_buttons.size(), 2u);
+    EXPECT_LE(input.y + input.height + look.error_gap + look.small_line, painter.hits().prompt_buttons[0].y);
+}
+
 }  // namespace velmar::access_pane::hover_tests
