@@ -186,9 +186,11 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     // The split keeps its share of the width; only a drag of the divider changes it.
     if (!split_ && bounds.width > 0.0f) split_ = std::clamp(look.list_width / bounds.width, 0.1f, 0.9f);
     bounds_ = bounds;
-    const float list_width =
-        std::round(std::clamp(split_.value_or(0.0f) * bounds.width, kMinListWidth,
-                              std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f)));
+    // The divider sits on a whole device pixel, whatever the display's scale.
+    const float scale = device_scale_ > 0.0f ? device_scale_ : 1.0f;
+    const float wanted = std::clamp(split_.value_or(0.0f) * bounds.width, kMinListWidth,
+                                    std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f));
+    const float list_width = std::round((bounds.x + wanted) * scale) / scale - bounds.x;
     const Rect list{bounds.x, bounds.y, list_width, bounds.height};
     const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
     // Each ink keeps to the theme's choice while it reads on both columns' fills (a contrast of 4.5),

@@ -167,6 +167,8 @@ public:
 
     // The host's caret blink: the focused field shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // Device pixels per logical pixel, so the divider can land on a whole device pixel.
+    void set_device_scale(float scale) { device_scale_ = scale; }
     // Rows that moved in a rebuild slide to their places; true while they move.
     bool animate(float dt);
     // The two lists as the table widget holds them.
@@ -195,6 +197,7 @@ private:
     std::optional<ui_paint::Label> title_label_;  // the detail's title, fitted to the column
     float title_room_ = 0.0f;
     ui_frames::Prompt prompt_;
+    float device_scale_ = 1.0f;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
     // The two fields' caret stops, measured again only when their texts change.
