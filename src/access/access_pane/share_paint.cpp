@@ -159,6 +159,7 @@ void ShareDialogPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme&
                                ShareView& view, Rect host, const PhotoLookup& photos,
                                const SharePointer* input) {
     hits_ = {};
+    badges_.bound(AccessBadges::kMostLabels);
     view.apply_look(fonts);
     if (!view.sheet_visible() || !view.item()) {
         rows_.first = 0;  // the next item opens at its top
@@ -469,6 +470,7 @@ void ShareDialogPainter::paint_level_menu(ui_paint::PaintSink& sink, const ui_pa
 void AudiencePickerPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                   const AudiencePicker& picker, Rect host, const PickerPointer* input) {
     hits_ = {};
+    badges_.bound(AccessBadges::kMostLabels);
     if (!picker.sheet_visible()) return;
     const float eased = smoothstep(picker.sheet_progress());
     if (eased >= 1.0f) return paint_body(sink, theme, fonts, picker, host, input);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "access/access_pane/share_paint.hpp"
@@ -182,13 +183,16 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
                              const PhotoLookup& photos, const AdminHover& hover) {
     hits_ = {};
     hits_.bounds = bounds;
+    badges_.bound(AccessBadges::kMostLabels);
     const float p = look.side_padding, q = look.block_padding, g = look.gap, b = look.button_height;
     // The split keeps its share of the width; only a drag of the divider changes it.
     if (!split_ && bounds.width > 0.0f) split_ = std::clamp(look.list_width / bounds.width, 0.1f, 0.9f);
     bounds_ = bounds;
-    const float list_width =
-        std::round(std::clamp(split_.value_or(0.0f) * bounds.width, kMinListWidth,
-                              std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f)));
+    // The divider sits on a whole device pixel, whatever the display's scale.
+    const float scale = device_scale_ > 0.0f ? device_scale_ : 1.0f;
+    const float wanted = std::clamp(split_.value_or(0.0f) * bounds.width, kMinListWidth,
+                                    std::max(kMinListWidth, bounds.width - kMinDetailWidth - 1.0f));
+    const float list_width = std::round((bounds.x + wanted) * scale) / scale - bounds.x;
     const Rect list{bounds.x, bounds.y, list_width, bounds.height};
     const Rect detail{bounds.x + list_width + 1.0f, bounds.y, bounds.width - list_width - 1.0f, bounds.height};
     // Each ink keeps to the theme's choice while it reads on both columns' fills (a contrast of 4.5),
@@ -332,7 +336,7 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
         title_label_->fit(fonts);
         title_room_ = title_room;
     }
-    sink.text(title_label_->buffer(), text_x, text_top, detail, ink);
+    sink.text(title_label_->buffer(), text_x, text_top, detail, readable(ui_paint::from_word(theme.strong_ink)));
     sink.text(badges_.label(fonts, view.subtitle(), look.small_size, look.small_line), text_x, text_top + title_line, detail,
               secondary);
 
@@ -440,11 +444,24 @@ void place_prompt_cursor(ui_frames::Prompt& prompt, std::size_t anchor, std::siz
 
 }  // namespace
 
+namespace {
+
+// The theme's preferred ink while it reads on every given fill (a contrast of 4.5), else the body ink.
+Rgba readable_ink(const ui_paint::Theme& theme, std::uint32_t preferred, std::initializer_list<Rgba> fills) {
+    const Rgba colour = ui_paint::from_word(preferred);
+    for (const Rgba fill : fills)
+        if (contrast_ratio(colour, fill) < 4.5f) return ui_paint::from_word(theme.text_word);
+    return colour;
+}
+
+}  // namespace
+
 TeamAdminPainter::Dropdown TeamAdminPainter::dropdown(const TeamAdminView& view, const TeamAdminLook& look, Rect field,
                                                       Rect bounds) {
     Dropdown drop;
-    // A query that found no one still answers, with "No matches".
-    if (!view.add_people_shown() || (view.candidates().empty() && view.add_query().empty()) || field.width <= 0.0f)
+    // A query that found no one still answers, with "No matches"; a blank one (spaces only) closes the list.
+    if (!view.add_people_shown() || (view.candidates().empty() && unicode::trim(view.add_query()).empty()) ||
+        field.width <= 0.0f)
         return drop;
     drop.scale = look.row_height / 40.0f;  // the dropdown's lengths follow the list's rows
     drop.top = field.y + field.height + 3.0f * drop.scale;
@@ -514,6 +531,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
                             fonts);
         prompt_texts_.emplace(ui_frames::PromptTexts::shape(*prompt_.spec(), fonts));
     }
+    // An error line under the input grows the prompt by its line and gap, so it keeps clear of the buttons.
+    prompt_.metrics.input_note = state.error.empty() ? 0.0f : look.small_line + look.error_gap;
     // "Create team" stays faded until the name is one the team list can take.
     if (state.mode == PromptMode::kCreate) prompt_.set_button_enabled(1, state.confirm_enabled);
     // The buttons light as the pointer's hover says: hovered, and down while a press held on one
@@ -539,7 +558,7 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
         hits_.prompt_input_stops = stops;
     }
     // A name the list cannot take rings the input in the warning colour, the reason under it.
-    const Rgba warning = ui_paint::from_word(theme.selected_text_word);
+    const Rgba warning = ui_paint::from_word(theme.warning_ink);
     prompt_.input_border.reset();
     if (!state.error.empty() && !state.confirm_enabled) prompt_.input_border = warning;
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
@@ -578,8 +597,10 @@ void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::Font
     };
     style.admin_width = badge_width("Admin");
     style.manager_width = badge_width("Manager");
-    style.ink = ui_paint::from_word(theme.text_word);
-    style.detail_ink = ui_paint::from_word(theme.secondary_text_word);
+    // The rows lie on the list's fill and on the detail column's.
+    const Rgba list_fill = ui_paint::from_linear(theme.panel), detail_fill = ui_paint::from_linear(theme.surface);
+    style.ink = readable_ink(theme, theme.text_word, {list_fill, detail_fill});
+    style.detail_ink = readable_ink(theme, theme.secondary_text_word, {list_fill, detail_fill});
     style.badge_fill = ui_paint::from_linear(theme.accent_soft);
     style.badge_ink = ui_paint::from_linear(theme.accent);
     style.team_colour = ui_paint::from_linear(theme.accent);
@@ -642,7 +663,9 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
     hits_.candidates_box = box;
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{6, 6, 6, 6}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
-    const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word), secondary = ui_paint::from_word(theme.secondary_text_word);
+    const Rgba panel = ui_paint::from_linear(theme.surface);
+    const Rgba ink = readable_ink(theme, theme.text_word, {panel}),
+               secondary = readable_ink(theme, theme.secondary_text_word, {panel});
     const auto hint = [&](std::string_view text, float band_top, float band_height) {
         const float y = band_top + (band_height - look.small_line) / 2.0f;
         sink.text(badges_.label(fonts, text, look.small_size, look.small_line), box.x + look.gap, y, box, secondary);

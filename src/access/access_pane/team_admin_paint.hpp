@@ -76,6 +76,18 @@ public:
     void paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       const AvatarSubject& subject, ui_paint::Rect rect, const PhotoLookup& photos, float alpha);
 
+    // The live field texts pass through here too, one entry per keystroke: past `most` entries the
+    // cache starts again. Call only between paints, while no shaped text is in use.
+    static constexpr std::size_t kMostLabels = 512;  // the view's fixed texts are far fewer
+    void bound(std::size_t most) {
+        if (labels_.size() > most) labels_.clear();
+    }
+    // Drops every shaped text, for a change of font.
+    void clear() {
+        labels_.clear();
+        initials_.clear();
+    }
+
 private:
     std::map<std::tuple<std::string, float, std::uint16_t>, ui_paint::TextBuffer> labels_;
     std::map<std::pair<std::string, float>, ui_paint::TextBuffer> initials_;
@@ -167,6 +179,15 @@ public:
 
     // The host's caret blink: the focused field shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // Device pixels per logical pixel, so the divider can land on a whole device pixel.
+    void set_device_scale(float scale) { device_scale_ = scale; }
+    // After a change of font family or size: every text is shaped again at the next paint.
+    void fonts_changed() {
+        badges_.clear();
+        title_label_.reset();
+        stops_ = {};
+        prompt_shown_.clear();
+    }
     // Rows that moved in a rebuild slide to their places; true while they move.
     bool animate(float dt);
     // The two lists as the table widget holds them.
@@ -195,6 +216,7 @@ private:
     std::optional<ui_paint::Label> title_label_;  // the detail's title, fitted to the column
     float title_room_ = 0.0f;
     ui_frames::Prompt prompt_;
+    float device_scale_ = 1.0f;
     std::optional<ui_frames::PromptTexts> prompt_texts_;
     std::string prompt_shown_;
     // The two fields' caret stops, measured again only when their texts change.

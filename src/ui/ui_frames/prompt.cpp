@@ -82,7 +82,7 @@ PromptLayout Prompt::layout(const Rect& host) const {
     const float lines = static_cast<float>(message_lines());
     placed.has_input = spec_ && spec_->input.has_value();
     float content = inset + metrics.title_line + gap + lines * metrics.message_line + gap + metrics.button_height + inset;
-    if (placed.has_input) content += gap + metrics.input_height;
+    if (placed.has_input) content += gap + metrics.input_height + metrics.input_note;
     const float width = std::max(std::min(metrics.max_width, host.width - 2 * kPromptHostMargin), kMinWidth);
     const float height = std::min(content, host.height);
     placed.window =

@@ -58,6 +58,8 @@ struct PromptMetrics {
     float button_height = 28.0f, button_label_inset = 14.0f, button_gap = 8.0f;
     float section_gap = 12.0f, input_height = 30.0f;
     float input_inset = 6.0f;
+    // Room kept under the input for a note about its text (an error line); none by default.
+    float input_note = 0.0f;
 };
 
 class Prompt {

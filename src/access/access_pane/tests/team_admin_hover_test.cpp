@@ -197,3 +197,38 @@ TEST_F(HoverOnTeamAdmin, APressOffTheAddPeopleListClosesItAndOneOnItsPanelKeepsI
 }
 
 }  // namespace velmar::access_pane::hover_tests
+
+namespace velmar::access_pane::hover_tests {
+
+TEST_F(HoverOnTeamAdmin, TheAddPeopleListOpensOnlyForAQueryWithText) {
+    click(painter.hits().list_rows[2].first);  // research, which the signed-in user manages
+    click(painter.hits().add_field);
+    struct Case {
+        const char* query;
+        bool open;
+    };
+    for (const Case& c : {Case{"zzz", true}, Case{"   ", false}, Case{"", false}, Case{" zzz ", true}}) {
+        view.set_add_query(c.query);
+        frame();
+        painter.paint_candidates(sink, theme, ui_edit::fonts(), view, world.directory, look, bounds, {}, pointer.hover());
+        EXPECT_EQ(painter.hits().candidates_box.width > 0.0f, c.open) << "query '" << c.query << "'";
+    }
+}
+
+TEST_F(HoverOnTeamAdmin, TheCreatePromptGrowsForItsErrorLine) {
+    click(painter.hits().new_team);
+    ASSERT_EQ(view.prompt().mode, PromptMode::kCreate);
+    view.prompt_type("Night desk");
+    frame();
+    const float plain = painter.hits().prompt_window.height;
+    view.prompt_type("/");
+    frame();
+    ASSERT_FALSE(view.prompt().error.empty());
+    EXPECT_FLOAT_EQ(painter.hits().prompt_window.height, plain + look.small_line + look.error_gap);
+    // The error line ends above the button row.
+    const ui_paint::Rect input = painter.hits().prompt_input;
+    ASSERT_EQ(painter.hits().prompt_buttons.size(), 2u);
+    EXPECT_LE(input.y + input.height + look.error_gap + look.small_line, painter.hits().prompt_buttons[0].y);
+}
+
+}  // namespace velmar::access_pane::hover_tests

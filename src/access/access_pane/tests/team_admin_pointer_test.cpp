@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "fmt/format.h"
 
 #include "access/access_pane/tests/access_scene.hpp"
@@ -113,6 +115,21 @@ TEST_F(PointerOnTeamAdmin, TheFocusedFieldShowsItsCaretAfterItsTextWhileTheBlink
     view.set_focus(Focus::kNone);
     frame();
     EXPECT_TRUE(admin_carets_in(sink, field).empty());
+}
+
+TEST_F(PointerOnTeamAdmin, TheDividerLandsOnAWholeDevicePixel) {
+    const ui_paint::Point grab = centre_of(painter.hits().divider);
+    for (const float scale : {1.0f, 1.25f, 1.5f, 2.0f}) {
+        SCOPED_TRACE(scale);
+        painter.set_device_scale(scale);
+        pointer.press(view, painter.hits(), centre_of(painter.hits().divider));
+        move({333.3f, grab.y});
+        pointer.release(view, painter.hits(), {333.3f, grab.y});
+        frame();
+        const float line = painter.hits().divider.x + painter.hits().divider.width / 2 - 0.5f - bounds.x;
+        EXPECT_NEAR(line, 333.3f, 1.0f / scale);
+        EXPECT_FLOAT_EQ(line * scale, std::round(line * scale));
+    }
 }
 
 TEST_F(PointerOnTeamAdmin, TheDividerDragsBetweenTheColumnsLimits) {

@@ -97,8 +97,9 @@ bool TeamsWindow::follow_look() {
     return true;
 }
 
-bool TeamsWindow::step(FrameRect area, float dt, float) {
+bool TeamsWindow::step(FrameRect area, float dt, float scale) {
     host_ = {area.x, area.y, area.width, area.height};
+    painter_.set_device_scale(scale);
     const bool restyled = follow_look();
     if (palette_) theme_ = ui_paint::Theme::derive(palette_());
     submit_actions();

@@ -62,7 +62,10 @@ public:
     void show_caret(bool visible) { caret_lit_ = visible; }
 
     // ---- SatelliteContent
-    void relayout_fonts(const Fonts&) override { title_.reset(); }
+    void relayout_fonts(const Fonts&) override {
+        title_.reset();
+        painter_.fonts_changed();
+    }
     void focus_lost() override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
