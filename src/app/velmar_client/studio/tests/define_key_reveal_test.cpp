@@ -8,20 +8,14 @@
 #include <string>
 
 #include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/tests/offline_define_assets.hpp"
 
 namespace velmar::velmar_client {
 namespace {
 
 // Assets whose world knows the keys in `ids`.
-struct KeyedAssets final : DefineAssets {
+struct KeyedAssets final : OfflineDefineAssets {
     std::map<std::string, std::string> ids;  // key text -> asset id
-    bool live() const override { return false; }  // the built-in catalogue stands in for the world
-    bool editor_available() const override { return false; }
-    bool exists(std::string_view) const override { return false; }
-    void open_editor(const std::string&) override {}
-    void open_viewer(const std::string&, std::optional<std::uint64_t>) override {}
-    void request_preview(const std::string&, std::optional<std::uint64_t>, std::uint64_t) override {}
-    std::optional<std::string> lookup(std::string_view) const override { return std::nullopt; }
     std::optional<std::string> world_entry(std::string_view key) const override {
         const auto found = ids.find(std::string(key));
         if (found == ids.end()) return std::nullopt;

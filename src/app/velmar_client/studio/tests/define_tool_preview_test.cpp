@@ -9,21 +9,15 @@
 #include <vector>
 
 #include "app/velmar_client/studio/define_section.hpp"
+#include "app/velmar_client/studio/tests/offline_define_assets.hpp"
 #include "explorer/velmar_explorer/catalogue_view.hpp"
 
 namespace velmar::velmar_client {
 namespace {
 
 // Offline assets that describe the tools listed in `descriptions`.
-struct DescribingAssets final : DefineAssets {
+struct DescribingAssets final : OfflineDefineAssets {
     std::map<std::string, explorer::DescriptionPreview> descriptions;
-    bool live() const override { return false; }
-    bool editor_available() const override { return false; }
-    bool exists(std::string_view) const override { return false; }
-    void open_editor(const std::string&) override {}
-    void open_viewer(const std::string&, std::optional<std::uint64_t>) override {}
-    void request_preview(const std::string&, std::optional<std::uint64_t>, std::uint64_t) override {}
-    std::optional<std::string> lookup(std::string_view) const override { return std::nullopt; }
     std::optional<explorer::DescriptionPreview> description(std::string_view id) const override {
         const auto found = descriptions.find(std::string(id));
         if (found == descriptions.end()) return std::nullopt;
