@@ -163,8 +163,11 @@ ClientOutcome run_client_with(const RunOptions& options) {
                 ::close(reader);
                 reader = -1;
             }
-            ::kill(pid, SIGTERM);
-            signalled = true;
+            // A run told when to signal is signalled then, even when its first frame comes sooner.
+            if (!options.terminate_after) {
+                ::kill(pid, SIGTERM);
+                signalled = true;
+            }
         }
         if (signalled && !closed_again && !options.close_again_on.empty() &&
             run.err.find(options.close_again_on) != std::string::npos) {
