@@ -228,10 +228,6 @@ bool ChartsTab::wheel(Point at, float delta) {
     return true;
 }
 
-bool ChartsTab::tick(float dt) {
-    return preview_.tick(dt);
-}
-
 bool ChartsTab::escape() {
     if (is_busy()) {
         for (OptionList& list : lists_) list.combo->close_list();

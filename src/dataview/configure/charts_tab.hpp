@@ -52,7 +52,6 @@ public:
     std::optional<ChartSpec> backspace();
     bool hover(Point at);
     bool wheel(Point at, float delta);
-    bool tick(float dt);
     // Closes the open lists, else lets go of the title; whether it did either.
     bool escape();
     bool is_busy() const;

@@ -257,7 +257,6 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
-    if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
     changed |= strip_.tick(dt);
     changed |= data_.tick(dt);
     changed |= source_.animate(dt);
