@@ -29,6 +29,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
@@ -403,8 +404,26 @@ bool ClientFrames::deliver_hub_photos(const FramePieces& p) {
                                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                                  p.renderer->add_image(id, std::move(image));
                                              },
-                                             hub_photos_);
+                                             photos_handed_);
     return delivered > 0;
+}
+
+void ClientFrames::deliver_teams_photos(const FramePieces& p, WindowId window) {
+    auto& record = satellites_of(app_)[kTeamsWindowSlot];
+    auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app_, kTeamsWindowSlot));
+    if (!record || !teams || record->window_id != static_cast<std::uint64_t>(window)) return;
+    const std::vector<access_pane::PhotoShelf::Ask> asks = teams->take_photo_asks();
+    if (asks.empty() || !avatars_of(app_) || !users_of(app_) || !p.renderer) return;
+    const ImagePost post = [&p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+        p.renderer->add_image(id, std::move(image));
+    };
+    bool delivered = false;
+    for (const auto& [hash, pixels] : asks)
+        if (hand_photo(hash, pixels, *avatars_of(app_), *users_of(app_), post, photos_handed_)) {
+            teams->photo_delivered(hash, pixels);
+            delivered = true;
+        }
+    if (delivered) record->redraw.emplace_back("photos");
 }
 
 shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId window, RootViewer& viewer, std::uint32_t width,
@@ -474,6 +493,7 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         outcome.owed = p.browser->browser().animating();
     } else {
         outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
+        deliver_teams_photos(p, window);
     }
     answer.animating = outcome.owed;
     if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer
