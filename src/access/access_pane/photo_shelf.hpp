@@ -27,10 +27,14 @@ public:
     std::vector<Ask> take_asks() { return std::exchange(asks_, {}); }
     // The renderer holds the photo of `hash` for `pixels` wide: the next paint draws it.
     void delivered(std::uint64_t hash, std::uint32_t pixels) { held_.emplace(hash, pixels); }
+    // A paint begins: `missed` tells afterwards whether it drew initials for a ready photo.
+    void begin_paint() { missed_ = false; }
+    bool missed() const noexcept { return missed_; }
 
 private:
     std::vector<Ask> asks_;
     std::set<Ask> held_;
+    bool missed_ = false;
 };
 
 }  // namespace velmar::access_pane

@@ -494,6 +494,14 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
     } else {
         outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
         deliver_teams_photos(p, window);
+        // A golden picture of a tool window: an unchanged sheet goes again, so there is a frame to read back.
+        if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window()) {
+            p.renderer->request_readback(window);
+            for (std::size_t slot = 1; slot < satellites_of(app_).size() && !outcome.sheet; ++slot)
+                if (satellites_of(app_)[slot] && satellites_of(app_)[slot]->window_id == static_cast<std::uint64_t>(window))
+                    if (const SatelliteContent* content = satellite_content(app_, slot))
+                        outcome.sheet = content->frame_cache().held();
+        }
     }
     answer.animating = outcome.owed;
     if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer

@@ -59,6 +59,8 @@ public:
     // and the window shows it at its next frame.
     std::vector<access_pane::PhotoShelf::Ask> take_photo_asks() { return photos_.take_asks(); }
     void photo_delivered(std::uint64_t hash, std::uint32_t pixels) { photos_.delivered(hash, pixels); }
+    // The last paint drew initials for a photo that is ready but not yet delivered.
+    bool photos_missing() const noexcept { return photos_.missed(); }
     void use_team_slot(RecordHandle<TeamSlotRecord> team, std::function<void()> wake_pump) {
         team_ = std::move(team);
         wake_pump_ = std::move(wake_pump);
