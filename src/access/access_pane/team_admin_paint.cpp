@@ -583,6 +583,16 @@ TeamAdminPainter::TeamAdminPainter()
       list_table_(std::make_shared<ListRowPainter>(style_)),
       detail_table_(std::make_shared<DetailRowPainter>(style_)) {}
 
+void TeamAdminPainter::fonts_changed() {
+    badges_.clear();
+    title_label_.reset();
+    stops_ = {};
+    prompt_shown_.clear();
+    // The tables keep each cell's shaped label while its text stays; new tables take the rows again.
+    list_table_ = AdminTable<ListRow>(std::make_shared<ListRowPainter>(style_));
+    detail_table_ = AdminTable<DetailRow>(std::make_shared<DetailRowPainter>(style_));
+}
+
 void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                     const TeamAdminLook& look, const PhotoLookup& photos) {
     RowPainterStyle& style = *style_;
