@@ -2,10 +2,19 @@
 
 #include <algorithm>
 
+#include "access/principals/directory.hpp"
 #include "access/principals/principal.hpp"
 #include "paint/render_core/layout_helpers.hpp"
 
 namespace velmar::access_pane {
+
+void take_photo_states(principals::Directory& people, const principals::Directory& from) {
+    std::vector<std::pair<std::uint64_t, principals::PhotoState>> states;
+    for (const principals::User& user : people.entries())
+        if (const principals::User* known = from.get(user.principal))
+            states.emplace_back(principals::AvatarKey::hash(user.principal), known->photo);
+    for (const auto& [key, state] : states) people.set_photo(key, state);
+}
 
 PhotoLookup PhotoShelf::lookup(float scale) {
     return [this, scale](const PrincipalId& who, float side) -> std::optional<std::uint64_t> {

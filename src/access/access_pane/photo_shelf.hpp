@@ -13,7 +13,15 @@
 
 #include "access/access_pane/admin_rows.hpp"
 
+namespace velmar::principals {
+class Directory;
+}
+
 namespace velmar::access_pane {
+
+// The entries of `people` that `from` knows take its photo states (a view over the offline
+// access world showing the photos the client's own people hold).
+void take_photo_states(principals::Directory& people, const principals::Directory& from);
 
 class PhotoShelf {
 public:

@@ -100,8 +100,10 @@ private:
     void absorb_held_deck_frames(WindowId window);
     // Hands the renderer the photos the Hub page painted that it does not hold yet.
     bool deliver_hub_photos(const FramePieces& p);
-    // The same for the photos "Teams & people" asked for in its frame of `window`; the window
-    // draws again when any came.
+    // Hands the renderer each asked photo the App's people hold, telling `delivered`; true when any was.
+    bool hand_asked_photos(const FramePieces& p, const std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks,
+                           const std::function<void(std::uint64_t, std::uint32_t)>& delivered);
+    // The photos "Teams & people" asked for in its frame of `window`; the window draws again when any came.
     void deliver_teams_photos(const FramePieces& p, WindowId window);
     // DASH_HUD: what the root window's HUD strip says this frame.
     HudFacts root_hud_facts(const FramePieces& p);

@@ -47,11 +47,7 @@ TeamsWindow::TeamsWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::share
 }
 
 void TeamsWindow::take_photo_states(const principals::Directory& people) {
-    std::vector<std::pair<std::uint64_t, principals::PhotoState>> states;
-    for (const principals::User& user : directory_.entries())
-        if (const principals::User* known = people.get(user.principal))
-            states.emplace_back(principals::AvatarKey::hash(user.principal), known->photo);
-    for (const auto& [key, state] : states) directory_.set_photo(key, state);
+    access_pane::take_photo_states(directory_, people);
 }
 
 void TeamsWindow::open() {
