@@ -39,6 +39,7 @@
 #include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/tabpane/strip/secondary_strip.hpp"
 #include "ui/text/editor.hpp"
 #include "ui/ui_core/tooltip.hpp"
 #include "ui/ui_core/menu.hpp"
@@ -148,23 +149,21 @@ struct TabChip {
     Rect close{};
 };
 
-// What a header of the tab strip carries: the model's tab and the relation it browses.
+// What a header of the tab strip carries: the model's tab and the relation it browses. The
+// strip's tabs hold components; a query tab's does nothing of its own, since the pane paints
+// the query itself.
 struct TabHeaderItem {
     TabId id = 0;
     std::optional<sql_workspace::RelationRef> link;
 };
-using TabStrip = ui_splits::DragBox<TabHeaderItem>;
-
-// Paints the strip of tab headers inside `clip`: each header's selection fill (the selected
-// header), its press tint (a press on it that has not moved off) or hover tint (under the
-// pointer), its label, and its close mark where `close_marks` gives a square of positive width;
-// a dragged header is drawn last, over the others. Everything is drawn at `opacity`. A sink that
-// draws its texts over its fills takes the dragged header in a layer of its own (`layer`), so that
-// the header it rides over does not show its label through it.
-enum class HeaderLayer : std::uint8_t { kAll, kResting, kDragged };
-void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
-                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
-                     const Rect& clip, float mark_side, HeaderLayer layer = HeaderLayer::kAll);
+struct QueryTabComponent final : tabpane::Component {
+    explicit QueryTabComponent(TabHeaderItem header) : item(std::move(header)) {}
+    TabHeaderItem item;
+};
+// The query tabs' headers: a lighter strip that marks the current tab with a sliding underline,
+// shows the close mark on the current tab under the pointer, and the "+" and, when tabs do not
+// fit, the caret of the hidden ones after the last header.
+using TabStrip = tabpane::SecondaryStrip;
 
 // One value of the row dock's record: a row of the dock table, keyed by its column's name.
 struct DockField {
@@ -501,11 +500,19 @@ private:
     void frame_dock_table(const ui_paint::Theme& theme);
     ui_core::Menu menu_;
     // The strip's style; its close reserve and gap are those of the preset while two tabs or
-    // more are open, and zero (no close marks) for a single tab.
+    // more are open, and zero (no close marks) for a single tab. The strip's own style is made
+    // from it and the look.
     TabStripStyle tab_style_{};
+    tabpane::SecondaryStripStyle strip_style_{};
     std::vector<TabId> tab_ids_;  // the ids of the strip's headers, in strip order
-    TabStrip tab_strip_;          // the query tabs' headers
+    TabStrip tab_strip_{strip_style_};  // the query tabs' headers
     void restyle_tabs(const ui_paint::Theme& theme);
+    // The tab the strip's header at `index` stands for.
+    QueryTabComponent& header_tab(std::size_t index) const {
+        return static_cast<QueryTabComponent&>(tab_strip_.component(index));
+    }
+    // The caret's list: the headers that did not fit, as menu entries that focus their tab.
+    void open_hidden_tabs();
     Rect open_in_define_{}, dock_toggle_{};
     // Where the pressed header stood in the strip when the press began: a drag that ends
     // elsewhere moves the tab there.
