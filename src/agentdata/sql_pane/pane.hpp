@@ -282,6 +282,8 @@ public:
     const std::vector<TabChip>& tab_chips() const { return chips_; }
     bool dragging_tab() const { return tab_strip_.dragging(); }
     const TabStrip& tab_strip() const { return tab_strip_; }
+    // The current tab's close mark takes a press: it shows once the pointer has rested on the tab.
+    bool tab_close_live() const { return tab_strip_.strip().close_button_live(); }
     // The catalogue's lines; a line's rect is where its row shows (empty under a closed schema).
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
     const table::Table& catalogue_table() const { return catalogue_table_; }
