@@ -227,14 +227,11 @@ TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& th
     style.press_tint = dark ? Rgba{255, 255, 255, 0.12f} : Rgba{0, 0, 45, 0.09f};
     style.text = ui_paint::from_word(theme.muted_ink);
     style.current_text = ui_paint::from_word(theme.field_ink);
-    style.frame = ui_paint::from_linear(theme.line_strong);
-    style.current_fill = ui_paint::from_linear(theme.surface);
     return style;
 }
 
 void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
     tab_style_ = tab_strip_style(look_, theme, theme.ground);
-    tab_style_.header_gap = look_.space_xs;
     if (tab_strip_.tab_count() < 2) {
         tab_style_.paddings[2] = tab_style_.paddings[3] = 0.0f;
     } else {

@@ -47,7 +47,6 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
-#include "ui/ui_splits/drag_box.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::ui_paint {
@@ -134,8 +133,7 @@ struct TabStripStyle {
     // Left and right of a title, the close mark's reserve, the gap after the close mark.
     std::array<float, 4> paddings{};
     float corner_radius = 6.0f;
-    float header_gap = 0.0f;  // the strip's ground left between two headers
-    Rgba text{}, current_text{}, hover_tint{}, press_tint{}, frame{}, current_fill{};
+    Rgba text{}, current_text{}, hover_tint{}, press_tint{};
 };
 TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent);
 
@@ -418,7 +416,7 @@ private:
     // Mirror of the model.
     std::optional<TabId> current_tab_;
     // The tab strip's headers as they now stand (strip order, the dragged one where it is drawn),
-    // with the close marks the build placed; remade whenever the strip moves.
+    // with the current tab's close mark; remade whenever the strip moves.
     std::vector<TabChip> chips_;
     // The model's tabs as the last sync saw them, in the model's order.
     std::vector<TabChip> model_tabs_;
