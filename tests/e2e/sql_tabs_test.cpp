@@ -1,7 +1,9 @@
 // The Studio's SQL tabs as a person uses them, under an X server of the test's own with keys
 // through XTEST: typing over the result's rows filters them, and a switch to another tab and back
 // finds the tab's rows whole again with an empty filter field; a tab's header dragged over the
-// one before it trades places with it and stays there. What the window shows is read from
+// one before it trades places with it and stays there; the current tab closes by its mark once
+// the pointer has rested on it; tabs that do not fit are listed behind the caret, and picking one
+// makes it the current tab. What the window shows is read from
 // its "[ui] studio" debug lines; a missing X server or XTEST fails the test, saying which.
 #include <gtest/gtest.h>
 
@@ -99,6 +101,30 @@ protected:
         return line.value_or(std::string());
     }
     void mark() { mark_ = client_->err().size(); }
+    // The Studio's Data section shown with its first tab current; that line, or empty.
+    std::string open_data_section() {
+        if (!client_->wait_for("[app] first frame presented", 90s) || !client_->wait_for("[ui] rail ", 30s)) {
+            ADD_FAILURE() << "the client did not start: " << client_->err();
+            return {};
+        }
+        const auto found = Clock::now() + 30s;
+        while (!person_->find_window("dashboard \u2014 ", true) && Clock::now() < found) std::this_thread::sleep_for(100ms);
+        const auto rail = rail_places(client_->err());
+        if (!rail.contains("Studio")) {
+            ADD_FAILURE() << "no Studio on the rail: " << client_->err();
+            return {};
+        }
+        person_->click(rail.at("Studio").first, rail.at("Studio").second);
+        const std::string studio = expect_studio("the Studio's tabs", [](const std::string& line) { return place_of(line, "Data").has_value(); });
+        const auto data = place_of(studio, "Data");
+        if (!data) return {};
+        mark();
+        person_->click(data->first, data->second);
+        return expect_studio("the Data section", [](const std::string& line) {
+            return line.find("| sql tab=") != std::string::npos && field_of(line, "tab") != "none" && place_of(line, "newtab") &&
+                   field_of(line, "strip") == "still";
+        });
+    }
 
     std::filesystem::path home_;
     std::optional<VirtualDisplay> x_server_;
@@ -204,11 +230,11 @@ TEST_F(SqlTabs, ACtrlClickAddsARowToThePickedRows) {
     EXPECT_EQ(client_->close(), 0) << client_->err();
 }
 
-// The chips field's tab ids, in the strip's order.
+// The chips field's tab ids, in the strip's order (a tab hidden behind the caret shows no place).
 std::vector<std::string> chip_ids(const std::string& line) {
     std::vector<std::string> ids;
     const std::string chips = field_of(line, "chips");
-    const std::regex one(R"((\d+)@\d+,\d+)");
+    const std::regex one(R"((\d+)@(?:\d+,\d+|none))");
     for (auto it = std::sregex_iterator(chips.begin(), chips.end(), one); it != std::sregex_iterator(); ++it)
         ids.push_back((*it)[1]);
     return ids;
@@ -229,7 +255,8 @@ TEST_F(SqlTabs, ADraggedHeaderTradesPlacesWithTheOneBeforeIt) {
     mark();
     person_->click(data->first, data->second);
     const std::string shown = expect_studio("the Data section", [](const std::string& line) {
-        return line.find("| sql tab=") != std::string::npos && field_of(line, "tab") != "none" && place_of(line, "newtab");
+        return line.find("| sql tab=") != std::string::npos && field_of(line, "tab") != "none" && place_of(line, "newtab") &&
+               field_of(line, "strip") == "still";
     });
     const std::string first_tab = field_of(shown, "tab");
     const auto new_tab = place_of(shown, "newtab");
@@ -237,7 +264,8 @@ TEST_F(SqlTabs, ADraggedHeaderTradesPlacesWithTheOneBeforeIt) {
     mark();
     person_->click(new_tab->first, new_tab->second);
     const std::string two = expect_studio("the second tab", [&](const std::string& line) {
-        return chip_ids(line).size() == 2 && field_of(line, "tab") != first_tab && field_of(line, "tab") != "none";
+        return chip_ids(line).size() == 2 && field_of(line, "tab") != first_tab && field_of(line, "tab") != "none" &&
+               field_of(line, "strip") == "still";  // the new header has grown in and the "+" stands after it
     });
     const std::vector<std::string> before = chip_ids(two);
     ASSERT_EQ(before.size(), 2u) << two;
@@ -257,6 +285,67 @@ TEST_F(SqlTabs, ADraggedHeaderTradesPlacesWithTheOneBeforeIt) {
     });
     EXPECT_EQ(chip_ids(moved), (std::vector<std::string>{second_tab, before[0]})) << moved;
     EXPECT_EQ(field_of(moved, "tab"), second_tab) << moved;
+    EXPECT_EQ(client_->close(), 0) << client_->err();
+}
+
+TEST_F(SqlTabs, TheCurrentTabClosesByItsMarkOnceThePointerRests) {
+    const std::string shown = open_data_section();
+    ASSERT_FALSE(shown.empty());
+    const auto new_tab = place_of(shown, "newtab");
+    ASSERT_TRUE(new_tab) << shown;
+    const std::string first_tab = field_of(shown, "tab");
+    mark();
+    person_->click(new_tab->first, new_tab->second);
+    const std::string two = expect_studio("the second tab", [&](const std::string& line) {
+        return chip_ids(line).size() == 2 && field_of(line, "tab") != first_tab && place_of(line, "close") &&
+               field_of(line, "strip") == "still";
+    });
+    const auto mark_at = place_of(two, "close");
+    ASSERT_TRUE(mark_at) << two;
+    // Resting on the mark lights it; only then does a click close the tab.
+    mark();
+    person_->move(mark_at->first, mark_at->second);
+    expect_studio("the lit close mark", [](const std::string& line) { return field_of(line, "closemark") == "live"; });
+    mark();
+    person_->click(mark_at->first, mark_at->second);
+    const std::string one = expect_studio("one tab left", [](const std::string& line) { return chip_ids(line).size() == 1; });
+    EXPECT_EQ(field_of(one, "tab"), first_tab) << one;
+    EXPECT_FALSE(place_of(one, "close")) << "a single tab has no close mark: " << one;
+    EXPECT_EQ(client_->close(), 0) << client_->err();
+}
+
+TEST_F(SqlTabs, TabsThatDoNotFitAreListedBehindTheCaret) {
+    std::string line = open_data_section();
+    ASSERT_FALSE(line.empty());
+    for (int added = 0; added < 16; ++added) {
+        // The latest line: the strip decides what overflows once the new header has been laid out.
+        line = last_line(client_->err(), "[ui] studio", 0).value_or(line);
+        if (field_of(line, "hidden") != "0") break;
+        const auto new_tab = place_of(line, "newtab");
+        ASSERT_TRUE(new_tab) << line;
+        const std::size_t tabs = chip_ids(line).size();
+        mark();
+        person_->click(new_tab->first, new_tab->second);
+        line = expect_studio("one more tab", [&](const std::string& next) {
+            return chip_ids(next).size() == tabs + 1 && field_of(next, "strip") == "still";
+        });
+    }
+    line = last_line(client_->err(), "[ui] studio", 0).value_or(line);
+    ASSERT_NE(field_of(line, "hidden"), "0") << "sixteen more tabs should not all fit: " << line;
+    const auto caret = place_of(line, "caret");
+    ASSERT_TRUE(caret) << line;
+    const std::string current = field_of(line, "tab");
+    mark();
+    person_->click(caret->first, caret->second);
+    const std::string listed = expect_studio("the caret's list", [](const std::string& next) { return place_of(next, "menu").has_value(); });
+    const auto entry = place_of(listed, "menu");
+    ASSERT_TRUE(entry) << listed;
+    mark();
+    person_->click(entry->first, entry->second);
+    const std::string picked = expect_studio("the picked tab", [&](const std::string& next) {
+        return field_of(next, "tab") != current && !place_of(next, "menu");
+    });
+    EXPECT_NE(field_of(picked, "tab"), current) << picked;
     EXPECT_EQ(client_->close(), 0) << client_->err();
 }
 

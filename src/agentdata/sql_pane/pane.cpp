@@ -202,7 +202,7 @@ void SqlPane::set_look(const SqlPaneLook& look) {
 
 void SqlPane::reshape_text() {
     for (QueryTabView& view : tabs_) view.editor->reshape(fonts_);
-    for (TabStrip::Item& item : tab_strip_.items) item.label.touch();
+    tab_strip_.refit_labels(fonts_);
     for (table::Table* grid : {&table_, &catalogue_table_, &dock_table_}) grid->clear_text_cache();
     relation_filter_.restyle(fonts_);
     strip_->reshape_text(fonts_);
@@ -227,19 +227,55 @@ TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& th
     style.press_tint = dark ? Rgba{255, 255, 255, 0.12f} : Rgba{0, 0, 45, 0.09f};
     style.text = ui_paint::from_word(theme.muted_ink);
     style.current_text = ui_paint::from_word(theme.field_ink);
-    style.frame = ui_paint::from_linear(theme.line_strong);
-    style.current_fill = ui_paint::from_linear(theme.surface);
     return style;
 }
 
 void SqlPane::restyle_tabs(const ui_paint::Theme& theme) {
     tab_style_ = tab_strip_style(look_, theme, theme.ground);
-    tab_style_.header_gap = look_.space_xs;
-    if (tab_strip_.items.size() < 2) {
+    if (tab_strip_.tab_count() < 2) {
         tab_style_.paddings[2] = tab_style_.paddings[3] = 0.0f;
     } else {
         tab_style_.paddings[2] = std::max(tab_style_.paddings[2], look_.square_button);
     }
+    const SqlPaneLook& l = look_;
+    const auto rgb = [](Rgba colour) { return tabpane::Rgb{colour.r, colour.g, colour.b}; };
+    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
+    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
+    const float plus_side = l.icon_button + 2.0f;
+    tabpane::SecondaryStripStyle& strip = strip_style_;
+    strip.rule = divider_ink(theme, theme.ground);
+    strip.underline = theme.accent;
+    strip.hover = ui_paint::to_linear(tab_style_.hover_tint);
+    strip.underline_thickness = 2.0f;
+    strip.hover_radius = tab_style_.corner_radius;
+    strip.hover_inset = l.space_xs;
+    strip.slide_duration = 0.18f;
+    strip.hovered_title = strip.selected_title = rgb(tab_style_.current_text);
+    tabpane::TabStyle& tab = strip.tab;
+    tab.header_height = std::max(tab_strip_area_.height - l.space_s, 0.0f);
+    // The "+" sits just after the last header; Run and Explain keep the strip's right end.
+    tab.flare_radius = 0.0f;
+    tab.small_gap = 2.0f;
+    tab.plus_to_actions_gap = strip_reserve_ + 4.0f;
+    tab.tab_padding_left = pad;
+    // A header ends in its close mark and the gap after it, or in the end padding without one.
+    tab.close_size = close_side;
+    tab.title_close_gap = close_side > 0.0f ? l.space_xs : 0.0f;
+    tab.tab_padding_right = close_side > 0.0f ? close_gap + l.space_xs : end_pad + l.space_xs;
+    tab.min_tab_width = close_side + close_gap + pad + l.space_l;
+    tab.button_size = plus_side;
+    tab.plus_icon_size = plus_side - 6.0f;
+    tab.close_icon_size = l.menu_icon - 2.0f;
+    tab.button_corner_radius = tab_style_.corner_radius;
+    tab.title_font_size = l.small_size;
+    tab.title_line_height = l.small_line;
+    tab.switch_duration = 0.18f;
+    tab.button_idle = Rgba{0, 0, 0, 0.0f};
+    tab.button_hover = tab_style_.hover_tint;
+    tab.button_pressed = tab_style_.press_tint;
+    tab.icon_idle = tab_style_.text;
+    tab.icon_hover = tab.icon_pressed = tab_style_.current_text;
+    tab.title_colour = rgb(tab_style_.text);
 }
 
 void SqlPane::sync_tab_strip() {
@@ -249,41 +285,46 @@ void SqlPane::sync_tab_strip() {
         const auto found = std::ranges::find(model_tabs_, id, &TabChip::id);
         return found == model_tabs_.end() ? nullptr : &*found;
     };
+    const auto strip_ids = [&] {
+        tab_ids_.clear();
+        for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index) tab_ids_.push_back(header_tab(index).item.id);
+    };
     if (same) {
         // Matched by tab, not by place: a header being dragged has left its place in the strip.
-        for (TabStrip::Item& item : tab_strip_.items)
-            if (const TabChip* tab = model_tab(item.payload.id); tab && item.label.text() != tab->title)
-                item.label.set_text(tab->title);
+        for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index)
+            if (const TabChip* tab = model_tab(header_tab(index).item.id);
+                tab && tab_strip_.strip().items[index].label.text() != tab->title)
+                tab_strip_.set_title(index, tab->title);
     } else {
-        if (tab_strip_.drag) {
+        if (tab_strip_.holds_press()) {
             // Tabs came or went under a drag: the drag ends where the headers now stand.
-            tab_strip_.end_drag();
+            tab_strip_.release();
             if (pressed_ == Control::kTab) pressed_ = Control::kNone;
-            tab_ids_.clear();
-            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+            strip_ids();
         }
         const auto listed = [&](TabId id) {
             return std::ranges::any_of(model_tabs_, [&](const TabChip& tab) { return tab.id == id; });
         };
-        for (std::size_t index = tab_strip_.items.size(); index-- > 0;) {
-            if (listed(tab_strip_.items[index].payload.id)) continue;
-            (void)tab_strip_.remove(index);
+        for (std::size_t index = tab_strip_.tab_count(); index-- > 0;) {
+            if (listed(header_tab(index).item.id)) continue;
+            tab_strip_.remove_tab(index);
             tab_ids_.erase(tab_ids_.begin() + static_cast<std::ptrdiff_t>(index));
         }
         bool prefix = tab_ids_.size() <= model_tabs_.size();
         for (std::size_t index = 0; prefix && index < tab_ids_.size(); ++index) prefix = tab_ids_[index] == model_tabs_[index].id;
         if (!prefix) {
-            while (!tab_strip_.items.empty()) (void)tab_strip_.remove(tab_strip_.items.size() - 1);
+            while (tab_strip_.tab_count() > 0) tab_strip_.remove_tab(tab_strip_.tab_count() - 1);
             tab_ids_.clear();
         }
         for (std::size_t index = tab_ids_.size(); index < model_tabs_.size(); ++index) {
             const TabChip& tab = model_tabs_[index];
-            (void)tab_strip_.push(tab.title, TabHeaderItem{tab.id, tab.link}, fonts_);
+            (void)tab_strip_.add_tab({tab.title, std::make_unique<QueryTabComponent>(TabHeaderItem{tab.id, tab.link})},
+                                     strip_style_, fonts_);
             tab_ids_.push_back(tab.id);
         }
     }
-    for (TabStrip::Item& item : tab_strip_.items)
-        if (const TabChip* tab = model_tab(item.payload.id)) item.payload.link = tab->link;
+    for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index)
+        if (const TabChip* tab = model_tab(header_tab(index).item.id)) header_tab(index).item.link = tab->link;
     place_tabs();
 }
 
@@ -292,35 +333,36 @@ void SqlPane::select_current_header() {
     const auto at = std::ranges::find(tab_ids_, *current_tab_);
     if (at == tab_ids_.end()) return;
     const auto index = static_cast<std::size_t>(at - tab_ids_.begin());
-    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
-    if (chosen != index && index < tab_strip_.items.size()) tab_strip_.select_index(index);
+    if (tab_strip_.selected_index() != index && index < tab_strip_.tab_count()) tab_strip_.select_index(index, strip_style_);
 }
 
 void SqlPane::place_tabs() {
-    const SqlPaneLook& l = look_;
-    const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
-    const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
-    const std::optional<std::size_t> chosen = tab_strip_.selected ? tab_strip_.index_of(*tab_strip_.selected) : std::nullopt;
-    const std::vector<Rect> rects = tab_strip_.item_rects();
+    const std::optional<std::size_t> chosen = tab_strip_.selected_index();
+    const std::vector<Rect> rects = tab_strip_.strip().item_rects();
+    const std::vector<std::pair<Rect, Rect>> fitted = tab_strip_.title_and_close_rects(fonts_);
     chips_.clear();
-    for (std::size_t index = 0; index < tab_strip_.items.size(); ++index) {
-        TabStrip::Item& item = tab_strip_.items[index];
-        // A hair of the strip's ground parts two headers.
-        const Rect rect{rects[index].x, rects[index].y, std::max(rects[index].width - tab_style_.header_gap, 0.0f), rects[index].height};
-        const Rect close = close_side > 0.0f ? Rect{rect.x + rect.width - close_side - close_gap,
-                                                    rect.y + (rect.height - close_side) / 2.0f, close_side, close_side}
-                                             : Rect{};
-        const float text_end = close.width > 0.0f ? close.x - l.space_xs : rect.x + rect.width - end_pad;
-        item.label.set_weight(chosen == index ? 600 : 500, fonts_);
-        item.label.max_width = std::max(text_end - rect.x - pad, 0.0f);
-        item.label.fit(fonts_);
-        chips_.push_back({item.payload.id, item.label.text(), item.payload.link, rect, close});
+    for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index) {
+        const QueryTabComponent& tab = header_tab(index);
+        // The current tab alone carries a close mark, while two tabs or more are open and the
+        // mark fits inside its header.
+        const Rect mark = fitted[index].second;
+        const bool closes = chosen == index && strip_style_.tab.close_size > 0.0f &&
+                            mark.x + mark.width <= rects[index].x + rects[index].width + 0.5f;
+        chips_.push_back({tab.item.id, tab_strip_.strip().items[index].label.text(), tab.item.link, rects[index],
+                          closes ? mark : Rect{}});
     }
-    // The "+" follows the last header where the strip lays it out, whether or not one is dragged.
-    float end = tab_strip_.strip.x;
-    for (const auto& [start, extent] : tab_strip_.layout()) end = std::max(end, tab_strip_.strip.x + start + extent);
-    const float plus_side = l.icon_button + 2.0f;
-    new_tab_ = {end + 2.0f, tab_strip_area_.y + (tab_strip_area_.height + l.space_s - plus_side) / 2.0f, plus_side, plus_side};
+    new_tab_ = tab_strip_.plus_rect();
+}
+
+void SqlPane::open_hidden_tabs() {
+    std::vector<ui_core::MenuItem> items;
+    for (const auto& [strip_id, title] : tab_strip_.hidden_titles())
+        if (const std::optional<std::size_t> index = tab_strip_.strip().index_of(strip_id))
+            items.push_back({fmt::format("tab:{}", header_tab(*index).item.id), title, "", true});
+    if (items.empty()) return;
+    const Rect caret = tab_strip_.caret_rect();
+    tooltip_.clear();
+    menu_.open_at(std::move(items), {caret.x, caret.y + caret.height});
 }
 
 bool QueryTabView::is_write() const {
@@ -952,34 +994,12 @@ void SqlPane::build(const ui_paint::Theme& theme, float pixel_scale) {
     layout(rect_);  // the bars, tools and dock buttons follow what this frame shows
     frame_dock_table(theme);
 
-    // The tab strip's headers and the "+" after them.
+    // The tab strip's headers and the "+" after them, in what Run and Explain leave of the strip.
     restyle_tabs(theme);
-    {
-        const float close_side = tab_style_.paddings[2], close_gap = tab_style_.paddings[3];
-        const float pad = tab_style_.paddings[0], end_pad = tab_style_.paddings[1];
-        const float plus_side = l.icon_button + 2.0f;
-        ui_splits::StripStyle& strip_style = tab_strip_.style;
-        strip_style.left_inset = pad;
-        // A header ends in its close mark and the gap after it, or in the end padding without one.
-        strip_style.close_size = close_side;
-        strip_style.close_gap = close_side > 0.0f ? l.space_xs : 0.0f;
-        strip_style.right_inset = close_side > 0.0f ? close_gap + l.space_xs : end_pad + l.space_xs;
-        strip_style.max_item_width = l.wide(180.0f);
-        strip_style.font_size = l.small_size;
-        strip_style.line_height = l.small_line;
-        for (TabStrip::Item& item : tab_strip_.items)
-            if (item.label.font_size() != l.small_size || item.label.line_height() != l.small_line)
-                item.label.set_metrics(l.small_size, l.small_line, fonts_);
-        // The headers share what Run and Explain leave of the strip, each at least a close mark and a few letters wide.
-        tab_strip_.strip = {tab_strip_area_.x + l.space_m, tab_strip_area_.y + l.space_s,
-                            std::max(tab_strip_area_.width - strip_reserve_ - l.space_m - plus_side - 4.0f, 0.0f),
-                            std::max(tab_strip_area_.height - l.space_s, 0.0f)};
-        tab_strip_.header = tab_strip_.strip;
-        tab_strip_.scale = std::max(pixel_scale, 0.01f);
-        tab_strip_.min_extent = close_side + close_gap + pad + l.space_l;
-        tab_strip_.measure_all(fonts_);
-        place_tabs();
-    }
+    tab_strip_.layout({tab_strip_area_.x, tab_strip_area_.y + l.space_s, tab_strip_area_.width,
+                       std::max(tab_strip_area_.height - l.space_s, 0.0f)},
+                      strip_style_, std::max(pixel_scale, 0.01f), fonts_);
+    place_tabs();
 
     // The relation filter, then the catalogue lines under it.
     relation_filter_.rect = {catalogue_area_.x + l.edge_pad, catalogue_area_.y + catalogue_header() + l.space_xs,

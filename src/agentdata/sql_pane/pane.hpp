@@ -39,6 +39,7 @@
 #include "ui/table/filter/filter_strip.hpp"
 #include "ui/table/paint/table_palette.hpp"
 #include "ui/table/table.hpp"
+#include "ui/tabpane/strip/secondary_strip.hpp"
 #include "ui/text/editor.hpp"
 #include "ui/ui_core/tooltip.hpp"
 #include "ui/ui_core/menu.hpp"
@@ -46,7 +47,6 @@
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_edit.hpp"
 #include "ui/ui_edit/text_field.hpp"
-#include "ui/ui_splits/drag_box.hpp"
 #include "ui/ui_splits/split.hpp"
 
 namespace velmar::ui_paint {
@@ -133,8 +133,7 @@ struct TabStripStyle {
     // Left and right of a title, the close mark's reserve, the gap after the close mark.
     std::array<float, 4> paddings{};
     float corner_radius = 6.0f;
-    float header_gap = 0.0f;  // the strip's ground left between two headers
-    Rgba text{}, current_text{}, hover_tint{}, press_tint{}, frame{}, current_fill{};
+    Rgba text{}, current_text{}, hover_tint{}, press_tint{};
 };
 TabStripStyle tab_strip_style(const SqlPaneLook& look, const ui_paint::Theme& theme, const ui_paint::Linear& accent);
 
@@ -148,23 +147,21 @@ struct TabChip {
     Rect close{};
 };
 
-// What a header of the tab strip carries: the model's tab and the relation it browses.
+// What a header of the tab strip carries: the model's tab and the relation it browses. The
+// strip's tabs hold components; a query tab's does nothing of its own, since the pane paints
+// the query itself.
 struct TabHeaderItem {
     TabId id = 0;
     std::optional<sql_workspace::RelationRef> link;
 };
-using TabStrip = ui_splits::DragBox<TabHeaderItem>;
-
-// Paints the strip of tab headers inside `clip`: each header's selection fill (the selected
-// header), its press tint (a press on it that has not moved off) or hover tint (under the
-// pointer), its label, and its close mark where `close_marks` gives a square of positive width;
-// a dragged header is drawn last, over the others. Everything is drawn at `opacity`. A sink that
-// draws its texts over its fills takes the dragged header in a layer of its own (`layer`), so that
-// the header it rides over does not show its label through it.
-enum class HeaderLayer : std::uint8_t { kAll, kResting, kDragged };
-void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
-                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
-                     const Rect& clip, float mark_side, HeaderLayer layer = HeaderLayer::kAll);
+struct QueryTabComponent final : tabpane::Component {
+    explicit QueryTabComponent(TabHeaderItem header) : item(std::move(header)) {}
+    TabHeaderItem item;
+};
+// The query tabs' headers: a lighter strip that marks the current tab with a sliding underline,
+// shows the close mark on the current tab under the pointer, and the "+" and, when tabs do not
+// fit, the caret of the hidden ones after the last header.
+using TabStrip = tabpane::SecondaryStrip;
 
 // One value of the row dock's record: a row of the dock table, keyed by its column's name.
 struct DockField {
@@ -283,6 +280,8 @@ public:
     const std::vector<TabChip>& tab_chips() const { return chips_; }
     bool dragging_tab() const { return tab_strip_.dragging(); }
     const TabStrip& tab_strip() const { return tab_strip_; }
+    // The current tab's close mark takes a press: it shows once the pointer has rested on the tab.
+    bool tab_close_live() const { return tab_strip_.strip().close_button_live(); }
     // The catalogue's lines; a line's rect is where its row shows (empty under a closed schema).
     const std::vector<CatalogueLine>& catalogue_lines() const { return catalogue_; }
     const table::Table& catalogue_table() const { return catalogue_table_; }
@@ -417,7 +416,7 @@ private:
     // Mirror of the model.
     std::optional<TabId> current_tab_;
     // The tab strip's headers as they now stand (strip order, the dragged one where it is drawn),
-    // with the close marks the build placed; remade whenever the strip moves.
+    // with the current tab's close mark; remade whenever the strip moves.
     std::vector<TabChip> chips_;
     // The model's tabs as the last sync saw them, in the model's order.
     std::vector<TabChip> model_tabs_;
@@ -501,11 +500,19 @@ private:
     void frame_dock_table(const ui_paint::Theme& theme);
     ui_core::Menu menu_;
     // The strip's style; its close reserve and gap are those of the preset while two tabs or
-    // more are open, and zero (no close marks) for a single tab.
+    // more are open, and zero (no close marks) for a single tab. The strip's own style is made
+    // from it and the look.
     TabStripStyle tab_style_{};
+    tabpane::SecondaryStripStyle strip_style_{};
     std::vector<TabId> tab_ids_;  // the ids of the strip's headers, in strip order
-    TabStrip tab_strip_;          // the query tabs' headers
+    TabStrip tab_strip_{strip_style_};  // the query tabs' headers
     void restyle_tabs(const ui_paint::Theme& theme);
+    // The tab the strip's header at `index` stands for.
+    QueryTabComponent& header_tab(std::size_t index) const {
+        return static_cast<QueryTabComponent&>(tab_strip_.component(index));
+    }
+    // The caret's list: the headers that did not fit, as menu entries that focus their tab.
+    void open_hidden_tabs();
     Rect open_in_define_{}, dock_toggle_{};
     // Where the pressed header stood in the strip when the press began: a drag that ends
     // elsewhere moves the tab there.

@@ -1,5 +1,6 @@
 // Pointer and key input: presses arm a control, releases act on it, keys edit the current tab.
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 
@@ -153,6 +154,13 @@ std::vector<SqlPaneAction> SqlPane::menu_choice(const std::string& id) const {
     else if (id == "share" && selected_relation_) actions.push_back(action::ShareSchema{selected_relation_->schema});
     else if (id == "drop" && selected_relation_) actions.push_back(action::DropSchema{selected_relation_->schema});
     else if (id.size() >= 5 && id.starts_with("host:")) actions.push_back(action::HostMenuEntry{id.substr(5)});
+    else if (id.starts_with("tab:")) {
+        // A hidden tab picked from the caret's list.
+        TabId tab = 0;
+        const char* digits = id.data() + 4;
+        if (const auto [end, error] = std::from_chars(digits, id.data() + id.size(), tab); error == std::errc{} && end == id.data() + id.size())
+            actions.push_back(action::FocusTab{tab});
+    }
     return actions;
 }
 
@@ -222,7 +230,7 @@ void SqlPane::pointer_move(float x, float y) {
         return;
     }
     // A pressed header follows the pointer once it has moved a few pixels, trading places live.
-    if (pressed_ == Control::kTab && tab_strip_.drag) {
+    if (pressed_ == Control::kTab && tab_strip_.holds_press()) {
         tab_strip_.drag_to({x, y});
         if (tab_strip_.dragging()) {
             place_tabs();
@@ -290,13 +298,13 @@ bool SqlPane::clear_pointer_state() {
     // dividers' and the tables'.
     menu_pressed_ = false;
     const Control pressed = std::exchange(pressed_, Control::kNone);
-    if (tab_strip_.drag) {
+    if (tab_strip_.holds_press()) {
         // A drag the pointer took away ends where it began: the headers go back to the model's order.
         const bool moved = tab_strip_.dragging();
-        tab_strip_.end_drag();
+        tab_strip_.release();
         if (moved) {
             tab_ids_.clear();
-            for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+            for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index) tab_ids_.push_back(header_tab(index).item.id);
             sync_tab_strip();
         }
         select_current_header();
@@ -406,13 +414,31 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     pointer_ = {x, y};
     pressed_ = control_at(x, y);
     pressed_index_ = 0;
-    tab_strip_.end_drag();
-    if (pressed_ == Control::kTab || pressed_ == Control::kTabClose) {
-        for (; pressed_index_ < chips_.size(); ++pressed_index_)
-            if (inside(chips_[pressed_index_].rect, x, y)) break;
-        tab_press_index_ = pressed_index_;
-        // A header press arms the strip's drag (with two tabs or more); the close mark's does not.
-        if (pressed_ == Control::kTab) (void)tab_strip_.press({x, y}, chips_.size() > 1);
+    tab_strip_.release();
+    // The strip decides what a press on it hit: the current tab's close mark while it shows, the
+    // caret of hidden tabs, the "+", or a header, whose press selects it and arms its drag.
+    std::optional<TabId> closing;
+    bool caret = false;
+    const bool on_strip = pressed_ == Control::kTab || pressed_ == Control::kTabClose || pressed_ == Control::kNewTab ||
+                          (pressed_ == Control::kNone && inside(tab_strip_area_, x, y));
+    if (on_strip) {
+        const std::optional<std::size_t> before = tab_strip_.selected_index();
+        const std::optional<TabId> selected = before ? std::optional(header_tab(*before).item.id) : std::nullopt;
+        const tabpane::StripHit hit = tab_strip_.press({x, y}, strip_style_, fonts_);
+        pressed_ = Control::kNone;
+        switch (hit.kind) {
+        case tabpane::StripHit::Kind::kTab:
+            pressed_ = Control::kTab;
+            pressed_index_ = tab_press_index_ = hit.index;
+            break;
+        case tabpane::StripHit::Kind::kClose:
+            pressed_ = Control::kTabClose;
+            closing = selected;
+            break;
+        case tabpane::StripHit::Kind::kPlus: pressed_ = Control::kNewTab; break;
+        case tabpane::StripHit::Kind::kCaret: caret = true; break;
+        case tabpane::StripHit::Kind::kNothing: break;
+        }
     } else if (pressed_ == Control::kRelation) {
         for (; pressed_index_ < catalogue_.size(); ++pressed_index_)
             if (catalogue_[pressed_index_].relation && inside(catalogue_[pressed_index_].rect, x, y)) break;
@@ -445,15 +471,19 @@ std::optional<SqlPaneAction> SqlPane::pointer_press(float x, float y, std::uint6
     // A press on a header focuses its tab, on a close mark closes it, on the "+" opens a tab on
     // the schema picked in the catalogue, on a relation's row browses it.
     std::optional<SqlPaneAction> pressed_action;
-    if (pressed_ == Control::kTab && pressed_index_ < chips_.size()) {
-        pressed_action = action::FocusTab{chips_[pressed_index_].id};
-    } else if (pressed_ == Control::kTabClose && pressed_index_ < chips_.size()) {
-        const TabId closing = chips_[pressed_index_].id;
-        if (pressed_index_ < tab_strip_.items.size()) tab_strip_.close(pressed_index_);
-        std::erase(tab_ids_, closing);
+    if (pressed_ == Control::kTab && pressed_index_ < tab_strip_.tab_count()) {
+        pressed_action = action::FocusTab{header_tab(pressed_index_).item.id};
         place_tabs();
+    } else if (pressed_ == Control::kTabClose) {
+        // The strip took the header out with the press; the model hears of it now.
         pressed_ = Control::kNone;
-        pressed_action = action::CloseTab{closing};
+        place_tabs();
+        if (closing) {
+            std::erase(tab_ids_, *closing);
+            pressed_action = action::CloseTab{*closing};
+        }
+    } else if (caret) {
+        open_hidden_tabs();
     } else if (pressed_ == Control::kNewTab) {
         pressed_ = Control::kNone;
         if (selected_relation_) pressed_action = action::NewTab{selected_relation_->schema};
@@ -489,19 +519,19 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     }
     if (pressed == Control::kTab && tab_strip_.dragging()) {
         // The drop: the header stays where the drag left it, and the model's tab moves there.
-        const std::uint64_t dragged = tab_strip_.drag->id;
-        tab_strip_.end_drag();
-        const std::optional<std::size_t> target = tab_strip_.index_of(dragged);
+        const std::uint64_t dragged = tab_strip_.strip().drag->id;
+        tab_strip_.release();
+        const std::optional<std::size_t> target = tab_strip_.strip().index_of(dragged);
         if (!target) return actions;
-        const TabId moved = tab_strip_.items[*target].payload.id;
+        const TabId moved = header_tab(*target).item.id;
         tab_ids_.clear();
-        for (const TabStrip::Item& item : tab_strip_.items) tab_ids_.push_back(item.payload.id);
+        for (std::size_t index = 0; index < tab_strip_.tab_count(); ++index) tab_ids_.push_back(header_tab(index).item.id);
         place_tabs();
         if (*target != tab_press_index_) actions.push_back(action::MoveTab{moved, *target});
         actions.push_back(action::FocusTab{moved});
         return actions;
     }
-    tab_strip_.end_drag();
+    tab_strip_.release();
     // A press selects its header at once; a release that does not focus the tab gives the mark back.
     select_current_header();
     if (pressed == Control::kTable) {
@@ -1010,7 +1040,7 @@ std::vector<SqlPaneAction> SqlPane::text_input(std::string_view text) {
 
 bool SqlPane::advance(float dt) {
     dock_split_.collapsed = dock_closed_;
-    const bool headers_moving = tab_strip_.tick(dt, pointer_);
+    const bool headers_moving = tab_strip_.tick(dt, pointer_, strip_style_);
     if (headers_moving) place_tabs();
     const bool moving = (raw_ && table_.animate(dt)) | strip_->advance(dt) | catalogue_table_.animate(dt) | dock_table_.animate(dt) | dock_split_.tick(dt) | headers_moving;
     const bool waiting = tooltip_.state == ui_core::Tooltip::State::kWaiting;

@@ -180,13 +180,6 @@ void SqlPane::paint_body(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
 }
 
 void SqlPane::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
-    // A dragged tab header rides above everything, under the pointer.
-    if (tab_strip_.dragging()) {
-        std::vector<Rect> close_marks;
-        for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
-        paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
-                        look_.menu_icon - 2.0f, HeaderLayer::kDragged);
-    }
     if (menu_.open) {
         const ui_core::MenuMetrics metrics = menu_metrics();
         const ui_paint::MenuView view = menu_.view(metrics, rect_);
@@ -289,63 +282,8 @@ void SqlPane::paint_versions(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     }
 }
 
-namespace {
-Rgba faded(Rgba colour, float opacity) {
-    colour.a *= std::clamp(opacity, 0.0f, 1.0f);
-    return colour;
-}
-}  // namespace
-
-void paint_tab_strip(ui_paint::PaintSink& sink, const TabStrip& strip, const TabStripStyle& style,
-                     std::span<const Rect> close_marks, float pointer_x, float pointer_y, float opacity,
-                     const Rect& clip, float mark_side, HeaderLayer layer) {
-    const std::vector<Rect> placed = strip.item_rects();
-    const std::vector<float> alphas = strip.item_alphas();
-    const std::optional<std::size_t> chosen = strip.selected ? strip.index_of(*strip.selected) : std::nullopt;
-    const std::optional<std::size_t> dragged = strip.dragging() ? strip.index_of(strip.drag->id) : std::nullopt;
-    const auto within = [&](const Rect& rect) {
-        return pointer_x >= rect.x && pointer_x < rect.x + rect.width && pointer_y >= rect.y && pointer_y < rect.y + rect.height;
-    };
-    const auto header = [&](std::size_t index) {
-        const TabStrip::Item& item = strip.items[index];
-        const Rect rect{placed[index].x, placed[index].y, std::max(placed[index].width - style.header_gap, 0.0f), placed[index].height};
-        const float alpha = opacity * alphas[index];
-        const float radius = style.corner_radius;
-        const bool current = chosen == index || dragged == index;
-        const bool pressed = strip.drag && strip.drag->phase == ui_splits::DragRecord::Phase::Pressed && strip.drag->id == item.id;
-        if (current) {
-            sink.fill_framed_rect(rect, 1.0f, {radius, radius, 0.0f, 0.0f}, faded(style.frame, alpha), faded(style.current_fill, alpha));
-            sink.fill_rect({rect.x + 1.0f, rect.y + rect.height - 1.0f, std::max(rect.width - 2.0f, 0.0f), 1.0f},
-                           faded(style.current_fill, alpha));
-        } else if (within(rect)) {
-            sink.fill_rounded_rect(rect, {radius, radius, 0.0f, 0.0f}, faded(pressed ? style.press_tint : style.hover_tint, alpha));
-        }
-        const Rect close = index < close_marks.size() ? close_marks[index] : Rect{};
-        const float pad = style.paddings[0];
-        const Rect text_clip{rect.x + pad, rect.y, std::max(std::min(item.label.max_width, rect.width - pad), 0.0f), rect.height};
-        sink.text(item.label.buffer(), rect.x + pad, rect.y + (rect.height - item.label.line_height()) / 2.0f,
-                  ui_paint::intersect(text_clip, clip), faded(current ? style.current_text : style.text, alpha));
-        if (close.width <= 0.0f) return;  // a single tab has no close mark
-        const float mark = std::min(mark_side, close.width);
-        sink.icon("x", {close.x + (close.width - mark) / 2.0f, close.y + (close.height - mark) / 2.0f, mark, mark},
-                  ui_paint::intersect(rect, clip), faded(within(close) ? style.current_text : style.text, alpha));
-    };
-    if (layer != HeaderLayer::kDragged)
-        for (std::size_t index = 0; index < strip.items.size(); ++index)
-            if (dragged != index) header(index);
-    if (dragged && layer != HeaderLayer::kResting) header(*dragged);  // the dragged header rides over the others
-}
-
-void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {
-    const Colours c = Colours::from(theme);
-    sink.fill_rect({tab_strip_area_.x, tab_strip_area_.y + tab_strip_area_.height - 1.0f, tab_strip_area_.width, 1.0f}, c.divider);
-    std::vector<Rect> close_marks;
-    close_marks.reserve(chips_.size());
-    for (const TabChip& chip : chips_) close_marks.push_back(chip.close);
-    paint_tab_strip(sink, tab_strip_, tab_style_, close_marks, pointer_.x, pointer_.y, 1.0f, tab_strip_area_,
-                    look_.menu_icon - 2.0f, HeaderLayer::kResting);
-    sink.icon("plus", {new_tab_.x + 3.0f, new_tab_.y + 3.0f, new_tab_.width - 6.0f, new_tab_.height - 6.0f}, tab_strip_area_,
-              hovered_ == Control::kNewTab ? c.accent : c.muted);
+void SqlPane::paint_tabs(ui_paint::PaintSink& sink, const ui_paint::Theme&) {
+    tab_strip_.paint(strip_style_, sink, pointer_, 1.0f, fonts_);
 }
 
 void SqlPane::paint_toolbar(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) {

@@ -76,6 +76,18 @@ struct PaneRig {
             apply({std::move(*pressed)});
         apply(pane.pointer_release(x, y));
     }
+    // Closes the tab shown at `index` as a person does: a click focuses it, the pointer rests on
+    // its header until the close mark shows, and a click on the mark closes it.
+    void close_tab(std::size_t index) {
+        click(pane.tab_chips()[index].rect);
+        rest_on(pane.tab_chips()[index].close);
+        click(pane.tab_chips()[index].close);
+    }
+    // The pointer stays over the middle of `rect` for half a second of frames.
+    void rest_on(const Rect& rect) {
+        pane.pointer_move(rect.x + rect.width / 2.0f, rect.y + rect.height / 2.0f);
+        for (int tick = 0; tick < 30; ++tick) pane.advance(1.0f / 60.0f);
+    }
     void type(std::string_view text) { apply(pane.text_input(text)); }
     void press(Key key, bool ctrl = false, bool shift = false) { apply(pane.key({key, ctrl, shift})); }
     const sql_workspace::TabRun& current_run() const { return *workspace.tab_run(*workspace.current_tab()); }

@@ -28,7 +28,7 @@ std::vector<std::string> model_titles(const sql_workspace::SqlWorkspace& workspa
 // The strip's own ids of its headers: a header that survives a change keeps its id.
 std::vector<std::uint64_t> header_ids(const SqlPane& pane) {
     std::vector<std::uint64_t> ids;
-    for (const TabStrip::Item& item : pane.tab_strip().items) ids.push_back(item.id);
+    for (const auto& item : pane.tab_strip().strip().items) ids.push_back(item.id);
     return ids;
 }
 
@@ -41,12 +41,11 @@ TEST(SqlPaneTabStrip, HeadersFollowTheModelsTabs) {
     EXPECT_EQ(titles(rig.pane), model_titles(rig.workspace));
     const std::vector<std::uint64_t> before = header_ids(rig.pane);
     // The current tab's header is the strip's selected one.
-    ASSERT_TRUE(rig.pane.tab_strip().selected);
-    EXPECT_EQ(rig.pane.tab_strip().items[*rig.pane.tab_strip().index_of(*rig.pane.tab_strip().selected)].payload.id,
-              rig.pane.current_tab());
+    ASSERT_TRUE(rig.pane.tab_strip().selected_index());
+    EXPECT_EQ(rig.pane.tab_chips()[*rig.pane.tab_strip().selected_index()].id, rig.pane.current_tab());
 
     // Closing the last tab takes its header alone: the others keep theirs.
-    rig.click(rig.pane.tab_chips()[2].close);
+    rig.close_tab(2);
     ASSERT_EQ(rig.pane.tab_chips().size(), 2u);
     EXPECT_EQ(header_ids(rig.pane), (std::vector<std::uint64_t>{before[0], before[1]}));
     EXPECT_EQ(titles(rig.pane), model_titles(rig.workspace));
@@ -55,12 +54,11 @@ TEST(SqlPaneTabStrip, HeadersFollowTheModelsTabs) {
     rig.workspace.move_tab(rig.workspace.tabs()[1].id, 0);
     rig.frame();
     EXPECT_EQ(titles(rig.pane), model_titles(rig.workspace));
-    ASSERT_TRUE(rig.pane.tab_strip().selected);
-    EXPECT_EQ(rig.pane.tab_strip().items[*rig.pane.tab_strip().index_of(*rig.pane.tab_strip().selected)].payload.id,
-              rig.pane.current_tab());
+    ASSERT_TRUE(rig.pane.tab_strip().selected_index());
+    EXPECT_EQ(rig.pane.tab_chips()[*rig.pane.tab_strip().selected_index()].id, rig.pane.current_tab());
 
     // A single tab's header has no close mark.
-    rig.click(rig.pane.tab_chips()[1].close);
+    rig.close_tab(1);
     ASSERT_EQ(rig.pane.tab_chips().size(), 1u);
     EXPECT_EQ(rig.pane.tab_chips()[0].close.width, 0.0f);
 }
@@ -113,8 +111,12 @@ TEST(SqlPanePointer, PressesOnTheStripAndTheCatalogueAct) {
     EXPECT_EQ(std::get<action::FocusTab>(*focused).tab, first);
     rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
 
-    // The close mark's header leaves the strip with the press, before the model hears of it.
+    // The close mark (the current tab's, once the pointer rests on it) takes its header out of
+    // the strip with the press, before the model hears of it.
     const TabId second = rig.pane.tab_chips()[1].id;
+    rig.apply({*press_on(rig.pane.tab_chips()[1].rect)});
+    rig.apply(rig.pane.pointer_release(-1.0f, -1.0f));
+    rig.rest_on(rig.pane.tab_chips()[1].close);
     std::optional<SqlPaneAction> closed = press_on(rig.pane.tab_chips()[1].close);
     ASSERT_TRUE(closed && std::holds_alternative<action::CloseTab>(*closed));
     EXPECT_EQ(std::get<action::CloseTab>(*closed).tab, second);

@@ -55,6 +55,12 @@ bool TabKindSwaps::swap(std::span<dashboard_view::Panel> panels, const TabSwap& 
     Halves stashed;
     if (const KindStash* kinds_had = stash_of(swap.tab_id))
         if (const auto kind = kinds_had->find(swap.new_type_id); kind != kinds_had->end()) stashed = kind->second;
+    // A stashed config the kind no longer accepts is not handed to it: the tab starts afresh.
+    if (stashed.config && !kinds.accepts(swap.new_type_id, *stashed.config)) {
+        log::warn(kTabSwapsLog, "[dvhost] swap of '{}' to {}: the kind refuses its stashed config; starting afresh",
+                  swap.tab_id, swap.new_type_id);
+        stashed = {};
+    }
     std::unique_ptr<tabpane::Component> component =
         kinds.create(swap.new_type_id, new_id, stashed.config, style, fonts);
     if (stashed.personal) component->restore_personal(stashed.personal);

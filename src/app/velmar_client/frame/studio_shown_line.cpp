@@ -126,7 +126,7 @@ std::string studio_shown_line(App& app) {
         return line;
     }
     if (studio.current() != StudioSection::kData) return line;
-    const sql_pane::SqlPane& pane = studio.data().pane;
+    sql_pane::SqlPane& pane = studio.data().pane;
     // The first shown row, under the result table's header.
     const ui_paint::Rect table = pane.table_rect();
     const table::TableSettings& settings = pane.result_table().settings;
@@ -149,6 +149,19 @@ std::string studio_shown_line(App& app) {
     std::string chips;
     for (const sql_pane::TabChip& chip : pane.tab_chips())
         chips += fmt::format("{}{}@{}", chips.empty() ? "" : "+", chip.id, shown_centre(chip.rect, origin));
+    // The current tab's close mark (live once the pointer rested on the tab), the caret of the
+    // tabs that did not fit with their count, and the first entry of an open menu.
+    const sql_pane::TabChip* current = nullptr;
+    for (const sql_pane::TabChip& chip : pane.tab_chips())
+        if (chip.close.width > 0.0f) current = &chip;
+    const bool caret = !pane.tab_strip().hidden_titles().empty();
+    line += fmt::format(" strip={} close@{} closemark={} caret@{} hidden={} menu@{}", pane.tab_strip().animating() ? "moving" : "still",
+                        current ? shown_centre(current->close, origin) : std::string("none"),
+                        pane.tab_close_live() ? "live" : "idle",
+                        caret ? shown_centre(pane.tab_strip().caret_rect(), origin) : std::string("none"),
+                        pane.tab_strip().hidden_titles().size(),
+                        pane.menu_open() && !pane.menu_items().empty() ? shown_centre(pane.menu_item_rect(0), origin)
+                                                                        : std::string("none"));
     line += fmt::format(" chips={} newtab@{} shown={} filterbox@{} picked={} deletes='{}'", chips.empty() ? "none" : chips,
                         shown_centre(pane.control_rect(sql_pane::Control::kNewTab), origin),
                         pane.table_shown() ? pane.shown_row_count() : 0,

@@ -828,6 +828,14 @@ std::optional<double> RootViewer::settle_end(double clock_ms) const {
     const bool panels_animating = std::ranges::any_of(
         viewer.panel_presence, [clock_ms](const dashboard::Blend& presence) { return dashboard::blend_running(presence, clock_ms); });
     if (panels_animating) end = end ? std::min(*end, clock_ms) : clock_ms;
+    // A pane's own timed frame: the window is drawn when the soonest falls due.
+    for (const dashboard_view::Panel& panel : stage_.panels()) {
+        if (!panel.surface) continue;
+        const std::optional<float> in = panel.surface->next_frame_in();
+        if (!in || std::isnan(*in)) continue;
+        const double due = clock_ms + std::max(static_cast<double>(*in), 0.0) * 1000.0;
+        end = end ? std::min(*end, due) : due;
+    }
     return end;
 }
 

@@ -75,6 +75,9 @@ public:
     virtual void broadcast_tick(std::uint32_t value) { (void)value; }
     // The fonts or the text size changed: every pane re-measures its titles and its contents' labels.
     virtual void refit_labels(ui_paint::FontSystem& fonts) { (void)fonts; }
+    // Seconds until a pane next wants a frame for a timed change of its own, the soonest of all
+    // panes; none while no pane keeps such a time.
+    virtual std::optional<float> next_frame_in() const { return std::nullopt; }
 
     // Paints the whole surface: shapes into the painter, texts and shape records into `records`.
     virtual void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) = 0;
@@ -176,6 +179,7 @@ public:
     std::uint64_t layout_hash() const override;
     void broadcast_tick(std::uint32_t value) override { dock_.broadcast_component_flag(value != 0); }
     void refit_labels(ui_paint::FontSystem& fonts) override { dock_.refit_labels(fonts); }
+    std::optional<float> next_frame_in() const override { return dock_.next_frame_in(); }
 
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, ui_paint::FontSystem& fonts) override;
     void collect_records(ui_paint::Painter& painter, ui_paint::Records& records) override;

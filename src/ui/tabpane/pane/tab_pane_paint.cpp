@@ -6,6 +6,7 @@
 
 #include "base/ease.hpp"
 #include "ui/tabpane/pane/tab_pane.hpp"
+#include "ui/tabpane/shapes/tab_shapes.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
 namespace velmar::tabpane {
@@ -110,7 +111,7 @@ void TabPane::paint_button(ui_paint::Painter& painter, const ui_paint::Rect& rec
     const ui_paint::Rgba background = hovered ? style_.button_hover : style_.button_idle;
     if (background.a > 0.0f) {
         const float r = style_.button_corner_radius;
-        painter.rounded_rect(rect, {r, r, r, r}, faded(background, opacity));
+        paint_rounded_mesh(painter, rect, r, faded(background, opacity));
     }
     if (!services_.icons) return;
     const ui_paint::Rgba ink = hovered ? style_.icon_hover : style_.icon_idle;
@@ -133,7 +134,7 @@ void TabPane::paint_actions(ui_paint::Painter& painter, float opacity) {
         const ui_paint::Rgba ink = pressed ? style_.icon_pressed : button.hovered ? style_.icon_hover : style_.icon_idle;
         if (background.a > 0.0f) {
             const float r = style_.button_corner_radius;
-            painter.rounded_rect(button.rect, {r, r, r, r}, faded(background, g));
+            paint_rounded_mesh(painter, button.rect, r, faded(background, g));
         }
         if (!services_.icons) continue;
         painter.mesh(ui_paint::place_mesh(services_.icons->icon_mesh(button.icon), button.rect, button.icon_size), 0.0f,

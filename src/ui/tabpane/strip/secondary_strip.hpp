@@ -47,7 +47,16 @@ public:
     std::size_t add_tab(Tab tab, const SecondaryStripStyle& style, FontSystem& fonts);
     void select_index(std::size_t index, const SecondaryStripStyle& style);
     StripHit press(ui_paint::Point at, const SecondaryStripStyle& style, FontSystem& fonts);
+    // A move with the button held: once it has gone 3 px the pressed tab follows the pointer,
+    // trading places with a neighbour whose middle it passes.
+    void drag_to(ui_paint::Point at) { strip_.drag_to(at); }
+    bool dragging() const { return strip_.dragging(); }
+    bool holds_press() const { return strip_.drag.has_value(); }
     void release();
+    // The owner keeps the strip in step with its own list of tabs.
+    void remove_tab(std::size_t index) { (void)strip_.remove(index); }
+    void set_title(std::size_t index, std::string_view title) { strip_.items[index].label.set_text(title); }
+    Component& component(std::size_t index) const { return *strip_.items[index].payload; }
     bool tick(double dt, ui_paint::Point pointer, const SecondaryStripStyle& style);
     void refit_labels(FontSystem& fonts) { refit_titles(fonts); }
     std::vector<std::pair<ui_paint::Rect, ui_paint::Rect>> title_and_close_rects(FontSystem& fonts);

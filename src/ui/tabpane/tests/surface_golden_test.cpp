@@ -105,6 +105,32 @@ TEST_F(SurfaceGolden, ThreePanes) {
     draw_and_compare("docking_surface");
 }
 
+TEST_F(SurfaceGolden, AHoveredHeaderButtonHasRoundedCorners) {
+    // The pointer on the first header action of the bottom pane: its hover fill is drawn from
+    // meshes, three rectangles and four quarter-disc fans, so its corners stay the header's.
+    ui_paint::Painter first;
+    dock_.paint(first, records_, fonts_);
+    auto& bottom = dynamic_cast<TabPane&>(*dock_.panel(dock_.leaf_ids()[2]));
+    ASSERT_FALSE(bottom.action_rects().empty());
+    const ui_paint::Rect action = bottom.action_rects().front();
+    dock_.hover_move(action.x + action.width / 2, action.y + action.height / 2, fonts_);
+    dock_.tick(0.5f);
+    draw_and_compare("docking_hovered_button");
+    const std::vector<std::uint8_t> rgba = screen_->read_pixels();
+    const auto pixel = [&](float x, float y) {
+        const std::size_t at = (static_cast<std::size_t>(y) * kWidth + static_cast<std::size_t>(x)) * 4;
+        return std::array<int, 3>{rgba[at], rgba[at + 1], rgba[at + 2]};
+    };
+    const auto apart = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+    };
+    const std::array<int, 3> header = pixel(action.x + action.width / 2, action.y - 2.0f);
+    EXPECT_GE(apart(pixel(action.x + 3.0f, action.y + action.height / 2), header), 4) << "the fill reaches the left edge";
+    EXPECT_LE(apart(pixel(action.x + 0.5f, action.y + 0.5f), header), 2) << "the top left corner is cut round";
+    EXPECT_LE(apart(pixel(action.x + action.width - 0.5f, action.y + action.height - 0.5f), header), 2)
+        << "the bottom right corner is cut round";
+}
+
 TEST_F(SurfaceGolden, DropIndicatorsMidDrag) {
     // The bottom pane is dragged by its empty header onto the right side of the left pane.
     ui_paint::Painter first;

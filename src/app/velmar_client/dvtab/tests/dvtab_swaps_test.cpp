@@ -66,6 +66,23 @@ TEST_F(SwappedTabs, AKindSwappedAwayAndBackComesBackFromWhatItSaved) {
     EXPECT_EQ(stash->count("hub.v1"), 1u);
 }
 
+// A kind that no longer accepts the config stashed for it gets a fresh tab, not the stash.
+TEST_F(SwappedTabs, AStashedConfigTheKindRefusesIsLeftOut) {
+    const docking::TabRecord before = only_tab();
+    swaps_.swap(panels(), TabSwap{"t-pos", dashboard_.panel.id, "hub.v1"}, kinds_, {}, ui_paint::testing_fonts::fonts());
+    const auto data_view = std::ranges::find(kinds_.entries(), std::string("dataview.v1"), &tabpane::KindEntry::type_id);
+    ASSERT_NE(data_view, kinds_.entries().end());
+    tabpane::ComponentFactory factory = data_view->factory;
+    kinds_.register_kind("dataview.v1", "Data view", std::move(factory), [](std::string_view) { return false; });
+    swaps_.swap(panels(), TabSwap{"t-beef-s1", dashboard_.panel.id, "dataview.v1"}, kinds_, {},
+                ui_paint::testing_fonts::fonts());
+    const docking::TabRecord back = only_tab();
+    EXPECT_EQ(back.type_id, "dataview.v1");
+    EXPECT_FALSE(back.config &&
+                 dataview_pane::decode_config(*back.config) == dataview_pane::decode_config(*before.config));
+    EXPECT_FALSE(back.personal && *back.personal == *before.personal);
+}
+
 TEST_F(SwappedTabs, ASwapWhoseTabIsGoneIsLoggedAndChangesNothing) {
     for (const TabSwap swap : {TabSwap{"t-closed", dashboard_.panel.id, "hub.v1"}, TabSwap{"t-pos", 999, "hub.v1"}}) {
         SCOPED_TRACE(swap.tab_id);
