@@ -399,7 +399,7 @@ bool ConfigureDialog::press(Point at) {
     }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
-        fields_.press(at, clock_);
+        apply_fields(fields_.press(at, clock_));
         refresh_inspector();
         return true;
     }

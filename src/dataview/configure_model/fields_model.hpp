@@ -8,6 +8,7 @@
 //   if (FieldsOutcome asked = model.delete_selected(); !asked.empty()) draft = apply_fields_outcome(draft, asked, model);
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,7 +64,11 @@ struct HeaderChip {
     std::uint8_t kind = 0;  // 0 filter, 1 limit, 2 hidden
     friend bool operator==(const HeaderChip&, const HeaderChip&) = default;
 };
-std::vector<HeaderChip> header_chips(const DraftSection& section);
+// Counted from the field summaries: the fields of the section that carry each flag.
+std::vector<HeaderChip> header_chips(FieldList section, std::span<const dataview::FieldSummary> summaries);
+// The index of the section's first field that carries the flag (0 filter, 1 limit, 2 hidden).
+std::optional<std::size_t> first_flagged_field(FieldList section, std::span<const dataview::FieldSummary> summaries,
+                                               std::uint8_t flag);
 // "set by the feed", or for the Columns section "aggregation & filters set by the feed".
 std::string_view feed_note(FieldList list);
 
@@ -98,8 +103,8 @@ public:
 
     // Sections that leave fade out first; the draft is shown once they are gone.
     void load(const dataview::ConfigDraft& draft);
-    // True while a fade moves.
-    bool animate(float dt);
+    // True while a fade moves. A fade-in holds while `rows_moving` (the shown rows still glide).
+    bool animate(float dt, bool rows_moving = false);
     // The opacity of a section's rows under the running fade.
     float section_alpha(FieldList list) const;
 
@@ -111,6 +116,7 @@ public:
 
     const std::vector<AvailableRow>& available() const { return available_; }
     const std::vector<DraftSection>& sections() const { return sections_; }
+    const std::vector<dataview::FieldSummary>& summaries() const { return summaries_; }
     const std::optional<std::string>& selected() const { return selected_; }
     bool pivot() const { return pivot_; }
     const SectionFade& fade() const { return fade_; }
@@ -127,6 +133,7 @@ private:
     FieldsMode mode_ = FieldsMode::kOwn;
     std::vector<AvailableRow> available_;
     std::vector<DraftSection> sections_;
+    std::vector<dataview::FieldSummary> summaries_;  // the flag marks of the shown draft
     bool pivot_ = false;
     std::optional<std::string> selected_;
     SectionFade fade_;

@@ -41,15 +41,6 @@ std::string_view placement_glyph(FieldList list) {
 // Headings and categories share the rows' key space with field ids, so they get a prefix no id has.
 std::string heading_key(std::string_view text) { return "\x1F" + std::string(text); }
 
-// Whether an entry carries the shaping a heading chip counts (0 filter, 1 limit, 2 hidden).
-bool has_shaping(const dataview::SectionEntry& entry, std::uint32_t code) {
-    if (code == 2) return entry.hidden;
-    const bool limit = code == 1;
-    return std::ranges::any_of(entry.chips, [&](const dataview::FilterChip& chip) {
-        return (chip.kind == dataview::ChipKind::kLimit) == limit;
-    });
-}
-
 
 }  // namespace
 
@@ -71,6 +62,7 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
         switch_.pressed.reset();
         hovered_row_.reset();
         remove_hovered_ = remove_pressed_ = false;
+        pending_remove_.reset();
         relabel_ = true;
     }
     model_.set_mode(mode);
@@ -80,7 +72,8 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
 }
 
 bool FieldsPanel::animate(float dt) {
-    const bool fading = model_.animate(dt);
+    // Arriving sections wait for the rows that still glide into their new places.
+    const bool fading = model_.animate(dt, selected_rows_.gliding());
     rows_dirty_ |= fading;  // a fade-out that ended shows the new sections
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
@@ -166,7 +159,7 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
         RowDecoration decoration;
         decoration.label_x = heading.heading->shown_width();
         decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
-        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
+        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
             decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
         if (model_.feed_mode()) {
             const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
@@ -277,17 +270,22 @@ void FieldsPanel::layout(FontSystem& fonts) {
     // The remove button sits at the right end of the hovered entry while it is in view.
     remove_rect_ = {};
     if (hovered_row_ && !model_.feed_mode() && !drag_) {
-        const SelectedRow& row = rows_[*hovered_row_];
-        const Rect r = selected_row_rect(row.list, row.entry);
-        const float k = std::min(row_height() - 4.0f, 24.0f);
-        const Rect button{r.x + r.width - 32.0f + (32.0f - k) / 2.0f, r.y + (row_height() - k) / 2.0f, k, k};
-        if (r.height > 0.0f && button.y >= selected_rect_.y &&
-            button.y + button.height <= selected_rect_.y + selected_rect_.height) {
-            remove_rect_ = button;
+        if (const std::optional<Rect> button = remove_button_of(rows_[*hovered_row_])) {
+            remove_rect_ = *button;
         } else {
             hovered_row_.reset();
         }
     }
+}
+
+std::optional<Rect> FieldsPanel::remove_button_of(const SelectedRow& row) const {
+    if (!row.entry || model_.feed_mode()) return std::nullopt;
+    const Rect r = selected_row_rect(row.list, row.entry);
+    const float k = std::min(row_height() - 4.0f, 24.0f);
+    const Rect button{r.x + r.width - 32.0f + (32.0f - k) / 2.0f, r.y + (row_height() - k) / 2.0f, k, k};
+    if (r.height <= 0.0f || button.y < selected_rect_.y || button.y + button.height > selected_rect_.y + selected_rect_.height)
+        return std::nullopt;
+    return button;
 }
 
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
@@ -345,46 +343,62 @@ void FieldsPanel::follow_drop(std::optional<Point> at) {
     selected_rows_.set_gap(gap, true);
 }
 
-void FieldsPanel::press(Point at, double now_seconds) {
+FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
     cancel_drag();
     switch_.pressed.reset();
+    pressed_chip_.reset();
     if (inside(search_rect_, at)) {
         search_focused_ = true;
         search_.click_at_x(at.x, fonts_);
-        return;
+        return {};
     }
     search_focused_ = false;
-    if (switch_.enabled && switch_.press(at)) return;
+    if (switch_.enabled && switch_.press(at)) return {};
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
-        if (model_.feed_mode() || hit.category) return;
-        const bool second = clicks_.press(hit.id, now_seconds);
+        if (model_.feed_mode() || hit.category) return {};
+        // The second press of a double click adds at once and arms no drag.
+        if (clicks_.press(hit.id, now_seconds)) return {FieldsOutcome::Add{hit.id}};
+        if (!model_.catalogue_field(hit.id)) return {};
         const Rect r = available_row_rect(*row);
-        drag_ = Drag{hit.id, hit.label, false, std::nullopt, at, at, {at.x - r.x, at.y - r.y}, false, second};
-        return;
+        const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
+                                           : Point{0.0f, row_height() / 2.0f};
+        drag_ = Drag{hit.id, hit.label, false, std::nullopt, at, at, grab, false};
+        ghost_label_.reset();
+        return {};
     }
-    if (!remove_rect_.width || !inside(remove_rect_, at)) {
-        if (const std::optional<std::size_t> row = selected_row_at(at); row && !rows_[*row].entry) {
-            press_heading_chip(rows_[*row], at);
-        } else if (row) {
-            const SelectedRow& hit = rows_[*row];
-            const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
-            const dataview::SectionEntry& entry = section->entries[*hit.entry];
-            model_.select(entry.id);
-            if (model_.mode() != FieldsMode::kFeedForm) {
-                const Rect r = selected_row_rect(hit.list, hit.entry);
-                drag_ = Drag{entry.id, entry.label, true, hit.list, at, at, {at.x - r.x, at.y - r.y}, false};
-            }
-        }
-        return;
+    if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
+        remove_pressed_ = true;
+        pending_remove_ = rows_[*hovered_row_].key;
+        return {};
     }
-    remove_pressed_ = true;
+    const std::optional<std::size_t> row = selected_row_at(at);
+    if (!row) return {};
+    const SelectedRow& hit = rows_[*row];
+    if (!hit.entry) {
+        pressed_chip_ = heading_chip_at(hit, at);
+        return {};
+    }
+    const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
+    const dataview::SectionEntry& entry = section->entries[*hit.entry];
+    model_.select(entry.id);
+    if (model_.mode() == FieldsMode::kFeedForm) return {};
+    // The ghost is list_width wide: the press keeps its place along the row, scaled to it.
+    const Rect r = selected_row_rect(hit.list, hit.entry);
+    const float ghost_width = look.list_width;
+    const Point grab = r.height > 0.0f
+                           ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
+                                   std::clamp(at.y - r.y, 0.0f, row_height())}
+                           : Point{0.0f, row_height() / 2.0f};
+    drag_ = Drag{entry.id, entry.label, true, hit.list, at, at, grab, false};
+    ghost_label_.reset();
+    return {};
 }
 
 bool FieldsPanel::pointer_move(Point at) {
     if (drag_) {
         drag_->pointer = at;
-        if (!drag_->lifted && !drag_->second_click &&
+        if (!drag_->lifted &&
             std::hypot(at.x - drag_->press.x, at.y - drag_->press.y) >= configure_model::kDragThreshold) {
             drag_->lifted = true;
             ghost_label_.reset();
@@ -406,7 +420,7 @@ bool FieldsPanel::pointer_move(Point at) {
     }
     const std::optional<std::size_t> before = hovered_row_;
     const bool remove_before = remove_hovered_;
-    if (model_.feed_mode()) {
+    if (model_.feed_mode() || selected_rows_.gliding()) {
         hovered_row_.reset();
     } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
         hovered_row_ = row;
@@ -421,12 +435,6 @@ bool FieldsPanel::pointer_move(Point at) {
 FieldsOutcome FieldsPanel::release(Point at) {
     if (drag_) {
         drag_->pointer = at;
-        if (drag_->second_click) {
-            const std::string id = drag_->id;
-            drag_.reset();
-            ghost_label_.reset();
-            return {FieldsOutcome::Add{id}};
-        }
         if (drag_->lifted) {
             if (model_.loaded() && inside(available_rect_, at)) {
                 const bool remove = drag_->from_selected && model_.mode() == FieldsMode::kOwn;
@@ -460,17 +468,28 @@ FieldsOutcome FieldsPanel::release(Point at) {
         ghost_label_.reset();
     }
     if (std::exchange(remove_pressed_, false)) {
-        if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
-            const SelectedRow& row = rows_[*hovered_row_];
-            const auto section = std::ranges::find(model_.sections(), row.list, &dataview::DraftSection::list);
-            return {FieldsOutcome::Remove{section->entries[*row.entry].id}};
-        }
+        // The button of the row it was pressed on, placed again: sliding onto another row's
+        // button removes nothing.
+        const std::optional<std::string> id = std::exchange(pending_remove_, std::nullopt);
+        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == id; });
+        if (row == rows_.end()) return {};
+        const std::optional<Rect> button = remove_button_of(*row);
+        if (button && inside(*button, at)) return {FieldsOutcome::Remove{row->key}};
         return {};
     }
+    pending_remove_.reset();
     if (switch_.pressed) {
         const auto [same, index] = switch_.release(at);
         const bool pivot = index == 0;
         if (same && pivot != model_.pivot()) return {FieldsOutcome::SetPivot{pivot}};
+        return {};
+    }
+    if (const std::optional<PressedChip> pressed = std::exchange(pressed_chip_, std::nullopt)) {
+        const std::optional<std::size_t> row = selected_row_at(at);
+        if (!row || rows_[*row].entry || heading_chip_at(rows_[*row], at) != pressed) return {};
+        if (const std::optional<std::size_t> index =
+                configure_model::first_flagged_field(pressed->list, model_.summaries(), pressed->flag))
+            focus_entry(pressed->list, *index);
     }
     return {};
 }
@@ -498,6 +517,8 @@ bool FieldsPanel::pointer_left() {
     const bool changed = cancel_drag() || hovered_row_ || remove_hovered_ || remove_pressed_;
     hovered_row_.reset();
     remove_hovered_ = remove_pressed_ = false;
+    pending_remove_.reset();
+    pressed_chip_.reset();
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
 }
@@ -550,14 +571,12 @@ void FieldsPanel::fade_ghost() {
     ghost_label_.reset();
 }
 
-bool FieldsPanel::press_heading_chip(const SelectedRow& heading, Point at) {
+std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const SelectedRow& heading, Point at) const {
+    if (heading.entry || !heading.heading) return std::nullopt;
     const std::optional<std::uint32_t> code =
         row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
-    if (!code) return false;
-    const auto section = std::ranges::find(model_.sections(), heading.list, &dataview::DraftSection::list);
-    const auto entry = std::ranges::find_if(section->entries, [&](const auto& e) { return has_shaping(e, *code); });
-    if (entry == section->entries.end()) return false;
-    return focus_entry(heading.list, static_cast<std::size_t>(entry - section->entries.begin())).has_value();
+    if (!code || *code >= 3) return std::nullopt;
+    return PressedChip{heading.list, static_cast<std::uint8_t>(*code)};
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

@@ -56,7 +56,8 @@ public:
     void layout(FontSystem& fonts);
 
     // --- Input --------------------------------------------------------------------------------
-    void press(Point at, double now_seconds);
+    // The second press of a double click on an available field asks to add it.
+    FieldsOutcome press(Point at, double now_seconds);
     bool pointer_move(Point at);
     FieldsOutcome release(Point at);
     bool wheel(Point at, float delta);
@@ -107,7 +108,6 @@ private:
         Point pointer{};
         Point grab{};
         bool lifted = false;
-        bool second_click = false;  // the second press of a double click: adds on release, never lifts
         float lift = 1.0f;          // the ghost growing out of its source row, 0 to 1 over 0.15 s
         Rect source{};              // the source row when the drag lifted
         Point lift_at{};            // the pointer when the drag lifted
@@ -136,8 +136,16 @@ private:
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
-    // A press on a heading's chip selects the section's first field with that shaping.
-    bool press_heading_chip(const SelectedRow& heading, Point at);
+    // A heading's flag chip under the point (0 filter, 1 limit, 2 hidden). Pressed and released
+    // over the same chip, it selects the section's first field with that flag.
+    struct PressedChip {
+        dataview::FieldList list = dataview::FieldList::kColumns;
+        std::uint8_t flag = 0;
+        friend bool operator==(const PressedChip&, const PressedChip&) = default;
+    };
+    std::optional<PressedChip> heading_chip_at(const SelectedRow& heading, Point at) const;
+    // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
+    std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
@@ -174,6 +182,8 @@ private:
     float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     bool remove_hovered_ = false, remove_pressed_ = false;
+    std::optional<std::string> pending_remove_;  // the id of the row whose button was pressed
+    std::optional<PressedChip> pressed_chip_;
     std::optional<Drag> drag_;
     std::optional<Settle> settle_;
     struct Flash {

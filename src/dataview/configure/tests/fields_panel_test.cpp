@@ -109,8 +109,13 @@ TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
     sheet.drag(FieldsSheet::middle(qty_entry), FieldsSheet::middle(sheet.available("desk")));
     EXPECT_TRUE(sheet.ids(FieldList::kColumns).empty());
 
-    // The remove button of a hovered entry, and Delete on the selected one.
+    // The remove button of a hovered entry, and Delete on the selected one. While the rows still
+    // glide from the drop no row takes the hover.
     const Rect px_entry = sheet.panel().selected_row_rect(FieldList::kRowGroupings, 1);
+    sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
+    sheet.frame();
+    EXPECT_EQ(sheet.panel().remove_button().width, 0.0f);
+    sheet.frame(1.0f);
     sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
     sheet.frame();
     const Rect remove = sheet.panel().remove_button();
@@ -233,6 +238,63 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     panel.layout(fonts());
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
+}
+
+// Presses that act: a double click adds at its second press; a heading chip and the remove
+// button act only when released over what was pressed.
+TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("book")};
+    spec.columns[1].hidden = true;
+    panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
+                      fields_field("qty", "Quantity", "Market")});
+    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts());
+
+    std::optional<Rect> qty;
+    for (std::size_t row = 0; row < panel.model().available().size(); ++row)
+        if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
+    ASSERT_TRUE(qty);
+    const Point on_qty{qty->x + 20.0f, qty->y + 13.0f};
+    EXPECT_TRUE(panel.press(on_qty, 1.0).empty());
+    EXPECT_TRUE(panel.release(on_qty).empty());
+    const FieldsOutcome second = panel.press(on_qty, 1.3);
+    const auto* add = std::get_if<FieldsOutcome::Add>(&second.form);
+    ASSERT_NE(add, nullptr) << "the second press answers";
+    EXPECT_EQ(add->id, "qty");
+    EXPECT_TRUE(panel.release(on_qty).empty()) << "and its release adds nothing more";
+
+    // The "1 hidden" chip: released off it, nothing; released on it, the hidden field.
+    const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
+    const Point chip{heading.x + heading.width - 40.0f, heading.y + 13.0f};
+    panel.press(chip, 3.0);
+    panel.release({heading.x + 10.0f, heading.y + 13.0f});
+    EXPECT_FALSE(panel.model().selected());
+    panel.press(chip, 4.0);
+    panel.release(chip);
+    EXPECT_EQ(panel.model().selected(), std::string("book"));
+
+    // The remove button pressed on one row and released on the next row's button removes nothing.
+    const Rect px = panel.selected_row_rect(FieldList::kColumns, 0), book = panel.selected_row_rect(FieldList::kColumns, 1);
+    panel.pointer_move({px.x + 40.0f, px.y + 13.0f});
+    panel.layout(fonts());
+    const Rect px_button = panel.remove_button();
+    ASSERT_GT(px_button.width, 0.0f);
+    panel.pointer_move(FieldsSheet::middle(px_button));
+    panel.press(FieldsSheet::middle(px_button), 5.0);
+    const Point on_book_button{FieldsSheet::middle(px_button).x, FieldsSheet::middle(px_button).y + book.y - px.y};
+    panel.pointer_move(on_book_button);
+    panel.layout(fonts());
+    EXPECT_GT(panel.remove_button().y, px_button.y) << "the button followed the hover";
+    EXPECT_TRUE(panel.release(on_book_button).empty());
+    panel.press(on_book_button, 6.0);
+    const FieldsOutcome removed = panel.release(on_book_button);
+    const auto* remove = std::get_if<FieldsOutcome::Remove>(&removed.form);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->id, "book");
 }
 
 // While a field is carried over the selected list, a gap stands where it would land: the rows it
