@@ -306,7 +306,8 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     inspector_.body = rects_.frame;
     inspector_.look = look_;
     inspector_.relayout(fonts);
-    fields_.look = look_;
+    fields_.rule_end = inspector_.column.x - 10.0f;  // the rule stops short of the inspector
+    fields_.set_look(look_);
     fields_.layout(fonts);
 
     const bool relabel = std::exchange(relabel_, false);

@@ -50,6 +50,23 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     switch_.set_selected(1);
 }
 
+void FieldsPanel::set_look(const ConfigLook& next) {
+    if (next == look_) return;
+    const bool density_changed = next.density != look_.density;
+    look_ = next;
+    if (density_changed) search_.set_style(search_style(look_.density), fonts_);
+    remeasure();
+}
+
+void FieldsPanel::remeasure() {
+    search_.restyle(fonts_);
+    search_label_.reset();
+    placeholder_label_.reset();
+    ghost_label_.reset();
+    rows_dirty_ = true;
+    relabel_ = true;
+}
+
 void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     model_.set_fields(std::move(catalogue));
     rows_dirty_ = true;
@@ -140,7 +157,7 @@ std::optional<Rect> FieldsPanel::source_highlight() const {
 
 void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     rows_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigLook& l = look_;
     rows_.clear();
     row_painter_ = FieldRowRenderer{};
     row_painter_.chip_height = l.chip_line;
@@ -222,7 +239,7 @@ void FieldsPanel::place_rows() {
 }
 
 void FieldsPanel::layout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigLook& l = look_;
     const Rect b = bounds;
     if (relabel_) {
         relabel_ = false;
@@ -385,7 +402,7 @@ FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
     if (model_.mode() == FieldsMode::kFeedForm) return {};
     // The ghost is list_width wide: the press keeps its place along the row, scaled to it.
     const Rect r = selected_row_rect(hit.list, hit.entry);
-    const float ghost_width = look.list_width;
+    const float ghost_width = look_.list_width;
     const Point grab = r.height > 0.0f
                            ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
                                    std::clamp(at.y - r.y, 0.0f, row_height())}
@@ -550,7 +567,7 @@ bool FieldsPanel::cancel_drag() {
 
 FieldsPanel::Ghost FieldsPanel::ghost() const {
     const Rect at_pointer{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
-                          drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
+                          drag_->from_selected ? look_.list_width : available_rect_.width, row_height()};
     if (drag_->lift >= 1.0f) return {at_pointer, 18.0f, 1.0f};
     const float e = (2.0f - drag_->lift) * drag_->lift;
     const Rect from{drag_->source.x + drag_->pointer.x - drag_->lift_at.x, drag_->source.y + drag_->pointer.y - drag_->lift_at.y,

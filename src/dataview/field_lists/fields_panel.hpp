@@ -36,9 +36,15 @@ public:
     explicit FieldsPanel(FontSystem& fonts);
 
     Rect bounds{0.0f, 0.0f, 100.0f, 100.0f};
-    ConfigLook look{};
+    // Where the rule under the headings ends; unset, it spans the panel.
+    std::optional<float> rule_end;
 
     // --- The dialog's operations ------------------------------------------------------------
+    // A changed look restyles the search box for its density and measures the rows again.
+    void set_look(const ConfigLook& next);
+    const ConfigLook& look() const { return look_; }
+    // After a font or scale change: every shaped text of the panel is built again.
+    void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
     void load(const dataview::ConfigDraft& draft, FieldsMode mode);
@@ -151,11 +157,12 @@ private:
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
     // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
     void follow_drop(std::optional<Point> at);
-    float row_height() const { return look.row_height; }
-    float available_width() const { return look.list_width; }
-    float list_top() const { return look.header_height + look.gap_xs + look.small_line + look.gap_s; }
+    float row_height() const { return look_.row_height; }
+    float available_width() const { return look_.list_width; }
+    float list_top() const { return look_.header_height + look_.gap_xs + look_.small_line + look_.gap_s; }
 
     FontSystem& fonts_;
+    ConfigLook look_{};
     FieldsModel model_;
     ui_edit::TextField search_;
     bool search_focused_ = false;
