@@ -51,6 +51,28 @@ std::optional<std::size_t> first_flagged_field(FieldList section, std::span<cons
     return std::nullopt;
 }
 
+std::string row_path(std::string_view parent, std::string_view id) {
+    std::string path;
+    path.reserve(parent.size() + 1 + id.size());
+    path.append(parent).push_back(kPathSeparator);
+    path.append(id);
+    return path;
+}
+
+std::string_view field_id_of_path(std::string_view path) {
+    const std::size_t last = path.rfind(kPathSeparator);
+    return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+std::string_view path_head(std::string_view path) { return path.substr(0, path.find(kPathSeparator)); }
+
+std::optional<FieldList> section_kind_of(std::string_view title) {
+    for (const FieldList list : {FieldList::kRowGroupings, FieldList::kColumnGroupings, FieldList::kColumns,
+                                 FieldList::kPivotColumns})
+        if (dataview::section_title(list) == title) return list;
+    return std::nullopt;
+}
+
 std::string_view feed_note(FieldList list) {
     return list == FieldList::kColumns ? "aggregation & filters set by the feed" : "set by the feed";
 }

@@ -69,6 +69,18 @@ std::vector<HeaderChip> header_chips(FieldList section, std::span<const dataview
 // The index of the section's first field that carries the flag (0 filter, 1 limit, 2 hidden).
 std::optional<std::size_t> first_flagged_field(FieldList section, std::span<const dataview::FieldSummary> summaries,
                                                std::uint8_t flag);
+// Rows of the two lists are addressed by paths: a section's title or a category, then for a field
+// row the unit separator and the field's id ("Columns\x1Fpx").
+inline constexpr char kPathSeparator = '\x1F';
+std::string row_path(std::string_view parent, std::string_view id);
+// The text after the path's last separator; the whole path when it has none.
+std::string_view field_id_of_path(std::string_view path);
+// The text before the path's first separator: a section title or a category.
+std::string_view path_head(std::string_view path);
+// The section a title names ("Row groupings", "Column groupings", "Columns", "Pivot columns",
+// exact and case-sensitive); none for any other text.
+std::optional<FieldList> section_kind_of(std::string_view title);
+
 // "set by the feed", or for the Columns section "aggregation & filters set by the feed".
 std::string_view feed_note(FieldList list);
 

@@ -62,7 +62,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                 row_painter_.paint_grouping(clip, *row.heading, r, ink);
                 continue;
             }
-            if (model_.selected() && row.key == *model_.selected()) {
+            if (model_.selected() && row.entry && configure_model::field_id_of_path(row.key) == *model_.selected()) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
             } else if (hovered_row_ == index) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));

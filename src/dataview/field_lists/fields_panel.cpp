@@ -38,8 +38,10 @@ std::string_view placement_glyph(FieldList list) {
     }
 }
 
-// Headings and categories share the rows' key space with field ids, so they get a prefix no id has.
-std::string heading_key(std::string_view text) { return "\x1F" + std::string(text); }
+using configure_model::field_id_of_path;
+using configure_model::path_head;
+using configure_model::row_path;
+using configure_model::section_kind_of;
 
 
 }  // namespace
@@ -172,7 +174,7 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
         SelectedRow heading;
         heading.list = section.list;
         heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
-        heading.key = heading_key(heading.heading->text());
+        heading.key = section.title;
         RowDecoration decoration;
         decoration.label_x = heading.heading->shown_width();
         decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
@@ -193,7 +195,7 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
             SelectedRow row;
             row.list = section.list;
             row.entry = index;
-            row.key = entry.id;
+            row.key = row_path(section.title, entry.id);
             FieldRowCell& cell = row.cell;
             cell.hidden = entry.hidden;
             cell.glyph = fitted_label(placement_glyph(section.list), l.body_font, l.body_line, 400, 22, fonts);
@@ -213,13 +215,15 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     }
     selected_rows_.set_keys(std::move(keys));
     available_labels_.clear();
-    std::vector<std::string> available_keys;
+    available_paths_.clear();
+    std::string_view category;
     for (const configure_model::AvailableRow& row : model_.available()) {
         available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
                                                  : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        available_keys.push_back(row.category ? heading_key(row.id) : row.id);
+        if (row.category) category = row.id;
+        available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
     }
-    available_rows_.set_keys(std::move(available_keys));
+    available_rows_.set_keys(available_paths_);
 }
 
 void FieldsPanel::place_rows() {
@@ -306,9 +310,8 @@ std::optional<Rect> FieldsPanel::remove_button_of(const SelectedRow& row) const 
 }
 
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
-    if (row >= model_.available().size()) return {};
-    const configure_model::AvailableRow& hit = model_.available()[row];
-    return available_rows_.row_slot_rect(hit.category ? heading_key(hit.id) : hit.id).value_or(Rect{});
+    if (row >= available_paths_.size()) return {};
+    return available_rows_.row_slot_rect(available_paths_[row]).value_or(Rect{});
 }
 
 Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
@@ -339,11 +342,14 @@ std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point 
         const auto section = std::ranges::find(model_.sections(), last, &dataview::DraftSection::list);
         return std::pair{last, section->entries.size()};
     }
+    // The section a row belongs to is named by the first part of its path.
     const SelectedRow& hit = rows_[*row];
-    if (!hit.entry) return std::pair{hit.list, std::size_t{0}};
+    const std::optional<FieldList> kind = section_kind_of(path_head(hit.key));
+    if (!kind) return std::nullopt;
+    if (!hit.entry) return std::pair{*kind, std::size_t{0}};
     const float row_top = selected_rect_.y + static_cast<float>(*row) * row_height() - selected_scroll_;
     const bool lower_half = at.y - row_top >= row_height() / 2.0f;
-    return std::pair{hit.list, *hit.entry + (lower_half ? 1 : 0)};
+    return std::pair{*kind, *hit.entry + (lower_half ? 1 : 0)};
 }
 
 void FieldsPanel::follow_drop(std::optional<Point> at) {
@@ -373,14 +379,16 @@ FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
     if (switch_.enabled && switch_.press(at)) return {};
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
-        if (model_.feed_mode() || hit.category) return {};
+        if (model_.feed_mode() || hit.category || *row >= available_paths_.size()) return {};
+        const std::string& path = available_paths_[*row];
+        const std::string id(field_id_of_path(path));
         // The second press of a double click adds at once and arms no drag.
-        if (clicks_.press(hit.id, now_seconds)) return {FieldsOutcome::Add{hit.id}};
-        if (!model_.catalogue_field(hit.id)) return {};
+        if (clicks_.press(path, now_seconds)) return {FieldsOutcome::Add{id}};
+        if (!model_.catalogue_field(id)) return {};
         const Rect r = available_row_rect(*row);
         const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
                                            : Point{0.0f, row_height() / 2.0f};
-        drag_ = Drag{hit.id, hit.label, false, std::nullopt, at, at, grab, false};
+        drag_ = Drag{id, hit.label, path, false, std::nullopt, at, at, grab, false};
         ghost_label_.reset();
         return {};
     }
@@ -396,10 +404,11 @@ FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
         pressed_chip_ = heading_chip_at(hit, at);
         return {};
     }
+    const std::string id(field_id_of_path(hit.key));
+    model_.select(id);
+    if (model_.mode() == FieldsMode::kFeedForm) return {};
     const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
     const dataview::SectionEntry& entry = section->entries[*hit.entry];
-    model_.select(entry.id);
-    if (model_.mode() == FieldsMode::kFeedForm) return {};
     // The ghost is list_width wide: the press keeps its place along the row, scaled to it.
     const Rect r = selected_row_rect(hit.list, hit.entry);
     const float ghost_width = look_.list_width;
@@ -407,7 +416,7 @@ FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
                            ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
                                    std::clamp(at.y - r.y, 0.0f, row_height())}
                            : Point{0.0f, row_height() / 2.0f};
-    drag_ = Drag{entry.id, entry.label, true, hit.list, at, at, grab, false};
+    drag_ = Drag{id, entry.label, hit.key, true, hit.list, at, at, grab, false};
     ghost_label_.reset();
     return {};
 }
@@ -466,12 +475,15 @@ FieldsOutcome FieldsPanel::release(Point at) {
                     const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
                     const std::string id = drag_->id;
                     const Rect let_go = ghost().rect;
-                    pending_place_ = std::pair{id, Point{let_go.x, let_go.y}};
+                    pending_place_ = std::pair{row_path(dataview::section_title(target->first), id), Point{let_go.x, let_go.y}};
                     // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
                     drop_tops_.clear();
-                    for (const std::string& key : selected_rows_.keys())
-                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && key != id)
+                    for (const std::string& key : selected_rows_.keys()) {
+                        const bool dropped = key.find(configure_model::kPathSeparator) != std::string::npos &&
+                                             field_id_of_path(key) == id;
+                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && !dropped)
                             drop_tops_.emplace_back(key, shown->y);
+                    }
                     selected_rows_.set_gap(std::nullopt, false);
                     drag_.reset();
                     ghost_label_.reset();
@@ -487,11 +499,11 @@ FieldsOutcome FieldsPanel::release(Point at) {
     if (std::exchange(remove_pressed_, false)) {
         // The button of the row it was pressed on, placed again: sliding onto another row's
         // button removes nothing.
-        const std::optional<std::string> id = std::exchange(pending_remove_, std::nullopt);
-        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == id; });
+        const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
+        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
         if (row == rows_.end()) return {};
         const std::optional<Rect> button = remove_button_of(*row);
-        if (button && inside(*button, at)) return {FieldsOutcome::Remove{row->key}};
+        if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
         return {};
     }
     pending_remove_.reset();
@@ -553,7 +565,7 @@ bool FieldsPanel::cancel_drag() {
                 const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
                 if (entry != section->entries.end()) {
                     target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
-                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->id);  // its slot
+                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->path);  // its slot
                 }
             }
         }
@@ -590,10 +602,12 @@ void FieldsPanel::fade_ghost() {
 
 std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const SelectedRow& heading, Point at) const {
     if (heading.entry || !heading.heading) return std::nullopt;
+    const std::optional<FieldList> kind = section_kind_of(path_head(heading.key));
+    if (!kind) return std::nullopt;
     const std::optional<std::uint32_t> code =
         row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
     if (!code || *code >= 3) return std::nullopt;
-    return PressedChip{heading.list, static_cast<std::uint8_t>(*code)};
+    return PressedChip{*kind, static_cast<std::uint8_t>(*code)};
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

@@ -101,13 +101,14 @@ private:
     struct SelectedRow {
         dataview::FieldList list = dataview::FieldList::kColumns;
         std::optional<std::size_t> entry;
-        std::string key;                // the field's id, or the heading's text
+        std::string key;                // the row's path: the section's title, then for an entry its id
         std::optional<Label> heading;   // its decoration is the painter's, by this text
         FieldRowCell cell;
     };
     struct Drag {
         std::string id;
         std::string label;
+        std::string path;  // the dragged row's path in its own list
         bool from_selected = false;
         std::optional<dataview::FieldList> origin;
         Point press{};
@@ -171,10 +172,11 @@ private:
 
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;
+    std::vector<std::string> available_paths_;  // one a row of the model's available list
     FieldRowRenderer row_painter_;
     PlainRowRenderer plain_painter_;
     RowPlacement selected_rows_, available_rows_;
-    // A dropped field and where its ghost was let go: its row glides from there once rebuilt.
+    // A dropped field's row path and where its ghost was let go: the row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
     // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
     std::vector<std::pair<std::string, float>> drop_tops_;
@@ -189,7 +191,7 @@ private:
     float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     bool remove_hovered_ = false, remove_pressed_ = false;
-    std::optional<std::string> pending_remove_;  // the id of the row whose button was pressed
+    std::optional<std::string> pending_remove_;  // the path of the row whose button was pressed
     std::optional<PressedChip> pressed_chip_;
     std::optional<Drag> drag_;
     std::optional<Settle> settle_;

@@ -133,6 +133,28 @@ TEST(FieldsModelClicks, TwoPressesOnARowWithinTheInterval) {
 
 }
 
+TEST(FieldsModelPaths, RowPathsNameTheirSectionAndField) {
+    constexpr std::tuple<std::string_view, std::string_view, std::string_view> kPaths[] = {
+        // path                   field id    head
+        {"Columns\x1Fprice", "price", "Columns"},
+        {"Columns", "Columns", "Columns"},  // a section row
+        {"a\x1F" "b\x1F" "c", "c", "a"},  // the id follows the last separator, the head ends at the first
+        {"", "", ""},
+    };
+    for (const auto& [path, id, head] : kPaths) {
+        EXPECT_EQ(field_id_of_path(path), id) << path;
+        EXPECT_EQ(path_head(path), head) << path;
+    }
+    EXPECT_EQ(row_path("Market", "px"), "Market\x1Fpx");
+    constexpr std::pair<std::string_view, std::optional<FieldList>> kTitles[] = {
+        {"Row groupings", FieldList::kRowGroupings}, {"Column groupings", FieldList::kColumnGroupings},
+        {"Columns", FieldList::kColumns},           {"Pivot columns", FieldList::kPivotColumns},
+        {"columns", std::nullopt},                  {"COLUMNS", std::nullopt},
+        {"Columns ", std::nullopt},                 {"", std::nullopt},
+    };
+    for (const auto& [title, kind] : kTitles) EXPECT_EQ(section_kind_of(title), kind) << title;
+}
+
 TEST(FieldsModelHeaders, CountsAndFirstFieldsComeFromTheSummaries) {
     // Columns: a (filter text, hidden), b (values and limit: two filter marks are one field),
     // c (limit); row groupings: r (filter). Summaries of other sections never count.
