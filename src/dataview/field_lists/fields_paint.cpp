@@ -32,7 +32,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
 
     // Headings and the rule under them.
     const float heading_y = b.y + l.header_height + l.gap_xs;
-    if (available_heading_) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
+    if (available_heading_ && available_width() > 0.0f) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
     if (selected_heading_) draw_label(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
     if (available_heading_ || selected_heading_) {
         const float end = rule_end ? *rule_end : b.x + std::max(b.width, available_width() + l.pad + 1.0f);

@@ -288,14 +288,25 @@ void FieldsPanel::layout(FontSystem& fonts) {
     if (drag_ && drag_->lifted && !ghost_label_)
         ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
 
-    // The remove button sits at the right end of the hovered entry while it is in view.
+    // The remove button sits at the right end of the hovered entry while it is in view. Rows that
+    // glide take no hover; once they stand, the entry under a resting pointer takes it.
     remove_rect_ = {};
-    if (hovered_row_ && !model_.feed_mode() && !drag_) {
-        if (const std::optional<Rect> button = remove_button_of(rows_[*hovered_row_])) {
-            remove_rect_ = *button;
-        } else {
-            hovered_row_.reset();
-        }
+    if (model_.feed_mode() || selected_rows_.gliding()) {
+        hovered_row_.reset();
+        remove_hovered_ = remove_pressed_ = false;
+        pending_remove_.reset();
+        return;
+    }
+    if (drag_) return;
+    if (!hovered_row_ && pointer_ && inside(b, *pointer_)) {
+        if (const std::optional<std::size_t> row = selected_row_at(*pointer_); row && rows_[*row].entry) hovered_row_ = row;
+    }
+    if (!hovered_row_) return;
+    if (const std::optional<Rect> button = remove_button_of(rows_[*hovered_row_])) {
+        remove_rect_ = *button;
+        remove_hovered_ = pointer_ && inside(remove_rect_, *pointer_);
+    } else {
+        hovered_row_.reset();
     }
 }
 
@@ -422,6 +433,7 @@ FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
 }
 
 bool FieldsPanel::pointer_move(Point at) {
+    pointer_ = at;
     if (drag_) {
         drag_->pointer = at;
         if (!drag_->lifted &&
@@ -548,6 +560,7 @@ bool FieldsPanel::pointer_left() {
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
+    pointer_.reset();
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
 }

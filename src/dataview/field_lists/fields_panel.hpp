@@ -190,6 +190,7 @@ private:
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
     float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
+    std::optional<Point> pointer_;            // the last pointer over the panel; none once it left
     bool remove_hovered_ = false, remove_pressed_ = false;
     std::optional<std::string> pending_remove_;  // the path of the row whose button was pressed
     std::optional<PressedChip> pressed_chip_;

@@ -110,13 +110,12 @@ TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
     EXPECT_TRUE(sheet.ids(FieldList::kColumns).empty());
 
     // The remove button of a hovered entry, and Delete on the selected one. While the rows still
-    // glide from the drop no row takes the hover.
+    // glide from the drop no row takes the hover; once they stand, the resting pointer's row does.
     const Rect px_entry = sheet.panel().selected_row_rect(FieldList::kRowGroupings, 1);
     sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
     sheet.frame();
     EXPECT_EQ(sheet.panel().remove_button().width, 0.0f);
     sheet.frame(1.0f);
-    sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
     sheet.frame();
     const Rect remove = sheet.panel().remove_button();
     ASSERT_GT(remove.width, 0.0f);
