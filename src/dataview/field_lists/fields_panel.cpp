@@ -598,7 +598,7 @@ FieldsPanel::Ghost FieldsPanel::ghost() const {
     const Rect from{drag_->source.x + drag_->pointer.x - drag_->lift_at.x, drag_->source.y + drag_->pointer.y - drag_->lift_at.y,
                     drag_->source.width, drag_->source.height};
     const auto mix = [e](float a, float b) { return a + (b - a) * e; };
-    const float start_inset = drag_->from_selected ? 30.0f : 8.0f;
+    const float start_inset = drag_->from_selected ? 30.0f : 18.0f;  // the same insets a snap-back ends at
     return {{mix(from.x, at_pointer.x), mix(from.y, at_pointer.y), mix(from.width, at_pointer.width),
              mix(from.height, at_pointer.height)},
             mix(start_inset, 18.0f),
