@@ -33,11 +33,13 @@ std::vector<FieldList> missing(const std::vector<FieldList>& from, const std::ve
 std::vector<HeaderChip> header_chips(FieldList section, std::span<const dataview::FieldSummary> summaries) {
     static constexpr std::string_view kOne[] = {"filter", "limit", "hidden"};
     static constexpr std::string_view kMany[] = {"filters", "limits", "hidden"};
-    const auto own = static_cast<std::uint8_t>(section);
+    // A header counts the pairs whose section is its own.
+    std::vector<dataview::FieldSummary> own;
+    for (const dataview::FieldSummary& summary : summaries)
+        if (summary.section == static_cast<std::uint8_t>(section)) own.push_back(summary);
     std::vector<HeaderChip> chips;
     for (std::uint8_t kind = 0; kind < 3; ++kind) {
-        const auto count = static_cast<std::size_t>(std::ranges::count(
-            velmar_dataview::fields_with_flag(summaries, kind), own, &std::pair<std::uint8_t, std::uint64_t>::first));
+        const std::size_t count = velmar_dataview::count_fields_with_flag(own, kind);
         if (count > 0) chips.push_back({fmt::format("{} {}", count, count == 1 ? kOne[kind] : kMany[kind]), kind});
     }
     return chips;
