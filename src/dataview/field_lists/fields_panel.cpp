@@ -444,11 +444,10 @@ bool FieldsPanel::pointer_move(Point at) {
             settle_.reset();
             // The ghost grows out of its row, unless that row is scrolled out of view.
             const Rect list = drag_->from_selected ? selected_rect_ : available_rect_;
-            const Ghost at_pointer = ghost();
-            const Rect source{drag_->press.x - drag_->grab.x, drag_->press.y - drag_->grab.y, at_pointer.rect.width,
-                              row_height()};
-            if (source.y + source.height > list.y && source.y < list.y + list.height) {
-                drag_->source = source;
+            const std::optional<Rect> source =
+                (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+            if (source && source->y + source->height > list.y && source->y < list.y + list.height) {
+                drag_->source = *source;
                 drag_->lift_at = at;
                 drag_->lift = 0.0f;
             }
