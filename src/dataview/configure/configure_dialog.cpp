@@ -143,7 +143,7 @@ void ConfigureDialog::sync_pages() {
 
 void ConfigureDialog::apply_strip(const StripEvent& event) {
     if (const auto* focus = std::get_if<StripEvent::FocusField>(&event.form)) {
-        fields_.focus_entry(focus->list, focus->index);
+        fields_.select_entry(focus->list, focus->index);
         return;
     }
     const auto* remove = std::get_if<StripEvent::RemoveShaping>(&event.form);

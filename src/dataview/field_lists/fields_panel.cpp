@@ -113,7 +113,7 @@ bool FieldsPanel::animate(float dt) {
     return fading || ghosts || gliding;
 }
 
-std::optional<std::string> FieldsPanel::focus_entry(FieldList list, std::size_t index) {
+std::optional<std::string> FieldsPanel::select_entry(FieldList list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
     if (rows_dirty_) rebuild_rows(fonts_);
@@ -529,7 +529,7 @@ FieldsOutcome FieldsPanel::release(Point at) {
         if (!row || rows_[*row].entry || heading_chip_at(rows_[*row], at) != pressed) return {};
         if (const std::optional<std::size_t> index =
                 configure_model::first_flagged_field(pressed->list, model_.summaries(), pressed->flag))
-            focus_entry(pressed->list, *index);
+            select_entry(pressed->list, *index);
     }
     return {};
 }

@@ -52,7 +52,7 @@ public:
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
     // The row is scrolled into view and a box flashes round it for 1.2 s.
-    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index);
+    std::optional<std::string> select_entry(dataview::FieldList list, std::size_t index);
     // The flashing row and the flash's remaining seconds; none when no flash runs.
     std::optional<std::pair<Rect, float>> flash() const;
     // Where the row a drag came from (or a ghost slides back to) is lit in the available list.

@@ -179,7 +179,7 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts());
     EXPECT_FALSE(panel.flash());
-    ASSERT_EQ(panel.focus_entry(FieldList::kColumns, 11), std::string("c11"));
+    ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
     panel.layout(fonts());
     const auto flashing = panel.flash();
     ASSERT_TRUE(flashing) << "the last entry is scrolled into view";
@@ -191,7 +191,7 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     EXPECT_NEAR(panel.flash()->second, 0.2f, 1e-4f);
     panel.animate(0.25f);
     EXPECT_FALSE(panel.flash());
-    EXPECT_FALSE(panel.focus_entry(FieldList::kColumns, 12));
+    EXPECT_FALSE(panel.select_entry(FieldList::kColumns, 12));
 }
 
 TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
