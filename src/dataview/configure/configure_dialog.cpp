@@ -400,7 +400,7 @@ bool ConfigureDialog::press(Point at) {
     }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
-        apply_fields(fields_.press(at, clock_));
+        apply_fields(fields_.pointer_down(at, clock_));
         refresh_inspector();
         return true;
     }
@@ -460,7 +460,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
             refresh_inspector();
             return slot;
         }
-        const FieldsOutcome asked = fields_.release(at);
+        const FieldsOutcome asked = fields_.pointer_up(at);
         if (!asked.empty()) {
             apply_fields(asked);
             return slot;

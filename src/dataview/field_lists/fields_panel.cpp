@@ -377,7 +377,7 @@ void FieldsPanel::follow_drop(std::optional<Point> at) {
     selected_rows_.set_gap(gap, true);
 }
 
-FieldsOutcome FieldsPanel::press(Point at, double now_seconds) {
+FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     cancel_drag();
     switch_.pressed.reset();
     pressed_chip_.reset();
@@ -469,7 +469,7 @@ bool FieldsPanel::pointer_move(Point at) {
     return before != hovered_row_ || remove_before != remove_hovered_ || switch_changed;
 }
 
-FieldsOutcome FieldsPanel::release(Point at) {
+FieldsOutcome FieldsPanel::pointer_up(Point at) {
     if (drag_) {
         drag_->pointer = at;
         if (drag_->lifted) {

@@ -7,7 +7,7 @@
 // panel again.
 //
 //   panel.bounds = area;  panel.load(draft, mode);  panel.layout(fonts);  panel.paint(sink, colours, theme, e);
-//   panel.press(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.release(at);
+//   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,9 +63,9 @@ public:
 
     // --- Input --------------------------------------------------------------------------------
     // The second press of a double click on an available field asks to add it.
-    FieldsOutcome press(Point at, double now_seconds);
+    FieldsOutcome pointer_down(Point at, double now_seconds);
     bool pointer_move(Point at);
-    FieldsOutcome release(Point at);
+    FieldsOutcome pointer_up(Point at);
     bool wheel(Point at, float delta);
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.

@@ -302,7 +302,7 @@ bool WireDetail::press(Point at) {
         return true;
     }
     if (request_shown_ && request_fields_ && pressed_on(request_rect_, at)) {
-        request_fields_->press(at, press_seconds_ += 10.0);
+        request_fields_->pointer_down(at, press_seconds_ += 10.0);
         return true;
     }
     return false;
@@ -321,7 +321,7 @@ DetailAction WireDetail::release(Point at) {
     if (fires(publish_)) action = {DetailAction::Kind::kPublishNow, *feed_id_};
     if (fires(cancel_)) action = {DetailAction::Kind::kCancelSchedule, *feed_id_};
     // The request is the subscription's: nothing done in its lists changes it.
-    if (request_shown_ && request_fields_) (void)request_fields_->release(at);
+    if (request_shown_ && request_fields_) (void)request_fields_->pointer_up(at);
     return action;
 }
 

@@ -208,8 +208,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
 
     // "1 hidden" on the Columns heading selects the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
-    panel.press({heading.x + heading.width - 40.0f, heading.y + 13.0f}, 0.0);
-    panel.release({heading.x + heading.width - 40.0f, heading.y + 13.0f});
+    panel.pointer_down({heading.x + heading.width - 40.0f, heading.y + 13.0f}, 0.0);
+    panel.pointer_up({heading.x + heading.width - 40.0f, heading.y + 13.0f});
     EXPECT_EQ(panel.model().selected(), std::string("book"));
 
     // A field let go above its slot starts there and glides in.
@@ -218,12 +218,12 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
         if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
     ASSERT_TRUE(qty);
     const Rect px = panel.selected_row_rect(FieldList::kColumns, 0);
-    panel.press({qty->x + 20.0f, qty->y + 13.0f}, 1.0);
+    panel.pointer_down({qty->x + 20.0f, qty->y + 13.0f}, 1.0);
     panel.pointer_move({qty->x + 30.0f, qty->y + 13.0f});
     panel.animate(0.2f);  // the ghost has grown
     const Point let_go{px.x + 60.0f, px.y + 20.0f};
     panel.pointer_move(let_go);
-    const FieldsOutcome placed = panel.release(let_go);
+    const FieldsOutcome placed = panel.pointer_up(let_go);
     const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
@@ -258,22 +258,22 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
         if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
     ASSERT_TRUE(qty);
     const Point on_qty{qty->x + 20.0f, qty->y + 13.0f};
-    EXPECT_TRUE(panel.press(on_qty, 1.0).empty());
-    EXPECT_TRUE(panel.release(on_qty).empty());
-    const FieldsOutcome second = panel.press(on_qty, 1.3);
+    EXPECT_TRUE(panel.pointer_down(on_qty, 1.0).empty());
+    EXPECT_TRUE(panel.pointer_up(on_qty).empty());
+    const FieldsOutcome second = panel.pointer_down(on_qty, 1.3);
     const auto* add = std::get_if<FieldsOutcome::Add>(&second.form);
     ASSERT_NE(add, nullptr) << "the second press answers";
     EXPECT_EQ(add->id, "qty");
-    EXPECT_TRUE(panel.release(on_qty).empty()) << "and its release adds nothing more";
+    EXPECT_TRUE(panel.pointer_up(on_qty).empty()) << "and its release adds nothing more";
 
     // The "1 hidden" chip: released off it, nothing; released on it, the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
     const Point chip{heading.x + heading.width - 40.0f, heading.y + 13.0f};
-    panel.press(chip, 3.0);
-    panel.release({heading.x + 10.0f, heading.y + 13.0f});
+    panel.pointer_down(chip, 3.0);
+    panel.pointer_up({heading.x + 10.0f, heading.y + 13.0f});
     EXPECT_FALSE(panel.model().selected());
-    panel.press(chip, 4.0);
-    panel.release(chip);
+    panel.pointer_down(chip, 4.0);
+    panel.pointer_up(chip);
     EXPECT_EQ(panel.model().selected(), std::string("book"));
 
     // The remove button pressed on one row and released on the next row's button removes nothing.
@@ -283,14 +283,14 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     const Rect px_button = panel.remove_button();
     ASSERT_GT(px_button.width, 0.0f);
     panel.pointer_move(FieldsSheet::middle(px_button));
-    panel.press(FieldsSheet::middle(px_button), 5.0);
+    panel.pointer_down(FieldsSheet::middle(px_button), 5.0);
     const Point on_book_button{FieldsSheet::middle(px_button).x, FieldsSheet::middle(px_button).y + book.y - px.y};
     panel.pointer_move(on_book_button);
     panel.layout(fonts());
     EXPECT_GT(panel.remove_button().y, px_button.y) << "the button followed the hover";
-    EXPECT_TRUE(panel.release(on_book_button).empty());
-    panel.press(on_book_button, 6.0);
-    const FieldsOutcome removed = panel.release(on_book_button);
+    EXPECT_TRUE(panel.pointer_up(on_book_button).empty());
+    panel.pointer_down(on_book_button, 6.0);
+    const FieldsOutcome removed = panel.pointer_up(on_book_button);
     const auto* remove = std::get_if<FieldsOutcome::Remove>(&removed.form);
     ASSERT_NE(remove, nullptr);
     EXPECT_EQ(remove->id, "book");
@@ -332,7 +332,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
         panel.layout(fonts());
     };
 
-    panel.press(from, 0.0);
+    panel.pointer_down(from, 0.0);
     move({from.x + 10.0f, from.y});
     move({x, px + 6.0f});  // the upper half of px: the top of Columns
     EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px) << "the rows start where they stood";
@@ -356,7 +356,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
     // takes it the rows stay where the gap held them.
     move({x, px + 6.0f});
     settle();
-    const FieldsOutcome placed = panel.release({x, px + 6.0f});
+    const FieldsOutcome placed = panel.pointer_up({x, px + 6.0f});
     const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->id, "qty");
@@ -372,11 +372,11 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // qty carried to the end of Columns: the rows it leaves go on up from where the gap held
     // them, without a jump.
-    panel.press({x, px + 13.0f}, 0.5);
+    panel.pointer_down({x, px + 13.0f}, 0.5);
     move({x, px + 23.0f});
     move({x, book + h + 20.0f});
     settle();
-    const FieldsOutcome moved = panel.release({x, book + h + 20.0f});
+    const FieldsOutcome moved = panel.pointer_up({x, book + h + 20.0f});
     ASSERT_NE(std::get_if<FieldsOutcome::Place>(&moved.form), nullptr);
     EXPECT_EQ(std::get<FieldsOutcome::Place>(moved.form).index, 3u);
     draft = configure_model::apply_fields_outcome(draft, moved, panel.model());
@@ -389,7 +389,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // Carrying an entry over the row groupings opens the gap there; leaving the panel cancels
     // the drag and the rows close up again, the draft untouched.
-    panel.press({x, book + h + 13.0f}, 1.0);  // qty
+    panel.pointer_down({x, book + h + 13.0f}, 1.0);  // qty
     move({x, px + 23.0f});
     move({x, desk + 4.0f});
     settle();
@@ -401,12 +401,12 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // A followed feed's field moves only within its section: over another one no gap opens.
     load(configure_model::FieldsMode::kFollowedFeed);
-    panel.press({x, px + 13.0f}, 2.0);
+    panel.pointer_down({x, px + 13.0f}, 2.0);
     move({x, px + 23.0f});
     move({x, desk + 4.0f});
     settle();
     EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk);
-    EXPECT_TRUE(panel.release({x, desk + 4.0f}).empty());
+    EXPECT_TRUE(panel.pointer_up({x, desk + 4.0f}).empty());
 }
 
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {
