@@ -143,7 +143,7 @@ void ConfigureDialog::sync_pages() {
 
 void ConfigureDialog::apply_strip(const StripEvent& event) {
     if (const auto* focus = std::get_if<StripEvent::FocusField>(&event.form)) {
-        fields_.focus_entry(focus->list, focus->index);
+        fields_.select_entry(focus->list, focus->index);
         return;
     }
     const auto* remove = std::get_if<StripEvent::RemoveShaping>(&event.form);
@@ -305,7 +305,8 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     inspector_.body = rects_.frame;
     inspector_.look = look_;
     inspector_.relayout(fonts);
-    fields_.look = look_;
+    fields_.rule_end = inspector_.column.x - 10.0f;  // the rule stops short of the inspector
+    fields_.set_look(look_);
     fields_.layout(fonts);
 
     const bool relabel = std::exchange(relabel_, false);
@@ -398,7 +399,7 @@ bool ConfigureDialog::press(Point at) {
     }
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(page_, at)) strip_.close_audit();
     if (model_.active_tab() == Tab::kFields && ui_paint::contains(fields_.bounds, at)) {
-        fields_.press(at, clock_);
+        apply_fields(fields_.pointer_down(at, clock_));
         refresh_inspector();
         return true;
     }
@@ -458,7 +459,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
             refresh_inspector();
             return slot;
         }
-        const FieldsOutcome asked = fields_.release(at);
+        const FieldsOutcome asked = fields_.pointer_up(at);
         if (!asked.empty()) {
             apply_fields(asked);
             return slot;

@@ -68,6 +68,7 @@ public:
     void feeds_changed(configure_model::FeedCatalogue catalogue);
     void retheme() {
         relabel_ = true;
+        fields_.remeasure();
         inspector_.apply_look();
         data_.apply_look();
     }

@@ -1,6 +1,8 @@
 // The Source section painted from what its layout placed; painting changes no state.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <span>
 
 #include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure/source_section.hpp"
@@ -31,9 +33,12 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
         const Rect seg = segments_.rect;
         const float title_y = seg.y + (seg.height - l.small_line) / 2.0f;
         if (title_label_) draw_label(sink, *title_label_, b.x, title_y, {b.x, b.y, b.width, l.header_height}, caption);
-        std::vector<const ui_paint::TextBuffer*> labels;
-        for (const Label& label : segment_labels_) labels.push_back(&label.buffer());
-        segments_.paint(sink, labels, l.body_line, theme, opacity);
+        // Painting allocates nothing: the two segments' labels go by pointer from the stack.
+        std::array<const ui_paint::TextBuffer*, 2> labels{};
+        std::size_t shown = 0;
+        for (const Label& label : segment_labels_)
+            if (shown < labels.size()) labels[shown++] = &label.buffer();
+        segments_.paint(sink, std::span(labels.data(), shown), l.body_line, theme, opacity);
         if (hint_label_) {
             const float x = seg.x + seg.width + l.gap_m;
             draw_label(sink, *hint_label_, x, title_y, {x, b.y, std::max(b.x + b.width - x, 0.0f), l.header_height}, caption);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/unicode.hpp"
+#include "dataview/velmar_dataview/mock/chips.hpp"
 
 namespace velmar::configure_model {
 
@@ -29,25 +30,49 @@ std::vector<FieldList> missing(const std::vector<FieldList>& from, const std::ve
 
 }  // namespace
 
-std::vector<HeaderChip> header_chips(const DraftSection& section) {
-    std::size_t counts[3] = {0, 0, 0};
-    for (const dataview::SectionEntry& entry : section.entries) {
-        bool filter = false, limit = false;
-        for (const dataview::FilterChip& chip : entry.chips) {
-            limit |= chip.kind == dataview::ChipKind::kLimit;
-            filter |= chip.kind == dataview::ChipKind::kText || chip.kind == dataview::ChipKind::kValues;
-        }
-        counts[0] += filter;
-        counts[1] += limit;
-        counts[2] += entry.hidden;
-    }
+std::vector<HeaderChip> header_chips(FieldList section, std::span<const dataview::FieldSummary> summaries) {
     static constexpr std::string_view kOne[] = {"filter", "limit", "hidden"};
     static constexpr std::string_view kMany[] = {"filters", "limits", "hidden"};
+    // A header counts the pairs whose section is its own.
+    std::vector<dataview::FieldSummary> own;
+    for (const dataview::FieldSummary& summary : summaries)
+        if (summary.section == static_cast<std::uint8_t>(section)) own.push_back(summary);
     std::vector<HeaderChip> chips;
-    for (std::uint8_t kind = 0; kind < 3; ++kind)
-        if (counts[kind] > 0)
-            chips.push_back({fmt::format("{} {}", counts[kind], counts[kind] == 1 ? kOne[kind] : kMany[kind]), kind});
+    for (std::uint8_t kind = 0; kind < 3; ++kind) {
+        const std::size_t count = velmar_dataview::count_fields_with_flag(own, kind);
+        if (count > 0) chips.push_back({fmt::format("{} {}", count, count == 1 ? kOne[kind] : kMany[kind]), kind});
+    }
     return chips;
+}
+
+std::optional<std::size_t> first_flagged_field(FieldList section, std::span<const dataview::FieldSummary> summaries,
+                                               std::uint8_t flag) {
+    const auto own = static_cast<std::uint8_t>(section);
+    for (const auto& [place, index] : velmar_dataview::fields_with_flag(summaries, flag))
+        if (place == own) return static_cast<std::size_t>(index);
+    return std::nullopt;
+}
+
+std::string row_path(std::string_view parent, std::string_view id) {
+    std::string path;
+    path.reserve(parent.size() + 1 + id.size());
+    path.append(parent).push_back(kPathSeparator);
+    path.append(id);
+    return path;
+}
+
+std::string_view field_id_of_path(std::string_view path) {
+    const std::size_t last = path.rfind(kPathSeparator);
+    return last == std::string_view::npos ? path : path.substr(last + 1);
+}
+
+std::string_view path_head(std::string_view path) { return path.substr(0, path.find(kPathSeparator)); }
+
+std::optional<FieldList> section_kind_of(std::string_view title) {
+    for (const FieldList list : {FieldList::kRowGroupings, FieldList::kColumnGroupings, FieldList::kColumns,
+                                 FieldList::kPivotColumns})
+        if (dataview::section_title(list) == title) return list;
+    return std::nullopt;
 }
 
 std::string_view feed_note(FieldList list) {
@@ -126,11 +151,13 @@ void FieldsModel::load(const dataview::ConfigDraft& draft) {
 
 void FieldsModel::apply(const dataview::ConfigDraft& draft) {
     sections_ = draft.sections(marked_);
+    summaries_ = draft.field_labels();
     if (selected_ && !draft.find_entry(*selected_)) selected_.reset();
 }
 
-bool FieldsModel::animate(float dt) {
+bool FieldsModel::animate(float dt, bool rows_moving) {
     if (fade_.kind == SectionFade::Kind::kIdle) return false;
+    if (fade_.kind == SectionFade::Kind::kFadingIn && rows_moving) return true;
     fade_.progress = std::min(fade_.progress + dt / kSectionFade, 1.0f);
     if (fade_.progress < 1.0f) return true;
     if (fade_.kind == SectionFade::Kind::kFadingOut && fade_.pending) {

@@ -8,6 +8,7 @@
 //   if (FieldsOutcome asked = model.delete_selected(); !asked.empty()) draft = apply_fields_outcome(draft, asked, model);
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -63,7 +64,23 @@ struct HeaderChip {
     std::uint8_t kind = 0;  // 0 filter, 1 limit, 2 hidden
     friend bool operator==(const HeaderChip&, const HeaderChip&) = default;
 };
-std::vector<HeaderChip> header_chips(const DraftSection& section);
+// Counted from the field summaries: the fields of the section that carry each flag.
+std::vector<HeaderChip> header_chips(FieldList section, std::span<const dataview::FieldSummary> summaries);
+// The index of the section's first field that carries the flag (0 filter, 1 limit, 2 hidden).
+std::optional<std::size_t> first_flagged_field(FieldList section, std::span<const dataview::FieldSummary> summaries,
+                                               std::uint8_t flag);
+// Rows of the two lists are addressed by paths: a section's title or a category, then for a field
+// row the unit separator and the field's id ("Columns\x1Fpx").
+inline constexpr char kPathSeparator = '\x1F';
+std::string row_path(std::string_view parent, std::string_view id);
+// The text after the path's last separator; the whole path when it has none.
+std::string_view field_id_of_path(std::string_view path);
+// The text before the path's first separator: a section title or a category.
+std::string_view path_head(std::string_view path);
+// The section a title names ("Row groupings", "Column groupings", "Columns", "Pivot columns",
+// exact and case-sensitive); none for any other text.
+std::optional<FieldList> section_kind_of(std::string_view title);
+
 // "set by the feed", or for the Columns section "aggregation & filters set by the feed".
 std::string_view feed_note(FieldList list);
 
@@ -98,8 +115,8 @@ public:
 
     // Sections that leave fade out first; the draft is shown once they are gone.
     void load(const dataview::ConfigDraft& draft);
-    // True while a fade moves.
-    bool animate(float dt);
+    // True while a fade moves. A fade-in holds while `rows_moving` (the shown rows still glide).
+    bool animate(float dt, bool rows_moving = false);
     // The opacity of a section's rows under the running fade.
     float section_alpha(FieldList list) const;
 
@@ -111,6 +128,7 @@ public:
 
     const std::vector<AvailableRow>& available() const { return available_; }
     const std::vector<DraftSection>& sections() const { return sections_; }
+    const std::vector<dataview::FieldSummary>& summaries() const { return summaries_; }
     const std::optional<std::string>& selected() const { return selected_; }
     bool pivot() const { return pivot_; }
     const SectionFade& fade() const { return fade_; }
@@ -127,6 +145,7 @@ private:
     FieldsMode mode_ = FieldsMode::kOwn;
     std::vector<AvailableRow> available_;
     std::vector<DraftSection> sections_;
+    std::vector<dataview::FieldSummary> summaries_;  // the flag marks of the shown draft
     bool pivot_ = false;
     std::optional<std::string> selected_;
     SectionFade fade_;

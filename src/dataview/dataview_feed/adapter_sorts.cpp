@@ -20,10 +20,6 @@ bool has_active_sort(const FieldSpec& field) {
     return field.sort_order && !field.sort_order->is(Known::kNone);
 }
 
-std::int32_t sort_key(const FieldSpec& field) {
-    return field.sort_idx.value_or(std::numeric_limits<std::int32_t>::max());
-}
-
 // What the next click makes of a column: unsorted -> ascending -> descending -> no sort.
 std::optional<SortOrder> next_order(const FieldSpec* column) {
     if (column == nullptr || !has_active_sort(*column)) return SortOrder(Known::kAscending);
@@ -79,17 +75,14 @@ void FeedAdapter::header_sort(std::string_view label, bool additive) {
                                     [&clicked](const FieldSpec& column) { return column.id == *clicked; });
     const std::optional<SortOrder> next = next_order(found == columns.end() ? nullptr : &*found);
 
-    std::vector<const FieldSpec*> others;
-    for (const FieldSpec& column : columns)
-        if (column.id != *clicked && has_active_sort(column)) others.push_back(&column);
+    std::vector<dataview::SortKey> others = dataview::column_sort_keys(columns);
+    std::erase_if(others, [&clicked](const dataview::SortKey& key) { return key.id == *clicked; });
 
     if (additive) {
         if (next && next->is(Known::kAscending)) {
-            std::stable_sort(others.begin(), others.end(),
-                             [](const FieldSpec* a, const FieldSpec* b) { return sort_key(*a) < sort_key(*b); });
+            // The other sorts keep their order, renumbered from 1; the clicked column comes last.
             std::int64_t rank = 0;
-            for (const FieldSpec* column : others)
-                set_override(column->id, *column->sort_order, static_cast<std::int32_t>(++rank));
+            for (const dataview::SortKey& key : others) set_override(key.id, key.order, static_cast<std::int32_t>(++rank));
             const auto last = std::min<std::int64_t>(rank + 1, std::numeric_limits<std::int32_t>::max());
             set_override(*clicked, SortOrder(Known::kAscending), static_cast<std::int32_t>(last));
         } else if (next) {
@@ -98,7 +91,7 @@ void FeedAdapter::header_sort(std::string_view label, bool additive) {
             clear_sort(*clicked);
         }
     } else {
-        for (const FieldSpec* column : others) clear_sort(column->id);
+        for (const dataview::SortKey& key : others) clear_sort(key.id);
         if (next) {
             set_override(*clicked, *next, 1);
         } else {

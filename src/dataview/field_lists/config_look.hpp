@@ -36,6 +36,7 @@ struct ConfigLook {
     float chip_gap = 4.0f;
     // Read by the data, charts and table tabs and the inspector.
     std::array<float, 10> tab_measures{18.0f, 11.0f, 2.0f, 300.0f, 260.0f, 200.0f, 100.0f, 9.0f, 3.0f, 2.0f};
+    friend bool operator==(const ConfigLook&, const ConfigLook&) = default;
 };
 
 // The control metrics of a density.

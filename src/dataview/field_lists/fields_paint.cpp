@@ -1,5 +1,7 @@
 // The Fields tab painted from what its layout placed.
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "dataview/field_lists/clip_sink.hpp"
 #include "dataview/field_lists/fields_panel.hpp"
@@ -9,7 +11,7 @@ namespace velmar::configure {
 
 void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                         float alpha) const {
-    const ConfigLook& l = look;
+    const ConfigLook& l = look_;
     const Rect b = bounds;
     const ui_paint::Rgba secondary = faded(colours.text_secondary, alpha);
 
@@ -30,15 +32,20 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
 
     // Headings and the rule under them.
     const float heading_y = b.y + l.header_height + l.gap_xs;
-    if (available_heading_) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
+    if (available_heading_ && available_width() > 0.0f) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
     if (selected_heading_) draw_label(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
-    sink.fill_rect({b.x, heading_y + l.small_line + l.gap_s / 2.0f, b.width, 1.0f},
-                   faded(divider_colour(false, colours), alpha));
+    if (available_heading_ || selected_heading_) {
+        const float end = rule_end ? *rule_end : b.x + std::max(b.width, available_width() + l.pad + 1.0f);
+        sink.fill_rect({b.x, heading_y + l.small_line + l.gap_s / 2.0f, std::max(end - b.x, 0.0f), 1.0f},
+                       faded(divider_colour(false, colours), alpha));
+    }
 
     // The Pivot/Tree switch.
-    std::vector<const ui_paint::TextBuffer*> labels;
-    for (const Label& label : switch_labels_) labels.push_back(&label.buffer());
-    switch_.paint(sink, labels, l.body_line, theme, alpha * (switch_.enabled ? 1.0f : 0.4f));
+    std::array<const ui_paint::TextBuffer*, 2> labels{};
+    std::size_t shown = 0;
+    for (const Label& label : switch_labels_)
+        if (shown < labels.size()) labels[shown++] = &label.buffer();
+    switch_.paint(sink, std::span(labels.data(), shown), l.body_line, theme, alpha * (switch_.enabled ? 1.0f : 0.4f));
 
     // Selected fields, section by section.
     const RowPalette palette = RowPalette::from(colours);
@@ -55,7 +62,7 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                 row_painter_.paint_grouping(clip, *row.heading, r, ink);
                 continue;
             }
-            if (model_.selected() && row.key == *model_.selected()) {
+            if (model_.selected() && row.entry && configure_model::field_id_of_path(row.key) == *model_.selected()) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.accent_wash, row_alpha));
             } else if (hovered_row_ == index) {
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, row_alpha));
@@ -136,7 +143,7 @@ void FieldsPanel::paint_ghost(ui_paint::PaintSink& sink, const Ghost& g, const L
                               all_corners(colours.radius + 1.0f), faded(colours.border, g.box_alpha),
                               faded(colours.raised_bg, g.box_alpha));
     if (label && text_alpha > 0.001f)
-        sink.text(label->buffer(), r.x + g.inset, r.y + (r.height - look.body_line) / 2.0f, r, faded(colours.text, text_alpha));
+        sink.text(label->buffer(), r.x + g.inset, r.y + (r.height - look_.body_line) / 2.0f, r, faded(colours.text, text_alpha));
 }
 
 }  // namespace velmar::configure

@@ -38,17 +38,10 @@ std::string_view placement_glyph(FieldList list) {
     }
 }
 
-// Headings and categories share the rows' key space with field ids, so they get a prefix no id has.
-std::string heading_key(std::string_view text) { return "\x1F" + std::string(text); }
-
-// Whether an entry carries the shaping a heading chip counts (0 filter, 1 limit, 2 hidden).
-bool has_shaping(const dataview::SectionEntry& entry, std::uint32_t code) {
-    if (code == 2) return entry.hidden;
-    const bool limit = code == 1;
-    return std::ranges::any_of(entry.chips, [&](const dataview::FilterChip& chip) {
-        return (chip.kind == dataview::ChipKind::kLimit) == limit;
-    });
-}
+using configure_model::field_id_of_path;
+using configure_model::path_head;
+using configure_model::row_path;
+using configure_model::section_kind_of;
 
 
 }  // namespace
@@ -57,6 +50,23 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     : fonts_(fonts),
       search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, search_style(1), fonts) {
     switch_.set_selected(1);
+}
+
+void FieldsPanel::set_look(const ConfigLook& next) {
+    if (next == look_) return;
+    const bool density_changed = next.density != look_.density;
+    look_ = next;
+    if (density_changed) search_.set_style(search_style(look_.density), fonts_);
+    remeasure();
+}
+
+void FieldsPanel::remeasure() {
+    search_.restyle(fonts_);
+    search_label_.reset();
+    placeholder_label_.reset();
+    ghost_label_.reset();
+    rows_dirty_ = true;
+    relabel_ = true;
 }
 
 void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
@@ -71,6 +81,7 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
         switch_.pressed.reset();
         hovered_row_.reset();
         remove_hovered_ = remove_pressed_ = false;
+        pending_remove_.reset();
         relabel_ = true;
     }
     model_.set_mode(mode);
@@ -80,7 +91,8 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
 }
 
 bool FieldsPanel::animate(float dt) {
-    const bool fading = model_.animate(dt);
+    // Arriving sections wait for the rows that still glide into their new places.
+    const bool fading = model_.animate(dt, selected_rows_.gliding());
     rows_dirty_ |= fading;  // a fade-out that ended shows the new sections
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
@@ -101,7 +113,7 @@ bool FieldsPanel::animate(float dt) {
     return fading || ghosts || gliding;
 }
 
-std::optional<std::string> FieldsPanel::focus_entry(FieldList list, std::size_t index) {
+std::optional<std::string> FieldsPanel::select_entry(FieldList list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
     if (rows_dirty_) rebuild_rows(fonts_);
@@ -147,7 +159,7 @@ std::optional<Rect> FieldsPanel::source_highlight() const {
 
 void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     rows_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigLook& l = look_;
     rows_.clear();
     row_painter_ = FieldRowRenderer{};
     row_painter_.chip_height = l.chip_line;
@@ -162,11 +174,11 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
         SelectedRow heading;
         heading.list = section.list;
         heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
-        heading.key = heading_key(heading.heading->text());
+        heading.key = section.title;
         RowDecoration decoration;
         decoration.label_x = heading.heading->shown_width();
         decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
-        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section))
+        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
             decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
         if (model_.feed_mode()) {
             const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
@@ -183,7 +195,7 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
             SelectedRow row;
             row.list = section.list;
             row.entry = index;
-            row.key = entry.id;
+            row.key = row_path(section.title, entry.id);
             FieldRowCell& cell = row.cell;
             cell.hidden = entry.hidden;
             cell.glyph = fitted_label(placement_glyph(section.list), l.body_font, l.body_line, 400, 22, fonts);
@@ -203,13 +215,15 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     }
     selected_rows_.set_keys(std::move(keys));
     available_labels_.clear();
-    std::vector<std::string> available_keys;
+    available_paths_.clear();
+    std::string_view category;
     for (const configure_model::AvailableRow& row : model_.available()) {
         available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
                                                  : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        available_keys.push_back(row.category ? heading_key(row.id) : row.id);
+        if (row.category) category = row.id;
+        available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
     }
-    available_rows_.set_keys(std::move(available_keys));
+    available_rows_.set_keys(available_paths_);
 }
 
 void FieldsPanel::place_rows() {
@@ -229,7 +243,7 @@ void FieldsPanel::place_rows() {
 }
 
 void FieldsPanel::layout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigLook& l = look_;
     const Rect b = bounds;
     if (relabel_) {
         relabel_ = false;
@@ -274,26 +288,41 @@ void FieldsPanel::layout(FontSystem& fonts) {
     if (drag_ && drag_->lifted && !ghost_label_)
         ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
 
-    // The remove button sits at the right end of the hovered entry while it is in view.
+    // The remove button sits at the right end of the hovered entry while it is in view. Rows that
+    // glide take no hover; once they stand, the entry under a resting pointer takes it.
     remove_rect_ = {};
-    if (hovered_row_ && !model_.feed_mode() && !drag_) {
-        const SelectedRow& row = rows_[*hovered_row_];
-        const Rect r = selected_row_rect(row.list, row.entry);
-        const float k = std::min(row_height() - 4.0f, 24.0f);
-        const Rect button{r.x + r.width - 32.0f + (32.0f - k) / 2.0f, r.y + (row_height() - k) / 2.0f, k, k};
-        if (r.height > 0.0f && button.y >= selected_rect_.y &&
-            button.y + button.height <= selected_rect_.y + selected_rect_.height) {
-            remove_rect_ = button;
-        } else {
-            hovered_row_.reset();
-        }
+    if (model_.feed_mode() || selected_rows_.gliding()) {
+        hovered_row_.reset();
+        remove_hovered_ = remove_pressed_ = false;
+        pending_remove_.reset();
+        return;
+    }
+    if (drag_) return;
+    if (!hovered_row_ && pointer_ && inside(b, *pointer_)) {
+        if (const std::optional<std::size_t> row = selected_row_at(*pointer_); row && rows_[*row].entry) hovered_row_ = row;
+    }
+    if (!hovered_row_) return;
+    if (const std::optional<Rect> button = remove_button_of(rows_[*hovered_row_])) {
+        remove_rect_ = *button;
+        remove_hovered_ = pointer_ && inside(remove_rect_, *pointer_);
+    } else {
+        hovered_row_.reset();
     }
 }
 
+std::optional<Rect> FieldsPanel::remove_button_of(const SelectedRow& row) const {
+    if (!row.entry || model_.feed_mode()) return std::nullopt;
+    const Rect r = selected_row_rect(row.list, row.entry);
+    const float k = std::min(row_height() - 4.0f, 24.0f);
+    const Rect button{r.x + r.width - 32.0f + (32.0f - k) / 2.0f, r.y + (row_height() - k) / 2.0f, k, k};
+    if (r.height <= 0.0f || button.y < selected_rect_.y || button.y + button.height > selected_rect_.y + selected_rect_.height)
+        return std::nullopt;
+    return button;
+}
+
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
-    if (row >= model_.available().size()) return {};
-    const configure_model::AvailableRow& hit = model_.available()[row];
-    return available_rows_.row_slot_rect(hit.category ? heading_key(hit.id) : hit.id).value_or(Rect{});
+    if (row >= available_paths_.size()) return {};
+    return available_rows_.row_slot_rect(available_paths_[row]).value_or(Rect{});
 }
 
 Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
@@ -324,11 +353,14 @@ std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point 
         const auto section = std::ranges::find(model_.sections(), last, &dataview::DraftSection::list);
         return std::pair{last, section->entries.size()};
     }
+    // The section a row belongs to is named by the first part of its path.
     const SelectedRow& hit = rows_[*row];
-    if (!hit.entry) return std::pair{hit.list, std::size_t{0}};
+    const std::optional<FieldList> kind = section_kind_of(path_head(hit.key));
+    if (!kind) return std::nullopt;
+    if (!hit.entry) return std::pair{*kind, std::size_t{0}};
     const float row_top = selected_rect_.y + static_cast<float>(*row) * row_height() - selected_scroll_;
     const bool lower_half = at.y - row_top >= row_height() / 2.0f;
-    return std::pair{hit.list, *hit.entry + (lower_half ? 1 : 0)};
+    return std::pair{*kind, *hit.entry + (lower_half ? 1 : 0)};
 }
 
 void FieldsPanel::follow_drop(std::optional<Point> at) {
@@ -345,46 +377,66 @@ void FieldsPanel::follow_drop(std::optional<Point> at) {
     selected_rows_.set_gap(gap, true);
 }
 
-void FieldsPanel::press(Point at, double now_seconds) {
+FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     cancel_drag();
     switch_.pressed.reset();
+    pressed_chip_.reset();
     if (inside(search_rect_, at)) {
         search_focused_ = true;
         search_.click_at_x(at.x, fonts_);
-        return;
+        return {};
     }
     search_focused_ = false;
-    if (switch_.enabled && switch_.press(at)) return;
+    if (switch_.enabled && switch_.press(at)) return {};
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
-        if (model_.feed_mode() || hit.category) return;
-        const bool second = clicks_.press(hit.id, now_seconds);
+        if (model_.feed_mode() || hit.category || *row >= available_paths_.size()) return {};
+        const std::string& path = available_paths_[*row];
+        const std::string id(field_id_of_path(path));
+        // The second press of a double click adds at once and arms no drag.
+        if (clicks_.press(path, now_seconds)) return {FieldsOutcome::Add{id}};
+        if (!model_.catalogue_field(id)) return {};
         const Rect r = available_row_rect(*row);
-        drag_ = Drag{hit.id, hit.label, false, std::nullopt, at, at, {at.x - r.x, at.y - r.y}, false, second};
-        return;
+        const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
+                                           : Point{0.0f, row_height() / 2.0f};
+        drag_ = Drag{id, hit.label, path, false, std::nullopt, at, at, grab, false};
+        ghost_label_.reset();
+        return {};
     }
-    if (!remove_rect_.width || !inside(remove_rect_, at)) {
-        if (const std::optional<std::size_t> row = selected_row_at(at); row && !rows_[*row].entry) {
-            press_heading_chip(rows_[*row], at);
-        } else if (row) {
-            const SelectedRow& hit = rows_[*row];
-            const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
-            const dataview::SectionEntry& entry = section->entries[*hit.entry];
-            model_.select(entry.id);
-            if (model_.mode() != FieldsMode::kFeedForm) {
-                const Rect r = selected_row_rect(hit.list, hit.entry);
-                drag_ = Drag{entry.id, entry.label, true, hit.list, at, at, {at.x - r.x, at.y - r.y}, false};
-            }
-        }
-        return;
+    if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
+        remove_pressed_ = true;
+        pending_remove_ = rows_[*hovered_row_].key;
+        return {};
     }
-    remove_pressed_ = true;
+    const std::optional<std::size_t> row = selected_row_at(at);
+    if (!row) return {};
+    const SelectedRow& hit = rows_[*row];
+    if (!hit.entry) {
+        pressed_chip_ = heading_chip_at(hit, at);
+        return {};
+    }
+    const std::string id(field_id_of_path(hit.key));
+    model_.select(id);
+    if (model_.mode() == FieldsMode::kFeedForm) return {};
+    const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
+    const dataview::SectionEntry& entry = section->entries[*hit.entry];
+    // The ghost is list_width wide: the press keeps its place along the row, scaled to it.
+    const Rect r = selected_row_rect(hit.list, hit.entry);
+    const float ghost_width = look_.list_width;
+    const Point grab = r.height > 0.0f
+                           ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
+                                   std::clamp(at.y - r.y, 0.0f, row_height())}
+                           : Point{0.0f, row_height() / 2.0f};
+    drag_ = Drag{id, entry.label, hit.key, true, hit.list, at, at, grab, false};
+    ghost_label_.reset();
+    return {};
 }
 
 bool FieldsPanel::pointer_move(Point at) {
+    pointer_ = at;
     if (drag_) {
         drag_->pointer = at;
-        if (!drag_->lifted && !drag_->second_click &&
+        if (!drag_->lifted &&
             std::hypot(at.x - drag_->press.x, at.y - drag_->press.y) >= configure_model::kDragThreshold) {
             drag_->lifted = true;
             ghost_label_.reset();
@@ -392,11 +444,10 @@ bool FieldsPanel::pointer_move(Point at) {
             settle_.reset();
             // The ghost grows out of its row, unless that row is scrolled out of view.
             const Rect list = drag_->from_selected ? selected_rect_ : available_rect_;
-            const Ghost at_pointer = ghost();
-            const Rect source{drag_->press.x - drag_->grab.x, drag_->press.y - drag_->grab.y, at_pointer.rect.width,
-                              row_height()};
-            if (source.y + source.height > list.y && source.y < list.y + list.height) {
-                drag_->source = source;
+            const std::optional<Rect> source =
+                (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+            if (source && source->y + source->height > list.y && source->y < list.y + list.height) {
+                drag_->source = *source;
                 drag_->lift_at = at;
                 drag_->lift = 0.0f;
             }
@@ -406,7 +457,7 @@ bool FieldsPanel::pointer_move(Point at) {
     }
     const std::optional<std::size_t> before = hovered_row_;
     const bool remove_before = remove_hovered_;
-    if (model_.feed_mode()) {
+    if (model_.feed_mode() || selected_rows_.gliding()) {
         hovered_row_.reset();
     } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
         hovered_row_ = row;
@@ -418,15 +469,9 @@ bool FieldsPanel::pointer_move(Point at) {
     return before != hovered_row_ || remove_before != remove_hovered_ || switch_changed;
 }
 
-FieldsOutcome FieldsPanel::release(Point at) {
+FieldsOutcome FieldsPanel::pointer_up(Point at) {
     if (drag_) {
         drag_->pointer = at;
-        if (drag_->second_click) {
-            const std::string id = drag_->id;
-            drag_.reset();
-            ghost_label_.reset();
-            return {FieldsOutcome::Add{id}};
-        }
         if (drag_->lifted) {
             if (model_.loaded() && inside(available_rect_, at)) {
                 const bool remove = drag_->from_selected && model_.mode() == FieldsMode::kOwn;
@@ -441,12 +486,15 @@ FieldsOutcome FieldsPanel::release(Point at) {
                     const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
                     const std::string id = drag_->id;
                     const Rect let_go = ghost().rect;
-                    pending_place_ = std::pair{id, Point{let_go.x, let_go.y}};
+                    pending_place_ = std::pair{row_path(dataview::section_title(target->first), id), Point{let_go.x, let_go.y}};
                     // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
                     drop_tops_.clear();
-                    for (const std::string& key : selected_rows_.keys())
-                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && key != id)
+                    for (const std::string& key : selected_rows_.keys()) {
+                        const bool dropped = key.find(configure_model::kPathSeparator) != std::string::npos &&
+                                             field_id_of_path(key) == id;
+                        if (const auto shown = selected_rows_.row_slot_rect(key); shown && !dropped)
                             drop_tops_.emplace_back(key, shown->y);
+                    }
                     selected_rows_.set_gap(std::nullopt, false);
                     drag_.reset();
                     ghost_label_.reset();
@@ -460,17 +508,28 @@ FieldsOutcome FieldsPanel::release(Point at) {
         ghost_label_.reset();
     }
     if (std::exchange(remove_pressed_, false)) {
-        if (hovered_row_ && remove_rect_.width > 0.0f && inside(remove_rect_, at)) {
-            const SelectedRow& row = rows_[*hovered_row_];
-            const auto section = std::ranges::find(model_.sections(), row.list, &dataview::DraftSection::list);
-            return {FieldsOutcome::Remove{section->entries[*row.entry].id}};
-        }
+        // The button of the row it was pressed on, placed again: sliding onto another row's
+        // button removes nothing.
+        const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
+        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
+        if (row == rows_.end()) return {};
+        const std::optional<Rect> button = remove_button_of(*row);
+        if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
         return {};
     }
+    pending_remove_.reset();
     if (switch_.pressed) {
         const auto [same, index] = switch_.release(at);
         const bool pivot = index == 0;
         if (same && pivot != model_.pivot()) return {FieldsOutcome::SetPivot{pivot}};
+        return {};
+    }
+    if (const std::optional<PressedChip> pressed = std::exchange(pressed_chip_, std::nullopt)) {
+        const std::optional<std::size_t> row = selected_row_at(at);
+        if (!row || rows_[*row].entry || heading_chip_at(rows_[*row], at) != pressed) return {};
+        if (const std::optional<std::size_t> index =
+                configure_model::first_flagged_field(pressed->list, model_.summaries(), pressed->flag))
+            select_entry(pressed->list, *index);
     }
     return {};
 }
@@ -498,6 +557,9 @@ bool FieldsPanel::pointer_left() {
     const bool changed = cancel_drag() || hovered_row_ || remove_hovered_ || remove_pressed_;
     hovered_row_.reset();
     remove_hovered_ = remove_pressed_ = false;
+    pending_remove_.reset();
+    pressed_chip_.reset();
+    pointer_.reset();
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
 }
@@ -515,7 +577,7 @@ bool FieldsPanel::cancel_drag() {
                 const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
                 if (entry != section->entries.end()) {
                     target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
-                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->id);  // its slot
+                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->path);  // its slot
                 }
             }
         }
@@ -529,13 +591,13 @@ bool FieldsPanel::cancel_drag() {
 
 FieldsPanel::Ghost FieldsPanel::ghost() const {
     const Rect at_pointer{drag_->pointer.x - drag_->grab.x, drag_->pointer.y - drag_->grab.y,
-                          drag_->from_selected ? look.list_width : available_rect_.width, row_height()};
+                          drag_->from_selected ? look_.list_width : available_rect_.width, row_height()};
     if (drag_->lift >= 1.0f) return {at_pointer, 18.0f, 1.0f};
     const float e = (2.0f - drag_->lift) * drag_->lift;
     const Rect from{drag_->source.x + drag_->pointer.x - drag_->lift_at.x, drag_->source.y + drag_->pointer.y - drag_->lift_at.y,
                     drag_->source.width, drag_->source.height};
     const auto mix = [e](float a, float b) { return a + (b - a) * e; };
-    const float start_inset = drag_->from_selected ? 30.0f : 8.0f;
+    const float start_inset = drag_->from_selected ? 30.0f : 18.0f;  // the same insets a snap-back ends at
     return {{mix(from.x, at_pointer.x), mix(from.y, at_pointer.y), mix(from.width, at_pointer.width),
              mix(from.height, at_pointer.height)},
             mix(start_inset, 18.0f),
@@ -550,14 +612,14 @@ void FieldsPanel::fade_ghost() {
     ghost_label_.reset();
 }
 
-bool FieldsPanel::press_heading_chip(const SelectedRow& heading, Point at) {
+std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const SelectedRow& heading, Point at) const {
+    if (heading.entry || !heading.heading) return std::nullopt;
+    const std::optional<FieldList> kind = section_kind_of(path_head(heading.key));
+    if (!kind) return std::nullopt;
     const std::optional<std::uint32_t> code =
         row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
-    if (!code) return false;
-    const auto section = std::ranges::find(model_.sections(), heading.list, &dataview::DraftSection::list);
-    const auto entry = std::ranges::find_if(section->entries, [&](const auto& e) { return has_shaping(e, *code); });
-    if (entry == section->entries.end()) return false;
-    return focus_entry(heading.list, static_cast<std::size_t>(entry - section->entries.begin())).has_value();
+    if (!code || *code >= 3) return std::nullopt;
+    return PressedChip{*kind, static_cast<std::uint8_t>(*code)};
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

@@ -7,7 +7,7 @@
 // panel again.
 //
 //   panel.bounds = area;  panel.load(draft, mode);  panel.layout(fonts);  panel.paint(sink, colours, theme, e);
-//   panel.press(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.release(at);
+//   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,9 +36,15 @@ public:
     explicit FieldsPanel(FontSystem& fonts);
 
     Rect bounds{0.0f, 0.0f, 100.0f, 100.0f};
-    ConfigLook look{};
+    // Where the rule under the headings ends; unset, it spans the panel.
+    std::optional<float> rule_end;
 
     // --- The dialog's operations ------------------------------------------------------------
+    // A changed look restyles the search box for its density and measures the rows again.
+    void set_look(const ConfigLook& next);
+    const ConfigLook& look() const { return look_; }
+    // After a font or scale change: every shaped text of the panel is built again.
+    void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
     void load(const dataview::ConfigDraft& draft, FieldsMode mode);
@@ -46,7 +52,7 @@ public:
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
     // The row is scrolled into view and a box flashes round it for 1.2 s.
-    std::optional<std::string> focus_entry(dataview::FieldList list, std::size_t index);
+    std::optional<std::string> select_entry(dataview::FieldList list, std::size_t index);
     // The flashing row and the flash's remaining seconds; none when no flash runs.
     std::optional<std::pair<Rect, float>> flash() const;
     // Where the row a drag came from (or a ghost slides back to) is lit in the available list.
@@ -56,9 +62,10 @@ public:
     void layout(FontSystem& fonts);
 
     // --- Input --------------------------------------------------------------------------------
-    void press(Point at, double now_seconds);
+    // The second press of a double click on an available field asks to add it.
+    FieldsOutcome pointer_down(Point at, double now_seconds);
     bool pointer_move(Point at);
-    FieldsOutcome release(Point at);
+    FieldsOutcome pointer_up(Point at);
     bool wheel(Point at, float delta);
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.
@@ -94,20 +101,20 @@ private:
     struct SelectedRow {
         dataview::FieldList list = dataview::FieldList::kColumns;
         std::optional<std::size_t> entry;
-        std::string key;                // the field's id, or the heading's text
+        std::string key;                // the row's path: the section's title, then for an entry its id
         std::optional<Label> heading;   // its decoration is the painter's, by this text
         FieldRowCell cell;
     };
     struct Drag {
         std::string id;
         std::string label;
+        std::string path;  // the dragged row's path in its own list
         bool from_selected = false;
         std::optional<dataview::FieldList> origin;
         Point press{};
         Point pointer{};
         Point grab{};
         bool lifted = false;
-        bool second_click = false;  // the second press of a double click: adds on release, never lifts
         float lift = 1.0f;          // the ghost growing out of its source row, 0 to 1 over 0.15 s
         Rect source{};              // the source row when the drag lifted
         Point lift_at{};            // the pointer when the drag lifted
@@ -136,18 +143,27 @@ private:
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
-    // A press on a heading's chip selects the section's first field with that shaping.
-    bool press_heading_chip(const SelectedRow& heading, Point at);
+    // A heading's flag chip under the point (0 filter, 1 limit, 2 hidden). Pressed and released
+    // over the same chip, it selects the section's first field with that flag.
+    struct PressedChip {
+        dataview::FieldList list = dataview::FieldList::kColumns;
+        std::uint8_t flag = 0;
+        friend bool operator==(const PressedChip&, const PressedChip&) = default;
+    };
+    std::optional<PressedChip> heading_chip_at(const SelectedRow& heading, Point at) const;
+    // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
+    std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
     // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
     void follow_drop(std::optional<Point> at);
-    float row_height() const { return look.row_height; }
-    float available_width() const { return look.list_width; }
-    float list_top() const { return look.header_height + look.gap_xs + look.small_line + look.gap_s; }
+    float row_height() const { return look_.row_height; }
+    float available_width() const { return look_.list_width; }
+    float list_top() const { return look_.header_height + look_.gap_xs + look_.small_line + look_.gap_s; }
 
     FontSystem& fonts_;
+    ConfigLook look_{};
     FieldsModel model_;
     ui_edit::TextField search_;
     bool search_focused_ = false;
@@ -156,10 +172,11 @@ private:
 
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;
+    std::vector<std::string> available_paths_;  // one a row of the model's available list
     FieldRowRenderer row_painter_;
     PlainRowRenderer plain_painter_;
     RowPlacement selected_rows_, available_rows_;
-    // A dropped field and where its ghost was let go: its row glides from there once rebuilt.
+    // A dropped field's row path and where its ghost was let go: the row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
     // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
     std::vector<std::pair<std::string, float>> drop_tops_;
@@ -173,7 +190,10 @@ private:
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
     float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
+    std::optional<Point> pointer_;            // the last pointer over the panel; none once it left
     bool remove_hovered_ = false, remove_pressed_ = false;
+    std::optional<std::string> pending_remove_;  // the path of the row whose button was pressed
+    std::optional<PressedChip> pressed_chip_;
     std::optional<Drag> drag_;
     std::optional<Settle> settle_;
     struct Flash {

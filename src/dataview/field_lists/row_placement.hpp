@@ -38,6 +38,8 @@ public:
     // Lets offsets decay and fade-ins rise; true while anything still moves.
     bool tick(float dt);
     bool moving() const { return !offsets_.empty() || !fade_in_.empty() || pending_; }
+    // Rows still travelling to their slots (fade-ins do not count).
+    bool gliding() const { return !offsets_.empty() || pending_.has_value(); }
     std::optional<std::size_t> index_of(std::string_view key) const;
     const std::vector<std::string>& keys() const { return keys_; }
     float vertical_offset(std::string_view key) const;

@@ -172,7 +172,9 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     if (request_fields_) {
         request_fields_->bounds = request_rect_;
         // The dialog's lists are laid out for its width; here the feed's own fields want the room.
-        request_fields_->look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
+        configure::ConfigLook look = request_fields_->look();
+        look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
+        request_fields_->set_look(look);
     }
     const float pad = m.button_pad + 2;
     if (!button_widths_)
@@ -300,7 +302,7 @@ bool WireDetail::press(Point at) {
         return true;
     }
     if (request_shown_ && request_fields_ && pressed_on(request_rect_, at)) {
-        request_fields_->press(at, press_seconds_ += 10.0);
+        request_fields_->pointer_down(at, press_seconds_ += 10.0);
         return true;
     }
     return false;
@@ -319,7 +321,7 @@ DetailAction WireDetail::release(Point at) {
     if (fires(publish_)) action = {DetailAction::Kind::kPublishNow, *feed_id_};
     if (fires(cancel_)) action = {DetailAction::Kind::kCancelSchedule, *feed_id_};
     // The request is the subscription's: nothing done in its lists changes it.
-    if (request_shown_ && request_fields_) (void)request_fields_->release(at);
+    if (request_shown_ && request_fields_) (void)request_fields_->pointer_up(at);
     return action;
 }
 

@@ -109,9 +109,13 @@ TEST(FieldsTab, ClicksAndDragsEditTheDraft) {
     sheet.drag(FieldsSheet::middle(qty_entry), FieldsSheet::middle(sheet.available("desk")));
     EXPECT_TRUE(sheet.ids(FieldList::kColumns).empty());
 
-    // The remove button of a hovered entry, and Delete on the selected one.
+    // The remove button of a hovered entry, and Delete on the selected one. While the rows still
+    // glide from the drop no row takes the hover; once they stand, the resting pointer's row does.
     const Rect px_entry = sheet.panel().selected_row_rect(FieldList::kRowGroupings, 1);
     sheet.dialog.pointer_move(FieldsSheet::middle(px_entry));
+    sheet.frame();
+    EXPECT_EQ(sheet.panel().remove_button().width, 0.0f);
+    sheet.frame(1.0f);
     sheet.frame();
     const Rect remove = sheet.panel().remove_button();
     ASSERT_GT(remove.width, 0.0f);
@@ -175,7 +179,7 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts());
     EXPECT_FALSE(panel.flash());
-    ASSERT_EQ(panel.focus_entry(FieldList::kColumns, 11), std::string("c11"));
+    ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
     panel.layout(fonts());
     const auto flashing = panel.flash();
     ASSERT_TRUE(flashing) << "the last entry is scrolled into view";
@@ -187,7 +191,7 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     EXPECT_NEAR(panel.flash()->second, 0.2f, 1e-4f);
     panel.animate(0.25f);
     EXPECT_FALSE(panel.flash());
-    EXPECT_FALSE(panel.focus_entry(FieldList::kColumns, 12));
+    EXPECT_FALSE(panel.select_entry(FieldList::kColumns, 12));
 }
 
 TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
@@ -204,8 +208,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
 
     // "1 hidden" on the Columns heading selects the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
-    panel.press({heading.x + heading.width - 40.0f, heading.y + 13.0f}, 0.0);
-    panel.release({heading.x + heading.width - 40.0f, heading.y + 13.0f});
+    panel.pointer_down({heading.x + heading.width - 40.0f, heading.y + 13.0f}, 0.0);
+    panel.pointer_up({heading.x + heading.width - 40.0f, heading.y + 13.0f});
     EXPECT_EQ(panel.model().selected(), std::string("book"));
 
     // A field let go above its slot starts there and glides in.
@@ -214,12 +218,12 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
         if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
     ASSERT_TRUE(qty);
     const Rect px = panel.selected_row_rect(FieldList::kColumns, 0);
-    panel.press({qty->x + 20.0f, qty->y + 13.0f}, 1.0);
+    panel.pointer_down({qty->x + 20.0f, qty->y + 13.0f}, 1.0);
     panel.pointer_move({qty->x + 30.0f, qty->y + 13.0f});
     panel.animate(0.2f);  // the ghost has grown
     const Point let_go{px.x + 60.0f, px.y + 20.0f};
     panel.pointer_move(let_go);
-    const FieldsOutcome placed = panel.release(let_go);
+    const FieldsOutcome placed = panel.pointer_up(let_go);
     const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
@@ -233,6 +237,63 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     panel.layout(fonts());
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
+}
+
+// Presses that act: a double click adds at its second press; a heading chip and the remove
+// button act only when released over what was pressed.
+TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("book")};
+    spec.columns[1].hidden = true;
+    panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
+                      fields_field("qty", "Quantity", "Market")});
+    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts());
+
+    std::optional<Rect> qty;
+    for (std::size_t row = 0; row < panel.model().available().size(); ++row)
+        if (panel.model().available()[row].id == "qty") qty = panel.available_row_rect(row);
+    ASSERT_TRUE(qty);
+    const Point on_qty{qty->x + 20.0f, qty->y + 13.0f};
+    EXPECT_TRUE(panel.pointer_down(on_qty, 1.0).empty());
+    EXPECT_TRUE(panel.pointer_up(on_qty).empty());
+    const FieldsOutcome second = panel.pointer_down(on_qty, 1.3);
+    const auto* add = std::get_if<FieldsOutcome::Add>(&second.form);
+    ASSERT_NE(add, nullptr) << "the second press answers";
+    EXPECT_EQ(add->id, "qty");
+    EXPECT_TRUE(panel.pointer_up(on_qty).empty()) << "and its release adds nothing more";
+
+    // The "1 hidden" chip: released off it, nothing; released on it, the hidden field.
+    const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
+    const Point chip{heading.x + heading.width - 40.0f, heading.y + 13.0f};
+    panel.pointer_down(chip, 3.0);
+    panel.pointer_up({heading.x + 10.0f, heading.y + 13.0f});
+    EXPECT_FALSE(panel.model().selected());
+    panel.pointer_down(chip, 4.0);
+    panel.pointer_up(chip);
+    EXPECT_EQ(panel.model().selected(), std::string("book"));
+
+    // The remove button pressed on one row and released on the next row's button removes nothing.
+    const Rect px = panel.selected_row_rect(FieldList::kColumns, 0), book = panel.selected_row_rect(FieldList::kColumns, 1);
+    panel.pointer_move({px.x + 40.0f, px.y + 13.0f});
+    panel.layout(fonts());
+    const Rect px_button = panel.remove_button();
+    ASSERT_GT(px_button.width, 0.0f);
+    panel.pointer_move(FieldsSheet::middle(px_button));
+    panel.pointer_down(FieldsSheet::middle(px_button), 5.0);
+    const Point on_book_button{FieldsSheet::middle(px_button).x, FieldsSheet::middle(px_button).y + book.y - px.y};
+    panel.pointer_move(on_book_button);
+    panel.layout(fonts());
+    EXPECT_GT(panel.remove_button().y, px_button.y) << "the button followed the hover";
+    EXPECT_TRUE(panel.pointer_up(on_book_button).empty());
+    panel.pointer_down(on_book_button, 6.0);
+    const FieldsOutcome removed = panel.pointer_up(on_book_button);
+    const auto* remove = std::get_if<FieldsOutcome::Remove>(&removed.form);
+    ASSERT_NE(remove, nullptr);
+    EXPECT_EQ(remove->id, "book");
 }
 
 // While a field is carried over the selected list, a gap stands where it would land: the rows it
@@ -271,7 +332,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
         panel.layout(fonts());
     };
 
-    panel.press(from, 0.0);
+    panel.pointer_down(from, 0.0);
     move({from.x + 10.0f, from.y});
     move({x, px + 6.0f});  // the upper half of px: the top of Columns
     EXPECT_FLOAT_EQ(top(FieldList::kColumns, 0), px) << "the rows start where they stood";
@@ -295,7 +356,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
     // takes it the rows stay where the gap held them.
     move({x, px + 6.0f});
     settle();
-    const FieldsOutcome placed = panel.release({x, px + 6.0f});
+    const FieldsOutcome placed = panel.pointer_up({x, px + 6.0f});
     const auto* place = std::get_if<FieldsOutcome::Place>(&placed.form);
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->id, "qty");
@@ -311,11 +372,11 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // qty carried to the end of Columns: the rows it leaves go on up from where the gap held
     // them, without a jump.
-    panel.press({x, px + 13.0f}, 0.5);
+    panel.pointer_down({x, px + 13.0f}, 0.5);
     move({x, px + 23.0f});
     move({x, book + h + 20.0f});
     settle();
-    const FieldsOutcome moved = panel.release({x, book + h + 20.0f});
+    const FieldsOutcome moved = panel.pointer_up({x, book + h + 20.0f});
     ASSERT_NE(std::get_if<FieldsOutcome::Place>(&moved.form), nullptr);
     EXPECT_EQ(std::get<FieldsOutcome::Place>(moved.form).index, 3u);
     draft = configure_model::apply_fields_outcome(draft, moved, panel.model());
@@ -328,7 +389,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // Carrying an entry over the row groupings opens the gap there; leaving the panel cancels
     // the drag and the rows close up again, the draft untouched.
-    panel.press({x, book + h + 13.0f}, 1.0);  // qty
+    panel.pointer_down({x, book + h + 13.0f}, 1.0);  // qty
     move({x, px + 23.0f});
     move({x, desk + 4.0f});
     settle();
@@ -340,12 +401,12 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
 
     // A followed feed's field moves only within its section: over another one no gap opens.
     load(configure_model::FieldsMode::kFollowedFeed);
-    panel.press({x, px + 13.0f}, 2.0);
+    panel.pointer_down({x, px + 13.0f}, 2.0);
     move({x, px + 23.0f});
     move({x, desk + 4.0f});
     settle();
     EXPECT_FLOAT_EQ(top(FieldList::kRowGroupings, 0), desk);
-    EXPECT_TRUE(panel.release({x, desk + 4.0f}).empty());
+    EXPECT_TRUE(panel.pointer_up({x, desk + 4.0f}).empty());
 }
 
 TEST(FieldsTab, SearchTakesTheKeysAndDeleteLeavesTheDraft) {

@@ -1,5 +1,7 @@
 // The Fields tab's model: the catalogue by category and search, sections that fade when the
 // pivot flag changes, the selection, and the outcomes applied to a draft.
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "dataview/configure_model/fields_model.hpp"
@@ -82,6 +84,11 @@ TEST(FieldsModelSections, LeavingSectionsFadeOutFirstAndComeBackFromWhereTheySto
     model.load(fields_draft(true));  // back before the fade ended
     ASSERT_EQ(model.fade().kind, SectionFade::Kind::kFadingIn);
     EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.5f, 1e-4f);
+    EXPECT_TRUE(model.animate(0.05f, true));
+    EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.5f, 1e-4f) << "held while rows glide";
+    model.animate(0.009f);
+    EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.55f, 1e-4f);
+    EXPECT_TRUE(model.animate(0.0f, true));
 
     model.load(fields_draft(false));
     while (model.animate(0.05f)) {
@@ -124,12 +131,58 @@ TEST(FieldsModelClicks, TwoPressesOnARowWithinTheInterval) {
     EXPECT_FALSE(clicks.press("Market\x1fpx", 11.0)) << "too late";
     EXPECT_FALSE(clicks.press("Market\x1fqty", 11.1)) << "another row";
 
-    const DraftSection section{{{.id = "a", .chips = {{0, dataview::ChipKind::kText, "x"}}, .hidden = true},
-                                {.id = "b", .chips = {{0, dataview::ChipKind::kText, "y"}, {1, dataview::ChipKind::kLimit, "10"}}}},
-                               "Columns",
-                               FieldList::kColumns};
-    EXPECT_EQ(header_chips(section),
-              (std::vector<HeaderChip>{{"2 filters", 0}, {"1 limit", 1}, {"1 hidden", 2}}));
+}
+
+TEST(FieldsModelPaths, RowPathsNameTheirSectionAndField) {
+    constexpr std::tuple<std::string_view, std::string_view, std::string_view> kPaths[] = {
+        // path                   field id    head
+        {"Columns\x1Fprice", "price", "Columns"},
+        {"Columns", "Columns", "Columns"},  // a section row
+        {"a\x1F" "b\x1F" "c", "c", "a"},  // the id follows the last separator, the head ends at the first
+        {"", "", ""},
+    };
+    for (const auto& [path, id, head] : kPaths) {
+        EXPECT_EQ(field_id_of_path(path), id) << path;
+        EXPECT_EQ(path_head(path), head) << path;
+    }
+    EXPECT_EQ(row_path("Market", "px"), "Market\x1Fpx");
+    constexpr std::pair<std::string_view, std::optional<FieldList>> kTitles[] = {
+        {"Row groupings", FieldList::kRowGroupings}, {"Column groupings", FieldList::kColumnGroupings},
+        {"Columns", FieldList::kColumns},           {"Pivot columns", FieldList::kPivotColumns},
+        {"columns", std::nullopt},                  {"COLUMNS", std::nullopt},
+        {"Columns ", std::nullopt},                 {"", std::nullopt},
+    };
+    for (const auto& [title, kind] : kTitles) EXPECT_EQ(section_kind_of(title), kind) << title;
+}
+
+TEST(FieldsModelHeaders, CountsAndFirstFieldsComeFromTheSummaries) {
+    // Columns: a (filter text, hidden), b (values and limit: two filter marks are one field),
+    // c (limit); row groupings: r (filter). Summaries of other sections never count.
+    const std::vector<dataview::FieldSummary> summaries{{0, 2, 0}, {2, 2, 0}, {0, 2, 1}, {0, 2, 1}, {1, 2, 1},
+                                                        {1, 2, 2}, {0, 0, 0}};
+    EXPECT_EQ(header_chips(FieldList::kColumns, summaries),
+              (std::vector<HeaderChip>{{"2 filters", 0}, {"2 limits", 1}, {"1 hidden", 2}}));
+    EXPECT_EQ(header_chips(FieldList::kRowGroupings, summaries), (std::vector<HeaderChip>{{"1 filter", 0}}));
+    EXPECT_TRUE(header_chips(FieldList::kPivotColumns, summaries).empty());
+    constexpr std::tuple<FieldList, std::uint8_t, std::optional<std::size_t>> kFirst[] = {
+        {FieldList::kColumns, 0, 0}, {FieldList::kColumns, 1, 1}, {FieldList::kColumns, 2, 0},
+        {FieldList::kRowGroupings, 0, 0}, {FieldList::kRowGroupings, 1, std::nullopt}};
+    for (const auto& [section, flag, first] : kFirst)
+        EXPECT_EQ(first_flagged_field(section, summaries, flag), first) << int(section) << " flag " << int(flag);
+
+    // The draft's summaries: one a chip of a filter, one for hidden, over the lists in use only.
+    dataview::ConfigDraft draft;
+    dataview::FieldSpec limited = dataview::FieldSpec::from_id("b");
+    limited.filter_spec = dataview::WireFilter{};
+    limited.filter_spec->values = {"A", "B"};
+    limited.filter_spec->limit = 5;
+    dataview::FieldSpec hidden = dataview::FieldSpec::from_id("h");
+    hidden.hidden = true;
+    draft.lists[static_cast<std::size_t>(FieldList::kColumns)] = {hidden, limited};
+    draft.lists[static_cast<std::size_t>(FieldList::kPivotColumns)] = {hidden};  // not in use without the pivot flag
+    EXPECT_EQ(draft.field_labels(), (std::vector<dataview::FieldSummary>{{2, 2, 0}, {0, 2, 1}, {1, 2, 1}}));
+    draft.pivot = true;
+    EXPECT_EQ(draft.field_labels().front(), (dataview::FieldSummary{2, 3, 0}));  // pivot columns come before columns
 }
 
 }  // namespace

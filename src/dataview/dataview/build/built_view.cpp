@@ -8,6 +8,7 @@
 #include "dataview/dataview/build/pivot_build.hpp"
 #include "dataview/dataview/build/stage_timing.hpp"
 #include "dataview/dataview/build/table_filter.hpp"
+#include "dataview/dataview/spec/presentation.hpp"
 #include "dataview/dataview/spec/table_record.hpp"
 
 namespace velmar::dataview {
@@ -53,23 +54,14 @@ void add_filtered_pivot_totals(TableData& data, const DataViewSpec& spec, const 
 }  // namespace
 
 std::optional<InitialSort> initial_sort(const DataViewSpec& spec) {
-    const FieldSpec* best = nullptr;
-    std::int64_t best_rank = std::numeric_limits<std::int64_t>::max();
-    for (const FieldSpec& column : spec.columns) {
-        if (column.hidden || !column.sort_order) continue;
-        if (!column.sort_order->is(SortOrderWords::Known::kAscending) &&
-            !column.sort_order->is(SortOrderWords::Known::kDescending)) {
-            continue;
-        }
-        const std::int64_t rank = column.sort_idx.value_or(std::numeric_limits<std::int32_t>::max());
-        if (best == nullptr || rank < best_rank) {
-            best = &column;
-            best_rank = rank;
-        }
+    // The table sorts by one shown column: the first key of the columns' sort that it can show.
+    for (const ColumnSortKey& key : ordered_column_sort_keys(spec.columns)) {
+        const FieldSpec& column = spec.columns[key.position];
+        const bool descending = key.order.is(SortOrderWords::Known::kDescending);
+        if (column.hidden || (!descending && !key.order.is(SortOrderWords::Known::kAscending))) continue;
+        return InitialSort{column.name ? *column.name : column.id, descending};
     }
-    if (best == nullptr) return std::nullopt;
-    return InitialSort{best->name ? *best->name : best->id,
-                       best->sort_order->is(SortOrderWords::Known::kDescending)};
+    return std::nullopt;
 }
 
 namespace {

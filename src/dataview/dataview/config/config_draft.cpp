@@ -254,6 +254,20 @@ std::vector<ShapingChip> ConfigDraft::shaping_chips() const {
     return out;
 }
 
+std::vector<FieldSummary> ConfigDraft::field_labels() const {
+    std::vector<FieldSummary> out;
+    for (const FieldList which : lists_in_use()) {
+        const auto& fields = list(which);
+        const auto section = static_cast<std::uint8_t>(which);
+        for (std::size_t index = 0; index < fields.size(); ++index) {
+            for (const FilterChip& chip : fields[index].filter_chips(which))
+                out.push_back({static_cast<std::uint8_t>(chip.kind == ChipKind::kLimit ? 1 : 0), section, index});
+            if (fields[index].hidden) out.push_back({2, section, index});
+        }
+    }
+    return out;
+}
+
 std::optional<InspectorOptions> ConfigDraft::inspector_options(FieldList which, std::size_t index) const {
     if (index >= list(which).size()) return std::nullopt;
     const FieldSpec& field = list(which)[index];

@@ -54,6 +54,15 @@ struct ShapingChip {
     friend bool operator==(const ShapingChip&, const ShapingChip&) = default;
 };
 
+// One flag mark of one field: one a chip of its filter, one for the hidden flag. The section
+// numbers are the FieldList values; a field may carry several marks of the same flag.
+struct FieldSummary {
+    std::uint8_t flag = 0;     // 0 filter, 1 limit, 2 hidden
+    std::uint8_t section = 0;  // 0 row groupings, 1 column groupings, 2 columns, 3 pivot columns
+    std::uint64_t index = 0;   // the field's index in its section
+    friend bool operator==(const FieldSummary&, const FieldSummary&) = default;
+};
+
 // What the field inspector offers for one entry.
 struct InspectorOptions {
     std::string id;
@@ -124,6 +133,8 @@ struct ConfigDraft {
     // Marked entries get the degree sign after their sort marker.
     std::vector<DraftSection> sections(std::span<const std::string> marked_ids) const;
     std::vector<ShapingChip> shaping_chips() const;
+    // The flag marks of the fields in the lists in use, which the flag queries count.
+    std::vector<FieldSummary> field_labels() const;
     std::optional<InspectorOptions> inspector_options(FieldList list, std::size_t index) const;
 
     friend bool operator==(const ConfigDraft&, const ConfigDraft&) = default;

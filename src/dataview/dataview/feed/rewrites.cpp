@@ -63,19 +63,26 @@ void reorder_columns(std::vector<FieldSpec>& columns, const std::vector<std::str
 
 }  // namespace
 
-std::vector<SortKey> sort_keys_of(const std::vector<FieldSpec>& fields) {
-    std::vector<const FieldSpec*> sorted;
-    for (const FieldSpec& field : fields)
-        if (field.sort_order && !field.sort_order->is(SortOrder::Known::kNone)) sorted.push_back(&field);
-    const auto key = [](const FieldSpec* field) {
-        return field->sort_idx.value_or(std::numeric_limits<std::int32_t>::max());
-    };
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&key](const FieldSpec* a, const FieldSpec* b) { return key(a) < key(b); });
-    std::vector<SortKey> keys;
-    keys.reserve(sorted.size());
-    for (const FieldSpec* field : sorted) keys.push_back(SortKey{field->id, *field->sort_order});
+std::optional<ColumnSortKey> column_sort_key(const FieldSpec& column, std::uint64_t position) {
+    if (!column.sort_order || column.sort_order->is(SortOrder::Known::kNone)) return std::nullopt;
+    return ColumnSortKey{position, column.sort_idx.value_or(std::numeric_limits<std::int32_t>::max()), column.id,
+                         *column.sort_order};
+}
+
+std::vector<ColumnSortKey> ordered_column_sort_keys(const std::vector<FieldSpec>& columns) {
+    std::vector<ColumnSortKey> keys;
+    for (std::size_t position = 0; position < columns.size(); ++position)
+        if (std::optional<ColumnSortKey> key = column_sort_key(columns[position], position)) keys.push_back(std::move(*key));
+    std::stable_sort(keys.begin(), keys.end(), [](const ColumnSortKey& a, const ColumnSortKey& b) {
+        return a.sort_index != b.sort_index ? a.sort_index < b.sort_index : a.position < b.position;
+    });
     return keys;
+}
+
+std::vector<SortKey> column_sort_keys(const std::vector<FieldSpec>& columns) {
+    std::vector<SortKey> out;
+    for (ColumnSortKey& key : ordered_column_sort_keys(columns)) out.push_back(SortKey{std::move(key.id), std::move(key.order)});
+    return out;
 }
 
 DataViewSpec Presentation::apply(const DataViewSpec& spec) const {
@@ -106,7 +113,7 @@ Presentation Presentation::derive(const DataViewSpec& base, const DataViewSpec& 
     Presentation out;
     if (auto now = hidden_ids(current); now != hidden_ids(base)) out.hidden = std::move(now);
     if (auto now = column_ids(current); now != column_ids(base)) out.order = std::move(now);
-    if (auto now = sort_keys_of(current.columns); now != sort_keys_of(base.columns)) out.sort = std::move(now);
+    if (auto now = column_sort_keys(current.columns); now != column_sort_keys(base.columns)) out.sort = std::move(now);
     for (const auto* list : lists_of(current)) {
         for (const FieldSpec& field : *list) {
             const FieldSpec* before = find_field(base, field.id);

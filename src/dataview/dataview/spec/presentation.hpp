@@ -42,9 +42,21 @@ struct SortOverride {
 struct DataViewSpec;
 struct FieldSpec;
 
-// The sort of a field list, first key first: fields sorted other than NONE, by sort index (none
-// counts as the largest) and then by place in the list.
-std::vector<SortKey> sort_keys_of(const std::vector<FieldSpec>& fields);
+// One column of a list that takes part in sorting. An unknown sort word sorts under that word.
+struct ColumnSortKey {
+    std::uint64_t position = 0;  // the column's index in its list
+    std::int32_t sort_index = 0;  // its sortIdx, the largest value when unset
+    std::string id;
+    SortOrder order;
+    friend bool operator==(const ColumnSortKey&, const ColumnSortKey&) = default;
+};
+
+// The key of the column at `position`; none when its sort order is unset or NONE.
+std::optional<ColumnSortKey> column_sort_key(const FieldSpec& column, std::uint64_t position);
+// The keys of a list, first key first: by sort index, then by place in the list.
+std::vector<ColumnSortKey> ordered_column_sort_keys(const std::vector<FieldSpec>& columns);
+// The same keys as (id, order).
+std::vector<SortKey> column_sort_keys(const std::vector<FieldSpec>& columns);
 
 // The default-constructed presentation sets nothing and writes as an empty object.
 struct Presentation {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "dataview/dataview/spec/view_spec.hpp"
@@ -97,10 +99,18 @@ TEST(FeedRewrites, SortKeysBySortIndexThenPlace) {
         rewrite_field("f", Known::kDescending, -2),
     };
     std::string ids;
-    const auto keys = sort_keys_of(columns);
+    const auto keys = column_sort_keys(columns);
     for (const SortKey& key : keys) ids += key.id;
     EXPECT_EQ(ids, "fcea");
     EXPECT_EQ(keys[1].order.word(), "sideways");
+    // The records behind them: position in the list, sortIdx or the largest index.
+    const auto ordered = ordered_column_sort_keys(columns);
+    ASSERT_EQ(ordered.size(), 4u);
+    EXPECT_EQ(ordered[0], (ColumnSortKey{5, -2, "f", SortOrder(Known::kDescending)}));
+    EXPECT_EQ(ordered[3], (ColumnSortKey{0, std::numeric_limits<std::int32_t>::max(), "a", SortOrder(Known::kAscending)}));
+    EXPECT_FALSE(column_sort_key(columns[1], 1)) << "NONE";
+    EXPECT_FALSE(column_sort_key(columns[3], 3)) << "unset";
+    EXPECT_TRUE(column_sort_keys({columns[1], columns[3]}).empty());
 }
 
 TEST(FeedRewrites, HeaderSortsFoldIntoEveryList) {

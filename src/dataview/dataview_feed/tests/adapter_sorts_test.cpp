@@ -74,7 +74,7 @@ TEST(HeaderSort, AdditiveClickRenumbersTheOtherSorts) {
 
     adapter.header_sort("C", true);  // ascending -> descending keeps its place among the sorts
     std::string order;
-    for (const dataview::SortKey& key : dataview::sort_keys_of(submitted(adapter).columns)) order += key.id;
+    for (const dataview::SortKey& key : dataview::column_sort_keys(submitted(adapter).columns)) order += key.id;
     EXPECT_EQ(order, "bac");
     EXPECT_EQ(submitted(adapter).columns[2].sort_order, dataview::SortOrder(Known::kDescending));
 }

@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "base/unicode.hpp"
+
 namespace velmar::velmar_dataview::fixtures {
 
 namespace {
@@ -130,8 +132,12 @@ double unit_value(std::string_view text) {
 std::string strip_whitespace(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (!std::isspace(static_cast<unsigned char>(c))) out.push_back(c);
+    for (std::size_t at = 0; at < text.size();) {
+        if (const std::size_t space = unicode::white_space_length(text, at); space > 0) {
+            at += space;
+            continue;
+        }
+        out.push_back(text[at++]);
     }
     return out;
 }

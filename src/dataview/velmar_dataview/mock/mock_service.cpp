@@ -142,10 +142,15 @@ std::vector<DataViewEvent> MockService::take_events() {
 
 RequestId MockService::request_data(std::string_view key, const DataViewSpec& spec) {
     const RequestId job = next_job();
-    // A newer request in a lane replaces the older one, whose reply must never reach the caller.
-    cancel(key);
-    replies_.push_back(Queued<DataReply>{evaluate(job, spec), latency_});
-    jobs_by_key_.insert_or_assign(std::string(key), job);
+    DataReply reply = evaluate(job, spec);
+    // The older reply of the key stays queued: the hub still knows the submit before the latest
+    // and its adapter sets it aside. A failure is delivered whatever follows, so it is forgotten.
+    if (reply.failed()) {
+        jobs_by_key_.erase(std::string(key));
+    } else {
+        jobs_by_key_.insert_or_assign(std::string(key), job);
+    }
+    replies_.push_back(Queued<DataReply>{std::move(reply), latency_});
     return job;
 }
 

@@ -68,7 +68,7 @@ private:
     std::uint64_t row_multiplier_ = 1;
     std::deque<Queued<DataViewEvent>> events_;
     std::deque<Queued<DataReply>> replies_;
-    std::unordered_map<std::string, RequestId> jobs_by_key_;  // the latest data request a key
+    std::unordered_map<std::string, RequestId> jobs_by_key_;  // the latest data request a key that did not fail
 };
 
 // The rows `copies` times over, copy 0 unchanged (see set_row_multiplier).

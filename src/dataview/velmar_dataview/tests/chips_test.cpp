@@ -6,7 +6,7 @@ namespace velmar::velmar_dataview {
 namespace {
 
 TEST(FilterChips, FlagQueriesCountFieldsOnce) {
-    const FieldFlagMark marks[] = {{0, 2, 1}, {0, 2, 1}, {1, 2, 1}, {0, 0, 4}, {0, 2, 1}};
+    const FieldSummary marks[] = {{0, 2, 1}, {0, 2, 1}, {1, 2, 1}, {0, 0, 4}, {0, 2, 1}};
     using Places = std::vector<std::pair<std::uint8_t, std::uint64_t>>;
     EXPECT_EQ(fields_with_flag(marks, 0), (Places{{2, 1}, {0, 4}}));
     EXPECT_EQ(count_fields_with_flag(marks, 0), 2u);

@@ -210,6 +210,27 @@ TEST(DataReply, EveryShapeReadsAsTheRecordsSay) {
     }
 }
 
+// The fast readers take only what the document's reader takes: nesting stops at 127 levels on
+// every path (the object, "tree" and "root" are three of them).
+TEST(DataReply, NestingPastTheLimitIsRefusedOnEveryPath) {
+    const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    const std::string kColumns[] = {"", R"("columns": [{"id": "a"}], )"};  // cells skipped, or read
+    for (const bool positional : {false, true}) {
+        for (const std::string& columns : kColumns) {
+            const auto document = [&](int depth) {
+                const std::string value = nested(depth - 3);
+                return positional ? R"({"tree": {)" + columns + R"("root": [)" + value + "]}}"
+                                  : R"({"tree": {)" + columns + R"("root": {"aggregates": )" + value + "}}}";
+            };
+            SCOPED_TRACE(document(5));
+            EXPECT_TRUE(std::holds_alternative<DataReply::Tree>(read_data_reply(kId, document(127)).form));
+            const DataReply deeper = read_data_reply(kId, document(128));
+            ASSERT_TRUE(std::holds_alternative<DataReply::Failed>(deeper.form));
+            EXPECT_NE(failed_of(deeper).errors.front().find("recursion limit"), std::string::npos);
+        }
+    }
+}
+
 // A cell of every kind reads in the one pass over a plain answer as the records read it from the
 // same answer in positional form; numbers to the bit (a whole number past 64 bits, overflow,
 // "-0"), and in a text column as their written text.

@@ -192,6 +192,18 @@ TEST(Fixtures, MonthKeysAndValuationDates) {
     EXPECT_EQ(fx::valuation_dates("2026"), fx::valuation_dates("20261316"));
 }
 
+TEST(Fixtures, StripWhitespaceDropsEveryUnicodeSpace) {
+    constexpr std::pair<std::string_view, std::string_view> kCases[] = {
+        {"Kestrel Grid Systems", "KestrelGridSystems"},
+        {" a\tb\nc\vd\fe\rf ", "abcdef"},
+        {"a\u0085b\u00A0c\u1680d", "abcd"},                         // next line, no-break, ogham
+        {"a\u2000b\u200Ac\u2028d\u2029e", "abcde"},                // the space block's ends, separators
+        {"a\u202Fb\u205Fc\u3000d", "abcd"},                         // narrow, math, ideographic
+        {"Zo\u00EB\u200B\u2060\u00A0Fund", "Zo\u00EB\u200B\u2060Fund"},  // zero widths are no White_Space
+    };
+    for (const auto& [text, stripped] : kCases) EXPECT_EQ(fx::strip_whitespace(text), stripped) << text;
+}
+
 TEST(Fixtures, GeneratedRowsAreFixedFunctionsOfTheirKeys) {
     const fx::ResolvedProperties two_funds{{"QEN Keystone Core", "QEN Green Shift"}, {}};
     const auto rows = fx::generate_rows("Position", two_funds, "20260913");

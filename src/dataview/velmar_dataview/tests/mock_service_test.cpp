@@ -89,38 +89,44 @@ TEST(MockService, CatalogueAnswersAndJobNumbers) {
     EXPECT_EQ(events[5].id.value, 7u);
 }
 
-TEST(MockService, ANewerRequestOrACancelDropsTheOlderReply) {
+TEST(MockService, CancelDropsOnlyTheKeysLatestGoodReply) {
     MockService mock("today", std::make_shared<OneRowFixtures>());
     const RequestId first = mock.request_data("k", list_spec("X"));
     const RequestId second = mock.request_data("k", list_spec("X"));
     const RequestId other = mock.request_data("other", list_spec("X"));
     mock.pump();
     auto replies = mock.take_replies();
-    ASSERT_EQ(replies.size(), 2u);  // the first request under "k" was replaced
-    EXPECT_EQ(replies[0].id, second);
-    EXPECT_EQ(replies[1].id, other);
-    EXPECT_NE(first, second);
+    ASSERT_EQ(replies.size(), 3u);  // a newer request leaves the older reply queued
+    EXPECT_EQ(replies[0].id, first);
+    EXPECT_EQ(replies[1].id, second);
+    EXPECT_EQ(replies[2].id, other);
 
-    mock.request_data("k", list_spec("X"));
+    const RequestId kept = mock.request_data("k", list_spec("X"));
     mock.request_data("k", list_spec("X"));
     mock.cancel("k");
     mock.pump();
-    EXPECT_TRUE(mock.take_replies().empty());
+    replies = mock.take_replies();
+    ASSERT_EQ(replies.size(), 1u);  // only the second is dropped
+    EXPECT_EQ(replies[0].id, kept);
 
-    // A failed request is a request of its lane too: cancelling it drops the failure.
-    mock.request_data("k", list_spec("Broken"));
+    // A failed request forgets its key: a cancel after it finds nothing, and the failure arrives.
+    const RequestId good = mock.request_data("k", list_spec("X"));
+    const RequestId failing = mock.request_data("k", list_spec("Broken"));
     mock.cancel("k");
-    const RequestId failing = mock.request_data("kept", list_spec("Broken"));
     mock.cancel("nothing here");
     mock.pump();
     replies = mock.take_replies();
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].id, failing);
-    const auto& failed = std::get<DataReply::Failed>(replies[0].form);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0].id, good);
+    EXPECT_EQ(replies[1].id, failing);
+    const auto& failed = std::get<DataReply::Failed>(replies[1].form);
     EXPECT_TRUE(failed.errors.empty());
     EXPECT_EQ(failed.error_messages, (std::vector<std::string>{"first", "second"}));
 
-    mock.cancel("kept");  // already taken: only forgets the key
+    mock.request_data("taken", list_spec("X"));
+    mock.pump();
+    EXPECT_EQ(mock.take_replies().size(), 1u);
+    mock.cancel("taken");  // already taken: only forgets the key
     EXPECT_TRUE(mock.take_replies().empty());
 }
 
