@@ -115,7 +115,7 @@ bool WireAdapter::exchange(WireModel& model, WireFeedOps& feed, std::int64_t now
         model.requests.pop_front();
         model.in_flight.push_back(send(feed, request));
     }
-    feed.pump(now_ms);
+    model.feed_deadline_ms = feed.pump(now_ms);
     for (FeedUpdate& update : feed.take_updates())
         std::visit([&](auto& arm) { apply(model, arm); }, update.value);
     model.feed_busy = feed.has_work();

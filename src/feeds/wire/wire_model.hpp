@@ -101,6 +101,8 @@ struct WireModel {
     std::optional<std::string> reveal;          // for the host to select and follow; taken
     bool started = false;
     bool feed_busy = false;
+    // When the feed's oldest unanswered command times out, as its last pump said (wall ms).
+    std::optional<std::int64_t> feed_deadline_ms;
 
     // False for ShowOnDashboard (the host handles it), true otherwise.
     bool on_event(WireIntent intent);

@@ -65,6 +65,7 @@ public:
     }
     // Requests waiting to go out, sent and unanswered, or feed work not yet landed.
     bool busy() const override { return !model_.requests.empty() || !model_.in_flight.empty() || model_.feed_busy; }
+    std::optional<std::int64_t> command_deadline_ms() const override { return model_.feed_deadline_ms; }
 
     std::optional<std::string> next_run_label(const Entry& entry, std::uint64_t now_ms,
                                               std::string_view zone) const override {

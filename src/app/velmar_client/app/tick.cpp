@@ -129,8 +129,9 @@ void FrameTicker::fire_unix_timer(UnixTimer timer, Instant now, std::int64_t now
     const auto due = ports.unix_due(timer);
     if (!due) return;
     if (*due - now_ms <= 0) {
-        // The offline feed publishes when the pump steps it, not when a window draws: its due
-        // time asks for one frame and keeps the pump owed until the publication moved it.
+        // The wire slot's due time (an offline publication, a feed command timing out) is met
+        // when the pump steps it, not when a window draws: it asks for one frame and keeps the
+        // pump owed until the pump moved it.
         const bool asked = timer == UnixTimer::kWire && wire_memo_ == *due;
         if (!asked) {
             ui_shell::perf_mark(kUnixTimerMarks[static_cast<std::size_t>(timer)], 1);

@@ -294,7 +294,7 @@ bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
 
 std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
     if (timer == UnixTimer::kHub) return hub_of(app_) ? hub_of(app_)->next_deadline() : std::nullopt;
-    if (timer == UnixTimer::kWire && wire_of(app_)) return wire_of(app_)->next_publication();
+    if (timer == UnixTimer::kWire && wire_of(app_)) return wire_of(app_)->next_due_ms();
     if (timer != UnixTimer::kRun || !agent_of(app_)) return std::nullopt;
     const std::optional<std::uint64_t> due = agent_of(app_)->due_ms();
     if (!due) return std::nullopt;

@@ -130,6 +130,13 @@ std::optional<std::int64_t> WireSlot::next_publication() {
     return record->mock->next_publication();
 }
 
+std::optional<std::int64_t> WireSlot::next_due_ms() {
+    std::optional<std::int64_t> due = next_publication();
+    const std::optional<std::int64_t> command = cell_->read("wire command deadline")->model->command_deadline_ms();
+    if (command && (!due || *command < *due)) due = command;
+    return due;
+}
+
 bool WireSlot::tick() {
     auto record = cell_->read("wire tick");
     const bool queued = record->live ? record->live->has_queued() : record->mock->has_queued();

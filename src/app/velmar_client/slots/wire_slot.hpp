@@ -98,6 +98,8 @@ public:
     virtual std::span<const WireEntry> entries() const = 0;
     virtual const NamePairs& names() const = 0;
     virtual bool busy() const = 0;
+    // When the feed's oldest unanswered command times out (wall milliseconds); none without one.
+    virtual std::optional<std::int64_t> command_deadline_ms() const { return std::nullopt; }
     // The next-run label of a recurring entry at `now_ms` in the zone; none when it has none.
     virtual std::optional<std::string> next_run_label(const WireEntry& entry, std::uint64_t now_ms,
                                                       std::string_view zone) const = 0;
@@ -139,6 +141,9 @@ public:
     bool tick();
     // The offline backend's next publication (Unix milliseconds); none on the live arm.
     std::optional<std::int64_t> next_publication();
+    // When the slot next wants its pump on the wall clock (Unix milliseconds): the offline
+    // backend's next publication or the feed's oldest command timing out, whichever is sooner.
+    std::optional<std::int64_t> next_due_ms();
     // Hands a wire-lane session event to the live client; the offline feed takes none.
     void ingest(const session::SessionEvent& event);
     // The live client's followed channels when they changed; none on the offline feed.

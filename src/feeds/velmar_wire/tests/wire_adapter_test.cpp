@@ -28,11 +28,12 @@ public:
     std::uint64_t publish_now(std::string_view) override { return ++asked; }
     std::uint64_t create_signal(const feed_service::NewSignal&) override { return ++asked; }
     std::uint64_t create_subscription(const feed_service::NewSubscription&) override { return ++asked; }
-    std::optional<std::int64_t> pump(std::int64_t) override { return std::nullopt; }
+    std::optional<std::int64_t> pump(std::int64_t) override { return deadline; }
     std::vector<FeedUpdate> take_updates() override { return std::exchange(answers, {}); }
     bool has_work() const override { return false; }
 
     std::uint64_t asked = 0;
+    std::optional<std::int64_t> deadline;  // what the feed's machine says its next timeout is
     std::vector<FeedUpdate> answers;
 };
 
@@ -88,6 +89,18 @@ TEST(WireAdapterScripted, FirstExchangeListsBeforeAnythingQueued) {
     EXPECT_EQ(model.in_flight[0].kind, 0u);
     EXPECT_EQ(model.in_flight[1].kind, 1u);
     EXPECT_EQ(model.in_flight[1].id, "x");
+}
+
+// The client's wake follows the feed's command timeouts, so each exchange keeps the latest one.
+TEST(WireAdapterScripted, TheFeedsCommandDeadlineIsKeptForTheWake) {
+    WireModel model;
+    ScriptedFeed feed;
+    feed.deadline = 40'000;
+    WireAdapter::exchange(model, feed, 30'000);
+    EXPECT_EQ(model.feed_deadline_ms, std::optional<std::int64_t>{40'000});
+    feed.deadline.reset();  // the command was answered or timed out
+    WireAdapter::exchange(model, feed, 41'000);
+    EXPECT_EQ(model.feed_deadline_ms, std::nullopt);
 }
 
 TEST(WireAdapterScripted, FailuresAndStrayAnswers) {

@@ -28,8 +28,10 @@ public:
         return wire_entry.title + " @" + std::to_string(now_ms);
     }
     void replace_next_runs(std::unordered_map<std::string, std::string> labels) override { runs = std::move(labels); }
+    std::optional<std::int64_t> command_deadline_ms() const override { return command_due; }
 
     bool pumped = false, is_busy = false;
+    std::optional<std::int64_t> command_due;
     std::optional<std::string> handover;
     std::vector<WireEntry> list;
     NamePairs pairs;
@@ -230,6 +232,17 @@ TEST(WireSlot, TheNextPublicationIsTheOfflineFeedsNextFire) {
 
     WireSlot live_slot = WireSlot::go_live(std::make_unique<FakeWireModel>(), std::make_shared<FakeWireLive>(), [](std::string_view) {});
     EXPECT_FALSE(live_slot.next_publication());
+}
+
+// On the live arm an unanswered subscribe times out at its deadline, so the wire timer falls due
+// then even on an idle client.
+TEST(WireSlot, TheWireTimerFallsDueAtTheFeedsCommandDeadline) {
+    auto model = std::make_unique<FakeWireModel>();
+    FakeWireModel& held = *model;
+    WireSlot slot = WireSlot::go_live(std::move(model), std::make_shared<FakeWireLive>(), [](std::string_view) {});
+    EXPECT_FALSE(slot.next_due_ms());
+    held.command_due = 1'800'000'030'000;
+    EXPECT_EQ(slot.next_due_ms(), held.command_due);
 }
 
 // The wire step marks landed results the live client still holds; the offline feed holds none.
