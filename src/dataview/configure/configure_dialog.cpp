@@ -189,7 +189,7 @@ void ConfigureDialog::sync_preview() {
     if (model_.preview_status() == PreviewStatus::kShown && model_.preview_chart() &&
         model_.preview_serial() != adopted_preview_) {
         adopted_preview_ = model_.preview_serial();
-        charts_.adopt_execution(*model_.preview_chart());
+        model_.retire_chart(charts_.adopt_execution(*model_.preview_chart()));
     }
 }
 
@@ -258,6 +258,7 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
     if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
+    if (model_.active_tab() == Tab::kTable) changed |= table_.tick(dt);
     changed |= strip_.tick(dt);
     changed |= data_.tick(dt);
     changed |= source_.animate(dt);

@@ -70,6 +70,7 @@ public:
         relabel_ = true;
         inspector_.apply_look();
         data_.apply_look();
+        charts_.restyle();
     }
 
     std::vector<configure_model::DialogRequest> take_requests() { return model_.take_requests(); }

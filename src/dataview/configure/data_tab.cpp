@@ -31,8 +31,8 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line_char, dialog_field_style(), fonts) {
+      type_list_(*type_options_, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_("", "", single_line_char, dialog_field_style(1), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
@@ -49,7 +49,7 @@ void DataTab::adopt(const configure_model::ConfigureModel& model) {
         type_list_.option_count = type_names_.size();
         types_arrived_ = true;
     }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(), fonts_);
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
@@ -109,19 +109,19 @@ void DataTab::build_editor(Editor& editor) const {
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(), fonts_);
+        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(look.density), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
         std::vector<std::string> items = list->options;
         for (const std::string& value : list->selected)
             if (std::ranges::find(items, value) == items.end()) items.push_back(value);
         editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
-            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(), fonts_);
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(look.density), fonts_);
         editor.list->set_items(items);
         for (std::size_t item = 0; item < items.size(); ++item) {
             if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
@@ -170,7 +170,7 @@ bool DataTab::enter() {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
 }
 
 void DataTab::commit_entry() {
@@ -295,7 +295,7 @@ void DataTab::layout(FontSystem& fonts) {
     name_.rect = {x, y + 72.0f, rect.width, control};
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
-        name_mirror_ = fitted_label(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
+        name_mirror_ = field_text_label(name_, 2000.0f, fonts);
     }
     const float type_y = name_.rect.y + control + 28.0f;
     type_list_.anchor = {x, type_y, kTypeWidth, control};
@@ -388,8 +388,9 @@ void DataTab::place_editor(Editor& editor, Rect control, FontSystem& fonts) {
     } else {
         if (editor.field) {
             editor.field->rect = control;
-            if (!editor.value || editor.value->text() != editor.field->text())
-                editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
+            if (!editor.value || editor.value->text() != editor.field->text() ||
+                editor.value->font_size() != editor.field->style.font_size)
+                editor.value = field_text_label(*editor.field, 2000.0f, fonts);
         }
         if (editor.combo) editor.combo->anchor = control;
     }

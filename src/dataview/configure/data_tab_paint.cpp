@@ -19,11 +19,12 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
     if (invalid)
         sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
                               faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
+    const float inset = field.style.padding;
     if (mirror)
-        draw_label(sink, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - 18.0f) / 2.0f,
+        draw_label(sink, *mirror, r.x + inset - field.h_scroll, r.y + (r.height - field.style.line_height) / 2.0f,
              {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, faded(colours.text, opacity));
     if (focused) {
-        const float caret = r.x + 8.0f + (mirror ? mirror->shown_width() : 0.0f);
+        const float caret = r.x + inset + (mirror ? mirror->shown_width() : 0.0f);
         sink.fill_rect({caret, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
     }
 }

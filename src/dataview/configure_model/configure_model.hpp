@@ -183,6 +183,8 @@ public:
     void on_preview_built(PreviewResult result);
     // What waits to be freed off the frame thread; the host takes it on idle frames.
     PreviewRetired take_retired() { return std::exchange(retired_, {}); }
+    // A picture a page let go of joins what waits to be freed.
+    void retire_chart(chart::ChartInput input) { retired_.replaced.push_back(std::move(input)); }
     void set_preview_settings(PreviewSettings settings) { preview_settings_ = std::move(settings); }
 
     // --- What the pages show -----------------------------------------------------------------
