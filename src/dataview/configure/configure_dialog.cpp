@@ -238,7 +238,8 @@ void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpe
         const std::string name = role.name.value_or(id);
         items.push_back(ui_core::MenuItem{id, name, {}, true});
         role_labels_.emplace_back(name, look_.body_font, look_.body_line, fonts_);
-        widest = std::max(widest, std::ceil(ui_paint::text_width(name, look_.body_font, look_.body_line, fonts_)));
+        // Measured at 600 so that a name stays whole however the menu draws it.
+        widest = std::max(widest, std::ceil(ui_paint::text_width_semibold(name, look_.body_font, look_.body_line, fonts_)));
     }
     roles_width_ = std::max(widest, 120.0f);
     const Rect anchor = data_.defaults_anchor();
@@ -373,6 +374,12 @@ bool ConfigureDialog::press(Point at) {
         return true;
     }
     if (sheet_.press(rects_.frame, at) != ui_frames::PressResult::Inside) return true;
+    // A press on the dialog outside the data tab (its rail, its Source row) leaves the tab's
+    // focused field, as one inside it does: a typed date line is read before the tab goes.
+    if (data_tab && data_page_shown() && data_.has_focus() && !within(data_.rect, at)) {
+        data_.commit_focused();
+        drain_data_actions();
+    }
     for (ui_core::Button& button : tab_buttons_) {
         if (button.enabled && button.contains(at)) {
             button.pressed = true;
@@ -500,12 +507,15 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
 
 ConfigureOutcome ConfigureDialog::enter() {
     if (!model_.is_open() || roles_menu_.open) return {};
-    // Enter commits an open entry of the data tab (every keystroke is applied already): an open
-    // calendar applies, a date line is read and keeps the keyboard, anything else is left.
+    // While the data tab holds the pointer (a calendar or a drop-down open) Enter is its alone: an
+    // open calendar applies, an open list closes. Otherwise a date line is read first (every other
+    // keystroke is applied already), and the dialog goes on to submit.
     if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
-        if (!data_.enter()) data_.escape();
+        const bool busy = data_.is_busy();
+        const bool taken = data_.enter();
+        if (busy && !taken) data_.escape();
         drain_data_actions();
-        return {};
+        if (busy) return {};
     }
     Outcome outcome = model_.submit();
     if (outcome.empty()) return {};

@@ -193,6 +193,13 @@ void DataTab::commit_entry() {
     actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
+bool DataTab::commit_focused() {
+    if (focus_ == Focus::kNone) return false;
+    commit_entry();
+    focus_ = Focus::kNone;
+    return true;
+}
+
 void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
     editor.row = row;
@@ -293,6 +300,7 @@ void DataTab::layout(FontSystem& fonts) {
     // view switches on one row.
     const float control = control_style(l.density).control_height;
     name_.rect = {x, y + 72.0f, rect.width, control};
+    name_.prepare(fonts);
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
         name_mirror_ = field_text_label(name_, 2000.0f, fonts);
@@ -388,6 +396,7 @@ void DataTab::place_editor(Editor& editor, Rect control, FontSystem& fonts) {
     } else {
         if (editor.field) {
             editor.field->rect = control;
+            editor.field->prepare(fonts);
             if (!editor.value || editor.value->text() != editor.field->text() ||
                 editor.value->font_size() != editor.field->style.font_size)
                 editor.value = field_text_label(*editor.field, 2000.0f, fonts);
@@ -429,7 +438,11 @@ bool DataTab::has_open_entry() const {
 }
 
 bool DataTab::press(Point at) {
-    if (calendar_) return press_calendar(at);
+    if (calendar_) {
+        const bool taken = press_calendar(at);
+        sync_relative();
+        return taken;
+    }
     if (type_list_.is_open()) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
         if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
@@ -450,6 +463,7 @@ bool DataTab::press(Point at) {
     if (within(name_.rect, at)) {
         focus_ = Focus::kName;
         name_.click_at_x(at.x, fonts_);
+        field_dragging_ = true;
         return true;
     }
     if (within(type_list_.anchor, at)) {
@@ -503,6 +517,7 @@ bool DataTab::press(Point at) {
             focus_ = Focus::kEditor;
             focused_editor_ = index;
             editor.field->click_at_x(at.x, fonts_);
+            field_dragging_ = true;
         } else if (editor.combo) {
             editor.combo->open_list(fonts_, dialog_rect);
         } else if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
@@ -515,9 +530,17 @@ bool DataTab::press(Point at) {
 
 void DataTab::release(Point at) {
     column_drag_.reset();
+    field_dragging_ = false;
     if (calendar_) {
         release_calendar(at);
+        sync_relative();
         return;
+    }
+    // A drag on a list's or an open drop-down's scroll bar ends with the release, wherever it is.
+    type_list_.release();
+    for (Editor& editor : editors_) {
+        if (editor.list) editor.list->release();
+        if (editor.combo) editor.combo->release();
     }
     const auto clicked = [&](ui_core::Button& button) {
         const bool hit = button.pressed && button.enabled && within(button.rect, at);
@@ -591,6 +614,14 @@ bool DataTab::pointer_move(Point at) {
             column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         return true;
     }
+    // A press that started in a field selects as the pointer moves on.
+    if (field_dragging_) {
+        if (ui_edit::TextField* field = keyboard_field()) {
+            field->drag_to_x(at.x, fonts_);
+            changed = true;
+        }
+    }
+    if (calendar_) changed |= hover_calendar(at);
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
@@ -625,6 +656,18 @@ bool DataTab::pointer_move(Point at) {
 }
 
 bool DataTab::wheel(Point at, float delta) {
+    // An open drop-down takes the wheel; the columns under it stay put.
+    bool open = false;
+    if (type_list_.is_open()) {
+        type_list_.wheel(at.x, at.y, delta);
+        open = true;
+    }
+    for (Editor& editor : editors_) {
+        if (!editor.combo || !editor.combo->is_open()) continue;
+        editor.combo->wheel(at.x, at.y, delta);
+        open = true;
+    }
+    if (open) return true;
     for (Editor& editor : editors_)
         if (editor.list && editor.shown && at.y >= columns_top_ && at.y < columns_bottom_ && editor.list->wheel(at.x, at.y, delta))
             return true;
@@ -658,9 +701,15 @@ void DataTab::apply_look() {
         calendar_.reset();
     }
     close_lists();
-    // Every text is shaped again: the mirrors at the next layout, the rest with the labels.
+    // Every text is shaped again: the fields now, their mirrors at the next layout, the rest with
+    // the labels.
+    name_.restyle(fonts_);
     name_mirror_.reset();
-    for (Editor& editor : editors_) editor.value.reset();
+    for (Editor& editor : editors_) {
+        if (editor.field) editor.field->restyle(fonts_);
+        if (editor.list) editor.list->filter_field.restyle(fonts_);
+        editor.value.reset();
+    }
     dirty_ = true;
 }
 
@@ -802,9 +851,8 @@ bool DataTab::press_calendar(Point at) {
     for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
         if (within(button->rect, at)) button->pressed = true;
     if (within(calendar.previous, at) || within(calendar.next, at)) {
-        const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
-        if (editor.range) editor.range->shift_months(step);
-        if (editor.date) editor.date->shift_months(step);
+        calendar.previous_pressed = within(calendar.previous, at);
+        calendar.next_pressed = !calendar.previous_pressed;
         return true;
     }
     const ui_dates::CalendarMetrics& m = calendar_metrics_;
@@ -834,6 +882,14 @@ void DataTab::release_calendar(Point at) {
         button.pressed = false;
         return hit;
     };
+    const bool previous = std::exchange(calendar.previous_pressed, false) && within(calendar.previous, at);
+    const bool next = std::exchange(calendar.next_pressed, false) && within(calendar.next, at);
+    if (previous || next) {
+        const std::int64_t step = previous ? -1 : 1;
+        if (editor.range) editor.range->shift_months(step);
+        if (editor.date) editor.date->shift_months(step);
+        return;
+    }
     if (clicked(calendar.reset)) {
         if (editor.range) editor.range->clear_working();
         if (editor.date) editor.date->clear_working();
@@ -853,6 +909,25 @@ void DataTab::release_calendar(Point at) {
         return;
     }
     if (clicked(calendar.apply)) apply_calendar();
+}
+
+bool DataTab::hover_calendar(Point at) {
+    Editor& editor = editors_[calendar_->editor];
+    if (!editor.range) return false;
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    std::optional<ui_dates::CivilDate> day;
+    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, calendar_origins(), m.cell_width, m.row_height))
+        day = calendar_cells(hit->calendar)[hit->cell].date;
+    // While a day is held the range follows the pointer; the painter reads the hovered day.
+    if (day) editor.range->drag_to(*day);
+    editor.range->set_hovered(day);
+    return true;
+}
+
+void DataTab::sync_relative() {
+    if (!calendar_) return;
+    const Editor& editor = editors_[calendar_->editor];
+    calendar_->relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
 void DataTab::apply_calendar() {

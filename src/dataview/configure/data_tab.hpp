@@ -89,6 +89,8 @@ public:
     // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
     bool is_busy() const;
     bool has_focus() const { return focus_ != Focus::kNone; }
+    // Leaves the focused field (a date line is read first); whether a field had the focus.
+    bool commit_focused();
     std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
     // Where the menu of default views opens: below "Load Defaults".
     Rect defaults_anchor() const { return load_defaults_.rect; }
@@ -170,12 +172,16 @@ private:
         std::size_t editor = 0;
         Rect rect{};
         Rect previous{}, next{};
+        bool previous_pressed = false, next_pressed = false;  // the arrows act on release
         ui_core::Button reset, cancel, apply;
         CheckBox relative;  // its row heads the preset column
     };
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
     void release_calendar(Point at);
+    // The "Relative" box shows the picker's flag, which picking a day or a preset changes.
+    void sync_relative();
+    bool hover_calendar(Point at);
     std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
     std::optional<Calendar> calendar_;
@@ -215,7 +221,8 @@ private:
     bool catalogue_failed_ = false;
     std::array<float, 3> shaped_widths_{};  // the column widths the row texts were fitted to
     std::optional<Label> view_title_;
-    std::optional<std::pair<std::size_t, float>> column_drag_;  // column and grab offset into its thumb
+    std::optional<std::pair<std::size_t, float>> column_drag_;
+    bool field_dragging_ = false;  // from a press in a text field until the release  // column and grab offset into its thumb
     std::string shown_name_;
     bool dirty_ = true;
 };

@@ -20,13 +20,15 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
         sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
                               faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
     const float inset = field.style.padding;
+    if (focused && field.has_selection)
+        sink.fill_rect({r.x + inset + field.selection_x, r.y + 5.0f, field.selection_width, r.height - 10.0f},
+                       faded(colours.accent_wash, opacity));
     if (mirror)
         draw_label(sink, *mirror, r.x + inset - field.h_scroll, r.y + (r.height - field.style.line_height) / 2.0f,
-             {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, faded(colours.text, opacity));
-    if (focused) {
-        const float caret = r.x + inset + (mirror ? mirror->shown_width() : 0.0f);
-        sink.fill_rect({caret, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
-    }
+                   {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height},
+                   faded(invalid ? colours.error : colours.text, opacity));
+    if (focused)
+        sink.fill_rect({r.x + inset + field.caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
 }
 
 // A switch's box: rounded by at most 30 % of its side; filled with the accent and ticked when on.
@@ -95,7 +97,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const float tab_bottom = rect.y + rect.height;
     for (std::size_t c : {std::size_t{1}, std::size_t{2}}) {
         const bool divided = c == 1 ? columns_[0].exists : columns_[2].exists;
-        if (divided) sink.fill_rect({columns_[c].x - 10.0f, top - 3.0f, 1.0f, std::max(tab_bottom - top + 3.0f, 0.0f)}, rule);
+        if (divided)
+            sink.fill_rect({columns_[c].x - 10.0f, top - 3.0f, 1.0f, std::max(tab_bottom - top + 3.0f, 0.0f)},
+                           faded(divider_strong_colour(false, colours), opacity));
     }
     if (catalogue_status_)
         draw_label(sink, *catalogue_status_, columns_[1].x, top, rect, catalogue_failed_ ? attention : caption);
