@@ -94,6 +94,7 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
         return;
     }
     close_lists();
+    calendar_.reset();  // its picker goes with the editors
     if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
     editors_.clear();
     for (ColumnScroll& column : columns_) column.offset = 0.0f;
@@ -101,6 +102,13 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
         editors_.push_back(Editor{*row, section});
         build_editor(editors_.back());
     }
+}
+
+std::vector<std::string> DataTab::list_items(const PropertyEditor::List& list) {
+    std::vector<std::string> items = list.options;
+    for (const std::string& value : list.selected)
+        if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+    return items;
 }
 
 void DataTab::build_editor(Editor& editor) const {
@@ -117,9 +125,7 @@ void DataTab::build_editor(Editor& editor) const {
         editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(look.density), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
-        std::vector<std::string> items = list->options;
-        for (const std::string& value : list->selected)
-            if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+        std::vector<std::string> items = list_items(*list);
         editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
             "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(look.density), fonts_);
         editor.list->set_items(items);
@@ -204,6 +210,19 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
     editor.row = row;
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
+    // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
+    if (calendar_ && &editors_[calendar_->editor] == &editor) return;
+    // A list whose items stay keeps its search and scroll; only the ticks follow the draft.
+    if (const auto* list = std::get_if<PropertyEditor::List>(&editor.row.editor.form); list && editor.list) {
+        const std::vector<std::string> items = list_items(*list);
+        if (items == editor.list->items()) {
+            std::vector<std::uint8_t> flags(items.size(), 0);
+            for (std::size_t item = 0; item < items.size(); ++item)
+                flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
+            editor.list->set_checked(std::move(flags));
+            return;
+        }
+    }
     editor.combo.reset();
     editor.options.reset();
     editor.field.reset();

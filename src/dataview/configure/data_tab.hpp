@@ -107,6 +107,7 @@ public:
     std::size_t editor_count() const { return editors_.size(); }
     Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
     bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
+    const ui_lists::CheckList<std::string>* editor_list(std::size_t index) const { return editors_[index].list.get(); }
     // The calendar button at the right end of a date editor's field.
     Rect calendar_button(std::size_t index) const;
     bool calendar_open() const { return calendar_.has_value(); }
@@ -160,6 +161,8 @@ private:
     void place_editor(Editor& editor, Rect control, FontSystem& fonts);
     void build_editor(Editor& editor) const;
     void refresh_editor(Editor& editor, const dataview::PropertyRow& row);
+    // A list's items: the catalogue's values, then stored values it does not list.
+    static std::vector<std::string> list_items(const dataview::PropertyEditor::List& list);
     void edit_text(const std::function<void(ui_edit::TextField&)>& edit);
     std::string value_text(const Editor& editor) const;
     void close_lists();

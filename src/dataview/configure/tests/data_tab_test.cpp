@@ -224,6 +224,16 @@ TEST(DataTabEditing, ListsTickTheirValues) {
     sheet.click(row(2));
     sheet.click(row(0));
     EXPECT_EQ(stored_list(), (std::vector<std::string>{"<none>"})) << "unticking the last value removes the key";
+
+    // Every tick comes back through the draft: the list keeps its search while the ticks follow.
+    sheet.click({list.x, list.y, list.width, 26}, true);
+    sheet.dialog.insert_text("2");
+    sheet.frame();
+    ASSERT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u) << "only F2 matches";
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"F2"}));
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->filter(), "2") << "the search survives the tick";
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
 }
 
 // A list picker's check-all line and its empty text follow its search.
