@@ -83,15 +83,9 @@ void ChartsTab::restyle() {
 
 std::array<std::string, kChartListCount> ChartsTab::list_texts() const {
     std::array<std::string, kChartListCount> texts;
-    for (std::size_t list = 0; list < kChartListCount; ++list) {
-        const OptionList& slot = lists_[list];
-        const auto& current = slot.combo->current;
-        if (current && *current < slot.options->texts.size()) {
-            texts[list] = slot.options->texts[*current];
-        } else {
-            texts[list] = configure_model::raw_word(resolution_, list);
-        }
-    }
+    for (std::size_t list = 0; list < kChartListCount; ++list)
+        texts[list] = resolution_ ? configure_model::chart_list_text(*resolution_, static_cast<ChartList>(list))
+                                  : configure_model::raw_word(resolution_, list);
     return texts;
 }
 

@@ -38,10 +38,10 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
 
 void DataTab::adopt(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
-    // Types: the catalogue counts as arrived once it lists a type.
+    // Types: the catalogue counts as arrived once it answered, with no types too.
     std::vector<std::string> names;
     for (const auto& type : model.types()) names.push_back(type.type.value_or(""));
-    if (!model.types().empty() && names != type_names_) {
+    if (model.types_arrived() && (names != type_names_ || !types_arrived_)) {
         type_names_ = names;
         type_options_->texts.clear();
         for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
@@ -436,6 +436,13 @@ bool DataTab::tick(float dt) {
         const float target = column.shown ? 1.0f : 0.0f;
         column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
         moving |= column.fade != target;
+    }
+    // The open drop-downs' and the lists' scroll bars fade as the pointer comes and goes.
+    if (ui_lists::ComboList* list = type_list_.list()) moving |= list->rows.tick(dt);
+    for (Editor& editor : editors_) {
+        if (editor.combo)
+            if (ui_lists::ComboList* list = editor.combo->list()) moving |= list->rows.tick(dt);
+        if (editor.list) moving |= editor.list->rows().tick(dt);
     }
     return moving;
 }

@@ -89,6 +89,11 @@ TEST(DataTabStatus, TellsWhatTheCatalogueIsDoing) {
     untyped.dialog.on_reply({DialogReply::Roles{{}}});
     untyped.frame();
     EXPECT_EQ(untyped.tab().status()->text(), "No default views are available");
+
+    DataSheet empty("");
+    empty.dialog.on_reply({DialogReply::Types{{}}});
+    empty.frame();
+    EXPECT_EQ(empty.tab().type_value()->text(), kSelectPrompt) << "an empty catalogue has answered all the same";
 }
 
 TEST(DataTabEditing, NameTypeAndSwitches) {
