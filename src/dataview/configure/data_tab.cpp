@@ -659,9 +659,20 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    if (calendar_)
+    if (calendar_) {
         for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
             track(*button);
+        const auto over = [&](const Rect& area, bool& hovered) {
+            const bool now = within(area, at);
+            changed |= now != hovered;
+            hovered = now;
+        };
+        over(calendar_->previous, calendar_->previous_hovered);
+        over(calendar_->next, calendar_->next_hovered);
+        const std::optional<std::size_t> preset = preset_at(at);
+        changed |= preset != calendar_->hovered_preset;
+        calendar_->hovered_preset = preset;
+    }
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -853,18 +864,24 @@ void DataTab::open_calendar(std::size_t index) {
     const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
     calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
     calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
-    const float buttons_y = y + height - kButtonRow + 8.0f;
-    calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
-    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
-    calendar.reset.rect = {x + m.padding, buttons_y, 84.0f, 28.0f};
+    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    if (!relative_label_)
+        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
+    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    // The footer buttons are as wide as their words and 14 on each side; Apply ends at the inset,
+    // Cancel 8 left of it, Reset starts at the inset.
+    constexpr float kButtonHeight = 28.0f;
+    const auto button_width = [](const Label& label) { return std::ceil(label.shown_width()) + 28.0f; };
+    calendar.footer_top = y + height - kButtonRow - 1.0f;
+    const float buttons_y = calendar.footer_top + 1.0f + (kButtonRow - kButtonHeight) / 2.0f;
+    const float apply_width = button_width(*apply_label_), cancel_width = button_width(*cancel_label_);
+    calendar.apply.rect = {x + width - m.padding - apply_width, buttons_y, apply_width, kButtonHeight};
+    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - cancel_width, buttons_y, cancel_width, kButtonHeight};
+    calendar.reset.rect = {x + m.padding, buttons_y, button_width(*reset_label_), kButtonHeight};
     calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
     calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
     calendar_ = calendar;
-    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 84.0f, fonts_);
-    if (!relative_label_)
-        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
-    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
-    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
 }
 
 bool DataTab::press_calendar(Point at) {
@@ -882,12 +899,9 @@ bool DataTab::press_calendar(Point at) {
         return true;
     }
     const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
-                       static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
-    if (within(presets, at)) {
-        const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
-        if (editor.range && row < range_presets_.size()) editor.range->apply_preset(range_presets_[row], today_);
-        if (editor.date && row < date_presets_.size()) editor.date->apply_preset(date_presets_[row], today_);
+    if (const std::optional<std::size_t> row = preset_at(at)) {
+        if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
+        if (editor.date) editor.date->apply_preset(date_presets_[*row], today_);
         return true;
     }
     const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
@@ -935,6 +949,22 @@ void DataTab::release_calendar(Point at) {
         return;
     }
     if (clicked(calendar.apply)) apply_calendar();
+}
+
+Rect DataTab::preset_column() const {
+    const Calendar& calendar = *calendar_;
+    const Editor& editor = editors_[calendar.editor];
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    return {calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
+            static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
+}
+
+std::optional<std::size_t> DataTab::preset_at(Point at) const {
+    if (!calendar_) return std::nullopt;
+    const Rect column = preset_column();
+    if (!within(column, at) || column.height <= 0.0f) return std::nullopt;
+    const auto count = static_cast<std::size_t>(std::lround(column.height / calendar_metrics_.preset_height));
+    return std::min(static_cast<std::size_t>((at.y - column.y) / calendar_metrics_.preset_height), count - 1);
 }
 
 bool DataTab::hover_calendar(Point at) {

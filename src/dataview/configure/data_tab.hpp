@@ -176,6 +176,9 @@ private:
         Rect rect{};
         Rect previous{}, next{};
         bool previous_pressed = false, next_pressed = false;  // the arrows act on release
+        bool previous_hovered = false, next_hovered = false;
+        std::optional<std::size_t> hovered_preset;
+        float footer_top = 0.0f;
         ui_core::Button reset, cancel, apply;
         CheckBox relative;  // its row heads the preset column
     };
@@ -185,6 +188,8 @@ private:
     // The "Relative" box shows the picker's flag, which picking a day or a preset changes.
     void sync_relative();
     bool hover_calendar(Point at);
+    Rect preset_column() const;
+    std::optional<std::size_t> preset_at(Point at) const;
     std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
     std::optional<Calendar> calendar_;

@@ -198,15 +198,31 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
                        colours.text);
         const float rule_y = relative.button.rect.y + relative.button.rect.height + 3.0f;
         sink.fill_rect({calendar.rect.x + m.padding / 2.0f, rule_y, m.preset_width, 1.0f}, divider_colour(true, colours));
-        const Rect column{calendar.rect.x + m.padding, rule_y + 5.0f, m.preset_width,
-                          static_cast<float>(labels.size()) * m.preset_height};
+        const Rect column = preset_column();
+        if (calendar.hovered_preset && calendar.hovered_preset != matching) {
+            const Rect row{column.x, column.y + static_cast<float>(*calendar.hovered_preset) * m.preset_height, column.width,
+                           m.preset_height};
+            sink.fill_rounded_rect_uniform(row, std::min(colours.radius, row.height / 2.0f), colours.overlay);
+        }
         calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
+        // The preset column's rule down to the footer, and the footer's rule across.
+        const ui_paint::Rgba rule = divider_strong_colour(true, colours);
+        const float column_right = calendar.rect.x + m.padding + m.preset_width;
+        sink.fill_rect({column_right, calendar.rect.y, 1.0f, std::max(calendar.footer_top - calendar.rect.y, 0.0f)}, rule);
+        sink.fill_rect({calendar.rect.x, calendar.footer_top, calendar.rect.width, 1.0f}, rule);
         const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
         const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
         calendar_paint_.paint_month(sink, theme, origins[0], calendar_cells(0), shown, m, fonts_);
         if (editor.range) calendar_paint_.paint_month(sink, theme, origins[1], calendar_cells(1), shown.add_months(1), m, fonts_);
-        sink.icon("caret-left", calendar.previous, calendar.rect, colours.text_secondary);
-        sink.icon("caret-right", calendar.next, calendar.rect, colours.text_secondary);
+        // The arrows: a rounded ground while hovered, the caret centred at 0.62 of the square.
+        const auto arrow = [&](std::string_view icon, const Rect& square, bool hovered) {
+            if (hovered) sink.fill_rounded_rect_uniform(square, std::min(colours.radius, square.width / 2.0f), colours.overlay);
+            const float side = 0.62f * square.width;
+            sink.icon(icon, {square.x + (square.width - side) / 2.0f, square.y + (square.height - side) / 2.0f, side, side},
+                      calendar.rect, colours.text_muted);
+        };
+        arrow("caret-left", calendar.previous, calendar.previous_hovered);
+        arrow("caret-right", calendar.next, calendar.next_hovered);
         const auto state = [](const ui_core::Button& b) {
             return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
         };
