@@ -126,7 +126,7 @@ void ConfigureDialog::sync_pages() {
         adopted_ = view;
     }
     fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
-    data_.adopt(model_);
+    data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();
     table_.set_columns(table_columns_);
@@ -287,7 +287,7 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     data_.rect = {page_.x, page_.y + overlap, page_.width, std::max(page_.height - overlap, 1.0f)};
     data_.dialog_rect = rects_.frame;
     data_.look = look_;
-    data_.layout(fonts);
+    data_.relayout(fonts);
 
     charts_.rect = page_;
     charts_.dialog_rect = rects_.frame;

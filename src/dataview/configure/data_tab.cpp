@@ -36,7 +36,7 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
     load_defaults_.label = "Load Defaults";
 }
 
-void DataTab::adopt(const configure_model::ConfigureModel& model) {
+void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
     // Types: the catalogue counts as arrived once it answered, with no types too.
     std::vector<std::string> names;
@@ -245,7 +245,7 @@ std::string DataTab::value_text(const Editor& editor) const {
     return {};
 }
 
-void DataTab::layout(FontSystem& fonts) {
+void DataTab::relayout(FontSystem& fonts) {
     const ConfigLook& l = look;
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
@@ -267,6 +267,7 @@ void DataTab::layout(FontSystem& fonts) {
         total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
         defaults_caption_ = fitted_label("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
         select_all_label_ = fitted_label("Select all", l.body_font, l.body_line, 400, 200, fonts);
+        ellipsis_label_ = fitted_label("\u2026", l.small_font, l.small_line, 400, 20.0f, fonts);
         select_matches_label_ = fitted_label("Select all matches", l.body_font, l.body_line, 400, 200, fonts);
         no_matches_label_ = fitted_label("No matches", l.body_font, l.body_line, 400, 200, fonts);
         no_items_label_ = fitted_label("No items", l.body_font, l.body_line, 400, 200, fonts);
@@ -705,9 +706,19 @@ bool DataTab::wheel(Point at, float delta) {
         open = true;
     }
     if (open) return true;
-    for (Editor& editor : editors_)
-        if (editor.list && editor.shown && at.y >= columns_top_ && at.y < columns_bottom_ && editor.list->wheel(at.x, at.y, delta))
+    // A list scrolls while it can move that way (over its search line too); at its end the column
+    // takes the wheel.
+    for (Editor& editor : editors_) {
+        if (!editor.list || !editor.shown || at.y < columns_top_ || at.y >= columns_bottom_ || !within(editor.rect, at))
+            continue;
+        ui_lists::RowList& rows = editor.list->rows();
+        const float limit = std::max(rows.content() - rows.view(), 0.0f);
+        if (delta > 0.0f ? rows.offset() < limit : rows.offset() > 0.0f) {
+            rows.scroll_by(delta);
             return true;
+        }
+        break;
+    }
     for (ColumnScroll& column : columns_) {
         if (!column.exists || at.x < column.x || at.x > column.x + column.width || at.y < columns_top_ || at.y > columns_bottom_)
             continue;

@@ -5,7 +5,7 @@
 // dates show their value). The page never writes the draft: its handlers queue `DataAction`s that
 // the dialog applies before it hands the page the draft again.
 //
-//   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
+//   tab.rect = area;  tab.adopt_draft(model);  each frame: tab.relayout(fonts);  tab.paint(sink, colours, theme, e);
 //   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
 #include <array>
 #include <functional>
@@ -56,11 +56,11 @@ public:
     ConfigLook look{};
 
     // Takes the draft, the catalogue answers and the status from the dialog's model.
-    void adopt(const configure_model::ConfigureModel& model);
-    void layout(FontSystem& fonts);
+    void adopt_draft(const configure_model::ConfigureModel& model);
+    void relayout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                float opacity) const;
-    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
+    void paint_overlays(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
 
     // --- Input; the actions wait in the queue ---------------------------------------------------
     bool press(Point at);
@@ -189,6 +189,8 @@ private:
     void sync_relative();
     bool hover_calendar(Point at);
     Rect preset_column() const;
+    // The drop-down mark "…" 18 from a box's right edge, centred on its height.
+    void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
     std::optional<std::size_t> preset_at(Point at) const;
     std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
@@ -197,6 +199,7 @@ private:
     mutable ui_dates::CalendarPaint calendar_paint_;
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
+    std::optional<Label> ellipsis_label_;  // the drop-downs' mark
     std::optional<Label> select_matches_label_, no_matches_label_, no_items_label_;  // the list pickers' other texts
     std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 

@@ -16,8 +16,8 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
                 bool invalid, const ConfigColours& colours, float opacity) {
     const Rect r = field.rect;
     paint_field_box(sink, r, focused, colours, opacity);
-    if (invalid)
-        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
+    if (invalid)  // a 2 px outline just outside the box
+        sink.fill_framed_rect({r.x - 2.0f, r.y - 2.0f, r.width + 4.0f, r.height + 4.0f}, 2.0f, all_corners(colours.radius + 2.0f),
                               faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
     const float inset = field.style.padding;
     if (focused && field.has_selection)
@@ -63,7 +63,8 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
     if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
-                       types_arrived_ ? body : caption, types_arrived_, l.body_line, colours, opacity);
+                       types_arrived_ ? body : caption, false, l.body_line, colours, opacity);
+    if (types_arrived_) paint_ellipsis(sink, type_list_.anchor, caption);
 
     // Load Defaults, the two view switches beside it and the status after them.
     const Rect button = load_defaults_.rect;
@@ -145,8 +146,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                 }
             } else if (editor.combo) {
                 paint_select_field(rows, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
-                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
+                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), false, l.body_line,
                                    colours, opacity);
+                paint_ellipsis(rows, r, caption);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
                 if (editor.value) draw_label(rows, *editor.value, r.x, r.y, view, faded(colours.muted_text(), opacity));
             }
@@ -169,7 +171,12 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     }
 }
 
-void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
+void DataTab::paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const {
+    if (ellipsis_label_)
+        draw_label(sink, *ellipsis_label_, box.x + box.width - 18.0f, box.y + (box.height - look.small_line) / 2.0f, box, colour);
+}
+
+void DataTab::paint_overlays(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
     if (calendar_) {
         const Calendar& calendar = *calendar_;
         const Editor& editor = editors_[calendar.editor];
