@@ -445,6 +445,12 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
         return slot;
     }
     sheet_.end_drag();
+    // While the data tab holds the pointer (a calendar or a drop-down open) the release is its alone.
+    if (data_tab && data_page_shown() && data_.is_busy()) {
+        data_.release(at);
+        drain_data_actions();
+        return slot;
+    }
 
     if (data_tab) {
         if (auto action = source_.release(at)) {
@@ -548,6 +554,8 @@ bool ConfigureDialog::pointer_move(Point at) {
         return sheet_.drag_to(host_.x, host_.y, at.x, at.y);
     }
     bool changed = false;
+    // While the data tab holds the pointer its moves are the tab's alone: nothing under the pop-up lights.
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.is_busy()) return data_.pointer_move(at);
     if (roles_menu_.open) changed |= roles_menu_.hover(at, roles_metrics(), host_);
     const bool over_close = within(rects_.close, at);
     changed |= over_close != sheet_.close_button.hovered;
