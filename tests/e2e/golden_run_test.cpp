@@ -119,14 +119,15 @@ TEST_P(GoldenScenes, WritesThePictureOfTheScene) {
     ASSERT_EQ(run.exit_code, 0) << run.err;
     const std::filesystem::path png = run.folder / (scene + "@1.00.png");
     // "browser-win" is pictured in the browser's own window, "pop-out" in the dashboard window it
-    // opens, the others in the root window.
-    const char* size = scene == "browser-win" || scene == "pop-out" ? "900x560" : "1600x900";
+    // opens, "teams" in the "Teams & people" window, the others in the root window.
+    const bool elsewhere = scene == "browser-win" || scene == "pop-out" || scene == "teams";
+    const char* size = scene == "teams" ? "900x620" : elsewhere ? "900x560" : "1600x900";
     EXPECT_NE(run.err.find("[golden] " + png.string() + " written: " + size + " @ 1.00 (rgba)"), std::string::npos)
         << run.err;
     EXPECT_NE(run.err.find("[golden] done: " + png.string()), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(") -> " + png.string() + " (fixed dt 0.0167 s;"), std::string::npos) << run.err;
     // The report names each extent the root window drew, as "DashboardId(n): WxH @ density d".
-    if (scene != "browser-win" && scene != "pop-out")
+    if (!elsewhere)
         EXPECT_NE(run.err.find("[golden]   extent DashboardId("), std::string::npos) << run.err;
     int width = 0, height = 0, channels = 0;
     std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(png.c_str(), &width, &height, &channels, 4), stbi_image_free);
@@ -185,6 +186,11 @@ INSTANTIATE_TEST_SUITE_P(WindowScenes, GoldenScenes, testing::Values("pop-out", 
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+// "Teams & people" with the people listed and a person selected whose demo photo stands in her
+// badges in place of the initials.
+INSTANTIATE_TEST_SUITE_P(TeamsScenes, GoldenScenes, testing::Values("teams"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The widget gallery (Y): the sample drawer with its seven dashboards under the sample dialog.
 INSTANTIATE_TEST_SUITE_P(GalleryScenes, GoldenScenes, testing::Values("dialog"),
@@ -415,7 +421,7 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
         {"flat path", {}, 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
          "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-         "browser-docked | carry | save | save-as | reload-latest)"},
+         "browser-docked | carry | save | save-as | reload-latest | teams)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);

@@ -61,13 +61,6 @@ bool Team::has_manager(const PrincipalId& who) const {
     return std::find(managers.begin(), managers.end(), who) != managers.end();
 }
 
-std::strong_ordering Team::cmp(const Team& a, const Team& b) {
-    if (a.admin != b.admin) return a.admin ? std::strong_ordering::less : std::strong_ordering::greater;
-    const int names = unicode::compare_lowered(a.name, b.name);
-    if (names != 0) return names < 0 ? std::strong_ordering::less : std::strong_ordering::greater;
-    return a.id <=> b.id;
-}
-
 void sort_teams(std::vector<Team>& teams) {
     struct Keyed {
         bool admin;

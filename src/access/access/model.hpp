@@ -35,12 +35,6 @@ struct Principal {
         if (const TeamId* id = std::get_if<TeamId>(&who)) return *id;
         return std::nullopt;
     }
-    // 0 user, 1 agent, 2 team, wherever a kind number is carried.
-    std::uint8_t kind_number() const {
-        if (const PrincipalId* id = user_id()) return static_cast<std::uint8_t>(id->kind);
-        return 2;
-    }
-
     // Users compare kind and id text (never only their avatar keys), teams their ids; a user
     // never equals a team.
     friend bool operator==(const Principal&, const Principal&) = default;
@@ -136,13 +130,12 @@ struct Team {
 
     bool has_member(const PrincipalId& who) const;
     bool has_manager(const PrincipalId& who) const;
-    // Administrators' team first, then by lower-cased name, then by id.
-    static std::strong_ordering cmp(const Team& a, const Team& b);
 
     friend bool operator==(const Team&, const Team&) = default;
 };
 
-// Stable sort in `Team::cmp` order (names lower-cased once per team).
+// Stable sort: the administrators' team first, then by lower-cased name, then by id (names
+// lower-cased once per team).
 void sort_teams(std::vector<Team>& teams);
 
 struct AccessSource {

@@ -139,13 +139,6 @@ std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team&
     return entries;
 }
 
-bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const principals::Directory& directory) {
-    if (const int order = row_order_before_names(a, b, me); order != 0) return order < 0;
-    return to_lower(principal_display_name(a.principal, teams, directory)) <
-           to_lower(principal_display_name(b.principal, teams, directory));
-}
-
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
                       std::span<const Team> teams, const principals::Directory& directory) {
     std::vector<Keyed<AccessEntry>> keyed;

@@ -51,11 +51,8 @@ std::string principal_display_name(const Principal& principal, std::span<const T
 // The people behind a team's entry: one `ViaTeam` entry per member, at the team entry's level.
 std::vector<AccessEntry> team_entries(const AccessEntry& team_entry, const Team& team);
 
-// True when `a` goes before `b` among the who-has-access rows: the signed-in user first, then
-// higher levels (no level last), teams before people, then lower-cased names.
-bool access_row_order(const AccessEntry& a, const AccessEntry& b, const std::optional<PrincipalId>& me,
-                      std::span<const Team> teams, const principals::Directory& directory);
-// Stable sort of rows in that order (names lower-cased once per row).
+// Stable sort of the who-has-access rows: the signed-in user first, then higher levels (no level
+// last), teams before people, then lower-cased names (lower-cased once per row).
 void sort_access_rows(std::vector<AccessEntry>& rows, const std::optional<PrincipalId>& me,
                       std::span<const Team> teams, const principals::Directory& directory);
 

@@ -93,13 +93,13 @@ void paint_avatar_ops(PaintOps& ops, const AvatarSubject& subject, Rect square, 
                              faded(look.team_colour, alpha));
         return;
     }
-    // A person: their tint, then the photo when delivered (never faded), else their initials.
+    // A person: their tint, then the photo when ready (never faded), else their initials.
     const auto& person = std::get<AvatarSubject::Person>(subject.who);
     const Rgba tint = look.tints.empty() ? Rgba{}
                                          : look.tints[principals::AvatarKey::tint_index(person.key, look.tints.size())];
     ops.push_rounded_rect(square, {radius, radius, radius, radius}, faded(tint, alpha));
-    if (look.photos) {
-        if (const auto texture = look.photos(person.key, static_cast<std::uint32_t>(square.width))) {
+    if (person.photo_ready && look.photos) {
+        if (const auto texture = look.photos(person.key, square.width)) {
             ops.push_icon(*texture, square, radius);
             return;
         }
@@ -121,7 +121,8 @@ void ListRowPainter::paint(const table::CellPaint& cell, const Rect& rect, Paint
     const RowPainterStyle& style = *style_;
     if (const auto* team = std::get_if<TeamRow>(row)) return paint_team_row(ops, style, *team, rect);
     const PersonRow& person = std::get<PersonRow>(*row);
-    paint_avatar_ops(ops, AvatarSubject::person(person.person, person.name), badge_square(style, rect), style, 1.0f);
+    paint_avatar_ops(ops, AvatarSubject::person(person.person, person.name, person.photo), badge_square(style, rect), style,
+                     1.0f);
     float right = rect.x + rect.width - style.inset;
     if (person.admin) right = push_badge(ops, style, "Admin", style.admin_width, rect, right, 1.0f);
     push_texts(ops, style, {person.name, person.detail}, rect, right);
@@ -135,7 +136,8 @@ void DetailRowPainter::paint(const table::CellPaint& cell, const Rect& rect, Pai
     const MemberRow& member = std::get<MemberRow>(*row);
     // A change in flight shows the row at half strength with what is happening to it.
     const float alpha = member.pending.empty() ? 1.0f : 0.5f;
-    paint_avatar_ops(ops, AvatarSubject::person(member.member, member.name), badge_square(style, rect), style, alpha);
+    paint_avatar_ops(ops, AvatarSubject::person(member.member, member.name, member.photo), badge_square(style, rect), style,
+                     alpha);
     float right = rect.x + rect.width - style.inset;
     if (member.removable) right -= rect.height;  // the view's remove button goes there
     if (member.admin) right = push_badge(ops, style, "Admin", style.admin_width, rect, right, alpha);

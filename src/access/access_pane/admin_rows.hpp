@@ -27,8 +27,9 @@
 
 namespace velmar::access_pane {
 
-// The texture of a principal's photo at a side, if one was delivered; initials otherwise.
-using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, std::uint32_t side)>;
+// The texture of a ready photo drawn `side` logical pixels wide, once the renderer holds it there;
+// none while it is on its way, and the badge shows the initials meanwhile.
+using PhotoLookup = std::function<std::optional<std::uint64_t>(const PrincipalId&, float side)>;
 
 // What the row painters draw with: sizes from the look, colours from the theme.
 struct RowPainterStyle {
@@ -43,7 +44,7 @@ struct RowPainterStyle {
 };
 
 // What a badge shows: a team (a shield for the administrators team, else "users") or a person
-// (their photo when delivered, else the initials of their display name on their tint).
+// (their photo when it is ready, else the initials of their display name on their tint).
 struct AvatarSubject {
     struct Team {
         bool administrators = false;
@@ -51,11 +52,14 @@ struct AvatarSubject {
     struct Person {
         PrincipalId key;
         std::string display;
+        bool photo_ready = false;  // the directory holds the person's photo
     };
     std::variant<Team, Person> who;
 
     static AvatarSubject team(bool administrators) { return {Team{administrators}}; }
-    static AvatarSubject person(PrincipalId key, std::string display) { return {Person{std::move(key), std::move(display)}}; }
+    static AvatarSubject person(PrincipalId key, std::string display, bool photo_ready) {
+        return {Person{std::move(key), std::move(display), photo_ready}};
+    }
 };
 
 // The badge of `subject` in `square` onto a paint-op list, every part but a photo at `alpha`; the

@@ -243,7 +243,8 @@ void ShareDialogPainter::paint_body(ui_paint::PaintSink& sink, const ui_paint::T
         const float face_x = row.member ? rect.x + m.inset + kCellRowAvatar + m.gap : rect.x + m.inset + m.gap + kCellDirectIndent;
         const Rect face{face_x, rect.y + (rect.height - face_size) / 2.0f, face_size, face_size};
         const AvatarSubject subject = row.principal.is_team() ? AvatarSubject::team(false)
-                                                               : AvatarSubject::person(*row.principal.user_id(), row.name);
+                                                               : AvatarSubject::person(*row.principal.user_id(), row.name,
+                                                                                       row.photo);
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, row.principal.is_team() ? 1.0f : alpha);
         // The level area at the right, the remove square left of it, then the text column.
         const float centre_y = rect.y + rect.height / 2.0f;
@@ -405,7 +406,8 @@ void ShareDialogPainter::paint_results(ui_paint::PaintSink& sink, const ui_paint
         const Rect face{row.x + m.inset, row.y + (row.height - 28) / 2.0f, 28, 28};
         const AvatarSubject subject = result.principal.is_team()
                                           ? AvatarSubject::team(false)
-                                          : AvatarSubject::person(*result.principal.user_id(), result.name);
+                                          : AvatarSubject::person(*result.principal.user_id(), result.name,
+                                                                  result.photo);
         badges_.paint_avatar(sink, theme, fonts, subject, face, photos, 1.0f);
         const float text_x = face.x + face.width + m.gap;
         const float top = row.y + (row.height - m.title_line - m.secondary_line) / 2.0f;

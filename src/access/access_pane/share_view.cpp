@@ -170,6 +170,8 @@ void ShareView::sync(const access::AccessPane& pane, const principals::Directory
         } else {
             result.name = directory.display_or_id(*found.user_id());
             result.secondary = found.user_id()->id;
+            const principals::User* user = directory.get(*found.user_id());
+            result.photo = user && user->photo == principals::PhotoState::kPresent;
         }
         results_.push_back(std::move(result));
     }

@@ -71,6 +71,7 @@ struct ShareResult {
     access::Principal principal;
     std::string name;
     std::string secondary;
+    bool photo = false;  // a person whose photo the directory holds
 };
 
 enum class ShareKey : std::uint8_t { kEnter, kEscape, kUp, kDown, kTab, kBackspace, kDelete, kLeft, kRight, kHome, kEnd };

@@ -16,16 +16,16 @@ namespace {
 constexpr std::size_t kShownCandidates = 6;
 constexpr std::string_view kNoTeamsOfPerson = "Not a member of any team. Add them from a team's page.";
 
-bool photo_ready(const principals::Directory& directory, const PrincipalId& who) {
-    const principals::User* user = directory.get(who);
-    return user && user->photo == principals::PhotoState::kPresent;
-}
-
 TeamRow team_row(const access::Team& team) {
     return {team.id, team.name, member_count_text(team.members.size(), team.admin), team.admin};
 }
 
 }  // namespace
+
+bool photo_ready(const principals::Directory& directory, const PrincipalId& who) {
+    const principals::User* user = directory.get(who);
+    return user && user->photo == principals::PhotoState::kPresent;
+}
 
 std::string principal_key(const access::Principal& principal) {
     if (const std::optional<TeamId> team = principal.team_id()) return fmt::format("team:{}", *team);
@@ -110,7 +110,7 @@ void TeamAdminView::rebuild_detail(const access::AccessPane& pane, const princip
     detail_rows_.clear();
     title_.clear(), subtitle_.clear(), section_.clear(), description_.clear();
     empty_detail_.clear();
-    add_people_shown_ = delete_shown_ = detail_team_admin_ = false;
+    add_people_shown_ = delete_shown_ = detail_team_admin_ = detail_photo_ = false;
     admin_button_ = manager_button_ = {};
 
     const access::Team* admins = access::admin_team(teams_);
@@ -154,6 +154,7 @@ void TeamAdminView::rebuild_detail(const access::AccessPane& pane, const princip
     } else if (const PrincipalId* person = std::get_if<PrincipalId>(&selection_)) {
         const bool administrator = access::is_administrator(*person, teams_);
         title_ = directory.display_or_id(*person);
+        detail_photo_ = photo_ready(directory, *person);
         subtitle_ = person->id + (administrator ? " · Admin" : "");
         section_ = "TEAMS";
         for (const access::Team& team : teams_)

@@ -96,6 +96,8 @@ std::string member_count_text(std::size_t count, bool administrators);
 // The row key the tables select by: "t:<id>" or "u:<principal id>".
 std::string row_key(const ListRow& row);
 
+// The directory holds the principal's photo.
+bool photo_ready(const principals::Directory& directory, const PrincipalId& who);
 // The key by which the search drop-downs tell principals apart: "team:" and the team number in
 // decimal for a team, the id text for a user or an agent.
 std::string principal_key(const access::Principal& principal);
@@ -195,6 +197,8 @@ public:
     const std::string& empty_detail() const { return empty_detail_; }
     // The selected team is an administrators team (its badge shows a shield).
     bool detail_team_admin() const { return detail_team_admin_; }
+    // The selected person's photo is ready: their header badge shows it.
+    bool detail_photo() const { return detail_photo_; }
     std::uint64_t generation() const { return generation_; }
 
 private:
@@ -233,7 +237,7 @@ private:
     std::vector<PrincipalId> candidates_;
     std::optional<std::size_t> candidate_highlight_;
     std::string title_, subtitle_, section_, description_, empty_detail_ = "Select a team or a person";
-    bool add_people_shown_ = false, delete_shown_ = false, detail_team_admin_ = false;
+    bool add_people_shown_ = false, delete_shown_ = false, detail_team_admin_ = false, detail_photo_ = false;
     AdminButton admin_button_, manager_button_;
     Prompt prompt_;
     Armed armed_ = Armed::kNone;

@@ -116,8 +116,8 @@ void AccessBadges::paint_avatar(ui_paint::PaintSink& sink, const ui_paint::Theme
     // The tint goes under a photo too, so a photo with transparent corners still reads as a badge.
     const auto tint = principals::AvatarKey::tint_index(person.key, theme.copy_45_50.size());
     sink.fill_rounded_rect_uniform(rect, radius, faded_colour(theme.copy_45_50[tint], alpha));
-    if (photos) {
-        if (const auto texture = photos(person.key, static_cast<std::uint32_t>(rect.width))) {
+    if (person.photo_ready && photos) {
+        if (const auto texture = photos(person.key, rect.width)) {
             sink.image(*texture, rect, rect, radius, alpha);
             return;
         }
@@ -318,7 +318,8 @@ void TeamAdminPainter::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& t
 
     const Rect face{detail.x + q, detail.y + q, look.detail_avatar, look.detail_avatar};
     if (const auto* person = std::get_if<PrincipalId>(&view.selection()))
-        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title()), face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(*person, view.title(), view.detail_photo()), face,
+                             photos, 1.0f);
     else
         badges_.paint_avatar(sink, theme, fonts, AvatarSubject::team(view.detail_team_admin()), face, photos, 1.0f);
     // The prompt's title size: the body size plus the prompt's own step from body to title.
@@ -582,6 +583,16 @@ TeamAdminPainter::TeamAdminPainter()
       list_table_(std::make_shared<ListRowPainter>(style_)),
       detail_table_(std::make_shared<DetailRowPainter>(style_)) {}
 
+void TeamAdminPainter::fonts_changed() {
+    badges_.clear();
+    title_label_.reset();
+    stops_ = {};
+    prompt_shown_.clear();
+    // The tables keep each cell's shaped label while its text stays; new tables take the rows again.
+    list_table_ = AdminTable<ListRow>(std::make_shared<ListRowPainter>(style_));
+    detail_table_ = AdminTable<DetailRow>(std::make_shared<DetailRowPainter>(style_));
+}
+
 void TeamAdminPainter::prepare_rows(const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                                     const TeamAdminLook& look, const PhotoLookup& photos) {
     RowPainterStyle& style = *style_;
@@ -682,7 +693,8 @@ void TeamAdminPainter::paint_candidates(ui_paint::PaintSink& sink, const ui_pain
         const float side = look.candidate_avatar;
         const Rect face{row.x + look.gap, row.y + (row.height - side) / 2.0f, side, side};
         const std::string name = directory.display_or_id(who);
-        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name), face, photos, 1.0f);
+        badges_.paint_avatar(sink, theme, fonts, AvatarSubject::person(who, name, photo_ready(directory, who)), face,
+                             photos, 1.0f);
         // "Add" takes the last 48 of the row, 6 in from each side; the texts stop short of it.
         const float inset = 6.0f * scale;
         const Rect add{row.x + row.width - 48.0f * scale + inset, row.y + inset, 48.0f * scale - 2 * inset,

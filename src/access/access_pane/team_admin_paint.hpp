@@ -181,13 +181,9 @@ public:
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
     // Device pixels per logical pixel, so the divider can land on a whole device pixel.
     void set_device_scale(float scale) { device_scale_ = scale; }
-    // After a change of font family or size: every text is shaped again at the next paint.
-    void fonts_changed() {
-        badges_.clear();
-        title_label_.reset();
-        stops_ = {};
-        prompt_shown_.clear();
-    }
+    // After a change of font family or size: every text is shaped again at the next paint, the
+    // two lists' row labels included.
+    void fonts_changed();
     // Rows that moved in a rebuild slide to their places; true while they move.
     bool animate(float dt);
     // The two lists as the table widget holds them.

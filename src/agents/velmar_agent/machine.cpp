@@ -26,17 +26,21 @@ std::optional<std::uint64_t> unsigned_id(std::optional<std::int64_t> id) {
 
 }  // namespace
 
+AgentMachine::AgentMachine() {
+    for (const pipeline::CollectionSpec& spec : collections_) recompute(spec);
+}
+
 void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
-    std::vector<session::ServerFrame> frames;
+    const std::uint64_t now = store_time(now_);
     for (session::SessionEvent& event : batch) {
         if (auto* frame = std::get_if<session::SessionEvent::Frame>(&event.value)) {
             if (!std::holds_alternative<session::OtherMessage>(frame->frame.message)) continue;
             if (frame->frame.type_id == "ServerHeartbeat") continue;
             if (frame->frame.type_id == "EventNotificationDTO" && watched_ && watched_channel_)
                 check_watched_event(frame->frame);
-            frames.push_back(std::move(frame->frame));
+            pending_.offer_reply(frame->frame.type_id, frame->frame.text);
+            pipeline::pipeline_ingest(store_, frame->frame.type_id, frame->frame.text, now);
         } else if (std::holds_alternative<session::SessionEvent::Authenticated>(event.value)) {
-            commit_frames(frames);
             ready_ = true;
             // The sessions' states come again on the new connection: the wait starts now.
             for (LostPause& lost : lost_pauses_) lost.deadline = now_ + kLostPauseWaitMs;
@@ -54,7 +58,6 @@ void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
             for (ServiceRequest& request : std::exchange(deferred_, {})) start_request(std::move(request));
             subscribe_watch();
         } else {
-            commit_frames(frames);
             ready_ = false;
             mark_all_changed();
             if (connection_ != agent::ConnectionState::kDown) {
@@ -63,20 +66,22 @@ void AgentMachine::on_session_events(std::vector<session::SessionEvent> batch) {
             }
         }
     }
-    commit_frames(frames);
+    commit_batch();
 }
 
-void AgentMachine::commit_frames(std::vector<session::ServerFrame>& frames) {
-    if (frames.empty()) return;
-    const std::uint64_t now = store_time(now_);
-    for (const session::ServerFrame& frame : frames) {
-        pending_.offer_reply(frame.type_id, frame.text);
-        pipeline::pipeline_ingest(store_, frame.type_id, frame.text, now);
-    }
-    frames.clear();
+void AgentMachine::commit_batch() {
     const event_store::ChangeSet changed = store_.commit();
+    for (const pipeline::CollectionSpec& spec : collections_)
+        if (spec.stale_after(changed)) recompute(spec);
+    // The pane's own list names each subscription's channel, so a channel change moves it too.
     if (changed.contains(event_store::kSessionTable) || changed.contains(event_store::kChannelTable)) list_dirty_ = true;
     if (changed.contains(event_store::kBtStateTable)) bt_dirty_ = true;
+}
+
+void AgentMachine::recompute(const pipeline::CollectionSpec& spec) {
+    pipeline::CollectionRows rows = spec.compute(store_);
+    if (auto* sessions = std::get_if<std::vector<event_store::SessionRow>>(&rows)) session_list_ = std::move(*sessions);
+    else if (auto* states = std::get_if<BtStates>(&rows)) bt_states_ = std::move(*states);
 }
 
 void AgentMachine::mark_all_changed() {
@@ -221,9 +226,9 @@ std::vector<agent::AgentSession> AgentMachine::list_rows() const {
             out.push_back({record.channel_id, channel_name(record.channel_id), record.event_types, record.filter});
         return out;
     };
+    // "session_list" is in the pane's order already: by name, then by session id.
     std::vector<agent::AgentSession> rows;
-    for (const std::string& key : store_.session.key_order()) {
-        const event_store::SessionRow& record = *store_.session.find(key);
+    for (const event_store::SessionRow& record : session_list_) {
         if (record.session_type != protocol::SessionType::kAgentic || !session_visible(record)) continue;
         agent::AgentSession row;
         row.source_agent_version_id = unsigned_id(record.source_agent_version_id);
@@ -247,7 +252,6 @@ std::vector<agent::AgentSession> AgentMachine::list_rows() const {
         row.operable = operable_.contains(row.session_id);
         rows.push_back(std::move(row));
     }
-    agent::sort_session_rows(rows);
     return rows;
 }
 

@@ -22,6 +22,7 @@
 #include "agents/agent/backend.hpp"
 #include "net/event_store/commands.hpp"
 #include "net/event_store/event_store.hpp"
+#include "net/pipeline/collections.hpp"
 #include "net/session/rest.hpp"
 #include "net/session/session.hpp"
 
@@ -98,7 +99,8 @@ public:
     // How long a session that is up may go without showing a pause whose reply was lost.
     static constexpr std::int64_t kLostPauseWaitMs = 10'000;
 
-    AgentMachine() = default;
+    // Registers the collections it reads ("session_list", "bt_states"), computed at once.
+    AgentMachine();
 
     void set_now(std::int64_t now) { now_ = now; }
     void on_session_events(std::vector<session::SessionEvent> batch);
@@ -147,7 +149,11 @@ private:
         std::uint8_t status = 0;
     };
 
-    void commit_frames(std::vector<session::ServerFrame>& frames);
+    using BtStates = std::vector<std::pair<std::string, event_store::BtStateRow>>;
+
+    // Closes the pump's batch: one commit, and the collections it made stale computed again.
+    void commit_batch();
+    void recompute(const pipeline::CollectionSpec& spec);
     void mark_all_changed();
     void start_request(ServiceRequest request);
     void start_rest(RestJobKind kind, agent::JobId job, session::RestRequest request);
@@ -167,6 +173,9 @@ private:
 
     std::optional<std::int64_t> identity_;
     event_store::EventStore store_;
+    std::vector<pipeline::CollectionSpec> collections_{pipeline::session_list_query(), pipeline::catalogue_bt_states()};
+    std::vector<event_store::SessionRow> session_list_;  // by name, then by session id
+    BtStates bt_states_;                                 // by session id
     event_store::PendingCommands pending_;
     std::vector<LaneChange> lane_changes_;
     std::vector<ServiceRequest> deferred_;

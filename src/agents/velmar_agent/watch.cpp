@@ -1,5 +1,7 @@
 // The machine's socket side: the watch subscription, the watched session's events and
 // behaviour-tree state, and session removal.
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "agents/velmar_agent/codecs.hpp"
@@ -116,8 +118,10 @@ void AgentMachine::on_socket_outcome(const SocketJob& job, const protocol::Reply
 
 void AgentMachine::publish_bt_state() {
     if (!watched_) return;
-    const event_store::BtStateRow* row = store_.bt_state.find(*watched_);
-    if (row == nullptr) return;
+    const auto found = std::lower_bound(bt_states_.begin(), bt_states_.end(), *watched_,
+                                        [](const auto& pair, const std::string& key) { return pair.first < key; });
+    if (found == bt_states_.end() || found->first != *watched_) return;
+    const event_store::BtStateRow* row = &found->second;
     const auto status = static_cast<std::uint8_t>(row->status);
     if (published_bt_ && published_bt_->time == row->at && published_bt_->path == row->path &&
         published_bt_->status == status)

@@ -63,7 +63,10 @@ App::App(platform::Waker waker_in, std::shared_ptr<ui_shell::WorkerPool> worker_
       waker(std::move(waker_in)),
       worker_pool(std::move(worker_pool_in)),
       ctl_pool(std::move(ctl_pool_in)),
-      control(std::make_unique<ControlStation>()) {}
+      control(std::make_unique<ControlStation>()) {
+    // Offline the Share room names the access world's people; those the App holds a photo of show it.
+    share_room->take_photo_states(users->directory);
+}
 
 App::~App() = default;
 

@@ -277,8 +277,6 @@ void DashboardMachine::on_session_event(const session::SessionEvent& event) {
         access_changed_ = true;
         connected_ = true;
         event_store::append_resends(pending_, kernel_outbox_);
-        store_.commit();
-        pending_.expire(static_cast<std::int64_t>(now_));
         start_fetch();
     } else if (const auto* frame = std::get_if<session::SessionFrame>(&event.value)) {
         on_inbound_frame(frame->frame);
@@ -310,8 +308,6 @@ void DashboardMachine::on_inbound_frame(const session::ServerFrame& frame) {
 void DashboardMachine::kernel_frame(std::string_view type, std::string_view text) {
     pending_.offer_reply(type, text);
     pipeline::pipeline_ingest(store_, type, text, now_);
-    store_.commit();
-    pending_.expire(static_cast<std::int64_t>(now_));
 }
 
 bool DashboardMachine::adopt(std::string_view type, std::string_view text, std::optional<std::int64_t> asset) {
@@ -328,6 +324,10 @@ bool DashboardMachine::adopt(std::string_view type, std::string_view text, std::
 void DashboardMachine::tick(std::uint64_t now_ms) {
     now_ = now_ms;
     const auto now = static_cast<std::int64_t>(std::min<std::uint64_t>(now_ms, std::numeric_limits<std::int64_t>::max()));
+    // The pump's session frames and adopted replies were one batch: commit once, then expire, so
+    // a reply that came in the same batch as its deadline resolves its command first.
+    store_.commit();
+    pending_.expire(now);
     if (connected_ && !subscribed_) {
         for (std::string_view channel : {"asset", "admin"})
             event_store::submit_command(pending_, command_counter_, protocol::subscribe_channel(channel, now), connected_,

@@ -60,8 +60,12 @@ public:
 
     void on_session_event(const session::SessionEvent& event);
     void finish(RestJob job, session::RestReply reply);
+    // Closes the pump's batch (one commit, then the overdue commands expire) and publishes.
     void tick(std::uint64_t now_ms);
     void set_now(std::uint64_t now_ms) { now_ = now_ms; }
+    // The earliest deadline of the socket commands in flight (Unix milliseconds): the tick that
+    // reaches it times them out.
+    std::optional<std::int64_t> next_deadline() const { return pending_.next_deadline(); }
 
     std::vector<std::pair<RestJob, session::RestRequest>> take_rest_jobs() { return std::exchange(rest_jobs_, {}); }
     std::vector<protocol::OutboundFrame> take_frames() { return std::exchange(frames_, {}); }

@@ -238,7 +238,8 @@ bool ChartsTab::wheel(Point at, float delta) {
 }
 
 bool ChartsTab::tick(float dt) {
-    bool moving = preview_.tick(dt);
+    // The open lists' scrollbar fades; the preview itself is never ticked.
+    bool moving = false;
     for (OptionList& list : lists_) moving |= list.tick(dt);
     return moving;
 }

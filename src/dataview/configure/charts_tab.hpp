@@ -56,6 +56,7 @@ public:
     std::optional<ChartSpec> backspace();
     bool hover(Point at);
     bool wheel(Point at, float delta);
+    // Advances the open lists' animation; true while one still moves.
     bool tick(float dt);
     // Closes the open lists, else lets go of the title; whether it did either.
     bool escape();

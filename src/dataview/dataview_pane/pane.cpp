@@ -269,8 +269,10 @@ void DataViewPane::refresh_chart() {
     inputs.table_filter = filter_;
     inputs.with_chart = true;
     inputs.show_changes = show_changes_;
+    // Without changes shown there is nothing to compare: the stages alone, no diff.
+    dataview::BuiltView built = show_changes_ ? dataview::build_view(inputs) : dataview::build_view_core(inputs);
     // Built and dropped here: the inline path has no pool to retire onto.
-    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)));
+    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(std::move(built)));
     (void)dropped;
 }
 

@@ -116,6 +116,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
         chart_.rect = {chart_area.x + 10.0f, chart_area.y + 8.0f, std::max(chart_area.width - 20.0f, 10.0f),
                        std::max(chart_area.height - 16.0f, 10.0f)};
         const chart::ChartStyle style = chart::ChartStyle::from_theme(theme);
+        chart_.set_metrics(chart::ChartMetrics{}, fonts);
         timed("pane.chart.prepare", [&] { chart_.prepare(fonts, style, pixel_scale_); });
     }
 }

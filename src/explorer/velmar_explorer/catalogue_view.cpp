@@ -30,10 +30,6 @@ explorer::ExplorerModel catalogue_model() {
     return explorer::ExplorerModel::build(std::move(nodes), std::move(edges));
 }
 
-explorer::PreparedView catalogue_view(const explorer::ExplorerConfig& config) {
-    return explorer::PreparedView::build(catalogue_model(), config);
-}
-
 explorer::PreviewPayload catalogue_preview(std::string_view id, std::optional<explorer::PayloadKind> kind) {
     if (const std::optional<std::string_view> text = catalogue::glossary_document(id); text && kind) {
         switch (*kind) {

@@ -88,12 +88,10 @@ void CapabilityWorld::on_frame(const session::ServerFrame& frame) {
     }
     pending_.offer_reply(frame.type_id, frame.text);
     pipeline::pipeline_ingest(store_, frame.type_id, frame.text, store_time(now_));
-    store_.commit();
 }
 
 void CapabilityWorld::inject_frame(std::string_view type, std::string_view body) {
     pipeline::pipeline_ingest(store_, type, body, store_time(now_));
-    store_.commit();
 }
 
 void CapabilityWorld::issue(CapabilityJob job, session::RestRequest request) {
@@ -146,6 +144,9 @@ void CapabilityWorld::subscribe(std::string_view channel) {
 }
 
 void CapabilityWorld::settle_commands() {
+    // The pump's session frames and adopted replies were one batch: one commit closes it, and
+    // the commands expire after it, so a reply anywhere in the batch beats its deadline.
+    store_.commit();
     pending_.expire(now_);
     for (event_store::CommandOutcome& outcome : pending_.take_outcomes()) {
         if (std::holds_alternative<protocol::ReplyOk>(outcome.reply)) continue;

@@ -14,6 +14,7 @@
 #include "base/json/value.hpp"
 #include "hub/hub/model.hpp"
 #include "hub/hub/transcript.hpp"
+#include "net/protocol/words.hpp"
 
 namespace velmar::hub {
 
@@ -71,7 +72,8 @@ struct ChannelRow {
     std::vector<PrincipalId> members;
     std::optional<std::vector<PrincipalId>> access;
     std::uint8_t kind = 0;
-    bool listed = false;
+    // As the backend typed it; the rail shows channels and mailboxes of the ordinary type only.
+    protocol::ChannelType channel_type = protocol::ChannelType::kShared;
 
     friend bool operator==(const ChannelRow&, const ChannelRow&) = default;
 };

@@ -7,8 +7,6 @@
 namespace velmar::hub {
 namespace {
 
-constexpr std::string_view kEmailPrefix = "/system/email/";
-
 bool same_principal(const PrincipalId& a, const PrincipalId& b) { return a.kind == b.kind && a.id == b.id; }
 
 }  // namespace
@@ -29,12 +27,8 @@ void HubSession::rebuild_channels() {
         std::vector<PrincipalId> extra;
         ChannelKind kind = ChannelKind::kChannel;
         if (row.kind <= 1) {
-            if (!row.listed) continue;
             const std::string_view path = row.name;
-            const bool passes = path.size() < 5 || (!path.starts_with("data/") &&
-                                                   (path.size() < kEmailPrefix.size() ||
-                                                    !path.starts_with(kEmailPrefix) || path == own_mailbox));
-            if (!passes) continue;
+            if (!pipeline::mailbox_channel_listed(row.channel_type, path, user_id_)) continue;
             if (grants_known_ && path != own_mailbox && !protocol::grant_reads_channel(grants_, row.key)) continue;
             name = pipeline::path_leaf_name(path);
             kind = row.kind == 0 ? ChannelKind::kChannel : ChannelKind::kMailbox;
@@ -65,7 +59,7 @@ void HubSession::rebuild_channels() {
         for (PrincipalId& member : extra)
             if (std::none_of(members.begin(), members.end(), [&](const PrincipalId& m) { return same_principal(m, member); }))
                 members.push_back(std::move(member));
-        channels.push_back(HubChannel{std::move(name), std::move(members), row.access, channel_names_.intern(row.key),
+        channels.push_back(HubChannel{std::move(name), std::move(members), row.access, names_.intern(row.key),
                                       protocol::grant_deletes_channel(grants_, row.key), kind});
     }
     channels_ = std::move(channels);
@@ -95,7 +89,7 @@ std::vector<ChannelActivity> HubSession::channel_activity() const {
     std::vector<ChannelActivity> activity;
     for (const SessionRow& row : sessions_) {
         if (!row.input_channel) continue;
-        const auto channel = channel_names_.lookup(*row.input_channel);
+        const auto channel = names_.lookup(*row.input_channel);
         if (!channel) continue;
         const auto state = conversation_states_.find(row.key);
         const int code = state != conversation_states_.end() ? state->second : -1;  // -1: no state known

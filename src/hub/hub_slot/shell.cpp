@@ -215,6 +215,11 @@ bool HubSlot::pump(std::int64_t now) {
     return changed;
 }
 
+std::optional<std::int64_t> HubSlot::next_deadline() const {
+    if (!shell_->live || !shell_->fed) return std::nullopt;
+    return shell_->fed->session.next_deadline();
+}
+
 bool HubSlot::pump_live(std::int64_t now, std::vector<std::string>& notes) {
     HubShell& shell = *shell_;
     FedShell& fed = *shell.fed;

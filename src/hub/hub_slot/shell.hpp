@@ -139,6 +139,9 @@ public:
     std::optional<std::string> status_text(AssistantRole role) const;
     bool start_conversation(AssistantRole role, std::int64_t now, bool force);
     bool pump(std::int64_t now);
+    // When the live client next wants its pump by the clock (Unix milliseconds): a command in
+    // flight times out or an open question lapses. None on the mock arm.
+    std::optional<std::int64_t> next_deadline() const;
     std::optional<std::string> channel_name(std::uint64_t id, std::string_view fallback) const;
     void land(LandedView view);
     std::vector<HubOutcome> take_outcome();

@@ -201,9 +201,11 @@ void HubLive::lapse_questions(std::int64_t now, bool& changed) {
         log::info(kLiveLog, "[velmar-hub] question {} lapsed; cancelling (the Java auto-cancel)", question);
         if (auto frame = answer_question(question, std::nullopt, std::nullopt)) frames.push_back(std::move(*frame));
     }
-    if (frames.empty()) return;
-    machine_->ingest(std::move(frames), now);
-    changed |= refresh_collections();
+    if (!frames.empty()) {
+        machine_->ingest(std::move(frames), now);
+        changed |= refresh_collections();
+    }
+    // Every batch: questions that arrived in it count, and a lapsed one no longer wakes the loop.
     update_own_deadline(now);
 }
 

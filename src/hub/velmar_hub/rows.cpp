@@ -80,8 +80,7 @@ std::vector<hub::ChannelRow> hub_channel_rows(const pipeline::CollectionRows& ro
     const auto* views = rows_of<std::vector<pipeline::ChannelView>>(rows);
     if (views == nullptr) return out;
     for (const pipeline::ChannelView& view : *views) {
-        hub::ChannelRow row{view.key, view.name, {}, std::nullopt, static_cast<std::uint8_t>(view.kind),
-                            view.channel_type == protocol::ChannelType::kShared};
+        hub::ChannelRow row{view.key, view.name, {}, std::nullopt, static_cast<std::uint8_t>(view.kind), view.channel_type};
         for (const event_store::ChannelMember& member : view.members)
             row.members.push_back(member.flag == event_store::kSessionMember ? hub::PrincipalId::agent(member.text)
                                                                              : hub::PrincipalId::user(member.text));

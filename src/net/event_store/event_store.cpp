@@ -16,6 +16,16 @@ void put_event_row(StoreTable<TranscriptKey, NotificationWire, TextPairHash>& ta
     table.upsert(std::move(key), std::move(notification));
 }
 
+void put_subscription(StoreTable<SubscriptionKey, ChannelSubscriptionRow, TextPairHash>& table, SubscriptionKey key,
+                      ChannelSubscriptionRow destination) {
+    table.upsert(std::move(key), std::move(destination));
+}
+
+void remove_subscription(StoreTable<SubscriptionKey, ChannelSubscriptionRow, TextPairHash>& table,
+                         const SubscriptionKey& key) {
+    table.remove(key);
+}
+
 template <class Table>
 void fill_payload(Table& table, std::int64_t asset_id, std::uint32_t version, json::Value value) {
     const auto* stored = table.find(asset_id);
@@ -60,8 +70,8 @@ void EventStore::apply(StoreWrite write, std::uint64_t now) {
                 channel.upsert(std::move(key), std::move(w.row));
             },
             [&](ChannelGone& w) { channel.remove(w.channel_id); },
-            [&](SubscriptionPut& w) { channel_subscription.upsert(std::move(w.key), std::move(w.destination)); },
-            [&](SubscriptionGone& w) { channel_subscription.remove(w.key); },
+            [&](SubscriptionPut& w) { put_subscription(channel_subscription, std::move(w.key), std::move(w.destination)); },
+            [&](SubscriptionGone& w) { remove_subscription(channel_subscription, w.key); },
             [&](SessionPut& w) {
                 std::string key = w.row.agent_session_id;
                 session.upsert(std::move(key), std::move(w.row));

@@ -6,6 +6,7 @@
 #include <variant>
 #include <utility>
 
+#include "net/event_store/store_reads.hpp"
 #include "net/protocol/records/asset_records.hpp"
 
 namespace velmar::pipeline {
@@ -26,13 +27,12 @@ const std::string* owner_session(const event_store::EventStore& store, const std
     return nullptr;
 }
 
-// Walks the table instead of building the set: one model event needs a single membership test.
 bool is_input_channel(const event_store::EventStore& store, const std::string& channel_id) {
-    for (const std::string& key : store.session.key_order()) {
-        const event_store::SessionRow* row = store.session.find(key);
-        if (row != nullptr && row->input_channel_id && *row->input_channel_id == channel_id) return true;
-    }
-    return false;
+    return event_store::session_input_channels(store.session.lookup_all()).contains(channel_id);
+}
+
+bool is_session_key(const event_store::EventStore& store, const std::string& session_id) {
+    return event_store::session_keys(store.session.lookup_all()).contains(session_id);
 }
 
 // The variant index of payload kind T, so the switch below follows the payload's declared order.
@@ -94,7 +94,7 @@ Writes route_llm_complete(DecodedNotification n, const event_store::EventStore& 
 
 Writes route_mcp_complete(DecodedNotification n, const event_store::EventStore& store) {
     if (is_input_channel(store, n.channel_id)) return transcript(std::move(n));
-    if (is_session_source(n.routing.source) && store.session.find(n.routing.source.text) != nullptr)
+    if (is_session_source(n.routing.source) && is_session_key(store, n.routing.source.text))
         return diagnostic("dropped own output-channel MCPComplete echo on " + n.channel_id);
     return transcript(std::move(n));
 }
@@ -134,8 +134,7 @@ Writes route_subscription(protocol::ChannelSubscriptionPayload& sub, const event
             event_store::SubscriptionKey{std::move(*sub.source_channel_id), std::move(sub.subscription_id)},
             std::move(*sub.destination)});
     } else if (sub.verb == Verb::kRemove) {
-        for (const event_store::SubscriptionKey& key : store.channel_subscription.key_order())
-            if (key.second == sub.subscription_id) writes.emplace_back(event_store::SubscriptionGone{key});
+        return event_store::subscription_removals(store.channel_subscription.lookup_all(), sub.subscription_id);
     }
     return writes;
 }

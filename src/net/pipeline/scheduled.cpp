@@ -183,14 +183,6 @@ std::optional<ScheduleInfo> schedule_event_row(std::string_view frame_text) {
     return info;
 }
 
-std::vector<std::reference_wrapper<const ScheduleEntry>> timed_entries(const std::vector<ScheduleEntry>& entries) {
-    std::vector<std::reference_wrapper<const ScheduleEntry>> timed;
-    for (const ScheduleEntry& entry : entries)
-        if (entry.frequency.kind == FeedSchedule::Kind::kOnce || entry.frequency.kind == FeedSchedule::Kind::kCron)
-            timed.emplace_back(entry);
-    return timed;
-}
-
 bool is_request_data_call(const ScheduleEntry& entry) {
     return entry.tool_name == kSeamTool || entry.tool_name == kScriptTool || entry.tool_name == kDataViewTool;
 }

@@ -5,7 +5,6 @@
 // and the accessors the feeds and hub clients use. All pure.
 #include <cstdint>
 #include <expected>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,7 +94,6 @@ std::optional<ScheduleEntry> decode_one_schedule(std::string_view text);
 std::vector<ScheduleEntry> schedule_entries(std::vector<protocol::EnrichedWire> wires);
 std::optional<ScheduleInfo> schedule_event_row(std::string_view frame_text);
 
-std::vector<std::reference_wrapper<const ScheduleEntry>> timed_entries(const std::vector<ScheduleEntry>& entries);
 bool is_request_data_call(const ScheduleEntry& entry);
 std::optional<json::Value> schedule_request_body(const ScheduleEntry& entry);
 std::string schedule_input_text(const ScheduleEntry& entry);

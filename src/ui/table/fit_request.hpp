@@ -57,38 +57,6 @@ struct FitResult {
     std::vector<std::pair<std::string, float>> columns;  // path key, width
 };
 
-// One text a cell renderer would draw in a sampling box of the given width.
-struct FitText {
-    std::string text;
-    float left = 0.0f;   // the text box's edges inside the cell
-    float right = 0.0f;
-    std::optional<float> size;
-    std::optional<float> line_height;
-    bool styled = false;  // a styled text: strong and second weight apply
-    bool strong = false;
-    bool second = false;
-};
-
-struct FitCell {
-    const TreeArena& rows;
-    RowAt row;
-    std::uint64_t row_index = 0;
-    std::size_t leaf_position = 0;
-    ColumnRef column;
-};
-
-// The texts a cell kind's renderer draws, for sampling; registered on the table per cell kind.
-class FitCellTexts {
-public:
-    virtual ~FitCellTexts() = default;
-    virtual void texts(const FitCell& cell, float width, float height, std::vector<FitText>& out) const = 0;
-};
-
-// The default renderers' texts: the tree column's label after its indent and toggle (strong on
-// rows with children), a plain column's cell text inset by 8 on each side. Pivot cells are not
-// in the row arena; their hosts register texts for the measures' kind.
-void default_fit_texts(const FitCell& cell, float width, std::vector<FitText>& out);
-
 // Every pivot leaf whose own key is `key`, in leaf order: one measure under every pivot path.
 std::vector<HeaderNodeId> same_measure_leaves(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
                                               std::string_view key);

@@ -161,6 +161,8 @@ public:
 
     // The layout pass: the row index, then the vertical and horizontal scroll extents.
     void layout();
+    // Rows current at once: a pending deferred rebuild is dropped and the rows are laid out anew.
+    void settle_rows();
     void scroll_by(float delta);
 
     // Slide offsets of rows (by tree node) and fades of rows appearing, decayed by the animation.
@@ -209,8 +211,6 @@ public:
     // --- Fitting ---------------------------------------------------------------------------
     void ask_fit(FitAsk ask) { fit_asks_.push_back(std::move(ask)); }
     bool fit_asked() const { return !fit_asks_.empty(); }
-    // The renderer texts of cells of a cell kind; kinds without one use the default texts.
-    void set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts);
     std::optional<FitRequest> take_fit_request();
     std::uint64_t fit_ticket() const { return fit_ticket_; }
     // A fit measured elsewhere (with fits_off set the paint step leaves asks to the host): true
@@ -413,6 +413,23 @@ private:
     void share_fitted_width(std::string_view key, float width);
     FitEntry header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
                               const std::optional<std::pair<RectF, RectF>>& buttons) const;
+    // What one cell's renderer paints from, and that renderer (its kind's, else the text
+    // renderer; none when neither is registered). Painting and fit sampling share it.
+    struct CellContent {
+        CellPaint paint;
+        const CellRenderer* renderer = nullptr;
+    };
+    struct CellAt {
+        NodeId node = kRootNode;
+        std::uint64_t row = 0;
+        std::uint16_t depth = 0;
+        bool has_children = false;
+        bool expanded = true;
+        bool emphasised = false;
+        bool selected = false;
+    };
+    CellContent cell_content(const TablePalette& palette, const CellAt& at, HeaderNodeId leaf,
+                             std::size_t position) const;
 
     std::optional<TableView> view_;
     HeaderTree header_;
@@ -428,7 +445,6 @@ private:
     std::vector<FitAsk> fit_asks_;
     std::uint64_t fit_ticket_ = 0;
     std::optional<std::string> sort_column_;
-    std::map<std::uint16_t, std::shared_ptr<const FitCellTexts>> fit_texts_;
     bool sort_descending_ = false;
     std::uint64_t fit_applied_ = 0;
     std::optional<std::pair<std::optional<std::uint64_t>, const TreeArena*>> fit_tree_seen_;

@@ -107,4 +107,19 @@ void HeaderTree::sort_children(HeaderNodeId parent, std::span<const std::string>
                      [&](HeaderNodeId a, HeaderNodeId b) { return rank(a) < rank(b); });
 }
 
+std::optional<std::size_t> leaf_position_by_key(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
+                                                std::string_view key) {
+    for (std::size_t position = 0; position < leaves.size(); ++position) {
+        if (tree.path_key(leaves[position]) == key) return position;
+    }
+    return std::nullopt;
+}
+
+std::optional<HeaderNodeId> find_leaf_by_key(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
+                                             std::string_view key) {
+    const auto position = leaf_position_by_key(leaves, tree, key);
+    if (!position) return std::nullopt;
+    return leaves[*position];
+}
+
 }  // namespace velmar::table

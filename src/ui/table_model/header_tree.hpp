@@ -86,4 +86,10 @@ private:
     std::uint16_t depth_ = 0;
 };
 
+// The first of `leaves` whose path key is `key`, byte for byte, and its position in the list.
+std::optional<HeaderNodeId> find_leaf_by_key(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
+                                             std::string_view key);
+std::optional<std::size_t> leaf_position_by_key(std::span<const HeaderNodeId> leaves, const HeaderTree& tree,
+                                                std::string_view key);
+
 }  // namespace velmar::table

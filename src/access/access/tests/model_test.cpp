@@ -59,9 +59,6 @@ TEST(Principal, EqualityComparesKindAndIdText) {
     EXPECT_NE(ada, Principal::user(PrincipalId::user("Ada@x")));
     EXPECT_NE(Principal::team(3), Principal::user(PrincipalId::user("3")));
     EXPECT_EQ(Principal::team(3), Principal::team(3));
-    EXPECT_EQ(ada.kind_number(), 0);
-    EXPECT_EQ(Principal::user(PrincipalId::agent("bot")).kind_number(), 1);
-    EXPECT_EQ(Principal::team(3).kind_number(), 2);
 }
 
 TEST(ResourceKey, EqualityIncludesAssetTagAndBody) {
@@ -85,8 +82,6 @@ TEST(TeamOrder, AdminsFirstThenLoweredNameThenId) {
     std::vector<TeamId> order;
     for (const Team& team : teams) order.push_back(team.id);
     EXPECT_EQ(order, (std::vector<TeamId>{9, 3, 5, 1, 4}));
-    EXPECT_EQ(Team::cmp(teams[1], teams[2]), std::strong_ordering::less);
-    EXPECT_EQ(Team::cmp(teams[0], teams[1]), std::strong_ordering::less);
 }
 
 }  // namespace

@@ -98,12 +98,6 @@ TEST_F(RowsFixture, WhoHasAccessOrder) {
     std::vector<std::string> names;
     for (const AccessEntry& entry : sorted) names.push_back(principal_display_name(entry.principal, teams, directory));
     EXPECT_EQ(names, (std::vector<std::string>{"Ada", "research", "quant", "bob", "Cy", "zed@x"}));
-
-    // The pairwise predicate agrees with the sort.
-    std::stable_sort(rows.begin(), rows.end(), [&](const AccessEntry& a, const AccessEntry& b) {
-        return access_row_order(a, b, me, teams, directory);
-    });
-    EXPECT_EQ(rows, sorted);
 }
 
 TEST_F(RowsFixture, SearchPrincipals) {

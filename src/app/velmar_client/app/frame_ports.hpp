@@ -15,8 +15,8 @@ using Instant = std::chrono::steady_clock::time_point;
 using OptionalInstant = std::optional<Instant>;
 
 // The fold's sources, in the order that breaks ties.
-enum class FoldSource : std::uint8_t { kPersist = 0, kUsers, kControl, kAsset, kTeam, kData, kAgent, kWire };
-inline constexpr std::size_t kFoldSourceCount = 8;
+enum class FoldSource : std::uint8_t { kPersist = 0, kUsers, kControl, kAsset, kTeam, kData, kAgent, kWire, kHub };
+inline constexpr std::size_t kFoldSourceCount = 9;
 using FoldCandidates = std::array<OptionalInstant, kFoldSourceCount>;
 
 // Timers kept in Unix milliseconds by their owners.

@@ -120,6 +120,11 @@ FoldCandidates AppFrame::fold_candidates(Instant now, std::chrono::nanoseconds p
         candidates[static_cast<std::size_t>(FoldSource::kAgent)] = agent;
     }
     if (wire_of(app_)) candidates[static_cast<std::size_t>(FoldSource::kWire)] = wire_of(app_)->next_deadline(now, period);
+    // The live hub's commands time out, and its open questions lapse, at the pump past their time.
+    if (const std::optional<std::int64_t> due = hub_of(app_) ? hub_of(app_)->next_deadline() : std::nullopt) {
+        const auto wall = static_cast<std::int64_t>(epoch_millis(clock_.wall_now()));
+        candidates[static_cast<std::size_t>(FoldSource::kHub)] = now + std::chrono::milliseconds(std::max<std::int64_t>(*due - wall, 0));
+    }
     // A request the Studio left in its outbox is carried out at the next pump.
     if (studio_outbox_of(app_) && !studio_outbox_of(app_)->queued().empty())
         candidates[static_cast<std::size_t>(FoldSource::kControl)] = now + period;
@@ -288,6 +293,7 @@ bool AppFrame::pump_slot(PumpedSlot slot, std::uint64_t now_ms) {
 }
 
 std::optional<std::int64_t> AppFrame::unix_due(UnixTimer timer) {
+    if (timer == UnixTimer::kHub) return hub_of(app_) ? hub_of(app_)->next_deadline() : std::nullopt;
     if (timer == UnixTimer::kWire && wire_of(app_)) return wire_of(app_)->next_publication();
     if (timer != UnixTimer::kRun || !agent_of(app_)) return std::nullopt;
     const std::optional<std::uint64_t> due = agent_of(app_)->due_ms();

@@ -29,6 +29,7 @@
 #include "app/velmar_client/persist/root_browser.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
 #include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/share_room.hpp"
 #include "app/velmar_client/studio/main_deck.hpp"
 #include "app/velmar_client/viewer/avatar_photos.hpp"
@@ -289,6 +290,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
     if (share_room_of(app_)) {
         moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
+        share_room_of(app_)->set_device_scale(s);
         if (share_room_of(app_)->visible())
             overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
                 if (under) under(sink, host);
@@ -334,8 +336,13 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
         moving = true;
         if (p.loop) p.loop->log_live_states();
     }
-    // And the people's photos the Hub page painted (authors, members, header chips).
+    // And the people's photos the Hub page painted (authors, members, header chips), and those of
+    // the Share room's rows.
     if (deliver_hub_photos(p)) moving = true;
+    if (ShareRoom* share = share_room_of(app_).get();
+        share && hand_asked_photos(p, share->take_photo_asks(),
+                                   [share](std::uint64_t hash, std::uint32_t pixels) { share->photo_delivered(hash, pixels); }))
+        moving = true;
     moving = moving || p.viewer->busy() || p.renderer->work_pending(window);
     if (built && built->scene) deck_step.pending_items = built->scene->stats.allocations;
     FrameOutcome deck_outcome;
@@ -403,8 +410,32 @@ bool ClientFrames::deliver_hub_photos(const FramePieces& p) {
                                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                                  p.renderer->add_image(id, std::move(image));
                                              },
-                                             hub_photos_);
+                                             photos_handed_);
     return delivered > 0;
+}
+
+bool ClientFrames::hand_asked_photos(const FramePieces& p, const std::vector<access_pane::PhotoShelf::Ask>& asks,
+                                     const std::function<void(std::uint64_t, std::uint32_t)>& delivered) {
+    if (asks.empty() || !avatars_of(app_) || !users_of(app_) || !p.renderer) return false;
+    const ImagePost post = [&p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
+        p.renderer->add_image(id, std::move(image));
+    };
+    bool any = false;
+    for (const auto& [hash, pixels] : asks)
+        if (hand_photo(hash, pixels, *avatars_of(app_), *users_of(app_), post, photos_handed_)) {
+            delivered(hash, pixels);
+            any = true;
+        }
+    return any;
+}
+
+void ClientFrames::deliver_teams_photos(const FramePieces& p, WindowId window) {
+    auto& record = satellites_of(app_)[kTeamsWindowSlot];
+    auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app_, kTeamsWindowSlot));
+    if (!record || !teams || record->window_id != static_cast<std::uint64_t>(window)) return;
+    if (hand_asked_photos(p, teams->take_photo_asks(),
+                          [teams](std::uint64_t hash, std::uint32_t pixels) { teams->photo_delivered(hash, pixels); }))
+        record->redraw.emplace_back("photos");
 }
 
 shell::FrameAnswer ClientFrames::dashboard_frame(const FramePieces& p, WindowId window, RootViewer& viewer, std::uint32_t width,
@@ -474,6 +505,15 @@ shell::FrameAnswer ClientFrames::tool_frame(const FramePieces& p, WindowId windo
         outcome.owed = p.browser->browser().animating();
     } else {
         outcome = frame_window(app_, static_cast<std::uint64_t>(window), dt, services);
+        deliver_teams_photos(p, window);
+        // A golden picture of a tool window: an unchanged sheet goes again, so there is a frame to read back.
+        if (p.golden && p.golden->capture() && p.golden->window() != 0 && window == p.golden->window()) {
+            p.renderer->request_readback(window);
+            for (std::size_t slot = 1; slot < satellites_of(app_).size() && !outcome.sheet; ++slot)
+                if (satellites_of(app_)[slot] && satellites_of(app_)[slot]->window_id == static_cast<std::uint64_t>(window))
+                    if (const SatelliteContent* content = satellite_content(app_, slot))
+                        outcome.sheet = content->frame_cache().held();
+        }
     }
     answer.animating = outcome.owed;
     if (!outcome.sheet) return answer;  // unchanged: nothing new goes to the renderer

@@ -100,6 +100,11 @@ private:
     void absorb_held_deck_frames(WindowId window);
     // Hands the renderer the photos the Hub page painted that it does not hold yet.
     bool deliver_hub_photos(const FramePieces& p);
+    // Hands the renderer each asked photo the App's people hold, telling `delivered`; true when any was.
+    bool hand_asked_photos(const FramePieces& p, const std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks,
+                           const std::function<void(std::uint64_t, std::uint32_t)>& delivered);
+    // The photos "Teams & people" asked for in its frame of `window`; the window draws again when any came.
+    void deliver_teams_photos(const FramePieces& p, WindowId window);
     // DASH_HUD: what the root window's HUD strip says this frame.
     HudFacts root_hud_facts(const FramePieces& p);
     // Counts a root frame handed to the renderer; with the "[ui]" lines on, says the count at
@@ -112,7 +117,7 @@ private:
     std::function<FramePieces()> pieces_;
     std::function<GoldenPieces()> golden_pieces_;
     std::optional<Instant> next_wake_;
-    std::set<std::pair<std::uint64_t, std::uint32_t>> hub_photos_;  // handed to the renderer (hash, side)
+    std::set<std::pair<std::uint64_t, std::uint32_t>> photos_handed_;  // to the renderer (hash, side)
     std::optional<Instant> last_frame_end_;
     std::uint64_t root_frames_ = 0;
     std::optional<Instant> root_frames_logged_;

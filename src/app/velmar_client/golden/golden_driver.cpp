@@ -19,6 +19,8 @@
 #include "app/velmar_client/cards/card_host.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/satellite/satellite_windows.hpp"
+#include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
 #include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
@@ -122,6 +124,10 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
             sample.pending_window_work = 1;
             windows_of(app_)[index].redraw.emplace_back("anim");
         }
+    }
+    if (teams_ && teams_pending()) {
+        sample.pending_window_work = 1;
+        satellites_of(app_)[kTeamsWindowSlot]->redraw.emplace_back("anim");
     }
     // Frames the windows sent while busy, their picture unchanged, are no activity: the scene is
     // settled once nothing new reaches the screen.
@@ -250,6 +256,11 @@ void GoldenDriver::apply(const GoldenStep& step, const GoldenPieces& pieces) {
         case Kind::kDialogEnter:
         case Kind::kDialogType:
         case Kind::kDialogButton: answer(step, pieces); break;
+        case Kind::kOpenTeams:
+            // As the settings' "Teams & people…" opens it; the people are listed once it came.
+            if (!open_teams_window(app_)) fail(step_text(step) + " found no \"Teams & people\" window to open");
+            teams_ = true;
+            break;
         default: fail(step_text(step) + " is not played by this build");
     }
     if (!windows_of(app_).empty()) windows_of(app_).front().redraw.emplace_back("deadline");
@@ -306,6 +317,33 @@ void GoldenDriver::latch(const GoldenPieces& pieces) {
     panel.dirty = true;
 }
 
+bool GoldenDriver::teams_pending() {
+    const auto& record = satellites_of(app_)[kTeamsWindowSlot];
+    auto* teams = dynamic_cast<TeamsWindow*>(satellite_content(app_, kTeamsWindowSlot));
+    if (!record || !teams) fail("teams found no \"Teams & people\" window");
+    if (!record->shown || record->window_id == 0) return true;
+    window_ = static_cast<WindowId>(record->window_id);
+    access_pane::TeamAdminView& view = teams->view();
+    const std::vector<access_pane::ListRow>& rows = view.list_rows();
+    if (!person_picked_) {
+        if (rows.empty()) return true;
+        view.set_mode(access_pane::ListMode::kPeople);
+        person_picked_ = true;
+        return true;
+    }
+    if (rows.empty() || !std::holds_alternative<access_pane::PersonRow>(rows.front())) return true;
+    if (!std::holds_alternative<access_pane::PrincipalId>(view.selection())) {
+        // The first person whose photo is ready, as a click on the row picks them.
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            if (std::get<access_pane::PersonRow>(rows[index]).photo) {
+                view.select_list_row(index);
+                return true;
+            }
+        fail("teams found nobody with a photo among the people");
+    }
+    return !view.detail_photo() || teams->photos_missing();
+}
+
 void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     GoldenRun& run = run_;
     capture_ = false;
@@ -320,6 +358,8 @@ void GoldenDriver::readback(WindowId window, const GoldenPieces& pieces) {
     std::shared_ptr<WindowHandle> satellite;
     for (const DashboardWindow& other : windows_of(app_))
         if (!root && other.window_id == window) satellite = other.window;
+    for (const auto& tool : satellites_of(app_))
+        if (!root && !satellite && tool && tool->window_id == window) satellite = tool->window;
     if (!root && !satellite && satellites_of(app_)[0]) satellite = satellites_of(app_)[0]->window;
     const float scale = root || !satellite ? pieces.root_scale : satellite->scale();
     std::uint32_t width = 0, height = 0;

@@ -62,9 +62,11 @@ public:
     bool capture() const noexcept { return capture_; }
     // "browser-win": the picture comes from the browser's own window.
     bool browser_window() const noexcept { return run_.scene == GoldenScene::kBrowserWin; }
-    // The picture comes from a window other than the root ("browser-win", "pop-out").
-    bool elsewhere() const noexcept { return browser_window() || run_.scene == GoldenScene::kPopOut; }
-    // "pop-out": the dashboard window pictured, 0 until it came.
+    // The picture comes from a window other than the root ("browser-win", "pop-out", "teams").
+    bool elsewhere() const noexcept {
+        return browser_window() || run_.scene == GoldenScene::kPopOut || run_.scene == GoldenScene::kTeams;
+    }
+    // "pop-out": the dashboard window pictured, 0 until it came; "teams": the teams window.
     ui_shell_gfx::WindowId window() const noexcept { return window_; }
     // A window came: the popped-out dashboard's, when one was asked for and none came yet.
     void window_came();
@@ -79,6 +81,8 @@ private:
     // Answers the persistence question on screen with the step's keys or click.
     void answer(const GoldenStep& step, const GoldenPieces& pieces);
     void latch(const GoldenPieces& pieces);
+    // "teams": true while its window is still coming, listing or fetching the picked person's photo.
+    bool teams_pending();
 
     App& app_;
     GoldenRun run_;
@@ -86,6 +90,8 @@ private:
     bool capture_ = false;     // the next frame is read back
     bool popped_ = false;      // "pop-out" asked for its window
     bool menu_asked_ = false;  // "pop-out": its window's workspace menu was asked for
+    bool teams_ = false;       // "teams" opened its window
+    bool person_picked_ = false;
     bool closing_ = false;
     ui_shell_gfx::WindowId window_ = 0;
 };

@@ -58,15 +58,16 @@ Script script_of(GoldenScene scene) {
             return {{select, GoldenStep{Kind::kAdoptDividers}, GoldenStep{Kind::kSave},
                      GoldenStep{Kind::kDialogButton, 0, "Reload latest"}},
                     {}};
+        case GoldenScene::kTeams: return {{GoldenStep{Kind::kOpenTeams}}, {}};
     }
     return {};
 }
 
-constexpr std::array<std::string_view, 24> kStepNames = {
+constexpr std::array<std::string_view, 25> kStepNames = {
     "None",        "SelectFirst", "Deselect",        "AutoRotate",   "FlipNext",    "OpenBrowser",   "SelectBrowserRow",
     "Deck",        "ShowPath",    "LatchFirstPanel", "OpenSettings", "HoverBadge",  "Gallery",       "PopOutFirst",
     "Dump",        "Fail",        "ToggleDeck",      "DockBrowser",  "CarryPane",   "AdoptDividers", "Save",
-    "DialogEnter", "DialogType",  "DialogButton"};
+    "DialogEnter", "DialogType",  "DialogButton",    "OpenTeams"};
 
 std::string grid_text(const GoldenRun& run) {
     const std::optional<std::uint64_t> step = run.grid_step ? run.grid_step() : std::nullopt;
@@ -154,7 +155,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
         lines << fmt::format(
             "[golden] DASH_GOLDEN={:?} is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
             "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-            "browser-docked | carry | save | save-as | reload-latest)\n",
+            "browser-docked | carry | save | save-as | reload-latest | teams)\n",
             *value);
         return std::unexpected(2);
     }

@@ -346,6 +346,12 @@ std::optional<std::chrono::steady_clock::time_point> PersistHost::next_deadline(
         offer(now_at + std::chrono::duration_cast<std::chrono::steady_clock::duration>(period));
     for (const auto& [id, at] : followed_at_) offer(at + kFollowLife);
     if (walk_due_) offer(*walk_due_);
+    // The store's own clock deadlines (the live arm's commands in flight) fall due on the wall clock.
+    if (const std::optional<std::int64_t> due = arm_->due_ms()) {
+        const auto wall = static_cast<std::int64_t>(
+            epoch_millis((services_.clock ? *services_.clock : system_clock_source()).wall_now()));
+        offer(now_at + std::chrono::milliseconds(std::max<std::int64_t>(*due - wall, 0)));
+    }
     return best;
 }
 

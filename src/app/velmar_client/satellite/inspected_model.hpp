@@ -7,7 +7,6 @@
 //   std::optional<InspectedData> data = model_of(ask, payload_text, chart_shown);
 //   InspectResult changes = compute_changes(ask, pair);  // text, plus the view when it succeeded
 #include <cstdint>
-#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,34 +67,8 @@ struct PublicationPair {
     Publication previous, current;
 };
 
-// One differing cell between the two publications.
-struct ChangedCell {
-    std::string column;  // the column's caption
-    std::optional<dataview::CellValue> before, after;
-    std::string path;   // the row's labels from the top, joined by " / "
-    std::string pivot;  // the pivot key; empty in tree form
-};
-
-// The publication reader's answer: what the two publications are and where they differ.
-struct PublicationChanges {
-    std::string feed;
-    std::string previous_label, current_label;
-    std::int64_t previous_ms = 0, current_ms = 0;
-    std::vector<ChangedCell> cells;
-    std::size_t changed_paths = 0;
-    dataview::DataViewSpec spec;  // the current publication's
-};
-std::expected<PublicationChanges, std::string> show_publication(const PublicationPair& pair);
-
-// The changes view's specification and rows (one a changed cell, or the one "no changes" row).
-struct ChangesView {
-    dataview::DataViewSpec spec;
-    dataview::SharedViewData rows;
-};
-ChangesView changes_view_spec(const PublicationChanges& changes);
-
-// The text the inspector shows for a comparison.
-std::string changes_text(const PublicationChanges& changes);
+// The two publications compared by the feeds client and shown as the diff's change table: one
+// row a changed cell, labelled by position, values as their columns format them.
 InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair);
 
 }  // namespace velmar::velmar_client

@@ -7,6 +7,7 @@
 #include "app/velmar_client/satellite/view_editor_window.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "dashboard/dashboard_view/chrome/palettes.hpp"
 #include "app/velmar_client/app/input_dispatch.hpp"
 #include "explorer/velmar_explorer/vocabulary.hpp"
@@ -45,6 +46,8 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
     auto teams = std::make_unique<TeamsWindow>(std::move(fonts), std::move(icons));
     teams->set_look_source(look_of(app));
     teams->set_palette_source(app_palette);
+    // Offline its people are the access world's own; those the App's people hold a photo of show it.
+    if (users_of(app)) teams->take_photo_states(users_of(app)->directory);
     tool_panes_of(app)[kTeamsWindowSlot] = std::move(teams);
 }
 

@@ -46,6 +46,10 @@ TeamsWindow::TeamsWindow(std::shared_ptr<ui_paint::FontSystem> fonts, std::share
     frame_.min_size = {560.0f, 380.0f};
 }
 
+void TeamsWindow::take_photo_states(const principals::Directory& people) {
+    access_pane::take_photo_states(directory_, people);
+}
+
 void TeamsWindow::open() {
     if (!open_) {
         open_ = true;
@@ -99,6 +103,7 @@ bool TeamsWindow::follow_look() {
 
 bool TeamsWindow::step(FrameRect area, float dt, float scale) {
     host_ = {area.x, area.y, area.width, area.height};
+    scale_ = scale;
     painter_.set_device_scale(scale);
     const bool restyled = follow_look();
     if (palette_) theme_ = ui_paint::Theme::derive(palette_());
@@ -126,8 +131,9 @@ void TeamsWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     host_ = host;
     if (frame_.hidden()) return;
     if (!title_) title_.emplace(15.0f, 20.0f);
+    photos_.begin_paint();
     paint_window_frame(sink, frame_, host, *title_, frame_.title, fonts(), theme_);
-    painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), {}, pointer_.hover());
+    painter_.paint(sink, theme_, fonts(), view_, look_, content_rect(), photos_.lookup(scale_), pointer_.hover());
     // Painted once, and again whenever the detail column changes: what a press can now reach.
     std::string line = fmt::format("[ui] teams painted detail='{}' rows={}{}", view_.title(), view_.detail_rows().size(),
                                    placed_line());
@@ -162,7 +168,7 @@ std::string TeamsWindow::placed_line() const {
 void TeamsWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     if (frame_.hidden()) return;
     // The add-people list hangs over the detail column, under the prompt.
-    painter_.paint_candidates(sink, theme_, fonts(), view_, directory_, look_, content_rect(), {},
+    painter_.paint_candidates(sink, theme_, fonts(), view_, directory_, look_, content_rect(), photos_.lookup(scale_),
                               pointer_.hover());
     painter_.paint_prompt(sink, theme_, fonts(), view_, look_, content_rect(), pointer_.hover());
 }

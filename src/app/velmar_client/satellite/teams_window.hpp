@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "access/access/pane.hpp"
+#include "access/access_pane/photo_shelf.hpp"
 #include "access/access_pane/team_admin.hpp"
 #include "access/access_pane/team_admin_paint.hpp"
 #include "access/principals/directory.hpp"
@@ -50,6 +51,16 @@ public:
     // the slot, so what the view queues asks for a pump through `wake_pump`.
     // The people the lists and the search name, in place of the demo directory (the live arm's).
     void set_directory(principals::Directory directory) { directory_ = std::move(directory); }
+    // The offline world's people take the photo states `people` (the App's) give them, so one
+    // whose picture the App holds shows it.
+    void take_photo_states(const principals::Directory& people);
+    // The photos the last paints drew as initials while they were ready (avatar hash, device
+    // pixels); the frame loop hands each to the renderer and says so with `photo_delivered`,
+    // and the window shows it at its next frame.
+    std::vector<access_pane::PhotoShelf::Ask> take_photo_asks() { return photos_.take_asks(); }
+    void photo_delivered(std::uint64_t hash, std::uint32_t pixels) { photos_.delivered(hash, pixels); }
+    // The last paint drew initials for a photo that is ready but not yet delivered.
+    bool photos_missing() const noexcept { return photos_.missed(); }
     void use_team_slot(RecordHandle<TeamSlotRecord> team, std::function<void()> wake_pump) {
         team_ = std::move(team);
         wake_pump_ = std::move(wake_pump);
@@ -98,6 +109,8 @@ private:
     access_pane::TeamAdminView view_;
     access_pane::TeamAdminPainter painter_;
     access_pane::TeamAdminPointer pointer_;
+    access_pane::PhotoShelf photos_;
+    float scale_ = 1.0f;  // device pixels a logical pixel, as the last step was told
     ui_frames::FloatWindow frame_ = ui_frames::FloatWindow::new_fill_closable("Teams & people");
     std::optional<ui_paint::TextBuffer> title_;
     ui_paint::Rect host_{0.0f, 0.0f, kWidth, kHeight};

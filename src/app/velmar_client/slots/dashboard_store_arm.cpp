@@ -41,6 +41,7 @@ void LiveStoreArm::pump(std::uint64_t) {
     filed_ = false;
     service_->pump();
 }
+std::optional<std::int64_t> LiveStoreArm::due_ms() const { return service_->machine().next_deadline(); }
 std::vector<dashboard_persist::StoreReply> LiveStoreArm::take_replies() { return service_->take_store_replies(); }
 
 }  // namespace velmar::velmar_client

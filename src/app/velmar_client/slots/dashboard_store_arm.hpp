@@ -32,6 +32,7 @@ public:
     void pump(std::uint64_t now_ms) override;
     std::vector<dashboard_persist::StoreReply> take_replies() override;
     bool awaits_pump() const override { return filed_; }
+    std::optional<std::int64_t> due_ms() const override;
     const dashboard_persist::Store* local_store() const override { return nullptr; }
     bool switch_user(std::string_view) override { return false; }
 

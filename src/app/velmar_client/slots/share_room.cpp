@@ -189,8 +189,9 @@ std::optional<CursorShape> ShareRoom::take_cursor_change() {
 
 void ShareRoom::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts,
                       ui_paint::Rect host) {
-    painter_.paint(sink, theme, fonts, view_, host, {}, &pointer_);
-    painter_.paint_popups(sink, theme, fonts, view_, host, {}, &pointer_);
+    const access_pane::PhotoLookup photos = photos_.lookup(scale_);
+    painter_.paint(sink, theme, fonts, view_, host, photos, &pointer_);
+    painter_.paint_popups(sink, theme, fonts, view_, host, photos, &pointer_);
     picker_painter_.paint(sink, theme, fonts, picker_, host, &picker_pointer_);
 }
 

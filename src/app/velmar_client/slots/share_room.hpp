@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "access/access_pane/share_paint.hpp"
+#include "access/access_pane/photo_shelf.hpp"
 #include "access/access_pane/share_pointer.hpp"
 #include "access/access_pane/share_view.hpp"
 #include "access/principals/directory.hpp"
@@ -50,6 +51,17 @@ public:
     // The people the rows and the search name from now on (the live arm's directory).
     void set_directory(principals::Directory directory) {
         directory_ = std::move(directory);
+        repaint_ = true;
+    }
+    // The offline people take the photo states `people` (the App's) give them.
+    void take_photo_states(const principals::Directory& people) { access_pane::take_photo_states(directory_, people); }
+    // Device pixels a logical pixel of the window it paints in, for the photos it asks for.
+    void set_device_scale(float scale) { scale_ = scale; }
+    // The photos the last paints drew as initials while they were ready (avatar hash, device
+    // pixels); the frame loop hands each to the renderer and says so with `photo_delivered`.
+    std::vector<access_pane::PhotoShelf::Ask> take_photo_asks() { return photos_.take_asks(); }
+    void photo_delivered(std::uint64_t hash, std::uint32_t pixels) {
+        photos_.delivered(hash, pixels);
         repaint_ = true;
     }
 
@@ -113,6 +125,8 @@ private:
     access_pane::AudiencePicker picker_;
     access_pane::PickerPointer picker_pointer_;
     access_pane::AudiencePickerPainter picker_painter_;
+    access_pane::PhotoShelf photos_;
+    float scale_ = 1.0f;
     std::optional<access_pane::ShareItem> audience_request_;  // the item the open picker asks about
     std::optional<AudienceAnswer> answer_;
     std::optional<access::TeamId> team_to_open_;

@@ -39,6 +39,9 @@ public:
     // A request was filed since the last pump and waits for it to go out: on the live arm no
     // reply is coming to wake the host for it.
     virtual bool awaits_pump() const { return false; }
+    // When the arm's pump next falls due by its own deadlines (Unix milliseconds): the live arm's
+    // socket commands time out at the first pump past it. None when nothing waits on the clock.
+    virtual std::optional<std::int64_t> due_ms() const { return std::nullopt; }
 
     // The local store this arm keeps on disk; none on the live arm.
     virtual const dashboard_persist::Store* local_store() const = 0;

@@ -70,19 +70,26 @@ std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cac
     return delivered;
 }
 
+bool hand_photo(std::uint64_t hash, std::uint32_t pixels, AvatarCache& cache, const DemoUsers& users,
+                const ImagePost& post, std::set<std::pair<std::uint64_t, std::uint32_t>>& handed) {
+    const std::uint32_t side = renderer_image_side(pixels);
+    if (handed.contains({hash, side})) return true;
+    if (!users.avatars.contains(hash)) return false;
+    const AvatarCache::FetchFn fetch = [&users](principals::AvatarKey key, std::uint32_t size) {
+        return users.avatar(key, size);
+    };
+    if (!post_picture(cache, fetch, principals::AvatarKey{hash}, side, hash, post)) return false;
+    handed.emplace(hash, side);
+    return true;
+}
+
 std::size_t deliver_page_photos(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& asks, AvatarCache& cache,
                                 const DemoUsers& users, const ImagePost& post,
                                 std::set<std::pair<std::uint64_t, std::uint32_t>>& handed) {
-    const AvatarCache::FetchFn fetch = [&users](principals::AvatarKey key, std::uint32_t side) {
-        return users.avatar(key, side);
-    };
     std::size_t delivered = 0;
     for (const auto& [hash, pixels] : asks) {
-        const std::uint32_t side = renderer_image_side(pixels);
-        if (handed.contains({hash, side}) || !users.avatars.contains(hash)) continue;
-        if (!post_picture(cache, fetch, principals::AvatarKey{hash}, side, hash, post)) continue;
-        handed.emplace(hash, side);
-        ++delivered;
+        if (handed.contains({hash, renderer_image_side(pixels)})) continue;
+        if (hand_photo(hash, pixels, cache, users, post, handed)) ++delivered;
     }
     return delivered;
 }

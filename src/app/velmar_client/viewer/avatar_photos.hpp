@@ -48,6 +48,12 @@ std::optional<std::uint64_t> avatar_picture_key(const DemoUsers& users, std::uin
 std::size_t deliver_avatar_photos(dashboard_view::Stage& stage, AvatarCache& cache, const DemoUsers& users,
                                   const ImagePost& post);
 
+// Hands the renderer the directory's picture of avatar `hash` at the side it draws `pixels` wide,
+// unless `handed` says it holds it already; true once the renderer holds it. False while the
+// directory has no picture for it.
+bool hand_photo(std::uint64_t hash, std::uint32_t pixels, AvatarCache& cache, const DemoUsers& users,
+                const ImagePost& post, std::set<std::pair<std::uint64_t, std::uint32_t>>& handed);
+
 // The photos a deck page painted (avatar hash, device pixels), each handed to the renderer once
 // at its size while the directory holds a picture for it; `handed` remembers what was. Returns
 // how many were handed: the page shows them at its next frame.

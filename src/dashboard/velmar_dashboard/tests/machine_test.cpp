@@ -215,6 +215,30 @@ TEST(DashboardMachine, AnAccessEventRefreshesBothGrantSetsAndReportsWhatMoved) {
     EXPECT_EQ(driver.machine.public_grants(), std::set<std::int64_t>{2});
 }
 
+// The pump's frames are one batch: its commands expire after all of them, so a reply behind
+// another frame still beats a deadline that falls in the same pump.
+TEST(DashboardMachine, AReplyLaterInTheBatchOfItsDeadlineResolvesTheCommand) {
+    test_support::LogCapture log;
+    MachineDriver driver;
+    driver.machine.on_session_event(connected_event());
+    driver.machine.tick(1000);
+    std::string sent;
+    for (const protocol::OutboundFrame& frame : driver.machine.take_frames()) sent += frame.body;
+    ASSERT_NE(sent.find("\"subscribe-asset-1000\""), std::string::npos) << sent;
+    EXPECT_EQ(driver.machine.next_deadline(), 16'000) << "the subscriptions wait 15 s for their replies";
+
+    const auto frame = [](std::string type, std::string text) {
+        return session::SessionEvent{session::SessionFrame{session::ServerFrame{std::move(type), std::move(text), session::OtherMessage{}}}};
+    };
+    driver.machine.set_now(16'000);
+    driver.machine.on_session_event(frame("RemoveChannelResponseDTO", R"({"correlationId":"other"})"));
+    driver.machine.on_session_event(
+        frame("NewSubscriptionResponseDTO", R"({"correlationId":"subscribe-asset-1000","responseType":"Accept"})"));
+    driver.machine.tick(16'000);
+    EXPECT_EQ(log.matching("outcome TimedOut").size(), 1u) << "only the unanswered admin subscription";
+    EXPECT_EQ(driver.machine.next_deadline(), std::nullopt);
+}
+
 // A machine whose clock was set before 1970 goes on at the epoch, saying so once.
 TEST(DashboardService, AClockBeforeTheEpochIsTakenAsTheEpoch) {
     test_support::LogCapture log;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <set>
 
 #include <fmt/format.h>
 
 #include "base/log_line.hpp"
 #include "base/thread_name.hpp"
+#include "dataview/dataview/model/distinct_values.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "dataview/velmar_dataview/replay/replay_channel.hpp"
 #include "dataview/velmar_dataview/replay/replay_corpus.hpp"
@@ -17,24 +17,6 @@ namespace velmar::velmar_dataview {
 namespace {
 
 void replay_say(const std::string& line) { log::line("velmar_dataview::replay", line); }
-
-std::string cell_text(const dataview::CellValue& cell) {
-    if (const auto* text = std::get_if<std::string>(&cell)) return *text;
-    return fmt::format("{}", std::get<double>(cell));
-}
-
-// The values of `field` in a tree built for `spec`: the labels of the grouping level of that
-// field, or the field's cells where it is a column.
-void collect_field_values(dataview::RowRange rows, const dataview::DataViewSpec& spec, std::string_view field,
-                          std::size_t depth, std::set<std::string>& out) {
-    const bool grouping = depth < spec.row_groupings.size() && spec.row_groupings[depth].id == field;
-    for (const dataview::RowRef row : rows) {
-        const dataview::CellsRef cells = row.cells();
-        if (grouping) out.emplace(row.label());
-        else if (auto cell = cells.find(field); cell != cells.end()) out.insert(cell_text(dataview::to_value(cell->second)));
-        collect_field_values(row.children(), spec, field, depth + 1, out);
-    }
-}
 
 }  // namespace
 
@@ -81,11 +63,19 @@ ReplayAnswer ReplayDocuments::decode_job(const ReplayJob& job) {
     }
     for (const std::string& candidate : values.candidates) {
         auto document = decoded(candidate);
-        const auto* tree = document ? std::get_if<DataReply::Tree>(&document->form) : nullptr;
-        if (!tree) continue;
-        std::set<std::string> found;
-        collect_field_values(tree->answer.rows, entries_->at(candidate).first, values.field, 0, found);
-        return DataViewEvent{DataViewEvent::Values{values.field, {found.begin(), found.end()}}, job.id};
+        if (!document) continue;
+        // A captured answer of a view over the field: its values as the shown answer gives them.
+        const dataview::DataViewSpec& spec = entries_->at(candidate).first;
+        if (const auto* tree = std::get_if<DataReply::Tree>(&document->form)) {
+            return DataViewEvent{
+                DataViewEvent::Values{values.field, dataview::distinct_values_in_tree(spec, tree->answer, values.field)},
+                job.id};
+        }
+        if (const auto* pivot = std::get_if<DataReply::Pivot>(&document->form)) {
+            return DataViewEvent{
+                DataViewEvent::Values{values.field, dataview::distinct_values_in_pivot(spec, pivot->answer, values.field)},
+                job.id};
+        }
     }
     return failed(fmt::format("no captured values for '{}'", values.field));
 }

@@ -21,7 +21,7 @@ TEST(CatalogueExplorer, ANavigatorRowReRootsTheCanvasAndTheInspectorFollows) {
         explorer.prepare_frame(fonts(), ui_paint::Theme::light());
     };
     frame();
-    ASSERT_TRUE(explorer.adopt(velmar_explorer::catalogue_view(config)));
+    ASSERT_TRUE(explorer.adopt(velmar::explorer::PreparedView::build(velmar_explorer::catalogue_model(), config)));
     frame();
     frame();
     while (explorer.take_request()) {

@@ -10,7 +10,7 @@ namespace {
 
 TEST(CatalogueView, PreparesEveryEntryUnderTheCapabilityConfiguration) {
     const explorer::ExplorerConfig config = capability_explorer_config();
-    const explorer::PreparedView view = catalogue_view(config);
+    const explorer::PreparedView view = explorer::PreparedView::build(catalogue_model(), config);
     EXPECT_EQ(view.fingerprint, config.fingerprint());
     EXPECT_EQ(view.model.nodes().size(), catalogue::kEntryCount);
     EXPECT_EQ(view.model.edges().size(), catalogue::kRelationCount);

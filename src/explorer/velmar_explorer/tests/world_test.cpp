@@ -1,5 +1,6 @@
 // The capability world driven step by step: replies are handed to it by local id, as the feed
 // does after the REST pool answered.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "explorer/velmar_explorer/tests/world_fixture.hpp"
@@ -281,6 +282,25 @@ TEST_F(WorldTest, TimedOutSubscriptionsAreLoggedOnceAndSentAgainOnlyAfterReconne
     now += 120'000;
     step();
     EXPECT_EQ(log.matching("[velmar-explorer] command 'subscribe_channel' outcome TimedOut").size(), 2u);
+}
+
+// The frames of one pump and the replies it adopts are one batch of the store: one commit.
+TEST_F(WorldTest, APumpsFramesAndRepliesCommitTheStoreOnce) {
+    fetch_world();
+    const std::uint64_t before = world.store().revision();
+    const auto asset_removed = [](int id) {
+        return session::SessionEvent{session::SessionFrame{session::ServerFrame{
+            "EventNotificationDTO",
+            fmt::format(R"({{"channelId":"asset","event":{{"eventTypeId":"Asset","routingDetails":{{"sourceId":"s",)"
+                        R"("timestamp":1,"eventId":"e{}"}},"assetType":"AGENT","verb":"REMOVE","id":{}}}}})",
+                        id, id),
+            session::OtherMessage{}}}};
+    };
+    world.set_now(now);
+    world.on_transport(asset_removed(1));
+    world.on_transport(asset_removed(2));
+    step();
+    EXPECT_EQ(world.store().revision(), before + 1);
 }
 
 TEST(ExchangeFailureText, PreviewsTheBodyByCharacters) {

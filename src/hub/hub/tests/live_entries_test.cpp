@@ -1,4 +1,6 @@
 // Streaming turns, open questions and greetings of agent sessions.
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "hub/hub/session.hpp"
@@ -133,6 +135,24 @@ TEST(EntryKeys, AreByteExactAndNeverCollideWithEventIds) {
     session.set_live_turns({{"a", "x", "c", 1}, {"A", "y", "c", 1}});
     session.set_events({message("live-turn:a", "c", "ann", "z")});
     EXPECT_EQ(session.transcript().size(), 3u);
+}
+
+// Channels, entries and derived keys are numbered from one sequence: no channel shares its
+// number with an entry, and an entry names its channel by the channel's own number.
+TEST(EntryKeys, ShareOneSequenceWithTheChannels) {
+    HubSession session("ann@example.org");
+    session.set_channels({channel("c-ops", "ops"), channel("c-desk", "desk")});
+    session.set_events({message("e1", "c-desk", "ann", "hi"), message("e2", "c-ops", "ann", "ho")});
+    session.set_live_turns({{"s1", "typing", "c-ops", 1}});
+    std::set<std::uint64_t> channels;
+    for (const HubChannel& listed : session.channels()) channels.insert(listed.id);
+    ASSERT_EQ(channels.size(), 2u);
+    std::set<std::uint64_t> numbers = channels;
+    for (const auto& [id, entry] : session.transcript()) {
+        EXPECT_TRUE(numbers.insert(id).second) << "entry " << id << " reuses a number";
+        EXPECT_TRUE(channels.contains(entry.channel)) << "entry " << id << " names channel " << entry.channel;
+    }
+    EXPECT_EQ(numbers.size(), 5u);
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ HubSession fixture(std::string user_id = "ann@example.org") {
     session.set_channels({
         channel("c-ops", "ops"),
         channel("c-team", "/teams/research@corp"),
-        channel("c-unlisted", "general", 0, false),
+        channel("c-unlisted", "general", 0, protocol::ChannelType::kSystem),
         channel("c-data", "data/prices"),
         channel("c-mine", "/system/email/ann@example.org", 1),
         channel("c-other-mail", "/system/email/bob@example.org", 1),

@@ -47,8 +47,9 @@ inline SessionRow session(std::string key, std::string name, std::optional<std::
     return SessionRow{owner, std::move(key), std::move(name), std::move(input), std::move(output)};
 }
 
-inline ChannelRow channel(std::string key, std::string name, std::uint8_t kind = 0, bool listed = true) {
-    return ChannelRow{std::move(key), std::move(name), {}, std::nullopt, kind, listed};
+inline ChannelRow channel(std::string key, std::string name, std::uint8_t kind = 0,
+                          protocol::ChannelType type = protocol::ChannelType::kShared) {
+    return ChannelRow{std::move(key), std::move(name), {}, std::nullopt, kind, type};
 }
 
 }  // namespace velmar::hub::testing_rows

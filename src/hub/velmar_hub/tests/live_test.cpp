@@ -228,6 +228,23 @@ TEST_F(LiveTest, AnswersCloseTheQuestionAndLapsedQuestionsAreCancelled) {
     EXPECT_TRUE(log.contains("[velmar-hub] answer for unknown question q1; dropped"));
 }
 
+// The wake time follows the open questions batch by batch, also when none lapses in a batch.
+TEST_F(LiveTest, TheNextDeadlineIsTheEarliestOpenQuestionOrCommand) {
+    sign_in();
+    const std::optional<std::int64_t> commands = live.next_deadline();
+    ASSERT_TRUE(commands.has_value()) << "the base subscriptions wait for their replies";
+    const std::int64_t lapses = now + 5'000;
+    event_frame(frames::agent_added("s1", "c-a"));
+    frame("UserChoiceRequest", frames::user_choice("q1", "s1", "Proceed?", lapses));
+    step(now);
+    EXPECT_EQ(live.next_deadline(), std::min(*commands, lapses));
+    // Lapsed while the socket is down: the cancel cannot go, and the question no longer wakes the loop.
+    live.push_session_event(SessionEvent{SessionEvent::Disconnected{}});
+    step(lapses);
+    EXPECT_TRUE(take("UserChoiceResponse").empty());
+    EXPECT_EQ(live.next_deadline(), *commands > lapses ? commands : std::nullopt);
+}
+
 TEST_F(LiveTest, AnAnswerWhileNotReadyLeavesTheQuestionStanding) {
     sign_in();
     event_frame(frames::agent_added("s1", "c-a"));

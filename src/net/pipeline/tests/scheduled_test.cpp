@@ -106,10 +106,6 @@ TEST(Scheduled, ListingEntries) {
     EXPECT_EQ((*entries)[2].tool_name, "echo");
     EXPECT_EQ((*entries)[2].parameters, json::Value(json::Object{}));
 
-    const auto timed = timed_entries(*entries);
-    ASSERT_EQ(timed.size(), 2u);
-    EXPECT_EQ(timed[1].get().frequency.kind, FeedSchedule::Kind::kOnce);
-
     auto bad = decode_schedule_list(R"({"scheduledCall":null})");
     ASSERT_FALSE(bad.has_value());
     EXPECT_TRUE(bad.error().starts_with("bad EnrichedScheduledMcpCall list: ")) << bad.error();

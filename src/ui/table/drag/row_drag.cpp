@@ -29,8 +29,7 @@ std::optional<std::uint64_t> Table::drop_gap() const {
 }
 
 void Table::begin_row_drag() {
-    drop_reprojection();
-    layout();
+    settle_rows();
     if (!drag_row_) return;
     std::uint64_t slot = 0;
     if (rows() && row_index()) slot = row_index()->row_of(*rows(), drag_row_->node).value_or(0);

@@ -13,20 +13,38 @@ namespace {
 constexpr float kSampleBoxWidth = 4096.0f;  // wide enough that no renderer clips a text
 constexpr float kHeaderPadding = 8.0f;
 constexpr float kSortCaretRoom = 14.0f;
-constexpr std::uint16_t kTreeColumnKind = 1;
 
-class DefaultFitTexts final : public FitCellTexts {
-public:
-    void texts(const FitCell& cell, float width, float, std::vector<FitText>& out) const override {
-        default_fit_texts(cell, width, out);
-    }
+// Colours do not change a text's width: the sampled cells paint with a palette of their own.
+const TablePalette kSamplePalette{};
+
+// One text a renderer drew in the sampling box: its style and the room beside its box.
+struct SampledText {
+    const std::string* text = nullptr;
+    Rect box;
+    std::optional<std::pair<float, float>> metrics;  // size, line height; else the table's
+    std::optional<std::uint16_t> weight;             // a styled text's; else regular
 };
 
-}  // namespace
-
-void Table::set_fit_texts(std::uint16_t cell_kind, std::shared_ptr<const FitCellTexts> texts) {
-    fit_texts_[cell_kind] = std::move(texts);
+std::optional<SampledText> sampled_text(const PaintOp& op, const TableSettings& settings) {
+    if (const auto* text = std::get_if<TextOp>(&op)) {
+        std::uint16_t weight = 400;
+        if (text->strong) {
+            weight = settings.strong_weight;
+        } else if (text->second) {
+            weight = settings.second_weight;
+        }
+        return SampledText{&text->text, text->box, text->metrics, weight};
+    }
+    if (const auto* number = std::get_if<BoxTextOp>(&op))
+        return SampledText{&number->text, number->box, std::pair{number->size, number->line_height}, std::nullopt};
+    if (const auto* plain = std::get_if<WrappedTextOp>(&op))
+        return SampledText{&plain->text, plain->box, std::nullopt, std::nullopt};
+    if (const auto* chip = std::get_if<TextRunOp>(&op))
+        return SampledText{&chip->text, chip->box, std::nullopt, std::nullopt};
+    return std::nullopt;
 }
+
+}  // namespace
 
 FitEntry Table::header_fit_entry(HeaderNodeId leaf, std::size_t position, const LeafSpan& span,
                                  const std::optional<std::pair<RectF, RectF>>& buttons) const {
@@ -87,8 +105,6 @@ std::optional<FitRequest> Table::take_fit_request() {
 
     const std::vector<LeafSpan> spans = leaf_spans();
     const auto buttons = level_buttons(spans);
-    const DefaultFitTexts default_texts;
-    std::vector<FitText> texts;
     FitRequest request;
     request.rows_generation = rows_generation_;
     for (const std::vector<HeaderNodeId>& group : groups) {
@@ -97,34 +113,31 @@ std::optional<FitRequest> Table::take_fit_request() {
             const std::size_t position = position_of(leaf);
             if (position >= spans.size()) broken_rule("a header leaf");
             column.entries.push_back(header_fit_entry(leaf, position, spans[position], buttons));
-            const ColumnRef ref = header_.node(leaf).column;
-            std::uint16_t kind = 0;
-            if (header_.is_tree_column(leaf)) {
-                kind = kTreeColumnKind;
-            } else if (ref.kind == ColumnRef::Kind::kColumn && ref.index < view_->columns.columns.size()) {
-                kind = view_->columns.columns[ref.index].cell_kind;
-            } else if (ref.is_pivot() && ref.measure < view_->columns.measures.size()) {
-                kind = view_->columns.measures[ref.measure].cell_kind;
-            }
-            const auto registered = fit_texts_.find(kind);
-            const FitCellTexts& renderer =
-                registered != fit_texts_.end() && registered->second ? *registered->second : default_texts;
             for (std::size_t place = 0; place < sample.size(); ++place) {
-                texts.clear();
-                const FitCell cell{*rows(), sample[place], first_row + place, position, ref};
-                renderer.texts(cell, kSampleBoxWidth, row_height, texts);
-                for (FitText& text : texts) {
-                    if (text.text.empty()) continue;
-                    std::uint16_t weight = 400;
-                    if (text.styled && text.strong) {
-                        weight = settings.strong_weight;
-                    } else if (text.styled && text.second) {
-                        weight = settings.second_weight;
-                    }
-                    const float padding = std::max(kSampleBoxWidth - text.right, 0.0f) + std::max(text.left, 0.0f);
-                    column.entries.push_back({std::move(text.text), weight, text.size.value_or(settings.text_size),
-                                              text.line_height.value_or(settings.line_height), padding});
+                const RowAt row = sample[place];
+                const bool has_children = !rows()->children(row.node).empty();
+                const CellAt at{row.node,
+                                first_row + place,
+                                row.depth,
+                                has_children,
+                                !has_children || !row_index()->is_collapsed(row.node),
+                                view_->emphasised && view_->emphasised(row.node),
+                                false};
+                const CellContent content = cell_content(kSamplePalette, at, leaf, position);
+                if (!content.renderer) break;
+                PaintOps& scratch = paint_.scratch;
+                scratch.clear();
+                content.renderer->paint(content.paint, Rect{0.0f, 0.0f, kSampleBoxWidth, row_height}, scratch);
+                for (const PaintOp& op : scratch.ops()) {
+                    const std::optional<SampledText> text = sampled_text(op, settings);
+                    if (!text || text->text->empty()) continue;
+                    const float padding = std::max(kSampleBoxWidth - (text->box.x + text->box.width), 0.0f) +
+                                          std::max(text->box.x, 0.0f);
+                    column.entries.push_back({*text->text, text->weight.value_or(400),
+                                              text->metrics ? text->metrics->first : settings.text_size,
+                                              text->metrics ? text->metrics->second : settings.line_height, padding});
                 }
+                scratch.clear();
             }
         }
         std::sort(column.entries.begin(), column.entries.end());

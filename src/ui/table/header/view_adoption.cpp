@@ -64,6 +64,12 @@ void Table::layout() {
     horizontal.clamp();
 }
 
+void Table::settle_rows() {
+    // The row index keeps its ranked order itself, so the fresh layout is all that is left.
+    drop_reprojection();
+    layout();
+}
+
 void Table::scroll_by(float delta) {
     layout();
     vertical.scroll_by(delta);

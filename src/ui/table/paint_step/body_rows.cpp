@@ -89,9 +89,11 @@ void Table::FramePaint::paint_rows() {
                 const float shift = sweep_shift_at(geometries_, row);
                 const float y = snap(screen_y(slot, shift) + slide);
                 if (y + row_height < body_.y || y > body_.y + body_.height) continue;
-                // Children of an opening band show only below their parent's bottom edge.
+                // Children of an opening band show only below their parent's bottom edge; the row
+                // just dropped glides in whole, over any band it lands in.
                 std::optional<std::pair<float, float>> band;
                 for (const SweepGeometry& geometry : geometries_) {
+                    if (t_.followed_row_ == at.node) break;
                     if (geometry.closing || row < geometry.first_row || row >= geometry.end_row) continue;
                     const float parent_shift = sweep_shift_at(geometries_, geometry.first_row - 1) + slide_of(geometry.node);
                     band = std::pair{snap(screen_y(slot_of(geometry.first_row), parent_shift)), body_.y + body_.height};
@@ -226,55 +228,63 @@ void Table::FramePaint::paint_cell_marks(const RowRecord& record) {
     if (hovered_column_ && hovered_ == record.row) block(*hovered_column_, *hovered_column_, true, true, p_.text_wash);
 }
 
-void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip,
-                                   std::vector<TableOp>& out) {
-    const TreeArena& tree = *t_.rows();
-    const HeaderNodeId leaf = spans_[position].leaf;
-    const ColumnRef ref = t_.header_.node(leaf).column;
-    const TableColumns& columns = t_.view_->columns;
+Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt& at, HeaderNodeId leaf,
+                                       std::size_t position) const {
+    if (!view_ || !rows()) broken_rule("checked above: cells are painted and sampled only with rows in view");
+    const TreeArena& tree = *rows();
+    const ColumnRef ref = header_.node(leaf).column;
+    const TableColumns& columns = view_->columns;
     const ColumnInfo* info = nullptr;
     std::uint16_t kind = kTextCellKind;
     TableValue value;
     std::optional<std::size_t> extent_column;
-    if (t_.header_.is_tree_column(leaf)) {
+    if (header_.is_tree_column(leaf)) {
         kind = kTreeCellKind;
-        if (!tree.is_group(record.node)) value = tree.node_cell_value(record.node, 0);
+        if (!tree.is_group(at.node)) value = tree.node_cell_value(at.node, 0);
     } else if (ref.kind == ColumnRef::Kind::kColumn && ref.index < columns.columns.size()) {
         info = &columns.columns[ref.index];
         kind = info->cell_kind;
-        value = tree.node_cell_value(record.node, ref.index);
+        value = tree.node_cell_value(at.node, ref.index);
         extent_column = ref.index;
     } else if (ref.is_pivot() && ref.measure < columns.measures.size()) {
         info = &columns.measures[ref.measure];
         kind = info->cell_kind;
-        if (t_.view_->pivot_cell) value = t_.view_->pivot_cell(record.node, ref.path, ref.measure);
+        if (view_->pivot_cell) value = view_->pivot_cell(at.node, ref.path, ref.measure);
     }
-    const CellPaint paint{std::move(value),
-                          tree,
-                          p_,
-                          extent_column,
-                          record.node,
-                          record.row,
-                          position,
-                          info ? &info->style : nullptr,
-                          info ? info->format : NumberFormat{},
-                          record.depth,
-                          record.expanded,
-                          record.has_children,
-                          record.emphasised,
-                          record.kind == RowKind::kLive && selected_ == record.row,
-                          info ? info->align : std::uint8_t{0}};
-    const auto found = t_.paint_.renderers.find(kind);
-    const auto fallback = t_.paint_.renderers.find(kTextCellKind);
-    const CellRenderer* renderer = found != t_.paint_.renderers.end() && found->second ? found->second.get()
-                                   : fallback != t_.paint_.renderers.end()            ? fallback->second.get()
-                                                                                      : nullptr;
-    if (!renderer) return;
+    const auto found = paint_.renderers.find(kind);
+    const auto fallback = paint_.renderers.find(kTextCellKind);
+    const CellRenderer* renderer = found != paint_.renderers.end() && found->second ? found->second.get()
+                                   : fallback != paint_.renderers.end()           ? fallback->second.get()
+                                                                                  : nullptr;
+    return CellContent{CellPaint{std::move(value),
+                                 tree,
+                                 palette,
+                                 extent_column,
+                                 at.node,
+                                 at.row,
+                                 position,
+                                 info ? &info->style : nullptr,
+                                 info ? info->format : NumberFormat{},
+                                 at.depth,
+                                 at.expanded,
+                                 at.has_children,
+                                 at.emphasised,
+                                 at.selected,
+                                 info ? info->align : std::uint8_t{0}},
+                       renderer};
+}
+
+void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip,
+                                   std::vector<TableOp>& out) {
+    const CellAt at{record.node,     record.row,      record.depth,      record.has_children,
+                    record.expanded, record.emphasised, record.kind == RowKind::kLive && selected_ == record.row};
+    const CellContent content = t_.cell_content(p_, at, spans_[position].leaf, position);
+    if (!content.renderer) return;
     PaintOps& scratch = t_.paint_.scratch;
     scratch.clear();
     // The renderer lays out in the whole cell, so a row half under the header keeps its text
     // where it was; what it paints is cut to the visible part.
-    renderer->paint(paint, cell, scratch);
+    content.renderer->paint(content.paint, cell, scratch);
     translate(scratch, record, position, clip, out);
     scratch.clear();
 }

@@ -78,7 +78,8 @@ void Table::FramePaint::run(float scale) {
 }
 
 void Table::FramePaint::refit_tree_column() {
-    if (!t_.settings.fit_tree_column || !t_.view_ || !t_.row_index()) return;
+    // Frozen rows wait: the refit samples them once the deferred rebuild has settled.
+    if (!t_.settings.fit_tree_column || !t_.view_ || !t_.row_index() || t_.deferred_) return;
     const std::pair seen{t_.rows_generation_, t_.rows()};
     if (t_.fit_tree_seen_ == seen) return;
     t_.fit_tree_seen_ = seen;
@@ -111,12 +112,6 @@ bool Table::apply_fit(const FitResult& result) {
     }
     fit_applied_ = result.ticket;
     const std::vector<HeaderNodeId> leaves = header_.leaves();
-    const auto leaf_by_key = [&](std::string_view key) -> std::optional<HeaderNodeId> {
-        for (const HeaderNodeId leaf : leaves) {
-            if (header_.path_key(leaf) == key) return leaf;
-        }
-        return std::nullopt;
-    };
     if (rows_generation_ && result.rows_generation != rows_generation_) {
         ui_shell::perf_mark_count("fit.rejected", 1);
         for (const auto& [key, width] : result.columns) {
@@ -135,7 +130,7 @@ bool Table::apply_fit(const FitResult& result) {
         return true;
     }
     for (const auto& [key, width] : result.columns) {
-        if (const auto leaf = leaf_by_key(key)) store_column_width(*leaf, width);
+        if (const auto leaf = find_leaf_by_key(leaves, header_, key)) store_column_width(*leaf, width);
     }
     return true;
 }
@@ -281,12 +276,10 @@ void Table::FramePaint::resolve_rows() {
     }
     const auto& cells = t_.state_.cell_range();
     if (!cells) return;
-    const auto column_of = [&](std::string_view key) -> std::optional<std::size_t> {
-        for (std::size_t position = 0; position < spans_.size(); ++position) {
-            if (t_.header_.path_key(spans_[position].leaf) == key) return position;
-        }
-        return std::nullopt;
-    };
+    std::vector<HeaderNodeId> leaves;
+    leaves.reserve(spans_.size());
+    for (const LeafSpan& span : spans_) leaves.push_back(span.leaf);
+    const auto column_of = [&](std::string_view key) { return leaf_position_by_key(leaves, t_.header_, key); };
     const auto anchor = resolve(paint.anchor, cells->anchor_row);
     const auto focus = resolve(paint.focus, cells->focus_row);
     const auto anchor_column = column_of(cells->anchor_column);

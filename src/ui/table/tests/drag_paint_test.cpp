@@ -82,6 +82,21 @@ TEST_F(DragPaint, GroupTargetIsMarked) {
     EXPECT_TRUE(marked);
 }
 
+TEST_F(DragPaint, TheRowDroppedIntoAnOpeningGroupIsNotCutByItsBand) {
+    table_.settings.row_drag_mode = RowDragMode::kReparent;
+    table_.state().set_expanded("B", false);
+    table_.layout();  // A(0) A0 A1 A2 B(4)
+    (void)click(16, row_y(4));  // B's caret: its rows start to come out from under it
+    // A0 carried into B, between B0 and B1, and let go before the opening has moved on.
+    (void)table_.press(300, row_y(1), 0, false);
+    table_.pointer_move(300, row_y(1) + 4);
+    table_.pointer_move(300, row_y(5) + 3);
+    ASSERT_TRUE(table_.release());
+    paint();
+    EXPECT_FALSE(text_y(node(path("B", "B0")))) << "B's band has not opened yet";
+    EXPECT_TRUE(text_y(node(path("B", "A0")))) << "the row just dropped glides in whole, over the band";
+}
+
 TEST_F(DragPaint, ReorderedColumnPaintsLastAtThePointer) {
     table_.settings.header_gestures = true;
     (void)table_.press(240, 14, 0, false);  // "name", grabbed 20 right of its left edge

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "src/ui/table/tests/header_fixtures.hpp"
 
 namespace velmar::table {
@@ -83,19 +85,35 @@ TEST_F(FitRequests, SamplesTheRowsAroundTheViewport) {
 }
 
 TEST_F(FitRequests, RepeatedTextsAreMeasuredOnce) {
-    struct Twice final : FitCellTexts {
-        void texts(const FitCell&, float width, float, std::vector<FitText>& out) const override {
-            out.push_back({"same", 8.0f, width - 8.0f});
-            out.push_back({"same", 8.0f, width - 8.0f});
+    struct Twice final : CellRenderer {
+        void paint(const CellPaint&, const Rect& r, PaintOps& ops) const override {
+            for (int copy = 0; copy < 2; ++copy)
+                ops.push_text_high_flags(0, "same", {r.x + 8.0f, r.y, r.width - 16.0f, r.height}, 1, {});
         }
     };
     adopt(testing_header::columns_of({"a"}));
-    table.set_fit_texts(0, std::make_shared<Twice>());
+    table.set_cell_renderer(kTextCellKind, std::make_shared<Twice>());
     table.ask_fit(FitLeaves{{leaf(1)}});
     const FitRequest request = *table.take_fit_request();
     ASSERT_EQ(request.columns[0].entries.size(), 2u);  // the header and one "same"
     EXPECT_EQ(request.columns[0].entries[1], (FitEntry{"same", 400, 13.0f, 18.0f, 16.0f}));
     EXPECT_EQ(request.columns[0].min_width, 40.0f);
+}
+
+TEST_F(FitRequests, PivotMeasureCellsGiveTheTextsTheirRendererDraws) {
+    TableColumns columns = testing_header::pivot_columns();
+    columns.measures[0].format = NumberFormat{NumberFormat::Kind::kPercent, 1};
+    TableView view{testing_header::group_rows(3), std::move(columns)};
+    view.pivot_cell = [](NodeId, std::size_t, std::size_t measure) {
+        return measure == 0 ? TableValue::real(0.25) : TableValue{};
+    };
+    table.set_view(std::move(view));
+    table.ask_fit(FitLeaves{{leaf(2)}});  // 2024's amt, fitted with 2025's
+    const FitRequest request = *table.take_fit_request();
+    ASSERT_EQ(request.columns.size(), 1u);
+    // The formatted text the cell shows, inset by the text renderer's 8 on both sides.
+    const auto& entries = request.columns[0].entries;
+    EXPECT_NE(std::find(entries.begin(), entries.end(), FitEntry{"25.0%", 400, 13.0f, 18.0f, 16.0f}), entries.end());
 }
 
 TEST(FitRequestsWithoutView, DropTheAsks) {

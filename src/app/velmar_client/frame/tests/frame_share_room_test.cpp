@@ -277,8 +277,8 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
 TEST(BornChannelId, TheListingNamesAChannelTheCreateReplyDidNot) {
     hub::HubSession session("ann@example.org");
     EXPECT_EQ(born_channel_id(&session, "desk"), std::nullopt) << "the listing has not come yet";
-    session.set_channels({hub::ChannelRow{"ch-9", "desk", {}, std::nullopt, 0, true},
-                          hub::ChannelRow{"ch-4", "rates", {}, std::nullopt, 0, true}});
+    session.set_channels({hub::ChannelRow{"ch-9", "desk", {}, std::nullopt, 0, protocol::ChannelType::kShared},
+                          hub::ChannelRow{"ch-4", "rates", {}, std::nullopt, 0, protocol::ChannelType::kShared}});
     const std::pair<std::string_view, std::optional<std::string>> cases[] = {
         {"desk", "ch-9"}, {"rates", "ch-4"}, {"ops", std::nullopt}, {"", std::nullopt}};
     for (const auto& [name, id] : cases) EXPECT_EQ(born_channel_id(&session, name), id) << name;

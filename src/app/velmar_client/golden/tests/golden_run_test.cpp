@@ -85,7 +85,7 @@ TEST(GoldenSetup, ReadsTheSwitches) {
     EXPECT_EQ(lines.str(),
               "[golden] DASH_GOLDEN=\"\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
               "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-              "browser-docked | carry | save | save-as | reload-latest)\n");
+              "browser-docked | carry | save | save-as | reload-latest | teams)\n");
 }
 
 TEST(GoldenTick, SettlesOnThirtyQuietTicksAndFiveSeconds) {

@@ -41,6 +41,9 @@ public:
         return job;
     }
     bool unsent = false;
+    // As the live service with socket commands in flight: their earliest deadline.
+    std::optional<std::int64_t> due_ms() const override { return due; }
+    std::optional<std::int64_t> due;
     std::vector<dp::StoreReply> take_replies() override { return store.take_replies(); }
     const dp::Store* local_store() const override { return nullptr; }
     bool switch_user(std::string_view) override { return false; }
@@ -55,11 +58,14 @@ protected:
         services.clock = &clock_;
         services.say = said();
         services.stage = &stage_;
-        host_ = std::make_unique<PersistHost>(std::make_unique<LiveCorpus>(), folder(), folder() / "unused-live-store.json",
+        auto arm = std::make_unique<LiveCorpus>();
+        arm_ = arm.get();
+        host_ = std::make_unique<PersistHost>(std::move(arm), folder(), folder() / "unused-live-store.json",
                                               std::move(services), false);
         host_->set_browser_open(true);
         for (int pass = 0; pass < 4; ++pass) pump();
     }
+    LiveCorpus* arm_ = nullptr;
 };
 
 TEST_F(LiveQuestionTest, AQuestionQueuedByABrowserButtonAsksForTheNextPumpUntilItShows) {
@@ -94,6 +100,29 @@ TEST_F(LiveQuestionTest, ARequestFiledAfterThePumpAsksForTheNextOne) {
     EXPECT_EQ(host_->next_deadline(now, period), before) << "once sent, the reply wakes the host";
     host_->browser_request({BrowserRequest::Kind::kHistory, "d-1"});
     EXPECT_EQ(host_->next_deadline(now, period), now + period);
+}
+
+// The store's commands in flight time out at a pump: the host wakes the loop at the earliest
+// deadline, which the store keeps on the wall clock; one already past asks for a pump now.
+TEST_F(LiveQuestionTest, TheStoresCommandDeadlineWakesTheLoop) {
+    const auto period = std::chrono::nanoseconds(16'667'000);
+    const auto now = std::chrono::steady_clock::time_point{};
+    boot_live();
+    const auto before = host_->next_deadline(now, period);
+    const auto wall = static_cast<std::int64_t>(epoch_millis(clock_.wall_now()));
+    const std::pair<std::int64_t, std::chrono::milliseconds> cases[] = {
+        {wall + 4'000, std::chrono::milliseconds(4'000)},
+        {wall, std::chrono::milliseconds(0)},
+        {wall - 9'000, std::chrono::milliseconds(0)},
+    };
+    for (const auto& [due, after] : cases) {
+        SCOPED_TRACE(due - wall);
+        arm_->due = due;
+        const auto expected = before && *before < now + after ? *before : now + after;
+        EXPECT_EQ(host_->next_deadline(now, period), expected);
+    }
+    arm_->due.reset();
+    EXPECT_EQ(host_->next_deadline(now, period), before);
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/satellite/event_window.hpp"
@@ -54,7 +56,7 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
               "Data for previous, current and Δ prev values.");
     EXPECT_TRUE(changed.table_mode);
     ASSERT_TRUE(changed.data);
-    EXPECT_EQ(changed.data->model.name, "Changes · desk-pnl");
+    EXPECT_EQ(changed.data->model.name, "Changes · Desk P&L");
     const auto& spec = changed.data->model.spec;
     std::vector<std::pair<std::string, std::string>> fields;
     for (const auto& field : spec.columns) fields.emplace_back(field.id, field.name.value_or(""));
@@ -65,24 +67,31 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
                                                                          {"path", "Row path"},
                                                                          {"change", "Change"},
                                                                          {"pivot", "Pivot"}}));
-    // Rates' P&L moved by 5; FX arrived with both its cells.
+    // Rates' P&L moved by 5; FX arrived with both its cells. Rows by position, values as shown.
     const auto rows = changed.data->model.snapshot->rows().to_nodes();
-    ASSERT_EQ(rows.size(), 3u);
-    std::vector<std::tuple<std::string, std::string, std::string>> seen;
-    for (const auto& row : rows)
-        seen.emplace_back(std::get<std::string>(row.cells.at("path")), std::get<std::string>(row.cells.at("column")),
-                          std::get<std::string>(row.cells.at("change")));
-    EXPECT_EQ(seen, (std::vector<std::tuple<std::string, std::string, std::string>>{
-                        {"FX", "P&L", "added"}, {"FX", "Trades", "added"}, {"Rates", "P&L", "changed"}}));
-    EXPECT_EQ(std::get<double>(rows[2].cells.at("delta")), 5.0);
-    EXPECT_FALSE(rows[0].cells.contains("delta"));
+    using Row = std::tuple<std::string, std::string, std::string, std::string, std::string, std::string, std::string>;
+    const Row kExpected[] = {
+        // label change     path         column    before    after     delta
+        {"0", "Added", R"(["FX"])", "pnl", "—", "12.00", "+12.00"},
+        {"1", "Added", R"(["FX"])", "trades", "—", "1.00", "+1.00"},
+        {"2", "Changed", R"(["Rates"])", "pnl", "120.50", "125.50", "+5.00"},
+    };
+    ASSERT_EQ(rows.size(), std::size(kExpected));
+    for (std::size_t at = 0; at < rows.size(); ++at) {
+        const auto text = [&](const char* id) { return std::get<std::string>(rows[at].cells.at(id)); };
+        EXPECT_EQ((Row{rows[at].label, text("change"), text("path"), text("column"), text("before"), text("after"),
+                       text("delta")}),
+                  kExpected[at]);
+    }
 
     // Noise below the shown precision is no change: one row says so, and the count is 0.
     const InspectResult same = compute_changes(4, desk_pair(desk_answer(120.5, 179.5), desk_answer(120.5000000000001, 179.5)));
     ASSERT_TRUE(same.text && same.data);
     EXPECT_NE(same.text->find("\n\n0 changed row paths."), std::string::npos);
     ASSERT_EQ(same.data->model.snapshot->rows().size(), 1u);
-    EXPECT_EQ(same.data->model.snapshot->rows()[0].label(), "No changes at the displayed precision");
+    EXPECT_EQ(same.data->model.snapshot->rows()[0].label(), "none");
+    EXPECT_EQ(std::get<std::string>(same.data->model.snapshot->rows().to_nodes()[0].cells.at("change")),
+              "No changes at the displayed precision");
 
     const InspectResult refused = compute_changes(5, desk_pair(R"({"text": "a chat line"})", desk_answer(1, 2)));
     EXPECT_EQ(refused.text, "Changes could not be computed: the selected event is not a data-feed publication");
