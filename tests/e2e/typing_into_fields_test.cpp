@@ -219,6 +219,28 @@ protected:
         return line;
     }
     void mark() { mark_ = client_->err().size(); }
+    // Docks a dashboard, focuses its table and opens the configure sheet through the table's
+    // "more" button; the sheet's line once it shows its Data page.
+    std::string open_configure_sheet() {
+        const int middle_x = (kWidth + rail_.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
+        client_->settle(1000ms);
+        mark();
+        person_->click(middle_x, middle_y);
+        expect_line("a dashboard docked", "[ui] section=", [](const std::string& line) { return field_of(line, "docked") != "''"; });
+        client_->settle(1500ms);
+        const int table_x = rail_.at("Dashboard").first * 2 + (kWidth - rail_.at("Dashboard").first * 2) / 4, table_y = 160;
+        mark();
+        person_->click(table_x, table_y);
+        const std::string focused =
+            expect_line("a press in a table", "[ui] sheet ", [](const std::string& line) { return line.starts_with("more@"); });
+        const auto more = places(" " + focused);
+        EXPECT_TRUE(more.contains("more")) << focused;
+        if (!more.contains("more")) return {};
+        mark();
+        person_->click(more.at("more").first, more.at("more").second);
+        return expect_line("the configure sheet", "[ui] sheet ",
+                           [](const std::string& line) { return line.find(" page=0 name@") != std::string::npos; });
+    }
     void press_rail(const std::string& entry, const std::string& section) {
         mark();
         person_->click(rail_.at(entry).first, rail_.at(entry).second);
@@ -372,23 +394,8 @@ TEST_F(TypingIntoFields, ARenameAskedInTheBrowsersWindowReachesTheStoreAndTheRin
 // (a blank typed once), and the sheet's Name holds exactly that.
 TEST_F(TypingIntoFields, CtrlAInTheConfigureSheetsNameFieldSelectsTheWholeName) {
     ASSERT_NO_FATAL_FAILURE(start());
-    const int middle_x = (kWidth + rail_.at("Dashboard").first * 2) / 2, middle_y = kHeight / 2;
-    client_->settle(1000ms);
-    mark();
-    person_->click(middle_x, middle_y);
-    expect_line("a dashboard docked", "[ui] section=", [](const std::string& line) { return field_of(line, "docked") != "''"; });
-    client_->settle(1500ms);
-    const int table_x = rail_.at("Dashboard").first * 2 + (kWidth - rail_.at("Dashboard").first * 2) / 4, table_y = 160;
-    mark();
-    person_->click(table_x, table_y);
-    const std::string focused =
-        expect_line("a press in a table", "[ui] sheet ", [](const std::string& line) { return line.starts_with("more@"); });
-    const auto more = places(" " + focused);
-    ASSERT_TRUE(more.contains("more")) << focused;
-    mark();
-    person_->click(more.at("more").first, more.at("more").second);
-    const std::string open = expect_line("the configure sheet", "[ui] sheet ",
-                                         [](const std::string& line) { return line.find(" page=0 name@") != std::string::npos; });
+    std::string open;
+    ASSERT_NO_FATAL_FAILURE(open = open_configure_sheet());
     const auto name_at = places(open);
     ASSERT_TRUE(name_at.contains("name")) << open;
     const std::string before = field_of(open, "name");
@@ -408,6 +415,34 @@ TEST_F(TypingIntoFields, CtrlAInTheConfigureSheetsNameFieldSelectsTheWholeName) 
         << "the name was \"" << before << "\" before";
     const std::string section = last_line(client_->err(), "[ui] section=").value_or("");
     EXPECT_NE(field_of(section, "docked"), "''") << "a typed letter reached the ring: " << section;
+}
+
+// Enter in the sheet's Name field submits the sheet: it closes, and opened again it shows the
+// name that was typed.
+TEST_F(TypingIntoFields, EnterInTheConfigureSheetsNameFieldSubmitsTheSheet) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    std::string open;
+    ASSERT_NO_FATAL_FAILURE(open = open_configure_sheet());
+    const auto name_at = places(open);
+    ASSERT_TRUE(name_at.contains("name")) << open;
+    client_->settle(1500ms);
+    person_->click(name_at.at("name").first, name_at.at("name").second);
+    person_->chord({XK_Control_L}, XK_a);
+    const std::string name = "desk close";
+    person_->type(name);
+    mark();
+    person_->key(XK_Return);
+    const std::string closed = expect_line("Enter in the Name field", "[ui] sheet ", [](const std::string& line) {
+        return line.starts_with("more@") && line.find(" page=") == std::string::npos;
+    });
+    const auto more = places(" " + closed);
+    ASSERT_TRUE(more.contains("more")) << closed;
+    client_->settle(1000ms);
+    mark();
+    person_->click(more.at("more").first, more.at("more").second);
+    const std::string again = expect_line("the sheet opened again", "[ui] sheet ",
+                                          [](const std::string& line) { return line.find(" page=0 name@") != std::string::npos; });
+    EXPECT_EQ(field_of(again, "name"), name) << "the submitted view keeps the typed name";
 }
 
 }  // namespace

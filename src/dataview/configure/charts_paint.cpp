@@ -30,22 +30,32 @@ void ChartsTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, c
         if (title_caption_) draw_label(sink, *title_caption_, r.x, r.y - 18.0f, rect, caption);
         paint_field_box(sink, r, title_focused_, colours, opacity);
         const Rect inside{r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height};
-        const float text_x = r.x + 8.0f - title_->h_scroll;
+        const float inset = title_->style.padding;
+        const float text_x = r.x + inset - title_->h_scroll;
         if (title_focused_ && title_->has_selection)
-            sink.fill_rect({r.x + 8.0f + title_->selection_x, r.y + 6.0f, title_->selection_width, r.height - 12.0f},
+            sink.fill_rect({r.x + inset + title_->selection_x, r.y + 6.0f, title_->selection_width, r.height - 12.0f},
                            faded(colours.accent_wash, opacity));
-        if (title_mirror_) draw_label(sink, *title_mirror_, text_x, r.y + (r.height - l.body_line) / 2.0f, inside, body);
+        if (title_mirror_)
+            draw_label(sink, *title_mirror_, text_x, r.y + (r.height - title_->style.line_height) / 2.0f, inside, body);
         if (title_focused_)
-            sink.fill_rect({r.x + 8.0f + title_->caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
+            sink.fill_rect({r.x + inset + title_->caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
     }
 
-    if (points_.button.rect.width > 0.0f) {
-        CheckBox square = points_;
-        square.button.rect.width = 18.0f;
-        const Rect box = paint_check_box(sink, square, colours, opacity);
-        if (points_caption_)
-            draw_label(sink, *points_caption_, box.x + box.width + l.gap_s,
-                       points_.button.rect.y + (points_.button.rect.height - l.body_line) / 2.0f, rect, body);
+    if (const Rect row = points_.button.rect; row.width > 0.0f) {
+        // The whole row takes the click; the box is a 13 px square at its left, centred.
+        constexpr float kBox = 13.0f;
+        const Rect box{row.x, row.y + (row.height - kBox) / 2.0f, kBox, kBox};
+        const float radius = std::min(colours.radius, 0.3f * kBox);
+        if (points_.checked) {
+            sink.fill_rounded_rect_uniform(box, radius, faded(colours.accent, opacity));
+            sink.icon("check", {box.x + 2.0f, box.y + 2.0f, kBox - 4.0f, kBox - 4.0f}, rect,
+                      faded(colours.text_on_accent, opacity));
+        } else {
+            sink.fill_framed_rect(box, 1.0f, all_corners(radius), faded(colours.border, opacity),
+                                  faded(colours.field_bg, opacity));
+        }
+        if (points_.button.hovered) sink.fill_rounded_rect_uniform(box, radius, faded(colours.overlay, opacity));
+        if (points_caption_) draw_label(sink, *points_caption_, box.x + kBox + l.gap_s, box.y - 2.5f, rect, body);
     }
 
     const float notes_x = rect.x + 560.0f;

@@ -5,6 +5,7 @@
 
 #include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/dataview/build/chart_adapt.hpp"
+#include "dataview/dataview/model/labels.hpp"
 
 namespace velmar::configure {
 
@@ -39,7 +40,7 @@ void ChartsTab::sync(const dataview::ConfigDraft& draft) {
     column_group_labels_.clear();
     if (draft.pivot)
         for (const auto& field : draft.list(dataview::FieldList::kColumnGroupings))
-            column_group_labels_.emplace_back(field.display_name());
+            column_group_labels_.emplace_back(dataview::field_label(field));
     ChartResolution resolution = ChartResolution::resolve(draft);
     for (std::size_t list = 0; list < kChartListCount; ++list) {
         configure_model::ChartListState state = configure_model::chart_list(resolution, static_cast<ChartList>(list));
@@ -47,7 +48,7 @@ void ChartsTab::sync(const dataview::ConfigDraft& draft) {
     }
     const std::string title = resolution.spec.title.value_or("");
     if (!title_ || (!title_focused_ && title_->text() != title))
-        title_.emplace("", title, single_line_char, dialog_field_style(), fonts_);
+        title_.emplace("", title, single_line_char, dialog_field_style(look.density), fonts_);
     points_.checked = resolution.spec.points_visible.value_or(false);
     const dataview::DataViewSpec spec = draft.to_spec();
     preview_.set_config(dataview::chart_config_from_spec(resolution.spec, spec, !spec.column_groupings.empty()));
@@ -62,32 +63,39 @@ void ChartsTab::set_execute_state(ExecuteState state, std::string failure) {
     dirty_ = true;
 }
 
-void ChartsTab::adopt_execution(chart::ChartInput input) {
-    preview_.set_input(std::move(input));
+chart::ChartInput ChartsTab::adopt_execution(chart::ChartInput input) {
+    chart::ChartInput replaced = preview_.set_input(std::move(input));
     executed_.reset();
     if (const auto& binding = preview_.binding())
         executed_ = ExecutedMapping{binding->row_grouping_field, binding->value_field, binding->adjusted,
                                     AxisPair{source_of(binding->categories), source_of(binding->series)}};
     execute_state_ = ExecuteState::kIdle;
     dirty_ = true;
+    return replaced;
+}
+
+void ChartsTab::restyle() {
+    if (title_) title_->restyle(fonts_);
+    preview_.refresh_fonts(fonts_);
+    title_mirror_.reset();
+    dirty_ = true;
 }
 
 std::array<std::string, kChartListCount> ChartsTab::list_texts() const {
     std::array<std::string, kChartListCount> texts;
-    for (std::size_t list = 0; list < kChartListCount; ++list) {
-        const OptionList& slot = lists_[list];
-        const auto& current = slot.combo->current;
-        if (current && *current < slot.options->texts.size()) {
-            texts[list] = slot.options->texts[*current];
-        } else {
-            texts[list] = configure_model::raw_word(resolution_, list);
-        }
-    }
+    for (std::size_t list = 0; list < kChartListCount; ++list)
+        texts[list] = resolution_ ? configure_model::chart_list_text(*resolution_, static_cast<ChartList>(list))
+                                  : configure_model::raw_word(resolution_, list);
     return texts;
 }
 
 void ChartsTab::layout(FontSystem& fonts) {
     const ConfigLook& l = look;
+    // The lists' rows follow the density's text size.
+    if (const float scale = control_style(l.density).font_size / 13.0f; lists_.front().scale() != scale) {
+        for (OptionList& list : lists_) list.set_scale(scale);
+        dirty_ = true;
+    }
     if (dirty_) {
         dirty_ = false;
         constexpr std::array<std::string_view, 3> kHeaders{"CHART", "MAPPING", "PREVIEW"};
@@ -111,7 +119,7 @@ void ChartsTab::layout(FontSystem& fonts) {
     }
     if (title_ && (!title_mirror_ || title_->text() != mirrored_title_)) {
         mirrored_title_ = title_->text();
-        title_mirror_ = fitted_label(mirrored_title_, l.body_font, l.body_line, 400, 2000.0f, fonts);
+        title_mirror_ = field_text_label(*title_, 2000.0f, fonts);
     }
     place(fonts);
 }
@@ -126,6 +134,7 @@ void ChartsTab::place(FontSystem& fonts) {
     points_.button.rect = Rect{};
     slot(ChartList::kKind).combo->anchor = row(0, 0);
     if (title_) {
+        title_->set_style(dialog_field_style(look.density), fonts);
         title_->rect = row(0, 1);
         title_->prepare(fonts);
     }
@@ -226,6 +235,13 @@ bool ChartsTab::wheel(Point at, float delta) {
     if (!is_busy()) return false;
     for (OptionList& list : lists_) list.combo->wheel(at.x, at.y, delta);
     return true;
+}
+
+bool ChartsTab::tick(float dt) {
+    // The open lists' scrollbar fades; the preview itself is never ticked.
+    bool moving = false;
+    for (OptionList& list : lists_) moving |= list.tick(dt);
+    return moving;
 }
 
 bool ChartsTab::escape() {

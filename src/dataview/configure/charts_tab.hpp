@@ -37,8 +37,12 @@ public:
     // Everything that derives from the draft; lists close, a focused title keeps its text.
     void sync(const dataview::ConfigDraft& draft);
     void set_execute_state(ExecuteState state, std::string failure = {});
-    // The preview takes a new input; the mapping it applied becomes the executed mapping.
-    void adopt_execution(chart::ChartInput input);
+    // The preview takes a new input; the mapping it applied becomes the executed mapping. Returns
+    // the input it replaced, for the caller to free off the frame thread.
+    [[nodiscard]] chart::ChartInput adopt_execution(chart::ChartInput input);
+    // After a theme change: the title is shaped again, the preview refits its labels, and every
+    // label is rebuilt at the next layout.
+    void restyle();
 
     void layout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
@@ -52,6 +56,8 @@ public:
     std::optional<ChartSpec> backspace();
     bool hover(Point at);
     bool wheel(Point at, float delta);
+    // Advances the open lists' animation; true while one still moves.
+    bool tick(float dt);
     // Closes the open lists, else lets go of the title; whether it did either.
     bool escape();
     bool is_busy() const;

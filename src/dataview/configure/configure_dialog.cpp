@@ -126,7 +126,7 @@ void ConfigureDialog::sync_pages() {
         adopted_ = view;
     }
     fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
-    data_.adopt(model_);
+    data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();
     table_.set_columns(table_columns_);
@@ -189,7 +189,7 @@ void ConfigureDialog::sync_preview() {
     if (model_.preview_status() == PreviewStatus::kShown && model_.preview_chart() &&
         model_.preview_serial() != adopted_preview_) {
         adopted_preview_ = model_.preview_serial();
-        charts_.adopt_execution(*model_.preview_chart());
+        model_.retire_chart(charts_.adopt_execution(*model_.preview_chart()));
     }
 }
 
@@ -238,7 +238,8 @@ void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpe
         const std::string name = role.name.value_or(id);
         items.push_back(ui_core::MenuItem{id, name, {}, true});
         role_labels_.emplace_back(name, look_.body_font, look_.body_line, fonts_);
-        widest = std::max(widest, std::ceil(ui_paint::text_width(name, look_.body_font, look_.body_line, fonts_)));
+        // Measured at 600 so that a name stays whole however the menu draws it.
+        widest = std::max(widest, std::ceil(ui_paint::text_width_semibold(name, look_.body_font, look_.body_line, fonts_)));
     }
     roles_width_ = std::max(widest, 120.0f);
     const Rect anchor = data_.defaults_anchor();
@@ -257,6 +258,8 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
 
 bool ConfigureDialog::tick(float dt) {
     bool changed = sheet_.tick(dt);
+    if (model_.active_tab() == Tab::kCharts) changed |= charts_.tick(dt);
+    if (model_.active_tab() == Tab::kTable) changed |= table_.tick(dt);
     changed |= strip_.tick(dt);
     changed |= data_.tick(dt);
     changed |= source_.animate(dt);
@@ -284,7 +287,7 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     data_.rect = {page_.x, page_.y + overlap, page_.width, std::max(page_.height - overlap, 1.0f)};
     data_.dialog_rect = rects_.frame;
     data_.look = look_;
-    data_.layout(fonts);
+    data_.relayout(fonts);
 
     charts_.rect = page_;
     charts_.dialog_rect = rects_.frame;
@@ -372,6 +375,12 @@ bool ConfigureDialog::press(Point at) {
         return true;
     }
     if (sheet_.press(rects_.frame, at) != ui_frames::PressResult::Inside) return true;
+    // A press on the dialog outside the data tab (its rail, its Source row) leaves the tab's
+    // focused field, as one inside it does: a typed date line is read before the tab goes.
+    if (data_tab && data_page_shown() && data_.has_focus() && !within(data_.rect, at)) {
+        data_.commit_focused();
+        drain_data_actions();
+    }
     for (ui_core::Button& button : tab_buttons_) {
         if (button.enabled && button.contains(at)) {
             button.pressed = true;
@@ -437,6 +446,12 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
         return slot;
     }
     sheet_.end_drag();
+    // While the data tab holds the pointer (a calendar or a drop-down open) the release is its alone.
+    if (data_tab && data_page_shown() && data_.is_busy()) {
+        data_.release(at);
+        drain_data_actions();
+        return slot;
+    }
 
     if (data_tab) {
         if (auto action = source_.release(at)) {
@@ -499,12 +514,15 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
 
 ConfigureOutcome ConfigureDialog::enter() {
     if (!model_.is_open() || roles_menu_.open) return {};
-    // Enter commits an open entry of the data tab (every keystroke is applied already): an open
-    // calendar applies, a date line is read and keeps the keyboard, anything else is left.
+    // While the data tab holds the pointer (a calendar or a drop-down open) Enter is its alone: an
+    // open calendar applies, an open list closes. Otherwise a date line is read first (every other
+    // keystroke is applied already), and the dialog goes on to submit.
     if (model_.active_tab() == Tab::kData && data_page_shown() && data_.has_open_entry()) {
-        if (!data_.enter()) data_.escape();
+        const bool busy = data_.is_busy();
+        const bool taken = data_.enter();
+        if (busy && !taken) data_.escape();
         drain_data_actions();
-        return {};
+        if (busy) return {};
     }
     Outcome outcome = model_.submit();
     if (outcome.empty()) return {};
@@ -537,6 +555,8 @@ bool ConfigureDialog::pointer_move(Point at) {
         return sheet_.drag_to(host_.x, host_.y, at.x, at.y);
     }
     bool changed = false;
+    // While the data tab holds the pointer its moves are the tab's alone: nothing under the pop-up lights.
+    if (model_.active_tab() == Tab::kData && data_page_shown() && data_.is_busy()) return data_.pointer_move(at);
     if (roles_menu_.open) changed |= roles_menu_.hover(at, roles_metrics(), host_);
     const bool over_close = within(rects_.close, at);
     changed |= over_close != sheet_.close_button.hovered;

@@ -71,6 +71,7 @@ public:
         fields_.remeasure();
         inspector_.apply_look();
         data_.apply_look();
+        charts_.restyle();
     }
 
     std::vector<configure_model::DialogRequest> take_requests() { return model_.take_requests(); }

@@ -31,17 +31,17 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line_char, dialog_field_style(), fonts) {
+      type_list_(*type_options_, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_("", "", single_line_char, dialog_field_style(1), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
-void DataTab::adopt(const configure_model::ConfigureModel& model) {
+void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
-    // Types: the catalogue counts as arrived once it lists a type.
+    // Types: the catalogue counts as arrived once it answered, with no types too.
     std::vector<std::string> names;
     for (const auto& type : model.types()) names.push_back(type.type.value_or(""));
-    if (!model.types().empty() && names != type_names_) {
+    if (model.types_arrived() && (names != type_names_ || !types_arrived_)) {
         type_names_ = names;
         type_options_->texts.clear();
         for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
@@ -49,7 +49,7 @@ void DataTab::adopt(const configure_model::ConfigureModel& model) {
         type_list_.option_count = type_names_.size();
         types_arrived_ = true;
     }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(), fonts_);
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
@@ -94,6 +94,7 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
         return;
     }
     close_lists();
+    calendar_.reset();  // its picker goes with the editors
     if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
     editors_.clear();
     for (ColumnScroll& column : columns_) column.offset = 0.0f;
@@ -103,25 +104,30 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
     }
 }
 
+std::vector<std::string> DataTab::list_items(const PropertyEditor::List& list) {
+    std::vector<std::string> items = list.options;
+    for (const std::string& value : list.selected)
+        if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+    return items;
+}
+
 void DataTab::build_editor(Editor& editor) const {
     const auto& form = editor.row.editor.form;
     if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.checked = toggle->on;
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, dialog_field_style(), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(), fonts_);
+        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(look.density), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
-        std::vector<std::string> items = list->options;
-        for (const std::string& value : list->selected)
-            if (std::ranges::find(items, value) == items.end()) items.push_back(value);
+        std::vector<std::string> items = list_items(*list);
         editor.list = std::make_unique<ui_lists::CheckList<std::string>>(
-            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(), fonts_);
+            "Filter", [](const std::string& item) { return item; }, ui_lists::kDataViewCheckList, dialog_field_style(look.density), fonts_);
         editor.list->set_items(items);
         for (std::size_t item = 0; item < items.size(); ++item) {
             if (std::ranges::find(list->selected, items[item]) == list->selected.end()) continue;
@@ -170,7 +176,7 @@ bool DataTab::enter() {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(), fonts_);
+    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
 }
 
 void DataTab::commit_entry() {
@@ -193,10 +199,30 @@ void DataTab::commit_entry() {
     actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
+bool DataTab::commit_focused() {
+    if (focus_ == Focus::kNone) return false;
+    commit_entry();
+    focus_ = Focus::kNone;
+    return true;
+}
+
 void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
     editor.row = row;
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
+    // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
+    if (calendar_ && &editors_[calendar_->editor] == &editor) return;
+    // A list whose items stay keeps its search and scroll; only the ticks follow the draft.
+    if (const auto* list = std::get_if<PropertyEditor::List>(&editor.row.editor.form); list && editor.list) {
+        const std::vector<std::string> items = list_items(*list);
+        if (items == editor.list->items()) {
+            std::vector<std::uint8_t> flags(items.size(), 0);
+            for (std::size_t item = 0; item < items.size(); ++item)
+                flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
+            editor.list->set_checked(std::move(flags));
+            return;
+        }
+    }
     editor.combo.reset();
     editor.options.reset();
     editor.field.reset();
@@ -219,7 +245,7 @@ std::string DataTab::value_text(const Editor& editor) const {
     return {};
 }
 
-void DataTab::layout(FontSystem& fonts) {
+void DataTab::relayout(FontSystem& fonts) {
     const ConfigLook& l = look;
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
@@ -241,6 +267,7 @@ void DataTab::layout(FontSystem& fonts) {
         total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
         defaults_caption_ = fitted_label("Load Defaults", l.body_font, l.body_line, 400, 200, fonts);
         select_all_label_ = fitted_label("Select all", l.body_font, l.body_line, 400, 200, fonts);
+        ellipsis_label_ = fitted_label("\u2026", l.small_font, l.small_line, 400, 20.0f, fonts);
         select_matches_label_ = fitted_label("Select all matches", l.body_font, l.body_line, 400, 200, fonts);
         no_matches_label_ = fitted_label("No matches", l.body_font, l.body_line, 400, 200, fonts);
         no_items_label_ = fitted_label("No items", l.body_font, l.body_line, 400, 200, fonts);
@@ -293,9 +320,10 @@ void DataTab::layout(FontSystem& fonts) {
     // view switches on one row.
     const float control = control_style(l.density).control_height;
     name_.rect = {x, y + 72.0f, rect.width, control};
+    name_.prepare(fonts);
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
-        name_mirror_ = fitted_label(shown_name_, 13.0f, 18.0f, 400, 2000.0f, fonts);
+        name_mirror_ = field_text_label(name_, 2000.0f, fonts);
     }
     const float type_y = name_.rect.y + control + 28.0f;
     type_list_.anchor = {x, type_y, kTypeWidth, control};
@@ -388,8 +416,10 @@ void DataTab::place_editor(Editor& editor, Rect control, FontSystem& fonts) {
     } else {
         if (editor.field) {
             editor.field->rect = control;
-            if (!editor.value || editor.value->text() != editor.field->text())
-                editor.value = fitted_label(editor.field->text(), 13.0f, 18.0f, 400, 2000.0f, fonts);
+            editor.field->prepare(fonts);
+            if (!editor.value || editor.value->text() != editor.field->text() ||
+                editor.value->font_size() != editor.field->style.font_size)
+                editor.value = field_text_label(*editor.field, 2000.0f, fonts);
         }
         if (editor.combo) editor.combo->anchor = control;
     }
@@ -407,6 +437,13 @@ bool DataTab::tick(float dt) {
         const float target = column.shown ? 1.0f : 0.0f;
         column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
         moving |= column.fade != target;
+    }
+    // The open drop-downs' and the lists' scroll bars fade as the pointer comes and goes.
+    if (ui_lists::ComboList* list = type_list_.list()) moving |= list->rows.tick(dt);
+    for (Editor& editor : editors_) {
+        if (editor.combo)
+            if (ui_lists::ComboList* list = editor.combo->list()) moving |= list->rows.tick(dt);
+        if (editor.list) moving |= editor.list->rows().tick(dt);
     }
     return moving;
 }
@@ -428,7 +465,11 @@ bool DataTab::has_open_entry() const {
 }
 
 bool DataTab::press(Point at) {
-    if (calendar_) return press_calendar(at);
+    if (calendar_) {
+        const bool taken = press_calendar(at);
+        sync_relative();
+        return taken;
+    }
     if (type_list_.is_open()) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
         if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
@@ -449,6 +490,7 @@ bool DataTab::press(Point at) {
     if (within(name_.rect, at)) {
         focus_ = Focus::kName;
         name_.click_at_x(at.x, fonts_);
+        field_dragging_ = true;
         return true;
     }
     if (within(type_list_.anchor, at)) {
@@ -502,6 +544,7 @@ bool DataTab::press(Point at) {
             focus_ = Focus::kEditor;
             focused_editor_ = index;
             editor.field->click_at_x(at.x, fonts_);
+            field_dragging_ = true;
         } else if (editor.combo) {
             editor.combo->open_list(fonts_, dialog_rect);
         } else if (std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form)) {
@@ -514,9 +557,17 @@ bool DataTab::press(Point at) {
 
 void DataTab::release(Point at) {
     column_drag_.reset();
+    field_dragging_ = false;
     if (calendar_) {
         release_calendar(at);
+        sync_relative();
         return;
+    }
+    // A drag on a list's or an open drop-down's scroll bar ends with the release, wherever it is.
+    type_list_.release();
+    for (Editor& editor : editors_) {
+        if (editor.list) editor.list->release();
+        if (editor.combo) editor.combo->release();
     }
     const auto clicked = [&](ui_core::Button& button) {
         const bool hit = button.pressed && button.enabled && within(button.rect, at);
@@ -590,6 +641,14 @@ bool DataTab::pointer_move(Point at) {
             column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         return true;
     }
+    // A press that started in a field selects as the pointer moves on.
+    if (field_dragging_) {
+        if (ui_edit::TextField* field = keyboard_field()) {
+            field->drag_to_x(at.x, fonts_);
+            changed = true;
+        }
+    }
+    if (calendar_) changed |= hover_calendar(at);
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
@@ -601,9 +660,20 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    if (calendar_)
+    if (calendar_) {
         for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
             track(*button);
+        const auto over = [&](const Rect& area, bool& hovered) {
+            const bool now = within(area, at);
+            changed |= now != hovered;
+            hovered = now;
+        };
+        over(calendar_->previous, calendar_->previous_hovered);
+        over(calendar_->next, calendar_->next_hovered);
+        const std::optional<std::size_t> preset = preset_at(at);
+        changed |= preset != calendar_->hovered_preset;
+        calendar_->hovered_preset = preset;
+    }
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -624,9 +694,31 @@ bool DataTab::pointer_move(Point at) {
 }
 
 bool DataTab::wheel(Point at, float delta) {
-    for (Editor& editor : editors_)
-        if (editor.list && editor.shown && at.y >= columns_top_ && at.y < columns_bottom_ && editor.list->wheel(at.x, at.y, delta))
+    // An open drop-down takes the wheel; the columns under it stay put.
+    bool open = false;
+    if (type_list_.is_open()) {
+        type_list_.wheel(at.x, at.y, delta);
+        open = true;
+    }
+    for (Editor& editor : editors_) {
+        if (!editor.combo || !editor.combo->is_open()) continue;
+        editor.combo->wheel(at.x, at.y, delta);
+        open = true;
+    }
+    if (open) return true;
+    // A list scrolls while it can move that way (over its search line too); at its end the column
+    // takes the wheel.
+    for (Editor& editor : editors_) {
+        if (!editor.list || !editor.shown || at.y < columns_top_ || at.y >= columns_bottom_ || !within(editor.rect, at))
+            continue;
+        ui_lists::RowList& rows = editor.list->rows();
+        const float limit = std::max(rows.content() - rows.view(), 0.0f);
+        if (delta > 0.0f ? rows.offset() < limit : rows.offset() > 0.0f) {
+            rows.scroll_by(delta);
             return true;
+        }
+        break;
+    }
     for (ColumnScroll& column : columns_) {
         if (!column.exists || at.x < column.x || at.x > column.x + column.width || at.y < columns_top_ || at.y > columns_bottom_)
             continue;
@@ -657,9 +749,15 @@ void DataTab::apply_look() {
         calendar_.reset();
     }
     close_lists();
-    // Every text is shaped again: the mirrors at the next layout, the rest with the labels.
+    // Every text is shaped again: the fields now, their mirrors at the next layout, the rest with
+    // the labels.
+    name_.restyle(fonts_);
     name_mirror_.reset();
-    for (Editor& editor : editors_) editor.value.reset();
+    for (Editor& editor : editors_) {
+        if (editor.field) editor.field->restyle(fonts_);
+        if (editor.list) editor.list->filter_field.restyle(fonts_);
+        editor.value.reset();
+    }
     dirty_ = true;
 }
 
@@ -777,18 +875,24 @@ void DataTab::open_calendar(std::size_t index) {
     const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
     calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
     calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
-    const float buttons_y = y + height - kButtonRow + 8.0f;
-    calendar.apply.rect = {x + width - m.padding - 84.0f, buttons_y, 84.0f, 28.0f};
-    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - 84.0f, buttons_y, 84.0f, 28.0f};
-    calendar.reset.rect = {x + m.padding, buttons_y, 84.0f, 28.0f};
+    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    if (!relative_label_)
+        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
+    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 100.0f, fonts_);
+    // The footer buttons are as wide as their words and 14 on each side; Apply ends at the inset,
+    // Cancel 8 left of it, Reset starts at the inset.
+    constexpr float kButtonHeight = 28.0f;
+    const auto button_width = [](const Label& label) { return std::ceil(label.shown_width()) + 28.0f; };
+    calendar.footer_top = y + height - kButtonRow - 1.0f;
+    const float buttons_y = calendar.footer_top + 1.0f + (kButtonRow - kButtonHeight) / 2.0f;
+    const float apply_width = button_width(*apply_label_), cancel_width = button_width(*cancel_label_);
+    calendar.apply.rect = {x + width - m.padding - apply_width, buttons_y, apply_width, kButtonHeight};
+    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - cancel_width, buttons_y, cancel_width, kButtonHeight};
+    calendar.reset.rect = {x + m.padding, buttons_y, button_width(*reset_label_), kButtonHeight};
     calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
     calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
     calendar_ = calendar;
-    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 84.0f, fonts_);
-    if (!relative_label_)
-        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
-    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 84.0f, fonts_);
-    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 84.0f, fonts_);
 }
 
 bool DataTab::press_calendar(Point at) {
@@ -801,18 +905,14 @@ bool DataTab::press_calendar(Point at) {
     for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
         if (within(button->rect, at)) button->pressed = true;
     if (within(calendar.previous, at) || within(calendar.next, at)) {
-        const std::int64_t step = within(calendar.previous, at) ? -1 : 1;
-        if (editor.range) editor.range->shift_months(step);
-        if (editor.date) editor.date->shift_months(step);
+        calendar.previous_pressed = within(calendar.previous, at);
+        calendar.next_pressed = !calendar.previous_pressed;
         return true;
     }
     const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const Rect presets{calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
-                       static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
-    if (within(presets, at)) {
-        const auto row = static_cast<std::size_t>((at.y - presets.y) / m.preset_height);
-        if (editor.range && row < range_presets_.size()) editor.range->apply_preset(range_presets_[row], today_);
-        if (editor.date && row < date_presets_.size()) editor.date->apply_preset(date_presets_[row], today_);
+    if (const std::optional<std::size_t> row = preset_at(at)) {
+        if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
+        if (editor.date) editor.date->apply_preset(date_presets_[*row], today_);
         return true;
     }
     const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
@@ -833,6 +933,14 @@ void DataTab::release_calendar(Point at) {
         button.pressed = false;
         return hit;
     };
+    const bool previous = std::exchange(calendar.previous_pressed, false) && within(calendar.previous, at);
+    const bool next = std::exchange(calendar.next_pressed, false) && within(calendar.next, at);
+    if (previous || next) {
+        const std::int64_t step = previous ? -1 : 1;
+        if (editor.range) editor.range->shift_months(step);
+        if (editor.date) editor.date->shift_months(step);
+        return;
+    }
     if (clicked(calendar.reset)) {
         if (editor.range) editor.range->clear_working();
         if (editor.date) editor.date->clear_working();
@@ -852,6 +960,41 @@ void DataTab::release_calendar(Point at) {
         return;
     }
     if (clicked(calendar.apply)) apply_calendar();
+}
+
+Rect DataTab::preset_column() const {
+    const Calendar& calendar = *calendar_;
+    const Editor& editor = editors_[calendar.editor];
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    return {calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
+            static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
+}
+
+std::optional<std::size_t> DataTab::preset_at(Point at) const {
+    if (!calendar_) return std::nullopt;
+    const Rect column = preset_column();
+    if (!within(column, at) || column.height <= 0.0f) return std::nullopt;
+    const auto count = static_cast<std::size_t>(std::lround(column.height / calendar_metrics_.preset_height));
+    return std::min(static_cast<std::size_t>((at.y - column.y) / calendar_metrics_.preset_height), count - 1);
+}
+
+bool DataTab::hover_calendar(Point at) {
+    Editor& editor = editors_[calendar_->editor];
+    if (!editor.range) return false;
+    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    std::optional<ui_dates::CivilDate> day;
+    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, calendar_origins(), m.cell_width, m.row_height))
+        day = calendar_cells(hit->calendar)[hit->cell].date;
+    // While a day is held the range follows the pointer; the painter reads the hovered day.
+    if (day) editor.range->drag_to(*day);
+    editor.range->set_hovered(day);
+    return true;
+}
+
+void DataTab::sync_relative() {
+    if (!calendar_) return;
+    const Editor& editor = editors_[calendar_->editor];
+    calendar_->relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
 void DataTab::apply_calendar() {

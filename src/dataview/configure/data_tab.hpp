@@ -5,7 +5,7 @@
 // dates show their value). The page never writes the draft: its handlers queue `DataAction`s that
 // the dialog applies before it hands the page the draft again.
 //
-//   tab.rect = area;  tab.adopt(model);  each frame: tab.layout(fonts);  tab.paint(sink, colours, theme, e);
+//   tab.rect = area;  tab.adopt_draft(model);  each frame: tab.relayout(fonts);  tab.paint(sink, colours, theme, e);
 //   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
 #include <array>
 #include <functional>
@@ -56,11 +56,11 @@ public:
     ConfigLook look{};
 
     // Takes the draft, the catalogue answers and the status from the dialog's model.
-    void adopt(const configure_model::ConfigureModel& model);
-    void layout(FontSystem& fonts);
+    void adopt_draft(const configure_model::ConfigureModel& model);
+    void relayout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                float opacity) const;
-    void paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
+    void paint_overlays(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const;
 
     // --- Input; the actions wait in the queue ---------------------------------------------------
     bool press(Point at);
@@ -89,6 +89,8 @@ public:
     // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
     bool is_busy() const;
     bool has_focus() const { return focus_ != Focus::kNone; }
+    // Leaves the focused field (a date line is read first); whether a field had the focus.
+    bool commit_focused();
     std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
     // Where the menu of default views opens: below "Load Defaults".
     Rect defaults_anchor() const { return load_defaults_.rect; }
@@ -105,6 +107,7 @@ public:
     std::size_t editor_count() const { return editors_.size(); }
     Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
     bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
+    const ui_lists::CheckList<std::string>* editor_list(std::size_t index) const { return editors_[index].list.get(); }
     // The calendar button at the right end of a date editor's field.
     Rect calendar_button(std::size_t index) const;
     bool calendar_open() const { return calendar_.has_value(); }
@@ -158,6 +161,8 @@ private:
     void place_editor(Editor& editor, Rect control, FontSystem& fonts);
     void build_editor(Editor& editor) const;
     void refresh_editor(Editor& editor, const dataview::PropertyRow& row);
+    // A list's items: the catalogue's values, then stored values it does not list.
+    static std::vector<std::string> list_items(const dataview::PropertyEditor::List& list);
     void edit_text(const std::function<void(ui_edit::TextField&)>& edit);
     std::string value_text(const Editor& editor) const;
     void close_lists();
@@ -170,12 +175,23 @@ private:
         std::size_t editor = 0;
         Rect rect{};
         Rect previous{}, next{};
+        bool previous_pressed = false, next_pressed = false;  // the arrows act on release
+        bool previous_hovered = false, next_hovered = false;
+        std::optional<std::size_t> hovered_preset;
+        float footer_top = 0.0f;
         ui_core::Button reset, cancel, apply;
         CheckBox relative;  // its row heads the preset column
     };
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
     void release_calendar(Point at);
+    // The "Relative" box shows the picker's flag, which picking a day or a preset changes.
+    void sync_relative();
+    bool hover_calendar(Point at);
+    Rect preset_column() const;
+    // The drop-down mark "…" 18 from a box's right edge, centred on its height.
+    void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
+    std::optional<std::size_t> preset_at(Point at) const;
     std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
     std::optional<Calendar> calendar_;
@@ -183,6 +199,7 @@ private:
     mutable ui_dates::CalendarPaint calendar_paint_;
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
+    std::optional<Label> ellipsis_label_;  // the drop-downs' mark
     std::optional<Label> select_matches_label_, no_matches_label_, no_items_label_;  // the list pickers' other texts
     std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
@@ -215,7 +232,8 @@ private:
     bool catalogue_failed_ = false;
     std::array<float, 3> shaped_widths_{};  // the column widths the row texts were fitted to
     std::optional<Label> view_title_;
-    std::optional<std::pair<std::size_t, float>> column_drag_;  // column and grab offset into its thumb
+    std::optional<std::pair<std::size_t, float>> column_drag_;
+    bool field_dragging_ = false;  // from a press in a text field until the release  // column and grab offset into its thumb
     std::string shown_name_;
     bool dirty_ = true;
 };

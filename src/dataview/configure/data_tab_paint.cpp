@@ -16,16 +16,19 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
                 bool invalid, const ConfigColours& colours, float opacity) {
     const Rect r = field.rect;
     paint_field_box(sink, r, focused, colours, opacity);
-    if (invalid)
-        sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f, all_corners(colours.radius),
+    if (invalid)  // a 2 px outline just outside the box
+        sink.fill_framed_rect({r.x - 2.0f, r.y - 2.0f, r.width + 4.0f, r.height + 4.0f}, 2.0f, all_corners(colours.radius + 2.0f),
                               faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
+    const float inset = field.style.padding;
+    if (focused && field.has_selection)
+        sink.fill_rect({r.x + inset + field.selection_x, r.y + 5.0f, field.selection_width, r.height - 10.0f},
+                       faded(colours.accent_wash, opacity));
     if (mirror)
-        draw_label(sink, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - 18.0f) / 2.0f,
-             {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, faded(colours.text, opacity));
-    if (focused) {
-        const float caret = r.x + 8.0f + (mirror ? mirror->shown_width() : 0.0f);
-        sink.fill_rect({caret, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
-    }
+        draw_label(sink, *mirror, r.x + inset - field.h_scroll, r.y + (r.height - field.style.line_height) / 2.0f,
+                   {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height},
+                   faded(invalid ? colours.error : colours.text, opacity));
+    if (focused)
+        sink.fill_rect({r.x + inset + field.caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
 }
 
 // A switch's box: rounded by at most 30 % of its side; filled with the accent and ticked when on.
@@ -60,7 +63,8 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
     if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
-                       types_arrived_ ? body : caption, types_arrived_, l.body_line, colours, opacity);
+                       types_arrived_ ? body : caption, false, l.body_line, colours, opacity);
+    if (types_arrived_) paint_ellipsis(sink, type_list_.anchor, caption);
 
     // Load Defaults, the two view switches beside it and the status after them.
     const Rect button = load_defaults_.rect;
@@ -94,7 +98,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const float tab_bottom = rect.y + rect.height;
     for (std::size_t c : {std::size_t{1}, std::size_t{2}}) {
         const bool divided = c == 1 ? columns_[0].exists : columns_[2].exists;
-        if (divided) sink.fill_rect({columns_[c].x - 10.0f, top - 3.0f, 1.0f, std::max(tab_bottom - top + 3.0f, 0.0f)}, rule);
+        if (divided)
+            sink.fill_rect({columns_[c].x - 10.0f, top - 3.0f, 1.0f, std::max(tab_bottom - top + 3.0f, 0.0f)},
+                           faded(divider_strong_colour(false, colours), opacity));
     }
     if (catalogue_status_)
         draw_label(sink, *catalogue_status_, columns_[1].x, top, rect, catalogue_failed_ ? attention : caption);
@@ -140,8 +146,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                 }
             } else if (editor.combo) {
                 paint_select_field(rows, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
-                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), true, l.body_line,
+                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), false, l.body_line,
                                    colours, opacity);
+                paint_ellipsis(rows, r, caption);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
                 if (editor.value) draw_label(rows, *editor.value, r.x, r.y, view, faded(colours.muted_text(), opacity));
             }
@@ -164,7 +171,12 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     }
 }
 
-void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
+void DataTab::paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const {
+    if (ellipsis_label_)
+        draw_label(sink, *ellipsis_label_, box.x + box.width - 18.0f, box.y + (box.height - look.small_line) / 2.0f, box, colour);
+}
+
+void DataTab::paint_overlays(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
     if (calendar_) {
         const Calendar& calendar = *calendar_;
         const Editor& editor = editors_[calendar.editor];
@@ -193,15 +205,31 @@ void DataTab::paint_overlay(ui_paint::PaintSink& sink, const ConfigColours& colo
                        colours.text);
         const float rule_y = relative.button.rect.y + relative.button.rect.height + 3.0f;
         sink.fill_rect({calendar.rect.x + m.padding / 2.0f, rule_y, m.preset_width, 1.0f}, divider_colour(true, colours));
-        const Rect column{calendar.rect.x + m.padding, rule_y + 5.0f, m.preset_width,
-                          static_cast<float>(labels.size()) * m.preset_height};
+        const Rect column = preset_column();
+        if (calendar.hovered_preset && calendar.hovered_preset != matching) {
+            const Rect row{column.x, column.y + static_cast<float>(*calendar.hovered_preset) * m.preset_height, column.width,
+                           m.preset_height};
+            sink.fill_rounded_rect_uniform(row, std::min(colours.radius, row.height / 2.0f), colours.overlay);
+        }
         calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
+        // The preset column's rule down to the footer, and the footer's rule across.
+        const ui_paint::Rgba rule = divider_strong_colour(true, colours);
+        const float column_right = calendar.rect.x + m.padding + m.preset_width;
+        sink.fill_rect({column_right, calendar.rect.y, 1.0f, std::max(calendar.footer_top - calendar.rect.y, 0.0f)}, rule);
+        sink.fill_rect({calendar.rect.x, calendar.footer_top, calendar.rect.width, 1.0f}, rule);
         const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
         const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
         calendar_paint_.paint_month(sink, theme, origins[0], calendar_cells(0), shown, m, fonts_);
         if (editor.range) calendar_paint_.paint_month(sink, theme, origins[1], calendar_cells(1), shown.add_months(1), m, fonts_);
-        sink.icon("caret-left", calendar.previous, calendar.rect, colours.text_secondary);
-        sink.icon("caret-right", calendar.next, calendar.rect, colours.text_secondary);
+        // The arrows: a rounded ground while hovered, the caret centred at 0.62 of the square.
+        const auto arrow = [&](std::string_view icon, const Rect& square, bool hovered) {
+            if (hovered) sink.fill_rounded_rect_uniform(square, std::min(colours.radius, square.width / 2.0f), colours.overlay);
+            const float side = 0.62f * square.width;
+            sink.icon(icon, {square.x + (square.width - side) / 2.0f, square.y + (square.height - side) / 2.0f, side, side},
+                      calendar.rect, colours.text_muted);
+        };
+        arrow("caret-left", calendar.previous, calendar.previous_hovered);
+        arrow("caret-right", calendar.next, calendar.next_hovered);
         const auto state = [](const ui_core::Button& b) {
             return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
         };

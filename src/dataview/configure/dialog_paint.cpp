@@ -108,7 +108,7 @@ void ConfigureDialog::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::
     if (!shown()) return;
     const ConfigColours colours = ConfigColours::for_theme(theme);
     if (model_.active_tab() == Tab::kData) {
-        if (data_page_shown()) data_.paint_overlay(sink, colours, theme);
+        if (data_page_shown()) data_.paint_overlays(sink, colours, theme);
         source_.paint_overlay(sink, colours);
     }
     if (model_.active_tab() == Tab::kFields) {

@@ -75,10 +75,10 @@ std::string FieldInspector::filter_summary() const {
 void FieldInspector::rebuild_fields() {
     const FieldSpec& field = subject_->field;
     if (!name_focused_ && (!name_ || name_->text() != field.name.value_or("")))
-        name_.emplace("", field.name.value_or(""), single_line_char, dialog_field_style(), fonts_);
+        name_.emplace("", field.name.value_or(""), single_line_char, dialog_field_style(look.density), fonts_);
     const std::string limit = subject_->options.limit ? std::to_string(*subject_->options.limit) : std::string();
     if (!limit_focused_ && (!limit_ || limit_->text() != limit)) {
-        limit_.emplace("", limit, digits_only, dialog_field_style(), fonts_);
+        limit_.emplace("", limit, digits_only, dialog_field_style(look.density), fonts_);
         limit_invalid_ = false;
     }
 }
@@ -232,19 +232,21 @@ void FieldInspector::relayout(FontSystem& fonts) {
         return;
     }
     if (name_) {
+        name_->set_style(dialog_field_style(look.density), fonts);
         name_->rect = row_box(0);
         name_->prepare(fonts);
         if (!name_mirror_ || name_->text() != name_text_) {
             name_text_ = name_->text();
-            name_mirror_ = fitted_label(name_text_, l.body_font, l.body_line, 400, 2000.0f, fonts);
+            name_mirror_ = field_text_label(*name_, 2000.0f, fonts);
         }
     }
     if (limit_) {
+        limit_->set_style(dialog_field_style(look.density), fonts);
         limit_->rect = row_box(5);
         limit_->prepare(fonts);
         if (!limit_mirror_ || limit_->text() != limit_text_) {
             limit_text_ = limit_->text();
-            limit_mirror_ = fitted_label(limit_text_, l.body_font, l.body_line, 400, 400.0f, fonts);
+            limit_mirror_ = field_text_label(*limit_, 400.0f, fonts);
         }
     }
     for (std::size_t combo = 0; combo < combos_.size(); ++combo) combos_[combo].combo->anchor = row_box(combo + 1);
@@ -426,6 +428,12 @@ bool FieldInspector::pointer_left() {
     const bool changed = hidden_.button.hovered || hidden_.button.pressed || link_.hovered || link_.pressed;
     hidden_.button.hovered = hidden_.button.pressed = link_.hovered = link_.pressed = false;
     return popover_.pointer_left() || changed;
+}
+
+bool FieldInspector::tick(float dt) {
+    bool moving = popover_.tick(dt);
+    for (OptionList& combo : combos_) moving |= combo.tick(dt);
+    return moving;
 }
 
 bool FieldInspector::wheel(Point at, float delta) {

@@ -74,7 +74,7 @@ public:
     bool pointer_move(Point at);
     bool pointer_left();
     bool wheel(Point at, float delta);
-    bool tick(float dt) { return popover_.tick(dt); }
+    bool tick(float dt);
     InspectorOutcome text_input(std::string_view text);
     InspectorOutcome backspace();
     bool escape();

@@ -41,13 +41,14 @@ void FieldInspector::paint(ui_paint::PaintSink& sink, const ConfigColours& colou
         if (invalid)
             cut.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 2.0f,
                                  all_corners(colours.radius), faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
+        const float inset = field.style.padding;
         if (focused && field.has_selection)
-            cut.fill_rect({r.x + 8.0f + field.selection_x, r.y + 5.0f, field.selection_width, r.height - 10.0f},
+            cut.fill_rect({r.x + inset + field.selection_x, r.y + 5.0f, field.selection_width, r.height - 10.0f},
                           faded(colours.accent_wash, opacity));
         if (mirror)
-            draw_label(cut, *mirror, r.x + 8.0f - field.h_scroll, r.y + (r.height - l.body_line) / 2.0f,
+            draw_label(cut, *mirror, r.x + inset - field.h_scroll, r.y + (r.height - field.style.line_height) / 2.0f,
                        {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height}, body_text);
-        if (focused) cut.fill_rect({r.x + 8.0f + field.caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
+        if (focused) cut.fill_rect({r.x + inset + field.caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
     };
 
     if (name_caption_) draw_label(cut, *name_caption_, c.x, row_top(0), clip, caption);

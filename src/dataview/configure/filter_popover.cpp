@@ -100,7 +100,7 @@ void FilterPopover::load_rows() {
 
 void FilterPopover::push_row(const TermRow& term) {
     Row row{ui_splits::Segmented{4},
-            ui_edit::TextField("", term.text, configure_model::term_char_allowed, dialog_field_style(), fonts_),
+            ui_edit::TextField("", term.text, configure_model::term_char_allowed, dialog_field_style(1), fonts_),
             {},
             {},
             std::nullopt,
@@ -147,7 +147,7 @@ void FilterPopover::layout(FontSystem& fonts) {
         add_label_ = fitted_label("+ term", 11.0f, kCaption, 400, 70.0f, fonts);
         load_label_ = fitted_label("Load all values", 11.0f, kCaption, 400, 100.0f, fonts);
         kept_label_ = fitted_label("(kept)", 11.0f, kCaption, 400, 60.0f, fonts);
-        bang_label_ = fitted_label("!", 13.0f, kCaption, 600, 20.0f, fonts);
+        bang_label_ = fitted_label("!", 11.0f, kCaption, 600, 20.0f, fonts);
         if (loading_) {
             status_text_ = "loading all values\u2026";
         } else if (all_values_error_) {
@@ -168,7 +168,7 @@ void FilterPopover::layout(FontSystem& fonts) {
     for (Row& row : rows_) {
         if (row.text && row.field.text() == row.cached) continue;
         row.cached = row.field.text();
-        row.text = fitted_label(row.cached, 13.0f, 18.0f, 400, 4000.0f, fonts);
+        row.text = field_text_label(row.field, 4000.0f, fonts);
     }
 
     const float T0 = Y + 12.0f + 2.0f * (kCaption + 4.0f);
@@ -433,9 +433,11 @@ bool FilterPopover::wheel(Point at, float delta) {
 }
 
 bool FilterPopover::tick(float dt) {
-    const float target = open_ && (bar_hovered_ || thumb_grab_) ? 1.0f : 0.0f;
+    if (!open_) return false;
+    // A hover fade: in over 0.24 s, out over 0.6 s; full while the thumb is dragged.
+    const float target = bar_hovered_ || thumb_grab_ ? 1.0f : 0.0f;
     if (bar_highlight_ == target) return false;
-    const float step = dt / 0.15f;
+    const float step = dt / (target > bar_highlight_ ? 0.24f : 0.6f);
     bar_highlight_ = target > bar_highlight_ ? std::min(bar_highlight_ + step, target) : std::max(bar_highlight_ - step, target);
     return true;
 }

@@ -53,12 +53,14 @@ void FilterPopover::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
         const bool focused = focus_ == index;
         paint_field_box(sink, f, focused, colours, 1.0f);
         const Rect inside{f.x + 2.0f, f.y, std::max(f.width - 4.0f, 0.0f), f.height};
+        const float inset = row.field.style.padding;
         if (focused && row.field.has_selection)
-            sink.fill_rect({f.x + 8.0f + row.field.selection_x, f.y + 5.0f, row.field.selection_width, f.height - 10.0f},
+            sink.fill_rect({f.x + inset + row.field.selection_x, f.y + 5.0f, row.field.selection_width, f.height - 10.0f},
                            colours.accent_wash);
-        if (row.text) draw_label(sink, *row.text, f.x + 8.0f - row.field.h_scroll, f.y + (f.height - 18.0f) / 2.0f, inside,
-                                 colours.text);
-        if (focused) sink.fill_rect({f.x + 8.0f + row.field.caret_x, f.y + 6.0f, 1.5f, f.height - 12.0f}, colours.accent);
+        if (row.text)
+            draw_label(sink, *row.text, f.x + inset - row.field.h_scroll, f.y + (f.height - row.field.style.line_height) / 2.0f,
+                       inside, colours.text);
+        if (focused) sink.fill_rect({f.x + inset + row.field.caret_x, f.y + 6.0f, 1.5f, f.height - 12.0f}, colours.accent);
         if (row.negate.hovered && !row.negate.pressed)
             sink.fill_rounded_rect_uniform(row.negate.rect, std::min(colours.radius, 6.0f), colours.overlay);
         // The "!" word: the icon set has no exclamation mark.

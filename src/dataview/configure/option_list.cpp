@@ -2,13 +2,18 @@
 
 namespace velmar::configure {
 
-ui_edit::FieldStyle dialog_field_style() {
+ui_edit::FieldStyle dialog_field_style(std::uint64_t density) {
+    const ControlStyle style = control_style(density);
     ui_edit::FieldStyle field;
-    field.font_size = 13.0f;
-    field.line_height = 18.0f;
-    field.height = control_style(1).control_height;
-    field.padding = 8.0f;
+    field.font_size = style.font_size;
+    field.line_height = style.line_height;
+    field.height = style.control_height;
+    field.padding = style.padding;
     return field;
+}
+
+Label field_text_label(const ui_edit::TextField& field, float width, FontSystem& fonts) {
+    return fitted_label(field.text(), field.style.font_size, field.style.line_height, 400, width, fonts);
 }
 
 bool single_line_char(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::printable_char(c); }
@@ -16,7 +21,7 @@ bool single_line_char(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::
 OptionList::OptionList()
     : options(std::make_unique<TextOptions>()),
       // Longer lists scroll past 220.
-      combo(std::make_unique<ui_lists::ComboBox<TextOptions>>(*options, dialog_field_style(),
+      combo(std::make_unique<ui_lists::ComboBox<TextOptions>>(*options, dialog_field_style(1),
                                                               ui_lists::ComboListSettings{220.0f, false}, 0)) {}
 
 void OptionList::set(std::vector<std::string> texts, std::optional<std::size_t> selected) {
@@ -28,13 +33,22 @@ void OptionList::set(std::vector<std::string> texts, std::optional<std::size_t> 
 
 void OptionList::relabel(std::string_view face_text, float width, FontSystem& fonts) {
     labels.clear();
-    for (const std::string& text : options->texts) labels.push_back(fitted_label(text, 13.0f, 18.0f, 400, width, fonts));
+    const float scale = combo->scale;
+    for (const std::string& text : options->texts)
+        labels.push_back(fitted_label(text, 13.0f * scale, 18.0f * scale, 400, width, fonts));
     face = fitted_label(face_text, 13.0f, 18.0f, 400, width, fonts);
+}
+
+void OptionList::set_scale(float scale) { combo->scale = scale; }
+
+bool OptionList::tick(float dt) {
+    ui_lists::ComboList* list = combo->list();
+    return list && list->rows.tick(dt);
 }
 
 void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const {
     if (const ui_lists::ComboList* list = combo->list())
-        paint_dropdown_list(sink, *list, combo->current, labels, look.body_line, colours);
+        paint_dropdown_list(sink, *list, combo->current, labels, look.body_line * combo->scale, colours);
 }
 
 }  // namespace velmar::configure

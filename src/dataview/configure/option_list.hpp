@@ -20,9 +20,15 @@ struct OptionList {
 
     // Replaces the options and the selection; an open list closes.
     void set(std::vector<std::string> texts, std::optional<std::size_t> selected);
-    // Shapes the option labels and the face (size 13, line 18) fitted to `width`.
+    // Shapes the face (size 13, line 18) and the option labels (at the row scale) fitted to `width`.
     void relabel(std::string_view face_text, float width, FontSystem& fonts);
+    // The open list's rows and their texts grow with the scale (a density's text size over 13);
+    // takes effect at the next relabel and opening.
+    void set_scale(float scale);
+    float scale() const { return combo->scale; }
     bool is_open() const { return combo->is_open(); }
+    // Advances the open list's scrollbar fade; true while it still moves.
+    bool tick(float dt);
     const Rect& rect() const { return combo->anchor; }
     // The open list over the dialog.
     void paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const;
@@ -33,8 +39,11 @@ struct OptionList {
     std::optional<Label> face;
 };
 
-// The field style the dialog's lists and one-line inputs share at the normal density.
-ui_edit::FieldStyle dialog_field_style();
+// The one-line inputs' style at a density: its text size, line height and padding for the text,
+// its control height for the box. Fields that always take the normal sizes pass 1.
+ui_edit::FieldStyle dialog_field_style(std::uint64_t density);
+// A field's text as its editor shapes it: its own size and line height.
+Label field_text_label(const ui_edit::TextField& field, float width, FontSystem& fonts);
 // Drops line breaks and control characters: the single-line inputs' filter.
 bool single_line_char(char32_t c);
 

@@ -70,6 +70,13 @@ void ShapingStrip::prepare(FontSystem& fonts) {
                                   14.0f, 600, 2000.0f, fonts);
         back_arrow_ = fitted_label("\u2039", 13.0f, 18.0f, 400, 20.0f, fonts);
         next_arrow_ = fitted_label("\u203a", 13.0f, 18.0f, 400, 20.0f, fonts);
+        // Of the embedded faces only the code face has the multiplication x; named, so that a
+        // code face chosen in the settings that lacks it cannot take its place.
+        remove_mark_.emplace("\u2715", 11.0f, kRowHeight, fonts);
+        remove_mark_->family = "JetBrains Mono";
+        remove_mark_->touch();
+        remove_mark_->max_width = 20.0f;
+        remove_mark_->fit(fonts);
         toggle_width_ = fitted_label("audit \u25be", 11.0f, 18.0f, 600, 2000.0f, fonts).shown_width();
         chips_.clear();
         for (std::size_t kind = 0; kind < pagers_.size(); ++kind) {

@@ -109,7 +109,7 @@ private:
     std::vector<AuditRow> rows_;
     std::optional<std::size_t> pressed_chip_, pressed_row_, pressed_remove_, hovered_row_, hovered_remove_;
     std::optional<ShapingKind> selected_kind_;
-    std::optional<Label> header_, all_clear_, toggle_label_, caption_label_, back_arrow_, next_arrow_;
+    std::optional<Label> header_, all_clear_, toggle_label_, caption_label_, back_arrow_, next_arrow_, remove_mark_;
     std::string toggle_text_, caption_text_;
     float header_width_ = 0.0f, toggle_width_ = 0.0f, caption_width_ = 0.0f;
     std::array<float, 2> stage_{};  // the list's height, then its content, each over 0.18 s

@@ -95,9 +95,8 @@ void ShapingStrip::paint(ui_paint::PaintSink& sink, const ConfigColours& colours
                    faded(colours.text_secondary, content));
         draw_label(sink, audit.labels[3], rect.x + rect.width - 44.0f - audit.labels[3].shown_width(), r.y, frame,
                    faded(colours.text_secondary, content));
-        // The icon's "x": the text faces have no multiplication-sign glyph.
         const ui_paint::Rgba remove = hovered_remove_ == row ? colours.error : colours.text_secondary;
-        sink.icon("x", {rect.x + rect.width - 30.0f, r.y + 6.0f, 10.0f, 10.0f}, frame, faded(remove, content));
+        if (remove_mark_) draw_label(sink, *remove_mark_, rect.x + rect.width - 30.0f, r.y, frame, faded(remove, content));
     }
     const float view = view_height(), total = content_height();
     if (total > view) {

@@ -104,6 +104,12 @@ void TableTab::layout(FontSystem& fonts) {
         for (std::size_t box = 0; box < kBoxCaptions.size(); ++box)
             box_captions_[box] = fitted_label(kBoxCaptions[box], l.body_font, l.body_line, 400, 600.0f, fonts);
     }
+    // The lists' rows follow the density's text size.
+    if (const float scale = control_style(l.density).font_size / 13.0f; freeze_.scale() != scale) {
+        freeze_.set_scale(scale);
+        expand_.set_scale(scale);
+        freeze_dirty_ = expand_dirty_ = true;
+    }
     if (std::exchange(expand_dirty_, false)) rebuild_expand(fonts);
     if (std::exchange(freeze_dirty_, false)) rebuild_freeze(fonts);
 

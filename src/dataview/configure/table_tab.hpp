@@ -60,6 +60,8 @@ public:
     std::optional<TablePaneEvent> click(Point at);
     bool hover(Point at, FontSystem& fonts);
     bool wheel(Point at, float delta);
+    // Advances each open list's animation; true while one still moves.
+    bool tick(float dt) { return freeze_.tick(dt) | expand_.tick(dt); }
     bool close_lists();
     bool is_busy() const { return freeze_.is_open() || expand_.is_open(); }
 

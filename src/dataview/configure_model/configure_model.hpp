@@ -183,6 +183,8 @@ public:
     void on_preview_built(PreviewResult result);
     // What waits to be freed off the frame thread; the host takes it on idle frames.
     PreviewRetired take_retired() { return std::exchange(retired_, {}); }
+    // A picture a page let go of joins what waits to be freed.
+    void retire_chart(chart::ChartInput input) { retired_.replaced.push_back(std::move(input)); }
     void set_preview_settings(PreviewSettings settings) { preview_settings_ = std::move(settings); }
 
     // --- What the pages show -----------------------------------------------------------------
@@ -202,6 +204,8 @@ public:
     const std::optional<std::string>& follow_link() const { return follow_link_; }
     const std::optional<std::uint64_t>& expand_to() const { return expand_to_; }
     const std::vector<velmar_dataview::DataTypeDto>& types() const { return types_; }
+    // Whether the types catalogue answered, an empty answer included.
+    bool types_arrived() const { return types_arrived_; }
     // The draft type's properties, the failure's message, or none while not answered.
     const std::optional<std::expected<std::vector<dataview::PropertySpec>, std::string>>& properties() const {
         return properties_;
@@ -247,6 +251,7 @@ private:
 
     std::vector<DialogRequest> requests_;
     std::vector<velmar_dataview::DataTypeDto> types_;
+    bool types_arrived_ = false;
     std::optional<std::expected<std::vector<dataview::PropertySpec>, std::string>> properties_;
     std::vector<dataview::FieldSpec> fields_;
     std::optional<std::string> notice_;

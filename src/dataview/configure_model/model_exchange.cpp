@@ -12,6 +12,7 @@ void ConfigureModel::on_reply(DialogReply reply) {
     std::visit(Overloaded{
                    [&](DialogReply::Types& types) {
                        types_ = std::move(types.types);
+                       types_arrived_ = true;
                        ++generation_;
                    },
                    [&](DialogReply::Properties& properties) {

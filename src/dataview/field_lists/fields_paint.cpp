@@ -20,14 +20,16 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     const Rect text_clip{search_rect_.x + 2.0f, search_rect_.y, std::max(search_rect_.width - 4.0f, 0.0f),
                          search_rect_.height};
     const float text_y = search_rect_.y + (search_rect_.height - search_.style.line_height) / 2.0f;
+    const float inset = search_.style.padding;
     if (!shown_search_.empty() || search_focused_) {
-        if (search_label_) draw_label(sink, *search_label_, search_rect_.x + 8.0f - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
+        if (search_label_)
+            draw_label(sink, *search_label_, search_rect_.x + inset - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
         if (search_focused_) {
-            const float caret = search_rect_.x + 8.0f + (search_label_ ? search_label_->shown_width() : 0.0f);
+            const float caret = search_rect_.x + inset + (search_label_ ? search_label_->shown_width() : 0.0f);
             sink.fill_rect({caret, search_rect_.y + 6.0f, 1.5f, search_rect_.height - 12.0f}, faded(colours.accent, alpha));
         }
     } else if (placeholder_label_) {
-        draw_label(sink, *placeholder_label_, search_rect_.x + 8.0f, text_y, text_clip, secondary);
+        draw_label(sink, *placeholder_label_, search_rect_.x + inset, text_y, text_clip, secondary);
     }
 
     // Headings and the rule under them.

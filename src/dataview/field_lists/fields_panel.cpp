@@ -25,7 +25,7 @@ ui_edit::FieldStyle search_style(std::uint64_t density) {
     field.font_size = style.font_size;
     field.line_height = style.line_height;
     field.height = style.control_height;
-    field.padding = 8.0f;
+    field.padding = style.padding;
     return field;
 }
 

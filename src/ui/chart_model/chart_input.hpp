@@ -26,9 +26,11 @@ struct ChartConfig {
     std::optional<std::string> value_field;         // the adapter's, not the chart's
     std::uint8_t flags = 0;                         // carried, never read
     bool points_visible = false;
+    // What the definition asks of bars; carried for the wire, the renderer always stacks them.
+    bool stacked = true;
     ChartSource categories = ChartSource::kRowGrouping;
     ChartSource series = ChartSource::kColumns;
-    ChartKind kind = ChartKind::kBar;  // bars and areas are always stacked
+    ChartKind kind = ChartKind::kBar;
     friend bool operator==(const ChartConfig&, const ChartConfig&) = default;
 };
 

@@ -253,13 +253,14 @@ std::optional<std::string> DatePicker::preset_date_text(std::span<const SinglePr
 
 TextApply DatePicker::apply_text(std::string_view text, std::span<const SinglePreset> presets,
                                  const CivilDate& today) {
-    if (text.find_first_not_of(" \t") == std::string_view::npos) {
+    const std::string_view trimmed = unicode::trim_ascii(text, " \t");
+    if (trimmed.empty()) {
         const bool had = committed_.has_value();
         set_value(std::nullopt, today);
         return had ? TextApply::kChanged : TextApply::kUnchanged;
     }
-    if (text == value_text(presets, today)) return TextApply::kUnchanged;
-    const auto date = parse_slash_date(text);
+    if (trimmed == value_text(presets, today)) return TextApply::kUnchanged;
+    const auto date = parse_slash_date(trimmed);
     if (!date) return TextApply::kInvalid;
     set_value(DateSpec::fixed(*date), today);
     return TextApply::kChanged;

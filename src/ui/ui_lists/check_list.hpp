@@ -132,6 +132,11 @@ public:
     }
 
     const std::vector<Item>& items() const noexcept { return items_; }
+    // Replaces the checked flags, one an item, keeping the query, the rows shown and the scroll.
+    void set_checked(std::vector<std::uint8_t> flags) {
+        flags.resize(items_.size(), 0);
+        checked_ = std::move(flags);
+    }
     const std::vector<std::uint8_t>& flags() const noexcept { return checked_; }
     const RowList& rows() const noexcept { return rows_; }
     RowList& rows() noexcept { return rows_; }

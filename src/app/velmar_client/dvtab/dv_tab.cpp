@@ -347,6 +347,7 @@ void DvTab::apply_look() {
     const std::uint64_t changes = services_.look ? services_.look->changes : 0;
     if (look_applied_ == changes) return;
     pane_.apply_metrics(pane_style_for_size(services_.look ? services_.look->ui_size : 1));
+    sheet_.retheme();  // a font change reshapes the open sheet's texts
     look_applied_ = changes;
 }
 

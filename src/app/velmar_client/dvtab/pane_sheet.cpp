@@ -285,6 +285,10 @@ void PaneSheet::retheme() {
 void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
                       ui_paint::FontSystem& fonts) {
     if (!shown()) return;
+    // The sheet learns of a theme change from the theme it is painted with.
+    const PaintedTheme painted{theme.clear, theme.text_word};
+    if (painted_theme_ && *painted_theme_ != painted) retheme();
+    painted_theme_ = painted;
     configure::ConfigureDialog& dialog = host()->dialog();
     dialog.layout(area, fonts);
     dialog.paint_sheet(sink, theme);

@@ -10,12 +10,14 @@
 //   press:    sheet.press(pane, at, secondary, modifier, fonts);
 //   release:  PaneSheet::Outcome done = sheet.release(pane, adapter, fonts);   // act on done.action
 //   frame:    sheet.pump(adapter);  if (sheet.shown()) { sheet.paint(sink, theme, window_area, fonts); }
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/velmar_client/app/feed_catalogue.hpp"
 #include "dataview/configure/dialog_host.hpp"
@@ -133,6 +135,9 @@ private:
     std::shared_ptr<ui_shell::WorkerPool> pool_;
     std::function<bool()> paste_probe_;
     std::optional<ui_paint::Point> pointer_;
+    // What tells one theme from another: its clear colour and text ink, as last painted.
+    using PaintedTheme = std::pair<std::array<double, 4>, std::uint32_t>;
+    std::optional<PaintedTheme> painted_theme_;
     bool sheet_press_ = false;  // the gesture began on the sheet, so its release goes there too
     bool press_modifier_ = false;  // a header click made with it adds to the view's sorts
     std::shared_ptr<const FeedCatalogue> catalogue_;

@@ -2,6 +2,8 @@
 // draft's chart, the title typed key by key, the point-marker switch and Escape's order.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "dataview/configure/configure_dialog.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
@@ -133,6 +135,49 @@ TEST_F(ChartsTabFixture, EscapeLetsGoOfTheTitleAndClosesListsBeforeTheDialog) {
     EXPECT_TRUE(dialog.is_open());
     dialog.escape();
     EXPECT_FALSE(dialog.is_open());
+}
+
+// The open list's scrollbar fades in under the pointer as the dialog's frames tick.
+TEST_F(ChartsTabFixture, AnOpenListFadesWithTheFrames) {
+    const ChartsTab& tab = dialog.charts_tab();
+    click(inside(tab.list_rect(ChartList::kKind)));
+    const ui_lists::ComboList* open = tab.list(ChartList::kKind).combo->list();
+    ASSERT_NE(open, nullptr);
+    dialog.pointer_move(inside(open->rows.row_rect(0)));
+    EXPECT_TRUE(dialog.tick(0.12f));
+    EXPECT_NEAR(open->rows.scrollbar().fade, 0.5f, 1e-4f) << "a hover fade takes 0.24 s";
+    EXPECT_FLOAT_EQ(open->rows.row_height(), 28.0f * 14.0f / 13.0f) << "rows scale with the normal text size";
+}
+
+// Every density gives the title field its text size, line height, padding and box height, and the
+// lists a row scale of its text size over 13.
+TEST(ChartsTabDensity, TheTitleAndTheListsTakeTheDensitysSizes) {
+    constexpr std::tuple<std::uint64_t, float, float, float, float> kCases[] = {
+        // density  text   line   padding  height
+        {0, 12.5f, 18.0f, 8.0f, 28.0f},
+        {1, 14.0f, 20.0f, 10.0f, 30.0f},
+        {2, 16.0f, 23.0f, 14.0f, 33.0f},
+        {7, 16.0f, 23.0f, 14.0f, 33.0f},  // past the last row counts as comfortable
+    };
+    dataview::DataViewSpec spec;
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {dataview::FieldSpec::from_id("pnl")};
+    for (auto [density, text, line, padding, height] : kCases) {
+        SCOPED_TRACE(testing::Message() << "density " << density);
+        ChartsTab tab(fonts());
+        tab.look.density = density;
+        tab.sync(dataview::ConfigDraft::from_spec(spec));
+        tab.layout(fonts());
+        const Rect box = tab.title_rect();
+        EXPECT_FALSE(tab.press({box.x + 10, box.y + box.height / 2}));
+        const ui_edit::TextField* title = tab.title_field();
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->style.font_size, text);
+        EXPECT_EQ(title->style.line_height, line);
+        EXPECT_EQ(title->style.padding, padding);
+        EXPECT_EQ(tab.title_rect().height, height);
+        EXPECT_FLOAT_EQ(tab.list(ChartList::kKind).scale(), text / 13.0f);
+    }
 }
 
 TEST_F(ChartsTabFixture, AnExecutionReplacesTheMappingLine) {

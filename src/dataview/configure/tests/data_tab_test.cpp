@@ -89,6 +89,11 @@ TEST(DataTabStatus, TellsWhatTheCatalogueIsDoing) {
     untyped.dialog.on_reply({DialogReply::Roles{{}}});
     untyped.frame();
     EXPECT_EQ(untyped.tab().status()->text(), "No default views are available");
+
+    DataSheet empty("");
+    empty.dialog.on_reply({DialogReply::Types{{}}});
+    empty.frame();
+    EXPECT_EQ(empty.tab().type_value()->text(), kSelectPrompt) << "an empty catalogue has answered all the same";
 }
 
 TEST(DataTabEditing, NameTypeAndSwitches) {
@@ -158,20 +163,26 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
             return range->date_from + ".." + range->date_to;
         return "<other>";
     };
-    const auto retype = [&](std::string_view key, std::string_view text) {
+    const auto focus = [&](std::string_view key) {
         const Rect field = sheet.tab().editor_rect(sheet.editor(key));
         sheet.click({field.x, field.y, field.width - 40.0f, field.height}, true);  // past the text, short of the calendar button
+    };
+    // A date line is read when the field is left: here by a press on an empty part of the tab.
+    const Rect blank{sheet.tab().rect.x + sheet.tab().rect.width - 20.0f, sheet.tab().rect.y + sheet.tab().rect.height - 20.0f,
+                     10.0f, 10.0f};
+    const auto retype = [&](std::string_view key, std::string_view text) {
+        focus(key);
         for (int erase = 0; erase < 40; ++erase) sheet.dialog.backspace();
         sheet.dialog.insert_text(text);
-        sheet.dialog.enter();
-        sheet.frame();
+        sheet.click(blank);
     };
     retype("as_of", "31/01/2026");
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a fixed date is eight digits";
     retype("as_of", "not a date");
     EXPECT_EQ(stored_date("as_of"), "20260131") << "a text that does not read changes nothing";
     EXPECT_FALSE(sheet.tab().editor_invalid(sheet.editor("as_of"))) << "the line gives way to the picker's date";
-    ASSERT_TRUE(sheet.dialog.data_tab().has_focus()) << "Enter in a date line keeps the keyboard there";
+    focus("as_of");
+    ASSERT_TRUE(sheet.dialog.data_tab().has_focus());
     sheet.dialog.insert_text("junk");
     sheet.dialog.escape();
     EXPECT_FALSE(sheet.dialog.data_tab().has_focus());
@@ -189,6 +200,13 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
     sheet.click(sheet.tab().leaf_rows().button.rect);
     EXPECT_EQ(stored_date("as_of"), "P1M");
     EXPECT_EQ(stored_date("span"), "P7D..today");
+
+    // Enter in a date line reads it, then the dialog goes on to submit.
+    retype("as_of", "");
+    focus("as_of");
+    sheet.dialog.insert_text("02/02/2026");
+    EXPECT_FALSE(sheet.dialog.enter().empty()) << "the dialog submits";
+    EXPECT_EQ(stored_date("as_of"), "20260202") << "after the line was read";
 }
 
 TEST(DataTabEditing, ListsTickTheirValues) {
@@ -211,6 +229,16 @@ TEST(DataTabEditing, ListsTickTheirValues) {
     sheet.click(row(2));
     sheet.click(row(0));
     EXPECT_EQ(stored_list(), (std::vector<std::string>{"<none>"})) << "unticking the last value removes the key";
+
+    // Every tick comes back through the draft: the list keeps its search while the ticks follow.
+    sheet.click({list.x, list.y, list.width, 26}, true);
+    sheet.dialog.insert_text("2");
+    sheet.frame();
+    ASSERT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u) << "only F2 matches";
+    sheet.click(row(0));
+    EXPECT_EQ(stored_list(), (std::vector<std::string>{"F2"}));
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->filter(), "2") << "the search survives the tick";
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
 }
 
 // A list picker's check-all line and its empty text follow its search.
@@ -328,9 +356,13 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
     sheet.dialog.wheel(over, 1e6f);
     sheet.frame();
+    EXPECT_FLOAT_EQ(column.offset, 0.0f) << "an open drop-down takes the wheel";
+    EXPECT_TRUE(sheet.dialog.data_tab().is_busy());
+    sheet.dialog.escape();
+    sheet.dialog.wheel(over, 1e6f);
+    sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, column.content - column.view) << "clamped to the last row";
     EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y - column.offset);
-    EXPECT_FALSE(sheet.dialog.data_tab().has_open_entry()) << "scrolling closes the open list";
     sheet.dialog.wheel(over, -1e6f);
     sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, 0.0f);

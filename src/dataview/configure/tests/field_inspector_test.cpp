@@ -182,12 +182,14 @@ TEST_F(InspectorFixture, TheValuesScrollBarLightsUnderThePointer) {
     const Rect list = popover.values_rect();
     dialog.pointer_move({list.x + list.width - 3, list.y + 10});
     EXPECT_TRUE(popover.scrollbar_hovered());
-    dialog.tick(0.075f);
-    EXPECT_NEAR(popover.scrollbar_highlight(), 0.5f, 1e-4f) << "it lights over 0.15 s";
+    dialog.tick(0.12f);
+    EXPECT_NEAR(popover.scrollbar_highlight(), 0.5f, 1e-4f) << "it lights over 0.24 s";
     frame();
     EXPECT_FLOAT_EQ(popover.scrollbar_highlight(), 1.0f);
     dialog.pointer_move({list.x + 30, list.y + 10});
     EXPECT_FALSE(popover.scrollbar_hovered());
+    dialog.tick(0.3f);
+    EXPECT_NEAR(popover.scrollbar_highlight(), 0.5f, 1e-4f) << "it dims over 0.6 s";
     frame();
     EXPECT_FLOAT_EQ(popover.scrollbar_highlight(), 0.0f);
 }

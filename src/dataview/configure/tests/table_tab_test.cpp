@@ -71,6 +71,21 @@ TEST(TableTab, ExpandListOnlyOverAFeedWithADeepLevelAdded) {
     EXPECT_EQ(delivered->expand.kind, ExpandValue::Kind::kAsDelivered);
 }
 
+// An open list's rows follow the density's text size, and its scrollbar fade moves with the tab's tick.
+TEST(TableTab, AnOpenListScalesWithTheDensityAndAnimates) {
+    TableTabRig rig;
+    rig.frame();
+    rig.tab.press(press_point_of(rig.tab.freeze_list().rect()), fonts());
+    const ui_lists::ComboList* open = rig.tab.freeze_list().combo->list();
+    ASSERT_NE(open, nullptr);
+    EXPECT_FLOAT_EQ(open->rows.row_height(), 28.0f * 14.0f / 13.0f);
+    rig.tab.hover(press_point_of(open->rows.row_rect(0)), fonts());
+    EXPECT_TRUE(rig.tab.tick(0.12f));
+    EXPECT_NEAR(open->rows.scrollbar().fade, 0.5f, 1e-4f);
+    rig.tab.tick(1.0f);
+    EXPECT_FALSE(rig.tab.tick(0.1f)) << "at rest once the fade arrived";
+}
+
 TEST(TableTab, CheckBoxesReachTheSubmittedOptions) {
     ConfigureDialog dialog(fonts());
     dialog.set_table_columns({"Desk", "PnL"});

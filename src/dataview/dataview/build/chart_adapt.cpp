@@ -39,11 +39,12 @@ std::optional<Source> source_of(const std::optional<dataview::ChartSource>& word
     return std::nullopt;
 }
 
-std::optional<std::string> display_name(const DataViewSpec& spec, const std::optional<std::string>& id) {
+// The label of the field `id` names among `fields` (the id itself when none matches): the adapter
+// matches it against the labels of that same list, so a field of another list must not lend it its name.
+std::optional<std::string> label_among(const std::vector<FieldSpec>& fields, const std::optional<std::string>& id) {
     if (!id) return std::nullopt;
-    for (const auto* fields : {&spec.row_groupings, &spec.column_groupings, &spec.columns, &spec.pivot_columns})
-        for (const FieldSpec& field : *fields)
-            if (field.id == *id) return std::string(field_label(field));
+    for (const FieldSpec& field : fields)
+        if (field.id == *id) return std::string(field_label(field));
     return *id;
 }
 
@@ -117,9 +118,10 @@ ChartConfig default_chart_config(bool pivot) {
 ChartConfig chart_config_from_spec(const ChartSpec& chart, const DataViewSpec& spec, bool pivot) {
     ChartConfig config = default_chart_config(pivot);
     config.title = chart.title.value_or("");
-    config.row_grouping_field = display_name(spec, chart.row_grouping_field_id);
-    config.value_field = display_name(spec, chart.value_field_id);
+    config.row_grouping_field = label_among(spec.row_groupings, chart.row_grouping_field_id);
+    config.value_field = label_among(spec.pivot_columns, chart.value_field_id);
     config.points_visible = chart.points_visible.value_or(false);
+    config.stacked = !(chart.style && chart.style->is(ChartStackingWords::Known::kGrouped));
     config.categories = source_of(chart.categories).value_or(config.categories);
     config.series = source_of(chart.series).value_or(config.series);
     config.kind = kind_of(chart.chart_type);

@@ -266,5 +266,39 @@ TEST(ChartStage, BuildsTheInputOfTheConfiguredChart) {
     EXPECT_EQ(defaulted.chart->binding.series, Source::kColumns);
 }
 
+// The pins name a field of one list: a row level among the row groupings, a value among the pivot
+// columns. A field of another list with the same id must not lend its name (the adapter matches the
+// label against that one list's labels); an empty name is still the name.
+TEST(ChartConfigFromSpec, LabelsComeFromTheirOwnListAndStyleSetsStacking) {
+    DataViewSpec spec;
+    spec.row_groupings = {field("region", "Region"), field("blank", "")};
+    spec.columns = {field("desk", "Desk"), field("pnl", "P&L")};
+    spec.column_groupings = {field("book", "Book")};
+    spec.pivot_columns = {field("pnl", "Total P&L")};
+    struct Case {
+        std::optional<std::string> row_id, value_id;
+        std::optional<ChartStacking> style;
+        std::optional<std::string> row_label, value_label;
+        bool stacked;
+    };
+    const Case cases[] = {
+        {"region", "pnl", std::nullopt, "Region", "Total P&L", true},
+        {"desk", "desk", ChartStacking(ChartStackingWords::Known::kStacked), "desk", "desk", true},  // other lists
+        {"blank", std::nullopt, ChartStacking(ChartStackingWords::Known::kGrouped), "", std::nullopt, false},
+        {std::nullopt, "book", ChartStacking::from_wire("SIDEWAYS"), std::nullopt, "book", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row_id.value_or("-") << " value " << c.value_id.value_or("-"));
+        ChartSpec chart;
+        chart.row_grouping_field_id = c.row_id;
+        chart.value_field_id = c.value_id;
+        chart.style = c.style;
+        const ChartConfig got = chart_config_from_spec(chart, spec, true);
+        EXPECT_EQ(got.row_grouping_field, c.row_label);
+        EXPECT_EQ(got.value_field, c.value_label);
+        EXPECT_EQ(got.stacked, c.stacked);
+    }
+}
+
 }  // namespace
 }  // namespace velmar::dataview
