@@ -31,6 +31,7 @@ public:
     virtual std::span<const SlotWireEntry> entries() const = 0;
     virtual const SlotNames& names() const = 0;
     virtual bool busy() const = 0;
+    virtual std::optional<std::int64_t> command_deadline_ms() const = 0;
     virtual std::optional<std::string> next_run_label(const SlotWireEntry& entry, std::uint64_t now_ms,
                                                       std::string_view zone) const = 0;
     virtual void replace_next_runs(std::unordered_map<std::string, std::string> labels) = 0;
