@@ -151,7 +151,7 @@ bool HubSlot::publication_step() {
     bool changed = false;
     std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
-        log::warn(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;

@@ -107,6 +107,9 @@ float HubPage::transcript_split() const {
 }
 
 bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    const LaidOut given{width, height, header};
+    if (laid_out_ == given) return false;
+    laid_out_ = given;
     frame_.layout(width, height, header, fonts);
     core_.pane().layout(frame_.body(), fonts);
     frame_.set_split(transcript_split());
@@ -295,6 +298,7 @@ bool HubPage::key(const platform::Event& event, FontSystem&) {
 }
 
 void HubPage::restyle(FontSystem& fonts) {
+    laid_out_.reset();
     core_.invalidate_layout(fonts);
     styled_for_.reset();  // the markdown is built again with the new fonts
     follow_theme();
