@@ -193,7 +193,8 @@ void HubPage::press(Point at, FontSystem&, std::uint32_t) {
 
 bool HubPage::double_click(Point at) {
     hub_pane::HubPane& pane = core_.pane();
-    if (feed_lookup_ && !pane.dialogs().any_open()) {
+    // Only an idle pane builds the feeds' entries; its own menu handling runs either way.
+    if (feed_lookup_ && !pane.interaction_open()) {
         const std::optional<hub_pane::RailChannelHit> row = pane.rail_row_at(at);
         const hub_slot::HubSlot& slot = core_.slot();
         const std::optional<std::string> name = row ? slot.channel_name(row->channel, row->name) : std::nullopt;
@@ -249,7 +250,11 @@ std::uint8_t HubPage::cursor_at(Point at) const {
 }
 
 bool HubPage::tick(float dt) {
-    const bool moving = core_.tick(dt);
+    bool moving = core_.tick(dt);
+    // A shell or directory that moved rebuilds the pane here, so the frame it asks for shows it.
+    const bool stale = core_.stale();
+    if (core_.refresh()) changed_ = true;
+    moving = moving || stale;
     changed_ = changed_ || moving;
     return moving;
 }
