@@ -257,7 +257,11 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .text_font = [look = look_of(app)] { return look->font; }});
     if (wire_of(app)) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *wire_of(app)));
 
-    // 17. Hosting checks: every pane that exists shares the App's slot; none is built yet.
+    // 17. Hosting checks: every pane that exists shares the App's slot. A Studio that fell back to
+    // its own wire feed would show a feed no backend message ever reaches.
+    if (main_deck.studio && main_deck.studio->services().wire() != wire_of(app).get())
+        return std::unexpected(Refusal{"the Studio's Wire section was built over a wire feed that is not the app's "
+                                       "(the live swap must precede every hosting)"});
 
     // 19. Viewer switches, held for the viewer.
     viewer_switches_of(app) = read_viewer_switches(lookup, static_cast<bool>(worker_pool_of(app)), lines);

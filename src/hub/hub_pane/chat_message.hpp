@@ -24,6 +24,7 @@ public:
         text_.release_caches();
         footer_.reset();
     }
+    float min_height() const override { return 28.0f; }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     void set_theme(StyleHandle style) override {

@@ -96,6 +96,7 @@ public:
         style_ = std::move(style);
         drop_layouts();
     }
+    float min_height() const override { return 28.0f; }
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     // A press over the header's time text activates the item (the inspector opens on it).

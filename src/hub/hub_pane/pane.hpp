@@ -157,10 +157,10 @@ public:
     // mention popup, or an open dialog. The host reports the key used only then.
     bool wants_escape() const { return card_.highlighted() || mentions_.open() || dialogs_.any_open(); }
     bool can_send() const;
-    // A menu, dialog, mention list, drag or unsent draft: Escape has something to close.
-    bool is_busy() const {
-        return dialogs_.any_open() || !mentions_.rows().empty() || press_ != Press::kNone || !composer_.blank();
-    }
+    // A menu, dialog, mention list or drag is under way: the pane is not idle.
+    bool interaction_open() const { return dialogs_.any_open() || !mentions_.rows().empty() || press_ != Press::kNone; }
+    // That, or an unsent draft: Escape has something to close.
+    bool is_busy() const { return interaction_open() || !composer_.blank(); }
     // The host's focus: the caret shows only while both the window and the composer have it.
     void set_focus(bool window_focused, bool composer_focused);
     // The composer's caret as the host blinks it: a key that changes with every edit and caret

@@ -68,6 +68,7 @@ public:
     float layout(float width, const markdown::FontSystem& fonts) override;
     void paint(float x, float y, const ui_paint::Rect& clip, ui_paint::PaintSink& sink) const override;
     void set_theme(markdown::StyleHandle style) override;
+    float min_height() const override { return 28.0f; }
     void release_caches() override { shaped_.reset(); }
 
     float scale() const { return style_->body_size / 14.0f; }

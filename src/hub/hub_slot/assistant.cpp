@@ -84,15 +84,15 @@ void Assistant::sync_selection() {
 
 void Assistant::launch(std::int64_t now, bool fresh, bool open) {
     if (open) open_ = true;
-    core_.slot().start_conversation(role_, now, fresh);
+    core_.slot().start_conversation(role_, now, fresh, review_target_ ? &*review_target_ : nullptr);
     sync_selection();
     if (open) window_.open();
     core_.mark_dirty();
 }
 
 void Assistant::review(std::string path, std::string name, std::int64_t now) {
-    const bool fresh = !review_target_ || review_target_->first != path;
-    review_target_ = std::pair{std::move(path), std::move(name)};
+    const bool fresh = !review_target_ || review_target_->path != path;
+    review_target_ = ReviewTarget{std::move(path), std::move(name)};
     launch(now, fresh, true);
 }
 

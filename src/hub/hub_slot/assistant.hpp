@@ -90,7 +90,7 @@ private:
     ui_paint::Rect new_rect_{};
     std::array<float, 6> spacing_{2, 4, 6, 8, 12, 16};
     float new_width_ = 56.0f;
-    std::optional<std::pair<std::string, std::string>> review_target_;
+    std::optional<ReviewTarget> review_target_;
     std::optional<std::string> status_text_;
     float status_width_ = 0.0f;  // the width the status label was wrapped at
     std::optional<ui_paint::TextBuffer> title_label_, new_label_, status_label_;

@@ -65,6 +65,8 @@ public:
     // composer then has the focus, with its border and a blinking caret.
     void set_key_focus(bool on) override;
     bool tick(double dt) override;
+    // New fonts: the pane's shaped layouts go and the tab draws again.
+    void refit_labels(tabpane::FontSystem& fonts) override { core_.invalidate_layout(fonts); }
     bool is_animating() const override { return animating_; }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{std::string(kHubTabKind), instance_id_};

@@ -80,7 +80,7 @@ std::optional<std::string> HubSlot::status_text(AssistantRole role) const {
     return std::nullopt;
 }
 
-bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool force) {
+bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool force, const ReviewTarget* review) {
     HubShell& shell = *shell_;
     ++shell.revision;
     if (shell.live) {
@@ -88,11 +88,15 @@ bool HubSlot::start_conversation(AssistantRole role, std::int64_t now, bool forc
         const bool orchestrator = role == AssistantRole::kOrchestrator;
         const velmar_hub::AssistantProfile& profile =
             orchestrator ? velmar_hub::hub_agent_profile() : velmar_hub::agent_creator_profile();
+        const std::optional<std::string_view> path =
+            review ? std::optional<std::string_view>(review->path) : std::nullopt;
+        const std::optional<std::string_view> name =
+            review ? std::optional<std::string_view>(review->name) : std::nullopt;
         velmar_hub::LaunchContext context = orchestrator
                                                 ? velmar_hub::LaunchContext::own("")
-                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", std::nullopt);
+                                                : velmar_hub::LaunchContext::specialist("agent-creator", "REVIEW", path);
         std::optional<std::string> greeting =
-            orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(std::nullopt));
+            orchestrator ? std::nullopt : std::optional<std::string>(velmar_hub::review_greeting(name));
         // A conversation that is not running starts again on a reopen too.
         const LauncherState* state = live.launcher_status(role);
         const bool restart_due = state == nullptr || state->is<LauncherState::Idle>() ||
@@ -151,7 +155,7 @@ bool HubSlot::publication_step() {
     bool changed = false;
     std::optional<std::optional<hub::FeedBuild>> taken = worker.mailbox->take();
     if (taken && !*taken) {
-        log::warn(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
+        log::error(kLogTarget, "[hub] publication metadata build failed; waiting for the next transcript emission");
     } else if (taken) {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;

@@ -123,6 +123,11 @@ struct HubShell {
 // Asks the channel's history page once per session; answers whether a request went out.
 bool hub_find_channel(FedShell& fed, const std::string& channel);
 
+// The agent under review: its asset path and display name.
+struct ReviewTarget {
+    std::string path, name;
+};
+
 class HubSlot {
 public:
     static HubSlot new_mock();
@@ -137,7 +142,8 @@ public:
     // Whether window `window` holds a blinking tab; a tab of no known window counts for all.
     bool tab_caret_blinks_in(std::uint64_t window) const;
     std::optional<std::string> status_text(AssistantRole role) const;
-    bool start_conversation(AssistantRole role, std::int64_t now, bool force);
+    // `review` names the agent an Agent Creator conversation looks at; the orchestrator ignores it.
+    bool start_conversation(AssistantRole role, std::int64_t now, bool force, const ReviewTarget* review = nullptr);
     bool pump(std::int64_t now);
     // When the live client next wants its pump by the clock (Unix milliseconds): a command in
     // flight times out or an open question lapses. None on the mock arm.

@@ -107,6 +107,9 @@ float HubPage::transcript_split() const {
 }
 
 bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+    const LaidOut given{width, height, header};
+    if (laid_out_ == given) return false;
+    laid_out_ = given;
     frame_.layout(width, height, header, fonts);
     core_.pane().layout(frame_.body(), fonts);
     frame_.set_split(transcript_split());
@@ -190,7 +193,8 @@ void HubPage::press(Point at, FontSystem&, std::uint32_t) {
 
 bool HubPage::double_click(Point at) {
     hub_pane::HubPane& pane = core_.pane();
-    if (feed_lookup_ && !pane.dialogs().any_open()) {
+    // Only an idle pane builds the feeds' entries; its own menu handling runs either way.
+    if (feed_lookup_ && !pane.interaction_open()) {
         const std::optional<hub_pane::RailChannelHit> row = pane.rail_row_at(at);
         const hub_slot::HubSlot& slot = core_.slot();
         const std::optional<std::string> name = row ? slot.channel_name(row->channel, row->name) : std::nullopt;
@@ -246,7 +250,11 @@ std::uint8_t HubPage::cursor_at(Point at) const {
 }
 
 bool HubPage::tick(float dt) {
-    const bool moving = core_.tick(dt);
+    bool moving = core_.tick(dt);
+    // A shell or directory that moved rebuilds the pane here, so the frame it asks for shows it.
+    const bool stale = core_.stale();
+    if (core_.refresh()) changed_ = true;
+    moving = moving || stale;
     changed_ = changed_ || moving;
     return moving;
 }
@@ -295,6 +303,7 @@ bool HubPage::key(const platform::Event& event, FontSystem&) {
 }
 
 void HubPage::restyle(FontSystem& fonts) {
+    laid_out_.reset();
     core_.invalidate_layout(fonts);
     styled_for_.reset();  // the markdown is built again with the new fonts
     follow_theme();

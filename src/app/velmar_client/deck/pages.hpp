@@ -79,6 +79,13 @@ private:
     hub_slot::HubCore core_;
     bool held_ = false;  // a press is under way: moves drag
     bool changed_ = true;
+    // What the last layout was given; the same again changes nothing. A restyle forgets it.
+    struct LaidOut {
+        float width, height;
+        HeaderMetrics header;
+        bool operator==(const LaidOut&) const = default;
+    };
+    std::optional<LaidOut> laid_out_;
     FeedLookup feed_lookup_;
     std::function<double()> clock_ms_;
     std::function<void(const std::string&)> write_clipboard_;

@@ -22,6 +22,9 @@
 #include "app/velmar_client/satellite/satellite_windows.hpp"
 #include "app/velmar_client/satellite/teams_window.hpp"
 #include "app/velmar_client/slots/asset_slot.hpp"
+#include "app/velmar_client/slots/data_slot.hpp"
+#include "app/velmar_client/slots/team_slot.hpp"
+#include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/viewer/drive.hpp"
 #include "app/velmar_client/viewer/root_settings.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
@@ -45,6 +48,19 @@ using ui_shell_gfx::Instant;
 using ui_shell_gfx::WindowId;
 
 namespace {
+
+bool on_mock(const App& app, SlotKind kind) {
+    return slot_arms_of(app)[static_cast<std::size_t>(kind)] == FeedArm::kMock;
+}
+
+// The slots' tick fold: asset, team and data, then wire; the first with work pending keeps the
+// services busy. A live slot's answers come with the session, which the golden run does not wait on.
+bool slots_tick(App& app) {
+    if (asset_of(app) && on_mock(app, SlotKind::kAsset) && asset_of(app)->tick()) return true;
+    if (team_of(app) && on_mock(app, SlotKind::kTeam) && team_of(app)->tick()) return true;
+    if (data_of(app) && on_mock(app, SlotKind::kData) && data_of(app)->tick()) return true;
+    return wire_of(app) && on_mock(app, SlotKind::kWire) && wire_of(app)->tick();
+}
 
 // Deadlines keep the real steady clock; the calendar (the top bar's market clocks) reads one
 // fixed instant, so a golden picture does not depend on the hour it was taken.
@@ -132,6 +148,7 @@ void GoldenDriver::tick(Instant now, const GoldenPieces& pieces) {
     // Frames the windows sent while busy, their picture unchanged, are no activity: the scene is
     // settled once nothing new reaches the screen.
     sample.activity = pieces.activity;
+    sample.services_busy = slots_tick(app_);
     const GoldenStep step = velmar_client::golden_tick(run, sample, now, log::line_stream("velmar_client::golden"));
     if (step.kind != GoldenStep::Kind::kNone) apply(step, pieces);
     // The fixed clock moves with root frames only: whatever still moves gets its frames.

@@ -36,6 +36,14 @@ DirectoryDelivery::DirectoryDelivery(std::unique_ptr<identity::MockUsers> source
 
 DirectoryDelivery::~DirectoryDelivery() = default;
 
+bool DirectoryDelivery::set_signed_in_avatar(const std::string& user_id) {
+    if (!source_) return false;
+    source_->set_me(principals::PrincipalId::user(user_id));
+    source_->refresh();
+    known_principal_ = user_id;
+    return feed_.ingest(*source_);
+}
+
 DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, float scale) {
     DeliveryStep out;
     if (!source_) return out;
@@ -44,12 +52,8 @@ DeliveryStep DirectoryDelivery::step(const std::optional<std::string>& user_id, 
         source_->refresh();
         started_ = true;
     }
-    if (user_id && user_id != known_principal_) {
-        source_->set_me(principals::PrincipalId::user(*user_id));
-        source_->refresh();
-        known_principal_ = user_id;
-    }
-    out.delivered = feed_.ingest(*source_);
+    if (user_id && user_id != known_principal_) out.delivered = set_signed_in_avatar(*user_id);
+    out.delivered = feed_.ingest(*source_) || out.delivered;
     // Readers hear of a directory once per change, not once per pump.
     if (feed_.change_count() != delivered_generation_) {
         out.new_directory = true;

@@ -189,11 +189,12 @@ bool TeamsWindow::pointer_moved(float x, float y) {
 
 std::optional<std::uint8_t> TeamsWindow::cursor_kind(float x, float y) {
     if (!open_) return std::nullopt;
+    // The frame's resize handles win over the view's column splitter where the two overlap.
+    if (const auto cursor = frame_.cursor_at(frame_.frame_rect(host_).frame, {x, y}))
+        return static_cast<std::uint8_t>(*cursor);  // the same four edge kinds, in the same order
     if (pointer_.resize_cursor_at(view_, painter_.hits(), {x, y}))
         return static_cast<std::uint8_t>(ui_frames::CursorKind::ResizeHorizontal);
-    const auto cursor = frame_.cursor_at(frame_.frame_rect(host_).frame, {x, y});
-    if (!cursor) return std::nullopt;
-    return static_cast<std::uint8_t>(*cursor);  // the same four edge kinds, in the same order
+    return std::nullopt;
 }
 
 void TeamsWindow::pointer_left() {

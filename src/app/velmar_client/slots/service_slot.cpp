@@ -1,5 +1,7 @@
 #include "app/velmar_client/slots/service_slot.hpp"
 
+#include <system_error>
+
 #include <arpa/inet.h>
 
 #include <fmt/core.h>
@@ -70,7 +72,15 @@ std::expected<ReplayLoad, ReplayError> load_replay_dir(const std::filesystem::pa
     say(fmt::format("[app] replay: {} data document(s), {} discovery document(s) from {}", corpus->data.size(),
                     corpus->discovery.size(), directory.string()));
     const std::size_t dashboards = store.store().summaries().size();
-    return ReplayLoad{std::move(*corpus), std::move(store), dashboards};
+    // The arm starts its decode thread here: a thread that cannot start fails the load.
+    std::unique_ptr<velmar_dataview::ReplayArm> data;
+    try {
+        data = std::make_unique<velmar_dataview::ReplayArm>(*corpus);
+    } catch (const std::system_error& error) {
+        return std::unexpected(
+            ReplayError{ReplayError::Kind::kIo, fmt::format("the dataview-replay thread did not start: {}", error.what())});
+    }
+    return ReplayLoad{std::move(*corpus), std::move(store), dashboards, std::move(data)};
 }
 
 std::expected<HttpReplay, ReplayError> start_http_replay(std::string_view address, std::size_t workers,
@@ -113,7 +123,7 @@ ServiceSlot ServiceSlot::new_mock(dashboard_persist::MockStore store, std::strin
 }
 
 ServiceSlot ServiceSlot::replay(ReplayLoad load, SayFn say) {
-    auto data = std::make_unique<velmar_dataview::ReplayArm>(load.corpus);
+    auto data = load.data ? std::move(load.data) : std::make_unique<velmar_dataview::ReplayArm>(load.corpus);
     return ServiceSlot(Replay{std::move(load.store), std::move(load.corpus), std::move(data)}, std::move(say));
 }
 

@@ -52,6 +52,7 @@ struct ReplayLoad {
     ReplayCorpus corpus;
     dashboard_persist::MockStore store;
     std::size_t dashboards = 0;
+    std::unique_ptr<velmar_dataview::ReplayArm> data;  // answers from `corpus`, its decode thread running
 };
 
 // Reads a captured replay directory; with `target`, the stored dashboards are copied until there

@@ -40,11 +40,11 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) 
 }
 
 PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
-                                       bool editor, bool keep_world) {
+                                       bool editor, bool build_graph) {
     PreparedDefineView prepared;
     prepared.kind_index = index_kinds(world);
     prepared.editor = editor;
-    if (keep_world) prepared.world = std::make_shared<const explorer::ExplorerModel>(world);
+    if (build_graph) prepared.world = std::make_shared<const explorer::ExplorerModel>(world);
     prepared.view = explorer::PreparedView::build(std::move(world), config);
     return prepared;
 }

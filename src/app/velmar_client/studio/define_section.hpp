@@ -90,8 +90,10 @@ struct PreparedDefineView {
 using PrepareResult = std::variant<PreparedDefineView, std::string>;  // or the failure text
 using PrepareMailbox = ui_shell::LatestMailbox<PrepareResult>;
 
+// `build_graph`: the result carries its own shared graph model of the world; callers that already
+// hold one (the catalogue seeding) pass false.
 PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
-                                       bool editor, bool keep_world);
+                                       bool editor, bool build_graph);
 // The built-in catalogue; without the editor every entry is read-only.
 PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
 

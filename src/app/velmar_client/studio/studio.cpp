@@ -786,7 +786,7 @@ bool StudioHost::tick(float dt) {
                 wire_->dirty = true;
                 motion = true;
             }
-            if (own_wire_ && own_wire_->tick()) {
+            if (WireSlot* slot = services_.wire(); slot && slot->tick()) {
                 ui_shell::perf_mark("wire.ask", 1);
                 motion = true;
             }
@@ -794,7 +794,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kRun: {
             motion = run_->pane.advance(dt).first;
             if (motion) ui_shell::perf_mark("run.pane", 1);
-            if (own_agent_ && own_agent_->next_deadline(std::chrono::steady_clock::now(), {})) {
+            if (AgentSlot* slot = services_.agents(); slot && slot->next_deadline(std::chrono::steady_clock::now(), {})) {
                 ui_shell::perf_mark("run.ask", 1);
                 motion = true;
             }
@@ -803,7 +803,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kData: {
             motion = data_->pane.advance(dt);
             if (motion) ui_shell::perf_mark("data.pane", 1);
-            if (own_data_ && own_data_->tick()) {
+            if (DataSlot* slot = services_.data(); slot && slot->tick()) {
                 ui_shell::perf_mark("data.ask", 1);
                 motion = true;
             }

@@ -40,7 +40,7 @@ struct LiveFetches : testing::Test {
     FetchAnswers answers;
     std::unique_ptr<test_support::HttpBackend> http = test_support::HttpBackend::start([this](const test_support::HttpSeen& seen) {
         if (seen.target == kFetchGrants) return answers.grants;
-        if (seen.target == kFetchPrompt) return answers.prompt;
+        if (seen.target.starts_with(kFetchPrompt)) return answers.prompt;
         if (seen.target == kFetchListing) return answers.listing;
         return test_support::HttpAnswer{.status = 404};
     });
@@ -100,6 +100,15 @@ TEST_F(LiveFetches, SignInFetchesGrantsAndAReviewLaunchResolvesThroughPromptAndL
     EXPECT_EQ(std::count(sent_types.begin(), sent_types.end(), "NewSessionRequestV2DTO"), 1);
     EXPECT_TRUE(slot.shell().fed->prompt_fetches.empty());
     EXPECT_TRUE(slot.shell().fed->listing_fetches.empty());
+}
+
+TEST_F(LiveFetches, AReviewLaunchAsksTheSpecialistPromptForTheAgentsPath) {
+    sign_in();
+    ASSERT_TRUE(pump_until("[hub] grants: 1 rows"));
+    const ReviewTarget target{"Desk/FX-Watcher", "FX Watcher"};
+    ASSERT_TRUE(slot.start_conversation(AssistantRole::kAgentCreator, 1000, false, &target));
+    ASSERT_TRUE(pump_until_true([&] { return requested(AssistantRole::kAgentCreator); }));
+    EXPECT_EQ(seen(std::string(kFetchPrompt) + "&targetSessionId=Desk%2FFX-Watcher"), 1u);
 }
 
 TEST_F(LiveFetches, FailedRepliesEndTheLaunchWithTheirText) {

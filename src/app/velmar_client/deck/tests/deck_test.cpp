@@ -459,6 +459,22 @@ TEST(DeckHubPage, ForwardsTypingToTheComposerAndRepaintsOnlyAfterAChange) {
     EXPECT_TRUE(page.needs_paint());
 }
 
+// The deck lays a page out again whenever it is unsure; the same bounds twice must not cost a
+// layout and a repaint, while new fonts must still reach the pane.
+TEST(DeckHubPage, LaysOutAgainOnlyForNewBoundsOrAfterARestyle) {
+    HubPage page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock());
+    const HeaderMetrics header{{48, 0, 16, 22, 0}};
+    EXPECT_TRUE(page.layout(900, 560, header, fonts()));
+    test_support::RecordingSink sink;
+    page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());
+    EXPECT_FALSE(page.layout(900, 560, header, fonts()));
+    EXPECT_FALSE(page.needs_paint());
+    EXPECT_TRUE(page.layout(900, 560, HeaderMetrics{{40, 0, 16, 22, 0}}, fonts())) << "a new header is new bounds";
+    EXPECT_TRUE(page.layout(900, 600, HeaderMetrics{{40, 0, 16, 22, 0}}, fonts()));
+    page.restyle(fonts());
+    EXPECT_TRUE(page.layout(900, 600, HeaderMetrics{{40, 0, 16, 22, 0}}, fonts())) << "new fonts shape the pane again";
+}
+
 // The page's composer takes the editing keys the hub's other hosts take: moves with and without
 // Shift, Delete, Ctrl+A, Ctrl+C and Ctrl+X to the clipboard; an Escape it has no use for is not
 // taken, so the window still hears it.
