@@ -513,6 +513,11 @@ ConfigureOutcome ConfigureDialog::enter() {
         drain_data_actions();
         return {};
     }
+    // An open list or pop-over keeps Enter for itself: Submit waits until it is closed.
+    const Tab tab = model_.active_tab();
+    if ((tab == Tab::kFields && inspector_.is_busy()) || (tab == Tab::kCharts && charts_.is_busy()) ||
+        (tab == Tab::kTable && table_.is_busy()))
+        return {};
     Outcome outcome = model_.submit();
     if (outcome.empty()) return {};
     close_sheet();
