@@ -217,7 +217,6 @@ public:
     // the strip took them. A changed filter bumps the filter revision, and the host rebuilds.
     bool filter_text(std::string_view text, std::uint64_t now_ms);
     // Typing would go into the filter: the table holds the focus and takes input.
-    bool takes_text() const { return focused_ == 1 && table_takes_input(); }
     bool filter_key(table::FilterKey key, std::uint64_t now_ms);
     bool filter_open() const { return strip_->is_open(); }
     const table::FilterStrip& filter_strip() const { return *strip_; }

@@ -447,7 +447,9 @@ bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
     return changed;
 }
 
-bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.takes_text(); }
+bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.wants_keyboard(); }
+
+void DvTab::set_key_focus(bool on) { pane_.pane_active = on; }
 
 bool DvTab::tick(double dt) {
     const bool pane = pane_.tick(static_cast<float>(dt));

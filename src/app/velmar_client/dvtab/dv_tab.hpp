@@ -160,6 +160,8 @@ public:
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
     bool takes_text() const override;
+    // The tab pane tells the selected tab when its pane holds the window's keys.
+    void set_key_focus(bool on) override;
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;

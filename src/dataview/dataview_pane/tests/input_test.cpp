@@ -366,6 +366,15 @@ TEST_F(PaneInput, TypingFiltersTheRowsAndEscapeClearsTheFilter) {
     EXPECT_TRUE(pane.filter().is_empty());
 }
 
+TEST_F(PaneInput, ATabInTypedTextMovesToTheStripsNextField) {
+    // a, tab, b, delete: a is typed, the tab moves on, b goes into the next field, delete is dropped.
+    EXPECT_TRUE(pane.filter_text("a\tb\x7F", 1000));
+    EXPECT_EQ(pane.filter().text, "a");
+    ASSERT_EQ(pane.filter().columns.size(), 1u) << "the letter after the tab belongs to the next field";
+    EXPECT_EQ(pane.filter().columns.begin()->second, "b");
+    EXPECT_FALSE(pane.filter_text("\x7F", 1001)) << "a delete character alone is not used";
+}
+
 TEST(PaneInputEmpty, AnEmptyResultTakesTheFocusButNoTablePress) {
     DataViewPane pane(fonts());
     pane.rect = {0, 0, 640, 420};
