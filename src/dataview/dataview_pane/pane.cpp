@@ -227,7 +227,6 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
     if (previous_) retire.builds.push_back(std::move(previous_));
     previous_ = std::move(current_);
     current_ = std::move(build);
-    awaiting_new_spec_ = false;
     dirty_ = true;
     return retire;
 }
@@ -364,7 +363,15 @@ Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second) {
     return ui_paint::luminance(base) > ui_paint::luminance(first) ? first : second;
 }
 
+void DataViewPane::set_awaiting_new_spec(bool awaiting) {
+    if (awaiting == awaiting_new_spec_) return;
+    awaiting_new_spec_ = awaiting;
+    relabel_ = true;
+}
+
 void DataViewPane::end_refresh() {
+    // Nothing newer is on its way once the refresh is over: a later status does not say so again.
+    newer_data_pending_ = false;
     if (status_kind_ != StatusKind::kRequesting && status_kind_ != StatusKind::kRefreshing) return;
     if (status_before_refresh_ == StatusKind::kRequesting || status_before_refresh_ == StatusKind::kRefreshing) return;
     status_kind_ = status_before_refresh_;

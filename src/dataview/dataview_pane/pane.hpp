@@ -129,6 +129,11 @@ public:
     void end_refresh();
     // The host holds a newer data generation than the one shown; the next status says so.
     void set_newer_data_pending() { newer_data_pending_ = true; }
+    // The host gave the view a new specification and waits for its first build: until it clears
+    // the flag the rows shown are the old ones, so no empty-result notice, no row count and no
+    // generation change speak for them.
+    void set_awaiting_new_spec(bool awaiting);
+    bool awaiting_new_spec() const { return awaiting_new_spec_; }
     // The filter query the builds must match; a change bumps the filter revision.
     void set_filter(table::FilterSpec filter);
 
