@@ -195,6 +195,7 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
         chart_generation_ = build->generation;
     } else {
         chart_present_ = false;
+        chart_generation_.reset();  // the chart holds nothing of this build
     }
     empty_ = build->empty;
     row_count_ = build->leaf_count;
@@ -257,9 +258,7 @@ RetireList DataViewPane::adopt_spec(const FeedSnapshot& snapshot, std::vector<st
 }
 
 void DataViewPane::refresh_chart() {
-    if (mode_ == PaneMode::kTable && !chart_visible()) return;
-    if (chart_present_ && chart_generation_ == generation_shown_) return;
-    if (row_count_ == 0 || !chart_source_) return;
+    if (!chart_needs_prepare() || !chart_source_) return;
     dataview::BuildInputs inputs;
     inputs.answer = chart_source_->rows;
     inputs.previous = show_changes_ ? chart_source_->previous : nullptr;
@@ -359,8 +358,8 @@ void DataViewPane::refit_text(FontSystem& fonts) {
     chart_.refresh_fonts(fonts);
 }
 
-Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second) {
-    return ui_paint::luminance(base) > ui_paint::luminance(first) ? first : second;
+Rgba palette_from_theme(const InkLook& look) {
+    return ui_paint::luminance(look.base) > ui_paint::luminance(look.first) ? look.first : look.second;
 }
 
 void DataViewPane::set_awaiting_new_spec(bool awaiting) {

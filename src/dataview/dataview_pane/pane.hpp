@@ -95,8 +95,16 @@ struct PaneColours {
 // along the track, which leaves 48 px at either end of the popover.
 float slider_zoom(float x, float popover_x, float popover_width);
 
-// The ink overlays use over `base`: the first candidate when the base is lighter than it.
-Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
+// The look a host picks its overlay ink from: the overlay's base colour and two candidate inks.
+struct InkLook {
+    ui_paint::Linear base{};
+    Rgba first{}, second{};
+};
+// The ink the hosts hand to the overlay painting: the first candidate when the base is lighter
+// than it (Rec. 709 luminance in linear light), else the second.
+Rgba palette_from_theme(const InkLook& look);
+// The look of the pane's overlays in a theme: their panel fill, a dark and a light ink.
+InkLook overlay_look(const Theme& theme);
 
 class DataViewPane {
 public:
@@ -262,7 +270,8 @@ public:
     bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
     ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
     // The status tooltip, the zoom popover and the actions menu, over everything else.
-    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const;
+    // `ink` colours the status tooltip's text (the host's palette_from_theme).
+    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink) const;
     // Seconds the host may sleep before the pane needs another frame; none while idle.
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;

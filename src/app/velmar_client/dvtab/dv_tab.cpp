@@ -434,7 +434,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
         dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
     }
     ui_paint::PainterSink overlays(painter, records, *services_.icons, origin, clip);
-    pane_.paint_overlays(overlays, theme);
+    pane_.paint_overlays(overlays, theme, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme)));
 }
 
 void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {

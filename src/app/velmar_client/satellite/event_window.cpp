@@ -313,7 +313,7 @@ void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     if (!data_shown()) return;
     const ui_paint::Rect body = pane_area();
     agents_pane::OffsetClipPainter overlays(sink, {body.x, body.y}, body);
-    pane_->paint_overlays(overlays, theme_);
+    pane_->paint_overlays(overlays, theme_, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme_)));
 }
 
 bool EventWindow::pointer_moved(float x, float y) {

@@ -73,7 +73,7 @@ protected:
         ui_paint::Records over_records;
         if (overlays) {
             ui_paint::PainterSink over(over_painter, over_records, pane_icons(), {0, 0}, whole);
-            pane.paint_overlays(over, theme);
+            pane.paint_overlays(over, theme, palette_from_theme(overlay_look(theme)));
         }
         const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&over_painter, &over_records}};
         scene_->expect_matches_golden(std::span(layers, overlays ? 2 : 1), theme.clear, png);
