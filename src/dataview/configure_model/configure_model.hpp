@@ -183,7 +183,6 @@ public:
     void on_preview_built(PreviewResult result);
     // What waits to be freed off the frame thread; the host takes it on idle frames.
     PreviewRetired take_retired() { return std::exchange(retired_, {}); }
-    void set_preview_settings(PreviewSettings settings) { preview_settings_ = std::move(settings); }
 
     // --- What the pages show -----------------------------------------------------------------
     std::uint64_t generation() const { return generation_; }  // moves at every re-synchronisation
@@ -264,7 +263,6 @@ private:
     };
     std::optional<CachedRows> cached_rows_;
     std::optional<PreviewRequest> pending_preview_;
-    PreviewSettings preview_settings_;
     PreviewStatus preview_status_ = PreviewStatus::kNone;
     std::string preview_failure_;
     std::optional<chart::ChartInput> preview_chart_;
