@@ -262,6 +262,8 @@ public:
     ui_paint::Rect chart_rect() const;
     bool table_visible() const { return table_rect().width > 2.0f; }
     bool chart_visible() const { return chart_rect().width > 2.0f; }
+    // The chart counts as shown in split mode even while the split still opens.
+    bool chart_shown() const { return mode_ == PaneMode::kSplit || chart_visible(); }
     bool chart_needs_prepare() const;
     Rgba frame_colour(bool for_table, const Theme& theme) const;
     // The pointer over the footer: resting on the status area shows the status text after

@@ -149,7 +149,7 @@ void DataViewPane::paint_footer(ui_paint::PaintSink& sink, const Theme& theme, c
                       strong ? colours.accent : colours.muted);
     }
     if (f.zoom_kept) {
-        const bool chip = zoom_button_.active || (zoom_button_.pressed && zoom_button_.hovered);
+        const bool chip = zoom_open_ || zoom_button_.active || (zoom_button_.pressed && zoom_button_.hovered);
         if (chip) {
             sink.fill_rounded_rect_uniform(zoom_button_.rect, theme.corner_radius, colours.chip_fill);
         } else if (zoom_button_.hovered && !zoom_button_.pressed) {

@@ -494,6 +494,8 @@ bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_t
 void DvTab::set_key_focus(bool on) { pane_.pane_active = on; }
 
 bool DvTab::tick(double dt) {
+    // The tick reads the clock (the pulse, the tooltip delay): it is set before, not at the frame.
+    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     const bool pane = pane_.tick(static_cast<float>(dt));
     return sheet_.tick(static_cast<float>(dt)) || pane;
 }

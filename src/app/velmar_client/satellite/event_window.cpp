@@ -94,7 +94,7 @@ void EventWindow::follow() {
 
 void EventWindow::read_payload() {
     const auto& target = hub_.shell().inspector_target;
-    const bool chart_shown = !pane_ || pane_->chart_visible();
+    const bool chart_shown = !pane_ || pane_->chart_shown();
     std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
     run_ask(
         [payload, chart_shown, ask = host_.generation()] {
