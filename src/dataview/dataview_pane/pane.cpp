@@ -69,6 +69,7 @@ DataViewPane::DataViewPane(FontSystem& fonts)
         table->settings.header_gestures = true;
         table->settings.resizable_columns = true;
     }
+    drawer_.set_collapsed(true);
 }
 
 // --- Host steps ------------------------------------------------------------------------------
@@ -427,6 +428,12 @@ bool DataViewPane::tick(float dt) {
     running |= pivot_table_.animate(dt);
     running |= chart_.tick(dt);
     running |= strip_->advance(dt);
+    running |= drawer_.tick(dt);
+    // A drawer shut with nothing shown forgets what it showed once it has closed.
+    if (!shown_kind_ && last_kind_ && drawer_.collapsed() && drawer_.body_rect().height <= 0.5f) {
+        last_kind_.reset();
+        relabel_ = true;
+    }
     const bool mode_was_running = !motion_.settled();
     motion_.advance(dt);
     running |= mode_was_running;
@@ -521,10 +528,9 @@ bool DataViewPane::hover_status(ui_paint::Point at) {
 float DataViewPane::toolbar_height() const { return toolbar_shown ? style_.bar_height + 2.0f * style_.padding : 0.0f; }
 
 Rect DataViewPane::data_area() const {
-    // The content below the toolbar, less the footer strip at its bottom.
+    // The content below the toolbar, less the drawer's split pane (the footer strip and any lines).
     const float top = rect.y + toolbar_height();
-    const float content_height = std::max(rect.height - toolbar_height(), 1.0f);
-    const float above_footer = std::max(content_height - style_.drawer_header_height - drawer_body_height(), 1.0f);
+    const float above_footer = std::max(drawer_.split.first_size(), 1.0f);
     const float inset_top = toolbar_shown ? 0.0f : style_.padding;
     return {rect.x + style_.padding, top + inset_top, std::max(rect.width - 2.0f * style_.padding, 1.0f),
             std::max(above_footer - inset_top, 1.0f)};

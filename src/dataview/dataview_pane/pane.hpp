@@ -38,6 +38,7 @@
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
+#include "ui/ui_splits/split_pane.hpp"
 
 namespace velmar::ui_paint {
 class PaintSink;
@@ -381,8 +382,14 @@ private:
     void layout_drawer(FontSystem& fonts);
     void relabel_drawer(FontSystem& fonts);
     void layout_overlays(FontSystem& fonts);
-    float drawer_body_height() const;
-    ui_paint::Rect drawer_divider() const;
+    static ui_splits::SplitPaneStyle drawer_split_style();
+    bool drawer_open() const { return !drawer_.collapsed(); }
+    ui_splits::SplitHeaderMetrics drawer_metrics() const;
+    // The content below the toolbar, which the drawer's split divides.
+    ui_paint::Rect content_rect() const;
+    void place_drawer();
+    // The held drawer let go: its height follows the split, then the shown kind follows.
+    void release_drawer(std::optional<ui_paint::Point> at);
     ui_paint::Rect overlay_host() const { return overlay_bounds.value_or(rect); }
     ui_core::MenuMetrics menu_metrics() const;
     std::array<IconButton*, 7> buttons();
@@ -428,8 +435,11 @@ private:
     IconButton drawer_close_{kParked, "x", 12.0f, 6.0f};
 
     std::optional<MessageKind> shown_kind_;
-    bool drawer_open_ = false;
-    std::optional<float> drawer_drag_;  // the pointer's offset from the divider, while dragged
+    // The messages drawer: the second pane of a split whose header strip is the footer bar. Its
+    // pane size is the header plus the drawer height; a press on the header or the divider
+    // holds it, and it drags after 3 px of travel.
+    ui_splits::SplitPane drawer_{drawer_split_style(), "Messages"};
+    bool drawer_held_ = false;
     std::optional<MessageKind> last_kind_;
     float committed_drawer_height_ = kDrawerHeight;
     ui_paint::Rect drawer_body_ = kParked;
