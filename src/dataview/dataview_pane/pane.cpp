@@ -260,16 +260,10 @@ RetireList DataViewPane::adopt_spec(const FeedSnapshot& snapshot, std::vector<st
 
 void DataViewPane::refresh_chart() {
     if (!chart_needs_prepare() || !chart_source_) return;
-    dataview::BuildInputs inputs;
-    inputs.answer = chart_source_->rows;
-    inputs.previous = show_changes_ ? chart_source_->previous : nullptr;
-    inputs.spec = chart_source_->spec;
-    inputs.generation = chart_source_->generation;
-    inputs.table_filter = filter_;
-    inputs.with_chart = true;
-    inputs.show_changes = show_changes_;
     // Built and dropped here: the inline path has no pool to retire onto.
-    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs)));
+    RetireList dropped =
+        adopt_build(resolve_view(chart_source_->rows, chart_source_->spec, show_changes_ ? chart_source_->previous : nullptr,
+                                 true, show_changes_, filter_, chart_source_->generation));
     (void)dropped;
 }
 
@@ -357,6 +351,21 @@ void DataViewPane::refit_text(FontSystem& fonts) {
     pivot_table_.clear_text_cache();
     menu_labels_.clear();
     chart_.refresh_fonts(fonts);
+}
+
+std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
+                                                        dataview::SharedViewData base, bool with_chart,
+                                                        bool show_changes, table::FilterSpec filter,
+                                                        std::uint64_t generation) {
+    dataview::BuildInputs inputs;
+    inputs.answer = std::move(data);
+    inputs.previous = std::move(base);
+    inputs.spec = std::move(spec);
+    inputs.generation = generation;
+    inputs.with_chart = with_chart;
+    inputs.show_changes = show_changes;
+    inputs.table_filter = std::move(filter);
+    return std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
 }
 
 Rgba palette_from_theme(const InkLook& look) {

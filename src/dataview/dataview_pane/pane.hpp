@@ -107,6 +107,14 @@ Rgba palette_from_theme(const InkLook& look);
 // The look of the pane's overlays in a theme: their panel fill, a dark and a light ink.
 InkLook overlay_look(const Theme& theme);
 
+// For viewers outside a pane (the inspector window): the build of `spec` over `data` as a pane
+// resolves it, with change marks against `base` when `show_changes` is set, the chart stage when
+// `with_chart` is, under the table filter; `generation` tags the result. Runs on the caller's thread.
+std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
+                                                        dataview::SharedViewData base, bool with_chart,
+                                                        bool show_changes, table::FilterSpec filter,
+                                                        std::uint64_t generation = 0);
+
 class DataViewPane {
 public:
     explicit DataViewPane(FontSystem& fonts);
