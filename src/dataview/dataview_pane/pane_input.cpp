@@ -338,6 +338,10 @@ bool DataViewPane::pointer_over_clickable(float x, float y) const {
     const Point point = to_table_point(x, y);
     const float top = table.rect.y;
     if (point.y < top || point.y >= top + table.header_height()) return false;
+    // The vertical scroll bar's strip is the bar's, not a column grip's.
+    if (table.vertical.max_offset() > 0.0f &&
+        point.x > table.rect.x + std::max(table.rect.width - std::max(table.settings.scrollbar_width, 0.0f), 0.0f))
+        return false;
     const std::vector<table::LeafSpan> spans = table.leaf_spans();
     const table::HeaderHit hit = table::Table::header_hit(table.header(), spans, top, table.settings.header_row_height,
                                                           point.x, point.y);
