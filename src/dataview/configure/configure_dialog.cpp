@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kTabNames{"Data", "Fields", "Charts", "Table"};
 constexpr std::array<std::string_view, 3> kFooterNames{"Cancel", "Revert", "Submit"};
+constexpr std::string_view kCloseGlyph = "\xE2\x9C\x95";  // U+2715
 
 }  // namespace
 
@@ -300,11 +301,11 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
 
     strip_.rect = {page_.x, page_.y, page_.width, ShapingStrip::kBarHeight};
     strip_.prepare(fonts);
-    const float below_strip = strip_.height() + 12.0f;
+    const float below_strip = strip_.height() + 16.0f;
     fields_.bounds = {page_.x, page_.y + below_strip, std::max(page_.width - 266.0f, 1.0f),
                       std::max(page_.height - below_strip, 1.0f)};
-    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + strip_.height(),
-                         look_.inspector_width, std::max(page_.height - strip_.height(), 1.0f)};
+    inspector_.column = {page_.x + page_.width - look_.inspector_width, page_.y + below_strip,
+                         look_.inspector_width, std::max(page_.height - below_strip, 1.0f)};
     inspector_.body = rects_.frame;
     inspector_.look = look_;
     inspector_.relayout(fonts);
@@ -318,6 +319,12 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
         title_label_->set_weight(600, fonts);
         title_label_->max_width = kWidth;
         title_label_->fit(fonts);
+        // The multiplication sign is in the embedded monospace face; the interface faces lack it.
+        close_label_.emplace(kCloseGlyph, 13.0f, 18.0f, fonts);
+        close_label_->family = "JetBrains Mono";
+        close_label_->touch();
+        close_label_->max_width = 20.0f;
+        close_label_->fit(fonts);
         tab_labels_.clear();
         for (std::string_view name : kTabNames) {
             Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
@@ -343,8 +350,8 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     footer_[kSubmit].enabled = model_.can_submit();
     if (relabel) {
         footer_status_ = configure_model::footer_text(model_.draft().shaping_chips(), model_.feed_footer_state());
-        const float room = std::max(footer_[kCancel].rect.x - 12.0f - (c.x + 16.0f), 10.0f);
-        footer_status_label_ = fitted_label(footer_status_.text, 13.0f, 18.0f, 600, room, fonts);
+        const float room = std::max(c.width - 426.0f, 10.0f);  // page area's left edge to 16 px before Cancel
+        footer_status_label_ = fitted_label(footer_status_.text, look_.small_font, look_.small_line, 600, room, fonts);
     }
 }
 
@@ -524,6 +531,11 @@ ConfigureOutcome ConfigureDialog::enter() {
         drain_data_actions();
         if (busy) return {};
     }
+    // An open list or pop-over keeps Enter for itself: Submit waits until it is closed.
+    const Tab tab = model_.active_tab();
+    if ((tab == Tab::kFields && inspector_.is_busy()) || (tab == Tab::kCharts && charts_.is_busy()) ||
+        (tab == Tab::kTable && table_.is_busy()))
+        return {};
     Outcome outcome = model_.submit();
     if (outcome.empty()) return {};
     close_sheet();
@@ -541,8 +553,9 @@ bool ConfigureDialog::escape() {
         drain_data_actions();
         return true;
     }
-    if (model_.active_tab() == Tab::kFields && (fields_.cancel_drag() || fields_.take_search_focus())) return true;
-    if (model_.active_tab() == Tab::kFields && inspector_.escape()) return true;
+    if (model_.active_tab() == Tab::kFields &&
+        (fields_.cancel_drag() || inspector_.escape() || fields_.take_search_focus()))
+        return true;
     if (model_.active_tab() == Tab::kCharts && charts_.escape()) return true;
     if (model_.active_tab() == Tab::kTable && table_.close_lists()) return true;
     close_sheet();

@@ -189,9 +189,10 @@ private:
     std::array<ui_core::Button, 3> footer_{};
     ui_core::Menu roles_menu_;
     std::vector<Label> role_labels_;
-    float roles_width_ = 120.0f;
+    float roles_width_ = 180.0f;  // the menu style's width until the first roles answer sizes it
 
     std::optional<Label> title_label_;
+    std::optional<Label> close_label_;
     std::vector<Label> tab_labels_, footer_labels_;
     bool relabel_ = true;
 

@@ -99,7 +99,11 @@ HostRequest DialogHost::apply(ConfigureOutcome outcome, dataview_pane::DataViewP
         if (outcome.table_options) pane.set_table_options(*outcome.table_options);
         if (submit->address && adapter.following() && *adapter.followed_address() == *submit->address &&
             submit->presentation) {
+            // The dialog's presentation carries its expand-to and show-changes choices; the
+            // adapter then folds the draft over the feed's spec, or holds it until the feed's
+            // first event brings one, and notes which it did.
             adapter.set_presentation(std::move(*submit->presentation));
+            adapter.apply_dialog_spec(std::move(submit->spec));
             log::info(kLog, "[dvhost] '{}': submit moved the presentation on feed {} \u00b7 {}", label_,
                       submit->address->channel, submit->address->topic);
         } else if (submit->address && submit->presentation) {

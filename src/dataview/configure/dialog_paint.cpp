@@ -44,9 +44,9 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     if (sheet_.close_button.hovered || sheet_.close_button.pressed)
         sink.fill_rounded_rect(close, all_corners(std::min(radius, close.height / 2.0f)),
                                faded(sheet_.close_button.pressed ? colours.accent_hover : colours.overlay, e));
-    // The "x" icon: the text faces have no multiplication-sign glyph.
-    sink.icon("x", {close.x + (close.width - 12.0f) / 2.0f, close.y + (close.height - 12.0f) / 2.0f, 12.0f, 12.0f},
-              close, faded(colours.text_secondary, e));
+    if (close_label_)
+        draw_label(sink, *close_label_, close.x + (close.width - close_label_->shown_width()) / 2.0f,
+                   close.y + (close.height - close_label_->line_height()) / 2.0f, close, faded(colours.text_secondary, e));
 
     // Tab rail; a card that follows a feed marks the tabs whose content is the feed's.
     const bool follows = model_.follows_feed();
@@ -79,14 +79,12 @@ void ConfigureDialog::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::The
     if (model_.active_tab() == Tab::kCharts) charts_.paint(page, colours, theme, e);
     if (model_.active_tab() == Tab::kTable) table_.paint(page, colours, e);
 
-    // The footer line: a notice about the feed, else a warning, else the all-clear.
+    // The footer line at the page area's left edge, in the warning ink when the view drops rows.
     if (footer_status_label_) {
-        const ui_paint::Rgba colour = footer_status_.notice    ? colours.accent
-                                      : footer_status_.warning ? colours.warn_text
-                                                               : colours.success_text;
+        const ui_paint::Rgba colour = footer_status_.warning ? colours.warn_text : colours.text;
         const Rect cancel = footer_[kCancel].rect;
-        draw_label(sink, *footer_status_label_, rects_.content.x + 16.0f, cancel.y + (cancel.height - 18.0f) / 2.0f, r,
-                   faded(colour, e));
+        draw_label(sink, *footer_status_label_, page_.x,
+                   cancel.y + (cancel.height - footer_status_label_->line_height()) / 2.0f, r, faded(colour, e));
     }
 
     // Footer buttons: Submit the primary one, dimmed while it cannot submit.

@@ -185,7 +185,6 @@ public:
     PreviewRetired take_retired() { return std::exchange(retired_, {}); }
     // A picture a page let go of joins what waits to be freed.
     void retire_chart(chart::ChartInput input) { retired_.replaced.push_back(std::move(input)); }
-    void set_preview_settings(PreviewSettings settings) { preview_settings_ = std::move(settings); }
 
     // --- What the pages show -----------------------------------------------------------------
     std::uint64_t generation() const { return generation_; }  // moves at every re-synchronisation
@@ -269,7 +268,6 @@ private:
     };
     std::optional<CachedRows> cached_rows_;
     std::optional<PreviewRequest> pending_preview_;
-    PreviewSettings preview_settings_;
     PreviewStatus preview_status_ = PreviewStatus::kNone;
     std::string preview_failure_;
     std::optional<chart::ChartInput> preview_chart_;

@@ -96,7 +96,7 @@ void ConfigureModel::request_preview() {
 
 std::uint64_t ConfigureModel::queue_preview(DataViewSpec spec, dataview::SharedViewData rows) {
     ++preview_serial_;
-    pending_preview_ = PreviewRequest{std::move(spec), preview_settings_, std::move(rows), preview_serial_};
+    pending_preview_ = PreviewRequest{std::move(spec), std::move(rows), preview_serial_};
     return preview_serial_;
 }
 

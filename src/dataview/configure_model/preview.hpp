@@ -28,18 +28,10 @@ class LatestMailbox;
 
 namespace velmar::configure_model {
 
-// The charts tab's preview settings, copied at request time.
-struct PreviewSettings {
-    std::string kind;
-    std::optional<std::string> categories;
-    std::optional<std::string> series;
-    std::array<std::uint8_t, 5> switches{};
-    friend bool operator==(const PreviewSettings&, const PreviewSettings&) = default;
-};
-
+// The chart settings the charts tab edits travel in the specification's chart part, which the
+// build reads: the request carries no second copy of them that could disagree.
 struct PreviewRequest {
     dataview::DataViewSpec spec;
-    PreviewSettings settings;
     dataview::SharedViewData rows;  // shared with the frame thread, read-only
     std::uint64_t serial = 0;
 };

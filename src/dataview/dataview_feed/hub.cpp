@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <random>
 #include <unordered_map>
 #include <vector>
 
+#include "base/hash.hpp"
 #include "base/log.hpp"
 #include "base/overloaded.hpp"
 #include "dataview/dataview_feed/feed_adapter.hpp"
@@ -27,9 +29,43 @@ void add_capped(std::uint32_t& counter, std::size_t count) {
 
 }  // namespace
 
-std::size_t DataViewHub::AddressHash::operator()(const FeedAddress& address) const noexcept {
-    const std::size_t channel = std::hash<std::string>{}(address.channel);
-    return channel ^ (std::hash<std::string>{}(address.topic) + 0x9e3779b97f4a7c15ULL + (channel << 6) + (channel >> 2));
+namespace {
+
+struct HashKeys {
+    std::uint64_t first, second;
+};
+
+// Drawn from the system's random source at the first use in the process.
+const HashKeys& hash_keys() {
+    static const HashKeys keys = [] {
+        std::random_device source;
+        const auto word = [&] { return (std::uint64_t{source()} << 32) | source(); };
+        return HashKeys{word(), word()};
+    }();
+    return keys;
+}
+
+}  // namespace
+
+std::size_t DataViewHub::SeededHash::operator()(std::string_view key) const noexcept {
+    SipHasher13 hasher(hash_keys().first, hash_keys().second);
+    hasher.write(key);
+    return static_cast<std::size_t>(hasher.finish());
+}
+
+std::size_t DataViewHub::SeededHash::operator()(std::uint64_t key) const noexcept {
+    SipHasher13 hasher(hash_keys().first, hash_keys().second);
+    hasher.write_u64(key);
+    return static_cast<std::size_t>(hasher.finish());
+}
+
+std::size_t DataViewHub::SeededHash::operator()(const FeedAddress& address) const noexcept {
+    SipHasher13 hasher(hash_keys().first, hash_keys().second);
+    // Lengths first, so that ("ab", "c") and ("a", "bc") hash apart.
+    hasher.write_u64(address.channel.size());
+    hasher.write(address.channel);
+    hasher.write(address.topic);
+    return static_cast<std::size_t>(hasher.finish());
 }
 
 bool DataViewHub::claim(FeedAdapter& adapter) {

@@ -66,7 +66,11 @@ private:
         std::vector<velmar_dataview::DataReply> replies;
         std::vector<FeedUpdate> feed_updates;
     };
-    struct AddressHash {
+    // The maps hash under SipHash-1-3 keys drawn once a process: view keys and addresses come
+    // from stored dashboards, so no input steers the maps' buckets.
+    struct SeededHash {
+        std::size_t operator()(std::string_view key) const noexcept;
+        std::size_t operator()(std::uint64_t key) const noexcept;
         std::size_t operator()(const FeedAddress& address) const noexcept;
     };
 
@@ -76,11 +80,11 @@ private:
     void forward(velmar_dataview::DataServiceArm& arm, FeedAdapter& adapter, DataCommand& command);
 
     std::vector<FeedAddress> pending_unfollows_;
-    std::unordered_map<std::string, std::uint64_t> claims_;
-    std::unordered_map<std::uint64_t, CatalogueAsk> catalogue_;  // by service request id
-    std::unordered_map<std::string, Lane> lanes_;
-    std::unordered_map<std::string, Inbox> inboxes_;
-    std::unordered_map<FeedAddress, std::vector<std::string>, AddressHash> subscriptions_;
+    std::unordered_map<std::string, std::uint64_t, SeededHash> claims_;
+    std::unordered_map<std::uint64_t, CatalogueAsk, SeededHash> catalogue_;  // by service request id
+    std::unordered_map<std::string, Lane, SeededHash> lanes_;
+    std::unordered_map<std::string, Inbox, SeededHash> inboxes_;
+    std::unordered_map<FeedAddress, std::vector<std::string>, SeededHash> subscriptions_;
     std::uint64_t last_consumer_id_ = 0;
     std::uint64_t forwarded_ = 0;
     std::uint32_t unrouted_ = 0;

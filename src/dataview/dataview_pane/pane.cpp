@@ -69,6 +69,7 @@ DataViewPane::DataViewPane(FontSystem& fonts)
         table->settings.header_gestures = true;
         table->settings.resizable_columns = true;
     }
+    drawer_.set_collapsed(true);
 }
 
 // --- Host steps ------------------------------------------------------------------------------
@@ -195,6 +196,7 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
         chart_generation_ = build->generation;
     } else {
         chart_present_ = false;
+        chart_generation_.reset();  // the chart holds nothing of this build
     }
     empty_ = build->empty;
     row_count_ = build->leaf_count;
@@ -227,7 +229,6 @@ RetireList DataViewPane::adopt_build(std::shared_ptr<const dataview::BuiltView> 
     if (previous_) retire.builds.push_back(std::move(previous_));
     previous_ = std::move(current_);
     current_ = std::move(build);
-    awaiting_new_spec_ = false;
     dirty_ = true;
     return retire;
 }
@@ -258,21 +259,11 @@ RetireList DataViewPane::adopt_spec(const FeedSnapshot& snapshot, std::vector<st
 }
 
 void DataViewPane::refresh_chart() {
-    if (mode_ == PaneMode::kTable && !chart_visible()) return;
-    if (chart_present_ && chart_generation_ == generation_shown_) return;
-    if (row_count_ == 0 || !chart_source_) return;
-    dataview::BuildInputs inputs;
-    inputs.answer = chart_source_->rows;
-    inputs.previous = show_changes_ ? chart_source_->previous : nullptr;
-    inputs.spec = chart_source_->spec;
-    inputs.generation = chart_source_->generation;
-    inputs.table_filter = filter_;
-    inputs.with_chart = true;
-    inputs.show_changes = show_changes_;
-    // Without changes shown there is nothing to compare: the stages alone, no diff.
-    dataview::BuiltView built = show_changes_ ? dataview::build_view(inputs) : dataview::build_view_core(inputs);
+    if (!chart_needs_prepare() || !chart_source_) return;
     // Built and dropped here: the inline path has no pool to retire onto.
-    RetireList dropped = adopt_build(std::make_shared<const dataview::BuiltView>(std::move(built)));
+    RetireList dropped =
+        adopt_build(resolve_view(chart_source_->rows, chart_source_->spec, show_changes_ ? chart_source_->previous : nullptr,
+                                 true, show_changes_, filter_, chart_source_->generation));
     (void)dropped;
 }
 
@@ -362,11 +353,36 @@ void DataViewPane::refit_text(FontSystem& fonts) {
     chart_.refresh_fonts(fonts);
 }
 
-Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second) {
-    return ui_paint::luminance(base) > ui_paint::luminance(first) ? first : second;
+std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
+                                                        dataview::SharedViewData base, bool with_chart,
+                                                        bool show_changes, table::FilterSpec filter,
+                                                        std::uint64_t generation) {
+    dataview::BuildInputs inputs;
+    inputs.answer = std::move(data);
+    inputs.previous = std::move(base);
+    inputs.spec = std::move(spec);
+    inputs.generation = generation;
+    inputs.with_chart = with_chart;
+    inputs.show_changes = show_changes;
+    inputs.table_filter = std::move(filter);
+    // Without changes shown there is nothing to compare: the stages alone, no diff.
+    return std::make_shared<const dataview::BuiltView>(show_changes ? dataview::build_view(inputs)
+                                                                    : dataview::build_view_core(inputs));
+}
+
+Rgba palette_from_theme(const InkLook& look) {
+    return ui_paint::luminance(look.base) > ui_paint::luminance(look.first) ? look.first : look.second;
+}
+
+void DataViewPane::set_awaiting_new_spec(bool awaiting) {
+    if (awaiting == awaiting_new_spec_) return;
+    awaiting_new_spec_ = awaiting;
+    relabel_ = true;
 }
 
 void DataViewPane::end_refresh() {
+    // Nothing newer is on its way once the refresh is over: a later status does not say so again.
+    newer_data_pending_ = false;
     if (status_kind_ != StatusKind::kRequesting && status_kind_ != StatusKind::kRefreshing) return;
     if (status_before_refresh_ == StatusKind::kRequesting || status_before_refresh_ == StatusKind::kRefreshing) return;
     status_kind_ = status_before_refresh_;
@@ -423,6 +439,12 @@ bool DataViewPane::tick(float dt) {
     running |= pivot_table_.animate(dt);
     running |= chart_.tick(dt);
     running |= strip_->advance(dt);
+    running |= drawer_.tick(dt);
+    // A drawer shut with nothing shown forgets what it showed once it has closed.
+    if (!shown_kind_ && last_kind_ && drawer_.collapsed() && drawer_.body_rect().height <= 0.5f) {
+        last_kind_.reset();
+        relabel_ = true;
+    }
     const bool mode_was_running = !motion_.settled();
     motion_.advance(dt);
     running |= mode_was_running;
@@ -517,10 +539,9 @@ bool DataViewPane::hover_status(ui_paint::Point at) {
 float DataViewPane::toolbar_height() const { return toolbar_shown ? style_.bar_height + 2.0f * style_.padding : 0.0f; }
 
 Rect DataViewPane::data_area() const {
-    // The content below the toolbar, less the footer strip at its bottom.
+    // The content below the toolbar, less the drawer's split pane (the footer strip and any lines).
     const float top = rect.y + toolbar_height();
-    const float content_height = std::max(rect.height - toolbar_height(), 1.0f);
-    const float above_footer = std::max(content_height - style_.drawer_header_height - drawer_body_height(), 1.0f);
+    const float above_footer = std::max(drawer_.split.first_size(), 1.0f);
     const float inset_top = toolbar_shown ? 0.0f : style_.padding;
     return {rect.x + style_.padding, top + inset_top, std::max(rect.width - 2.0f * style_.padding, 1.0f),
             std::max(above_footer - inset_top, 1.0f)};

@@ -38,6 +38,7 @@
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_splits/segmented.hpp"
 #include "ui/ui_splits/split.hpp"
+#include "ui/ui_splits/split_pane.hpp"
 
 namespace velmar::ui_paint {
 class PaintSink;
@@ -95,8 +96,24 @@ struct PaneColours {
 // along the track, which leaves 48 px at either end of the popover.
 float slider_zoom(float x, float popover_x, float popover_width);
 
-// The ink overlays use over `base`: the first candidate when the base is lighter than it.
-Rgba ink_for(const ui_paint::Linear& base, Rgba first, Rgba second);
+// The look a host picks its overlay ink from: the overlay's base colour and two candidate inks.
+struct InkLook {
+    ui_paint::Linear base{};
+    Rgba first{}, second{};
+};
+// The ink the hosts hand to the overlay painting: the first candidate when the base is lighter
+// than it (Rec. 709 luminance in linear light), else the second.
+Rgba palette_from_theme(const InkLook& look);
+// The look of the pane's overlays in a theme: their panel fill, a dark and a light ink.
+InkLook overlay_look(const Theme& theme);
+
+// For viewers outside a pane (the inspector window): the build of `spec` over `data` as a pane
+// resolves it, with change marks against `base` when `show_changes` is set, the chart stage when
+// `with_chart` is, under the table filter; `generation` tags the result. Runs on the caller's thread.
+std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
+                                                        dataview::SharedViewData base, bool with_chart,
+                                                        bool show_changes, table::FilterSpec filter,
+                                                        std::uint64_t generation = 0);
 
 class DataViewPane {
 public:
@@ -129,6 +146,11 @@ public:
     void end_refresh();
     // The host holds a newer data generation than the one shown; the next status says so.
     void set_newer_data_pending() { newer_data_pending_ = true; }
+    // The host gave the view a new specification and waits for its first build: until it clears
+    // the flag the rows shown are the old ones, so no empty-result notice, no row count and no
+    // generation change speak for them.
+    void set_awaiting_new_spec(bool awaiting);
+    bool awaiting_new_spec() const { return awaiting_new_spec_; }
     // The filter query the builds must match; a change bumps the filter revision.
     void set_filter(table::FilterSpec filter);
 
@@ -217,7 +239,6 @@ public:
     // the strip took them. A changed filter bumps the filter revision, and the host rebuilds.
     bool filter_text(std::string_view text, std::uint64_t now_ms);
     // Typing would go into the filter: the table holds the focus and takes input.
-    bool takes_text() const { return focused_ == 1 && table_takes_input(); }
     bool filter_key(table::FilterKey key, std::uint64_t now_ms);
     bool filter_open() const { return strip_->is_open(); }
     const table::FilterStrip& filter_strip() const { return *strip_; }
@@ -250,6 +271,8 @@ public:
     ui_paint::Rect chart_rect() const;
     bool table_visible() const { return table_rect().width > 2.0f; }
     bool chart_visible() const { return chart_rect().width > 2.0f; }
+    // The chart counts as shown in split mode even while the split still opens.
+    bool chart_shown() const { return mode_ == PaneMode::kSplit || chart_visible(); }
     bool chart_needs_prepare() const;
     Rgba frame_colour(bool for_table, const Theme& theme) const;
     // The pointer over the footer: resting on the status area shows the status text after
@@ -258,7 +281,8 @@ public:
     bool tooltip_shown() const { return tooltip_ == TooltipState::kShown; }
     ui_paint::Rect tooltip_rect() const { return tooltip_ == TooltipState::kShown ? tooltip_box_ : kParked; }
     // The status tooltip, the zoom popover and the actions menu, over everything else.
-    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const;
+    // `ink` colours the status tooltip's text (the host's palette_from_theme).
+    void paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink) const;
     // Seconds the host may sleep before the pane needs another frame; none while idle.
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;
@@ -366,8 +390,14 @@ private:
     void layout_drawer(FontSystem& fonts);
     void relabel_drawer(FontSystem& fonts);
     void layout_overlays(FontSystem& fonts);
-    float drawer_body_height() const;
-    ui_paint::Rect drawer_divider() const;
+    static ui_splits::SplitPaneStyle drawer_split_style();
+    bool drawer_open() const { return !drawer_.collapsed(); }
+    ui_splits::SplitHeaderMetrics drawer_metrics() const;
+    // The content below the toolbar, which the drawer's split divides.
+    ui_paint::Rect content_rect() const;
+    void place_drawer();
+    // The held drawer let go: its height follows the split, then the shown kind follows.
+    void release_drawer(std::optional<ui_paint::Point> at);
     ui_paint::Rect overlay_host() const { return overlay_bounds.value_or(rect); }
     ui_core::MenuMetrics menu_metrics() const;
     std::array<IconButton*, 7> buttons();
@@ -413,8 +443,11 @@ private:
     IconButton drawer_close_{kParked, "x", 12.0f, 6.0f};
 
     std::optional<MessageKind> shown_kind_;
-    bool drawer_open_ = false;
-    std::optional<float> drawer_drag_;  // the pointer's offset from the divider, while dragged
+    // The messages drawer: the second pane of a split whose header strip is the footer bar. Its
+    // pane size is the header plus the drawer height; a press on the header or the divider
+    // holds it, and it drags after 3 px of travel.
+    ui_splits::SplitPane drawer_{drawer_split_style(), "Messages"};
+    bool drawer_held_ = false;
     std::optional<MessageKind> last_kind_;
     float committed_drawer_height_ = kDrawerHeight;
     ui_paint::Rect drawer_body_ = kParked;

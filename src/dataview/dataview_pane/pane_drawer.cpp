@@ -1,5 +1,7 @@
 // The messages drawer: one of three kinds of messages (info, warning, error) shown under the
-// data area, opened from the footer's badges; the footer bar is its header strip.
+// data area, opened from the footer's badges. It is the second pane of a split pane titled
+// "Messages" whose header strip is the footer bar: the split animates it open and shut and drags
+// it by its header or divider once the pointer travelled 3 px.
 #include <algorithm>
 
 #include "dataview/dataview_pane/pane.hpp"
@@ -26,7 +28,7 @@ void DataViewPane::set_messages(MessageKind kind, std::vector<std::string> messa
     messages_[at] = std::move(messages);
     if (shown_kind_ == kind && messages_[at].empty()) {
         shown_kind_.reset();
-        drawer_open_ = false;
+        drawer_.set_collapsed_animated(true);
         for (IconButton& badge : badges_) badge.active = false;
     }
     relabel_ = true;
@@ -36,7 +38,7 @@ void DataViewPane::show_messages(MessageKind kind) {
     const int at = static_cast<int>(kind);
     if (messages_[at].empty()) return;
     shown_kind_ = last_kind_ = kind;
-    drawer_open_ = true;
+    drawer_.set_collapsed_animated(false);
     unread_[at] = 0;
     for (int badge = 0; badge < 3; ++badge) badges_[badge].active = badge == at;
     relabel_ = true;
@@ -44,20 +46,20 @@ void DataViewPane::show_messages(MessageKind kind) {
 
 void DataViewPane::close_messages() {
     shown_kind_.reset();
-    drawer_open_ = false;
+    drawer_.set_collapsed_animated(true);
     for (IconButton& badge : badges_) badge.active = false;
     relabel_ = true;
 }
 
 void DataViewPane::settle_drawer() {
-    if (drawer_open_ && !shown_kind_) {
+    if (drawer_open() && !shown_kind_) {
         const auto first = std::find_if(messages_.begin(), messages_.end(), [](const auto& lines) { return !lines.empty(); });
         if (first != messages_.end()) {
             show_messages(static_cast<MessageKind>(first - messages_.begin()));
         } else {
-            drawer_open_ = false;
+            drawer_.set_collapsed_animated(true);
         }
-    } else if (!drawer_open_ && shown_kind_) {
+    } else if (!drawer_open() && shown_kind_) {
         shown_kind_.reset();
         for (IconButton& badge : badges_) badge.active = false;
         relabel_ = true;
@@ -68,24 +70,56 @@ void DataViewPane::settle_drawer() {
     }
 }
 
-Rect DataViewPane::drawer_divider() const {
-    // The footer's top edge: dragging it up opens the drawer below.
-    const Rect& strip = footer_layout_.strip;
-    return strip.width > 0.0f ? Rect{strip.x, strip.y - 3.0f, strip.width, 6.0f} : kParked;
+ui_splits::SplitPaneStyle DataViewPane::drawer_split_style() {
+    ui_splits::SplitPaneStyle style;
+    style.header_on_second = true;
+    style.divider = 0.0f;
+    style.grab_thickness = 6.0f;
+    style.min_first = 120.0f;  // the data area keeps room for its panels
+    style.pane_size = PaneStyle{}.drawer_header_height + kDrawerHeight;
+    style.collapsible = false;  // the footer's badges and the drawer's close button open and shut it
+    return style;
 }
 
-float DataViewPane::drawer_body_height() const {
-    if (!drawer_open_) return 0.0f;
-    // The data area keeps room for its panels' minimum above an open drawer.
-    const float content = std::max(rect.height - toolbar_height(), 1.0f);
-    const float room = std::max(content - style_.drawer_header_height - 120.0f, 0.0f);
-    return std::min(drawer_height_, room);
+ui_splits::SplitHeaderMetrics DataViewPane::drawer_metrics() const {
+    ui_splits::SplitHeaderMetrics metrics;
+    metrics.header_height = style_.drawer_header_height;
+    metrics.inset = style_.drawer_header_padding;
+    metrics.gap = style_.drawer_header_gap;
+    metrics.title_size = style_.small.size;
+    metrics.title_line_height = style_.small.line_height;
+    metrics.title_weight = 600;
+    return metrics;
+}
+
+Rect DataViewPane::content_rect() const {
+    const float toolbar = toolbar_height();
+    return {rect.x, rect.y + toolbar, rect.width, std::max(rect.height - toolbar, 1.0f)};
+}
+
+void DataViewPane::place_drawer() {
+    const float header = style_.drawer_header_height;
+    // Below 24 px of lines a dragged drawer shuts, as a header alone.
+    drawer_.split.min_second = header + 24.0f;
+    drawer_.layout(content_rect(), pixel_scale_, drawer_metrics());
+    if (drawer_.press_state() == ui_splits::SplitPane::Press::None) drawer_.set_pane_size(header + drawer_height_);
+}
+
+void DataViewPane::release_drawer(std::optional<ui_paint::Point> at) {
+    if (!std::exchange(drawer_held_, false)) return;
+    if (at) {
+        drawer_.click(*at);
+    } else {
+        drawer_.end_press();
+    }
+    drawer_height_ = std::round(std::max(drawer_.pane_size() - style_.drawer_header_height, 0.0f));
+    settle_drawer();
+    dirty_ = true;
 }
 
 void DataViewPane::layout_drawer(FontSystem& fonts) {
-    const float body = drawer_body_height();
-    const Rect& strip = footer_layout_.strip;
-    drawer_body_ = body > 0.5f ? Rect{rect.x, strip.y + strip.height, rect.width, body} : kParked;
+    const Rect body = drawer_.body_rect();
+    drawer_body_ = body.height > 0.5f ? body : kParked;
     drawer_close_.rect = kParked;
     if (drawer_body_.width <= 0.0f) return;
     const float x = drawer_body_.x, y = drawer_body_.y, w = drawer_body_.width, b = style_.bar_height;
@@ -126,6 +160,7 @@ void DataViewPane::paint_drawer(ui_paint::PaintSink& sink, const Theme& theme, c
 // Shaped with the other labels on relabel: the drawer's title and lines follow the last kind
 // shown, so that a closing drawer keeps what it showed.
 void DataViewPane::relabel_drawer(FontSystem& fonts) {
+    drawer_.update_title(fonts);
     drawer_title_.reset();
     drawer_lines_.clear();
     if (!last_kind_) return;

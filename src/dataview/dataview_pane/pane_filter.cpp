@@ -30,6 +30,11 @@ bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
             continue;
         }
         at += static_cast<std::size_t>(length);
+        // A tab inside typed text moves between the strip's fields as the Tab key does.
+        if (code_point == '\t') {
+            took |= strip_->apply_key(table::FilterKey::kTab, now_ms, *fonts_);
+            continue;
+        }
         took |= strip_->insert_char(static_cast<char32_t>(code_point), now_ms, *fonts_);
     }
     adopt_strip_filter(*strip_, *this);

@@ -108,7 +108,7 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
     tooltip_ = TooltipState::kNone;
     menu_.hovered.reset();
     split_.drag.reset();
-    drawer_drag_.reset();
+    release_drawer(std::nullopt);
     mode_control_.pressed.reset();
     for (IconButton* button : buttons()) button->pressed = false;
     drawer_close_.pressed = false;
@@ -148,8 +148,9 @@ std::optional<table::TableEvent> DataViewPane::on_press(float x, float y, bool m
         drawer_close_.pressed = true;
         return std::nullopt;
     }
-    if (on(drawer_divider(), x, y)) {
-        drawer_drag_ = y - footer_layout_.strip.y;
+    if (drawer_.press(at, clock_ms(now_seconds()))) {
+        // The divider or the header: the split holds the press and drags after 3 px.
+        drawer_held_ = drawer_.press_state() != ui_splits::SplitPane::Press::None;
         committed_drawer_height_ = drawer_height_;
         return std::nullopt;
     }
@@ -227,10 +228,8 @@ DataViewPane::Release DataViewPane::on_release(float x, float y) {
         return {};
     }
 
-    if (drawer_drag_) {
-        drawer_drag_.reset();
-        settle_drawer();
-        dirty_ = true;
+    if (drawer_held_) {
+        release_drawer(Point{x, y});
         return {};
     }
     if (split_.drag) {
@@ -267,14 +266,11 @@ bool DataViewPane::pointer_move(float x, float y) {
         return changed || tooltip_was_shown;
     }
 
-    if (drawer_drag_) {
+    if (drawer_held_) {
         tooltip_ = TooltipState::kNone;
-        // The drawer follows the divider; below 24 px it closes, as a header alone.
-        const float bottom = rect.y + rect.height;
-        const float body = std::max(bottom - (y - *drawer_drag_) - style_.drawer_header_height, 0.0f);
-        drawer_open_ = body >= 24.0f;
-        if (drawer_open_) drawer_height_ = std::round(body);
-        return true;
+        // The drawer follows the pointer once it travelled 3 px; below 24 px of lines it shuts.
+        drawer_.pointer_move({x, y});
+        return drawer_.press_state() == ui_splits::SplitPane::Press::Dragging;
     }
     bool changed = false;
     if (split_.drag) {
@@ -312,7 +308,7 @@ bool DataViewPane::pointer_move(float x, float y) {
 }
 
 void DataViewPane::cancel_gesture() {
-    if (std::exchange(drawer_drag_, std::nullopt)) settle_drawer();
+    release_drawer(std::nullopt);
     if (split_.drag && split_.fraction != committed_split_) {
         committed_split_ = split_.fraction;
         ++view_changes_;
@@ -342,6 +338,10 @@ bool DataViewPane::pointer_over_clickable(float x, float y) const {
     const Point point = to_table_point(x, y);
     const float top = table.rect.y;
     if (point.y < top || point.y >= top + table.header_height()) return false;
+    // The vertical scroll bar's strip is the bar's, not a column grip's.
+    if (table.vertical.max_offset() > 0.0f &&
+        point.x > table.rect.x + std::max(table.rect.width - std::max(table.settings.scrollbar_width, 0.0f), 0.0f))
+        return false;
     const std::vector<table::LeafSpan> spans = table.leaf_spans();
     const table::HeaderHit hit = table::Table::header_hit(table.header(), spans, top, table.settings.header_row_height,
                                                           point.x, point.y);
@@ -350,7 +350,7 @@ bool DataViewPane::pointer_over_clickable(float x, float y) const {
 
 int DataViewPane::hover_cursor(float x, float y) const {
     if (menu_.open) return 0;
-    return drawer_drag_ || on(drawer_divider(), x, y) ? 1 : 0;
+    return drawer_.press_state() == ui_splits::SplitPane::Press::Dragging || drawer_.hit_divider({x, y}) ? 1 : 0;
 }
 
 // --- Wheel and keys --------------------------------------------------------------------------

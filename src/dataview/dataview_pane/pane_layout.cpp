@@ -69,6 +69,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
     pixel_scale_ = pixel_scale > 0.0f ? pixel_scale : 1.0f;
     if (std::exchange(relabel_, false)) relabel(fonts);
 
+    place_drawer();
     data_area_ = data_area();
     drawn_once_ = true;
     split_.rect = data_area_;
@@ -191,7 +192,8 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
     FooterLayout& f = footer_layout_;
     f = FooterLayout{};
     const float hf = style_.drawer_header_height;
-    f.strip = {rect.x, rect.y + rect.height - hf - drawer_body_height(), rect.width, hf};
+    const Rect header = drawer_.header_rect();
+    f.strip = {rect.x, header.y, rect.width, hf};
     const float q = style_.drawer_header_padding, g = style_.drawer_header_gap, s = 2.0f * g, c = style_.button_size;
     const float w = f.strip.width, x = f.strip.x, y = f.strip.y;
 

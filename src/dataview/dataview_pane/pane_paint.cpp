@@ -149,7 +149,7 @@ void DataViewPane::paint_footer(ui_paint::PaintSink& sink, const Theme& theme, c
                       strong ? colours.accent : colours.muted);
     }
     if (f.zoom_kept) {
-        const bool chip = zoom_button_.active || (zoom_button_.pressed && zoom_button_.hovered);
+        const bool chip = zoom_open_ || zoom_button_.active || (zoom_button_.pressed && zoom_button_.hovered);
         if (chip) {
             sink.fill_rounded_rect_uniform(zoom_button_.rect, theme.corner_radius, colours.chip_fill);
         } else if (zoom_button_.hovered && !zoom_button_.pressed) {
@@ -238,13 +238,22 @@ void DataViewPane::draw_chart(ui_paint::PaintSink& sink, const Theme& theme) con
     chart_.paint(sink, chart::ChartStyle::from_theme(theme));
 }
 
-void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme) const {
+InkLook overlay_look(const Theme& theme) {
+    // The tooltip sits on the pane's panel fill; its text is the theme's strong dark or light ink.
+    const bool light = theme.is_light();
+    const Rgba text = word(theme.text_word);
+    const Rgba dark = light ? text : Rgba{0x1F, 0x23, 0x28, 1.0f};
+    const Rgba bright = light ? Rgba{0xF5, 0xF6, 0xF8, 1.0f} : text;
+    return {light ? theme.surface : theme.panel, dark, bright};
+}
+
+void DataViewPane::paint_overlays(ui_paint::PaintSink& sink, const Theme& theme, Rgba ink) const {
     const PaneColours colours = PaneColours::from(theme, palette_);
     const float radius = theme.corner_radius;
     if (tooltip_ == TooltipState::kShown && status_label_ && tooltip_box_.width > 0.0f && !zoom_open_ && !menu_.open) {
         sink.fill_framed_rect(tooltip_box_, ui_paint::snap_line_width(1.0f, pixel_scale_),
                               {radius, radius, radius, radius}, colours.frame, colours.panel_fill);
-        sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, colours.body);
+        sink.text(status_label_->buffer(), status_label_->x, status_label_->y, tooltip_box_, ink);
     }
     if (zoom_open_) paint_zoom_popover(sink, theme, colours);
     if (menu_.open) {

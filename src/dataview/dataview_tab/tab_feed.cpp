@@ -125,6 +125,9 @@ void apply_config(FeedAdapter& adapter, const dataview_pane::DvtabConfig& config
     if (!spec) return;
     if (adapter.following() && adapter.current_spec() == *spec) {
         adapter.detach();
+    } else if (spec->data_spec.type.empty()) {
+        // A view of no data type has nothing to ask the service: it shows its columns, empty.
+        adapter.show_without_data(*spec);
     } else {
         adapter.set_spec(*spec);
     }

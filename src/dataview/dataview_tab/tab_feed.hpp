@@ -34,7 +34,8 @@ dataview_pane::FeedSnapshot feed_snapshot(const FeedAdapter& adapter);
 // The followed feed with its presentation, else the stored specification, else nothing.
 dataview_pane::DvtabConfig config_snapshot(const FeedAdapter& adapter);
 // A feed is opened; a specification is stored and requested, except that a card given the very
-// specification it stores while following a feed is only detached from the feed.
+// specification it stores while following a feed is only detached from the feed, and that a
+// specification of no data type is shown over empty data without a request.
 void apply_config(FeedAdapter& adapter, const dataview_pane::DvtabConfig& config);
 
 // The end or failure of the followed feed; nothing for a view of its own or a healthy feed.

@@ -155,6 +155,10 @@ void SplitPane::set_collapsed(bool value) {
     set_collapsed_jump(value);
 }
 
+void SplitPane::set_collapsed_animated(bool value) {
+    if (value != collapsed_) toggle_animated();
+}
+
 void SplitPane::toggle_animated() {
     if (size_animating_) {
         size_animating_ = false;

@@ -76,6 +76,8 @@ public:
 
     void set_pane_size(float size);
     void set_collapsed(bool value);
+    // Collapses or expands with the animation a click on the collapse button runs.
+    void set_collapsed_animated(bool value);
     bool hover(ui_paint::Point at);
     bool clear_hover();
     bool press(ui_paint::Point at, double time_ms);

@@ -116,11 +116,39 @@ void DvTab::detach_pool() {
     queue_build();
 }
 
+void DvTab::note_new_spec() {
+    if (seen_spec_generation_ == adapter_.generation()) return;
+    // The first specification of a tab awaits nothing: no older rows stand in for it.
+    if (seen_spec_generation_ && pane_.current_build()) {
+        awaited_after_data_ = adapter_.data_generation();
+        pane_.set_awaiting_new_spec(true);
+    }
+    seen_spec_generation_ = adapter_.generation();
+}
+
+void DvTab::follow_awaited_spec(const dataview_pane::FeedSnapshot& snapshot) {
+    if (!awaited_after_data_) return;
+    const std::shared_ptr<const dataview::BuiltView> shown = pane_.current_build();
+    const std::optional<dataview::DataViewSpec>& current = adapter_.current_spec();
+    const bool landed = shown && (shown->generation > *awaited_after_data_ || (current && shown->spec == *current));
+    // A request that ended without an answer (a failure) leaves nothing to wait for; a followed
+    // feed waits for its next fire.
+    const bool nothing_coming = !snapshot.requesting && !snapshot.refreshing && !in_flight_serial_ &&
+                                !(adapter_.following() && adapter_.data_generation() == *awaited_after_data_);
+    if (!landed && !nothing_coming) return;
+    awaited_after_data_.reset();
+    pane_.set_awaiting_new_spec(false);
+    // The notice and the row count were composed while the old rows stood in.
+    pane_.compose_status(nullptr, snapshot, {});
+}
+
 void DvTab::queue_build() {
+    note_new_spec();
     const dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
     if (!snapshot.answer_spec || !snapshot.answer_data) {
         // Nothing to build yet: the status still follows the adapter (requesting, failed, ...).
         pane_.compose_status(nullptr, snapshot, {});
+        follow_awaited_spec(snapshot);
         return;
     }
     if (!labelled_spec_ || !(*labelled_spec_ == *snapshot.answer_spec)) {
@@ -130,11 +158,17 @@ void DvTab::queue_build() {
     }
     if (!pool_) {
         pane_.adopt_spec(snapshot, {});
+        follow_awaited_spec(snapshot);
         return;
     }
     BuildInputs inputs{snapshot.answer_data, snapshot.previous_data, snapshot.data_generation, snapshot.show_changes,
                        *snapshot.answer_spec, pane_.filter()};
-    if (requested_ == inputs) return;
+    if (requested_ == inputs) {
+        // No new build, but the request state moved (a refresh went out, or failed): the status follows.
+        pane_.compose_status(nullptr, snapshot, {});
+        follow_awaited_spec(snapshot);
+        return;
+    }
     dataview_pane::BuildRequest request{
         .answer = inputs.answer,
         .previous = inputs.previous,
@@ -156,6 +190,7 @@ void DvTab::queue_build() {
     if (!shown || shown->generation != inputs.generation) pane_.set_newer_data_pending();
     requested_ = std::move(inputs);
     pane_.compose_status(nullptr, snapshot, {});
+    follow_awaited_spec(snapshot);
 }
 
 bool DvTab::pump_feed(dataview_feed::DataViewHub& hub) {
@@ -207,8 +242,14 @@ bool DvTab::land_jobs() {
     const bool latest = in_flight_serial_ == done->serial;
     if (latest) in_flight_serial_.reset();
     // A failed build keeps the last rows shown, and its inputs are not submitted again; its line
-    // was logged when it was taken.
-    if (!done->view) return table_jobs;
+    // was logged when it was taken. The refresh it was to finish is over.
+    if (!done->view) {
+        if (latest) {
+            pane_.end_refresh();
+            follow_awaited_spec(dataview_tab::feed_snapshot(adapter_));
+        }
+        return table_jobs;
+    }
     ui_shell::perf_mark("adopt.built (frame thread)", done->serial);
     const bool newer_than_shown = pane_.current_build() != done->view;
     dataview_pane::FeedSnapshot snapshot = dataview_tab::feed_snapshot(adapter_);
@@ -216,8 +257,9 @@ bool DvTab::land_jobs() {
     const bool spec_matches = snapshot.answer_spec && *snapshot.answer_spec == done->view->spec;
     const bool filter_matches = pane_.filter() == done->view->table_filter;
     pane_.offer_projection(std::move(done->projection));
-    dataview_pane::RetireList retired = pane_.compose_status(done->view, std::move(snapshot), {});
+    dataview_pane::RetireList retired = pane_.compose_status(done->view, snapshot, {});
     const bool adopted = pane_.current_build() == done->view && newer_than_shown;
+    follow_awaited_spec(snapshot);
     if (!adopted) {
         // Queued only when the build in flight was asked for the rows the pane holds now.
         const bool queued = in_flight_serial_ && requested_ && requested_->generation == model_serial;
@@ -393,7 +435,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
         dataview_pane::timed("dvtab.draw_chart", [&] { pane_.draw_chart(chart, theme); });
     }
     ui_paint::PainterSink overlays(painter, records, *services_.icons, origin, clip);
-    pane_.paint_overlays(overlays, theme);
+    pane_.paint_overlays(overlays, theme, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme)));
 }
 
 void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {
@@ -448,9 +490,13 @@ bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
     return changed;
 }
 
-bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.takes_text(); }
+bool DvTab::takes_text() const { return sheet_.open() ? sheet_.dialog()->wants_text() : pane_.wants_keyboard(); }
+
+void DvTab::set_key_focus(bool on) { pane_.pane_active = on; }
 
 bool DvTab::tick(double dt) {
+    // The tick reads the clock (the pulse, the tooltip delay): it is set before, not at the frame.
+    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
     const bool pane = pane_.tick(static_cast<float>(dt));
     return sheet_.tick(static_cast<float>(dt)) || pane;
 }

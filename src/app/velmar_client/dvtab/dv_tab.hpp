@@ -160,6 +160,8 @@ public:
     bool pointer_leave() override { return sheet_.leave(pane_); }
     bool key(const tabpane::KeyEvent& event, tabpane::FontSystem& fonts) override;
     bool takes_text() const override;
+    // The tab pane tells the selected tab when its pane holds the window's keys.
+    void set_key_focus(bool on) override;
     // The open sheet takes input over the whole tab, its header strip included.
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;
@@ -203,6 +205,11 @@ public:
     std::vector<HostAsk> take_host_asks() { return std::exchange(host_asks_, {}); }
 
 private:
+    // Marks the pane as waiting while a new specification has no build yet (note_new_spec), and
+    // clears the mark once one landed or nothing more is on its way (follow_awaited_spec).
+    void note_new_spec();
+    void follow_awaited_spec(const dataview_pane::FeedSnapshot& snapshot);
+
     DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts);
 
     // The inputs of a build, compared to skip a request that would build the same view.
@@ -251,6 +258,10 @@ private:
     std::optional<std::uint64_t> in_flight_serial_;
     // The specification whose labels the pane's per-view state is keyed by.
     std::optional<dataview::DataViewSpec> labelled_spec_;
+    // The adapter's specification generation last seen, and while the pane awaits the first
+    // build of a new specification, the data generation the change found.
+    std::optional<std::uint64_t> seen_spec_generation_;
+    std::optional<std::uint64_t> awaited_after_data_;
     std::shared_ptr<FitBox> fits_ = std::make_shared<FitBox>();
     std::shared_ptr<ReprojectionBox> reprojections_ = std::make_shared<ReprojectionBox>();
     // With a pool the personal text is written by a "capture" job; a save meanwhile gets what the

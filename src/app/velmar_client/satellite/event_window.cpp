@@ -94,7 +94,7 @@ void EventWindow::follow() {
 
 void EventWindow::read_payload() {
     const auto& target = hub_.shell().inspector_target;
-    const bool chart_shown = !pane_ || pane_->chart_visible();
+    const bool chart_shown = !pane_ || pane_->chart_shown();
     std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
     run_ask(
         [payload, chart_shown, ask = host_.generation()] {
@@ -313,7 +313,7 @@ void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     if (!data_shown()) return;
     const ui_paint::Rect body = pane_area();
     agents_pane::OffsetClipPainter overlays(sink, {body.x, body.y}, body);
-    pane_->paint_overlays(overlays, theme_);
+    pane_->paint_overlays(overlays, theme_, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme_)));
 }
 
 bool EventWindow::pointer_moved(float x, float y) {

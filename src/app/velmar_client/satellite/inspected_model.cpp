@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "dataview/dataview/diff/inspect.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
 #include "feeds/feed_service/feed_fire.hpp"
 
@@ -16,12 +17,7 @@ namespace {
 InspectedData resolve(std::uint64_t ask, std::string name, std::vector<std::string> warnings,
                       dataview::SharedViewData snapshot, dataview::DataViewSpec spec, bool chart_shown) {
     assert(snapshot && "model_of always carries the document's snapshot");
-    dataview::BuildInputs inputs;
-    inputs.answer = snapshot;
-    inputs.spec = spec;
-    inputs.generation = ask;
-    inputs.with_chart = chart_shown;
-    auto view = std::make_shared<const dataview::BuiltView>(dataview::build_view(inputs));
+    auto view = dataview_pane::resolve_view(snapshot, spec, nullptr, chart_shown, false, {}, ask);
     return InspectedData{
         .model = InspectedModel{.name = std::move(name), .warnings = std::move(warnings), .snapshot = std::move(snapshot),
                                 .spec = std::move(spec), .ask = ask},

@@ -103,6 +103,22 @@ TEST(ConfigureSheet, EscapeClosesTheInnermostFirst) {
     EXPECT_FALSE(sheet.dialog.escape()) << "a closed dialog takes no key";
 }
 
+TEST(ConfigureSheet, EnterWaitsWhileATabListIsOpen) {
+    SheetFixture sheet;
+    sheet.dialog.set_table_columns({"Desk", "PnL"});
+    sheet.dialog.open(sheet_spec("Desks"));
+    sheet.dialog.layout(kHost, fonts());
+    sheet.click(sheet.dialog.tab_buttons()[3].rect);
+    ASSERT_EQ(sheet.dialog.active_tab(), Tab::kTable);
+    sheet.click(sheet.dialog.table_tab().freeze_list().rect());
+    ASSERT_TRUE(sheet.dialog.table_tab().is_busy());
+    EXPECT_TRUE(sheet.dialog.enter().empty()) << "the open list keeps Enter";
+    EXPECT_TRUE(sheet.dialog.is_open());
+    EXPECT_TRUE(sheet.dialog.escape());
+    EXPECT_FALSE(sheet.dialog.table_tab().is_busy());
+    EXPECT_TRUE(std::holds_alternative<Outcome::Submit>(sheet.dialog.enter().outcome.form));
+}
+
 TEST(ConfigureSheet, TheCloseBoxCancelsAndRevertRestores) {
     SheetFixture sheet;
     EXPECT_TRUE(sheet.click(sheet.dialog.sheet().frame_rect(kHost).close).empty());

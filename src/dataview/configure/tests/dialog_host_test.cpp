@@ -88,5 +88,40 @@ TEST(DialogHost, AFollowedFeedOpensWithItsAddressAndPublishGoesBackToTheHost) {
     EXPECT_TRUE(adapter.following()) << "publishing changes nothing of the card";
 }
 
+TEST(DialogHost, ASubmitToAFollowedCardIsHeldUntilTheFirstEventThenFolded) {
+    namespace feed = dataview_feed::testing_feed;
+    dataview_pane::DataViewPane pane(fonts());
+    dataview_feed::FeedAdapter adapter("Risk@3");
+    dataview::Presentation presentation;
+    presentation.expand_to = 3;
+    adapter.open(feed::desk_feed(), presentation);
+    DialogHost host(fonts(), nullptr, "Risk");
+    // The catalogue knows the feed's spec before the card has seen an event of it.
+    configure_model::FeedCatalogue catalogue;
+    catalogue.channels = {{"risk", "Risk desk"}};
+    catalogue.entries.push_back({.channel_id = "risk", .topic = "desks", .spec = feed::desks_spec("Feed desks")});
+    host.dialog().feeds_changed(catalogue);
+
+    const auto submit_renamed = [&](const char* name) {
+        host.open_on(pane, adapter);
+        host.dialog().model().apply_data_action({configure_model::DataAction::Rename{name}});
+        ConfigureOutcome outcome = host.dialog().enter();
+        ASSERT_TRUE(std::holds_alternative<Outcome::Submit>(outcome.outcome.form));
+        host.apply(std::move(outcome), pane, adapter);
+    };
+
+    // Before the feed's first event there is no feed spec to fold over: the draft is held.
+    submit_renamed("Held desks");
+    EXPECT_EQ(adapter.note(), "submit: held \u2014 folds into the card when the feed's first event lands");
+    ASSERT_TRUE(adapter.apply_feed_update(feed::fire_update(feed::desk_feed(), "e-1", feed::desks_spec("Feed desks"))));
+    ASSERT_TRUE(adapter.current_spec());
+
+    // Once the feed brought its spec, a Submit folds at once.
+    submit_renamed("Folded desks");
+    EXPECT_EQ(adapter.note(), "submit: presentation \u2014 folded over the feed's spec, no round trip");
+    EXPECT_TRUE(adapter.following());
+    EXPECT_EQ(adapter.followed_address() ? adapter.followed_address()->topic : "", "desks");
+}
+
 }  // namespace
 }  // namespace velmar::configure

@@ -73,7 +73,7 @@ protected:
         ui_paint::Records over_records;
         if (overlays) {
             ui_paint::PainterSink over(over_painter, over_records, pane_icons(), {0, 0}, whole);
-            pane.paint_overlays(over, theme);
+            pane.paint_overlays(over, theme, palette_from_theme(overlay_look(theme)));
         }
         const gl_test::GlyphScene::Layer layers[] = {{&painter, &records}, {&over_painter, &over_records}};
         scene_->expect_matches_golden(std::span(layers, overlays ? 2 : 1), theme.clear, png);
@@ -119,6 +119,7 @@ TEST_F(PaneScene, BarColumnsTakeTheirCellTypesColour) {
 TEST_F(PaneScene, DrawerAndZoomPopoverMatchTheGolden) {
     DataViewPane& pane = followed(false);
     pane.show_messages(MessageKind::kWarning);
+    pane.tick(1.0f);  // the drawer's opening runs to its end
     pane.frame(fonts(), table::table_palette_for_theme(ui_paint::Theme::light()), ui_paint::Theme::light(), 1.0f);
     const ui_paint::Rect zoom = pane.zoom_button_rect();
     pane.on_press(zoom.x + 4.0f, zoom.y + 4.0f);

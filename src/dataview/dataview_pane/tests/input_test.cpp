@@ -32,6 +32,11 @@ protected:
     }
 
     void frame() { pane.frame(fonts(), table::table_palette_for_theme(theme), theme, 1.0f); }
+    // Lets the drawer's open or close animation run to its end.
+    void settle() {
+        pane.tick(1.0f);
+        frame();
+    }
 
     DataViewPane::Release click(ui_paint::Point at) {
         pane.on_press(at.x, at.y);
@@ -165,6 +170,11 @@ TEST_F(PaneInput, BadgesOpenSwitchAndCloseTheDrawer) {
     click(pane.badge_rect(MessageKind::kWarning));
     EXPECT_EQ(pane.messages_shown(), MessageKind::kWarning);
     EXPECT_EQ(pane.unread(MessageKind::kWarning), 0u);
+    EXPECT_TRUE(pane.tick(0.05f)) << "the drawer slides open";
+    frame();
+    EXPECT_GT(pane.drawer_rect().height, 0.0f);
+    EXPECT_LT(pane.drawer_rect().height, 100.0f);
+    settle();
     EXPECT_GT(pane.drawer_rect().height, 100.0f);
     EXPECT_LT(pane.table_rect().height, table_height - 100.0f);  // the drawer takes its room
 
@@ -178,6 +188,7 @@ TEST_F(PaneInput, BadgesOpenSwitchAndCloseTheDrawer) {
     EXPECT_EQ(pane.messages_shown(), MessageKind::kError);
     click(pane.badge_rect(MessageKind::kError));
     EXPECT_EQ(pane.messages_shown(), std::nullopt);
+    settle();
     EXPECT_FLOAT_EQ(pane.table_rect().height, table_height);
 
     // The same lines again change nothing; emptying the kind shown closes the drawer.
@@ -190,7 +201,7 @@ TEST_F(PaneInput, BadgesOpenSwitchAndCloseTheDrawer) {
     EXPECT_EQ(pane.messages_shown(), std::nullopt);
 
     pane.show_messages(MessageKind::kWarning);
-    frame();
+    settle();
     click(pane.drawer_close_rect());
     EXPECT_EQ(pane.messages_shown(), std::nullopt);
 }
@@ -225,7 +236,17 @@ TEST_F(PaneInput, DraggingTheFooterOpensTheDrawerOnTheFirstKindWithLines) {
     pane.on_press(300.0f, y);
     pane.pointer_move(300.0f, y - 100.0f);
     pane.on_release(300.0f, y - 100.0f);
+    settle();
+    EXPECT_LT(pane.drawer_rect().y, 0.0f);
+
+    // A press on the footer that travels less than 3 px is no drag: the drawer stays shut.
+    pane.set_messages(MessageKind::kError, {"bad row"});
     frame();
+    pane.on_press(300.0f, y + 10.0f);
+    pane.pointer_move(300.0f, y + 8.0f);
+    pane.on_release(300.0f, y + 8.0f);
+    settle();
+    EXPECT_EQ(pane.messages_shown(), std::nullopt);
     EXPECT_LT(pane.drawer_rect().y, 0.0f);
 }
 
@@ -364,6 +385,15 @@ TEST_F(PaneInput, TypingFiltersTheRowsAndEscapeClearsTheFilter) {
     EXPECT_TRUE(pane.on_escape()) << "Escape closes the strip";
     EXPECT_FALSE(pane.filter_open());
     EXPECT_TRUE(pane.filter().is_empty());
+}
+
+TEST_F(PaneInput, ATabInTypedTextMovesToTheStripsNextField) {
+    // a, tab, b, delete: a is typed, the tab moves on, b goes into the next field, delete is dropped.
+    EXPECT_TRUE(pane.filter_text("a\tb\x7F", 1000));
+    EXPECT_EQ(pane.filter().text, "a");
+    ASSERT_EQ(pane.filter().columns.size(), 1u) << "the letter after the tab belongs to the next field";
+    EXPECT_EQ(pane.filter().columns.begin()->second, "b");
+    EXPECT_FALSE(pane.filter_text("\x7F", 1001)) << "a delete character alone is not used";
 }
 
 TEST(PaneInputEmpty, AnEmptyResultTakesTheFocusButNoTablePress) {

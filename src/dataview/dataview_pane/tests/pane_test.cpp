@@ -356,8 +356,8 @@ TEST(PaneColumns, LeadingKeysAreTheTopLevelColumns) {
 
 TEST(InkFor, PicksByLuminance) {
     const Rgba dark{20, 20, 20, 1.0f}, light{240, 240, 240, 1.0f};
-    EXPECT_EQ(ink_for(ui_paint::to_linear({255, 255, 255, 1.0f}), dark, light), dark);
-    EXPECT_EQ(ink_for(ui_paint::to_linear({0, 0, 0, 1.0f}), dark, light), light);
+    EXPECT_EQ(palette_from_theme({ui_paint::to_linear({255, 255, 255, 1.0f}), dark, light}), dark);
+    EXPECT_EQ(palette_from_theme({ui_paint::to_linear({0, 0, 0, 1.0f}), dark, light}), light);
 }
 
 
@@ -518,7 +518,7 @@ TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
     EXPECT_LT(box.y + box.height, 420.0f - 28.0f);  // above the footer
 
     RecordingSink sink;
-    pane.paint_overlays(sink, theme);
+    pane.paint_overlays(sink, theme, palette_from_theme(overlay_look(theme)));
     EXPECT_EQ(sink.texts(), std::vector<std::string>{"Data as of \xE2\x80\x94"});
     EXPECT_TRUE(pane.hover_status({10.0f, 10.0f}));  // leaving hides it
     EXPECT_FALSE(pane.tooltip_shown());
@@ -531,7 +531,7 @@ TEST(PaneTooltip, RestingOnTheStatusShowsItsTextAfterHalfASecond) {
     pane.tick(1.0f);
     EXPECT_FALSE(pane.tooltip_shown());
     RecordingSink with_menu;
-    pane.paint_overlays(with_menu, theme);
+    pane.paint_overlays(with_menu, theme, palette_from_theme(overlay_look(theme)));
     const std::vector<std::string> texts = with_menu.texts();
     EXPECT_EQ(texts.size(), 11u);
     EXPECT_EQ(texts.front(), "Configure\xE2\x80\xA6");

@@ -110,6 +110,20 @@ TEST(TabFeed, ConfigurationOutAndIn) {
     EXPECT_EQ(adapter.current_spec()->name, "Other");
     apply_config(adapter, dataview_pane::DvtabConfig{});
     EXPECT_EQ(adapter.current_spec()->name, "Other");
+
+    // A view of no data type shows its columns over empty data and asks the service nothing.
+    dataview::DataViewSpec untyped = tab_spec("Sketch");
+    untyped.data_spec.type.clear();
+    adapter.data_outbox().clear();
+    apply_config(adapter, dataview_pane::DvtabConfig{untyped});
+    for (const dataview_feed::DataCommand& command : adapter.data_outbox())
+        EXPECT_FALSE(std::holds_alternative<dataview_feed::DataCommand::Submit>(command.form)) << "no request";
+    const dataview_pane::FeedSnapshot snapshot = feed_snapshot(adapter);
+    ASSERT_TRUE(snapshot.answer_spec);
+    EXPECT_EQ(snapshot.answer_spec->name, "Sketch");
+    EXPECT_NE(snapshot.answer_data, nullptr);
+    EXPECT_FALSE(snapshot.requesting);
+    EXPECT_EQ(config_snapshot(adapter), dataview_pane::DvtabConfig{untyped}) << "the view is still stored";
 }
 
 TEST(TabFeed, ARelabelledFieldKeepsItsColumnStateUnderItsNewLabel) {

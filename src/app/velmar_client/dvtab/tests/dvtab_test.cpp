@@ -248,6 +248,33 @@ TEST(DvTab, ABuildThatPanicsOnThePoolKeepsTheLastRowsAndSaysSo) {
     EXPECT_EQ(served.tab->pane().row_count(), rows);
     // The pipeline's failure line (which now reaches the log too) and the tab's own record.
     EXPECT_EQ(log.matching("keeps its last rows").size(), 2u);
+    // The refresh that build was to finish is over: the status stops saying newer rows are coming,
+    // and the old rows no longer stand in for an awaited specification.
+    EXPECT_NE(served.tab->pane().status_kind(), dataview_pane::StatusKind::kRefreshing);
+    EXPECT_FALSE(served.tab->pane().awaiting_new_spec());
+}
+
+TEST(DvTab, ANewSpecificationIsAwaitedUntilItsFirstBuildLands) {
+    for (const bool on_pool : {false, true}) {
+        SCOPED_TRACE(on_pool ? "on a pool" : "inline");
+        auto pool = on_pool ? ui_shell::WorkerPool::start(1, "dvtab-await-test", [] {}) : nullptr;
+        ServedTab served(positions_config());
+        if (pool) served.tab->attach_pool(pool);
+        served.serve();
+        ASSERT_TRUE(served.tab->pane().current_build() || land_from_pool(*served.tab));
+        EXPECT_FALSE(served.tab->pane().awaiting_new_spec()) << "a tab's first specification awaits nothing";
+
+        dataview::DataViewSpec regrouped = testing_dvtab::positions_view();
+        regrouped.name = "Regrouped";
+        std::reverse(regrouped.row_groupings.begin(), regrouped.row_groupings.end());
+        served.tab->adopt_spec(regrouped);
+        EXPECT_TRUE(served.tab->pane().awaiting_new_spec()) << "the old rows stand in until the new build";
+        served.serve();
+        if (pool) land_from_pool(*served.tab);
+        ASSERT_NE(served.tab->pane().current_build(), nullptr);
+        EXPECT_EQ(served.tab->pane().current_build()->spec.name, "Regrouped");
+        EXPECT_FALSE(served.tab->pane().awaiting_new_spec());
+    }
 }
 
 TEST(DvTab, TheLookSizePicksThePaneAndTableMetrics) {
