@@ -251,8 +251,6 @@ public:
     // Ends a header gesture. A reorder that changed the node's position reports ColumnMoved,
     // even when cancelled: the new order stays stored, so the host must hear of it.
     std::optional<TableEvent> finish_header_drag(bool cancel);
-    // What a press does first: every open gesture ends as cancelled.
-    std::optional<TableEvent> close_gestures() { return finish_header_drag(true); }
 
     // --- Pointer and gestures --------------------------------------------------------------
     // Input in window pixels, in this order: press on pointer down, pointer_move on every move,
@@ -418,6 +416,7 @@ private:
     struct CellContent {
         CellPaint paint;
         const CellRenderer* renderer = nullptr;
+        bool own_kind = false;  // the renderer is the one registered for the cell's kind
     };
     struct CellAt {
         NodeId node = kRootNode;
@@ -427,9 +426,12 @@ private:
         bool expanded = true;
         bool emphasised = false;
         bool selected = false;
+        bool hovered = false;
     };
     CellContent cell_content(const TablePalette& palette, const CellAt& at, HeaderNodeId leaf,
                              std::size_t position) const;
+    // Whether the cell at a visible row and laid-out column lies inside the state's cell range.
+    bool in_cell_range(std::uint64_t row, std::size_t position, const std::vector<LeafSpan>& spans) const;
 
     std::optional<TableView> view_;
     HeaderTree header_;

@@ -66,14 +66,6 @@ struct ColumnInfo {
         column.key = std::move(key);
         return column;
     }
-    ColumnInfo with_label(std::string text) && {
-        label = std::move(text);
-        return std::move(*this);
-    }
-    ColumnInfo with_extra_text(std::string text) && {
-        extra_text = std::move(text);
-        return std::move(*this);
-    }
     ColumnInfo with_style(ColumnStyle replacement) && {
         style = std::move(replacement);
         return std::move(*this);

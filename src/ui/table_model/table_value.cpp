@@ -104,11 +104,6 @@ void TableValue::release() noexcept {
     std::allocator<char>{}.deallocate(block, sizeof size + size);
 }
 
-TableValue TableValue::to_key() const {
-    if (kind() == Kind::kNotAvailable) return TableValue{};
-    return *this;
-}
-
 std::weak_ordering TableValue::compare(const TableValue& a, const TableValue& b) {
     const bool a_number = a.is_number(), b_number = b.is_number();
     if (a_number && b_number) return compare_numbers(a, b);

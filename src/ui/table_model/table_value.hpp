@@ -71,8 +71,6 @@ public:
     double as_float() const { return std::bit_cast<double>(word()); }
     bool as_bool() const { return word() != 0; }
 
-    // The group index's form of a grouping value: Empty and NotAvailable meet as Empty.
-    TableValue to_key() const;
     // Numbers first (an Int by its exact value against a Float, NaN after every other number),
     // then everything else by cell text, byte by byte. A strict weak ordering, so it can sort.
     static std::weak_ordering compare(const TableValue& a, const TableValue& b);

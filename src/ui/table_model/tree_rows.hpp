@@ -118,15 +118,6 @@ public:
         return rows_[row_slot(leaf)];
     }
     std::span<const Grouping<Row>> groupings() const { return groupings_; }
-    // The groupings' names, outermost first, joined with " / ".
-    std::string groupings_label() const {
-        std::string label;
-        for (const Grouping<Row>& grouping : groupings_) {
-            if (!label.empty()) label += " / ";
-            label += grouping.name;
-        }
-        return label;
-    }
     std::span<const TableColumn<Row>> columns() const { return columns_; }
     const TableColumn<Row>& column(std::size_t index) const { return columns_.at(index); }
 

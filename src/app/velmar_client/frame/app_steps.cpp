@@ -429,8 +429,8 @@ bool AppWirePorts::root_ready() { return root_driver_of(app_).has_value() && !wi
 std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAddress& address) {
     if (!hub_of(app_) || !hub_of(app_)->live()) return offline_feed_changes(app_, address);
     if (!hub_of(app_)->shell().fed) return std::nullopt;
-    const hub::HubSession* session = hub_of(app_)->shell().fed->session.session();
-    return session ? session_publications(*session, address) : std::nullopt;
+    const velmar_hub::HubLive& live = hub_of(app_)->shell().fed->session;
+    return live.session() ? session_publications(*live.session(), live.machine().store(), address) : std::nullopt;
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {

@@ -7,6 +7,7 @@
 #include "base/quoted.hpp"
 #include "hub/hub/feed_index.hpp"
 #include "hub/hub/session.hpp"
+#include "net/event_store/event_store.hpp"
 
 namespace velmar::velmar_client {
 
@@ -36,18 +37,25 @@ std::optional<HubRowAction> parse_row_pick(std::string_view text) {
 }
 
 std::optional<PublicationPair> session_publications(const hub::HubSession& session,
+                                                    const event_store::EventStore& store,
                                                     const dataview::FeedAddress& address) {
     auto found = hub::FeedIndex::pair(session, address.channel, address.topic);
     if (!found)
         if (const auto key = session.channel_key_for_name(address.channel))
             found = hub::FeedIndex::pair(session, *key, address.topic);
     if (!found || !found->first || !found->second) return std::nullopt;
-    const auto publication = [](const hub::TranscriptEvent& event) {
-        return Publication{.label = event.id, .time_ms = event.time, .payload = event.content};
+    // The comparison decodes the runs as the store received them, not the transcript's summary.
+    const auto publication = [&](const hub::TranscriptEvent& event) -> std::optional<Publication> {
+        const event_store::NotificationWire* stored = store.channel_transcript.find({event.channel, event.id});
+        if (stored == nullptr) return std::nullopt;
+        return Publication{.label = event.id,
+                           .time_ms = event.time,
+                           .run = std::make_shared<const event_store::NotificationWire>(*stored)};
     };
-    return PublicationPair{.feed = address.topic,
-                           .previous = publication(*found->first),
-                           .current = publication(*found->second)};
+    std::optional<Publication> previous = publication(*found->first);
+    std::optional<Publication> current = publication(*found->second);
+    if (!previous || !current) return std::nullopt;
+    return PublicationPair{.feed = address.topic, .previous = std::move(*previous), .current = std::move(*current)};
 }
 
 void HubRowActions::run(HubRowPorts& ports) {

@@ -17,6 +17,9 @@
 namespace velmar::hub {
 class HubSession;
 }
+namespace velmar::event_store {
+class EventStore;
+}
 
 namespace velmar::velmar_client {
 
@@ -34,8 +37,9 @@ std::optional<HubRowAction> parse_row_pick(std::string_view text);
 
 // The two latest publications of the feed in the live session's adopted feed index, the channel
 // taken as a channel key or else as a channel's name; none while the index is stale or holds
-// fewer than two.
+// fewer than two, or while the store no longer holds either run's notification.
 std::optional<PublicationPair> session_publications(const hub::HubSession& session,
+                                                    const event_store::EventStore& store,
                                                     const dataview::FeedAddress& address);
 
 class HubRowPorts : public StepPorts {

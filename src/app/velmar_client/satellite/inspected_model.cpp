@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "dataview/dataview/diff/inspect.hpp"
+#include "app/velmar_client/slots/live_arms.hpp"
 #include "dataview/dataview_pane/pane.hpp"
 #include "dataview/velmar_dataview/machine/data_reply.hpp"
-#include "feeds/feed_service/feed_fire.hpp"
 
 namespace velmar::velmar_client {
 
@@ -24,28 +24,15 @@ InspectedData resolve(std::uint64_t ask, std::string name, std::vector<std::stri
         .view = std::move(view)};
 }
 
-struct ReadPublication {
-    dataview::DataViewSpec spec;
-    dataview::SharedViewData data;
-};
-
-std::optional<ReadPublication> read_publication(const Publication& publication) {
-    if (publication.decoded) {
-        if (!publication.decoded->data) return std::nullopt;
-        return ReadPublication{publication.decoded->spec, publication.decoded->data};
-    }
-    std::optional<velmar_dataview::DataDocument> document = velmar_dataview::read_data_document(publication.payload);
-    if (!document) return std::nullopt;
-    return ReadPublication{std::move(document->spec),
-                           std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(document->data)})};
-}
-
-dataview::FeedFire fire_of(const Publication& publication, ReadPublication read) {
-    return dataview::FeedFire{.shape = std::move(read.data),
-                              .event_id = publication.label,
-                              .spec = std::move(read.spec),
-                              .warnings = {},
-                              .time = publication.time_ms};
+// The feeds client's comparison: stored notifications are decoded as the live feed decodes a
+// fire, fires decoded earlier are taken as they are.
+std::expected<feed_service::PublicationComparison, std::string> compare(const PublicationPair& pair) {
+    const auto* previous = std::get_if<feed_service::StoredEvent>(&pair.previous.run);
+    const auto* current = std::get_if<feed_service::StoredEvent>(&pair.current.run);
+    if (previous && current) return feed_service::compare_publications(*previous, *current, feed_document);
+    assert(!previous && !current && "one arm makes both publications of a pair");
+    return feed_service::compare_publications(std::get<feed_service::FeedFire>(pair.previous.run),
+                                              std::get<feed_service::FeedFire>(pair.current.run));
 }
 
 std::string changes_text(const PublicationPair& pair, std::size_t changed_paths) {
@@ -71,14 +58,9 @@ std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payloa
 }
 
 InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair) {
-    std::optional<ReadPublication> previous = read_publication(pair.previous);
-    std::optional<ReadPublication> current = read_publication(pair.current);
-    if (!previous || !current)
-        return text_only(ask, "Changes could not be computed: the selected event is not a data-feed publication");
-    // The feeds client's comparison: the current specification's columns at the precision they show.
-    const feed_service::PublicationComparison comparison =
-        feed_service::compare_publications(fire_of(pair.previous, std::move(*previous)),
-                                           fire_of(pair.current, std::move(*current)));
+    std::expected<feed_service::PublicationComparison, std::string> compared = compare(pair);
+    if (!compared) return text_only(ask, "Changes could not be computed: " + compared.error());
+    const feed_service::PublicationComparison& comparison = *compared;
     dataview::DiffInspection inspection = dataview::inspect_diff(*comparison.changes, comparison.spec);
     InspectResult result = text_only(ask, changes_text(pair, comparison.changes->rows.size()));
     std::string name = inspection.spec.name;

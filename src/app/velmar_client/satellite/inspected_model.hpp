@@ -11,11 +11,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "dataview/dataview/build/built_view.hpp"
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
+#include "feeds/feed_service/feed_fire.hpp"
 
 namespace velmar::velmar_client {
 
@@ -48,20 +50,14 @@ struct InspectResult {
 // reports errors or carries no data.
 std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown);
 
-// A publication the offline feed kept already decoded: the answer and the specification it ran.
-struct DecodedPublication {
-    dataview::DataViewSpec spec;
-    dataview::SharedViewData data;
-};
-
-// One publication of a data feed as the hub's transcript holds it.
+// One publication of a data feed: on the live arm the run's notification as the hub's event store
+// keeps it, decoded when compared; offline the feed's fire, which never had a text to decode.
 struct Publication {
     std::string label;
     std::int64_t time_ms = 0;
-    std::string payload;  // the data-service answer it published
-    // Read instead of the payload when present: the offline feed never had the answer's text.
-    std::optional<DecodedPublication> decoded;
+    std::variant<feed_service::StoredEvent, feed_service::FeedFire> run;
 };
+// Both publications hold the same form: one arm makes the pair.
 struct PublicationPair {
     std::string feed;
     Publication previous, current;

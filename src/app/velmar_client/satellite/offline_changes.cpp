@@ -9,10 +9,7 @@ namespace velmar::velmar_client {
 namespace {
 
 Publication publication_of(const feed_service::FeedFire& fire) {
-    return Publication{.label = fire.event_id,
-                       .time_ms = fire.time,
-                       .payload = {},
-                       .decoded = DecodedPublication{.spec = fire.spec, .data = fire.shape}};
+    return Publication{.label = fire.event_id, .time_ms = fire.time, .run = fire};
 }
 
 }  // namespace

@@ -297,17 +297,6 @@ private:
     std::shared_ptr<session::RestPool> pool_;
 };
 
-// A data document of a feed's run, as the feed's fire carries it.
-std::optional<feed_service::DataDocument> feed_document(std::string_view text) {
-    std::optional<velmar_dataview::DataDocument> read = velmar_dataview::read_data_document(text);
-    if (!read) return std::nullopt;
-    feed_service::DataDocument document;
-    document.spec = std::move(read->spec);
-    document.warnings = std::move(read->warnings);
-    std::visit([&](auto& answer) { document.shape.form = std::move(answer); }, read->data);
-    return document;
-}
-
 std::optional<session::RestPool>* pool_of(LiveServices& services, std::size_t slot) {
     if (!services.session || !services.slot_pools[slot]) return nullptr;
     return &services.slot_pools[slot];
@@ -323,6 +312,16 @@ std::shared_ptr<session::RestPool> take_pool(LiveServices& services, std::size_t
 }
 
 }  // namespace
+
+std::optional<feed_service::DataDocument> feed_document(std::string_view text) {
+    std::optional<velmar_dataview::DataDocument> read = velmar_dataview::read_data_document(text);
+    if (!read) return std::nullopt;
+    feed_service::DataDocument document;
+    document.spec = std::move(read->spec);
+    document.warnings = std::move(read->warnings);
+    std::visit([&](auto& answer) { document.shape.form = std::move(answer); }, read->data);
+    return document;
+}
 
 std::unique_ptr<TeamSlot> live_team_slot(LiveArmInput& input, SayFn say) {
     std::shared_ptr<session::RestPool> rest = take_pool(input.services, kTeamPool);

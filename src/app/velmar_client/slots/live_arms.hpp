@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/velmar_client/slots/agent_slot.hpp"
@@ -53,6 +54,10 @@ struct LiveArmInput {
     std::function<void()> wake;                       // tells the frame loop that a list filled
     const Clock& clock;
 };
+
+// A data document of a feed's run, as the feed's fire carries it: the live feed client's document
+// decoder, which the "Event" window's comparison of two stored runs shares.
+std::optional<feed_service::DataDocument> feed_document(std::string_view text);
 
 // Each takes its slot's REST pool out of the live services; none when the pool or the session is
 // missing (the swap refused before that point).

@@ -1,12 +1,14 @@
 #pragma once
 // What the "Event" window's tests share: a small data-service answer with its specification, the
 // target record of an inspected event, and two publications of one feed.
+#include <memory>
 #include <string>
 
 #include <fmt/format.h>
 
 #include "app/velmar_client/satellite/inspected_model.hpp"
 #include "hub/hub/session.hpp"
+#include "net/protocol/records/notification.hpp"
 
 namespace velmar::velmar_client::inspect_fixtures {
 
@@ -28,10 +30,26 @@ inline hub::InspectTarget inspect_target_at(std::uint64_t entry) {
                               .time = 0};
 }
 
+// A feed's run on channel "ch-7" as the hub's event store keeps its notification.
+inline std::shared_ptr<protocol::DecodedNotification> stored_run(std::string event_id, std::int64_t time,
+                                                                 std::string result, bool success = true) {
+    protocol::ScheduledResult run;
+    run.result = std::move(result);
+    run.success = success;
+    run.service_name = "seamRequestData";
+    run.properties = json::Object{{"topic", json::Value("pnl")}};
+    auto event = std::make_shared<protocol::DecodedNotification>();
+    event->channel_id = "ch-7";
+    event->routing.event_id = std::move(event_id);
+    event->routing.timestamp = time;
+    event->payload = std::move(run);
+    return event;
+}
+
 inline PublicationPair desk_pair(std::string previous, std::string current) {
     return PublicationPair{.feed = "desk-pnl",
-                           .previous = {.label = "#41", .time_ms = -1500, .payload = std::move(previous)},
-                           .current = {.label = "#42", .time_ms = 2500, .payload = std::move(current)}};
+                           .previous = {.label = "#41", .time_ms = -1500, .run = stored_run("#41", -1500, std::move(previous))},
+                           .current = {.label = "#42", .time_ms = 2500, .run = stored_run("#42", 2500, std::move(current))}};
 }
 
 }  // namespace velmar::velmar_client::inspect_fixtures

@@ -1,6 +1,7 @@
 // The pointer-down handler: it closes what is open, then takes the press for a scrollbar, a
 // level button, a header cell (click, reorder, resize, or a fit on a double click of a handle)
 // or a body cell (a renderer's claim, a row's toggle, a row or cell selection, a row drag).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -109,28 +110,20 @@ std::optional<TableEvent> Table::press(double x, double y, std::uint64_t time_ms
         const LeafSpan& span = spans[position];
         if (!(span.x <= fx && fx < span.x + span.width)) continue;
         column = position;
-        const HeaderNodeId leaf = span.leaf;
-        const ColumnRef ref = header_.node(leaf).column;
-        std::uint16_t kind = kTextCellKind;
-        const ColumnInfo* info = nullptr;
-        if (header_.is_tree_column(leaf)) {
-            kind = kTreeCellKind;
-        } else if (ref.kind == ColumnRef::Kind::kColumn && ref.index < view_->columns.columns.size()) {
-            info = &view_->columns.columns[ref.index];
-            kind = info->cell_kind;
-        } else if (ref.is_pivot() && ref.measure < view_->columns.measures.size()) {
-            info = &view_->columns.measures[ref.measure];
-            kind = info->cell_kind;
-        }
-        const auto found = paint_.renderers.find(kind);
-        if (found == paint_.renderers.end() || !found->second) break;
-        const TablePalette palette{};
         const bool parent = !rows()->children(at->node).empty();
-        const CellPaint cell{TableValue{}, *rows(), palette, std::nullopt, at->node, *row, position,
-                             info ? &info->style : nullptr, info ? info->format : NumberFormat{}, at->depth,
-                             state_.is_expanded(path), parent, false, state_.selected() == path,
-                             info ? info->align : std::uint8_t{0}};
-        claim = found->second->hit(cell, Rect{span.x, row_top, span.width, settings.row_height}, fx, fy);
+        const CellAt cell_at{at->node,
+                             *row,
+                             at->depth,
+                             parent,
+                             state_.is_expanded(path),
+                             view_->emphasised && view_->emphasised(at->node),
+                             state_.selected() == path || in_cell_range(*row, position, spans),
+                             true};
+        const TablePalette palette{};
+        const CellContent content = cell_content(palette, cell_at, span.leaf, position);
+        // An unregistered kind paints with the text renderer, which never claims a press.
+        if (!content.own_kind || !content.renderer) break;
+        claim = content.renderer->hit(content.paint, Rect{span.x, row_top, span.width, settings.row_height}, fx, fy);
         break;
     }
     if (table_trace_on()) {
@@ -162,6 +155,24 @@ std::optional<TableEvent> Table::press(double x, double y, std::uint64_t time_ms
         return RowSelected{path};
     }
     return CellHit{path, claim.code, claim.detail, column};
+}
+
+bool Table::in_cell_range(std::uint64_t row, std::size_t position, const std::vector<LeafSpan>& spans) const {
+    const auto& cells = state_.cell_range();
+    if (!settings.cell_selection || !cells || !rows() || !row_index()) return false;
+    const auto row_of = [&](const std::string& path) -> std::optional<std::uint64_t> {
+        const auto node = rows()->row_by_path(path);
+        return node ? row_index()->row_of(*rows(), *node) : std::nullopt;
+    };
+    std::vector<HeaderNodeId> leaves;
+    leaves.reserve(spans.size());
+    for (const LeafSpan& span : spans) leaves.push_back(span.leaf);
+    const auto anchor = row_of(cells->anchor_row), focus = row_of(cells->focus_row);
+    const auto anchor_column = leaf_position_by_key(leaves, header_, cells->anchor_column);
+    const auto focus_column = leaf_position_by_key(leaves, header_, cells->focus_column);
+    if (!anchor || !focus || !anchor_column || !focus_column) return false;
+    return std::min(*anchor, *focus) <= row && row <= std::max(*anchor, *focus) &&
+           std::min(*anchor_column, *focus_column) <= position && position <= std::max(*anchor_column, *focus_column);
 }
 
 }  // namespace velmar::table

@@ -41,6 +41,7 @@ struct CellPaint {
     bool has_children = false;
     bool emphasised = false;  // bars take their second fill and ink
     bool selected = false;    // the selected row, or inside the cell range
+    bool hovered = false;     // the row under the pointer
     std::uint8_t align = 0;   // the column's alignment (0: by value)
 
     // The parent's maximum (or minimum) child extent in this cell's column; Empty when none.

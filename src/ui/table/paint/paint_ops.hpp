@@ -128,39 +128,22 @@ public:
     void push_text_high_flags(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
         ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, false, slot, align});
     }
-    // The second weight.
-    void push_text_strong(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour) {
-        ops_.emplace_back(TextOp{std::move(text), box, colour, std::nullopt, false, true, slot, align});
-    }
     // Regular weight at its own size and line height.
     void push_text_box(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour, float size,
                        float line_height) {
         ops_.emplace_back(TextOp{std::move(text), box, colour, std::pair{size, line_height}, false, false, slot, align});
     }
-    void push_box_text(std::uint8_t slot, std::string text, Rect box, Rgba colour, float size, float line_height) {
-        ops_.emplace_back(BoxTextOp{std::move(text), box, colour, size, line_height, slot});
-    }
     void push_text_wrapped(std::uint8_t slot, std::string text, Rect box, std::uint8_t align, Rgba colour,
                            std::uint8_t underline) {
         ops_.emplace_back(WrappedTextOp{std::move(text), box, colour, slot, align, underline});
     }
-    void push_rule(Rect rect, Rgba colour) { ops_.emplace_back(RuleOp{rect, colour}); }
     // A built-in icon by name.
     void push_static_text(std::string_view icon, Rect rect, Rgba colour) { ops_.emplace_back(IconOp{icon, rect, colour}); }
-    void push_host_area(std::uint32_t area, Rect rect) { ops_.emplace_back(HostAreaOp{area, rect}); }
     // A principal's photo, named by its avatar key hash.
     void push_icon(std::uint64_t key_hash, Rect rect, float radius) { ops_.emplace_back(AvatarOp{rect, key_hash, radius}); }
-    void push_overflow_rounded_rect(Rect rect, Radii radii, Rgba colour) {
-        ops_.emplace_back(OverflowRoundedFillOp{rect, radii, colour});
-    }
     // The filled, uncut form of push_stroke_rect (a presence dot over an avatar's corner).
     void push_image(Rect rect, float line_width, Radii radii, Rgba stroke, Rgba fill) {
         ops_.emplace_back(FramedFillOp{rect, line_width, radii, stroke, fill});
-    }
-    // A chip; an empty icon name draws none.
-    void push_text_run(std::uint8_t slot, std::string text, std::string_view icon, Rect box, std::uint8_t align,
-                       Rgba chip, Rgba content) {
-        ops_.emplace_back(TextRunOp{std::move(text), icon, box, chip, content, slot, align});
     }
 
     // Any operation as built by the caller (a text at its own size and weight, say).

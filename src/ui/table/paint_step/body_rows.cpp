@@ -253,9 +253,10 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
     }
     const auto found = paint_.renderers.find(kind);
     const auto fallback = paint_.renderers.find(kTextCellKind);
-    const CellRenderer* renderer = found != paint_.renderers.end() && found->second ? found->second.get()
-                                   : fallback != paint_.renderers.end()           ? fallback->second.get()
-                                                                                  : nullptr;
+    const bool own_kind = found != paint_.renderers.end() && found->second;
+    const CellRenderer* renderer = own_kind                                ? found->second.get()
+                                   : fallback != paint_.renderers.end() ? fallback->second.get()
+                                                                        : nullptr;
     return CellContent{CellPaint{std::move(value),
                                  tree,
                                  palette,
@@ -270,14 +271,26 @@ Table::CellContent Table::cell_content(const TablePalette& palette, const CellAt
                                  at.has_children,
                                  at.emphasised,
                                  at.selected,
+                                 at.hovered,
                                  info ? info->align : std::uint8_t{0}},
-                       renderer};
+                       renderer,
+                       own_kind};
 }
 
 void Table::FramePaint::paint_cell(const RowRecord& record, std::size_t position, const Rect& cell, const Rect& clip,
                                    std::vector<TableOp>& out) {
-    const CellAt at{record.node,     record.row,      record.depth,      record.has_children,
-                    record.expanded, record.emphasised, record.kind == RowKind::kLive && selected_ == record.row};
+    // Ghosts and the carried row show no selection or hover, as their row marks do not.
+    const bool live = record.kind == RowKind::kLive;
+    const bool in_range = range_ && range_->first_row <= record.row && record.row <= range_->last_row &&
+                          range_->first_column <= position && position <= range_->last_column;
+    const CellAt at{record.node,
+                    record.row,
+                    record.depth,
+                    record.has_children,
+                    record.expanded,
+                    record.emphasised,
+                    live && (selected_ == record.row || in_range),
+                    live && hovered_ == record.row};
     const CellContent content = t_.cell_content(p_, at, spans_[position].leaf, position);
     if (!content.renderer) return;
     PaintOps& scratch = t_.paint_.scratch;

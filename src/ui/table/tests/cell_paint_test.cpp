@@ -343,7 +343,7 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
          [&](const Rect& c, PaintOps& ops) { ops.push_stroke_rect(moved(c, -50, 2, 40, 10), 2, round, kInk, kPaper); },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
         {"an overflow box reaching past the cell is drawn whole",
-         [&](const Rect& c, PaintOps& ops) { ops.push_overflow_rounded_rect(moved(c, -6, -6, 20, 20), round, kInk); },
+         [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -6, -6, 20, 20), round, kInk}); },
          [&](const std::vector<TableOp>& records, const Rect& c) {
              ASSERT_EQ(records.size(), 1u);
              const auto* whole = std::get_if<OverflowRoundedRectRecord>(&records[0]);
@@ -351,10 +351,10 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
              EXPECT_TRUE(same_rect(whole->rect, moved(c, -6, -6, 20, 20)));
          }},
         {"an overflow box that misses the cell is dropped",
-         [&](const Rect& c, PaintOps& ops) { ops.push_overflow_rounded_rect(moved(c, -30, 0, 20, 20), round, kInk); },
+         [&](const Rect& c, PaintOps& ops) { ops.push(OverflowRoundedFillOp{moved(c, -30, 0, 20, 20), round, kInk}); },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
         {"a host area wholly outside the cell is passed on, clipped to the cell",
-         [&](const Rect& c, PaintOps& ops) { ops.push_host_area(kArea, moved(c, 0, -100, 30, 30)); },
+         [&](const Rect& c, PaintOps& ops) { ops.push(HostAreaOp{kArea, moved(c, 0, -100, 30, 30)}); },
          [&](const std::vector<TableOp>& records, const Rect& c) {
              ASSERT_EQ(records.size(), 1u);
              const auto* host = std::get_if<HostAreaRecord>(&records[0]);
@@ -363,11 +363,13 @@ TEST_F(CellTranslation, ShapesAreCutDrawnWholeOrDropped) {
              EXPECT_TRUE(same_rect(host->clip, c));
          }},
         {"a chip in a box no higher than 8 has no height and shows nothing",
-         [&](const Rect& c, PaintOps& ops) { ops.push_text_run(1, "Open", "circle", moved(c, 0, 0, 80, 8), 1, kInk, kPaper); },
+         [&](const Rect& c, PaintOps& ops) {
+             ops.push(TextRunOp{"Open", "circle", moved(c, 0, 0, 80, 8), kInk, kPaper, 1, 1});
+         },
          [&](const std::vector<TableOp>& records, const Rect&) { EXPECT_TRUE(records.empty()); }},
         {"a chip with a text wider than its box is no wider than the box",
          [&](const Rect& c, PaintOps& ops) {
-             ops.push_text_run(1, "a very long chip text indeed", "circle", moved(c, 10, 0, 60, c.height), 2, kInk, kPaper);
+             ops.push(TextRunOp{"a very long chip text indeed", "circle", moved(c, 10, 0, 60, c.height), kInk, kPaper, 1, 2});
          },
          [&](const std::vector<TableOp>& records, const Rect& c) {
              ASSERT_EQ(records.size(), 3u) << "pill, icon, text";
@@ -442,7 +444,7 @@ TEST_F(CellTranslation, TextsTakeTheirWeightFiguresAndBaseline) {
     };
     const auto number = [](Rect box) {
         return [=](const Rect& c, PaintOps& ops) {
-            ops.push_box_text(2, "1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16);
+            ops.push(BoxTextOp{"1234.50", {c.x + box.x, c.y + box.y, box.width, box.height}, kPaper, 12, 16, 2});
         };
     };
     const Rect whole{4, 0, 120, 25}, half{4, 0.5f, 120, 24.5f};

@@ -43,7 +43,7 @@ TEST_F(ColumnReorder, TheTreeColumnStaysFirst) {
     EXPECT_EQ(order(), (std::vector<std::string>{"desk", "a", "b", "c"}));
 }
 
-// A press during the drag cancels it. The order it reached stays stored, so it is reported.
+// A cancelled drag keeps the order it reached, so it reports it.
 TEST_F(ColumnReorder, CancelledDragReportsAChangedOrder) {
     struct Case {
         const char* name;
@@ -63,7 +63,7 @@ TEST_F(ColumnReorder, CancelledDragReportsAChangedOrder) {
         const HeaderNodeId a = top(1);
         ASSERT_TRUE(table.begin_reorder(a, 250.0, 10.0));
         for (const double x : c.moves) table.reorder_motion(x, 10.0);
-        EXPECT_EQ(table.close_gestures(), c.event);
+        EXPECT_EQ(table.finish_header_drag(true), c.event);
         EXPECT_EQ(table.column_offsets().contains(a), c.slides_into_place);
         EXPECT_FALSE(table.finish_header_drag(false));  // the gesture is over
     }

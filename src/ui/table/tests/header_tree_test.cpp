@@ -78,5 +78,11 @@ TEST(HeaderBuilders, FlatAndPivot) {
     EXPECT_EQ(tree.node(tree.leaves()[4]).column, ColumnRef::pivot(2, 0));
 }
 
+TEST(TreeColumnLabel, JoinsTheGroupingsOutermostFirst) {
+    const std::vector<std::string> two = {"Outer", "Inner"};
+    EXPECT_EQ(tree_column_label(two), "Outer / Inner");
+    EXPECT_EQ(tree_column_label({}), "");
+}
+
 }  // namespace
 }  // namespace velmar::table

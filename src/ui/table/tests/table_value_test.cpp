@@ -117,9 +117,7 @@ TEST(TableValueCompare, IsAStrictWeakOrdering) {
     EXPECT_EQ(values[8], TableValue::empty());
 }
 
-TEST(TableValueKey, EmptyAndNotAvailableMeet) {
-    EXPECT_EQ(TableValue::not_available().to_key(), TableValue::empty());
-    EXPECT_EQ(TableValue::text("x").to_key(), TableValue::text("x"));
+TEST(TableValueEquality, KindsDifferAndFloatsCompareByBits) {
     EXPECT_NE(TableValue::integer(1), TableValue::real(1.0));
     EXPECT_EQ(TableValue::real(kNaN), TableValue::real(kNaN));  // keys compare by bits
 }

@@ -181,11 +181,6 @@ TEST(RowDropDepth, OneLevelPerSixteenPixelsAndAtLeastOne) {
     EXPECT_FALSE(row_drop_depth(tree, kRootNode, 0, 0, 0).keep_parent);
 }
 
-TEST(TreeRows, GroupingsLabelJoinsNames) {
-    const TreeRows<Row> tree(testing_rows::two_groupings(), {});
-    EXPECT_EQ(tree.groupings_label(), "Outer / Inner");
-}
-
 }  // namespace
 }  // namespace velmar::table
 

@@ -79,11 +79,9 @@ TEST(ColumnInfo, BuildersReplaceOneFieldEach) {
 
     ColumnStyle bar = ColumnStyle::of_kind("Bar");
     bar.colour = "Red";
-    const ColumnInfo built =
-        ColumnInfo::keyed("px").with_label("Price").with_extra_text("last trade").with_style(bar);
+    const ColumnInfo built = ColumnInfo::keyed("px").with_style(bar);
     EXPECT_EQ(built.key, "px");
-    EXPECT_EQ(built.label, "Price");
-    EXPECT_EQ(built.extra_text, "last trade");
+    EXPECT_EQ(built.label, "px");
     EXPECT_EQ(built.style.kind, "Bar");
     EXPECT_EQ(built.style.colour, "Red");
 }

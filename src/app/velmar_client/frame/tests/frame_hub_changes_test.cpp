@@ -18,6 +18,7 @@
 #include "hub/hub/feed_index.hpp"
 #include "hub/hub/session.hpp"
 #include "hub/hub_slot/shell.hpp"
+#include "net/event_store/event_store.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "tests/support/paint/recording_sink.hpp"
 
@@ -64,22 +65,32 @@ TEST(HubShowChanges, TheSessionsTwoLatestPublicationsMakeThePair) {
     hub::HubSession session("ann@example.org");
     session.set_channels({hub::ChannelRow{.key = "ch-7", .name = "desk-pnl"}});
     session.set_events({hub_changes_publication("e-1", -1500, "first"), hub_changes_publication("e-2", 2500, "second")});
-    EXPECT_FALSE(session_publications(session, dataview::FeedAddress::make("ch-7", "pnl")))
-        << "no index adopted yet";
+    event_store::EventStore store;
+    const auto first = stored_run("e-1", -1500, "first");
+    const auto second = stored_run("e-2", 2500, "second");
+    store.apply(event_store::TranscriptPut{"ch-7", *first}, 0);
+    const auto address = dataview::FeedAddress::make("ch-7", "pnl");
+    EXPECT_FALSE(session_publications(session, store, address)) << "no index adopted yet";
     ASSERT_TRUE(session.adopt_feed_index(hub::FeedIndex::build(session.events(), session.feed_index(), session.stamp())));
+    EXPECT_FALSE(session_publications(session, store, address)) << "the store lacks the current run";
+    store.apply(event_store::TranscriptPut{"ch-7", *second}, 0);
 
-    // The hub's menu may name the channel by its key or by its name.
+    // The hub's menu may name the channel by its key or by its name; the pair holds the runs as
+    // the store received them.
     for (const char* channel : {"ch-7", "desk-pnl"}) {
         SCOPED_TRACE(channel);
-        const auto pair = session_publications(session, dataview::FeedAddress::make(channel, "pnl"));
+        const auto pair = session_publications(session, store, dataview::FeedAddress::make(channel, "pnl"));
         ASSERT_TRUE(pair);
         EXPECT_EQ(pair->feed, "pnl");
-        EXPECT_EQ(std::tie(pair->previous.label, pair->previous.time_ms, pair->previous.payload),
-                  std::tuple("e-1", -1500, "first"));
-        EXPECT_EQ(std::tie(pair->current.label, pair->current.time_ms, pair->current.payload),
-                  std::tuple("e-2", 2500, "second"));
+        EXPECT_EQ(std::tie(pair->previous.label, pair->previous.time_ms), std::tuple("e-1", -1500));
+        EXPECT_EQ(std::tie(pair->current.label, pair->current.time_ms), std::tuple("e-2", 2500));
+        const auto* previous = std::get_if<feed_service::StoredEvent>(&pair->previous.run);
+        const auto* current = std::get_if<feed_service::StoredEvent>(&pair->current.run);
+        ASSERT_TRUE(previous && *previous && current && *current);
+        EXPECT_EQ(**previous, *first);
+        EXPECT_EQ(**current, *second);
     }
-    EXPECT_FALSE(session_publications(session, dataview::FeedAddress::make("ch-7", "volumes")));
+    EXPECT_FALSE(session_publications(session, store, dataview::FeedAddress::make("ch-7", "volumes")));
 }
 
 TEST(HubShowChanges, ThePairReachesTheEventWindowWhichShowsItself) {
@@ -144,7 +155,8 @@ TEST(HubShowChanges, OfflineTheWireSlotsLastTwoFiresReachTheEventWindow) {
     const std::optional<PublicationPair> pair = ports.feed_changes(address);
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->feed, "positions");
-    EXPECT_TRUE(pair->previous.payload.empty() && pair->previous.decoded && pair->current.decoded);
+    EXPECT_TRUE(std::holds_alternative<feed_service::FeedFire>(pair->previous.run) &&
+                std::holds_alternative<feed_service::FeedFire>(pair->current.run));
     EXPECT_NE(pair->previous.label, pair->current.label);
 
     f.lines.clear();
@@ -180,7 +192,10 @@ TEST(HubShowChanges, TheFeedMenuAndShowChangesCountTheSameFiresAsTheStudio) {
     const auto expected = feed.snapshot(address);
     ASSERT_TRUE(expected);
     const std::optional<PublicationPair> pair = ports.feed_changes(address);
-    ASSERT_TRUE(pair && pair->previous.decoded && pair->current.decoded);
-    EXPECT_EQ(pair->previous.decoded->data, expected->first.shape);
-    EXPECT_EQ(pair->current.decoded->data, expected->second.shape);
+    ASSERT_TRUE(pair);
+    const auto* previous = std::get_if<feed_service::FeedFire>(&pair->previous.run);
+    const auto* current = std::get_if<feed_service::FeedFire>(&pair->current.run);
+    ASSERT_TRUE(previous && current);
+    EXPECT_EQ(previous->shape, expected->first.shape);
+    EXPECT_EQ(current->shape, expected->second.shape);
 }

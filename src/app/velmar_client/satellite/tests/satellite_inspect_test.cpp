@@ -93,10 +93,29 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
     EXPECT_EQ(std::get<std::string>(same.data->model.snapshot->rows().to_nodes()[0].cells.at("change")),
               "No changes at the displayed precision");
 
-    const InspectResult refused = compute_changes(5, desk_pair(R"({"text": "a chat line"})", desk_answer(1, 2)));
-    EXPECT_EQ(refused.text, "Changes could not be computed: the selected event is not a data-feed publication");
-    EXPECT_FALSE(refused.data);
-    EXPECT_FALSE(refused.table_mode);
+    // Either run can stop the comparison with the feeds client's reason; the previous one first.
+    auto chat = std::make_shared<protocol::DecodedNotification>(*stored_run("#40", 0, ""));
+    chat->payload = protocol::InputWire{.text = "a chat line"};
+    auto failed_run = [](std::string result) {
+        PublicationPair pair = desk_pair(desk_answer(1, 2), desk_answer(3, 2));
+        pair.current.run = stored_run("#42", 2500, std::move(result), false);
+        return pair;
+    };
+    PublicationPair after_chat = desk_pair("", desk_answer(1, 2));
+    after_chat.previous.run = chat;
+    const std::pair<PublicationPair, std::string> kRefused[] = {
+        {after_chat, "the selected event is not a data-feed publication"},
+        {desk_pair(R"({"text": "a chat line"})", "not read"),
+         "the published result is not a data document (23 bytes; the run reported success)"},
+        {failed_run("  no data \n"), "the publisher's run failed: no data"},
+    };
+    for (const auto& [pair, reason] : kRefused) {
+        SCOPED_TRACE(reason);
+        const InspectResult refused = compute_changes(5, pair);
+        EXPECT_EQ(refused.text, "Changes could not be computed: " + reason);
+        EXPECT_FALSE(refused.data);
+        EXPECT_FALSE(refused.table_mode);
+    }
 }
 
 TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
