@@ -30,15 +30,25 @@ struct RowWindow {
     std::size_t end() const { return std::min(count, first + capacity); }
     std::size_t last_first() const { return count > capacity ? count - capacity : 0; }
 
-    // Three rows a wheel line, `delta` positive away from the user; true when it moved.
+    // Three rows a wheel line, `delta` positive away from the user; true when it moved. A touchpad
+    // sends small fractions of a line: what a step leaves short of a whole row is kept for the
+    // next, so a slow scroll adds up instead of rounding away.
     bool scroll_lines(float delta) {
-        const auto step = static_cast<std::ptrdiff_t>(std::lround(-3.0f * delta));
-        const auto moved = std::clamp<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(first) + step, 0,
-                                                      static_cast<std::ptrdiff_t>(last_first()));
+        pending_rows += -3.0f * delta;
+        const auto step = static_cast<std::ptrdiff_t>(std::lround(pending_rows));
+        pending_rows -= static_cast<float>(step);
+        const std::ptrdiff_t wanted = static_cast<std::ptrdiff_t>(first) + step;
+        const auto last = static_cast<std::ptrdiff_t>(last_first());
+        const auto moved = std::clamp<std::ptrdiff_t>(wanted, 0, last);
+        // Nothing is owed past either end: scrolling back from there moves at once.
+        if (moved != wanted || (moved == 0 && pending_rows < 0.0f) || (moved == last && pending_rows > 0.0f))
+            pending_rows = 0.0f;
         if (static_cast<std::size_t>(moved) == first) return false;
         first = static_cast<std::size_t>(moved);
         return true;
     }
+
+    float pending_rows = 0.0f;  // the part of a row the wheel has moved but the window has not
 };
 
 }  // namespace velmar::access_pane

@@ -540,7 +540,7 @@ bool TeamAdminView::key(AdminKey key, bool extend) {
     bool handled = true;
     switch (key) {
         case AdminKey::kEscape:
-            if (!candidates_.empty()) clear_add_people();
+            if (candidates_open()) clear_add_people();
             else if (focus_ != Focus::kNone) focus_ = Focus::kNone;
             else if (!list_search_.empty()) type_list_search("");
             else if (!std::holds_alternative<std::monostate>(selection_)) {

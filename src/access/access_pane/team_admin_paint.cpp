@@ -562,6 +562,8 @@ void TeamAdminPainter::paint_prompt(ui_paint::PaintSink& sink, const ui_paint::T
     const Rgba warning = ui_paint::from_word(theme.warning_ink);
     prompt_.input_border.reset();
     if (!state.error.empty() && !state.confirm_enabled) prompt_.input_border = warning;
+    // The host's blink decides the caret: it is dark while the window lacks the keyboard.
+    prompt_.show_caret(prompt_caret_visible_);
     ui_frames::paint_prompt(sink, prompt_, placed, *prompt_texts_, theme, fonts);
     if (!placed.has_input || !prompt_.input()) return;
     const float faded = prompt_.window.progress;

@@ -179,6 +179,8 @@ public:
 
     // The host's caret blink: the focused field shows its caret while visible.
     void set_caret_visible(bool visible) { caret_visible_ = visible; }
+    // The same for the prompt's input; it is lit until the host says otherwise.
+    void set_prompt_caret_visible(bool visible) { prompt_caret_visible_ = visible; }
     // Device pixels per logical pixel, so the divider can land on a whole device pixel.
     void set_device_scale(float scale) { device_scale_ = scale; }
     // After a change of font family or size: every text is shaped again at the next paint, the
@@ -207,6 +209,7 @@ private:
     RowWindow list_, detail_;
     std::optional<float> split_;  // the list column's share of the width, once laid out
     bool caret_visible_ = false;
+    bool prompt_caret_visible_ = true;
     ui_paint::Rect bounds_{};
     // The kit's prompt, opened again whenever the view's prompt shows something else.
     std::optional<ui_paint::Label> title_label_;  // the detail's title, fitted to the column

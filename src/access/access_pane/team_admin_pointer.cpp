@@ -109,6 +109,8 @@ bool TeamAdminPointer::press(TeamAdminView& view, const TeamAdminHits& hits, ui_
         return arm(AdminPart::kManager);
     }
     if (const auto row = row_at(hits.removes, at)) {
+        // The remove button lies in the detail table: a press there leaves the fields too.
+        view.set_focus(Focus::kNone);
         view.press_remove(*row);
         return arm(AdminPart::kRemove, *row);
     }

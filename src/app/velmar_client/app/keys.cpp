@@ -13,19 +13,28 @@ namespace velmar::velmar_client {
 
 namespace {
 
-// A character below U+0020 or from U+007F to U+009F, read from UTF-8 bytes.
-bool has_control_character(std::string_view text) {
+// The text without its C0 and C1 control characters (line breaks among them): what a one-line
+// field takes of a paste.
+std::string without_control_characters(std::string_view text) {
+    std::string kept;
+    kept.reserve(text.size());
     for (std::size_t at = 0; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte == 0x7F) return true;
-        // U+0080..U+009F encode as C2 80..C2 9F.
+        if (byte < 0x20 || byte == 0x7F) continue;
         if (byte == 0xC2 && at + 1 < text.size()) {
             const auto next = static_cast<unsigned char>(text[at + 1]);
-            if (next >= 0x80 && next <= 0x9F) return true;
+            if (next >= 0x80 && next <= 0x9F) {  // U+0080..U+009F encode as C2 80..C2 9F
+                ++at;
+                continue;
+            }
         }
+        kept += text[at];
     }
-    return false;
+    return kept;
 }
+
+// A character below U+0020 or from U+007F to U+009F.
+bool has_control_character(std::string_view text) { return without_control_characters(text).size() != text.size(); }
 
 std::optional<EditorKey> editor_move(EditorKey::Kind kind, bool extend) { return EditorKey{kind, extend, {}}; }
 
@@ -156,9 +165,18 @@ std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control) {
     return std::nullopt;
 }
 
-std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control) {
+std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control, const ClipboardRead& clipboard) {
     using Kind = FormKey::Kind;
-    if (control) return key.is_char('a') ? std::optional(FormKey{Kind::kSelectAll}) : std::nullopt;
+    if (control) {
+        if (key.is_char('a')) return FormKey{Kind::kSelectAll};
+        // A held Ctrl+V pastes once, as the prompts do.
+        if (!key.is_char('v') || key.repeat || !clipboard) return std::nullopt;
+        const std::optional<std::string> pasted = clipboard();
+        if (!pasted) return std::nullopt;
+        std::string line = without_control_characters(*pasted);
+        if (line.empty()) return std::nullopt;
+        return FormKey{Kind::kText, std::move(line)};
+    }
     if (key.named) {
         switch (*key.named) {
         case NamedKey::kEnter: return FormKey{Kind::kSubmit};

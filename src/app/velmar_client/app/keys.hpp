@@ -85,7 +85,9 @@ using ClipboardRead = std::function<std::optional<std::string>()>;
 
 std::optional<EditorKey> editor_key(const KeyEvent& key, bool shift, bool control_only, const ClipboardRead& clipboard);
 std::optional<PaneKey> pane_key(const KeyEvent& key, bool shift, bool control_only);
-std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control_only);
+// Ctrl+V pastes the clipboard's text as one typed line (its line breaks and other control
+// characters left out); no clipboard, or nothing left, gives nothing.
+std::optional<FormKey> form_key(const KeyEvent& key, bool shift, bool control_only, const ClipboardRead& clipboard = {});
 // Feeds a key to the dashboard browser; true when the browser asks to be closed.
 bool browser_key(BrowserPort& browser, const KeyEvent& key, bool shift, bool control_only);
 

@@ -60,7 +60,10 @@ void TeamsWindow::open() {
 }
 
 std::optional<std::uint64_t> TeamsWindow::caret_owner() const {
-    if (!open_ || !keyboard_ || view_.focus() == access_pane::Focus::kNone) return std::nullopt;
+    if (!open_ || !keyboard_) return std::nullopt;
+    // The New team prompt's input takes the keys while it is open; the fields' focus is dropped then.
+    if (view_.prompt().mode == access_pane::PromptMode::kCreate) return view_.generation() * 4 + 3;
+    if (view_.focus() == access_pane::Focus::kNone) return std::nullopt;
     return view_.generation() * 4 + static_cast<std::uint64_t>(view_.focus());
 }
 
@@ -119,9 +122,10 @@ bool TeamsWindow::step(FrameRect area, float dt, float scale) {
         view_.select_team(team);
         view_.set_mode(access_pane::ListMode::kTeams);
     }
-    // The frame loop blinks the caret while a field has focus; a window without the keyboard
-    // shows none.
+    // The frame loop blinks the caret while a field or the prompt's input has focus; a window
+    // without the keyboard shows none.
     painter_.set_caret_visible(keyboard_ && caret_lit_ && view_.focus() != access_pane::Focus::kNone);
+    painter_.set_prompt_caret_visible(keyboard_ && caret_lit_);
     const bool moving = frame_.tick(dt);
     const bool rows_moving = painter_.animate(dt);
     return moving || rows_moving || restyled || opened_team;

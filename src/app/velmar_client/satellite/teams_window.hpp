@@ -66,9 +66,9 @@ public:
         wake_pump_ = std::move(wake_pump);
     }
 
-    // The focused field's caret as the frame loop blinks it: a new key whenever focus moves or
-    // the text changes (the blink starts lit again); none while no field has focus, the window
-    // is closed or it lost the keyboard, so an idle window asks for no frames.
+    // The focused field's caret, or the New team prompt's, as the frame loop blinks it: a new key
+    // whenever focus moves or the text changes (the blink starts lit again); none while nothing
+    // takes text, the window is closed or it lost the keyboard, so an idle window asks for no frames.
     std::optional<std::uint64_t> caret_owner() const;
     void show_caret(bool visible) { caret_lit_ = visible; }
 
