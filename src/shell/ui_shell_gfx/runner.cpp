@@ -255,6 +255,8 @@ StepOutcome Runner::step(const RunnerEvent& event, Instant now) {
         if (!slot(event.window)) break;
         render_.mark_target(event.window, TargetState::kLive);
         if (!render_.is_threaded()) out.redraws.emplace_back(event.window, "focus");
+        // The app hears it too: a window given the keyboard back lights its caret again.
+        app_.input(event.window, event);
         break;
     case RunnerKind::kWait: wait_step(now, out); break;
     default: app_.input(event.window, event); break;

@@ -353,6 +353,8 @@ public:
     virtual void pointer_left() {}
     // Ends a press still held, then clears the hover.
     virtual void focus_lost() { pointer_left(); }
+    // The window has the keyboard again; true when that changes what it draws.
+    virtual bool focus_gained() { return false; }
     virtual void press(float x, float y, bool shift) { (void)x, (void)y, (void)shift; }
     // A press of the secondary button (a context menu's gesture); true when something opened.
     virtual bool secondary_press(float x, float y) { (void)x, (void)y; return false; }

@@ -63,6 +63,8 @@ std::uint64_t ClientInput::dialog_window() {
 
 void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
     const InputPieces p = pieces_();
+    // Only the tool windows answer a window's regained keyboard; nothing modal takes it.
+    const bool focus_only = event.kind == shell::RunnerKind::kFocused;
     if (event.kind == shell::RunnerKind::kPressed || event.kind == shell::RunnerKind::kReleased ||
         event.kind == shell::RunnerKind::kKey || event.kind == shell::RunnerKind::kText)
         dialog_home_.saw_input(static_cast<std::uint64_t>(window));
@@ -77,6 +79,10 @@ void ClientInput::input(std::uint64_t window, const shell::RunnerEvent& event) {
             if (index != 0) return dashboard_window_input(index, event);
             root_window_input(event);
         };
+    }
+    if (focus_only) {
+        dispatch_input(app_, window, event, *services_);
+        return;
     }
     // The browser's own window answers the question it asked.
     if (p.drive && p.drive->dialog_prompt().is_open() && browser_window() == static_cast<std::uint64_t>(window) &&

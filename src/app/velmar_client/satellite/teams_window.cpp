@@ -72,6 +72,12 @@ void TeamsWindow::focus_lost() {
     pointer_left();
 }
 
+bool TeamsWindow::focus_gained() {
+    if (!open_ || keyboard_) return false;
+    keyboard_ = true;
+    return true;
+}
+
 ui_paint::Rect TeamsWindow::content_rect() const { return window_content_rect(frame_, host_); }
 
 void TeamsWindow::submit_actions() {

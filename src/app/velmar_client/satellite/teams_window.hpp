@@ -78,6 +78,7 @@ public:
         painter_.fonts_changed();
     }
     void focus_lost() override;
+    bool focus_gained() override;
     bool step(FrameRect area, float dt, float scale) override;
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;

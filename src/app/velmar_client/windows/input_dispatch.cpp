@@ -390,6 +390,7 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
     const auto found = viewer_for_window(app, window);
     if (!found) return;
     if (found->role == WindowRole::kDashboard) {
+        if (event.kind == RunnerKind::kFocused) return;
         // A torn-out pane opens beside the pointer: the window keeps where it last was.
         if (event.kind == RunnerKind::kPointerMoved) {
             windows_of(app)[found->index].state.pointer_x = event.x;
@@ -409,6 +410,10 @@ void dispatch_input(App& app, std::uint64_t window, const RunnerEvent& event, co
     const bool browser = found->role == WindowRole::kBrowser;
     const bool has_browser = !windows_of(app).empty() && windows_of(app).front().viewer && windows_of(app).front().viewer->browser();
     if (browser ? !has_browser : !pane) return;
+    if (event.kind == RunnerKind::kFocused) {
+        if (pane && pane->focus_gained()) redraw(app, slot);
+        return;
+    }
     if (modal_gate(app, record, event)) return;
     switch (found->role) {
     case WindowRole::kBrowser: browser_event(app, record, event); break;

@@ -184,6 +184,12 @@ TEST_F(TeamsWindowInUse, TheNewTeamPromptsCaretBlinksWithTheFrameLoopAndDarksWit
     frame();
     EXPECT_FALSE(teams.caret_owner()) << "another window has the keyboard";
     EXPECT_EQ(carets_in(input), 0u);
+    EXPECT_TRUE(teams.focus_gained()) << "the window manager gives the keyboard back";
+    frame();
+    EXPECT_TRUE(teams.caret_owner());
+    EXPECT_EQ(carets_in(input), 1u) << "lit again before any key or press";
+    EXPECT_FALSE(teams.focus_gained()) << "already holding it";
+    teams.focus_lost();
     press(centre_of(input));  // back into the window
     release(centre_of(input));
     EXPECT_TRUE(teams.caret_owner());
