@@ -597,7 +597,6 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
         if (taken) focus_pane_at(event.x, event.y);
     } else {
         const KeyTaker taker = flat_key_taker(flat);
-        if (!taker.pane) return false;
         if (event.kind == ui_shell_gfx::RunnerKind::kKey && !event.flag) return taker.modal;
         std::optional<docking::KeyEvent> key;
         if (event.kind == ui_shell_gfx::RunnerKind::kText) {
@@ -605,12 +604,20 @@ bool RootViewer::forward_to_flat_view(const ui_shell_gfx::RunnerEvent& event) {
         } else {
             key = dock_key_from_name(event.text, event.modifiers);
         }
-        taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
-        // A character the focused tab's field takes as text is its key too, never also a letter
-        // of the window's.
-        if (!taken && event.kind == ui_shell_gfx::RunnerKind::kKey && taker.pane->takes_text() &&
-            types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers))
-            return true;
+        const bool escape = event.kind == ui_shell_gfx::RunnerKind::kKey && key && key->key == docking::kKeyEscape;
+        if (!taker.pane && !escape) return false;
+        if (taker.pane) {
+            taken = (key && taker.pane->key(*key, *fonts_)) || taker.modal;
+            // A character the focused tab's field takes as text is its key too, never also a
+            // letter of the window's.
+            if (!taken && event.kind == ui_shell_gfx::RunnerKind::kKey && taker.pane->takes_text() &&
+                types_text(key_event_from_name(event.text, true, event.repeat), event.modifiers))
+                return true;
+        }
+        // An Escape the focused pane left goes to the dock: over a pane whose tab lets it, it
+        // takes the hover away before the window's own Escape steps run. The hovered pane may
+        // be the focused one; a pane that declined the key declines it again.
+        if (!taken && escape) taken = flat.surface->key(*key, *fonts_);
     }
     if (taken) flat.dirty = true;
     return taken;

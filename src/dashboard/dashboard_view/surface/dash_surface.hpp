@@ -92,6 +92,12 @@ public:
     virtual std::optional<bool> wheel(float x, float y, float delta, bool modifier) = 0;
     // A sideways wheel turn in lines; a surface without sideways scrolling takes none.
     virtual std::optional<bool> wheel_sideways(float /*x*/, float /*y*/, float /*lines*/) { return std::nullopt; }
+    // A key for the pane under the pointer; an Escape it leaves may take that pane's hover away.
+    // True when handled.
+    virtual bool key(const docking::KeyEvent& event, ui_paint::FontSystem& fonts) {
+        (void)event, (void)fonts;
+        return false;
+    }
     virtual bool wants_events() const = 0;
     // Ends whatever holds the surface's input (a splitter drag, a capture, a pane dragged or carried)
     // as if it were cancelled: a dragged pane goes back where it sat, a carried one waits in
@@ -193,6 +199,7 @@ public:
         return dock_.wheel(x, y, delta, modifier);
     }
     std::optional<bool> wheel_sideways(float x, float y, float lines) override { return dock_.wheel_sideways(x, y, lines); }
+    bool key(const docking::KeyEvent& event, ui_paint::FontSystem& fonts) override { return dock_.key(event, fonts); }
     bool wants_events() const override { return dock_.gesture_active(); }
     void finish_input(ui_paint::FontSystem& fonts) override { dock_.cancel_gesture(0, fonts); }
     void step_drag_choice(std::int32_t n) override {

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "base/ease.hpp"
-#include "paint/ui_icons/icon_set.hpp"
 #include "ui/ui_core/linear_layout.hpp"
 #include "ui/ui_splits/geometry.hpp"
 
@@ -16,14 +15,6 @@ HeaderActions client_header_actions() {
     return std::make_shared<const std::vector<HeaderAction>>(std::vector<HeaderAction>{
         HeaderAction::command("dataview:configure", "dots-three"), HeaderAction::toggle_maximize(),
         HeaderAction::park(), HeaderAction::close()});
-}
-
-TabPaneFactory tab_pane_factory(NewTabFactory new_tab, StyleSource style_source, HeaderActions actions, bool caret) {
-    PaneServices services{std::move(new_tab), std::move(style_source), std::move(actions),
-                          std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build())};
-    return [services, caret](FontSystem& fonts, const DockStyle& dock_style) -> std::unique_ptr<DockPanel> {
-        return std::make_unique<TabPane>(1, services, caret, dock_style, fonts);
-    };
 }
 
 TabPane::TabPane(std::size_t initial_tabs, PaneServices services, bool caret, const DockStyle& dock_style,

@@ -5,8 +5,8 @@
 // shows the selected tab's component. The dock drives it as a DockPanel; hosts reach it with
 // dynamic_cast through Dock::panel and take the requests it leaves (double clicks, commands).
 //
-//   auto make_pane = tab_pane_factory(new_tab, style_source, client_actions(), /*caret=*/true);
-//   dock.insert(make_pane(fonts, dock.style()), 0, std::nullopt);
+//   PaneServices services{new_tab, style_source, client_header_actions(), icons};  // one set, every pane
+//   dock.insert(std::make_unique<TabPane>(1, services, /*caret=*/true, dock.style(), fonts), 0, std::nullopt);
 //   auto& pane = dynamic_cast<TabPane&>(*dock.panel(id));
 //   pane.add_tab(Tab{"Orders", kinds.create("dataview.v1", "dv-1", config, style, fonts)}, fonts);
 #include <chrono>
@@ -64,10 +64,6 @@ struct PaneServices {
     std::shared_ptr<const ui_paint::IconSource> icons;
     const Clock* clock = &system_clock_source();  // double clicks
 };
-
-using TabPaneFactory = std::function<std::unique_ptr<DockPanel>(FontSystem&, const DockStyle&)>;
-// Builds one icon set for all its panes; each call makes a pane with one tab.
-TabPaneFactory tab_pane_factory(NewTabFactory new_tab, StyleSource style_source, HeaderActions actions, bool caret);
 
 struct ButtonState {
     ui_paint::Rect rect{};

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "paint/render_core/renderers.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "platform/fonts.hpp"
 #include "tests/support/gl/offscreen_gpu.hpp"
@@ -48,10 +49,10 @@ protected:
         auto screen = gl_test::OffscreenGpu::create("dock-surface", kWidth, kHeight);
         ASSERT_TRUE(screen) << screen.error();
         screen_ = std::move(*screen);
-        make_pane_ = tab_pane_factory(
+        services_ = PaneServices{
             [](FontSystem&, const TabStyle&) { return Tab{"Overview", std::make_unique<Bars>(0.1f)}; },
             [](const DockStyle& dock) { return TabStyle::derive(dock, tab_size_preset(1, true)); },
-            client_header_actions(), true);
+            client_header_actions(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build())};
         dock_.set_viewport({0, 0, kWidth, kHeight});
         const PanelId a = add({"Positions"}, 0, std::nullopt, 0.1f);
         const PanelId b = add({"Risk", "Limits", "Orders"}, a, Side::kRight, 0.6f);
@@ -61,8 +62,8 @@ protected:
 
     // A pane whose factory tab is replaced by the named tabs, the first one selected.
     PanelId add(std::vector<std::string> titles, PanelId beside, std::optional<Side> side, float hue) {
-        std::unique_ptr<docking::DockPanel> panel = make_pane_(fonts_, dock_.style());
-        auto& pane = dynamic_cast<TabPane&>(*panel);
+        auto panel = std::make_unique<TabPane>(1, services_, true, dock_.style(), fonts_);
+        TabPane& pane = *panel;
         pane.release();
         for (const std::string& title : titles) pane.add_tab(Tab{title, std::make_unique<Bars>(hue)}, fonts_);
         pane.select(pane.strip().items[1].id);
@@ -89,7 +90,7 @@ protected:
 
     platform::FontSystem& fonts_ = ui_paint::testing_fonts::fonts();
     std::unique_ptr<gl_test::OffscreenGpu> screen_;
-    TabPaneFactory make_pane_;
+    PaneServices services_;  // every pane opens with one tab from the new-tab factory
     docking::Dock dock_{nullptr};
     ui_paint::Records records_;  // what the panes hand the window; these tests only lay out
 };

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "app/velmar_client/tests/dvtab_fixtures.hpp"
+#include "paint/ui_icons/icon_set.hpp"
 #include "paint/ui_paint/painter.hpp"
 #include "tests/support/gl/glyph_scene.hpp"
 #include "ui/docking/dock.hpp"
@@ -17,6 +18,16 @@ namespace velmar::velmar_client {
 namespace {
 
 using ui_paint::testing_fonts::fonts;
+
+// A pane as a dashboard panel makes it: the client's header actions, the medium size, one tab
+// from the new-tab factory.
+std::unique_ptr<tabpane::TabPane> one_tab_pane(tabpane::NewTabFactory new_tab, const docking::DockStyle& dock) {
+    tabpane::PaneServices services{
+        std::move(new_tab),
+        [](const docking::DockStyle& style) { return tabpane::TabStyle::derive(style, tabpane::tab_size_preset(1, true)); },
+        tabpane::client_header_actions(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build())};
+    return std::make_unique<tabpane::TabPane>(1, std::move(services), true, dock, fonts());
+}
 
 class DvTabInPanel : public testing::Test {
 protected:
@@ -41,18 +52,14 @@ TEST_F(DvTabInPanel, APanelsTabPaneShowsTheServedViewMatchingTheGolden) {
 
     // The panel's pane opens with the served tab; a second, unconfigured tab sits beside it.
     auto first = std::make_shared<std::unique_ptr<tabpane::Component>>(std::move(served.tab));
-    const tabpane::TabPaneFactory make_pane = tabpane::tab_pane_factory(
+    docking::Dock dock(nullptr);
+    dock.set_viewport({0, 0, kWidth, kHeight});
+    std::unique_ptr<tabpane::TabPane> panel = one_tab_pane(
         [first](ui_paint::FontSystem&, const tabpane::TabStyle&) {
             return tabpane::Tab{"Positions", std::move(*first)};
         },
-        [](const docking::DockStyle& dock) {
-            return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(1, true));
-        },
-        tabpane::client_header_actions(), true);
-    docking::Dock dock(nullptr);
-    dock.set_viewport({0, 0, kWidth, kHeight});
-    std::unique_ptr<docking::DockPanel> panel = make_pane(fonts(), dock.style());
-    auto& pane = dynamic_cast<tabpane::TabPane&>(*panel);
+        dock.style());
+    tabpane::TabPane& pane = *panel;
     testing_dvtab::ServedTab other(std::nullopt, "t-risk");
     pane.add_tab(tabpane::Tab{"Risk", std::move(other.tab)}, fonts());
     pane.select(pane.strip().items[0].id);
@@ -81,24 +88,20 @@ TEST(DvTabSheetOverWindow, TheFieldsTabOverAHalfWidthTabMatchesTheGolden) {
     served.serve();
     DvTab* tab = served.tab.get();
     auto first = std::make_shared<std::unique_ptr<tabpane::Component>>(std::move(served.tab));
-    const auto style = [](const docking::DockStyle& dock) {
-        return tabpane::TabStyle::derive(dock, tabpane::tab_size_preset(1, true));
-    };
-    const tabpane::TabPaneFactory make_pane = tabpane::tab_pane_factory(
+    docking::Dock dock(nullptr);
+    dock.set_viewport({0, 0, kWidth, kHeight});
+    std::unique_ptr<docking::DockPanel> panel = one_tab_pane(
         [first](ui_paint::FontSystem&, const tabpane::TabStyle&) {
             return tabpane::Tab{"Positions", std::move(*first)};
         },
-        style, tabpane::client_header_actions(), true);
-    docking::Dock dock(nullptr);
-    dock.set_viewport({0, 0, kWidth, kHeight});
-    std::unique_ptr<docking::DockPanel> panel = make_pane(fonts(), dock.style());
+        dock.style());
     const auto root = dock.insert(std::move(panel), 0, std::nullopt);
     ASSERT_TRUE(root.has_value());
     testing_dvtab::ServedTab other(std::nullopt, "t-risk");
     auto second = std::make_shared<std::unique_ptr<tabpane::Component>>(std::move(other.tab));
-    std::unique_ptr<docking::DockPanel> beside = tabpane::tab_pane_factory(
+    std::unique_ptr<docking::DockPanel> beside = one_tab_pane(
         [second](ui_paint::FontSystem&, const tabpane::TabStyle&) { return tabpane::Tab{"Risk", std::move(*second)}; },
-        style, tabpane::client_header_actions(), true)(fonts(), dock.style());
+        dock.style());
     ASSERT_TRUE(dock.insert(std::move(beside), *root, docking::Side::kRight).has_value());
 
     ui_paint::Painter painter;
