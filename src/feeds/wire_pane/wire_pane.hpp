@@ -32,6 +32,18 @@
 
 namespace velmar::wire_pane {
 
+// A publish-now confirmation asked outside the pane (the hub's row menu): the pane's own words,
+// its message wrapped at max(width, 40) in the given type and the lines joined with line breaks.
+// Button 1 publishes, Enter chooses it; button 0 and Escape leave the feed alone.
+struct PublishConfirmation {
+    std::string title;
+    std::string message;
+    std::array<std::string, 2> buttons{"Cancel", "Publish now"};
+    std::size_t default_index = 1, cancel_index = 0;
+};
+PublishConfirmation publish_confirmation(std::string_view topic, std::string_view channel, float size,
+                                         float line_height, float width, ui_paint::FontSystem& fonts);
+
 inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
 
 // What the confirmation asks before an action goes out.
