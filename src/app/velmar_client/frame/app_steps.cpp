@@ -208,6 +208,16 @@ void AppWirePorts::promote_wire(std::uint64_t now_ms) {
 std::uint64_t AppWirePorts::hub_revision() { return hub_of(app_) ? hub_of(app_)->shell().revision : 0; }
 bool AppWirePorts::hub_on_mock() { return !hub_of(app_) || !hub_of(app_)->live(); }
 
+std::vector<std::pair<std::string, std::string>> AppWirePorts::hub_channel_labels() {
+    if (!hub_of(app_) || !hub_of(app_)->live() || !hub_of(app_)->shell().fed) return {};
+    const hub::HubSession* session = hub_of(app_)->shell().fed->session.session();
+    return session ? session->channel_labels() : std::vector<std::pair<std::string, std::string>>{};
+}
+
+void AppWirePorts::set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) {
+    if (wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr) feeds->set_rows(std::move(labels));
+}
+
 std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
     const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
     return {feeds ? feeds->entries_gen : 0, hub_of(app_) ? hub_of(app_)->shell().revision : 0};

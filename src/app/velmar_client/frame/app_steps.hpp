@@ -103,6 +103,8 @@ public:
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
+    std::vector<std::pair<std::string, std::string>> hub_channel_labels() override;
+    void set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
     // The persistence host's document revision, and the data-view tabs of its open documents
     // that a dashboard window shows, for the feeds pane's New Subscription form.
