@@ -254,7 +254,8 @@ std::expected<RootRunnerSeed, Refusal> init_app(App& app, const InitHooks& hooks
                                        .data = [&app] { return data_of(app).get(); },
                                        .wire = [&app] { return wire_of(app).get(); },
                                        .text_size = [look = look_of(app)] { return look->ui_size; },
-                                       .text_font = [look = look_of(app)] { return look->font; }});
+                                       .text_font = [look = look_of(app)] { return look->font; },
+                                       .people = [&app] { return users_of(app).get(); }});
     if (wire_of(app)) main_deck.hub->set_feed_lookup(with_publishing(studio_feed_lookup(*main_deck.studio), *wire_of(app)));
 
     // 17. Hosting checks: every pane that exists shares the App's slot. A Studio that fell back to

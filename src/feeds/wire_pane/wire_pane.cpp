@@ -70,9 +70,14 @@ std::array<float, 5> WirePane::column_widths() const {
     return {topic, channel, schedule, status, owner + std::max(0.0f, width - (topic + channel + schedule + status + owner))};
 }
 
-void WirePane::sync(const wire::WireModel& model, const principals::Directory* directory, ui_paint::FontSystem& fonts) {
-    directory_ = directory;
+void WirePane::sync(const wire::WireModel& model, const principals::Directory* directory, std::uint64_t directory_gen,
+                    ui_paint::FontSystem& fonts) {
     bool rows_moved = refilter_;
+    if (directory_ != directory || seen_directory_gen_ != directory_gen) {
+        directory_ = directory;
+        seen_directory_gen_ = directory_gen;
+        rows_moved = true;
+    }
     if (seen_inputs_ != model.inputs_gen) {
         seen_inputs_ = model.inputs_gen;
         channel_labels_ = model.channel_labels;

@@ -5,7 +5,7 @@
 // confirmation of an action and the create form. The pane mirrors the feeds model and changes
 // nothing outside itself: what the user asks for leaves as `WireIntent`s that the host drains.
 //
-//   pane.sync(model, &directory, fonts);      // each frame
+//   pane.sync(model, &directory, directory_gen, fonts);      // each frame
 //   pane.set_bounds(rect, fonts);
 //   pane.paint(sink, theme, fonts);  then pane.paint_overlays(...) and pane.paint_popups(...),
 //   each in a pass of its own
@@ -32,6 +32,18 @@
 
 namespace velmar::wire_pane {
 
+// A publish-now confirmation asked outside the pane (the hub's row menu): the pane's own words,
+// its message wrapped at max(width, 40) in the given type and the lines joined with line breaks.
+// Button 1 publishes, Enter chooses it; button 0 and Escape leave the feed alone.
+struct PublishConfirmation {
+    std::string title;
+    std::string message;
+    std::array<std::string, 2> buttons{"Cancel", "Publish now"};
+    std::size_t default_index = 1, cancel_index = 0;
+};
+PublishConfirmation publish_confirmation(std::string_view topic, std::string_view channel, float size,
+                                         float line_height, float width, ui_paint::FontSystem& fonts);
+
 inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
 
 // What the confirmation asks before an action goes out.
@@ -48,7 +60,9 @@ public:
 
     // Adopts a look that differs from the held one; true when it did.
     bool set_look(const wire::Look& look, ui_paint::FontSystem& fonts);
-    void sync(const wire::WireModel& model, const principals::Directory* directory, ui_paint::FontSystem& fonts);
+    // `directory_gen` moves whenever the directory's people change: the owners are looked up again.
+    void sync(const wire::WireModel& model, const principals::Directory* directory, std::uint64_t directory_gen,
+              ui_paint::FontSystem& fonts);
     void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
     // The create form and the confirmation, in a pass of their own over the base.
@@ -177,7 +191,7 @@ private:
     std::unordered_map<std::string, std::string> next_runs_;
     const principals::Directory* directory_ = nullptr;
     std::optional<std::uint64_t> seen_entries_, seen_busy_, seen_inputs_, seen_notices_, seen_next_runs_,
-        seen_connection_;
+        seen_connection_, seen_directory_gen_;
     bool refilter_ = true;
     std::string banner_;
     std::vector<NoticeRow> notices_;

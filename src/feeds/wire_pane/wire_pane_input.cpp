@@ -29,9 +29,11 @@ std::pair<std::string, std::string> names_of(const std::vector<feed_service::Fee
 std::string confirm_title(const PendingConfirm& confirm) {
     return confirm.kind == PendingConfirm::Kind::kPublishNow ? "Publish now?" : "Cancel ‘" + confirm.topic + "’?";
 }
+std::string publish_message(std::string_view topic, std::string_view channel) {
+    return "‘" + std::string(topic) + "’ publishes to " + std::string(channel) + " at once, outside its schedule.";
+}
 std::string confirm_message(const PendingConfirm& confirm) {
-    if (confirm.kind == PendingConfirm::Kind::kPublishNow)
-        return "‘" + confirm.topic + "’ publishes to " + confirm.channel + " at once, outside its schedule.";
+    if (confirm.kind == PendingConfirm::Kind::kPublishNow) return publish_message(confirm.topic, confirm.channel);
     return "Its readers on " + confirm.channel + " stop receiving it. This cannot be undone.";
 }
 
@@ -49,6 +51,18 @@ ui_paint::Rgba side_ink(const ui_paint::Theme& theme, const ui_paint::Linear& fi
 }
 
 }  // namespace
+
+PublishConfirmation publish_confirmation(std::string_view topic, std::string_view channel, float size,
+                                         float line_height, float width, ui_paint::FontSystem& fonts) {
+    PublishConfirmation prompt;
+    prompt.title = "Publish now?";
+    for (const std::string& line :
+         ui_paint::wrap_text(publish_message(topic, channel), size, line_height, std::max(width, 40.0f), fonts)) {
+        if (!prompt.message.empty()) prompt.message += '\n';
+        prompt.message += line;
+    }
+    return prompt;
+}
 
 void WirePane::open_form(FormKind kind, ui_paint::FontSystem& fonts) { open_form_over(kind, std::nullopt, fonts); }
 

@@ -41,6 +41,9 @@
 #include "base/log_line.hpp"
 #include "dashboard/dashboard_persist/doc.hpp"
 #include "feeds/wire/wire_model.hpp"
+#include "feeds/wire_pane/wire_pane.hpp"
+#include "app/velmar_client/viewer/root_stage.hpp"
+#include "ui/ui_frames/prompt.hpp"
 #include "app/velmar_client/studio/studio_out.hpp"
 #include "paint/ui_paint/text.hpp"
 
@@ -204,6 +207,16 @@ void AppWirePorts::promote_wire(std::uint64_t now_ms) {
 
 std::uint64_t AppWirePorts::hub_revision() { return hub_of(app_) ? hub_of(app_)->shell().revision : 0; }
 bool AppWirePorts::hub_on_mock() { return !hub_of(app_) || !hub_of(app_)->live(); }
+
+std::vector<std::pair<std::string, std::string>> AppWirePorts::hub_channel_labels() {
+    if (!hub_of(app_) || !hub_of(app_)->live() || !hub_of(app_)->shell().fed) return {};
+    const hub::HubSession* session = hub_of(app_)->shell().fed->session.session();
+    return session ? session->channel_labels() : std::vector<std::pair<std::string, std::string>>{};
+}
+
+void AppWirePorts::set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) {
+    if (wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr) feeds->set_rows(std::move(labels));
+}
 
 std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
     const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
@@ -493,6 +506,69 @@ void AppWirePorts::land_dashboard_pick() {
 
 bool AppWirePorts::root_prompt_showing() {
     return !windows_of(app_).empty() && windows_of(app_).front().viewer && windows_of(app_).front().viewer->prompt_open();
+}
+
+namespace {
+
+constexpr std::string_view kPublishTitle = "Publish now?";
+
+bool asks_publish(RootPrompt& prompt) {
+    return prompt.open() && prompt.prompt().spec() && prompt.prompt().spec()->title == kPublishTitle;
+}
+
+}  // namespace
+
+void AppWirePorts::open_publish_prompt(std::string_view schedule_id) {
+    RootPrompt* prompt = root_prompt_ ? root_prompt_() : nullptr;
+    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
+    if (!prompt || !root_driver_of(app_) || !root_driver_of(app_)->fonts) {
+        publish_asked_ = false;
+        return;
+    }
+    std::string topic = "\u2014", channel = "\u2014";
+    if (const wire::FeedEntry* entry = feeds ? feeds->find(schedule_id) : nullptr) {
+        if (!entry->address.topic.empty()) topic = entry->address.topic;
+        channel = entry->address.channel;
+        for (const auto& [id, label] : feeds->channel_labels)
+            if (id == entry->address.channel) {
+                channel = label;
+                break;
+            }
+    }
+    const ui_frames::PromptMetrics& metrics = prompt->prompt().metrics;
+    wire_pane::PublishConfirmation words =
+        wire_pane::publish_confirmation(topic, channel, metrics.message_size, metrics.message_line,
+                                        metrics.max_width - 2 * metrics.inset, *root_driver_of(app_)->fonts);
+    ui_frames::PromptSpec spec;
+    spec.title = std::move(words.title);
+    spec.message = std::move(words.message);
+    spec.buttons = {ui_frames::DialogButton::plain(words.buttons[0]), ui_frames::DialogButton::primary(words.buttons[1])};
+    spec.default_index = words.default_index;
+    spec.cancel_index = words.cancel_index;
+    prompt->open_dialog(std::move(spec));
+    publish_asked_ = true;
+}
+
+std::optional<std::size_t> AppWirePorts::take_prompt_outcome() {
+    RootPrompt* prompt = root_prompt_ ? root_prompt_() : nullptr;
+    if (!publish_asked_ || !prompt) return std::size_t{0};
+    if (!asks_publish(*prompt)) {
+        // Dismissed, or another question took the prompt: the publish was not confirmed.
+        publish_asked_ = false;
+        return std::size_t{0};
+    }
+    std::optional<ui_frames::PromptOutcome> outcome = prompt->take_outcome();
+    if (!outcome) return std::nullopt;
+    publish_asked_ = false;
+    return outcome->index;
+}
+
+void AppWirePorts::publish_now(std::string_view schedule_id) {
+    wire::WireModel* feeds = wire_of(app_) ? edit_feeds(*wire_of(app_)) : nullptr;
+    if (!feeds) return;
+    feeds->publish_now(std::string(schedule_id));
+    // The slot sends it at its next exchange.
+    redraw(RedrawTarget::kRoot, "damage");
 }
 
 // --- access --------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 // the windows' dashboards and their data-view hosts, the wire, data and team slots and the Share
 // room. Frame thread only.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ class HubSession;
 namespace velmar::velmar_client {
 
 class App;
+class RootPrompt;
 
 // A reason on the root window or on a shown satellite.
 void redraw_app(App& app, RedrawTarget target, std::string_view reason);
@@ -101,6 +103,8 @@ public:
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;
     bool hub_on_mock() override;
+    std::vector<std::pair<std::string, std::string>> hub_channel_labels() override;
+    void set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) override;
     std::pair<std::uint64_t, std::uint64_t> listing_revisions() override;
     // The persistence host's document revision, and the data-view tabs of its open documents
     // that a dashboard window shows, for the feeds pane's New Subscription form.
@@ -125,6 +129,12 @@ public:
     bool repoint_card(std::uint64_t dashboard_id, std::string_view card_title, const dataview::FeedAddress& address) override;
     bool root_ready() override;
     bool root_prompt_showing() override;
+    // The hub row menu's Publish now: the root prompt asks "Publish now?" with the feed's topic
+    // and channel label; the answer is taken once, and a prompt closed or taken over by another
+    // question counts as Cancel, so a later publish is never held back.
+    void open_publish_prompt(std::string_view schedule_id) override;
+    std::optional<std::size_t> take_prompt_outcome() override;
+    void publish_now(std::string_view schedule_id) override;
     // The live session's index; on the mock arm the offline feeds' last two fires.
     std::optional<PublicationPair> feed_changes(const dataview::FeedAddress& address) override;
     // The "Event" window compares the pair and shows itself; without one the ask is dropped.
@@ -136,9 +146,13 @@ public:
 
     // The ask queue the Studio's show asks come from.
     void set_asks(AskQueue* asks) { asks_ = asks; }
+    // The root window's prompt (the client holds it outside the App); none before the window.
+    void set_root_prompt(std::function<RootPrompt*()> prompt) { root_prompt_ = std::move(prompt); }
 
 private:
     AskQueue* asks_ = nullptr;
+    std::function<RootPrompt*()> root_prompt_;
+    bool publish_asked_ = false;  // the root prompt holds the publish-now question
     // The views each open dashboard offered when its document was last read, in panel-id order.
     struct OfferedViews {
         std::uint64_t panel = 0;

@@ -25,6 +25,8 @@ struct IdleWirePorts : WireOutcomePorts {
     bool hub_on_mock() override { return true; }
     FeedRows hub_feed_rows() override { return {}; }
     void set_feed_rows(const FeedRows&) override {}
+    std::vector<std::pair<std::string, std::string>> hub_channel_labels() override { return {}; }
+    void set_channel_labels(std::vector<std::pair<std::string, std::string>>) override {}
     std::optional<std::uint64_t> document_revision() override { return std::nullopt; }
     std::vector<PublishableView> publishable_views() override { return {}; }
     void set_views(std::vector<PublishableView>) override {}

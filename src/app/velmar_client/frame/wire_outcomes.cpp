@@ -78,6 +78,8 @@ void WireOutcomes::refresh_hub_rows(WireOutcomePorts& ports) {
     if (hub_revision_seen_ == revision) return;
     hub_revision_seen_ = revision;
     if (ports.hub_on_mock()) return;
+    // The live feeds name hub channels by their ids: the hub's names label them in the feeds pane.
+    ports.set_channel_labels(ports.hub_channel_labels());
     FeedRows rows = ports.hub_feed_rows();
     if (hub_rows_seen_ == rows) return;
     ports.set_feed_rows(rows);

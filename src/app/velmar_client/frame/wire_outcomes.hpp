@@ -73,6 +73,10 @@ public:
     // The hub session's feed rows still live (state below 2); empty before the session exists.
     virtual FeedRows hub_feed_rows() = 0;
     virtual void set_feed_rows(const FeedRows& rows) = 0;
+    // The live hub session's channels as (channel id, display name); empty before the session.
+    virtual std::vector<std::pair<std::string, std::string>> hub_channel_labels() = 0;
+    // Hands them to the feeds model as its channel labels (kept when equal).
+    virtual void set_channel_labels(std::vector<std::pair<std::string, std::string>> labels) = 0;
     // None without a persistence host.
     virtual std::optional<std::uint64_t> document_revision() = 0;
     // The data-view tabs of the open dashboards shown in a window, that compute their own view.

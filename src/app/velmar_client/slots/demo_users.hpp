@@ -19,6 +19,7 @@ namespace velmar::velmar_client {
 struct DemoUsers {
     principals::Directory directory;
     std::unordered_map<std::uint64_t, principals::AvatarImage> avatars;  // by avatar key
+    std::uint64_t revision = 0;  // raised with every change the live user service makes to either
 
     // The person's picture at `px`: their photo or tile resampled, else a tile in their tint
     // (the painter writes the initials over it).

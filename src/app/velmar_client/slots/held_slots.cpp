@@ -96,11 +96,11 @@ std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, 
 }
 
 std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,
-                        platform::FontSystem& fonts) {
+                        std::uint64_t directory_gen, platform::FontSystem& fonts) {
     const wire::WireModel* feeds = slot_feeds(slot);
     if (!feeds) return 0;
     if (std::optional<std::string> landed = slot.take_landed_key()) pane.select(std::move(landed), fonts);
-    pane.sync(*feeds, directory, fonts);
+    pane.sync(*feeds, directory, directory_gen, fonts);
     return feeds->changed;
 }
 

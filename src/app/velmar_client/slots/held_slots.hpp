@@ -81,7 +81,8 @@ std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, 
 // The Wire section's paint-time step: selects the key the last landing handed over, brings the
 // pane up to date from the slot's feeds model and answers the model's change counter (0 for a
 // slot over another model).
+// `directory_gen` moves with the directory's people (the owners are looked up again).
 std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,
-                        platform::FontSystem& fonts);
+                        std::uint64_t directory_gen, platform::FontSystem& fonts);
 
 }  // namespace velmar::velmar_client

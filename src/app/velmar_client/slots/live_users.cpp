@@ -29,14 +29,14 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people) {
         // A photo that arrives or goes changes the directory's people too: the hub's authors and
         // members, the hosts and the sharing rows read whether a person has one.
         if (auto* tile = std::get_if<principals::TileAnswer>(&answer)) {
-            if (people.directory.apply(answer)) ++revision_;
+            if (people.directory.apply(answer)) people.revision = ++revision_;
             people.avatars.insert_or_assign(tile->key.value, std::move(tile->image));
             changed = true;
             continue;
         }
         if (auto* none = std::get_if<principals::NoPhotoAnswer>(&answer)) {
             if (people.directory.apply(answer)) {
-                ++revision_;
+                people.revision = ++revision_;
                 changed = true;
             }
             changed |= people.avatars.erase(none->key.value) > 0;
@@ -44,7 +44,7 @@ bool LiveUsers::drain(bool signed_in, DemoUsers& people) {
         }
         if (!people.directory.apply(answer)) continue;
         changed = true;
-        ++revision_;
+        people.revision = ++revision_;
         // Every listed person's photo, once; the service answers a pair it was asked for only once.
         for (const principals::User& user : people.directory.entries())
             service_->request_photo(principals::AvatarKey::of(user.principal), kPhotoSide);
@@ -60,7 +60,7 @@ void LiveUsers::change_identity(std::string_view user, DemoUsers& people) {
     if (first || !service_) return;
     people.directory = principals::Directory{};
     people.avatars.clear();
-    ++revision_;
+    people.revision = ++revision_;
     if (started_) service_->refresh();
 }
 

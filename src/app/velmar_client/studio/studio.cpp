@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/velmar_client/slots/demo_users.hpp"
 #include "app/velmar_client/slots/agent_section.hpp"
 #include "app/velmar_client/slots/data_slot.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
@@ -304,7 +305,7 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             }
         } else if (const auto* open = std::get_if<studio_link::OpenInWire>(&link)) {
             switch_tab(StudioSection::kWire);
-            wire_->pane.sync(wire_->model(), nullptr, fonts);
+            sync_wire_pane(fonts);
             if (!wire_->pane.select_feed(dataview::FeedAddress::make(open->channel, open->topic), fonts)) {
                 services_.say(fmt::format("[studio] Open in Wire: no listed schedule publishes on {} \xC2\xB7 {} (the list "
                                           "has not landed, or the feed is gone) -- the Wire section shows, nothing "
@@ -314,11 +315,22 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             wire_->dirty = true;
         } else {
             switch_tab(StudioSection::kWire);
-            wire_->pane.sync(wire_->model(), nullptr, fonts);
+            sync_wire_pane(fonts);
             wire_->pane.open_form_with_view(std::get<studio_link::SeedSubscription>(link).offer, fonts);
             wire_->dirty = true;
         }
     }
+}
+
+std::pair<const principals::Directory*, std::uint64_t> StudioHost::wire_directory() const {
+    const DemoUsers* people = services_.people ? services_.people() : nullptr;
+    if (!people) return {nullptr, 0};
+    return {&people->directory, people->revision};
+}
+
+void StudioHost::sync_wire_pane(FontSystem& fonts) {
+    const auto [directory, directory_gen] = wire_directory();
+    wire_->pane.sync(wire_->model(), directory, directory_gen, fonts);
 }
 
 void StudioHost::follow_text_size(FontSystem& fonts) {
@@ -416,7 +428,8 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
         }
         case StudioSection::kWire: {
             WireSection& wire = *wire_;
-            wire.seen_changes = show_wire(wire.slot(), wire.pane, nullptr, fonts);
+            const auto [directory, directory_gen] = wire_directory();
+            wire.seen_changes = show_wire(wire.slot(), wire.pane, directory, directory_gen, fonts);
             wire.pane.set_pixel_scale(scale);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);

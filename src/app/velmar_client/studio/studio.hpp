@@ -35,7 +35,13 @@ namespace velmar::ui_shell {
 class WorkerPool;
 }
 
+namespace velmar::principals {
+class Directory;
+}
+
 namespace velmar::velmar_client {
+
+struct DemoUsers;
 
 class AgentSlot;
 class DataSlot;
@@ -57,6 +63,7 @@ struct StudioServices {
     std::function<void(std::string_view)> say;                      // standard error by default
     std::function<std::uint64_t()> text_size;                       // 0 S, 1 M, 2 L; M when absent
     std::function<std::uint64_t()> text_font;                       // a row of the font choices; 0 when absent
+    std::function<const DemoUsers*()> people;  // the App's user directory, for the feeds' owners; none: no owners
 };
 
 // The frame's generic families, for font systems that pool jobs make: kept in step at every
@@ -124,6 +131,9 @@ private:
     void act_on_links(FontSystem& fonts);
     // Looks follow the App's text size; a pane adopts a look only when it differs.
     void follow_text_size(FontSystem& fonts);
+    // The App's user directory and its revision, for the feeds pane's owners; none without one.
+    std::pair<const principals::Directory*, std::uint64_t> wire_directory() const;
+    void sync_wire_pane(FontSystem& fonts);
     void paint_tabs(ui_paint::PaintSink& sink) const;
     void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
     void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);

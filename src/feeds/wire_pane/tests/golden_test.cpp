@@ -31,11 +31,11 @@ protected:
         auto& fonts = ui_edit::fonts();
         pane_.emplace(fonts);
         pane_->set_bounds({0, 0, kFeedsWidth, kFeedsHeight}, fonts);
-        pane_->sync(model_, &directory_, fonts);
+        pane_->sync(model_, &directory_, 0, fonts);
         const float row_y = pane_->list_rect().y + 28 + 32 * 2 + 10;  // below the header, the third row
         pane_->press({200, row_y}, fonts);
         pane_->release({200, row_y}, fonts);
-        pane_->sync(model_, &directory_, fonts);
+        pane_->sync(model_, &directory_, 0, fonts);
         return *pane_;
     }
 

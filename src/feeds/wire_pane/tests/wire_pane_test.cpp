@@ -43,12 +43,12 @@ struct PaneFixture : testing::Test {
 
     PaneFixture() {
         pane.set_bounds({0, 0, 1000, 560}, fonts());
-        pane.sync(model, &people, fonts());
+        pane.sync(model, &people, 0, fonts());
     }
     void click(Point at) {
         pane.press(at, fonts());
         pane.release(at, fonts());
-        pane.sync(model, &people, fonts());
+        pane.sync(model, &people, 0, fonts());
     }
     Point row_point(std::size_t row) const {
         return {200, pane.list_rect().y + wire::Look::for_density(1).header_height() + 32 * static_cast<float>(row) + 10};
@@ -84,7 +84,7 @@ TEST_F(PaneFixture, SelectingARowShowsItsDetailAndAVanishedSelectionIsCleared) {
     std::vector<feed_service::FeedEntry> left = model.entries;
     std::erase_if(left, [](const feed_service::FeedEntry& entry) { return entry.id == "s2"; });
     model.replace_entries(std::move(left));
-    pane.sync(model, &people, fonts());
+    pane.sync(model, &people, 0, fonts());
     EXPECT_FALSE(pane.selected());
     EXPECT_EQ(intents(), std::vector<std::string>{"Select none"});
     EXPECT_FALSE(pane.detail().feed_id());
@@ -213,7 +213,7 @@ TEST_F(PaneFixture, KeysMoveAndClearTheSelectionAndTheHostRevealsFeeds) {
     more.push_back(feeds_scene::feed("s9", "ch-ops", "fresh", {feed_service::FeedSchedule::Live{}},
                                      {feed_service::FeedStatus::Pending{}}, std::nullopt));
     model.replace_entries(std::move(more));
-    pane.sync(model, &people, fonts());
+    pane.sync(model, &people, 0, fonts());
     EXPECT_EQ(pane.selected(), std::optional<std::string>("s9"));
     EXPECT_EQ(pane.segment(), 0);
     EXPECT_TRUE(intents().empty());
@@ -233,13 +233,13 @@ TEST(WirePaneStart, AnEmptyModelSaysItIsConnectingAboveAnEmptyList) {
     wire::WireModel empty;
     WirePane pane{fonts()};
     pane.set_bounds({0, 0, 1000, 560}, fonts());
-    pane.sync(empty, nullptr, fonts());
+    pane.sync(empty, nullptr, 0, fonts());
     EXPECT_EQ(pane.banner(), "Connecting…");
     EXPECT_TRUE(pane.display_rows().empty());
     const float with_banner = pane.list_rect().y;
     empty.connection = 1;
     ++empty.connection_gen;
-    pane.sync(empty, nullptr, fonts());
+    pane.sync(empty, nullptr, 0, fonts());
     EXPECT_EQ(pane.banner(), "");
     const wire::Look look = wire::Look::for_density(1);
     EXPECT_EQ(with_banner - pane.list_rect().y, look.small_line + look.space[3]);
@@ -267,7 +267,7 @@ TEST_F(PaneFixture, NoticesCloseByTheirButtonAndTheBannerFollowsTheConnection) {
     model.push_notice(wire::WireNotice::Level::kError, "That schedule no longer exists.");
     model.connection = 2;
     ++model.connection_gen;
-    pane.sync(model, &people, fonts());
+    pane.sync(model, &people, 0, fonts());
     EXPECT_EQ(pane.banner(), "Connection lost — showing the last list");
     const float close = 28;
     click({1000 - 16 - close / 2, 16 + close / 2});
@@ -280,7 +280,7 @@ TEST_F(PaneFixture, ALongNoticeWrapsAndPushesTheNextOneDown) {
         "granted the scheduler the right to publish there. Ask the owner to add it, then try again.";
     model.push_notice(wire::WireNotice::Level::kError, long_text);
     model.push_notice(wire::WireNotice::Level::kInfo, "Refreshed.");
-    pane.sync(model, &people, fonts());
+    pane.sync(model, &people, 0, fonts());
     test_support::RecordingSink sink;
     pane.paint(sink, ui_paint::Theme::light(), fonts());
 

@@ -50,12 +50,12 @@ TEST(HeldSlotHelpers, ShowingTheWireSelectsTheLandedFeedOnce) {
     app.wire->handle()->write("test landing")->landed_key = landed;
 
     wire_pane::WirePane pane(ui_paint::testing_fonts::fonts());
-    EXPECT_EQ(show_wire(*app.wire, pane, nullptr, ui_paint::testing_fonts::fonts()), feeds->changed);
+    EXPECT_EQ(show_wire(*app.wire, pane, nullptr, 0, ui_paint::testing_fonts::fonts()), feeds->changed);
     EXPECT_EQ(pane.selected(), landed);
     EXPECT_EQ(app.wire->take_landed_key(), std::nullopt) << "the landed key is taken by the show";
     // A later show without a landing keeps the user's selection.
     pane.select(std::nullopt, ui_paint::testing_fonts::fonts());
-    show_wire(*app.wire, pane, nullptr, ui_paint::testing_fonts::fonts());
+    show_wire(*app.wire, pane, nullptr, 0, ui_paint::testing_fonts::fonts());
     EXPECT_EQ(pane.selected(), std::nullopt);
 }
 
