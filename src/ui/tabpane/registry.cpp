@@ -19,7 +19,7 @@ std::unique_ptr<Component> KindRegistry::create(std::string_view type_id, std::s
     if (const KindEntry* kind = find(type_id); kind && kind->factory)
         return kind->factory(fonts, style, instance_id, std::move(config));
     return std::make_unique<UnknownComponent>(std::string(type_id), std::string(instance_id), std::move(config), style,
-                                              fonts);
+                                              colour_provider_, fonts);
 }
 
 bool KindRegistry::accepts(std::string_view type_id, std::string_view config) const {

@@ -23,6 +23,8 @@ using ComponentFactory = std::function<std::unique_ptr<Component>(FontSystem& fo
                                                                   std::string_view instance_id, SavedHalf config)>;
 // Whether a kind accepts a config (its bytes).
 using ConfigCheck = bool (*)(std::string_view config);
+// The placeholder's message colour, as a colour word 0xAARRGGBB.
+using ColourProvider = std::function<std::uint32_t()>;
 
 inline bool accept_any_config(std::string_view) { return true; }
 
@@ -38,6 +40,7 @@ public:
     // Appends; a later entry with the same type id wins over an earlier one.
     void register_kind(std::string type_id, std::string label, ComponentFactory factory,
                        ConfigCheck accepts = accept_any_config);
+    void set_colour_provider(ColourProvider provider) { colour_provider_ = std::move(provider); }
 
     // The kind's component, or the placeholder for a type id nobody registered.
     std::unique_ptr<Component> create(std::string_view type_id, std::string_view instance_id, SavedHalf config,
@@ -51,6 +54,7 @@ private:
     const KindEntry* find(std::string_view type_id) const;
 
     std::vector<KindEntry> entries_;
+    ColourProvider colour_provider_;
 };
 
 }  // namespace velmar::tabpane

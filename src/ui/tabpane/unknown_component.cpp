@@ -18,15 +18,17 @@ SavedHalf copy_of(const SavedHalf& half) {
 }  // namespace
 
 UnknownComponent::UnknownComponent(std::string type_id, std::string instance_id, SavedHalf config,
-                                   const TabStyle& style, FontSystem& fonts)
+                                   const TabStyle& style, ColourProvider colour_provider, FontSystem& fonts)
     : message_("Unknown component: " + type_id, style.title_font_size, style.title_line_height, fonts),
       type_id_(std::move(type_id)),
       instance_id_(std::move(instance_id)),
-      config_(copy_of(config)) {
+      config_(copy_of(config)),
+      colour_provider_(std::move(colour_provider)) {
     message_.colour = opaque(style.title_colour);
 }
 
 void UnknownComponent::paint(Painter&, Records& records, Rect, FontSystem&) {
+    if (colour_provider_) message_.colour = colour_provider_();
     message_.x = rect_.x + 16.0f;
     message_.y = rect_.y + 16.0f;
     message_.max_width = std::max(rect_.width - 32.0f, 0.0f);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ui/tabpane/component.hpp"
+#include "ui/tabpane/registry.hpp"
 #include "ui/tabpane/tab_style.hpp"
 
 namespace velmar::tabpane {
@@ -13,7 +14,7 @@ namespace velmar::tabpane {
 class UnknownComponent final : public Component {
 public:
     UnknownComponent(std::string type_id, std::string instance_id, SavedHalf config, const TabStyle& style,
-                     FontSystem& fonts);
+                     ColourProvider colour_provider, FontSystem& fonts);
 
     void set_rect(Rect rect) override { rect_ = rect; }
     void paint(Painter& painter, Records& records, Rect content, FontSystem& fonts) override;
@@ -36,6 +37,7 @@ private:
     SavedHalf config_;
     SavedHalf personal_;
     std::uint64_t generation_ = 0;
+    ColourProvider colour_provider_;
     Rect rect_{};
 };
 

@@ -106,7 +106,7 @@ TEST_F(RegistryTest, DefaultsOfAComponentThatProvidesNothing) {
     EXPECT_FALSE(plain.press(Point{}, 1));
 }
 
-TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageInTheTitleColour) {
+TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageAndTakesTheProvidedColour) {
     style_.title_colour = {0x12, 0x34, 0x56};
     style_.title_font_size = 14.0f;
     style_.title_line_height = 18.0f;
@@ -136,6 +136,13 @@ TEST_F(RegistryTest, ThePlaceholderPlacesItsMessageInTheTitleColour) {
         EXPECT_EQ((Rect{clip.x, clip.y, clip.width, clip.height}), c.clip);
     }
     EXPECT_TRUE(painter.vertices.empty());
+
+    kinds_.set_colour_provider([] { return 0x80FF0000u; });
+    auto coloured = kinds_.create("x.v2", "j", nullptr, style_, text_);
+    ui_paint::Records records;
+    auto& labels = records.labels;
+    coloured->paint(painter, records, Rect{}, text_);
+    EXPECT_EQ(labels.at(0).label->colour, 0x80FF0000u);
 }
 
 TEST_F(RegistryTest, TheMessageMeasuresWithTheFontSystem) {
