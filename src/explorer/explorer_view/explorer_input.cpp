@@ -52,6 +52,9 @@ void Explorer::toggle_spine() {
 }
 
 void Explorer::pointer_down(float x, float y) {
+    // A drag left over from an earlier gesture (its release never came) ends here.
+    issues_drag_ = false;
+    inspector_.end_drag();
     outer_split_.drag.reset();
     inner_split_.drag.reset();
     if (menu_.open) {
@@ -213,7 +216,7 @@ bool Explorer::hover(float x, float y) {
     if (in_canvas(x, y) && std::holds_alternative<GraphReady>(graph_))
         changed = canvas_.pointer_move(x - canvas_area_.x, y - canvas_area_.y) || changed;
     changed = inspector_.hover(x, y, metrics_) || changed;
-    issue_list_.hover(x, y);
+    changed = issue_list_.hover(x, y) || changed;
     return changed || dirty_;
 }
 

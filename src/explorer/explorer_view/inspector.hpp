@@ -83,6 +83,7 @@ public:
     Rect content_rect(const ExplorerMetrics& metrics) const;
     Rect preview_pane() const { return split_.second_rect(); }
     bool dragging() const noexcept { return split_.drag.has_value(); }
+    void end_drag() noexcept { split_.drag.reset(); }
     bool on_divider(float x, float y) const { return split_.hit_divider({x, y}); }
 
     const std::optional<PreviewPayload>& preview() const noexcept { return preview_; }

@@ -217,10 +217,16 @@ std::optional<std::string> IssueList::release(float x, float y) {
     return chosen;
 }
 
-void IssueList::hover(float x, float y) {
+bool IssueList::hover(float x, float y) {
+    bool changed = false;
     for (LaidOutGroup& group : laid_out_) {
-        for (LaidOutRow& row : group.rows) row.button.hovered = contains_inclusive(row.button.rect, x, y);
+        for (LaidOutRow& row : group.rows) {
+            const bool now = contains_inclusive(row.button.rect, x, y);
+            changed = changed || now != row.button.hovered;
+            row.button.hovered = now;
+        }
     }
+    return changed;
 }
 
 }  // namespace velmar::explorer_view

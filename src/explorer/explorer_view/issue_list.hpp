@@ -77,7 +77,8 @@ public:
     // The id of the armed row under the point; disarms every row. NaN cancels the gesture.
     std::optional<std::string> release(float x, float y);
     // Hover routing: marks the clickable row under the pointer.
-    void hover(float x, float y);
+    // True when a row's hover mark changed.
+    bool hover(float x, float y);
 
     const std::vector<IssueGroup>& groups() const noexcept { return groups_; }
     const IssueSummary& summary() const noexcept { return summary_; }

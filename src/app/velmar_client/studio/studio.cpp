@@ -274,7 +274,10 @@ void StudioHost::switch_tab(StudioSection section) {
     if (section == current_) return;
     if (built()) {
         switch (current_) {
-            case StudioSection::kDefine: define_->explorer().hover(kFarAway.x, kFarAway.y); break;
+            case StudioSection::kDefine:
+                define_->explorer().hover(kFarAway.x, kFarAway.y);
+                define_click_.reset();
+                break;
             case StudioSection::kWire: wire_->dirty |= wire_->pane.pointer_left(); break;
             case StudioSection::kRun: run_->dirty |= run_->pane.clear_pointer_state(); break;
             case StudioSection::kData: data_->dirty |= data_->pane.clear_pointer_state(); break;
@@ -515,10 +518,20 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
     if (!built()) return;
     pointer_held_ = true;
     switch (current_) {
-        case StudioSection::kDefine:
-            define_->explorer().pointer_down(at.x, at.y);
+        case StudioSection::kDefine: {
+            explorer_view::Explorer& explorer = define_->explorer();
+            const bool menu_was_open = explorer.menu().open;
+            explorer.pointer_down(at.x, at.y);
             define_->apply_requests();
+            // The second press of a double click opens the row menu of the navigator row under
+            // it (nothing elsewhere); the release that follows finds the menu open and chooses
+            // nothing, since the menu saw no press. A press that closed a menu starts no pair.
+            if (define_double_press(at, !menu_was_open)) {
+                explorer.double_click(at.x, at.y);
+                define_->apply_requests();
+            }
             break;
+        }
         case StudioSection::kWire:
             wire_->pane.press(at, fonts);
             wiresection_apply_queued(*wire_, *services_.outbox);
@@ -536,6 +549,17 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
             break;
         }
     }
+}
+
+bool StudioHost::define_double_press(Point at, bool counts) {
+    const auto now = std::chrono::steady_clock::time_point(std::chrono::milliseconds(services_.now_ms()));
+    if (counts && define_click_ && is_double_click(*define_click_, now, at.x, at.y)) {
+        define_click_.reset();  // a third quick press starts a new pair
+        return true;
+    }
+    define_click_.reset();
+    if (counts) define_click_ = Click{now, at.x, at.y};
+    return false;
 }
 
 void StudioHost::secondary_press(Point at, FontSystem& fonts) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/deck/page_frame.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
@@ -141,6 +142,10 @@ private:
     // Marks Run, Data and Wire dirty when their slots moved since the last paint.
     void follow_slots();
     bool section_key(const platform::Event& event, FontSystem& fonts);
+    // Whether a press in the Define section at `at` is the second of a double click (the client's
+    // rule: within 399 ms and 4 pixels of the last one); `counts` false for a press that only
+    // closed a menu, which neither ends nor starts a pair.
+    bool define_double_press(ui_paint::Point at, bool counts);
 
     LookSource look_;
     StudioServices services_;
@@ -153,6 +158,7 @@ private:
     StudioSection current_ = StudioSection::kDefine;
     bool header_pressed_ = false;
     bool pointer_held_ = false;  // a press in the open section is under way
+    std::optional<Click> define_click_;  // the last press in Define, for its double clicks
     bool dirty_ = true;
     bool animating_ = false;
     std::optional<std::uint64_t> look_changes_;  // the look generation last painted with

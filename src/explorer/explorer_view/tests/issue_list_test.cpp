@@ -110,6 +110,25 @@ TEST(IssueList, ReleaseOverThePressedRowFocusesIt) {
     EXPECT_EQ(list.chips()[0].kind, ChipKind::kNoIssues);
 }
 
+// A move owes a repaint only when it takes the hover mark onto, off or between rows.
+TEST(IssueList, HoverReportsWhenTheHoveredRowChanges) {
+    IssueList list;
+    list.adopt(two_groups(), {3, 2});
+    list.set_bounds(Rect{0, 0, 400, 300});
+    list.prepare(test_fonts(), ExplorerMetrics{});
+    const struct {
+        float x, y;
+        bool changed;
+        const char* what;
+    } moves[] = {
+        {50, 60, true, "onto the first row"},
+        {52, 61, false, "within the same row"},
+        {-10000, -10000, true, "far away"},
+        {-10000, -10000, false, "far away again"},
+    };
+    for (const auto& move : moves) EXPECT_EQ(list.hover(move.x, move.y), move.changed) << move.what;
+}
+
 TEST(IssueList, PaintsChipsGroupsAndBrokenRows) {
     IssueList list;
     auto& fonts = test_fonts();
