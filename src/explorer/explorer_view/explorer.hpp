@@ -209,6 +209,7 @@ private:
     bool issues_collapsed_ = true;
     float issues_height_ = 180;
     bool issues_drag_ = false;  // the Issues header's top edge is its divider
+    std::optional<Point> issues_press_;  // a press on that divider, until it travels 3 pixels
     Rect issues_pane_{};        // the whole pane under the graph header
     std::optional<std::string> focus_;
     std::optional<std::string> selection_;

@@ -1,6 +1,7 @@
 // The explorer's input routing: which pane gets a press, release, move, wheel or key, when a
 // gesture counts as a click, and the actions the explorer takes on what the panes report.
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "base/utf8.hpp"
@@ -54,6 +55,7 @@ void Explorer::toggle_spine() {
 void Explorer::pointer_down(float x, float y) {
     // A drag left over from an earlier gesture (its release never came) ends here.
     issues_drag_ = false;
+    issues_press_.reset();
     inspector_.end_drag();
     outer_split_.drag.reset();
     inner_split_.drag.reset();
@@ -66,7 +68,7 @@ void Explorer::pointer_down(float x, float y) {
         return;
     }
     if (on_issues_divider(x, y)) {
-        issues_drag_ = true;
+        issues_press_ = Point{x, y};
         dirty_ = true;
         return;
     }
@@ -98,7 +100,8 @@ void Explorer::pointer_up(float x, float y, explorer_canvas::GraphCanvas::Clock:
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
-    if (std::exchange(issues_drag_, false)) return;
+    const bool on_divider = std::exchange(issues_drag_, false);
+    if (std::exchange(issues_press_, std::nullopt) || on_divider) return;
     if (std::exchange(issues_toggle_.pressed, false) && inside(issues_toggle_.rect, x, y)) {
         issues_collapsed_ = !issues_collapsed_;
         set_bounds(bounds_);
@@ -185,6 +188,12 @@ bool Explorer::pointer_move(float x, float y) {
         navigator_.drag_filter(x);
         return true;
     }
+    if (issues_press_ && !issues_drag_) {
+        // The divider follows only once the pointer has travelled 3 pixels from the press.
+        constexpr float kDragThreshold = 3.0f;
+        if (std::max(std::abs(x - issues_press_->x), std::abs(y - issues_press_->y)) < kDragThreshold) return dirty_;
+        issues_drag_ = true;
+    }
     if (issues_drag_) {
         // The list keeps at least 60 and leaves the canvas at least 120.
         const float wanted = issues_pane_.y + issues_pane_.height - y - metrics_.header_height;
@@ -267,6 +276,7 @@ void Explorer::pointer_cancel() {
     outer_split_.drag.reset();
     inner_split_.drag.reset();
     issues_drag_ = false;
+    issues_press_.reset();
     canvas_.cancel_press();
     canvas_press_ = false;
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -280,7 +290,7 @@ void Explorer::pointer_cancel() {
 ExplorerCursor Explorer::cursor(float x, float y) const {
     if (menu_.open) return ExplorerCursor::kArrow;
     if (outer_split_.drag || inner_split_.drag) return ExplorerCursor::kColumns;
-    if (inspector_.dragging() || issues_drag_) return ExplorerCursor::kRows;
+    if (inspector_.dragging() || issues_drag_ || issues_press_) return ExplorerCursor::kRows;
     if (on_issues_divider(x, y)) return ExplorerCursor::kRows;
     if (outer_split_.hit_divider({x, y}) || inner_split_.hit_divider({x, y})) return ExplorerCursor::kColumns;
     if (inspector_.on_divider(x, y)) return ExplorerCursor::kRows;

@@ -222,6 +222,11 @@ TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneRes
     const float canvas_before = explorer_.canvas_rect().height;
     const float divider = 700 - 180 - 30;  // the list opens 180 high under its header
     EXPECT_EQ(explorer_.cursor(400, divider), ExplorerCursor::kRows);
+    // Under 3 pixels of travel the divider stays put, and the release clicks nothing.
+    explorer_.pointer_down(400, divider);
+    explorer_.pointer_move(401, divider - 2);
+    explorer_.pointer_up(401, divider - 2);
+    EXPECT_FLOAT_EQ(explorer_.canvas_rect().height, canvas_before);
     explorer_.pointer_down(400, divider);
     explorer_.pointer_move(400, divider - 50);
     explorer_.pointer_up(400, divider - 50);
