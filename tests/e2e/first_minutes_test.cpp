@@ -368,6 +368,7 @@ struct StudioShown {
     std::pair<int, int> caret{0, 0};  // the asset editor's line and column, from 1
     std::string pick;         // the explorer's selected node
     std::string first_label;  // the title of the navigator's first asset row in view
+    std::string row_menu = "none", row_menu_on;  // the explorer's open menu's item ids, its asset row
     // A template's editor (in its window): the switch's mode and buttons, the chart's node count, a
     // point on the first line, and the parse error in the status line.
     std::string template_mode;
@@ -446,6 +447,11 @@ std::optional<StudioShown> last_studio(const std::string& err, std::size_t from)
         shown.pick = match[6];
         shown.first_label = match[7];
         shown.caret = {std::stoi(match[8]), std::stoi(match[9])};
+    }
+    static const std::regex row_menu(R"( rowmenu=(\S+) on='((?:[^'\\]|\\.)*)')");
+    if (std::regex_search(line, match, row_menu)) {
+        shown.row_menu = match[1];
+        shown.row_menu_on = match[2];
     }
     static const std::regex tmpl(R"( template=(\w+) nodes=(\d+) edit@(\S+) split@(\S+) preview@(\S+) text@(\S+) error='((?:[^'\\]|\\.)*)')");
     if (std::regex_search(line, match, tmpl)) {
@@ -954,6 +960,63 @@ TEST_F(FirstMinutes, AFeedsRowMenuAsksBeforeCancellingItsSchedule) {
     person.key(XK_Escape);
     expect_wire("Escape in the confirmation", [](const StudioShown& shown) { return shown.confirm == "none"; });
     EXPECT_EQ(client.err().find("Cancelled"), std::string::npos) << "Escape sent the cancellation";
+}
+
+// A double click on a navigator row of the Define section opens that row's menu of actions, and
+// Escape closes it again.
+TEST_F(FirstMinutes, ADoubleClickOnANavigatorRowOpensItsMenu) {
+    VirtualDisplay x_server(std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
+    if (x_server.name().empty()) GTEST_SKIP() << "no X server could be started (Xvfb is installed by scripts/setup)";
+    Person person(x_server.name());
+    if (!person.ready()) GTEST_SKIP() << "the X server at " << x_server.name() << " offers no XTEST extension";
+    Client client(x_server.name(), home_);
+    ASSERT_TRUE(client.started());
+    SCOPED_TRACE(client.err());
+    ASSERT_TRUE(client.read_until(
+        [](const std::string& err) {
+            return err.find("[app] first frame presented") != std::string::npos && err.find("[ui] rail ") != std::string::npos;
+        },
+        90s));
+    const std::string main_title = "dashboard \u2014 3D previews, flat 1:1 docking";
+    const auto found_window = Clock::now() + 30s;
+    while (!person.find_window(main_title) && Clock::now() < found_window) std::this_thread::sleep_for(100ms);
+    const auto rail = rail_places(client.err());
+    ASSERT_TRUE(rail.contains("Studio")) << client.err();
+    person.click(rail.at("Studio").first, rail.at("Studio").second);
+    expect_shown(client, "rail Studio", [](const Shown& shown) { return shown.section == "Studio"; });
+
+    const auto expect_define = [&](const std::string& step, const std::function<bool(const StudioShown&)>& wanted) {
+        const bool met = client.read_until(
+            [&](const std::string& err) {
+                const std::optional<StudioShown> shown = last_studio(err, mark_);
+                return shown && shown->define && wanted(*shown);
+            },
+            60s);
+        const std::optional<StudioShown> shown = last_studio(client.err(), 0);
+        EXPECT_TRUE(met) << step << ": the Studio shows "
+                         << (shown && shown->define ? "rowmenu=" + shown->row_menu + " on='" + shown->row_menu_on + "' pick='" +
+                                                          shown->pick + "'"
+                                                    : std::string("no Define line"));
+        return shown.value_or(StudioShown{});
+    };
+    mark_ = 0;
+    const StudioShown define = expect_define("the navigator's rows", [](const StudioShown& shown) { return shown.first_asset.has_value(); });
+    ASSERT_TRUE(define.first_asset);
+    EXPECT_EQ(define.row_menu, "none");
+    mark_ = client.err().size();
+    // Two quick clicks on the same spot.
+    person.set_pace(20ms);
+    person.click(define.first_asset->first, define.first_asset->second);
+    person.click(define.first_asset->first, define.first_asset->second);
+    person.set_pace(60ms);
+    const StudioShown opened = expect_define("the row menu", [](const StudioShown& shown) { return shown.row_menu != "none"; });
+    EXPECT_NE(opened.row_menu.find("share"), std::string::npos) << opened.row_menu;
+    EXPECT_FALSE(opened.row_menu_on.empty());
+    EXPECT_EQ(opened.row_menu_on, opened.pick) << "the menu is the pressed row's, which the press selected";
+
+    mark_ = client.err().size();
+    person.key(XK_Escape);
+    expect_define("Escape closes the menu", [](const StudioShown& shown) { return shown.row_menu == "none"; });
 }
 
 // An asset's editor window as a person meets it: the inspector's button opens it on the selected

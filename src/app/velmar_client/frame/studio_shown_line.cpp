@@ -122,6 +122,12 @@ std::string studio_shown_line(App& app) {
                             editing ? shown_field(window->editor().title()) : std::string(),
                             shown_field(explorer.selection().value_or(std::string())),
                             shown_field(navigator.first_asset_label()), caret_line, caret_column);
+        // The explorer's open menu: its item ids, and the row it was opened on.
+        std::string menu_items;
+        for (const ui_core::MenuItem& item : explorer.menu().items) menu_items += (menu_items.empty() ? "" : ",") + item.id;
+        const auto* row = explorer.menu_context() ? std::get_if<explorer_view::AssetRowMenu>(&*explorer.menu_context()) : nullptr;
+        line += fmt::format(" rowmenu={} on='{}'", explorer.menu().open && !menu_items.empty() ? menu_items : "none",
+                            shown_field(row ? row->id : std::string()));
         if (editing) line += template_shown(*window);
         return line;
     }
