@@ -235,6 +235,9 @@ public:
     bool on_wheel(float delta, bool horizontal);
     // Closes the zoom popover, else the actions menu, else the filter strip; true when one was open.
     bool on_escape();
+    // The clock typing, keys and the pointer share, in milliseconds: the host's when it gives
+    // one, else the time since the pane was made. The filter strip weighs typing against hover on it.
+    std::uint64_t input_clock_ms() const;
     // Typing into the table opens its filter strip; keys edit the field typing goes to. True when
     // the strip took them. A changed filter bumps the filter revision, and the host rebuilds.
     bool filter_text(std::string_view text, std::uint64_t now_ms);

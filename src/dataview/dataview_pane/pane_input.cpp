@@ -380,8 +380,10 @@ bool DataViewPane::on_escape() {
         return true;
     }
     if (menu_.open) return dismiss_overlays();
-    return filter_key(table::FilterKey::kEscape, host_clock_ms.value_or(0));
+    return filter_key(table::FilterKey::kEscape, input_clock_ms());
 }
+
+std::uint64_t DataViewPane::input_clock_ms() const { return clock_ms(now_seconds()); }
 
 bool DataViewPane::wants_keyboard() const {
     if (!pane_active) return false;

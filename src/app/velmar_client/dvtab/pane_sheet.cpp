@@ -211,8 +211,7 @@ PaneSheet::Outcome PaneSheet::key(dataview_pane::DataViewPane& pane, dataview_fe
         return out;
     }
     // The filter row weighs typing against the pointer's hover on one clock: the pane's.
-    const auto now_ms = pane.host_clock_ms.value_or(static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch()).count()));
+    const std::uint64_t now_ms = pane.input_clock_ms();
     if (!event.text.empty()) {
         out.changed = pane.filter_text(event.text, now_ms);
     } else if (event.key == docking::kKeyEscape) {
