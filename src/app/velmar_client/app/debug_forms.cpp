@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include "dashboard/dashboard_persist/doc.hpp"
+
 namespace velmar::velmar_client {
 
 std::string quoted(std::string_view text) {
@@ -35,8 +37,10 @@ std::string quoted(std::string_view text) {
 }
 
 std::optional<PanePath> PanePath::parse(std::string_view text) {
-    if (text.find_first_not_of("ab") != std::string_view::npos) return std::nullopt;
-    return PanePath{std::string(text)};
+    // The layout tree's own rule for a node's letters.
+    std::optional<std::string> checked = dashboard_persist::PanePath::parse(text);
+    if (!checked) return std::nullopt;
+    return PanePath{std::move(*checked)};
 }
 
 std::string debug_form(const RequestId& id, bool hex) {

@@ -119,6 +119,9 @@ public:
     virtual std::string panel_caption(std::size_t index) const { return panels().at(index).caption; }
     // Panes listed by the panel's docking surface.
     virtual std::size_t panel_pane_count(std::size_t index) const { return index < panel_count() ? 1 : 0; }
+    // The revision the panel's surface reports now (what the persistence walk compares); none when
+    // the surface cannot say.
+    virtual std::optional<std::uint64_t> panel_revision(std::size_t index) const { (void)index; return std::nullopt; }
     // Work its panels' panes hold: each data-view tab with a request or a build under way counts one.
     virtual std::uint64_t panels_held_work() const { return 0; }
     // While the stage settles (its pose transition runs, or a panel animates), the process-clock

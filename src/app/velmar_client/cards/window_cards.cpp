@@ -147,7 +147,9 @@ bool open_window_workspace_menu(const App& app, std::size_t index, DvHost& host,
     WorkspaceGroups groups;
     if (subject) {
         const std::uint64_t panel = viewer.panel_id(*subject);
-        const DashboardMenuFlags flags = persist ? menu_flags(persist->menu_state(panel, std::nullopt)) : DashboardMenuFlags{};
+        // A change the walk has not reconciled yet enables "Save" at once.
+        const DashboardMenuFlags flags =
+            persist ? menu_flags(persist->menu_state(panel, viewer.panel_revision(*subject))) : DashboardMenuFlags{};
         groups = workspace_menu_rows(WorkspaceMenuState::of_dashboard(flags, index != 0));
         if (persist) groups = with_custody_row(std::move(groups), custody_line(persist->panel_status(panel)));
         if (visiting) groups = with_home_row(std::move(groups));

@@ -25,6 +25,7 @@
 #include "app/velmar_client/slots/rpc_slot.hpp"
 #include "app/velmar_client/slots/service_slot.hpp"
 #include "app/velmar_client/slots/team_slot.hpp"
+#include "access/access/pane.hpp"
 #include "app/velmar_client/slots/held_slots.hpp"
 #include "app/velmar_client/slots/live_arms.hpp"
 #include "app/velmar_client/slots/live_users.hpp"
@@ -232,6 +233,14 @@ void AppFrame::drain() {
     follow_identity();
     deliver_people();
     if (persist_drain_of(app_)) persist_drain_of(app_)();
+    follow_access_changes();
+}
+
+void AppFrame::follow_access_changes() {
+    velmar_dashboard::DashboardService* dashboards = service_of(app_) ? service_of(app_)->live_dashboards() : nullptr;
+    if (!dashboards || !dashboards->take_access_changed() || !team_of(app_)) return;
+    // The refresh goes out with the access pane's next pump.
+    team_of(app_)->handle()->write("access changed")->access.submit(access::action::Refresh{});
 }
 
 void AppFrame::follow_identity() {

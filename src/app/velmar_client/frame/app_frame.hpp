@@ -95,6 +95,9 @@ private:
     void follow_identity();
     // The live user directory's answers into the App's people and the hosts that show them.
     void deliver_people();
+    // The live dashboard service saw a (re)connection or an access event since the last pump: the
+    // access service is asked to refresh its world.
+    void follow_access_changes();
     bool pump_slot(PumpedSlot slot, std::uint64_t now_ms) override;
     bool has_router() override;
     // The channels the live hub newly follows join the router's hub lane, so their events reach it.

@@ -255,18 +255,20 @@ namespace {
 // The data-view tabs of one document that compute their own view, under the dashboard's title.
 std::vector<PublishableView> document_views(const std::string& title, const dashboard_persist::DefinitionDoc& doc) {
     std::vector<dataview_pane::TabRef> tabs;
-    std::map<std::string_view, std::string_view> tab_titles;
+    std::map<std::string_view, const dashboard_persist::TabDef*> by_instance;
     for (const dashboard_persist::TabDef* tab : doc.tabs()) {
         tabs.push_back({tab->type_id, tab->instance_id});
-        tab_titles.emplace(tab->instance_id, tab->title);
+        by_instance.emplace(tab->instance_id, tab);
     }
-    const auto config_for = [&doc](std::string_view instance) -> const json::Value* {
-        const auto found = doc.config.find(instance);
-        return found == doc.config.end() ? nullptr : &found->second;
+    const auto config_for = [&](std::string_view instance) -> const json::Value* {
+        const auto tab = by_instance.find(instance);
+        return tab == by_instance.end() ? nullptr : doc.config_for(*tab->second);
     };
     std::vector<PublishableView> views;
-    for (auto& [instance, spec] : dataview_pane::dashboard_view_specs(tabs, config_for))
-        views.push_back(PublishableView{title, std::string(tab_titles[instance]), std::move(spec), false});
+    for (auto& [instance, spec] : dataview_pane::dashboard_view_specs(tabs, config_for)) {
+        const auto tab = by_instance.find(instance);
+        views.push_back(PublishableView{title, tab == by_instance.end() ? std::string() : tab->second->title, std::move(spec), false});
+    }
     return views;
 }
 

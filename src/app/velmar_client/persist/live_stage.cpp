@@ -48,11 +48,7 @@ public:
 
     std::uint64_t id() const override { return panel_.id; }
     std::string caption() const override { return panel_.caption; }
-    std::optional<std::uint64_t> revision() const override {
-        auto* docked = dynamic_cast<dashboard_view::DockSurface*>(panel_.surface.get());
-        if (!docked) return std::nullopt;
-        return docked->dock().layout_signature();
-    }
+    std::optional<std::uint64_t> revision() const override { return panel_revision(panel_); }
     bool in_gesture() const override {
         return panel_in_gesture(panel_);
     }
@@ -75,6 +71,12 @@ private:
 };
 
 }  // namespace
+
+std::optional<std::uint64_t> panel_revision(const dashboard_view::Panel& panel) {
+    auto* docked = dynamic_cast<dashboard_view::DockSurface*>(panel.surface.get());
+    if (!docked) return std::nullopt;
+    return docked->dock().layout_signature();
+}
 
 bool panel_in_gesture(const dashboard_view::Panel& panel) {
     return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());

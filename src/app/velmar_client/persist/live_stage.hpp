@@ -30,6 +30,8 @@ namespace velmar::velmar_client {
 std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurface& surface);
 // A popup, a captured tab or a carried pane on the panel's surface.
 bool panel_in_gesture(const dashboard_view::Panel& panel);
+// The revision a panel's surface reports: a docked surface's layout signature; none for another.
+std::optional<std::uint64_t> panel_revision(const dashboard_view::Panel& panel);
 
 // The stages of the other dashboard windows, in window order, each with its window's frame.
 using SatelliteStages = std::function<std::vector<std::pair<dashboard_view::Stage*, WindowFrame>>()>;

@@ -5,6 +5,7 @@
 // the App; windows_fakes.hpp builds an App around them.
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -166,6 +167,9 @@ public:
         for (std::size_t index = 0; index < held.size(); ++index)
             if (held[index].id == *selected) return index;
         return std::nullopt;
+    }
+    std::optional<std::uint64_t> panel_revision(std::size_t index) const override {
+        return revision_of && index < held.size() ? revision_of(held[index].id) : std::nullopt;
     }
     std::vector<LeafPath> leaf_paths(std::size_t) const override { return {}; }
     std::optional<PaneTabs> tabs_at(std::size_t, std::uint64_t) const override { return std::nullopt; }
@@ -346,6 +350,8 @@ public:
     std::uint64_t held_work = 0;  // data-view tabs with work under way
     std::vector<PanelMark> marks;
     std::optional<std::uint64_t> selected;
+    // What each held panel's surface reports as its revision, by panel id; unset: none.
+    std::function<std::optional<std::uint64_t>(std::uint64_t)> revision_of;
     bool is_docked = false, grid_on = false, prompt = false, new_dashboard = false, caption_toggled = false;
     std::uint64_t theme_index = 0;
     std::optional<FrameRect> room_frame;

@@ -147,6 +147,7 @@ public:
     // ---- dashboards between windows
     // Panes in the panel's docked layout.
     std::size_t panel_pane_count(std::size_t index) const override;
+    std::optional<std::uint64_t> panel_revision(std::size_t index) const override;
     void escape_selected(const Fonts& fonts) override;
     void return_to_overview() override { stage_.escape_selected(); }
     // A panel built around a pane carried in gives back that pane alone, bound for where it came

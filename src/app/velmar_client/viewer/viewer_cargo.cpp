@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/persist/live_stage.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::velmar_client {
@@ -33,6 +34,11 @@ dashboard_view::Panel RootViewer::new_docked_panel(std::string caption) {
 std::size_t RootViewer::panel_pane_count(std::size_t index) const {
     const auto& panels = stage_.panels();
     return index < panels.size() ? panels[index].surface->pane_ids().size() : 0;
+}
+
+std::optional<std::uint64_t> RootViewer::panel_revision(std::size_t index) const {
+    const auto& panels = stage_.panels();
+    return index < panels.size() ? velmar_client::panel_revision(panels[index]) : std::nullopt;
 }
 
 void RootViewer::escape_selected(const Fonts&) { stage_.escape_selected(); }
