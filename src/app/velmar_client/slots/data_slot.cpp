@@ -131,6 +131,11 @@ bool DataSlot::tick() {
     return record->arm == FeedArm::kLive ? record->live->is_ready() : record->mock->is_busy();
 }
 
+bool DataSlot::has_pending() const {
+    auto record = cell_->read("data pending");
+    return record->workspace->has_waiting_requests() || record->workspace->has_pending_preparations();
+}
+
 void DataSlot::ingest(const session::SessionEvent& event) {
     auto record = cell_->read("data ingest");
     if (record->live) record->live->ingest(event);

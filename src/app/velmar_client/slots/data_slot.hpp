@@ -153,6 +153,9 @@ public:
     std::optional<std::chrono::steady_clock::time_point> next_deadline(std::chrono::steady_clock::time_point now,
                                                                        std::chrono::nanoseconds period);
     bool tick();
+    // Requests waiting to go out or preparations not yet built: what the Data section's busy
+    // mark asks. A signed-in live seam with nothing pending is not busy.
+    bool has_pending() const;
     // The live seam's next timed pump (Unix milliseconds) and that pump; none on the mock.
     std::optional<std::int64_t> job_due();
     void schedule_job();

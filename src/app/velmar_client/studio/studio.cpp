@@ -840,7 +840,7 @@ bool StudioHost::tick(float dt) {
         case StudioSection::kData: {
             motion = data_->pane.advance(dt);
             if (motion) ui_shell::perf_mark("data.pane", 1);
-            if (DataSlot* slot = services_.data(); slot && slot->tick()) {
+            if (DataSlot* slot = services_.data(); slot && slot->has_pending()) {
                 ui_shell::perf_mark("data.ask", 1);
                 motion = true;
             }

@@ -160,6 +160,10 @@ TEST(DataSlotLive, NoticesBecomeTextsAndTheNewestIsPrintedOncePerGeneration) {
     seam->ready = true;
     EXPECT_TRUE(slot.tick());
     EXPECT_FALSE(slot.next_deadline({}, 0ns));  // live answers wake the loop on their own
+    // The Data section's busy mark: a signed-in seam with nothing pending lets the Studio idle.
+    EXPECT_FALSE(slot.has_pending());
+    board.waiting = true;
+    EXPECT_TRUE(slot.has_pending());
 }
 
 TEST(DataSlotMock, AFailedDropBecomesANoticeAndIsAnswered) {
