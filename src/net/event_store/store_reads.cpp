@@ -36,16 +36,16 @@ std::vector<StoreWrite> subscription_removals(std::vector<std::pair<Subscription
     return writes;
 }
 
-TextSet session_input_channels(std::vector<std::pair<std::string, SessionRow>> pairs) {
+TextSet session_input_channels(const std::vector<std::pair<std::string, SessionRow>>& pairs) {
     TextSet channels;
-    for (auto& [key, row] : pairs)
-        if (row.input_channel_id) channels.insert(std::move(*row.input_channel_id));
+    for (const auto& [key, row] : pairs)
+        if (row.input_channel_id) channels.insert(*row.input_channel_id);
     return channels;
 }
 
-TextSet session_keys(std::vector<std::pair<std::string, SessionRow>> pairs) {
+TextSet session_keys(const std::vector<std::pair<std::string, SessionRow>>& pairs) {
     TextSet keys;
-    for (auto& pair : pairs) keys.insert(std::move(pair.first));
+    for (const auto& pair : pairs) keys.insert(pair.first);
     return keys;
 }
 

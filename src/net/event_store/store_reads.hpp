@@ -52,9 +52,9 @@ std::vector<ChannelMember> session_channel_members(const std::vector<SessionRow>
 std::vector<StoreWrite> subscription_removals(std::vector<std::pair<SubscriptionKey, ChannelSubscriptionRow>> pairs,
                                               std::string_view subscription_id);
 
-// What the route asks of the session table, from a fresh lookup_all each time.
+// What the route asks of the session table, over a fresh lookup_all of it.
 using TextSet = std::unordered_set<std::string>;
-TextSet session_input_channels(std::vector<std::pair<std::string, SessionRow>> pairs);
-TextSet session_keys(std::vector<std::pair<std::string, SessionRow>> pairs);
+TextSet session_input_channels(const std::vector<std::pair<std::string, SessionRow>>& pairs);
+TextSet session_keys(const std::vector<std::pair<std::string, SessionRow>>& pairs);
 
 }  // namespace velmar::event_store

@@ -27,12 +27,10 @@ const std::string* owner_session(const event_store::EventStore& store, const std
     return nullptr;
 }
 
-bool is_input_channel(const event_store::EventStore& store, const std::string& channel_id) {
-    return event_store::session_input_channels(store.session.lookup_all()).contains(channel_id);
-}
+using SessionPairs = std::vector<std::pair<std::string, event_store::SessionRow>>;
 
-bool is_session_key(const event_store::EventStore& store, const std::string& session_id) {
-    return event_store::session_keys(store.session.lookup_all()).contains(session_id);
+bool is_input_channel(const SessionPairs& sessions, const std::string& channel_id) {
+    return event_store::session_input_channels(sessions).contains(channel_id);
 }
 
 // The variant index of payload kind T, so the switch below follows the payload's declared order.
@@ -88,13 +86,15 @@ Writes route_llm_complete(DecodedNotification n, const event_store::EventStore& 
         return writes;
     }
     const bool has_call = std::get<protocol::LlmCompleteWire>(n.payload).mcp_call.has_value();
-    if (has_call && is_input_channel(store, n.channel_id)) return transcript(std::move(n));
+    if (has_call && is_input_channel(store.session.lookup_all(), n.channel_id)) return transcript(std::move(n));
     return {};
 }
 
 Writes route_mcp_complete(DecodedNotification n, const event_store::EventStore& store) {
-    if (is_input_channel(store, n.channel_id)) return transcript(std::move(n));
-    if (is_session_source(n.routing.source) && is_session_key(store, n.routing.source.text))
+    // One read of the session table answers both of the route's questions.
+    const SessionPairs sessions = store.session.lookup_all();
+    if (is_input_channel(sessions, n.channel_id)) return transcript(std::move(n));
+    if (is_session_source(n.routing.source) && event_store::session_keys(sessions).contains(n.routing.source.text))
         return diagnostic("dropped own output-channel MCPComplete echo on " + n.channel_id);
     return transcript(std::move(n));
 }
