@@ -72,30 +72,53 @@ std::vector<std::string> run_environment(const fs::path& folder, std::size_t cou
     return entries;
 }
 
-// Spawns the client with the "[ui]" lines on and reads them until the ring has held `whole`
-// panels for two seconds (or `limit`), then ends it.
-FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
-    std::vector<std::string> entries = run_environment(folder, count, home, true);
+// A client spawned with its standard error on a pipe, and when it started.
+struct Spawned {
+    pid_t pid = 0;
+    int err_fd = -1;
+    Clock::time_point started;
+};
+
+std::optional<Spawned> spawn_client(std::vector<std::string> entries) {
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
-    FillRun run;
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return run;
+    if (::pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     std::string program = client_binary();
     char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    const Clock::time_point started = Clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    Spawned client;
+    client.err_fd = fds[0];
+    client.started = Clock::now();
+    const int spawned = posix_spawn(&client.pid, program.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (spawned != 0) {
         ::close(fds[0]);
-        return run;
+        return std::nullopt;
     }
+    return client;
+}
+
+// Ends the client; the pipe is drained while it closes, so that its last lines never block it.
+void end_client(const Spawned& client) {
+    ::kill(client.pid, SIGTERM);
+    for (char buffer[4096]; ::read(client.err_fd, buffer, sizeof buffer) > 0;) {}
+    ::close(client.err_fd);
+    ::waitpid(client.pid, nullptr, 0);
+}
+
+// Spawns the client with the "[ui]" lines on and reads them until the ring has held `whole`
+// panels for two seconds (or `limit`), then ends it.
+FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
+    FillRun run;
+    const std::optional<Spawned> client = spawn_client(run_environment(folder, count, home, true));
+    if (!client) return run;
+    const int err_fd = client->err_fd;
+    const Clock::time_point started = client->started;
     const auto number_after = [](std::string_view line, std::string_view key) -> std::optional<double> {
         const std::size_t at = line.find(key);
         if (at == std::string_view::npos) return std::nullopt;
@@ -105,10 +128,10 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
     std::optional<double> whole_at;
     double expected = 0.0;
     while (Clock::now() < started + limit) {
-        pollfd entry{fds[0], POLLIN, 0};
+        pollfd entry{err_fd, POLLIN, 0};
         if (::poll(&entry, 1, 100) > 0) {
             char buffer[8192];
-            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            const ssize_t got = ::read(err_fd, buffer, sizeof buffer);
             if (got <= 0) break;
             run.err.append(buffer, static_cast<std::size_t>(got));
         }
@@ -126,45 +149,25 @@ FillRun fill_once(const fs::path& folder, std::size_t count, const fs::path& hom
         }
         if (whole_at && now - *whole_at > 2.0) break;
     }
-    ::kill(pid, SIGTERM);
-    for (char buffer[4096]; ::read(fds[0], buffer, sizeof buffer) > 0;) {}
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
+    end_client(*client);
     return run;
 }
 
 // Spawns the client on the replay of `folder` duplicated to `count`, reads its standard error to
 // the first frame (or `limit`), then ends it untimed.
 Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, std::chrono::seconds limit) {
-    std::vector<std::string> entries = run_environment(folder, count, home, false);
-    std::vector<char*> envp;
-    for (std::string& entry : entries) envp.push_back(entry.data());
-    envp.push_back(nullptr);
-
     Run run;
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) return run;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-    std::string program = client_binary();
-    char* argv[] = {program.data(), nullptr};
-    pid_t pid = 0;
-    const Clock::time_point started = Clock::now();
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fds[1]);
-    if (spawned != 0) {
-        ::close(fds[0]);
-        return run;
-    }
+    const std::optional<Spawned> client = spawn_client(run_environment(folder, count, home, false));
+    if (!client) return run;
+    const int err_fd = client->err_fd;
+    const Clock::time_point started = client->started;
     constexpr std::string_view kFirstFrame = "[app] first frame presented";
     const Clock::time_point until = started + limit;
     while (Clock::now() < until) {
-        pollfd entry{fds[0], POLLIN, 0};
+        pollfd entry{err_fd, POLLIN, 0};
         if (::poll(&entry, 1, 100) <= 0) continue;
         char buffer[4096];
-        const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+        const ssize_t got = ::read(err_fd, buffer, sizeof buffer);
         if (got <= 0) break;
         run.err.append(buffer, static_cast<std::size_t>(got));
         if (run.err.find(kFirstFrame) != std::string::npos) {
@@ -172,11 +175,7 @@ Run start_once(const fs::path& folder, std::size_t count, const fs::path& home, 
             break;
         }
     }
-    ::kill(pid, SIGTERM);
-    // The pipe is drained while the client closes, so that its last lines never block it.
-    for (char buffer[4096]; ::read(fds[0], buffer, sizeof buffer) > 0;) {}
-    ::close(fds[0]);
-    ::waitpid(pid, nullptr, 0);
+    end_client(*client);
     return run;
 }
 
