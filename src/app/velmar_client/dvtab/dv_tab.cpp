@@ -291,6 +291,11 @@ bool DvTab::busy() const {
     return adapter_.has_pending() || in_flight_serial_.has_value();
 }
 
+std::uint64_t DvTab::queued_work() const {
+    return adapter_.data_outbox().size() + adapter_.feed_outbox().size() + (adapter_.has_pending() ? 1 : 0) +
+           (in_flight_serial_ ? 1 : 0);
+}
+
 bool DvTab::rows_owed() const {
     return (!adapter_.following() && adapter_.published().requesting) || in_flight_serial_.has_value();
 }

@@ -473,7 +473,7 @@ std::map<PanelId, StoredDocId> PersistHost::open_doc_ids() const {
     return ids;
 }
 
-std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::open_documents() const {
+std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::sorted_records() const {
     std::map<PanelId, const dp::DefinitionDoc*> docs;
     for (const auto& [panel, record] : records_) docs.emplace(panel, &record.current);
     for (const auto& [panel, scratch] : scratch_records_) docs.emplace(panel, &scratch.current);
