@@ -434,7 +434,7 @@ public:
     }
     // Places the docked browser's panel on the main window's ring and gives its id; none when it
     // cannot.
-    virtual std::optional<std::uint64_t> record_browser() { return std::nullopt; }
+    virtual std::optional<std::uint64_t> docked_browser_panel() { return std::nullopt; }
     // The stored document id of each open dashboard that has one, by panel id.
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.

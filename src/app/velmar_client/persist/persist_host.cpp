@@ -517,7 +517,7 @@ void PersistHost::request_listing() {
     if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
 }
 
-std::optional<std::uint64_t> PersistHost::record_browser() {
+std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     if (!services_.stage) return std::nullopt;
     if (listing_rows_.empty()) request_listing();
     TextPlacement browser;

@@ -197,7 +197,7 @@ public:
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
     // Ctrl+B: the docked browser, the last listing as plain lines, placed on the main window's
     // ring as a panel of its own; a listing is asked for when none came yet. Gives the panel.
-    std::optional<std::uint64_t> record_browser() override;
+    std::optional<std::uint64_t> docked_browser_panel() override;
 
     // --- the reconcile walk --------------------------------------------------------------------
     // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when
