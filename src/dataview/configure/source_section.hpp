@@ -146,7 +146,7 @@ private:
     std::unique_ptr<ChannelOptions> channel_options_;  // the combo box keeps its address
     ui_lists::ComboBox<ChannelOptions> channel_box_;
 
-    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
+    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, channel_caret_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
     FeedCatalogue catalogue_;
     std::vector<TopicRow> rows_;
     std::vector<Label> segment_labels_, channel_labels_;
