@@ -106,6 +106,7 @@ class FieldsModel {
 public:
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     bool loaded() const { return loaded_; }
+    bool catalogue_empty() const { return catalogue_.empty(); }
     // The search text, trimmed; true when it changed the available rows.
     bool set_search(std::string_view text);
     void set_marked_ids(std::vector<std::string> ids) { marked_ = std::move(ids); }

@@ -28,13 +28,17 @@ void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active
     }
 }
 
+ui_paint::Label symbol_label(std::string_view text, float size, float line, float width, ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    label.family = std::string(ui_paint::kMonospace);
+    label.touch();
+    label.max_width = width;
+    label.fit(fonts);
+    return label;
+}
+
 ui_paint::Label caret_label(float size, float line, ui_paint::FontSystem& fonts) {
-    ui_paint::Label caret(kCaretText, size, line, fonts);
-    caret.family = std::string(ui_paint::kMonospace);  // the body faces lack U+25BE
-    caret.touch();
-    caret.max_width = 20.0f;
-    caret.fit(fonts);
-    return caret;
+    return symbol_label(kCaretText, size, line, 20.0f, fonts);
 }
 
 void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,

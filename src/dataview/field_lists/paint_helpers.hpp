@@ -31,7 +31,10 @@ void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, c
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
                         ui_paint::Rgba value_colour, const ui_paint::Label* caret, float value_height,
                         float caret_height, const ConfigColours& colours, float opacity);
-// The down caret of a select field: "▾" at a weight of 400 fitted to 20 px, in the monospace face.
+// A symbol the body faces lack (U+25BE, U+2715), at a weight of 400 fitted to a width, in the
+// monospace face, which has them.
+ui_paint::Label symbol_label(std::string_view text, float size, float line, float width, ui_paint::FontSystem& fonts);
+// The down caret of a select field: "▾" fitted to 20 px.
 inline constexpr std::string_view kCaretText = "\xE2\x96\xBE";
 ui_paint::Label caret_label(float size, float line, ui_paint::FontSystem& fonts);
 // The open list of a combo box: the hovered row, else the chosen one, highlighted.

@@ -234,7 +234,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const float hair = 1.0f / std::max(pixel_scale_, 0.01f);
         sink.fill_rect({request_rect_.x, request_rect_.y - hair, request_rect_.width, hair}, line);
         if (request_rect_.height > 0) {
-            request_fields_->layout(fonts);
+            request_fields_->layout(fonts, pixel_scale_);
             request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
         }
     }
