@@ -106,6 +106,13 @@ void SourceSection::labels_step(FontSystem& fonts) {
     details_step(fonts);
 }
 
+void SourceSection::push_detail_row(std::string_view key, std::string_view value, float value_width,
+                                    FontSystem& fonts) {
+    const ConfigLook& l = look;
+    detail_rows_.push_back(DetailRow{make_label(key, l.small_font, l.small_line, 600, kKeyWidth, fonts),
+                                     make_label(value, l.body_font, l.body_line, 400, value_width, fonts)});
+}
+
 void SourceSection::details_step(FontSystem& fonts) {
     const ConfigLook& l = look;
     const float right_width = columns().second.width;
@@ -122,8 +129,7 @@ void SourceSection::details_step(FontSystem& fonts) {
     }
     detail_placeholder_.reset();
     const auto push_row = [&](std::string_view key, std::string_view value) {
-        detail_rows_.push_back(DetailRow{make_label(key, l.small_font, l.small_line, 600, kKeyWidth, fonts),
-                                         make_label(value, l.body_font, l.body_line, 400, value_width, fonts)});
+        push_detail_row(key, value, value_width, fonts);
     };
     if (!entry->ended) {
         const std::string title =

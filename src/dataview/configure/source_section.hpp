@@ -129,6 +129,8 @@ private:
     void ensure_channel();
     void labels_step(FontSystem& fonts);
     void details_step(FontSystem& fonts);
+    // One key and value row of the detail box: the key at 84 px, the value at the given width.
+    void push_detail_row(std::string_view key, std::string_view value, float value_width, FontSystem& fonts);
     void catalogue_step(FontSystem& fonts);
     void placement_step(FontSystem& fonts);
     // The notice area's height when open, and its eased reveal.

@@ -84,7 +84,7 @@ std::optional<FieldList> section_kind_of(std::string_view title);
 // "set by the feed", or for the Columns section "aggregation & filters set by the feed".
 std::string_view feed_note(FieldList list);
 
-struct SectionFade {
+struct SectionTransition {
     enum class Kind : std::uint8_t { kIdle, kFadingOut, kFadingIn };
     Kind kind = Kind::kIdle;
     std::vector<FieldList> lists;
@@ -132,7 +132,7 @@ public:
     const std::vector<dataview::FieldSummary>& summaries() const { return summaries_; }
     const std::optional<std::string>& selected() const { return selected_; }
     bool pivot() const { return pivot_; }
-    const SectionFade& fade() const { return fade_; }
+    const SectionTransition& fade() const { return fade_; }
     const std::string& search() const { return search_; }
 
 private:
@@ -149,7 +149,7 @@ private:
     std::vector<dataview::FieldSummary> summaries_;  // the flag marks of the shown draft
     bool pivot_ = false;
     std::optional<std::string> selected_;
-    SectionFade fade_;
+    SectionTransition fade_;
 };
 
 // The draft with the outcome applied: a place moves the field (or inserts the catalogue's copy),

@@ -76,7 +76,7 @@ void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     relabel_ = true;  // the feeds form shows its available column once it has fields
 }
 
-void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
+void FieldsPanel::load_spec(const dataview::ConfigDraft& draft, FieldsMode mode) {
     if (mode != model_.mode()) {
         cancel_drag();
         switch_.enabled = mode == FieldsMode::kOwn;
@@ -98,10 +98,10 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
 
 bool FieldsPanel::animate(float dt) {
     // Arriving sections wait for the rows that still glide into their new places.
-    const bool fading_out = model_.fade().kind == configure_model::SectionFade::Kind::kFadingOut;
+    const bool fading_out = model_.fade().kind == configure_model::SectionTransition::Kind::kFadingOut;
     const bool fading = model_.animate(dt, selected_rows_.gliding());
     // A fade-out that ended shows the new sections.
-    if (fading_out && model_.fade().kind != configure_model::SectionFade::Kind::kFadingOut) selected_dirty_ = true;
+    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) selected_dirty_ = true;
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
         drag_->lift = std::min(drag_->lift + dt / 0.15f, 1.0f);
@@ -456,7 +456,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
         const Rect r = available_row_rect(*row);
         const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
                                            : Point{0.0f, row_height() / 2.0f};
-        drag_ = Drag{id, hit.label, path, false, at, at, grab, false};
+        drag_ = FieldsDrag{id, hit.label, path, false, at, at, grab, false};
         ghost_label_.reset();
         return {};
     }
@@ -484,7 +484,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
                            ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
                                    std::clamp(at.y - r.y, 0.0f, row_height())}
                            : Point{0.0f, row_height() / 2.0f};
-    drag_ = Drag{id, entry.label, hit.key, true, at, at, grab, false};
+    drag_ = FieldsDrag{id, entry.label, hit.key, true, at, at, grab, false};
     ghost_label_.reset();
     return {};
 }

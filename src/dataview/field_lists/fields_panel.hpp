@@ -6,7 +6,7 @@
 // change comes back as a `FieldsOutcome` that the dialog applies to its draft before loading the
 // panel again.
 //
-//   panel.bounds = area;  panel.load(draft, mode);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
+//   panel.bounds = area;  panel.load_spec(draft, mode);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
 //   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
@@ -47,7 +47,7 @@ public:
     void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
-    void load(const dataview::ConfigDraft& draft, FieldsMode mode);
+    void load_spec(const dataview::ConfigDraft& draft, FieldsMode mode);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
@@ -106,7 +106,7 @@ private:
         std::optional<Label> heading;   // its decoration is the painter's, by this text
         FieldRowCell cell;
     };
-    struct Drag {
+    struct FieldsDrag {
         std::string id;
         std::string label;
         std::string path;  // the dragged row's path in its own list
@@ -214,7 +214,7 @@ private:
     bool remove_hovered_ = false, remove_pressed_ = false;
     std::optional<std::string> pending_remove_;  // the path of the row whose button was pressed
     std::optional<PressedChip> pressed_chip_;
-    std::optional<Drag> drag_;
+    std::optional<FieldsDrag> drag_;
     std::optional<Settle> settle_;
     struct Flash {
         dataview::FieldList list = dataview::FieldList::kColumns;

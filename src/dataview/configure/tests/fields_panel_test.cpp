@@ -176,7 +176,7 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     std::vector<dataview::FieldSpec> catalogue;
     for (const dataview::FieldSpec& column : spec.columns) catalogue.push_back(fields_field(column.id.c_str(), column.id.c_str(), "Market"));
     panel.set_fields(catalogue);
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts(), 1.0f);
     EXPECT_FALSE(panel.flash());
     ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
@@ -203,7 +203,7 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts(), 1.0f);
 
     // "1 hidden" on the Columns heading selects the hidden field.
@@ -228,7 +228,7 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
     spec.columns.insert(spec.columns.begin() + 1, dataview::FieldSpec::from_id("qty"));
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts(), 1.0f);
     const Rect landing = panel.selected_row_rect(FieldList::kColumns, 1);
     // Where the ghost was, its text where the row's own text stands (inset 18 on the ghost, 30 on the row).
@@ -251,7 +251,7 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
     panel.layout(fonts(), 1.0f);
 
     std::optional<Rect> qty;
@@ -310,7 +310,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
                       fields_field("book", "Book", "Book"), fields_field("qty", "Quantity", "Market")});
     dataview::ConfigDraft draft = dataview::ConfigDraft::from_spec(spec);
     const auto load = [&](configure_model::FieldsMode mode) {
-        panel.load(draft, mode);
+        panel.load_spec(draft, mode);
         panel.layout(fonts(), 1.0f);
     };
     load(configure_model::FieldsMode::kOwn);
