@@ -129,6 +129,8 @@ private:
     void ensure_channel();
     void labels_step(FontSystem& fonts);
     void details_step(FontSystem& fonts);
+    // One key and value row of the detail box: the key at 84 px, the value at the given width.
+    void push_detail_row(std::string_view key, std::string_view value, float value_width, FontSystem& fonts);
     void catalogue_step(FontSystem& fonts);
     void placement_step(FontSystem& fonts);
     // The notice area's height when open, and its eased reveal.
@@ -146,7 +148,7 @@ private:
     std::unique_ptr<ChannelOptions> channel_options_;  // the combo box keeps its address
     ui_lists::ComboBox<ChannelOptions> channel_box_;
 
-    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
+    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, channel_caret_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
     FeedCatalogue catalogue_;
     std::vector<TopicRow> rows_;
     std::vector<Label> segment_labels_, channel_labels_;

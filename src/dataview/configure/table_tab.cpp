@@ -144,8 +144,8 @@ void TableTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, fl
         const Rect r = list.rect();
         if (r.width <= 0.0f) return;
         if (title) draw_label(sink, *title, r.x, r.y - 18.0f, rect, caption);
-        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, active ? body : caption, true,
-                           l.body_line, colours, opacity);
+        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, active ? body : caption,
+                           list.caret ? &*list.caret : nullptr, l.body_line, 14.0f, colours, opacity);
     };
     face(freeze_, freeze_caption_, frozen_ > 0);
     face(expand_, expand_caption_, expand_value_.kind == ExpandValue::Kind::kLevel);

@@ -445,7 +445,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
 void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {
     if (!sheet_.shown()) return;
-    sheet_.paint(sink, services_.theme ? services_.theme() : ui_paint::Theme::light(), area, fonts);
+    sheet_.paint(sink, services_.theme ? services_.theme() : ui_paint::Theme::light(), area, pixel_scale_, fonts);
 }
 
 // --- Input -----------------------------------------------------------------------------------
