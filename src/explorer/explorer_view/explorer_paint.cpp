@@ -91,13 +91,17 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     }
 
     // The Issues pane: its header strip with the title and the collapse caret, then the list.
-    const Rect header = issues_header_rect();
+    const Rect header = issues_pane_.header_rect();
     sink.fill_rect(header, rgba_of(theme.panel, 1.0f));
-    if (issues_title_)
-        sink.text(issues_title_->buffer(), header.x + m.padding, header.y + (header.height - m.line_height) / 2, header,
-                  secondary);
-    paint_icon_button(sink, issues_toggle_, issues_collapsed_ ? "caret-right" : "caret-down", secondary, theme);
-    if (!issues_collapsed_) issue_list_.paint(sink, m, IssueColours{text, kErrorInk, kWarningInk}, theme);
+    if (const std::optional<ui_paint::Label>& title = issues_pane_.title_label())
+        sink.text(title->buffer(), issues_pane_.title_rect().x, issues_pane_.title_rect().y, header, secondary);
+    if (issues_pane_.collapse_button) {
+        const ui_core::Button& toggle = *issues_pane_.collapse_button;
+        paint_icon_button(sink, ui_paint::ButtonView{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, toggle.enabled},
+                          issues_pane_.collapsed() ? "caret-right" : "caret-down", secondary, theme);
+    }
+    // While the pane opens or closes the list slides with it.
+    if (issues_rect_.height > 0) issue_list_.paint(sink, m, IssueColours{text, kErrorInk, kWarningInk}, theme);
 
     const InspectorColours colours{secondary, text, kErrorInk, rgba_of(theme.divider, 1.0f), 1.0f, base};
     inspector_.paint(sink, m, colours, theme);
@@ -106,7 +110,7 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     const ui_paint::Linear divider = contrast(theme.divider, theme.background) < 1.15f ? theme.border : theme.divider;
     sink.fill_rect(inner_split_.divider_rect(), rgba_of(divider, 1.0f));
     sink.fill_rect(outer_split_.divider_rect(), rgba_of(divider, 1.0f));
-    sink.fill_rect(Rect{header.x, header.y, header.width, 1}, rgba_of(divider, 1.0f));
+    sink.fill_rect(issues_pane_.divider_rect(), rgba_of(divider, 1.0f));
 
     if (!std::holds_alternative<GraphReady>(graph_)) {
         const Rect area = canvas_area_;
