@@ -12,6 +12,7 @@
 #include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
 #include "explorer/explorer_view/view_helpers.hpp"
+#include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::explorer_view {
 
@@ -162,8 +163,9 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
     dark_ = ui_paint::luminance(theme.background) < 0.5f;
     theme_ = theme;
 
-    navigator_.sync_kinds(config_.kinds, dark_);
-    navigator_.update(fonts, m);
+    navigator_.sync_style(m, config_.kinds, dark_, kErrorInk, kWarningInk);
+    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    navigator_.update(fonts, NavRowColours{palette.text, palette.group_text, palette.icon}, m);
     canvas_.prepare(fonts, m);
     if (canvas_.take_layout_failed()) set_status(GraphFailed{std::string(kLayoutFailed)});
 

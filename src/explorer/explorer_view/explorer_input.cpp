@@ -266,6 +266,7 @@ void Explorer::pointer_cancel() {
     canvas_.cancel_press();
     canvas_press_ = false;
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    navigator_.clear_pointer_state();
     navigator_.release(nan, nan);
     for (HeaderButton& button : header_buttons_) button.view.pressed = false;
     issue_list_.release(nan, nan);

@@ -23,8 +23,6 @@ float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-constexpr Rgba kErrorInk{220, 38, 38, 1.0f};
-constexpr Rgba kWarningInk{217, 119, 6, 1.0f};
 
 void paint_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonView& button, std::string_view icon, Rgba ink,
                        const ui_paint::Theme& theme) {
@@ -53,7 +51,7 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     sink.fill_rect(nav, rgba_of(theme.panel, 1.0f));
     const NavPaintStyle style{rgba_of(theme.surface, 1.0f), rgba_of(theme.border, 1.0f), text, muted,
                               rgba_of(theme.accent, 1.0f), text, rgba_of(theme.hover, theme.hover[3]),
-                              Rgba{255, 255, 255, 1.0f}, secondary, kErrorInk, kWarningInk, theme.corner_radius,
+                              Rgba{255, 255, 255, 1.0f}, theme.corner_radius,
                               rgba_of(theme.accent_soft, 1.0f)};
     navigator_.paint(sink, style, m);
     if (spine_label_) {
