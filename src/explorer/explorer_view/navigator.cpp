@@ -15,7 +15,7 @@ constexpr std::string_view kPlaceholder = "Filter\xE2\x80\xA6";
 
 Rgba paint_rgba(const explorer::Rgba& colour) { return Rgba{colour.r, colour.g, colour.b, colour.a}; }
 
-// The painter's whole cell: its text starts this far in, after the icons.
+// Room for a row's text: the cell's width from where the painter starts the text, less a margin.
 float row_text_room(const Rect& table, float offset) { return std::max(table.width - offset - 4, 10.0f); }
 
 bool blank(std::string_view text) {
@@ -370,6 +370,7 @@ void Navigator::clear_pointer_state() {
 }
 
 void Navigator::drop_labels() {
+    style_key_.reset();  // the painter's sizes come from the metrics too
     row_labels_.clear();
     placeholder_.reset();
     filter_label_.reset();
