@@ -228,8 +228,7 @@ bool AssetEditor::answers_commit(std::string_view asset, std::uint64_t token) co
 
 void AssetEditor::close(std::string_view asset, std::uint64_t token) {
     if (!answers_commit(asset, token)) return;
-    open_ = false;
-    committing_ = false;
+    shut();
     window_.close();
 }
 
@@ -308,10 +307,18 @@ void AssetEditor::commit() {
     outcome_ = CommitOutcome{asset_, token_, active().text(), base_version_};
 }
 
-void AssetEditor::cancel() {
-    window_.close();
+void AssetEditor::shut() {
     open_ = false;
     committing_ = false;
+    // Only paint recomputes these, and a hidden window is not painted: left set, a closed editor
+    // would ask for frames for ever.
+    body_animating_ = false;
+    highlight_pending_ = false;
+}
+
+void AssetEditor::cancel() {
+    window_.close();
+    shut();
     asking_ = false;
     outcome_ = ClosedOutcome{asset_};
 }

@@ -229,6 +229,7 @@ private:
         edited();
     }
     void cancel();
+    void shut();  // the document ends: open, committing and the per-frame flags cleared
     void commit();
     bool answers_commit(std::string_view asset, std::uint64_t token) const;
     void paint_switch(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, float alpha);

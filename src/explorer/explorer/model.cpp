@@ -1,16 +1,37 @@
 #include "explorer/explorer/model.hpp"
 
 #include <functional>
+#include <random>
 
+#include "base/hash.hpp"
 #include "base/panic.hpp"
 
 namespace velmar::explorer {
 
+namespace {
+
+// Ids come from the server: the index hashes them under a key drawn once per process, so no one
+// can craft ids that pile into one bucket.
+struct IndexKey {
+    std::uint64_t k0, k1;
+};
+const IndexKey& index_key() {
+    static const IndexKey key = [] {
+        std::random_device source;
+        const auto draw = [&] { return (std::uint64_t{source()} << 32) ^ source(); };
+        return IndexKey{draw(), draw()};
+    }();
+    return key;
+}
+
+}  // namespace
+
 std::size_t ExplorerModel::TextHash::operator()(std::string_view text) const noexcept {
-    // std::hash is unkeyed; ids come from the server, so mix in a per-process key against
-    // crafted collisions.
-    static const std::size_t key = std::hash<const void*>{}(&key) ^ 0x9E3779B97F4A7C15ull;
-    return std::hash<std::string_view>{}(text) ^ key;
+    const IndexKey& key = index_key();
+    SipHasher13 hasher(key.k0, key.k1);
+    hasher.write(text);
+    hasher.write_u8(0xFF);
+    return static_cast<std::size_t>(hasher.finish());
 }
 
 std::uint32_t ExplorerModel::intern(std::string_view id) {

@@ -12,6 +12,7 @@
 #include "base/quoted.hpp"
 #include "explorer/explorer/ego_graph.hpp"
 #include "explorer/explorer_view/view_helpers.hpp"
+#include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::explorer_view {
 
@@ -24,6 +25,18 @@ constexpr highlight::SyntaxPalette kLightSyntax{0xFF7C3AED, 0xFF047857, 0xFFB453
 constexpr highlight::SyntaxPalette kDarkSyntax{0xFFC4B5FD, 0xFF6EE7B7, 0xFFFCD34D, 0xFF93C5FD,
                                                0xFF9CA3AF, 0xFFD1D5DB, 0xFFF9A8D4, 0xFFF87171};
 
+ui_splits::SplitPaneStyle issues_pane_style() {
+    ui_splits::SplitPaneStyle style;
+    style.divider = 1;
+    style.grab_thickness = 11;
+    style.min_first = 120;
+    style.min_second = 60;
+    style.collapse_duration = 0.28f;
+    style.pane_size = 180;
+    style.header_on_second = true;
+    return style;
+}
+
 }  // namespace
 
 std::optional<std::uint64_t> parse_version_item(std::string_view id) {
@@ -31,7 +44,17 @@ std::optional<std::uint64_t> parse_version_item(std::string_view id) {
     return parse_decimal<std::uint64_t>(id.substr(2));
 }
 
-Explorer::Explorer(explorer::ExplorerConfig config) : config_(std::move(config)), navigator_(config_.spine_label) {
+ui_paint::Rgba linear_to_packed(const std::array<double, 4>& rgba) {
+    const auto channel = [](double c) {
+        const double encoded = std::round(std::pow(std::max(c, 0.0), 1.0 / 2.2) * 255.0);
+        return static_cast<std::uint8_t>(std::clamp(encoded, 0.0, 255.0));
+    };
+    return ui_paint::Rgba{channel(rgba[0]), channel(rgba[1]), channel(rgba[2]), static_cast<float>(rgba[3])};
+}
+
+Explorer::Explorer(explorer::ExplorerConfig config)
+    : config_(std::move(config)), navigator_(config_.spine_label), issues_pane_(issues_pane_style(), "Issues") {
+    issues_pane_.set_collapsed(true);
     canvas_.auto_fit = config_.auto_fit;
     header_buttons_ = {HeaderButton{{}, "caret-right"}, HeaderButton{{}, "caret-down"}, HeaderButton{{}, "arrow-left"},
                        HeaderButton{{}, "arrow-right"}};
@@ -61,7 +84,7 @@ void Explorer::drop_label_caches() {
     menu_labels_.clear();
     status_label_.reset();
     spine_label_.reset();
-    issues_title_.reset();
+    issues_pane_.set_title("Issues");
     issue_list_.adopt(issue_list_.groups(), issue_list_.summary());
 }
 
@@ -85,10 +108,6 @@ void Explorer::flow_legend() {
     legend_.height = std::max(6 + bottom, metrics_.legend_min_height);
 }
 
-Rect Explorer::issues_header_rect() const {
-    return Rect{issues_rect_.x, issues_rect_.y - metrics_.header_height, issues_rect_.width, metrics_.header_height};
-}
-
 void Explorer::set_bounds(const Rect& rect) {
     const ExplorerMetrics& m = metrics_;
     bounds_ = rect;
@@ -107,14 +126,11 @@ void Explorer::set_bounds(const Rect& rect) {
 
     // The Issues pane: its header always shows; the open list lies under it at the column's foot.
     const Rect pane{c.x, c.y + m.graph_header_height, c.width, std::max(c.height - m.graph_header_height, 0.0f)};
-    issues_pane_ = pane;
-    const float header = m.header_height;
-    const float open = issues_collapsed_ ? 0.0f : std::clamp(issues_height_, 60.0f, std::max(pane.height - header - 120, 60.0f));
-    issues_rect_ = Rect{pane.x, pane.y + pane.height - open, pane.width, open};
-    first_pane_ = Rect{pane.x, pane.y, pane.width, std::max(pane.height - open - header, 0.0f)};
-    issues_toggle_.rect = Rect{pane.x + pane.width - m.padding - std::max(m.row_height, 18.0f),
-                               issues_header_rect().y + (header - std::max(m.row_height, 18.0f)) / 2,
-                               std::max(m.row_height, 18.0f), std::max(m.row_height, 18.0f)};
+    issues_pane_.layout(pane, outer_split_.scale,
+                        ui_splits::SplitHeaderMetrics{m.header_height, m.text_size, m.line_height, m.padding,
+                                                      m.small_text_size + 1, std::max(m.row_height, 18.0f), 5, 600});
+    first_pane_ = issues_pane_.split.first_rect();
+    issues_rect_ = issues_pane_.body_rect();
     const float legend = legend_.height;
     legend_.rect = Rect{first_pane_.x, first_pane_.y + std::max(first_pane_.height - legend, 0.0f), first_pane_.width, legend};
     canvas_area_ = Rect{first_pane_.x, first_pane_.y, first_pane_.width, std::max(first_pane_.height - legend, 0.0f)};
@@ -130,11 +146,6 @@ void Explorer::set_bounds(const Rect& rect) {
 }
 
 Rect Explorer::canvas_rect() const { return canvas_area_; }
-
-bool Explorer::on_issues_divider(float x, float y) const {
-    const Rect header = issues_header_rect();
-    return !issues_collapsed_ && x >= header.x && x <= header.x + header.width && std::abs(y - header.y) <= 5.5f;
-}
 
 bool Explorer::in_canvas(float x, float y) const {
     return x >= canvas_area_.x && x < canvas_area_.x + canvas_area_.width && y >= canvas_area_.y &&
@@ -152,8 +163,9 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
     dark_ = ui_paint::luminance(theme.background) < 0.5f;
     theme_ = theme;
 
-    navigator_.sync_kinds(config_.kinds, dark_);
-    navigator_.update(fonts, m);
+    navigator_.sync_style(m, config_.kinds, dark_, kErrorInk, kWarningInk);
+    const table::TablePalette palette = table::table_palette_for_theme(theme);
+    navigator_.update(fonts, NavRowColours{palette.text, palette.group_text, palette.icon}, m);
     canvas_.prepare(fonts, m);
     if (canvas_.take_layout_failed()) set_status(GraphFailed{std::string(kLayoutFailed)});
 
@@ -187,11 +199,7 @@ void Explorer::prepare_frame(ui_paint::FontSystem& fonts, const ui_paint::Theme&
 
     if (!status_label_ && status_) status_label_.emplace(*status_, m.text_size, m.line_height, fonts);
     if (!spine_label_) spine_label_.emplace(navigator_.spine_label(), m.small_text_size, m.small_line_height, fonts);
-    if (!issues_title_) {
-        issues_title_.emplace("Issues", m.small_text_size + 1, m.line_height, fonts);
-        issues_title_->set_weight(600, fonts);
-    }
-    issues_title_->fit(fonts);
+    issues_pane_.update_title(fonts);
     if (status_label_) fit_label(*status_label_, std::max(first_pane_.width - 2 * m.padding, 10.0f), fonts);
     const Rect nav = navigator_.bounds();
     fit_label(*spine_label_, std::max(nav.width - m.row_height - 3 * m.padding, 10.0f), fonts);
@@ -216,6 +224,7 @@ bool Explorer::animate(float dt) {
     owed = navigator_.result_waiting() || owed;
     owed = outer_split_.tick(dt) || owed;
     owed = inner_split_.tick(dt) || owed;
+    owed = issues_pane_.tick(dt) || owed;
     owed = inspector_.animate(dt) || owed;
     return owed;
 }

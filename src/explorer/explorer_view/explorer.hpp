@@ -29,6 +29,7 @@
 #include "explorer/explorer_view/navigator.hpp"
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_splits/split.hpp"
+#include "ui/ui_splits/split_pane.hpp"
 
 namespace velmar::explorer_view {
 
@@ -82,6 +83,10 @@ enum class ExplorerCursor : std::uint8_t { kColumns = 0, kRows = 1, kArrow = 2 }
 
 // "v:" and an unsigned decimal (a leading "+" allowed); anything else is not a version item.
 std::optional<std::uint64_t> parse_version_item(std::string_view id);
+
+// A colour in linear light (red, green, blue, alpha) as the painter takes it: each channel
+// round(max(c, 0)^(1/2.2) x 255) clamped to 0..255, the alpha kept.
+ui_paint::Rgba linear_to_packed(const std::array<double, 4>& rgba);
 
 class Explorer {
 public:
@@ -150,7 +155,7 @@ public:
     ui_core::MenuMetrics menu_metrics() const;
     const std::optional<MenuContext>& menu_context() const noexcept { return menu_context_; }
     bool spine_only() const noexcept { return spine_only_; }
-    bool issues_collapsed() const noexcept { return issues_collapsed_; }
+    bool issues_collapsed() const noexcept { return issues_pane_.collapsed(); }
     const std::vector<std::string>& header_texts() const noexcept { return header_texts_; }
 
 private:
@@ -181,8 +186,6 @@ private:
     void open_menu(std::vector<ui_core::MenuItem> items, Point at, MenuContext context);
     void flow_legend();
     bool in_canvas(float x, float y) const;
-    Rect issues_header_rect() const;
-    bool on_issues_divider(float x, float y) const;
 
     explorer::ExplorerConfig config_;
     ExplorerMetrics metrics_;
@@ -204,13 +207,8 @@ private:
     std::vector<ui_paint::Label> header_labels_;
     bool header_pending_ = false;
     Legend legend_;
-    std::optional<ui_paint::Label> issues_title_;
-    ui_paint::ButtonView issues_toggle_;
-    bool issues_collapsed_ = true;
-    float issues_height_ = 180;
-    bool issues_drag_ = false;  // the Issues header's top edge is its divider
-    std::optional<Point> issues_press_;  // a press on that divider, until it travels 3 pixels
-    Rect issues_pane_{};        // the whole pane under the graph header
+    // Under the graph header: canvas and legend above, the issue list below its "Issues" header.
+    ui_splits::SplitPane issues_pane_;
     std::optional<std::string> focus_;
     std::optional<std::string> selection_;
     std::vector<std::string> back_;

@@ -54,8 +54,7 @@ void Explorer::toggle_spine() {
 
 void Explorer::pointer_down(float x, float y) {
     // A drag left over from an earlier gesture (its release never came) ends here.
-    issues_drag_ = false;
-    issues_press_.reset();
+    issues_pane_.end_press();
     inspector_.end_drag();
     outer_split_.drag.reset();
     inner_split_.drag.reset();
@@ -67,13 +66,8 @@ void Explorer::pointer_down(float x, float y) {
         dirty_ = true;
         return;
     }
-    if (on_issues_divider(x, y)) {
-        issues_press_ = Point{x, y};
+    if (issues_pane_.press({x, y}, 0.0)) {
         dirty_ = true;
-        return;
-    }
-    if (inside(issues_toggle_.rect, x, y)) {
-        issues_toggle_.pressed = true;
         return;
     }
     if (inside(navigator_.bounds(), x, y)) {
@@ -100,11 +94,12 @@ void Explorer::pointer_up(float x, float y, explorer_canvas::GraphCanvas::Clock:
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
-    const bool on_divider = std::exchange(issues_drag_, false);
-    if (std::exchange(issues_press_, std::nullopt) || on_divider) return;
-    if (std::exchange(issues_toggle_.pressed, false) && inside(issues_toggle_.rect, x, y)) {
-        issues_collapsed_ = !issues_collapsed_;
+    // A release that ends a press on the Issues header or its divider clicks nothing else.
+    const bool issues_held = issues_pane_.press_state() != ui_splits::SplitPane::Press::None;
+    if (issues_pane_.click({x, y}).kind == ui_splits::SplitPaneEvent::Kind::CollapseToggled) set_bounds(bounds_);
+    if (issues_held) {
         set_bounds(bounds_);
+        return;
     }
     if (navigator_.release(x, y)) toggle_spine();
 
@@ -188,16 +183,10 @@ bool Explorer::pointer_move(float x, float y) {
         navigator_.drag_filter(x);
         return true;
     }
-    if (issues_press_ && !issues_drag_) {
+    if (issues_pane_.press_state() != ui_splits::SplitPane::Press::None) {
         // The divider follows only once the pointer has travelled 3 pixels from the press.
-        constexpr float kDragThreshold = 3.0f;
-        if (std::max(std::abs(x - issues_press_->x), std::abs(y - issues_press_->y)) < kDragThreshold) return dirty_;
-        issues_drag_ = true;
-    }
-    if (issues_drag_) {
-        // The list keeps at least 60 and leaves the canvas at least 120.
-        const float wanted = issues_pane_.y + issues_pane_.height - y - metrics_.header_height;
-        issues_height_ = std::clamp(wanted, 60.0f, std::max(issues_pane_.height - metrics_.header_height - 120, 60.0f));
+        issues_pane_.pointer_move({x, y});
+        if (issues_pane_.press_state() != ui_splits::SplitPane::Press::Dragging) return dirty_;
         set_bounds(bounds_);
         return true;
     }
@@ -219,9 +208,7 @@ bool Explorer::hover(float x, float y) {
         changed = changed || now != button.view.hovered;
         button.view.hovered = now;
     }
-    const bool toggle = inside(issues_toggle_.rect, x, y);
-    changed = changed || toggle != issues_toggle_.hovered;
-    issues_toggle_.hovered = toggle;
+    changed = issues_pane_.hover({x, y}) || changed;
     if (in_canvas(x, y) && std::holds_alternative<GraphReady>(graph_))
         changed = canvas_.pointer_move(x - canvas_area_.x, y - canvas_area_.y) || changed;
     changed = inspector_.hover(x, y, metrics_) || changed;
@@ -238,7 +225,7 @@ void Explorer::scroll(float x, float y, float dy) {
         navigator_.scroll(dy);
     } else if (inside(inner_split_.second_rect(), x, y)) {
         inspector_.scroll(x, y, dy, metrics_);
-    } else if (inside(issues_rect_, x, y) && !issues_collapsed_) {
+    } else if (inside(issues_rect_, x, y) && !issues_pane_.collapsed()) {
         const ExplorerMetrics& m = metrics_;
         float content = m.padding / 2;
         for (const explorer::IssueGroup& group : issue_list_.groups())
@@ -275,14 +262,13 @@ void Explorer::pointer_cancel() {
     dirty_ = false;
     outer_split_.drag.reset();
     inner_split_.drag.reset();
-    issues_drag_ = false;
-    issues_press_.reset();
+    issues_pane_.end_press();
     canvas_.cancel_press();
     canvas_press_ = false;
     const float nan = std::numeric_limits<float>::quiet_NaN();
+    navigator_.clear_pointer_state();
     navigator_.release(nan, nan);
     for (HeaderButton& button : header_buttons_) button.view.pressed = false;
-    issues_toggle_.pressed = false;
     issue_list_.release(nan, nan);
     inspector_.release(nan, nan, metrics_);
 }
@@ -290,8 +276,9 @@ void Explorer::pointer_cancel() {
 ExplorerCursor Explorer::cursor(float x, float y) const {
     if (menu_.open) return ExplorerCursor::kArrow;
     if (outer_split_.drag || inner_split_.drag) return ExplorerCursor::kColumns;
-    if (inspector_.dragging() || issues_drag_ || issues_press_) return ExplorerCursor::kRows;
-    if (on_issues_divider(x, y)) return ExplorerCursor::kRows;
+    if (inspector_.dragging() || issues_pane_.press_state() == ui_splits::SplitPane::Press::Dragging)
+        return ExplorerCursor::kRows;
+    if (!issues_pane_.collapsed() && issues_pane_.hit_divider({x, y})) return ExplorerCursor::kRows;
     if (outer_split_.hit_divider({x, y}) || inner_split_.hit_divider({x, y})) return ExplorerCursor::kColumns;
     if (inspector_.on_divider(x, y)) return ExplorerCursor::kRows;
     return ExplorerCursor::kArrow;

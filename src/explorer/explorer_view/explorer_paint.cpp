@@ -23,8 +23,6 @@ float contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
     return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-constexpr Rgba kErrorInk{220, 38, 38, 1.0f};
-constexpr Rgba kWarningInk{217, 119, 6, 1.0f};
 
 void paint_icon_button(ui_paint::PaintSink& sink, const ui_paint::ButtonView& button, std::string_view icon, Rgba ink,
                        const ui_paint::Theme& theme) {
@@ -53,7 +51,7 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     sink.fill_rect(nav, rgba_of(theme.panel, 1.0f));
     const NavPaintStyle style{rgba_of(theme.surface, 1.0f), rgba_of(theme.border, 1.0f), text, muted,
                               rgba_of(theme.accent, 1.0f), text, rgba_of(theme.hover, theme.hover[3]),
-                              Rgba{255, 255, 255, 1.0f}, secondary, kErrorInk, kWarningInk, theme.corner_radius,
+                              Rgba{255, 255, 255, 1.0f}, theme.corner_radius,
                               rgba_of(theme.accent_soft, 1.0f)};
     navigator_.paint(sink, style, m);
     if (spine_label_) {
@@ -91,13 +89,17 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     }
 
     // The Issues pane: its header strip with the title and the collapse caret, then the list.
-    const Rect header = issues_header_rect();
+    const Rect header = issues_pane_.header_rect();
     sink.fill_rect(header, rgba_of(theme.panel, 1.0f));
-    if (issues_title_)
-        sink.text(issues_title_->buffer(), header.x + m.padding, header.y + (header.height - m.line_height) / 2, header,
-                  secondary);
-    paint_icon_button(sink, issues_toggle_, issues_collapsed_ ? "caret-right" : "caret-down", secondary, theme);
-    if (!issues_collapsed_) issue_list_.paint(sink, m, IssueColours{text, kErrorInk, kWarningInk}, theme);
+    if (const std::optional<ui_paint::Label>& title = issues_pane_.title_label())
+        sink.text(title->buffer(), issues_pane_.title_rect().x, issues_pane_.title_rect().y, header, secondary);
+    if (issues_pane_.collapse_button) {
+        const ui_core::Button& toggle = *issues_pane_.collapse_button;
+        paint_icon_button(sink, ui_paint::ButtonView{toggle.rect, toggle.hovered, toggle.pressed, toggle.active, toggle.enabled},
+                          issues_pane_.collapsed() ? "caret-right" : "caret-down", secondary, theme);
+    }
+    // While the pane opens or closes the list slides with it.
+    if (issues_rect_.height > 0) issue_list_.paint(sink, m, IssueColours{text, kErrorInk, kWarningInk}, theme);
 
     const InspectorColours colours{secondary, text, kErrorInk, rgba_of(theme.divider, 1.0f), 1.0f, base};
     inspector_.paint(sink, m, colours, theme);
@@ -106,7 +108,7 @@ void Explorer::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) co
     const ui_paint::Linear divider = contrast(theme.divider, theme.background) < 1.15f ? theme.border : theme.divider;
     sink.fill_rect(inner_split_.divider_rect(), rgba_of(divider, 1.0f));
     sink.fill_rect(outer_split_.divider_rect(), rgba_of(divider, 1.0f));
-    sink.fill_rect(Rect{header.x, header.y, header.width, 1}, rgba_of(divider, 1.0f));
+    sink.fill_rect(issues_pane_.divider_rect(), rgba_of(divider, 1.0f));
 
     if (!std::holds_alternative<GraphReady>(graph_)) {
         const Rect area = canvas_area_;

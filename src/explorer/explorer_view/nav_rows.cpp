@@ -58,9 +58,20 @@ public:
         return at;
     }
 
+    // Whether the row of a folder path is an asset row (an asset whose key is that path).
+    bool names_asset(std::span<const std::string_view> pieces) const {
+        if (pieces.empty() || asset_keys_.empty()) return false;
+        std::string key;
+        for (std::string_view piece : pieces) {
+            if (!key.empty()) key += kKeySeparator;
+            key += piece;
+        }
+        return asset_keys_.contains(key);
+    }
+
     void add_asset(std::size_t parent, const explorer::NavItem& item) {
-        if (parent != 0 && nodes_[parent].row.item) return;
         std::string key = parent == 0 ? item.id : nodes_[parent].row.key + kKeySeparator + item.id;
+        asset_keys_.insert(key);
         const std::size_t child = nodes_.size();
         nodes_.push_back(Node{NavRow{std::move(key), item.title, parent == 0 ? 1u : nodes_[parent].row.depth + 1, false,
                                      false, false, 0, item},
@@ -101,6 +112,7 @@ private:
     std::vector<Node> nodes_;
     std::vector<std::size_t> parents_{0};
     std::unordered_map<std::string, std::size_t> by_key_;
+    std::unordered_set<std::string> asset_keys_;
 };
 
 }  // namespace
@@ -146,7 +158,12 @@ NavPrepared prepare_nav_rows(const NavInputs& inputs) {
             if (!needle.empty() && unicode::to_lower(path).find(needle) == std::string::npos) continue;
             tree.ensure_path(pieces_of(path));
         }
-        for (const explorer::NavItem* item : matching) tree.add_asset(tree.ensure_path(pieces_of(item->folder)), *item);
+        for (const explorer::NavItem* item : matching) {
+            const std::vector<std::string_view> pieces = pieces_of(item->folder);
+            // An item whose folder row would be an asset row is left out.
+            if (tree.names_asset(pieces)) continue;
+            tree.add_asset(tree.ensure_path(pieces), *item);
+        }
     } else {
         std::vector<std::vector<const explorer::NavItem*>> buckets(kind_labels.size() + 1);
         for (const explorer::NavItem* item : matching)

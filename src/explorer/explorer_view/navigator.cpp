@@ -15,6 +15,9 @@ constexpr std::string_view kPlaceholder = "Filter\xE2\x80\xA6";
 
 Rgba paint_rgba(const explorer::Rgba& colour) { return Rgba{colour.r, colour.g, colour.b, colour.a}; }
 
+// Room for a row's text: the cell's width from where the painter starts the text, less a margin.
+float row_text_room(const Rect& table, float offset) { return std::max(table.width - offset - 4, 10.0f); }
+
 bool blank(std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }
@@ -50,22 +53,30 @@ void Navigator::set_items(std::vector<explorer::NavItem> items, std::vector<std:
     dirty_ = true;
 }
 
-void Navigator::sync_kinds(const std::vector<explorer::KindSpec>& kinds, bool dark) {
+void Navigator::sync_style(const ExplorerMetrics& m, const std::vector<explorer::KindSpec>& kinds, bool dark, Rgba error,
+                           Rgba warning) {
     std::vector<std::string> labels;
-    kind_marks_.clear();
-    for (const explorer::KindSpec& kind : kinds) {
-        labels.push_back(kind.display);
-        kind_marks_.emplace_back(kind.icon, dark ? kind.ink.dark.ink : kind.ink.light.ink);
-    }
+    labels.reserve(kinds.size());
+    for (const explorer::KindSpec& kind : kinds) labels.push_back(kind.display);
     if (labels != *kind_labels_) {
         retire(std::exchange(kind_labels_, std::make_shared<const std::vector<std::string>>(std::move(labels))));
         dirty_ = true;
     }
+    const StyleKey key{error, m.nav_row_height, dark, warning};
+    if (style_key_ == key) return;
+    style_key_ = key;
+    row_height_ = m.nav_row_height;
+    std::vector<KindMark> marks;
+    marks.reserve(kinds.size());
+    for (const explorer::KindSpec& kind : kinds)
+        marks.push_back(KindMark{kind.icon, paint_rgba(dark ? kind.ink.dark.ink : kind.ink.light.ink)});
+    row_painter_.emplace(std::move(marks), error, warning, m);
+    row_labels_.clear();  // fitted to the old painter's text offsets
+    clamp_scroll();
 }
 
 void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
     bounds_ = rect;
-    row_height_ = m.nav_row_height;
     const float b = m.row_height, p = 0.6f * m.padding, s = std::round(0.9f * b), k = 0.65f * b;
     filter_rect_ = Rect{rect.x + p, rect.y + p, std::max(rect.width - 2 * p, 0.0f), m.line_height + 10};
     const float ix = filter_rect_.x, iw = filter_rect_.width;
@@ -137,7 +148,8 @@ void Navigator::set_collapsed(std::unordered_set<std::string> collapsed) {
     dirty_ = true;
 }
 
-void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
+void Navigator::update(ui_paint::FontSystem& fonts, const NavRowColours& row_colours, const ExplorerMetrics& m) {
+    row_colours_ = row_colours;
     if (dirty_ || filter_ != submitted_query_ || mode_ != submitted_mode_) submit();
     mailbox_->filled.store(false, std::memory_order_relaxed);
     if (std::optional<NavPrepared> taken = mailbox_->slot.take()) {
@@ -162,7 +174,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
     place_caret(fonts, m.text_size, m.line_height);
 
     // Shape only the rows in view; labels of rows that scroll away are dropped.
-    const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
+    if (!row_painter_) return;
     std::unordered_map<std::string, ui_paint::Label> kept;
     const auto first = static_cast<std::size_t>(std::max(scroll_ / row_height_, 0.0f));
     const auto last = std::min(rows_.rows.size(), first + static_cast<std::size_t>(table_rect_.height / row_height_) + 2);
@@ -171,9 +183,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const ExplorerMetrics& m) {
         auto found = row_labels_.find(nav.key);
         ui_paint::Label label = found != row_labels_.end() ? std::move(found->second)
                                                             : ui_paint::Label(nav.label, m.text_size, m.line_height, fonts);
-        const float x0 = pad + static_cast<float>(std::max<int>(static_cast<int>(nav.depth) - 1, 0)) * indent;
-        const float text_x = nav.item ? x0 + icon + 6 : x0 + 0.75f * icon + 4 + icon + 6;
-        label.max_width = std::max(table_rect_.width - text_x - 4, 10.0f);
+        label.max_width = row_text_room(table_rect_, row_painter_->text_offset(nav));
         label.fit(fonts);
         kept.insert_or_assign(nav.key, std::move(label));
     }
@@ -319,7 +329,8 @@ bool Navigator::release(float x, float y) {
     const std::optional<std::size_t> pressed = std::exchange(pressed_row_, std::nullopt);
     if (!pressed || row_at(x, y) != pressed) return false;
     const NavRow& row = rows_.rows[*pressed];
-    if (row.branch && row.has_children) {
+    const bool toggles = row_painter_ && row_painter_->hit(row, row_rect(*pressed), x, y) == CellHit::kToggle;
+    if (toggles && row.has_children) {
         std::unordered_set<std::string> collapsed = *collapsed_;
         if (!collapsed.erase(row.key)) collapsed.insert(row.key);
         set_collapsed(std::move(collapsed));
@@ -353,7 +364,13 @@ std::optional<NavTarget> Navigator::double_click(float x, float y) const {
     return NavTarget{true, std::move(path)};
 }
 
+void Navigator::clear_pointer_state() {
+    pressed_row_.reset();
+    hovered_row_.reset();
+}
+
 void Navigator::drop_labels() {
+    style_key_.reset();  // the painter's sizes come from the metrics too
     row_labels_.clear();
     placeholder_.reset();
     filter_label_.reset();
@@ -465,39 +482,15 @@ void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const E
         sink.icon(kIcons[at], icon, button.rect, scaled(lit ? s.accent : s.muted, button.enabled ? 1.0f : 0.4f));
     }
 
-    const float icon = m.icon_size, indent = 1.4f * m.padding, pad = 0.6f * m.padding;
-    for (std::size_t row = 0; row < rows_.rows.size(); ++row) {
+    for (std::size_t row = 0; row_painter_ && row < rows_.rows.size(); ++row) {
         const Rect rect = row_rect(row);
         if (rect.y + rect.height < table_rect_.y) continue;
         if (rect.y > table_rect_.y + table_rect_.height) break;
         const NavRow& nav = rows_.rows[row];
         const bool selected = selected_key_ == nav.key;
         if (selected || hovered_row_ == row) sink.fill_rect(ui_paint::intersect(rect, table_rect_), scaled(s.hover_fill, selected ? 1.0f : 0.6f));
-        const float x0 = rect.x + pad + static_cast<float>(std::max<int>(static_cast<int>(nav.depth) - 1, 0)) * indent;
-        auto label = row_labels_.find(nav.key);
-        if (nav.item) {
-            const explorer::NavItem& item = *nav.item;
-            const Rect box{x0, rect.y + (rect.height - icon) / 2, icon, icon};
-            if (item.kind < kind_marks_.size() && kind_marks_[item.kind].first)
-                sink.icon(*kind_marks_[item.kind].first, box, table_rect_, paint_rgba(kind_marks_[item.kind].second));
-            if (item.severity < explorer::kNoSeverity) {
-                const float dot = m.dot_radius;
-                sink.fill_rounded_rect(Rect{x0 + icon - dot, box.y - dot / 2, 2 * dot, 2 * dot},
-                                       ui_paint::Radii{dot, dot, dot, dot}, item.severity == 1 ? s.error : s.warning);
-            }
-            if (label != row_labels_.end())
-                sink.text(label->second.buffer(), x0 + icon + 6, rect.y + (rect.height - m.line_height) / 2,
-                          ui_paint::intersect(rect, table_rect_), s.text);
-            continue;
-        }
-        const float caret = 0.75f * icon;
-        if (nav.has_children)
-            sink.icon(nav.expanded ? "caret-down" : "caret-right", Rect{x0, rect.y + (rect.height - caret) / 2, caret, caret},
-                      table_rect_, s.muted);
-        sink.icon("folder", Rect{x0 + caret + 4, rect.y + (rect.height - icon) / 2, icon, icon}, table_rect_, s.muted);
-        if (label != row_labels_.end())
-            sink.text(label->second.buffer(), x0 + caret + 4 + icon + 6, rect.y + (rect.height - m.line_height) / 2,
-                      ui_paint::intersect(rect, table_rect_), s.group_text);
+        const auto label = row_labels_.find(nav.key);
+        row_painter_->paint(nav, rect, label != row_labels_.end() ? &label->second : nullptr, row_colours_, table_rect_, sink);
     }
 
     const float k = spine_box_.rect.width;

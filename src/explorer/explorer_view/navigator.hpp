@@ -5,7 +5,8 @@
 // adopts the newest result and hands what it replaces to the pool's retirement thread.
 //
 //   navigator.set_items(view.items, config.skeleton);
-//   navigator.update(fonts, metrics);               // every frame: submits, adopts, shapes rows
+//   navigator.sync_style(metrics, config.kinds, dark, error, warning);  // every frame, first
+//   navigator.update(fonts, row_colours, metrics);   // every frame: submits, adopts, shapes rows
 //   navigator.paint(sink, style, metrics);
 //   if (auto id = navigator.press(x, y)) explorer.focus(*id);
 #include <algorithm>
@@ -22,6 +23,7 @@
 
 #include "explorer/explorer/config.hpp"
 #include "explorer/explorer/metrics.hpp"
+#include "explorer/explorer_view/nav_row_painter.hpp"
 #include "explorer/explorer_view/nav_rows.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -38,9 +40,9 @@ using explorer::ExplorerMetrics;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
+// The pane's own colours; the rows take theirs from the table palette (NavRowColours).
 struct NavPaintStyle {
-    Rgba field_fill, field_border, text, muted, accent, caret, hover_fill, check_mark, group_text;
-    Rgba error, warning;
+    Rgba field_fill, field_border, text, muted, accent, caret, hover_fill, check_mark;
     float corner_radius = 4;
     Rgba selection{};  // under the filter's selected text
 };
@@ -61,10 +63,12 @@ public:
     // Row jobs go to the pool from now on, one at a time on the lane when one is named.
     void set_jobs(std::shared_ptr<ui_shell::WorkerPool> pool, std::optional<std::string> lane = std::nullopt);
     void set_items(std::vector<explorer::NavItem> items, std::vector<std::string> skeleton);
-    // Kind names group the tree in kind mode; icons and inks mark asset rows.
-    void sync_kinds(const std::vector<explorer::KindSpec>& kinds, bool dark);
+    // Kind names group the tree in kind mode; icons and inks mark asset rows. The row painter is
+    // rebuilt only when its style (the finding colours, the row height, the dark flag) changes.
+    void sync_style(const ExplorerMetrics& metrics, const std::vector<explorer::KindSpec>& kinds, bool dark, Rgba error,
+                    Rgba warning);
     void set_bounds(const Rect& rect, const ExplorerMetrics& metrics);
-    void update(ui_paint::FontSystem& fonts, const ExplorerMetrics& metrics);
+    void update(ui_paint::FontSystem& fonts, const NavRowColours& row_colours, const ExplorerMetrics& metrics);
     void paint(ui_paint::PaintSink& sink, const NavPaintStyle& style, const ExplorerMetrics& metrics) const;
 
     std::optional<std::string> press(float x, float y);
@@ -76,6 +80,8 @@ public:
     std::optional<NavTarget> double_click(float x, float y) const;
     void scroll(float dy);
     void reveal(const std::string& id);
+    // A gesture that ends without a release: the row press and the row hover are forgotten.
+    void clear_pointer_state();
 
     // Shaped texts are dropped with the fonts or metrics they were made for.
     void drop_labels();
@@ -143,7 +149,16 @@ private:
     std::shared_ptr<const std::vector<std::string>> kind_labels_;
     std::shared_ptr<const std::vector<std::string>> skeleton_;
     std::shared_ptr<const std::unordered_set<std::string>> collapsed_;
-    std::vector<std::pair<std::optional<std::string>, explorer::Rgba>> kind_marks_;
+    struct StyleKey {
+        Rgba error;
+        float row_height = 0;
+        bool dark = false;
+        Rgba warning;
+        bool operator==(const StyleKey&) const = default;
+    };
+    std::optional<StyleKey> style_key_;
+    std::optional<NavRowPainter> row_painter_;
+    NavRowColours row_colours_{};
     NavPrepared rows_;
     std::unordered_map<std::string, ui_paint::Label> row_labels_;  // visible rows only
     std::optional<ui_paint::Label> placeholder_;

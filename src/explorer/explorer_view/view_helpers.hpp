@@ -10,6 +10,10 @@ namespace velmar::explorer_view {
 
 inline constexpr std::string_view kMiddleDot = " \xC2\xB7 ";
 
+// The inks of findings: errors and warnings, in the issues list, the inspector and the navigator.
+inline constexpr ui_paint::Rgba kErrorInk{220, 38, 38, 1.0f};
+inline constexpr ui_paint::Rgba kWarningInk{217, 119, 6, 1.0f};
+
 inline bool inside(const ui_paint::Rect& rect, float x, float y) {
     return x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
 }

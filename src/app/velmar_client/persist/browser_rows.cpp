@@ -13,7 +13,7 @@ namespace dp = dashboard_persist;
 
 namespace {
 
-std::string detail_of(const dp::DashboardSummary& summary, const std::map<StoredDocId, bool>* notes) {
+std::string detail_of(const dp::DashboardSummary& summary, const LoadNotes* notes) {
     if (!notes) return summary.description;
     const auto note = notes->find(summary.id);
     if (note == notes->end()) return summary.description;

@@ -6,12 +6,14 @@
 //   std::vector<BrowserRow> rows;  rows.reserve(context.listing.size());
 //   build_browser_rows(context, rows);
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -39,15 +41,25 @@ using dashboard_browser::utc_minute_text;
 
 // A dashboard version, as previews are keyed.
 using VersionKey = std::pair<StoredDocId, std::uint32_t>;
+struct VersionKeyHash {
+    std::size_t operator()(const VersionKey& key) const noexcept {
+        return std::hash<StoredDocId>{}(key.first) ^ (std::size_t{key.second} * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// What the host knows of each dashboard and version, looked up once per row.
+using LoadNotes = std::unordered_map<StoredDocId, bool>;  // id -> unreadable (else made in the previous client)
+using PreviewShapes = std::unordered_map<VersionKey, LayoutShape, VersionKeyHash>;
+using FailedPreviews = std::unordered_set<VersionKey, VersionKeyHash>;
 
 // Borrowed from the host for one build.
 struct BrowserRowsContext {
     std::span<const dashboard_persist::DashboardSummary> listing;
     std::string_view user_id;                        // "—" until the sign-in names the user
-    const std::map<StoredDocId, bool>* load_notes = nullptr;  // id -> unreadable (else made in the previous client)
-    const std::map<VersionKey, LayoutShape>* shapes = nullptr;
+    const LoadNotes* load_notes = nullptr;
+    const PreviewShapes* shapes = nullptr;
     std::span<const VersionKey> rendered_previews;
-    const std::set<VersionKey>* failed_previews = nullptr;
+    const FailedPreviews* failed_previews = nullptr;
     std::optional<VersionKey> preview_request;
     const std::map<PanelId, PanelRecord>* open_records = nullptr;
     const principals::Directory* directory = nullptr;

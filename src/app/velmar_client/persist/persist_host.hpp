@@ -378,7 +378,7 @@ private:
     std::map<PanelId, PanelRecord> records_;
     std::map<PanelId, ScratchRecord> scratch_records_;
     std::map<PanelId, StoredDocId> placeholders_;
-    std::map<StoredDocId, bool> unreadable_;
+    LoadNotes unreadable_;
     std::map<StoredDocId, std::chrono::steady_clock::time_point> followed_at_;
     std::map<PanelId, StoredDocId> reloading_;
     std::set<StoredDocId> browser_opens_, copy_requests_, retrying_, upstream_reloads_;
@@ -408,12 +408,12 @@ private:
     // Browser and previews.
     bool browser_open_ = false;
     std::optional<std::pair<StoredDocId, std::uint32_t>> browser_pick_, shown_preview_;
-    std::set<std::pair<StoredDocId, std::uint32_t>> failed_previews_;
+    FailedPreviews failed_previews_;
     std::optional<std::pair<std::pair<StoredDocId, std::uint32_t>, dashboard_persist::LoadedDashboard>> preview_to_build_;
     std::deque<std::pair<StoredDocId, std::uint32_t>> built_previews_;  // the two built last, oldest first
     std::optional<std::pair<StoredDocId, std::vector<dashboard_persist::VersionInfo>>> history_;
     std::uint64_t history_generation_ = 0;
-    std::map<VersionKey, LayoutShape> preview_shapes_;  // versions never change, so shapes stay valid
+    PreviewShapes preview_shapes_;  // versions never change, so shapes stay valid
 
     // The walk.
     std::vector<std::vector<std::pair<PanelId, std::string>>> window_panels_;  // id and caption, by window

@@ -44,6 +44,8 @@ std::unique_ptr<explorer::ExplorerStore> demo_seed_store(const ExplorerModel& mo
         store->seed_version(id, std::string(kDemoSecond.handle), kThirdVersionTime,
                             fmt::format("(v3 — current. Reviewed 12 Aug.)\n\n{}", *role));
     }
+    // The seeding's own Changed answers would reach the slot as edits nobody made.
+    store->ready.clear();
     return store;
 }
 

@@ -24,12 +24,6 @@ std::string next_nav_lane() {
     return fmt::format("studio-nav-{}", counter.fetch_add(1, std::memory_order_relaxed) + 1);
 }
 
-std::unordered_map<std::string, std::uint64_t> index_kinds(const explorer::ExplorerModel& model) {
-    std::unordered_map<std::string, std::uint64_t> index;
-    for (const explorer::ExplorerNode& node : model.nodes()) index.emplace(node.id, node.kind);
-    return index;
-}
-
 }  // namespace
 
 std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) {
@@ -42,7 +36,8 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) 
 PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph) {
     PreparedDefineView prepared;
-    prepared.kind_index = index_kinds(world);
+    prepared.kind_rows = world.map_rows();
+    prepared.resolved = world.resolve_rows(config);
     prepared.editor = editor;
     if (build_graph) prepared.world = std::make_shared<const explorer::ExplorerModel>(world);
     prepared.view = explorer::PreparedView::build(std::move(world), config);
@@ -70,7 +65,6 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
       say_(say ? std::move(say) : Say(say_to_studio_log)),
       wake_(std::move(wake)),
       pool_(std::move(pool)) {
-    for (const explorer::KindSpec& kind : config_.kinds) kind_formats_.push_back(kind.payload);
     if (pool_) {
         const std::string nav = next_nav_lane();
         explorer_.set_navigator_jobs(pool_, nav);
@@ -168,7 +162,8 @@ void DefineSection::adopt(PreparedDefineView prepared) {
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});
         return;
     }
-    kind_index_ = std::move(prepared.kind_index);
+    kind_rows_ = std::move(prepared.kind_rows);
+    resolved_ = std::move(prepared.resolved);
     if (prepared.world) kept_world_ = std::move(prepared.world);
     // Made while the editor was there, and it went meanwhile: the view still offers editing.
     if (prepared.editor && assets_ && !assets_->editor_available() && !mailbox_) {
@@ -179,9 +174,14 @@ void DefineSection::adopt(PreparedDefineView prepared) {
 }
 
 std::optional<std::uint64_t> DefineSection::kind_of(std::string_view id) const {
-    const auto found = kind_index_.find(std::string(id));
-    if (found == kind_index_.end()) return std::nullopt;
-    return found->second;
+    const auto found = kind_rows_.find(std::string(id));
+    if (found == kind_rows_.end()) return std::nullopt;
+    return found->second.kind;
+}
+
+const explorer::ResolveRow* DefineSection::resolved(std::string_view id) const {
+    const auto found = resolved_.find(std::string(id));
+    return found == resolved_.end() ? nullptr : &found->second;
 }
 
 void DefineSection::apply_requests() {
@@ -221,9 +221,8 @@ void DefineSection::share(const std::string& id) {
         say_(fmt::format("[studio] share on {}: not a shareable asset (a tool, or the world has not landed)", velmar::quoted(id)));
         return;
     }
-    std::string title = id;
-    if (const std::optional<std::uint32_t> index = explorer_.model().find_node(id))
-        if (const explorer::ExplorerNode* node = explorer_.model().node_at(*index)) title = node->title;
+    const explorer::ResolveRow* resolved_row = resolved(id);
+    std::string title = resolved_row ? resolved_row->title : id;
     outbox_->push(studio_request::ShareAsset{row->id, *handle, std::move(title), row->label, row->icon});
 }
 
@@ -234,9 +233,8 @@ void DefineSection::local_preview(const explorer_view::LoadPreview& load) {
             explorer_.apply_preview(load.id, load.generation, std::move(*described));
             return;
         }
-    const std::optional<std::uint64_t> kind = kind_of(load.id);
-    const explorer::PayloadKind format =
-        kind && *kind < kind_formats_.size() ? kind_formats_[*kind] : explorer::PayloadKind::kPlainText;
+    const explorer::ResolveRow* row = resolved(load.id);
+    const explorer::PayloadKind format = row ? row->payload : explorer::PayloadKind::kPlainText;
     explorer_.apply_preview(load.id, load.generation, velmar_explorer::catalogue_preview(load.id, format));
 }
 

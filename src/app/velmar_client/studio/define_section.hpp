@@ -79,11 +79,12 @@ struct KindRow {
 };
 std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds);
 
-// What a preparation produces: the view the explorer adopts, the asset-to-kind index and, for a
-// live world, the world it was made from.
+// What a preparation produces: the view the explorer adopts, the world's rows keyed by id (kind;
+// title, kind name and payload format) and, for a live world, the world it was made from.
 struct PreparedDefineView {
     explorer::PreparedView view;
-    std::unordered_map<std::string, std::uint64_t> kind_index;
+    std::unordered_map<std::string, explorer::MapRow> kind_rows;
+    std::unordered_map<std::string, explorer::ResolveRow> resolved;
     std::shared_ptr<const explorer::ExplorerModel> world;
     bool editor = false;
 };
@@ -132,12 +133,13 @@ private:
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;
+    const explorer::ResolveRow* resolved(std::string_view id) const;
 
     explorer::ExplorerConfig config_;
     explorer_view::Explorer explorer_;
     std::vector<KindRow> kinds_;
-    std::vector<explorer::PayloadKind> kind_formats_;
-    std::unordered_map<std::string, std::uint64_t> kind_index_;
+    std::unordered_map<std::string, explorer::MapRow> kind_rows_;
+    std::unordered_map<std::string, explorer::ResolveRow> resolved_;
     std::shared_ptr<const explorer::ExplorerModel> kept_world_;
     std::shared_ptr<PrepareMailbox> mailbox_;
     bool editor_ = false;

@@ -15,6 +15,7 @@
 #include "app/velmar_client/slots/wire_slot.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "base/clock.hpp"
+#include "base/ease.hpp"
 #include "base/log_line.hpp"
 #include "base/utf8.hpp"
 #include "platform/event_loop.hpp"
@@ -418,6 +419,13 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
                 }
                 const Point at = doc_->set_source(preview->first, preview->second, fonts);
                 doc_->body().paint(at.x, at.y, preview->second, sink);
+                // The inspector veils the previews it draws while they fade; this one is ours.
+                const explorer_view::AssetInspector& inspector = explorer.inspector();
+                if (inspector.fade_phase() != explorer_view::FadePhase::kIdle) {
+                    const double shown = smoothstep(std::clamp(inspector.fade(), 0.0f, 1.0f));
+                    const ui_paint::Linear& base = theme_.background;
+                    sink.fill_rect(preview->second, explorer_view::linear_to_packed({base[0], base[1], base[2], 1.0 - shown}));
+                }
             }
             if (std::holds_alternative<explorer_view::GraphReady>(explorer.graph())) {
                 const Rect area = explorer.canvas_rect();

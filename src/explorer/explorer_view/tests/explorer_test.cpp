@@ -212,15 +212,22 @@ TEST_F(ExplorerTest, WheelZoomsAboutThePointerWithinItsBoundsAndTheIssuesPaneRes
     for (int turn = 0; turn < 80; ++turn) explorer_.scroll(x, y, 40);
     EXPECT_FLOAT_EQ(explorer_.canvas().camera().zoom, 0.1f);
 
-    // Open the Issues pane by its caret (in the header strip along the bottom, 30 high), then
-    // drag the header's top edge up by 50.
+    // Open the Issues pane by its caret (in the header strip along the bottom, 30 high): it slides
+    // open over 0.28 s, then its top edge is dragged up by 50.
+    const float canvas_collapsed = explorer_.canvas_rect().height;
     const float caret_x = area.x + area.width - 10 - 11, caret_y = 700 - 15;
     explorer_.pointer_down(caret_x, caret_y);
     explorer_.pointer_up(caret_x, caret_y);
     ASSERT_FALSE(explorer_.issues_collapsed());
+    EXPECT_TRUE(explorer_.animate(0.1f));
+    frame();
+    const float canvas_halfway = explorer_.canvas_rect().height;
+    for (int tick = 0; tick < 10; ++tick) explorer_.animate(0.05f);
     frame();
     const float canvas_before = explorer_.canvas_rect().height;
-    const float divider = 700 - 180 - 30;  // the list opens 180 high under its header
+    EXPECT_LT(canvas_halfway, canvas_collapsed);
+    EXPECT_GT(canvas_halfway, canvas_before);
+    const float divider = 700 - 180 - 1;  // the pane opens 180 high, header included, under a 1 px divider
     EXPECT_EQ(explorer_.cursor(400, divider), ExplorerCursor::kRows);
     // Under 3 pixels of travel the divider stays put, and the release clicks nothing.
     explorer_.pointer_down(400, divider);

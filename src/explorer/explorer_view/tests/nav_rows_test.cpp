@@ -63,5 +63,18 @@ TEST(NavRows, KindsGroupInConfigurationOrderWithOtherLastAndTitlesByBytes) {
     EXPECT_EQ(last_piece("Other\x1Ft1"), "t1");
 }
 
+// A folder path whose row would be an asset's (the path is that asset's key) takes no items.
+TEST(NavRows, AnItemUnderAnAssetsKeyIsLeftOut) {
+    auto items = std::make_shared<const std::vector<NavItem>>(std::vector<NavItem>{
+        {"desk", "", "Desk", 0, 0, 2},
+        {"note", "desk", "Note", 0, 1, 2},
+        {"pricer", "Roles", "Pricer", 1, 2, 2},
+    });
+    const NavInputs inputs{"", items, std::make_shared<const std::vector<std::string>>(std::vector<std::string>{"Agent", "Role"}),
+                           std::make_shared<const std::vector<std::string>>(),
+                           std::make_shared<const std::unordered_set<std::string>>(), NavMode::kFolders};
+    EXPECT_EQ(row_keys(prepare_nav_rows(inputs)), (std::vector<std::string>{"1:desk", "1:Roles", "2:Roles|pricer"}));
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view

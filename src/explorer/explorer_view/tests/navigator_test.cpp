@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "explorer/explorer_view/navigator.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 #include "explorer/explorer_view/tests/explorer_fixture.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
@@ -27,12 +28,12 @@ class NavigatorTest : public testing::Test {
 protected:
     void SetUp() override {
         const explorer::ExplorerConfig config = testing_explorer::config();
-        navigator_.sync_kinds(config.kinds, false);
+        navigator_.sync_style(ExplorerMetrics{}, config.kinds, false, kErrorInk, kWarningInk);
         navigator_.set_bounds(Rect{0, 0, 240, 600}, ExplorerMetrics{});
         navigator_.set_items(testing_explorer::prepared(config).items, config.skeleton);
         frame();
     }
-    void frame() { navigator_.update(fonts(), ExplorerMetrics{}); }
+    void frame() { navigator_.update(fonts(), NavRowColours{}, ExplorerMetrics{}); }
 
     Navigator navigator_{"Composition only"};
 };

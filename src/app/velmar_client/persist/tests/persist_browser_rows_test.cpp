@@ -63,11 +63,11 @@ TEST(BrowserRows, EachListedDashboardBecomesOneRowInListingOrder) {
         listed("d-3", "\u2014", "Nobody", "", 1),      // shape and failure both known
         listed("d-4", "ana", "Ana Diaz", "", 7),       // nothing known
     };
-    const std::map<StoredDocId, bool> notes = {{"d-1", true}, {"d-2", false}};
-    const std::map<VersionKey, LayoutShape> shapes = {
+    const LoadNotes notes = {{"d-1", true}, {"d-2", false}};
+    const PreviewShapes shapes = {
         {{"d-1", 2}, two_panels()}, {{"d-2", 4}, two_panels()}, {{"d-3", 1}, two_panels()}};
     const std::vector<VersionKey> rendered = {{"d-1", 2}, {"d-1", 5}};
-    const std::set<VersionKey> failed = {{"d-3", 1}, {"d-4", 6}};
+    const FailedPreviews failed = {{"d-3", 1}, {"d-4", 6}};
     std::map<PanelId, PanelRecord> records;
     records[7].doc_id = "d-1";
     records[8];  // a layout never stored makes no row open

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/persist/root_browser.hpp"
+#include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "dashboard/dashboard_gfx/sheet/sheet_layer.hpp"
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -16,9 +17,28 @@ std::shared_ptr<platform::FontSystem> unowned_fonts() {
     return std::shared_ptr<platform::FontSystem>(&ui_paint::testing_fonts::fonts(), [](platform::FontSystem*) {});
 }
 
+// The browser's rows for the mock store's user: every dashboard they may read, in store order,
+// each with its schematic (the stored layouts are at hand).
+std::vector<dashboard_browser::BrowserRow> seeded_browser_rows(const dashboard_persist::MockStore& store) {
+    std::vector<dashboard_persist::DashboardSummary> listing;
+    for (dashboard_persist::DashboardSummary& summary : store.store().summaries())
+        if (summary.owner == store.principal() || summary.visibility != dashboard_persist::Visibility::kPrivate)
+            listing.push_back(std::move(summary));
+    BrowserRowsContext context;
+    context.listing = listing;
+    context.user_id = store.principal();
+    std::vector<dashboard_browser::BrowserRow> rows;
+    build_browser_rows(context, rows);
+    for (dashboard_browser::BrowserRow& row : rows)
+        for (const dashboard_persist::StoredDoc& doc : store.store().docs)
+            if (doc.id == row.id && !doc.versions.empty() && doc.versions.back().doc.root)
+                row.preview = PreviewShape{LayoutShape::of(*doc.versions.back().doc.root)};
+    return rows;
+}
+
 struct RootBrowserRig {
     RootBrowserRig() : root(unowned_fonts(), std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build())) {
-        root.browser().set_rows(mock_browser_rows(dashboard_persist::seed_corpus()));
+        root.browser().set_rows(seeded_browser_rows(dashboard_persist::seed_corpus()));
         root.set_open(true);
         root.advance(1.0f);
     }

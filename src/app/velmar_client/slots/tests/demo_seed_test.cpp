@@ -67,6 +67,7 @@ TEST(DemoSeed, TheOrchestratorRoleHasThreeVersionsByTheDemoPeople) {
     const std::optional<std::string_view> role = catalogue::glossary_document("system/role/orchestrator");
     ASSERT_TRUE(role.has_value());
     const std::unique_ptr<explorer::ExplorerStore> store = demo_seed_store(build_explorer_model());
+    EXPECT_TRUE(store->ready.empty()) << "the seeding's own Changed answers are not edits the slot should see";
     const auto history = seeded_history(*store, "system/role/orchestrator");
     ASSERT_TRUE(std::holds_alternative<std::vector<explorer::VersionInfo>>(history));
     const std::vector<explorer::VersionInfo> expected = {
