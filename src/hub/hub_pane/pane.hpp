@@ -88,7 +88,10 @@ public:
                      hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
 
     // The pane's colours, its rail's and its question card's come from the widget theme.
-    void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
+    // `dark` and `base` are the host's choice of the pane's mode and base colour; without them the
+    // theme's own light test and background decide.
+    void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style, std::optional<bool> dark = std::nullopt,
+                   std::optional<ui_paint::Linear> base = std::nullopt);
     void set_metrics(const hub::HubMetrics& metrics);
     // After a change of fonts or look: the composer, the cards, the strip, the lists and the
     // dialogs shape their texts again and every transcript item is measured again.

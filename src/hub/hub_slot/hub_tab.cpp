@@ -35,7 +35,10 @@ constexpr std::chrono::milliseconds kCaretPeriod{530}, kCaretSlack{50};
 
 HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons,
                HubTabLook look)
-    : core_(std::move(slot)), instance_id_(std::move(instance_id)), icons_(std::move(icons)), look_(std::move(look)) {
+    : core_(std::move(slot), CoreOptions{.tab = true}),
+      instance_id_(std::move(instance_id)),
+      icons_(std::move(icons)),
+      look_(std::move(look)) {
     follow_look();
 }
 
