@@ -43,7 +43,7 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
+// What the host saves of the pane; it reads it again after a `Refresh`.
 struct HubViewState {
     std::optional<std::uint64_t> selected;
     std::optional<float> composer_height;  // none: the composer sizes itself to its text
@@ -227,7 +227,7 @@ private:
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
-    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}); }
     void draft_changed();
     // At the head of every tick: saves the text of the channel left and shows the new one's draft.
     void follow_drafts();

@@ -401,6 +401,8 @@ bool HubCore::run_offline(std::vector<Output> actions) {
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
                 } else if constexpr (std::is_same_v<A, Output::Change>) {
                     changed |= state_.apply_change(std::move(a.change));
+                } else if constexpr (std::is_same_v<A, Output::Refresh>) {
+                    changed = true;
                 } else if constexpr (std::is_same_v<A, Output::Answer>) {
                     say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,
                         describe_optional(a.choice), describe_optional(a.text));
