@@ -100,6 +100,8 @@ public:
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
     const HubTheme& hub_theme() const { return hub_theme_; }
+    // The cell the message bodies read the look's letter colour from; follows every set_theme.
+    BodyInkCell inks() const { return inks_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
@@ -264,6 +266,7 @@ private:
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();
     TranscriptTheme glyphs_ = TranscriptTheme::from_palette(ui_paint::Theme::light());
+    std::shared_ptr<BodyInks> inks_ = std::make_shared<BodyInks>();
     HubTheme hub_theme_ = HubTheme::from_palette(ui_paint::Theme::light(), false, ui_paint::Theme::light().background);
     markdown::StyleHandle style_;
     ItemRenderers renderers_;

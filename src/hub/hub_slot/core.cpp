@@ -82,10 +82,10 @@ ui_paint::Linear pane_base_colour(const ui_paint::Theme& theme, bool tab) {
 HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane), tab_(options.tab) {
     HubShell& shell = slot_.shell();
     if (shell.live) {
-        hub_pane::register_live_bodies(pane_.renderers(), options.chat_style);
+        hub_pane::register_live_bodies(pane_.renderers(), options.chat_style, pane_.inks());
         kinds_ = shell.fed->session.kinds();
     } else {
-        hub_pane::register_offline_bodies(pane_.renderers(), options.chat_style);
+        hub_pane::register_offline_bodies(pane_.renderers(), options.chat_style, pane_.inks());
         kinds_ = shell.mock->item_kinds;
     }
     members_ = hub::seed::members();
