@@ -239,7 +239,7 @@ void StudioHost::layout_header(FontSystem& fonts) {
     }
 }
 
-float StudioHost::header_extent() const {
+float StudioHost::header_width() const {
     // The strip is centred: what it takes of the bar reaches to its last tab's right edge.
     if (!tabs_.empty() && tabs_.back().button.rect.width > 0.0f)
         return nearest(tabs_.back().button.rect.x + tabs_.back().button.rect.width);
@@ -247,7 +247,7 @@ float StudioHost::header_extent() const {
     for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
     if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);
     if (total <= 0.0f) return 0.0f;
-    return total + nearest(header_.values[1] + 16.0f + title_width_ + 16.0f);
+    return total + nearest(header_.values[1] + title_width_ + 16.0f);
 }
 
 bool StudioHost::header_hit(Point at) const {
@@ -545,6 +545,7 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
             // Shift extends the result's selection, Ctrl adds a row to it or takes one out.
             const sql_pane::PressMods mods{(modifiers & platform::kModShift) != 0, (modifiers & platform::kModControl) != 0};
             if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms(), mods)) apply_data({std::move(*action)});
+            if (data_->pane.holds_focus()) ++data_inputs_;
             data_->dirty = true;
             break;
         }
@@ -766,6 +767,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             else if (auto press = sql_press(named, ctrl, shift)) event = sql_pane::input_of(*press);
             if (!event) return false;
             const bool taken = data_->pane.handle_key(*event);
+            if (taken) ++data_inputs_;
             apply_data(data_->pane.take_actions());
             // An Escape the pane had no use for goes on to the deck; typed text stays here.
             return taken || text;
@@ -790,8 +792,9 @@ std::optional<std::uint64_t> StudioHost::caret_owner() const {
     const sql_pane::SqlPane& pane = data_->pane;
     // The editor (while its tab is open) and the two filter fields show a caret; the result table has none.
     if (!pane.holds_focus()) return std::nullopt;
-    const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
-    return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+    // Every key or press the pane took restarts the blink lit, a move of the caret as much as an edit.
+    const std::uint64_t owner = data_inputs_ * 0x9E3779B97F4A7C15ull;
+    return (owner ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
 }
 
 void StudioHost::show_caret(bool visible) {
