@@ -351,7 +351,7 @@ void StudioHost::follow_text_size(FontSystem& fonts) {
     dirty_ = true;
 }
 
-void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
+void StudioHost::paint(ui_paint::PaintSink& sink, const Rect& clip, float scale, FontSystem& fonts) {
     theme_ = ui_paint::Theme::derive(look_());
     if (!built()) return;
     follow_text_size(fonts);
@@ -360,7 +360,7 @@ void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, Font
     layout_header(fonts);
     frame_.paint(sink, theme_);
     paint_tabs(sink);
-    paint_section(sink, scale, fonts);
+    paint_section(sink, clip, scale, fonts);
     dirty_ = false;
 }
 
@@ -391,7 +391,7 @@ void StudioHost::paint_tabs(ui_paint::PaintSink& sink) const {
     }
 }
 
-void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts) {
+void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, float scale, FontSystem& fonts) {
     const Rect rect = section_rect();
     if (ui_paint::is_empty(rect)) return;
     switch (current_) {
@@ -436,7 +436,8 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             wire.pane.set_pixel_scale(scale);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
-            wire.pane.paint(sink, theme_, fonts);
+            // The state above is brought up to date either way; a clip that misses the pane draws nothing.
+            if (!ui_paint::is_empty(ui_paint::intersect(rect, clip))) wire.pane.paint(sink, theme_, fonts);
             wire.pane.clear_dirty();
             wire.dirty = false;
             break;

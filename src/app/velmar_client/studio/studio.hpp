@@ -140,7 +140,7 @@ private:
     std::pair<const principals::Directory*, std::uint64_t> wire_directory() const;
     void sync_wire_pane(FontSystem& fonts);
     void paint_tabs(ui_paint::PaintSink& sink) const;
-    void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
+    void paint_section(ui_paint::PaintSink& sink, const ui_paint::Rect& clip, float scale, FontSystem& fonts);
     void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);
     void apply_data(std::vector<sql_pane::SqlPaneAction> actions);
     // Marks Run, Data and Wire dirty when their slots moved since the last paint.
