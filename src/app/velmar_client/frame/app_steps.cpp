@@ -193,6 +193,7 @@ bool AppWirePorts::declare_on_wire_lane(std::string_view channel) {
 }
 
 bool AppWirePorts::take_seeded_form_closed() { return wire_of(app_) && wire_of(app_)->take_seeded_form_closed(); }
+bool AppWirePorts::take_promotion_seen() { return wire_of(app_) && wire_of(app_)->take_promotion_seen(); }
 
 std::optional<dataview::FeedAddress> AppWirePorts::take_created_subscription() {
     if (!wire_of(app_)) return std::nullopt;

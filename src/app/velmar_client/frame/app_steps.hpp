@@ -99,6 +99,7 @@ public:
     std::optional<std::vector<std::string>> take_followed_channels() override;
     bool declare_on_wire_lane(std::string_view channel) override;
     bool take_seeded_form_closed() override;
+    bool take_promotion_seen() override;
     std::optional<dataview::FeedAddress> take_created_subscription() override;
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;

@@ -320,6 +320,7 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             switch_tab(StudioSection::kWire);
             sync_wire_pane(fonts);
             wire_->pane.open_form_with_view(std::get<studio_link::SeedSubscription>(link).offer, fonts);
+            wire_->promotion_pending = true;
             wire_->dirty = true;
         }
     }
@@ -437,6 +438,7 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, floa
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
             // The state above is brought up to date either way; a clip that misses the pane draws nothing.
+            if (std::exchange(wire.promotion_pending, false)) wire.slot().note_promotion_seen();
             if (!ui_paint::is_empty(ui_paint::intersect(rect, clip))) wire.pane.paint(sink, theme_, fonts);
             wire.pane.clear_dirty();
             wire.dirty = false;
