@@ -129,9 +129,14 @@ std::optional<std::string> HubSlot::channel_name(std::uint64_t id, std::string_v
     return std::nullopt;
 }
 
-void HubSlot::land(LandedView view) {
-    shell_->inspector_target.reset();
-    shell_->landed = std::move(view);
+std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key) {
+    if (session == nullptr || key.empty()) return std::nullopt;
+    return session->channel_key_for_name(key);
+}
+
+std::optional<std::string> HubSlot::payload_text(std::string_view key) const {
+    if (!shell_->live) return std::string(key);
+    return session_payload_text(shell_->fed->session.session(), key);
 }
 
 std::vector<HubOutcome> HubSlot::take_outcome() {

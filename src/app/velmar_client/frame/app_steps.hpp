@@ -44,9 +44,6 @@ bool ask_share_audience(App& app, access_pane::ShareItem request);
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
 std::uint64_t wall_millis();
-// The id of a channel just created whose create reply did not name it: the live session's channel
-// listing names it once the listing holds the channel; none before (or without a session).
-std::optional<std::string> born_channel_id(const hub::HubSession* session, std::string_view name);
 
 // The clock, reasons and lines every step's ports answer the same way from the App.
 template <class Ports>
