@@ -81,6 +81,9 @@ struct FeedIndexWorker {
     std::string name;  // "hub.feed-index#<n>"
     std::shared_ptr<ui_shell::WorkerPool> pool;
     std::shared_ptr<FeedIndexMailbox> mailbox;
+    // The metadata installed in the live session as this worker last saw it: taken at
+    // registration, refreshed by every result taken, dropped when a result finds the session closed.
+    std::shared_ptr<const hub::FeedIndex> installed;
 };
 
 struct HubShell {
