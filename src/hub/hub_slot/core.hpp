@@ -78,6 +78,8 @@ public:
     const HubSlot& slot() const { return slot_; }
     // The shell moved since the last rebuild.
     bool stale() const { return slot_.shell().revision != seen_revision_; }
+    // The directory moved since the last sync.
+    bool directory_moved() const { return directory_revision_ != seen_directory_revision_; }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannel>& channels() const { return channels_; }
     const hub::HubState& state() const { return state_; }

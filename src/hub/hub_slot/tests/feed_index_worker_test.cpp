@@ -48,7 +48,8 @@ TEST(FeedIndexWorker, ShowChangesFindsTheTwoLatestPublications) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->first->id, "p-2");
     EXPECT_EQ(found->second->id, "p-3");
-    EXPECT_EQ(slot.shell().feed_index->installed, live.session()->feed_index()) << "the worker follows the installed metadata";
+    EXPECT_EQ(slot.shell().feed_index->installed, live.session()->feed_index())
+        << "the worker follows the installed metadata";
 }
 
 }  // namespace
