@@ -90,7 +90,7 @@ void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle styl
     theme_ = theme;
     glyphs_ = TranscriptTheme::from_palette(theme);
     hub_theme_ = HubTheme::from_palette(theme, dark.value_or(!theme.is_light()), base.value_or(theme.background));
-    inks_->on_accent = ui_paint::from_word(hub_theme_.on_accent);
+    inks_->on_accent = ui_paint::from_word(HubColours::of(theme).on_accent);
     style_ = std::move(style);
     card_.drop_prepared();
     // Every transcript keeps its items, states and scroll; only the look of its bodies changes.

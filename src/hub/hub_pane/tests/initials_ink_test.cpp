@@ -39,7 +39,7 @@ TEST(MessageInitials, FollowThePanesLetterColour) {
     palette.slots[44] = ui_paint::Rgba{20, 30, 40, 1.0f};
     const ui_paint::Theme theme = ui_paint::Theme::derive(palette);
     pane.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(markdown::MarkdownStyle::from_theme(theme, false)));
-    EXPECT_EQ(initials_colour(pane.inks()), ui_paint::from_word(pane.hub_theme().on_accent));
+    EXPECT_EQ(initials_colour(pane.inks()), ui_paint::from_word(HubColours::of(theme).on_accent));
     EXPECT_EQ(initials_colour(pane.inks()).r, 20);
 }
 
