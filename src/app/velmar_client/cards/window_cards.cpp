@@ -35,8 +35,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
 std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
-    const bool modal = host.menu().open || host.settings().shown() || host.share_view().is_open() ||
-                       host.picker().is_open();
+    const bool modal = host.menu().open || host.settings().shown();
     if (!modal) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
     constexpr std::uint32_t kPrimary = 0;
