@@ -608,9 +608,12 @@ TEST_F(PaneFixture, LargerMetricsReachTheRailHeaderAndComposer) {
     refresh(1);
     pane.insert_text("kept");
     const float rail_top = pane.rail().table().rect.y;
+    const float medium_strip = pane.rail().strip_height();
     pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
     EXPECT_EQ(pane.rail().table().settings.row_height, 38.0f);
-    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f);  // under the taller header
+    // Under the taller header and the needs-you strip at its larger sizes.
+    EXPECT_GT(pane.rail().strip_height(), medium_strip);
+    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f + pane.rail().strip_height() - medium_strip);
     EXPECT_EQ(pane.composer_text(), "kept");
     EXPECT_FLOAT_EQ(pane.composer_rect().height, 23.0f + 2 * 10.0f);
 }
