@@ -305,7 +305,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             };
     }
     if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
-        overlay = [this, &p, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
             cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
         };
