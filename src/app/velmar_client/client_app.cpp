@@ -282,9 +282,6 @@ void ClientApp::open_root_viewer() {
     const auto routes = [this](std::function<bool(std::uint64_t, std::uint64_t, std::uint64_t, bool)> settings) {
         return RoomRoutes{.settings = std::move(settings),
                           .share = [this](access_pane::ShareItem item) { return open_share_room(*app_, std::move(item)); },
-                          .audience = [this](access_pane::ShareItem request) {
-                              return ask_share_audience(*app_, std::move(request));
-                          },
                           .say = [](std::string_view line) { say(std::string(line)); }};
     };
     // Dashboards opened in windows of their own get viewers made like this one, each with a card

@@ -10,9 +10,9 @@ namespace velmar::configure_model {
 namespace {
 
 using Known = ChartSource::Known;
-using dataview::ChartColorBy;
+using dataview::ColorBy;
 using dataview::ChartOrientation;
-using dataview::ChartStacking;
+using dataview::SeriesStyle;
 using dataview::ChartType;
 
 constexpr std::array<ChartType, 5> kKindOrder{ChartType::kBar, ChartType::kLine, ChartType::kArea, ChartType::kHeatmap,
@@ -52,12 +52,12 @@ struct WordList {
     }
 };
 
-const WordList<ChartStacking> kBarStyle{&ChartSpec::style,
-                                        {ChartStacking::Known::kStacked, ChartStacking::Known::kGrouped},
-                                        {"Stacked", "Grouped"}};
-const WordList<ChartColorBy> kColourBy{&ChartSpec::color_by,
-                                       {ChartColorBy::Known::kSeries, ChartColorBy::Known::kCategory},
-                                       {"Series", "Category"}};
+const WordList<SeriesStyle> kBarStyle{&ChartSpec::style,
+                                      {SeriesStyle::Known::kStacked, SeriesStyle::Known::kGrouped},
+                                      {"Stacked", "Grouped"}};
+const WordList<ColorBy> kColourBy{&ChartSpec::color_by,
+                                  {ColorBy::Known::kSeries, ColorBy::Known::kCategory},
+                                  {"Series", "Category"}};
 const WordList<ChartOrientation> kOrientation{
     &ChartSpec::orientation, {ChartOrientation::Known::kVertical, ChartOrientation::Known::kHorizontal},
     {"Vertical", "Horizontal"}};

@@ -7,7 +7,7 @@ namespace velmar::configure_model {
 namespace {
 
 using dataview::WildcardJoiner;
-using dataview::WildcardPattern;
+using dataview::WildcardExpr;
 using dataview::WildcardTerm;
 using dataview::WildcardTerms;
 
@@ -19,7 +19,7 @@ TermKind kind_of(const WildcardTerm& term) {
 }
 
 // Terms written through the pattern's own text form, so the wire rules live in one place.
-WildcardPattern pattern_of(const std::vector<WildcardTerm>& terms, bool any) {
+WildcardExpr pattern_of(const std::vector<WildcardTerm>& terms, bool any) {
     std::string text;
     for (const WildcardTerm& term : terms) {
         if (!text.empty()) text += any ? "|" : "&";
@@ -28,7 +28,7 @@ WildcardPattern pattern_of(const std::vector<WildcardTerm>& terms, bool any) {
         text += term.text;
         if (term.anchored_end) text += "$";
     }
-    return WildcardPattern::parse(text);
+    return WildcardExpr::parse(text);
 }
 
 }  // namespace

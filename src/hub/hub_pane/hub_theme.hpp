@@ -9,6 +9,7 @@
 //   auto style = std::make_shared<const markdown::MarkdownStyle>(hub_markdown_style(theme, dark, sizes));
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "paint/ui_paint/colour.hpp"
@@ -17,6 +18,13 @@
 #include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::hub_pane {
+
+// Colours of the pane's look that the markdown style does not carry; the pane updates them with
+// its theme and the bodies read them as they paint.
+struct BodyInks {
+    ui_paint::Rgba on_accent{255, 255, 255, 1.0f};  // letters over a tinted disc
+};
+using BodyInkCell = std::shared_ptr<const BodyInks>;
 
 using ui_paint::Linear;
 using ui_paint::Rgba;

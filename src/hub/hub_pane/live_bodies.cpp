@@ -102,12 +102,13 @@ void fill_chip(ui_paint::PaintSink& sink, const Rect& rect, const Rect& clip, Rg
 
 }  // namespace
 
-MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style)
+MessageBody::MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, BodyInkCell inks)
     : item_(message_item(entry)),
       time_text_(hub::format_time_of_day(entry.time)),
       // E-mails and agents show an icon in the disc, not letters.
       initials_text_(item_.is_email || item_.from_assistant ? std::string() : render_core::initials(item_.name)),
       style_(style),
+      inks_(std::move(inks)),
       text_(std::move(style), entry.text),
       has_text_(!entry.text.empty()) {}
 
@@ -155,7 +156,8 @@ void MessageBody::paint(float x, float y, const Rect& clip, ui_paint::PaintSink&
         } else if (initials_) {
             const float initials_x = disc.x + (disc.width - line_width(initials_)) / 2;
             const float initials_y = disc.y + (disc.height - initials_->line_height()) / 2;
-            markdown::paint_text(sink, *initials_, initials_x, initials_y, clip, Rgba{255, 255, 255, 1.0f});
+            const Rgba letters = inks_ ? inks_->on_accent : BodyInks{}.on_accent;
+            markdown::paint_text(sink, *initials_, initials_x, initials_y, clip, letters);
         }
     }
     const float column_x = x + kColumn * a;
@@ -186,30 +188,31 @@ std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry
 }
 
 std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
-                                                     bool chat) {
+                                                     bool chat, BodyInkCell inks) {
     if (chat) return chat_message_factory(hub::live_message_entry(entry), style);
-    return std::make_unique<MessageBody>(hub::live_message_entry(entry), style);
+    return std::make_unique<MessageBody>(hub::live_message_entry(entry), style, std::move(inks));
 }
 
-void register_live_bodies(ItemRenderers& renderers, bool chat) {
+void register_live_bodies(ItemRenderers& renderers, bool chat, BodyInkCell inks) {
     renderers.register_kind(hub::kind::kScheduled, scheduled_body_factory);
     for (const std::string_view kind : {hub::kind::kToolCall, hub::kind::kToolResult, hub::kind::kProcessing}) {
         renderers.register_kind(kind, activity_body_factory);
     }
     for (const std::string_view kind : {hub::kind::kMessage, hub::kind::kEmail, hub::kind::kFile, hub::kind::kQuestion}) {
-        renderers.register_kind(kind, [chat](const hub::TranscriptEntry& entry, const StyleHandle& style) {
-            return message_body_factory(entry, style, chat);
+        renderers.register_kind(kind, [chat, inks](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+            return message_body_factory(entry, style, chat, inks);
         });
     }
 }
 
-void register_offline_bodies(ItemRenderers& renderers, bool chat) {
+void register_offline_bodies(ItemRenderers& renderers, bool chat, BodyInkCell inks) {
     if (chat) {
         renderers.register_kind(hub::offline_kind::kMessage, chat_message_factory);
     } else {
-        renderers.register_kind(hub::offline_kind::kMessage, [](const hub::TranscriptEntry& entry, const StyleHandle& style) {
-            return std::make_unique<MessageBody>(entry, style);
-        });
+        renderers.register_kind(hub::offline_kind::kMessage,
+                                [inks](const hub::TranscriptEntry& entry, const StyleHandle& style) {
+                                    return std::make_unique<MessageBody>(entry, style, inks);
+                                });
     }
     renderers.register_kind(hub::offline_kind::kRun, run_card_factory);
 }

@@ -11,6 +11,7 @@
 
 #include "hub/hub/event_card.hpp"
 #include "hub/hub/live_message.hpp"
+#include "hub/hub_pane/hub_theme.hpp"
 #include "hub/hub_pane/transcript_view.hpp"
 
 namespace velmar::hub_pane {
@@ -82,7 +83,7 @@ private:
 // opens the inspector on the entry.
 class MessageBody final : public TranscriptBody {
 public:
-    MessageBody(const hub::TranscriptEntry& entry, StyleHandle style);
+    MessageBody(const hub::TranscriptEntry& entry, StyleHandle style, BodyInkCell inks = nullptr);
     void append_text(std::string_view text) override {
         text_.append_text(text);
         has_text_ = has_text_ || !text.empty();
@@ -117,6 +118,7 @@ private:
     hub::HubItem item_;
     std::string time_text_, initials_text_;
     StyleHandle style_;
+    BodyInkCell inks_;
     MarkdownItemBody text_;
     bool has_text_;
     std::optional<markdown::ShapedText> name_, time_, initials_, footer_;
@@ -126,10 +128,11 @@ private:
 std::unique_ptr<TranscriptBody> scheduled_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
 std::unique_ptr<TranscriptBody> activity_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style);
 std::unique_ptr<TranscriptBody> message_body_factory(const hub::TranscriptEntry& entry, const StyleHandle& style,
-                                                     bool chat);
-// `chat`: messages in the chat style of the Platform AI panel instead of channel rows.
-void register_live_bodies(ItemRenderers& renderers, bool chat);
+                                                     bool chat, BodyInkCell inks = nullptr);
+// `chat`: messages in the chat style of the Platform AI panel instead of channel rows. `inks`:
+// the pane's cell (`HubPane::inks`); white letters without one.
+void register_live_bodies(ItemRenderers& renderers, bool chat, BodyInkCell inks = nullptr);
 // The offline hub's kinds: "msg" entries already carry their HubItem; "run" entries are cards.
-void register_offline_bodies(ItemRenderers& renderers, bool chat);
+void register_offline_bodies(ItemRenderers& renderers, bool chat, BodyInkCell inks = nullptr);
 
 }  // namespace velmar::hub_pane

@@ -84,11 +84,13 @@ HubPane::HubPane(HubPaneConfig config, hub::HubMetrics metrics)
     if (pin_ == PinKind::kChannel) view_.selected = pin_channel_;
 }
 
-void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style) {
+void HubPane::set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style, std::optional<bool> dark,
+                        std::optional<ui_paint::Linear> base) {
     look_ = HubPaneLook::from_theme(theme);
     theme_ = theme;
     glyphs_ = TranscriptTheme::from_palette(theme);
-    hub_theme_ = HubTheme::from_palette(theme, !theme.is_light(), theme.background);
+    hub_theme_ = HubTheme::from_palette(theme, dark.value_or(!theme.is_light()), base.value_or(theme.background));
+    inks_->on_accent = ui_paint::from_word(HubColours::of(theme).on_accent);
     style_ = std::move(style);
     card_.drop_prepared();
     // Every transcript keeps its items, states and scroll; only the look of its bodies changes.

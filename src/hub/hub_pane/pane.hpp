@@ -43,7 +43,7 @@ using ui_paint::Point;
 using ui_paint::Rect;
 using ui_paint::Rgba;
 
-// What the host saves of the pane; it reads it again after a `ViewStateChanged`.
+// What the host saves of the pane; it reads it again after a `Refresh`.
 struct HubViewState {
     std::optional<std::uint64_t> selected;
     std::optional<float> composer_height;  // none: the composer sizes itself to its text
@@ -88,7 +88,10 @@ public:
                      hub::HubMetrics metrics = hub::HubMetrics::preset(hub::HubTextSize::kMedium));
 
     // The pane's colours, its rail's and its question card's come from the widget theme.
-    void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style);
+    // `dark` and `base` are the host's choice of the pane's mode and base colour; without them the
+    // theme's own light test and background decide.
+    void set_theme(const ui_paint::Theme& theme, markdown::StyleHandle style, std::optional<bool> dark = std::nullopt,
+                   std::optional<ui_paint::Linear> base = std::nullopt);
     void set_metrics(const hub::HubMetrics& metrics);
     // After a change of fonts or look: the composer, the cards, the strip, the lists and the
     // dialogs shape their texts again and every transcript item is measured again.
@@ -97,6 +100,8 @@ public:
     // The glyphs transcript bodies draw by code; the host installs them as its sink's delegate.
     TranscriptTheme& glyphs() { return glyphs_; }
     const HubTheme& hub_theme() const { return hub_theme_; }
+    // The cell the message bodies read the look's letter colour from; follows every set_theme.
+    BodyInkCell inks() const { return inks_; }
 
     // Folds a fresh model in; the model may be dropped afterwards.
     void update(const hub::HubModel& model);
@@ -224,7 +229,7 @@ private:
     const ui_paint::TextBuffer& label(std::string_view text, float size, float line, std::uint16_t weight = 400) const;
     void push(hub::HubPaneOutput::Change change) { outputs_.push_back(hub::HubPaneOutput{std::move(change)}); }
     void push_change(hub::HubChange change);
-    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::ViewStateChanged{}}); }
+    void view_changed() { outputs_.push_back(hub::HubPaneOutput{hub::HubPaneOutput::Refresh{}}); }
     void draft_changed();
     // At the head of every tick: saves the text of the channel left and shows the new one's draft.
     void follow_drafts();
@@ -261,6 +266,7 @@ private:
     HubPaneLook look_{};
     ui_paint::Theme theme_ = ui_paint::Theme::light();
     TranscriptTheme glyphs_ = TranscriptTheme::from_palette(ui_paint::Theme::light());
+    std::shared_ptr<BodyInks> inks_ = std::make_shared<BodyInks>();
     HubTheme hub_theme_ = HubTheme::from_palette(ui_paint::Theme::light(), false, ui_paint::Theme::light().background);
     markdown::StyleHandle style_;
     ItemRenderers renderers_;

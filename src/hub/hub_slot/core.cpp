@@ -69,13 +69,23 @@ std::string describe_optional(const std::optional<std::string>& text) {
     return text ? fmt::format("Some({:?})", *text) : std::string("None");
 }
 
-HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane) {
+bool look_is_dark(const ui_paint::Theme& theme) {
+    const ui_paint::Rgba bg = ui_paint::from_linear(theme.background);
+    return (0.299 * bg.r + 0.587 * bg.g + 0.114 * bg.b) / 255.0 < 0.5;
+}
+
+ui_paint::Linear pane_base_colour(const ui_paint::Theme& theme, bool tab) {
+    if (!tab) return theme.background;
+    return ui_paint::luminance(theme.surface) > ui_paint::luminance(theme.background) ? theme.surface : theme.panel;
+}
+
+HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pane_(options.pane), tab_(options.tab) {
     HubShell& shell = slot_.shell();
     if (shell.live) {
-        hub_pane::register_live_bodies(pane_.renderers(), options.chat_style);
+        hub_pane::register_live_bodies(pane_.renderers(), options.chat_style, pane_.inks());
         kinds_ = shell.fed->session.kinds();
     } else {
-        hub_pane::register_offline_bodies(pane_.renderers(), options.chat_style);
+        hub_pane::register_offline_bodies(pane_.renderers(), options.chat_style, pane_.inks());
         kinds_ = shell.mock->item_kinds;
     }
     members_ = hub::seed::members();
@@ -84,6 +94,8 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
     transcript_ = hub::seed::transcript(principals::Directory{});
     channels_ = hub::seed::channels();
     state_ = hub::seed::state();
+    pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
+    seen_text_size_generation_ = text_size_.generation;
     set_look(ui_paint::Theme::light());
     // A new hosting shows only what happens after it exists.
     seen_revision_ = shell.revision;
@@ -93,11 +105,19 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
 }
 
 void HubCore::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
-    const bool dark = !theme.is_light();
-    text_size = std::min<std::uint8_t>(text_size, 2);
-    pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size)));
-    const std::span<const float> sizes = markdown::text_metrics(text_size).entries;
-    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(hub_pane::hub_markdown_style(theme, dark, sizes)));
+    VELMAR_ASSERT(text_size <= 2, "the text size index is 0, 1 or 2");
+    dark_ = look_is_dark(theme);
+    if (text_size != text_size_.index) {
+        text_size_.index = text_size;
+        ++text_size_.generation;
+    }
+    if (text_size_.generation != seen_text_size_generation_) {
+        seen_text_size_generation_ = text_size_.generation;
+        pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
+    }
+    const std::span<const float> sizes = markdown::text_metrics(text_size_.index).entries;
+    pane_.set_theme(theme, std::make_shared<const markdown::MarkdownStyle>(hub_pane::hub_markdown_style(theme, dark_, sizes)),
+                    dark_, pane_base_colour(theme, tab_));
     dirty_ = true;
 }
 
@@ -381,6 +401,8 @@ bool HubCore::run_offline(std::vector<Output> actions) {
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
                 } else if constexpr (std::is_same_v<A, Output::Change>) {
                     changed |= state_.apply_change(std::move(a.change));
+                } else if constexpr (std::is_same_v<A, Output::Refresh>) {
+                    changed = true;
                 } else if constexpr (std::is_same_v<A, Output::Answer>) {
                     say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,
                         describe_optional(a.choice), describe_optional(a.text));

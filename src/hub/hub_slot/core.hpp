@@ -26,7 +26,23 @@ namespace velmar::hub_slot {
 struct CoreOptions {
     hub_pane::HubPaneConfig pane;
     bool chat_style = false;  // the Platform AI panel's message rows
+    bool tab = false;         // hosted as a "hub.v1" tab: the pane's base colour stands out of the ground
 };
+
+// The text size a hosting follows: the index (0 small, 1 medium, 2 large), the font family and a
+// generation that moves with every change of either.
+struct TextSizeIndex {
+    std::uint8_t index = 1;
+    std::uint32_t family = 0;
+    std::uint64_t generation = 0;
+};
+
+// Dark when the Rec. 601 luma of the background's sRGB bytes is below half: (0.299 R + 0.587 G +
+// 0.114 B) / 255 < 0.5.
+bool look_is_dark(const ui_paint::Theme& theme);
+// The pane's base colour: the background; for a tab the surface, unless its Rec. 709 luma is
+// not above the background's, then the panel colour.
+ui_paint::Linear pane_base_colour(const ui_paint::Theme& theme, bool tab);
 
 class HubCore {
 public:
@@ -38,6 +54,7 @@ public:
 
     // The look of the pane and of its markdown at a text size (0 small, 1 medium, 2 large); a new
     // look rebuilds the pane.
+    // The metric set is installed again only when the text size's generation moved.
     void set_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1);
     // After a change of fonts: the pane shapes and measures its texts again.
     void invalidate_layout(ui_paint::FontSystem& fonts);
@@ -61,11 +78,17 @@ public:
     const HubSlot& slot() const { return slot_; }
     // The shell moved since the last rebuild.
     bool stale() const { return slot_.shell().revision != seen_revision_; }
+    // The directory moved since the last sync.
+    bool directory_moved() const { return directory_revision_ != seen_directory_revision_; }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannel>& channels() const { return channels_; }
     const hub::HubState& state() const { return state_; }
     std::uint64_t seen_revision() const { return seen_revision_; }
     bool dirty() const { return dirty_; }
+    bool dark() const { return dark_; }
+    bool tab() const { return tab_; }
+    const TextSizeIndex& text_size() const { return text_size_; }
+    std::uint64_t seen_text_size_generation() const { return seen_text_size_generation_; }
     void clear_dirty() { dirty_ = false; }
     void mark_dirty() { dirty_ = true; }
 
@@ -90,6 +113,10 @@ private:
     std::int64_t mock_clock_ = kMockClockStart;
     std::uint64_t seen_revision_ = 0;
     std::uint64_t seen_note_ = 0;
+    TextSizeIndex text_size_;
+    std::uint64_t seen_text_size_generation_ = 0;
+    bool dark_ = false;
+    bool tab_ = false;
     std::string shown_line_;  // the last "[hub] shown" debug line of this hosting
     std::string transcript_line_;  // the last "[hub] transcript" debug line of this hosting
     bool dirty_ = true;

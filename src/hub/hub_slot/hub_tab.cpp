@@ -35,7 +35,10 @@ constexpr std::chrono::milliseconds kCaretPeriod{530}, kCaretSlack{50};
 
 HubTab::HubTab(HubSlot slot, std::string instance_id, std::shared_ptr<const ui_paint::IconSource> icons,
                HubTabLook look)
-    : core_(std::move(slot)), instance_id_(std::move(instance_id)), icons_(std::move(icons)), look_(std::move(look)) {
+    : core_(std::move(slot), CoreOptions{.tab = true}),
+      instance_id_(std::move(instance_id)),
+      icons_(std::move(icons)),
+      look_(std::move(look)) {
     follow_look();
 }
 
@@ -164,7 +167,8 @@ bool HubTab::tick(double dt) {
     if (core_.stale()) core_.rebuild();
     animating_ = core_.tick(static_cast<float>(dt));
     const bool flipped = blink();
-    return animating_ || !inputs_.empty() || refreshed || flipped;
+    const bool once = std::exchange(redraw_once_, false);
+    return animating_ || !inputs_.empty() || refreshed || flipped || once;
 }
 
 void HubTab::set_key_focus(bool on) {
@@ -172,6 +176,7 @@ void HubTab::set_key_focus(bool on) {
     focused_ = on;
     core_.pane().set_focus(true, on);
     core_.mark_dirty();
+    redraw_once_ = true;
     if (!on) set_blinking(false);
 }
 

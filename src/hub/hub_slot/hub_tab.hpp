@@ -66,15 +66,18 @@ public:
     void set_key_focus(bool on) override;
     bool tick(double dt) override;
     // New fonts: the pane's shaped layouts go and the tab draws again.
-    void refit_labels(tabpane::FontSystem& fonts) override { core_.invalidate_layout(fonts); }
+    void refit_labels(tabpane::FontSystem& fonts) override {
+        core_.invalidate_layout(fonts);
+        redraw_once_ = true;
+    }
     bool is_animating() const override { return animating_; }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{std::string(kHubTabKind), instance_id_};
     }
     Component* as_any() override { return this; }
 
-    // A redraw is due: input waits, the view is dirty, or the shell moved.
-    bool needs_redraw() const { return !inputs_.empty() || core_.dirty() || core_.stale(); }
+    // A redraw is due: input waits, the view is dirty, or the shell or the directory moved.
+    bool needs_redraw() const { return !inputs_.empty() || core_.dirty() || core_.stale() || core_.directory_moved(); }
     const std::vector<HubInput>& queued() const { return inputs_; }
     bool caret_shown() const { return caret_lit_; }
     // The blink keeps time by this clock (the frames' steps are capped, so they under-count).
@@ -102,6 +105,9 @@ private:
     bool pressed_ = false;
     bool animating_ = false;
     bool focused_ = false;
+    // The next tick asks for a redraw once: a change the pane shows that neither input, the shell
+    // nor an animation reports (the focus border, new fonts).
+    bool redraw_once_ = false;
     bool caret_lit_ = true;
     std::optional<std::uint64_t> caret_owner_;
     const Clock* clock_ = &system_clock_source();

@@ -129,9 +129,14 @@ std::optional<std::string> HubSlot::channel_name(std::uint64_t id, std::string_v
     return std::nullopt;
 }
 
-void HubSlot::land(LandedView view) {
-    shell_->inspector_target.reset();
-    shell_->landed = std::move(view);
+std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key) {
+    if (session == nullptr || key.empty()) return std::nullopt;
+    return session->channel_key_for_name(key);
+}
+
+std::optional<std::string> HubSlot::payload_text(std::string_view key) const {
+    if (!shell_->live) return std::string(key);
+    return session_payload_text(shell_->fed->session.session(), key);
 }
 
 std::vector<HubOutcome> HubSlot::take_outcome() {
@@ -145,8 +150,10 @@ std::vector<HubOutcome> HubSlot::take_outcome() {
 
 void HubSlot::register_listener(std::shared_ptr<ui_shell::WorkerPool> pool) {
     static std::atomic<std::uint64_t> registrations{1};
+    std::shared_ptr<const hub::FeedIndex> installed;
+    if (shell_->live && shell_->fed->session.session() != nullptr) installed = shell_->fed->session.session()->feed_index();
     shell_->feed_index = FeedIndexWorker{std::nullopt, fmt::format("hub.feed-index#{}", registrations.fetch_add(1)),
-                                         std::move(pool), std::make_shared<FeedIndexMailbox>()};
+                                         std::move(pool), std::make_shared<FeedIndexMailbox>(), std::move(installed)};
 }
 
 bool HubSlot::publication_step() {
@@ -160,8 +167,12 @@ bool HubSlot::publication_step() {
         hub::FeedBuild kept = **taken;  // the snapshot and index go to the retirement thread, adopted or not
         std::shared_ptr<const hub::FeedIndex> displaced;
         if (live.adopt_feed_index(std::move(**taken), &displaced)) changed = kept.changed;
+        // Installed or stale, the worker follows what the session holds now; a closed session holds nothing.
+        std::shared_ptr<const hub::FeedIndex> previous = std::move(worker.installed);
+        if (const hub::HubSession* open = live.session()) worker.installed = open->feed_index();
         worker.pool->retire_payload(std::move(kept));
         worker.pool->retire_payload(std::move(displaced));
+        worker.pool->retire_payload(std::move(previous));
     }
     const hub::HubSession* session = live.session();
     if (session == nullptr || worker.submitted == session->stamp()) return changed;

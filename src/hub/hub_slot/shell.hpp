@@ -43,13 +43,6 @@ struct InspectorTarget {
     std::string payload;
 };
 
-// What "Show changes" placed in the inspector instead of an event.
-struct LandedView {
-    std::string title = "Changes";
-    std::string caption;  // the two compared items' labels joined by " · "
-    std::string comparison;
-};
-
 struct HubOutcome {
     std::string text;
     std::optional<std::string> second;
@@ -88,6 +81,9 @@ struct FeedIndexWorker {
     std::string name;  // "hub.feed-index#<n>"
     std::shared_ptr<ui_shell::WorkerPool> pool;
     std::shared_ptr<FeedIndexMailbox> mailbox;
+    // The metadata installed in the live session as this worker last saw it: taken at
+    // registration, refreshed by every result taken, dropped when a result finds the session closed.
+    std::shared_ptr<const hub::FeedIndex> installed;
 };
 
 struct HubShell {
@@ -97,7 +93,6 @@ struct HubShell {
     std::optional<FeedIndexWorker> feed_index;
     std::optional<InspectorTarget> inspector_target;
     std::uint64_t inspector_asks = 0;  // raised by every inspect, the same event again included
-    std::optional<LandedView> landed;
     std::vector<std::string> row_picks;  // commands for the application's wire promotion
     std::vector<HubOutcome> outcomes;
     std::optional<std::pair<std::string, std::string>> access_target;  // resource key, name
@@ -114,11 +109,13 @@ struct HubShell {
     // Logs each note and makes it the latest; each raises the revision.
     void post_notes(std::vector<std::string> notes);
     void set_inspector_target(InspectorTarget target) {
-        landed.reset();
         inspector_target = std::move(target);
         ++inspector_asks;
     }
 };
+
+// The live session's answer for `HubSlot::payload_text`: none without a session or a key.
+std::optional<std::string> session_payload_text(const hub::HubSession* session, std::string_view key);
 
 // Asks the channel's history page once per session; answers whether a request went out.
 bool hub_find_channel(FedShell& fed, const std::string& channel);
@@ -149,7 +146,11 @@ public:
     // flight times out or an open question lapses. None on the mock arm.
     std::optional<std::int64_t> next_deadline() const;
     std::optional<std::string> channel_name(std::uint64_t id, std::string_view fallback) const;
-    void land(LandedView view);
+    // The text the live session's transcript keeps for a payload reference: a channel's key for
+    // the name its creating payload gave it, once the channel listing holds it; none while the
+    // session is not open. The mock arm answers the key itself (offline a channel's key is its
+    // name).
+    std::optional<std::string> payload_text(std::string_view key) const;
     std::vector<HubOutcome> take_outcome();
 
     // Shared by the hostings on the frame thread; a hosting changes it only through the slot's

@@ -41,15 +41,10 @@ DvHost::DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t
 
 DvHost::~DvHost() = default;
 
-void DvHost::with_people(std::shared_ptr<access::AccessPane> teams, std::shared_ptr<const principals::Directory> users) {
-    teams_ = std::move(teams);
-    users_ = std::move(users);
-}
-
 // --- Rooms -------------------------------------------------------------------------------------
 
 bool DvHost::other_room_open() const {
-    return dialog_open_ || settings_->is_open() || share_.is_open() || picker_.is_open();
+    return dialog_open_ || settings_->is_open();
 }
 
 bool DvHost::has_room() const { return menu_.open || other_room_open(); }
@@ -119,43 +114,11 @@ bool DvHost::open_settings_room(std::uint64_t theme, std::uint64_t size, std::ui
 }
 
 bool DvHost::open_share_room(access_pane::ShareItem item) {
-    if (has_room() || (!routes_.share && !teams_)) {
+    if (has_room() || !routes_.share) {
         if (routes_.say) routes_.say(share_busy_line(item.name));
         return false;
     }
-    if (routes_.share) return routes_.share(std::move(item));
-    share_.set_item(std::move(item));
-    sync_share_room();
-    return true;
-}
-
-void DvHost::sync_share_room() {
-    if (!teams_ || !users_) return;
-    for (const access::AccessAction& action : share_.take_outbox()) {
-        if (const auto* visibility = std::get_if<access::action::SetVisibility>(&action)) {
-            visibility_.push_back(*visibility);
-            teams_->submit(action);
-        } else if (const auto* open = std::get_if<access::action::OpenTeam>(&action)) {
-            team_to_open_ = open->team;
-            share_.close_level_menu();
-        } else {
-            teams_->submit(action);
-        }
-    }
-    // What closing the row menu queued goes to the directory alone.
-    for (const access::AccessAction& action : share_.take_outbox())
-        if (!std::holds_alternative<access::action::OpenTeam>(action)) teams_->submit(action);
-    if (share_.is_open()) share_.sync(*teams_, *users_);
-}
-
-bool DvHost::open_audience_picker(access_pane::ShareItem request) {
-    if (has_room()) return false;
-    if (routes_.audience) return routes_.audience(std::move(request));
-    if (!teams_) return false;
-    picker_.open(request.name);
-    picker_.sync(*teams_);
-    share_request_ = std::move(request);
-    return true;
+    return routes_.share(std::move(item));
 }
 
 void DvHost::close_menu() {
@@ -226,9 +189,6 @@ bool DvHost::route_verbs(std::span<dashboard_view::Panel> panels, ui_core::Point
 
 bool DvHost::pointer_down(ui_core::Point at, const ui_core::Rect& area) {
     menu_press_ = false;
-    // The picker and the sharing dialog lay out and hit-test their own sheets; while one is open
-    // nothing under it takes the press.
-    if (picker_.is_open() || share_.is_open()) return true;
     if (settings_->shown()) {
         settings_->press(at, area);
         return true;
@@ -281,12 +241,6 @@ void DvHost::file_pick(const std::string& id, MenuPurpose purpose) {
     }
 }
 
-void DvHost::take_picker_result() {
-    std::optional<access_pane::Audience> chosen = picker_.take_result();
-    if (!chosen || !share_request_) return;
-    audience_change_ = AudienceChange{std::move(*share_request_), *chosen};
-    share_request_.reset();
-}
 
 // --- Reconciliation ---------------------------------------------------------------------------
 

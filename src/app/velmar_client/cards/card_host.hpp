@@ -70,20 +70,13 @@ struct PendingPublish {
     dataview::DataViewSpec spec;
 };
 
-// Where the host's settings, share and audience rooms really open. A window that paints its own
-// pop-over and Share room routes them there, so a request never opens a room nobody paints; a
-// host without a route keeps its own rooms.
+// Where the host's settings and share rooms really open. A window that paints its own pop-over and
+// Share room routes them there, so a request never opens a room nobody paints; a host without a
+// settings route keeps its own pop-over, and one without a share route shares nothing.
 struct RoomRoutes {
     std::function<bool(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion)> settings;
     std::function<bool(access_pane::ShareItem item)> share;
-    std::function<bool(access_pane::ShareItem request)> audience;
     std::function<void(std::string_view line)> say;  // the refusals' lines
-};
-
-// The item whose audience the picker asks for, and the answer.
-struct AudienceChange {
-    access_pane::ShareItem request;
-    access_pane::Audience audience;
 };
 
 // What the open menu was opened for; a pick is read by it.
@@ -106,7 +99,6 @@ public:
     DvHost(std::shared_ptr<const tabpane::KindRegistry> kinds, std::uint64_t nonce);
     ~DvHost() override;
 
-    void with_people(std::shared_ptr<access::AccessPane> teams, std::shared_ptr<const principals::Directory> users);
     void route_rooms(RoomRoutes routes) { routes_ = std::move(routes); }
 
     // --- Rooms ---------------------------------------------------------------------------------
@@ -127,15 +119,10 @@ public:
     void open_settings(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
         open_settings_room(theme, size, font, reduced_motion);
     }
-    // The sharing dialog on `item`; false (and the item dropped, with its line) while a room is
-    // open or before the people handles are set. A routed host hands it to the window's Share room.
+    // The sharing dialog on `item`, handed to the window's Share room; false (and the item dropped,
+    // with its line) while a room is open, without a share route or when the room refuses.
     bool open_share_room(access_pane::ShareItem item);
-    bool open_audience_picker(access_pane::ShareItem request);
     void close_menu();
-    // The sharing dialog's actions: a general-access choice is kept for the App and applied to the
-    // team directory, "Open team" is kept for the App, the rest go to the team directory; then the
-    // dialog's rows are brought in step with both directories.
-    void sync_share_room();
     bool menu_contains(ui_core::Point at, const ui_core::Rect& area) const;
     // Whether a card's configure sheet is open in this window; `reconcile_tabs` keeps it.
     void set_dialog_open(bool open) { dialog_open_ = open; }
@@ -153,8 +140,6 @@ public:
         if (settings_->shown()) return settings_->hover(at, area);
         return menu_.open && menu_.hover(at, menu_metrics(), area);
     }
-    // A finished audience choice with a request pending becomes the pending audience change.
-    void take_picker_result();
 
     // --- Reconciliation ------------------------------------------------------------------------
     // Applies the picks to the hosted tabs: tab selection, then either the pending swap or the
@@ -173,9 +158,6 @@ public:
     void file_open_in_wire(dataview::FeedAddress feed) { open_in_wire_ = std::move(feed); }
     std::optional<PendingPublish> take_publish() { return std::exchange(publish_, std::nullopt); }
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
-    std::optional<AudienceChange> take_audience_change() { return std::exchange(audience_change_, std::nullopt); }
-    std::vector<access::action::SetVisibility> take_visibility_changes() { return std::exchange(visibility_, {}); }
-    std::optional<access::TeamId> take_team_to_open() { return std::exchange(team_to_open_, std::nullopt); }
     // Lines for the user: a pick that found nothing left to act on.
     std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
     void select_look(std::uint64_t, std::uint64_t, bool) override {}
@@ -190,10 +172,6 @@ public:
     const std::optional<TabSelection>& pending_selection() const { return selection_; }
     const Settings& settings() const { return *settings_; }
     Settings& settings() { return *settings_; }
-    const access_pane::ShareView& share_view() const { return share_; }
-    access_pane::ShareView& share_view() { return share_; }
-    const access_pane::AudiencePicker& picker() const { return picker_; }
-    access_pane::AudiencePicker& picker() { return picker_; }
     static ui_core::MenuMetrics menu_metrics() { return {kRowHeight, kInset, kSeparatorGap, kContentWidth}; }
 
 private:
@@ -209,11 +187,7 @@ private:
     std::vector<std::size_t> marked_;
     bool menu_press_ = false;  // the press went to the menu, so its release does too
     std::unique_ptr<Settings> settings_;
-    access_pane::ShareView share_;
-    access_pane::AudiencePicker picker_;
     bool dialog_open_ = false;
-    std::shared_ptr<access::AccessPane> teams_;
-    std::shared_ptr<const principals::Directory> users_;
 
     std::vector<CardVerb> verbs_;
     std::optional<TabSwap> swap_;
@@ -224,10 +198,6 @@ private:
     std::optional<PendingPublish> publish_;
     std::optional<dataview::FeedAddress> open_in_wire_;
     RoomRoutes routes_;
-    std::optional<access_pane::ShareItem> share_request_;
-    std::optional<AudienceChange> audience_change_;
-    std::vector<access::action::SetVisibility> visibility_;
-    std::optional<access::TeamId> team_to_open_;
     std::vector<std::string> notices_;
     TabKindSwaps swaps_;
     // The window's one configure dialog, lent to each of its data-view tabs in turn.

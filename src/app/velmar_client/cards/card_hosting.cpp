@@ -86,9 +86,9 @@ bool CardHosting::show_notices(const Pieces& pieces) {
 }
 
 void CardHosting::paint_menu(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                             ui_paint::FontSystem& fonts, const ui_paint::Rect& area) {
+                             ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale) {
     if (!painter_) painter_ = std::make_unique<CardRoomPainter>();
-    painter_->paint(host, sink, theme, fonts, area);
+    painter_->paint(host, sink, theme, fonts, area, scale);
 }
 
 }  // namespace velmar::velmar_client

@@ -167,7 +167,7 @@ std::shared_ptr<const dashboard_gfx::SheetContent> WindowCardHost::sheet(App& ap
     OverlayRecorder menu;
     if (host && host->menu().open)
         menu = [&](ui_paint::PainterSink& sink, const ui_paint::Rect& area) {
-            painter_.paint(*host, sink, theme, *fonts_, area);
+            painter_.paint(*host, sink, theme, *fonts_, area, scale);
         };
     // The window's settings pop-over stands where the menu would; one room is open at a time.
     if (DvHost* own = host_of(app, index); own && own->settings().shown())

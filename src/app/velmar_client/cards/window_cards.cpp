@@ -35,8 +35,7 @@ bool pump_card_host(DvHost& host, std::span<dashboard_view::Panel> panels, ui_co
 std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& event, const ui_core::Rect& area) {
     // A configure sheet counts as the window's dialog room but is its tab's own: its input goes
     // through the pane like any other.
-    const bool modal = host.menu().open || host.settings().shown() || host.share_view().is_open() ||
-                       host.picker().is_open();
+    const bool modal = host.menu().open || host.settings().shown();
     if (!modal) return std::nullopt;
     const ui_core::Point at{event.x, event.y};
     constexpr std::uint32_t kPrimary = 0;
@@ -67,7 +66,7 @@ std::optional<bool> card_host_input(DvHost& host, const shell::RunnerEvent& even
 }
 
 void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-                            ui_paint::FontSystem& fonts, const ui_paint::Rect& area) {
+                            ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale) {
     const ui_core::Menu& menu = host.menu();
     if (!menu.open) return;
     constexpr float kFontSize = 13.0f, kLineHeight = 18.0f;
@@ -83,7 +82,7 @@ void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const
             picked_for_ = std::move(rows);
         }
         for (const ui_paint::Label& label : picker_) texts.push_back(&label.buffer());
-        ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, 16.0f, DvHost::kInset, 1.0f,
+        ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, kIconSize, kIconInset, scale,
                              host.marked_rows());
         return;
     }
@@ -95,7 +94,7 @@ void CardRoomPainter::paint(const DvHost& host, ui_paint::PaintSink& sink, const
         label.shape(fonts);
         texts.push_back(&label);
     }
-    ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, 16.0f, DvHost::kInset, 1.0f,
+    ui_paint::paint_menu(sink, theme, menu.view(DvHost::menu_metrics(), area), texts, kIconSize, kIconInset, scale,
                          host.marked_rows());
 }
 

@@ -56,8 +56,11 @@ std::optional<bool> card_host_input(DvHost& host, const ui_shell_gfx::RunnerEven
 // Paints the host's open menu over the window, its labels shaped once a text.
 class CardRoomPainter {
 public:
+    // Icons 14 wide and an inset of 6 inside the rows; labels snapped to the window's device
+    // pixels at `scale`. The rows themselves are the host's menu metrics, which its hits use too.
+    static constexpr float kIconSize = 14.0f, kIconInset = 6.0f;
     void paint(const DvHost& host, ui_paint::PaintSink& sink, const ui_paint::Theme& theme,
-               ui_paint::FontSystem& fonts, const ui_paint::Rect& area);
+               ui_paint::FontSystem& fonts, const ui_paint::Rect& area, float scale = 1.0f);
 
 private:
     std::vector<std::unique_ptr<ui_paint::TextBuffer>> labels_;  // one a row, reshaped when its text changes

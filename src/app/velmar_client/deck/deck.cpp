@@ -114,9 +114,9 @@ void Deck::set_header(const HeaderMetrics& header, FontSystem& fonts) {
     dirty_ = true;
 }
 
-float Deck::header_extent() const {
+float Deck::header_width() const {
     const auto extent_of = [this](std::uint64_t page) {
-        return page >= 1 && page <= pages_.size() ? pages_[page - 1]->header_extent() : 0.0f;
+        return page >= 1 && page <= pages_.size() ? pages_[page - 1]->header_width() : 0.0f;
     };
     float extent = 0.0f;
     if (!motion_) {
@@ -285,7 +285,7 @@ bool Deck::page_owes_content() const { return page_shown() && pages_[current_ - 
 
 std::uint64_t Deck::held_work() const {
     std::uint64_t total = 0;
-    for (const auto& page : pages_) total += page->footprint();
+    for (const auto& page : pages_) total += page->job_word();
     return total;
 }
 

@@ -33,7 +33,7 @@ public:
     virtual ~DeckPage() = default;
     virtual bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) = 0;
     virtual bool header_hit(ui_paint::Point) const { return false; }
-    virtual float header_extent() const { return 0.0f; }
+    virtual float header_width() const { return 0.0f; }
     // Body, overlay and pop-up layers, each drawn over the one before (a layer's text over its own
     // fills); `content` is (0, 0, width, height) in logical pixels.
     virtual void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) = 0;
@@ -59,7 +59,8 @@ public:
     virtual std::optional<std::uint64_t> caret_focus() const { return std::nullopt; }
     virtual void set_caret(bool) {}
     virtual void restyle(FontSystem& fonts) = 0;
-    virtual std::uint64_t footprint() const { return 0; }
+    // Work the page still holds off the frame thread, added into the frame's count of pending work.
+    virtual std::uint64_t job_word() const { return 0; }
 };
 
 }  // namespace velmar::velmar_client

@@ -85,7 +85,10 @@ void HubPage::acted() {
 }
 
 bool HubPage::needs_paint() const {
-    return changed_ || core_.dirty() || core_.stale();
+    // The host's text size is the page's shared source; a new value is restyled at the next paint.
+    const bool resized =
+        text_size_ && static_cast<std::uint8_t>(std::min<std::uint64_t>(text_size_(), 2)) != styled_size_;
+    return changed_ || core_.dirty() || core_.stale() || core_.directory_moved() || resized;
 }
 
 void HubPage::follow_theme() {

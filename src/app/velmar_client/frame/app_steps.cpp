@@ -193,6 +193,7 @@ bool AppWirePorts::declare_on_wire_lane(std::string_view channel) {
 }
 
 bool AppWirePorts::take_seeded_form_closed() { return wire_of(app_) && wire_of(app_)->take_seeded_form_closed(); }
+bool AppWirePorts::take_promotion_seen() { return wire_of(app_) && wire_of(app_)->take_promotion_seen(); }
 
 std::optional<dataview::FeedAddress> AppWirePorts::take_created_subscription() {
     if (!wire_of(app_)) return std::nullopt;
@@ -664,11 +665,6 @@ std::vector<Birth> AppAccessPorts::take_created_items() {
     return born;
 }
 
-std::optional<std::string> born_channel_id(const hub::HubSession* session, std::string_view name) {
-    if (session == nullptr || name.empty()) return std::nullopt;
-    return session->channel_key_for_name(name);
-}
-
 BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     using Kind = access_pane::BornAccess::Kind;
     decided_.reset();
@@ -676,8 +672,7 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     std::optional<std::string> id = birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key);
     // A create reply that did not name the channel leaves its id to the channel listing that
     // follows it; without this the grant would wait out its deadline and the channel stay private.
-    if (!id && channel && hub_of(app_) && hub_of(app_)->live() && hub_of(app_)->shell().fed)
-        id = born_channel_id(hub_of(app_)->shell().fed->session.session(), birth.name);
+    if (!id && channel && hub_of(app_) && !birth.name.empty()) id = hub_of(app_)->payload_text(birth.name);
     const access_pane::BornItem item{
         channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard, std::move(id),
         birth.name};

@@ -44,9 +44,6 @@ bool ask_share_audience(App& app, access_pane::ShareItem request);
 access_pane::ShareItem share_item_of(const ShareTarget& target);
 access_pane::ShareItem share_item_of(const ShareAsk& ask);
 std::uint64_t wall_millis();
-// The id of a channel just created whose create reply did not name it: the live session's channel
-// listing names it once the listing holds the channel; none before (or without a session).
-std::optional<std::string> born_channel_id(const hub::HubSession* session, std::string_view name);
 
 // The clock, reasons and lines every step's ports answer the same way from the App.
 template <class Ports>
@@ -99,6 +96,7 @@ public:
     std::optional<std::vector<std::string>> take_followed_channels() override;
     bool declare_on_wire_lane(std::string_view channel) override;
     bool take_seeded_form_closed() override;
+    bool take_promotion_seen() override;
     std::optional<dataview::FeedAddress> take_created_subscription() override;
     void promote_wire(std::uint64_t now_ms) override;
     std::uint64_t hub_revision() override;

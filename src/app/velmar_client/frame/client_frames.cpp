@@ -288,6 +288,13 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
     }
     if (p.input) moving = live(p.input->advance(dt), "live.viewer.dialog") || moving;
     OverlayRecorder overlay = p.input ? p.input->overlay() : OverlayRecorder{};
+    // The dialogs bottom first: a data view's configure sheet, the sharing dialog with its picker,
+    // then the card menu.
+    if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
+        overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+            if (under) under(sink, host);
+            configured->paint_sheet(sink, host, *p.fonts);
+        };
     if (share_room_of(app_)) {
         moving = live(share_room_of(app_)->tick(dt), "live.viewer.modal") || moving;
         share_room_of(app_)->set_device_scale(s);
@@ -297,15 +304,10 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
                 share_room_of(app_)->paint(sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
             };
     }
-    if (DvTab* configured = window_sheet_tab(p.viewer->stage().panels()))
-        overlay = [this, &p, configured, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
-            if (under) under(sink, host);
-            configured->paint_sheet(sink, host, *p.fonts);
-        };
     if (DvHost* cards = CardHosting::root(app_); cards && cards->menu().open)
-        overlay = [this, &p, cards, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
+        overlay = [this, &p, cards, s, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {
             if (under) under(sink, host);
-            cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host);
+            cards_.paint_menu(*cards, sink, p.viewer->stage().chrome().palette(), *p.fonts, host, s);
         };
     if (p.drive && p.drive->dialog_visible() && input_.dialog_window() == windows_of(app_).front().window_id)
         overlay = [this, &p, under = std::move(overlay)](ui_paint::PainterSink& sink, const ui_paint::Rect& host) {

@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include "base/log.hpp"
 #include "base/unicode.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
+
+namespace {
+constexpr std::string_view kWireOutcomesLog = "velmar_client::wire";
+}  // namespace
 
 void WireOutcomes::run(WireOutcomePorts& ports) {
     const std::uint64_t now = ports.now_ms();
@@ -18,6 +23,7 @@ void WireOutcomes::run(WireOutcomePorts& ports) {
         ui_shell::perf_mark("live.wire.landed", 1);
         ports.redraw(RedrawTarget::kRoot, "damage");
     }
+    note_promotion_shown(ports);
     forget_closed_form(ports);
     complete_promotion(ports);
     grow_wire_lane(ports);
@@ -37,6 +43,11 @@ void WireOutcomes::studio_left(WireOutcomePorts& ports) {
     if (!pending_) return;
     pending_.reset();
     ports.say("[wire] the promotion's origin is forgotten: the Studio was left before a subscription was created");
+}
+
+void WireOutcomes::note_promotion_shown(WireOutcomePorts& ports) {
+    if (!ports.take_promotion_seen() || !pending_) return;
+    log::debug(kWireOutcomesLog, "[wire] promotion: the Studio shows the seeded form for '{}'", pending_->card_title);
 }
 
 void WireOutcomes::forget_closed_form(WireOutcomePorts& ports) {

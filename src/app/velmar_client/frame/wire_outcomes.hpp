@@ -57,6 +57,8 @@ public:
     // The live feed holds landed results not yet shown.
     virtual bool wire_results_waiting() = 0;
     virtual bool take_seeded_form_closed() = 0;
+    // The Studio's Wire section has shown the promotion handed to it, taken.
+    virtual bool take_promotion_seen() { return false; }
     // The oldest subscription the user created in the feeds pane, taken.
     virtual std::optional<dataview::FeedAddress> take_created_subscription() = 0;
     // Points the data-view tabs titled `card_title` on the dashboard's panels, in every window, at
@@ -113,6 +115,7 @@ public:
     HubRowActions& hub_rows() { return hub_rows_; }
 
 private:
+    void note_promotion_shown(WireOutcomePorts& ports);
     void forget_closed_form(WireOutcomePorts& ports);
     void complete_promotion(WireOutcomePorts& ports);
     void grow_wire_lane(WireOutcomePorts& ports);

@@ -1,6 +1,7 @@
 #include "app/velmar_client/persist/host_step.hpp"
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/shared/perf_timed.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
@@ -11,10 +12,7 @@ HostStep step_persist_host(PersistHost& host, bool dialog_gate_open, const std::
         const ui_shell::ScopedPerfSpan timed("host.tick");
         step.closed = host.tick();
     }
-    if (exchange_data) {
-        const ui_shell::ScopedPerfSpan timed("host.exchange_data");
-        step.exchanged = exchange_data();
-    }
+    if (exchange_data) step.exchanged = time_host_step("host.exchange_data", exchange_data);
     if (std::optional<std::vector<PanelId>> drained = host.close_flow_drained())
         step.closed.insert(step.closed.end(), drained->begin(), drained->end());
     // One question at a time, and only while nothing else holds the prompt.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/persist_host.hpp"
+#include "app/velmar_client/shared/perf_timed.hpp"
 #include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
@@ -31,8 +32,7 @@ void run_persist_request(PersistHost& host, std::optional<PersistRequest> reques
     if (!request) {
         // The pump's own walk leaves a panel in the middle of a gesture alone: forcing it would end
         // a press between its down and its up, and the click would never land.
-        const ui_shell::ScopedPerfSpan timed("host.reconcile_all");
-        host.reconcile_all(stage, true, false);
+        time_host_step("host.reconcile_all", [&] { host.reconcile_all(stage, true, false); });
         return;
     }
     const auto refused = [&](bool done, std::string_view line) {

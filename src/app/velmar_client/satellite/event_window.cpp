@@ -37,7 +37,7 @@ ui_paint::Palette event_window_palette(const ui_paint::Palette& app) {
     const ui_paint::Theme theme = ui_paint::Theme::derive(app);
     ui_paint::Palette palette = app;
     palette.slots[kBackgroundSlot] =
-        theme.is_light() ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(theme.surface);
+        theme.is_light() ? ui_paint::Rgba{255, 255, 255, 1.0f} : ui_paint::from_linear(theme.panel);
     return palette;
 }
 

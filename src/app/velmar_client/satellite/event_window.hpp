@@ -33,7 +33,7 @@ struct HubPaneLook;
 namespace velmar::velmar_client {
 
 // The App's palette with its background replaced by the window's body colour: opaque white when
-// the palette's theme is light, else its raised surface.
+// the palette's theme is light, else its panel colour.
 ui_paint::Palette event_window_palette(const ui_paint::Palette& app);
 
 // The inspector's colours on the window's body: the hub pane's look, with its faint text (disabled

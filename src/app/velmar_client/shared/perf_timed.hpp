@@ -26,4 +26,11 @@ decltype(auto) perf_timed(std::string_view label, Step&& step) {
     }
 }
 
+// A step of the persistence host the frame loop runs under its span ("host.exchange_data",
+// "host.reconcile_all").
+template <class Step>
+decltype(auto) time_host_step(std::string_view span, Step&& step) {
+    return perf_timed(span, std::forward<Step>(step));
+}
+
 }  // namespace velmar::velmar_client

@@ -81,20 +81,6 @@ velmar_wire::WireMock* slot_offline_feed(WireSlot& slot) {
     return offline ? &offline->feed() : nullptr;
 }
 
-bool apply_data_action(DataSlot& slot, const sql_pane::SqlPaneAction& action) {
-    auto record = slot.handle()->write("data apply");
-    auto* adapter = dynamic_cast<SqlAdapter*>(record->workspace.get());
-    return adapter != nullptr && sql_pane::apply_to_workspace(adapter->workspace(), action);
-}
-
-std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, std::string_view schema) {
-    const sql_workspace::SqlWorkspace* workspace = slot_workspace(slot);
-    if (!workspace || !workspace->catalogue()) return std::nullopt;
-    const agentdata::CatalogSchema* entry = workspace->catalogue()->find_schema(schema);
-    if (!entry) return std::nullopt;
-    return std::pair{entry->asset_id, entry->asset};
-}
-
 std::uint64_t show_wire(WireSlot& slot, wire_pane::WirePane& pane, const principals::Directory* directory,
                         std::uint64_t directory_gen, platform::FontSystem& fonts) {
     const wire::WireModel* feeds = slot_feeds(slot);

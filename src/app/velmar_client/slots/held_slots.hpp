@@ -71,13 +71,6 @@ wire::WireModel* edit_feeds(WireSlot& slot);
 // The offline feed behind a mock wire slot built here; none live or for another backend.
 velmar_wire::WireMock* slot_offline_feed(WireSlot& slot);
 
-// One Data-section action for the slot's workspace: false (the action dropped) for the host's own
-// actions (share, drop, open in Define, copy, export) and for a slot over another workspace.
-bool apply_data_action(DataSlot& slot, const sql_pane::SqlPaneAction& action);
-// The schema's asset id and asset path from the catalogue, by exact name; none before the first
-// catalogue answer or for a schema it does not list.
-std::optional<std::pair<std::string, std::string>> schema_asset(DataSlot& slot, std::string_view schema);
-
 // The Wire section's paint-time step: selects the key the last landing handed over, brings the
 // pane up to date from the slot's feeds model and answers the model's change counter (0 for a
 // slot over another model).

@@ -217,6 +217,10 @@ std::optional<std::pair<std::string, std::string>> WireSlot::take_promotion() {
 
 void WireSlot::note_seeded_form_closed() { cell_->write("wire seeded form")->seeded_form_closed = true; }
 
+void WireSlot::note_promotion_seen() { cell_->write("wire promotion seen")->promotion_seen = true; }
+
+bool WireSlot::take_promotion_seen() { return std::exchange(cell_->write("wire promotion seen")->promotion_seen, false); }
+
 bool WireSlot::take_seeded_form_closed() {
     return std::exchange(cell_->write("wire seeded form")->seeded_form_closed, false);
 }

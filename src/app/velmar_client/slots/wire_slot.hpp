@@ -115,6 +115,7 @@ struct WireSlotRecord {
     std::deque<std::pair<std::string, std::string>> promotions;  // (channel, title), oldest first
     std::optional<std::string> landed_key;
     bool seeded_form_closed = false;  // the feeds pane's seeded New Subscription form was cancelled
+    bool promotion_seen = false;      // the Studio's Wire section has shown a pending promotion
     std::shared_ptr<ui_shell::WorkerPool> pool;  // the worker attachment, with `decoded`
     std::shared_ptr<ResultMailbox<std::pair<std::uint64_t, DecodeResult>>> decoded;  // by frame number
     bool warned_inline = false;
@@ -167,6 +168,9 @@ public:
     // The feeds pane's New Subscription form, seeded with a view, was closed without creating.
     void note_seeded_form_closed();
     bool take_seeded_form_closed();
+    // Set by the Wire section once it has painted a promotion handed to it; taken by the landing step.
+    void note_promotion_seen();
+    bool take_promotion_seen();
 
     const RecordHandle<WireSlotRecord>& handle() const { return cell_; }
 

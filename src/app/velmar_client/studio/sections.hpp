@@ -76,6 +76,7 @@ struct WireSection {
     SlotSource<WireSlot> source;
     wire_pane::WirePane pane;
     std::uint64_t seen_changes = 0;  // the model's change counter last painted
+    bool promotion_pending = false;   // a promotion from another section awaits its first paint here
     bool dirty = true;
 };
 

@@ -240,7 +240,7 @@ void StudioHost::layout_header(FontSystem& fonts) {
     }
 }
 
-float StudioHost::header_extent() const {
+float StudioHost::header_width() const {
     // The strip is centred: what it takes of the bar reaches to its last tab's right edge.
     if (!tabs_.empty() && tabs_.back().button.rect.width > 0.0f)
         return nearest(tabs_.back().button.rect.x + tabs_.back().button.rect.width);
@@ -248,7 +248,7 @@ float StudioHost::header_extent() const {
     for (const StudioTab& tab : tabs_) total += nearest(tab.width + kTabPadding);
     if (!tabs_.empty()) total += kTabGap * static_cast<float>(tabs_.size() - 1);
     if (total <= 0.0f) return 0.0f;
-    return total + nearest(header_.values[1] + 16.0f + title_width_ + 16.0f);
+    return total + nearest(header_.values[1] + title_width_ + 16.0f);
 }
 
 bool StudioHost::header_hit(Point at) const {
@@ -321,6 +321,7 @@ void StudioHost::act_on_links(FontSystem& fonts) {
             switch_tab(StudioSection::kWire);
             sync_wire_pane(fonts);
             wire_->pane.open_form_with_view(std::get<studio_link::SeedSubscription>(link).offer, fonts);
+            wire_->promotion_pending = true;
             wire_->dirty = true;
         }
     }
@@ -352,7 +353,7 @@ void StudioHost::follow_text_size(FontSystem& fonts) {
     dirty_ = true;
 }
 
-void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
+void StudioHost::paint(ui_paint::PaintSink& sink, const Rect& clip, float scale, FontSystem& fonts) {
     theme_ = ui_paint::Theme::derive(look_());
     if (!built()) return;
     follow_text_size(fonts);
@@ -361,7 +362,7 @@ void StudioHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, Font
     layout_header(fonts);
     frame_.paint(sink, theme_);
     paint_tabs(sink);
-    paint_section(sink, scale, fonts);
+    paint_section(sink, clip, scale, fonts);
     dirty_ = false;
 }
 
@@ -392,7 +393,7 @@ void StudioHost::paint_tabs(ui_paint::PaintSink& sink) const {
     }
 }
 
-void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts) {
+void StudioHost::paint_section(ui_paint::PaintSink& sink, const Rect& clip, float scale, FontSystem& fonts) {
     const Rect rect = section_rect();
     if (ui_paint::is_empty(rect)) return;
     switch (current_) {
@@ -444,7 +445,9 @@ void StudioHost::paint_section(ui_paint::PaintSink& sink, float scale, FontSyste
             wire.pane.set_pixel_scale(scale);
             wire.pane.set_bounds(rect, fonts);
             wiresection_apply_queued(wire, *services_.outbox);
-            wire.pane.paint(sink, theme_, fonts);
+            // The state above is brought up to date either way; a clip that misses the pane draws nothing.
+            if (std::exchange(wire.promotion_pending, false)) wire.slot().note_promotion_seen();
+            if (!ui_paint::is_empty(ui_paint::intersect(rect, clip))) wire.pane.paint(sink, theme_, fonts);
             wire.pane.clear_dirty();
             wire.dirty = false;
             break;
@@ -553,6 +556,7 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
             // Shift extends the result's selection, Ctrl adds a row to it or takes one out.
             const sql_pane::PressMods mods{(modifiers & platform::kModShift) != 0, (modifiers & platform::kModControl) != 0};
             if (auto action = data_->pane.pointer_press(at.x, at.y, services_.now_ms(), mods)) apply_data({std::move(*action)});
+            if (data_->pane.holds_focus()) ++data_inputs_;
             data_->dirty = true;
             break;
         }
@@ -774,6 +778,7 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             else if (auto press = sql_press(named, ctrl, shift)) event = sql_pane::input_of(*press);
             if (!event) return false;
             const bool taken = data_->pane.handle_key(*event);
+            if (taken) ++data_inputs_;
             apply_data(data_->pane.take_actions());
             // An Escape the pane had no use for goes on to the deck; typed text stays here.
             return taken || text;
@@ -798,8 +803,9 @@ std::optional<std::uint64_t> StudioHost::caret_owner() const {
     const sql_pane::SqlPane& pane = data_->pane;
     // The editor (while its tab is open) and the two filter fields show a caret; the result table has none.
     if (!pane.holds_focus()) return std::nullopt;
-    const std::uint64_t text = std::hash<std::string>{}(pane.editor_text());
-    return (text ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+    // Every key or press the pane took restarts the blink lit, a move of the caret as much as an edit.
+    const std::uint64_t owner = data_inputs_ * 0x9E3779B97F4A7C15ull;
+    return (owner ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
 }
 
 void StudioHost::show_caret(bool visible) {

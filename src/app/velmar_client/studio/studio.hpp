@@ -87,7 +87,7 @@ public:
 
     bool layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) override;
     bool header_hit(ui_paint::Point at) const override;
-    float header_extent() const override;
+    float header_width() const override;
     void paint(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
     void paint_popups(ui_paint::PaintSink& sink, const ui_paint::Rect& content, float scale, FontSystem& fonts) override;
@@ -103,12 +103,16 @@ public:
     bool tick(float dt) override;
     bool needs_paint() const override;
     bool wants_frame() const override { return animating_; }
+    // 1 while the Define section's preparation is in flight, else 0.
+    std::uint64_t job_word() const override { return built() && define_->job_in_flight() ? 1 : 0; }
     std::uint8_t cursor_at(ui_paint::Point at) const override;
     void restyle(FontSystem& fonts) override;
     // The Data section's caret while its pane holds the keyboard: an owner that changes with each
     // edit or move of the focus, so that the frame loop's blink starts over lit.
     std::optional<std::uint64_t> caret_owner() const;
     void show_caret(bool visible);
+    // Keys and presses the Data section's pane took while it held the keyboard.
+    std::uint64_t data_input_count() const noexcept { return data_inputs_; }
 
     // Makes a section current; the current one again does nothing.
     void switch_tab(StudioSection section);
@@ -136,7 +140,7 @@ private:
     std::pair<const principals::Directory*, std::uint64_t> wire_directory() const;
     void sync_wire_pane(FontSystem& fonts);
     void paint_tabs(ui_paint::PaintSink& sink) const;
-    void paint_section(ui_paint::PaintSink& sink, float scale, FontSystem& fonts);
+    void paint_section(ui_paint::PaintSink& sink, const ui_paint::Rect& clip, float scale, FontSystem& fonts);
     void apply_run(std::vector<agents_pane::AgentsPaneAction> actions);
     void apply_data(std::vector<sql_pane::SqlPaneAction> actions);
     // Marks Run, Data and Wire dirty when their slots moved since the last paint.
@@ -161,6 +165,7 @@ private:
     std::optional<Click> define_click_;  // the last press in Define, for its double clicks
     bool dirty_ = true;
     bool animating_ = false;
+    std::uint64_t data_inputs_ = 0;
     std::optional<std::uint64_t> look_changes_;  // the look generation last painted with
 
     // The slots of a Studio built without the App's, pumped at its tick; declared before the

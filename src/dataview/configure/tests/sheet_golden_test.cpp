@@ -278,7 +278,7 @@ TEST_F(SheetScene, ShapingStripMatchesTheGolden) {
     dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
     desk.name = "Desk";
     desk.filter_spec = dataview::WireFilter{};
-    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|credit$");
+    desk.filter_spec->wildcards = dataview::WildcardExpr::parse("^rates|credit$");
     desk.filter_spec->values = {"Rates", "Credit"};
     desk.filter_spec->limit = 5;
     dataview::FieldSpec pnl = dataview::FieldSpec::from_id("pnl");
@@ -312,7 +312,7 @@ TEST_F(SheetScene, InspectorAndFilterMatchTheGolden) {
     dataview::FieldSpec desk = dataview::FieldSpec::from_id("desk");
     desk.name = "Desk";
     desk.filter_spec = dataview::WireFilter{};
-    desk.filter_spec->wildcards = dataview::WildcardPattern::parse("^rates|!credit$");
+    desk.filter_spec->wildcards = dataview::WildcardExpr::parse("^rates|!credit$");
     desk.filter_spec->values = {"Rates", "Legacy"};
     desk.filter_spec->limit = 5;
     spec.row_groupings = {desk};

@@ -86,7 +86,7 @@ TEST(ChartResolution, AxisPicksSwapWhenTheyCollide) {
 
 TEST(ChartResolution, WordListsKeepUnknownWordsAndNeutralOptionsRemoveKeys) {
     ChartSpec chart;
-    chart.style = dataview::ChartStacking::from_wire("RIBBON");
+    chart.style = dataview::SeriesStyle::from_wire("RIBBON");
     chart.orientation = dataview::ChartOrientation::Known::kHorizontal;
     chart.title = "t";
     const ChartResolution resolution = ChartResolution::resolve(rows_draft(ChartCarry(chart)));

@@ -8,11 +8,11 @@
 namespace velmar::configure_model {
 namespace {
 
-using dataview::WildcardPattern;
+using dataview::WildcardExpr;
 
 WireFilter filter_of(const char* wildcards) {
     WireFilter filter;
-    filter.wildcards = WildcardPattern::parse(wildcards);
+    filter.wildcards = WildcardExpr::parse(wildcards);
     return filter;
 }
 

@@ -121,7 +121,7 @@ ChartConfig chart_config_from_spec(const ChartSpec& chart, const DataViewSpec& s
     config.row_grouping_field = label_among(spec.row_groupings, chart.row_grouping_field_id);
     config.value_field = label_among(spec.pivot_columns, chart.value_field_id);
     config.points_visible = chart.points_visible.value_or(false);
-    config.stacked = !(chart.style && chart.style->is(ChartStackingWords::Known::kGrouped));
+    config.stacked = !(chart.style && chart.style->is(SeriesStyleWords::Known::kGrouped));
     config.categories = source_of(chart.categories).value_or(config.categories);
     config.series = source_of(chart.series).value_or(config.series);
     config.kind = kind_of(chart.chart_type);

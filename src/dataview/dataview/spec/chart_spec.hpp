@@ -21,8 +21,8 @@ struct ChartSpec {
     std::optional<std::string> title;
     std::optional<ChartSource> categories;
     std::optional<ChartSource> series;
-    std::optional<ChartStacking> style;
-    std::optional<ChartColorBy> color_by;
+    std::optional<SeriesStyle> style;
+    std::optional<ColorBy> color_by;
     std::optional<TextMap> color_overrides;
     std::optional<bool> show_chart;
     std::optional<std::string> row_grouping_field_id;

@@ -21,7 +21,7 @@ json::Value text_map_to_json(const TextMap& map) {
 
 WireFilter convert(WireFilterJson&& wire) {
     WireFilter out;
-    if (wire.wildcards) out.wildcards = WildcardPattern::parse(*wire.wildcards);
+    if (wire.wildcards) out.wildcards = WildcardExpr::parse(*wire.wildcards);
     if (wire.logical) out.logical = filter_logical_from_word(*wire.logical);
     if (wire.values_boundary) out.values_boundary = values_boundary_from_word(*wire.values_boundary);
     if (wire.values) out.values = std::move(*wire.values);
@@ -56,7 +56,7 @@ json::Result<WireCellType> WireCellTypeIn::read(json::Reader& in) {
     // as one.
     auto buffered = buffer_value(in);
     if (!buffered) return std::unexpected(std::move(buffered.error()));
-    auto record = json::read<WireCellType>(buffered->raw.text);
+    auto record = WireCellType::from_content(buffered->raw.text);
     if (record) return record;
     return std::unexpected(
         in.error_at(buffered->end, json::untagged_enum_message(kCellTypeEnum)));
@@ -70,10 +70,18 @@ json::Result<WireCellType> WireCellTypeIn::read(const json::Value& value,
         return out;
     }
     if (value.is_object() || value.is_array()) {
-        auto record = json::from_value<WireCellType>(value, options);
+        auto record = WireCellType::from_content(value, options);
         if (record) return record;
     }
     return std::unexpected(json::Error{json::untagged_enum_message(kCellTypeEnum)});
+}
+
+json::Result<WireCellType> WireCellType::from_content(std::string_view text) {
+    return json::read<WireCellType>(text);
+}
+
+json::Result<WireCellType> WireCellType::from_content(const json::Value& value, const json::TreeOptions& options) {
+    return json::from_value<WireCellType>(value, options);
 }
 
 json::Result<WireCellType> WireCellType::from_value(const json::Value& value) {

@@ -29,6 +29,10 @@ struct WireCellType {
     TextMap value_color_aliases;
 
     static json::Result<WireCellType> from_value(const json::Value& value);
+    // The whole record (an object, or an array of the five members in key order) from the value
+    // the cell-type reader buffered, as JSON text or as a tree.
+    static json::Result<WireCellType> from_content(std::string_view text);
+    static json::Result<WireCellType> from_content(const json::Value& value, const json::TreeOptions& options);
     json::Value to_json() const;
     friend bool operator==(const WireCellType&, const WireCellType&) = default;
 };
@@ -44,7 +48,7 @@ struct WireCellTypeIn {
 // A field's filter: wildcard terms, explicit values with a boundary, a connective and a top-N
 // limit. Unknown connective and boundary words read as unset.
 struct WireFilter {
-    std::optional<WildcardPattern> wildcards;
+    std::optional<WildcardExpr> wildcards;
     std::optional<FilterLogical> logical;
     std::optional<ValuesBoundary> values_boundary;
     std::vector<std::string> values;

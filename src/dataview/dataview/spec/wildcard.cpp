@@ -12,8 +12,8 @@ std::optional<WildcardTerm> WildcardTerm::accept(WildcardTerm term, bool negated
     return term;
 }
 
-WildcardPattern WildcardPattern::parse(std::string_view text) {
-    WildcardPattern plain;
+WildcardExpr WildcardExpr::parse(std::string_view text) {
+    WildcardExpr plain;
     plain.form_ = std::string(text);
     const bool has_any = text.find('|') != std::string_view::npos;
     const bool has_all = text.find('&') != std::string_view::npos;
@@ -47,12 +47,12 @@ WildcardPattern WildcardPattern::parse(std::string_view text) {
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    WildcardPattern out;
+    WildcardExpr out;
     out.form_ = std::move(parsed);
     return out;
 }
 
-std::string WildcardPattern::to_text() const {
+std::string WildcardExpr::to_text() const {
     if (const std::string* text = plain()) return *text;
     const WildcardTerms& parsed = std::get<WildcardTerms>(form_);
     std::string out;

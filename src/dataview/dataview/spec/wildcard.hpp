@@ -38,17 +38,17 @@ struct WildcardTerms {
     }
 };
 
-class WildcardPattern {
+class WildcardExpr {
 public:
-    WildcardPattern() = default;  // the empty plain pattern
-    static WildcardPattern parse(std::string_view text);  // never fails
+    WildcardExpr() = default;  // the empty plain pattern
+    static WildcardExpr parse(std::string_view text);  // never fails
     std::string to_text() const;
 
     bool is_plain() const { return std::holds_alternative<std::string>(form_); }
     const std::string* plain() const { return std::get_if<std::string>(&form_); }
     const WildcardTerms* terms() const { return std::get_if<WildcardTerms>(&form_); }
 
-    friend bool operator==(const WildcardPattern&, const WildcardPattern&) = default;
+    friend bool operator==(const WildcardExpr&, const WildcardExpr&) = default;
 
 private:
     std::variant<std::string, WildcardTerms> form_;

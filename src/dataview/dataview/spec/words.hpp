@@ -81,11 +81,11 @@ struct ChartSourceWords {
     static constexpr std::array<std::string_view, 3> kWords{"ROW_GROUPING", "COLUMN_GROUPING",
                                                             "COLUMN"};
 };
-struct ChartStackingWords {
+struct SeriesStyleWords {
     enum class Known : std::uint8_t { kStacked, kGrouped };
     static constexpr std::array<std::string_view, 2> kWords{"STACKED", "GROUPED"};
 };
-struct ChartColorByWords {
+struct ColorByWords {
     enum class Known : std::uint8_t { kSeries, kCategory };
     static constexpr std::array<std::string_view, 2> kWords{"SERIES", "CATEGORY"};
 };
@@ -98,8 +98,8 @@ using AggregationType = OpenWord<AggregationWords>;
 using SortOrder = OpenWord<SortOrderWords>;
 using ValueType = OpenWord<ValueTypeWords>;
 using ChartSource = OpenWord<ChartSourceWords>;
-using ChartStacking = OpenWord<ChartStackingWords>;  // a chart's "style"
-using ChartColorBy = OpenWord<ChartColorByWords>;
+using SeriesStyle = OpenWord<SeriesStyleWords>;  // a chart's "style"
+using ColorBy = OpenWord<ColorByWords>;
 using ChartOrientation = OpenWord<ChartOrientationWords>;
 
 // Closed words: an unknown word is not representable.

@@ -277,15 +277,15 @@ TEST(ChartConfigFromSpec, LabelsComeFromTheirOwnListAndStyleSetsStacking) {
     spec.pivot_columns = {field("pnl", "Total P&L")};
     struct Case {
         std::optional<std::string> row_id, value_id;
-        std::optional<ChartStacking> style;
+        std::optional<SeriesStyle> style;
         std::optional<std::string> row_label, value_label;
         bool stacked;
     };
     const Case cases[] = {
         {"region", "pnl", std::nullopt, "Region", "Total P&L", true},
-        {"desk", "desk", ChartStacking(ChartStackingWords::Known::kStacked), "desk", "desk", true},  // other lists
-        {"blank", std::nullopt, ChartStacking(ChartStackingWords::Known::kGrouped), "", std::nullopt, false},
-        {std::nullopt, "book", ChartStacking::from_wire("SIDEWAYS"), std::nullopt, "book", true},
+        {"desk", "desk", SeriesStyle(SeriesStyleWords::Known::kStacked), "desk", "desk", true},  // other lists
+        {"blank", std::nullopt, SeriesStyle(SeriesStyleWords::Known::kGrouped), "", std::nullopt, false},
+        {std::nullopt, "book", SeriesStyle::from_wire("SIDEWAYS"), std::nullopt, "book", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "row " << c.row_id.value_or("-") << " value " << c.value_id.value_or("-"));

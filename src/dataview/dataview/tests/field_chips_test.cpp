@@ -11,7 +11,7 @@ FieldSpec chip_field(std::optional<std::string> wildcards, std::vector<std::stri
                      std::optional<ValuesBoundary> boundary, std::optional<std::int64_t> limit) {
     FieldSpec field = FieldSpec::from_id("desk");
     WireFilter filter;
-    if (wildcards) filter.wildcards = WildcardPattern::parse(*wildcards);
+    if (wildcards) filter.wildcards = WildcardExpr::parse(*wildcards);
     filter.values = std::move(values);
     filter.values_boundary = boundary;
     filter.limit = limit;

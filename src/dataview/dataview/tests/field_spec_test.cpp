@@ -208,7 +208,7 @@ TEST(FieldSpec, DelimiterValue) {
     EXPECT_EQ(json::write(delimiter_to_value(U'\U0001F600')), "\"\xf0\x9f\x98\x80\"");
 }
 
-TEST(WildcardPattern, ParsesTermsOrKeepsPlainText) {
+TEST(WildcardExpr, ParsesTermsOrKeepsPlainText) {
     struct Case {
         std::string_view text;
         bool plain;
@@ -221,26 +221,26 @@ TEST(WildcardPattern, ParsesTermsOrKeepsPlainText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const WildcardPattern pattern = WildcardPattern::parse(c.text);
+        const WildcardExpr pattern = WildcardExpr::parse(c.text);
         EXPECT_EQ(pattern.is_plain(), c.plain);
         if (!c.plain) {
             EXPECT_EQ(pattern.terms()->terms.size(), c.terms);
         }
         EXPECT_EQ(pattern.to_text(), c.text);  // reading and writing reproduce the text
     }
-    const WildcardPattern parsed = WildcardPattern::parse("!^ab$|cd");
+    const WildcardExpr parsed = WildcardExpr::parse("!^ab$|cd");
     const WildcardTerm& first = parsed.terms()->terms[0];
     EXPECT_TRUE(first.negated && first.anchored_start && first.anchored_end);
     EXPECT_EQ(first.text, "ab");
     EXPECT_EQ(parsed.terms()->joiner, WildcardJoiner::kAny);
-    EXPECT_EQ(WildcardPattern::parse("a&b").terms()->joiner, WildcardJoiner::kAll);
+    EXPECT_EQ(WildcardExpr::parse("a&b").terms()->joiner, WildcardJoiner::kAll);
 }
 
-TEST(WildcardPattern, TermListsDifferInNegation) {
-    const WildcardPattern a = WildcardPattern::parse("x|y");
-    const WildcardPattern b = WildcardPattern::parse("x|!y");
+TEST(WildcardExpr, TermListsDifferInNegation) {
+    const WildcardExpr a = WildcardExpr::parse("x|y");
+    const WildcardExpr b = WildcardExpr::parse("x|!y");
     EXPECT_FALSE(wildcard_terms_equal(a.terms()->terms, b.terms()->terms));
-    EXPECT_TRUE(wildcard_terms_equal(a.terms()->terms, WildcardPattern::parse("x|y").terms()->terms));
+    EXPECT_TRUE(wildcard_terms_equal(a.terms()->terms, WildcardExpr::parse("x|y").terms()->terms));
     EXPECT_TRUE(wildcard_terms_equal({}, {}));
 }
 

@@ -10,7 +10,7 @@ namespace velmar::velmar_dataview {
 namespace {
 
 using dataview::SortOrder;
-using dataview::WildcardPattern;
+using dataview::WildcardExpr;
 using dataview::WireFilter;
 
 TEST(CellText, NumbersAndTexts) {
@@ -89,7 +89,7 @@ WireFilter filter(const char* wildcards, std::vector<std::string> values = {},
                   dataview::ValuesBoundary boundary = dataview::ValuesBoundary::kInclusive,
                   dataview::FilterLogical logical = dataview::FilterLogical::kAnd) {
     WireFilter out;
-    if (wildcards != nullptr) out.wildcards = WildcardPattern::parse(wildcards);
+    if (wildcards != nullptr) out.wildcards = WildcardExpr::parse(wildcards);
     out.values = std::move(values);
     out.values_boundary = boundary;
     out.logical = logical;

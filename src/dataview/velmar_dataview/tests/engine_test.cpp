@@ -190,7 +190,7 @@ TEST(MockEngine, WarningsFromFiltersAndAggregations) {
     DataViewSpec spec;
     FieldSpec strategy = field("s");
     strategy.filter_spec.emplace();
-    strategy.filter_spec->wildcards = dataview::WildcardPattern::parse("^Macro|");
+    strategy.filter_spec->wildcards = dataview::WildcardExpr::parse("^Macro|");
     spec.columns = {strategy, field("v", Agg::kCustom), field("v", Agg::kCumSum)};
     spec.pivot_columns = {field("v", Agg::kCode)};
     const auto outcome = mock_evaluate(spec, strategy_rows());

@@ -96,7 +96,7 @@ TEST_F(PaneFixture, PressSelectsAChannelAndEnterSendsTheDraft) {
     const auto* picked = std::get_if<hub::HubPaneOutput::Selected>(&outputs[0].value);
     ASSERT_NE(picked, nullptr);
     EXPECT_EQ(picked->channel, 2u);  // "Channels" sorts first: general
-    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(outputs[1].value));
+    EXPECT_TRUE(std::holds_alternative<hub::HubPaneOutput::Refresh>(outputs[1].value));
 
     refresh(2);
     pane.insert_text("hi bo");
@@ -322,7 +322,7 @@ TEST_F(PaneFixture, TheWheelOverTheQuestionCardScrollsItsChoices) {
 
 std::size_t count_view_changes(const std::vector<hub::HubPaneOutput>& outputs) {
     return static_cast<std::size_t>(std::count_if(outputs.begin(), outputs.end(), [](const hub::HubPaneOutput& output) {
-        return std::holds_alternative<hub::HubPaneOutput::ViewStateChanged>(output.value);
+        return std::holds_alternative<hub::HubPaneOutput::Refresh>(output.value);
     }));
 }
 
@@ -608,9 +608,12 @@ TEST_F(PaneFixture, LargerMetricsReachTheRailHeaderAndComposer) {
     refresh(1);
     pane.insert_text("kept");
     const float rail_top = pane.rail().table().rect.y;
+    const float medium_strip = pane.rail().strip_height();
     pane.set_metrics(hub::HubMetrics::preset(hub::HubTextSize::kLarge));
     EXPECT_EQ(pane.rail().table().settings.row_height, 38.0f);
-    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f);  // under the taller header
+    // Under the taller header and the needs-you strip at its larger sizes.
+    EXPECT_GT(pane.rail().strip_height(), medium_strip);
+    EXPECT_EQ(pane.rail().table().rect.y, rail_top + 52.0f - 44.0f + pane.rail().strip_height() - medium_strip);
     EXPECT_EQ(pane.composer_text(), "kept");
     EXPECT_FLOAT_EQ(pane.composer_rect().height, 23.0f + 2 * 10.0f);
 }

@@ -27,6 +27,7 @@ TEST(FeedIndexWorker, ShowChangesFindsTheTwoLatestPublications) {
     HubSlot slot = HubSlot::go_live([](const json::Value&) { return true; }, rest);
     slot.register_listener(ui_shell::WorkerPool::start(1, "hub-index-test", [] {}));
     EXPECT_TRUE(slot.shell().feed_index->name.starts_with("hub.feed-index#"));
+    EXPECT_EQ(slot.shell().feed_index->installed, nullptr) << "no open session to take metadata from";
 
     velmar_hub::HubLive& live = slot.shell().fed->session;
     const auto frame = [&](std::string body) {
@@ -47,6 +48,8 @@ TEST(FeedIndexWorker, ShowChangesFindsTheTwoLatestPublications) {
     ASSERT_TRUE(found.has_value());
     EXPECT_EQ(found->first->id, "p-2");
     EXPECT_EQ(found->second->id, "p-3");
+    EXPECT_EQ(slot.shell().feed_index->installed, live.session()->feed_index())
+        << "the worker follows the installed metadata";
 }
 
 }  // namespace

@@ -236,11 +236,13 @@ TEST(HubTab, FollowsTheHostsTextSizeAndThemeAtItsNextTick) {
     EXPECT_TRUE(tab.tick(0.016)) << "a restyle asks for a frame";
     EXPECT_EQ(tab.core().pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kSmall));
 
-    const ui_paint::Rgba light_separator = tab.core().pane().hub_theme().separator;
+    EXPECT_FALSE(tab.core().dark());
+    // A dark ground whose surface is no brighter: the tab's base falls to the panel colour.
     theme.background = {0.02f, 0.02f, 0.03f, 1.0f};
-    theme.surface = {0.05f, 0.05f, 0.06f, 1.0f};
+    theme.surface = theme.background;
+    theme.panel = {0.003f, 0.003f, 0.004f, 1.0f};
     tab.tick(0.016);
-    EXPECT_NE(tab.core().pane().hub_theme().separator, light_separator) << "a new theme reaches the pane";
+    EXPECT_TRUE(tab.core().dark()) << "a new theme reaches the pane";
 }
 
 }  // namespace

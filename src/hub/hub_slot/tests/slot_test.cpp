@@ -144,9 +144,6 @@ TEST_F(HostingFixture, CreatingAndInspectingReachTheShell) {
     EXPECT_EQ(slot.shell().inspector_target->target.kind, "run");
     EXPECT_EQ(slot.shell().row_picks, std::vector<std::string>{"promote:wire"});
     EXPECT_EQ(slot.shell().access_target, (std::pair<std::string, std::string>{"careers", "careers"}));
-
-    slot.land(LandedView{"Changes", "a · b", ""});
-    EXPECT_FALSE(slot.shell().inspector_target.has_value());
 }
 
 TEST(HubSlotOptional, DescribesLikeTheLogLines) {

@@ -143,13 +143,12 @@ TEST_F(CardHostMenus, OneModalAtATimeButTheWorkspaceMenuReplacesAMenu) {
     EXPECT_FALSE(host_->open_dashboard_menu(feed, {}, {10, 10}));
     EXPECT_FALSE(host_->open_settings_room(0, 1, 0, false));
     EXPECT_FALSE(host_->open_workspace_menu({}, {}, {10, 10}));
-    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no people handles yet";
+    EXPECT_FALSE(host_->open_share_room(cards_shared_dashboard())) << "no share route";
 
     DvHost other(kinds_, 1);
     ASSERT_TRUE(other.open_dashboard_menu(feed, {}, {10, 10}));
     EXPECT_FALSE(other.open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
     EXPECT_FALSE(other.open_share_room(cards_shared_dashboard()));
-    EXPECT_FALSE(other.open_audience_picker(cards_shared_dashboard()));
     const auto groups = to_menu_sections(workspace_menu_rows(WorkspaceMenuState::of_workspace(false, 0)));
     ASSERT_TRUE(other.open_workspace_menu(groups, {2}, {10, 10}));
     EXPECT_EQ(other.menu_purpose().kind, MenuPurpose::Kind::kWorkspace);
@@ -167,17 +166,12 @@ TEST_F(CardHostMenus, RoutedRoomsOpenWhereTheWindowPaintsThemAndNeverAsHiddenShe
                             opened.push_back("share " + item.name);
                             return !window_refuses;
                         },
-                        .audience = [&](access_pane::ShareItem item) {
-                            opened.push_back("audience " + item.name);
-                            return true;
-                        },
                         .say = [&](std::string_view line) { said.emplace_back(line); }});
     const access_pane::ShareItem item = cards_shared_dashboard();
 
-    // No people handles are needed: the window's own rooms have theirs.
+    // The window's own rooms open them, with the people they need.
     EXPECT_TRUE(host_->open_settings_room(0, 2, 0, false));
     EXPECT_TRUE(host_->open_share_room(item));
-    EXPECT_TRUE(host_->open_audience_picker(item));
     EXPECT_FALSE(host_->has_room()) << "nothing of the host's own opened, so nothing modal and unpainted";
     EXPECT_FALSE(host_->settings().shown());
     window_refuses = true;
@@ -188,9 +182,7 @@ TEST_F(CardHostMenus, RoutedRoomsOpenWhereTheWindowPaintsThemAndNeverAsHiddenShe
     ASSERT_TRUE(host_->open_card_menu("t-1", 1, "dataview.v1", {10, 10}));
     EXPECT_FALSE(host_->open_settings_room(0, 2, 0, false));
     EXPECT_FALSE(host_->open_share_room(item));
-    EXPECT_FALSE(host_->open_audience_picker(item));
-    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "share " + item.name, "audience " + item.name,
-                                                "settings 2", "share " + item.name}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"settings 2", "share " + item.name, "settings 2", "share " + item.name}));
     EXPECT_EQ(said, std::vector<std::string>{share_busy_line(item.name)});
 }
 
@@ -309,59 +301,6 @@ TEST_F(CardHostMenus, OnlyALeftClickPicksARowAnotherButtonOutsideTheMenuClosesIt
 
 namespace velmar::velmar_client {
 namespace {
-
-// The sharing rooms need the two directories; the offline world gives both.
-class CardHostShareRooms : public testing::Test {
-protected:
-    void SetUp() override {
-        const std::vector<principals::User> people = velmar_access::AccessMock::seed_directory();
-        users_->apply(principals::UsersAnswer{people});
-        users_->apply(principals::MeAnswer{people.front()});
-        host_.with_people(teams_, users_);
-    }
-
-    velmar_access::AccessMock mock_;
-    std::shared_ptr<access::AccessPane> teams_ = std::make_shared<access::AccessPane>();
-    std::shared_ptr<principals::Directory> users_ = std::make_shared<principals::Directory>();
-    DvHost host_{nullptr, 1};
-};
-
-TEST_F(CardHostShareRooms, AGeneralAccessChoiceIsKeptForTheAppAndTheRoomIsModal) {
-    const access_pane::ShareItem card = cards_shared_dashboard();
-    ASSERT_TRUE(host_.open_share_room(card));
-    EXPECT_TRUE(host_.has_room());
-    EXPECT_FALSE(host_.open_share_room(card));
-    EXPECT_FALSE(host_.open_audience_picker(card));
-    EXPECT_FALSE(host_.open_settings_room(0, 0, 0, false));
-
-    // The dialog offers the choice once the directory knows who may manage the item.
-    teams_->pump(mock_, 0);
-    host_.sync_share_room();
-    host_.share_view().set_general_access(access::GeneralAccess::kOrganisation);
-    host_.sync_share_room();
-    const std::vector<access::action::SetVisibility> changes = host_.take_visibility_changes();
-    ASSERT_EQ(changes.size(), 1u);
-    EXPECT_EQ(changes[0].resource, card.key);
-    EXPECT_EQ(changes[0].general, access::GeneralAccess::kOrganisation);
-    EXPECT_TRUE(host_.take_visibility_changes().empty());
-}
-
-TEST_F(CardHostShareRooms, APickedAudienceBecomesTheChangeForItsRequest) {
-    ASSERT_TRUE(host_.open_audience_picker(cards_shared_dashboard()));
-    EXPECT_TRUE(host_.has_room());
-    host_.take_picker_result();
-    EXPECT_FALSE(host_.take_audience_change()) << "nothing chosen yet";
-
-    // The picker's own sheet turns the press into its choice; the host files it.
-    access_pane::AudiencePicker& picker = host_.picker();
-    picker.press_choice(2);
-    picker.release_choice(2);
-    host_.take_picker_result();
-    const std::optional<AudienceChange> change = host_.take_audience_change();
-    ASSERT_TRUE(change);
-    EXPECT_EQ(change->request.name, "Rates");
-    EXPECT_EQ(change->audience.kind, access_pane::Audience::Kind::kEveryone);
-}
 
 // Whose menu a window opens: the docked dashboard's; else the main window's overview, which counts
 // the panels of every window, and a window of its own's one dashboard. A window of its own holding

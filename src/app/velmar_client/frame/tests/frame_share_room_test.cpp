@@ -272,19 +272,6 @@ TEST_F(AppShareRoom, ACreatedChannelAsksItsAudienceAndTheAnswerBecomesItsAccess)
     EXPECT_EQ(lines.back(), "[access] #rates: the audience was not chosen -- nothing is shared");
 }
 
-// A channel whose create reply named no id is found in the live session's channel listing by its
-// name once the listing holds it; until then its grant waits.
-TEST(BornChannelId, TheListingNamesAChannelTheCreateReplyDidNot) {
-    hub::HubSession session("ann@example.org");
-    EXPECT_EQ(born_channel_id(&session, "desk"), std::nullopt) << "the listing has not come yet";
-    session.set_channels({hub::ChannelRow{"ch-9", "desk", {}, std::nullopt, 0, protocol::ChannelType::kShared},
-                          hub::ChannelRow{"ch-4", "rates", {}, std::nullopt, 0, protocol::ChannelType::kShared}});
-    const std::pair<std::string_view, std::optional<std::string>> cases[] = {
-        {"desk", "ch-9"}, {"rates", "ch-4"}, {"ops", std::nullopt}, {"", std::nullopt}};
-    for (const auto& [name, id] : cases) EXPECT_EQ(born_channel_id(&session, name), id) << name;
-    EXPECT_EQ(born_channel_id(nullptr, "desk"), std::nullopt);
-}
-
 // Saving a new dashboard asks who may see it in the picker and the answer becomes its access; the
 // Share… of a dashboard and a channel's "who has access" open the dialog instead.
 TEST_F(AppShareRoom, ANewDashboardAsksItsAudienceAndSharesOpenTheDialog) {

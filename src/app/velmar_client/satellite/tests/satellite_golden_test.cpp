@@ -85,8 +85,8 @@ TEST(SatelliteGolden, EventWindowPaletteTakesTheBodyColourAsItsBackground) {
     };
     const Case cases[] = {
         {0, {255, 255, 255, 1.0f}, false},
-        {1, {0x2E, 0x35, 0x40, 1.0f}, true},
-        {2, {0x24, 0x28, 0x30, 1.0f}, true},
+        {1, {0x24, 0x28, 0x2E, 1.0f}, true},  // the dark themes' panel colour
+        {2, {0x1A, 0x1D, 0x22, 1.0f}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.theme);
@@ -104,7 +104,7 @@ TEST(SatelliteGolden, EventWindowPaletteTakesTheBodyColourAsItsBackground) {
 }
 
 // The inspector's faint text keeps the theme's tertiary colour only while it reads at 4.5:1 on the
-// window's body (white on a light theme, the raised surface on a dark one).
+// window's body (white on a light theme, the panel colour on a dark one).
 TEST(SatelliteGolden, EventInspectorFaintTextFallsBackToTheSecondaryTextOnLowContrast) {
     struct Case {
         std::uint64_t theme;

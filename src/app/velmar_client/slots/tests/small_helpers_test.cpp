@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/slots/small_helpers.hpp"
-#include "tests/support/fixtures.hpp"
 
 namespace velmar::velmar_client {
 namespace {
@@ -10,14 +9,6 @@ TEST(FrameTimingCell, TwoDecimalsAndDashes) {
     EXPECT_EQ(format_opt_pair({16.666f, 12.5f, std::nullopt}), "16.67 (cyl 12.50 ovl -)");
     EXPECT_EQ(format_opt_pair({std::nullopt, 1.0f, 2.0f}), "-");
     EXPECT_EQ(format_opt_pair({0.0f, std::nullopt, 3.456f}), "0.00 (cyl - ovl 3.46)");
-}
-
-TEST(LenientPath, ResolvesTheExistingAncestorAndKeepsTheRest) {
-    test_support::TempDir dir;
-    const auto canonical = std::filesystem::canonical(dir.path());
-    EXPECT_EQ(resolve_path_leniently(dir.path()), canonical);
-    EXPECT_EQ(resolve_path_leniently(dir.path() / "." / "new" / "deeper"), canonical / "new" / "deeper");
-    EXPECT_EQ(resolve_path_leniently("no-such-relative-folder/below"), std::nullopt);
 }
 
 }  // namespace

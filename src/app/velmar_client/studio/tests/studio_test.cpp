@@ -91,10 +91,10 @@ TEST(StudioHeader, TheStripIsCentredButNeverRunsOverTheTitle) {
     for (std::size_t index = 1; index < tabs.size(); ++index)
         EXPECT_FLOAT_EQ(tabs[index].button.rect.x, tabs[index - 1].button.rect.x + tabs[index - 1].button.rect.width + 20.0f);
     // The bar's clocks keep right of the strip, wherever it is centred.
-    EXPECT_FLOAT_EQ(wide.studio->header_extent(), tabs.back().button.rect.x + tabs.back().button.rect.width);
+    EXPECT_FLOAT_EQ(wide.studio->header_width(), tabs.back().button.rect.x + tabs.back().button.rect.width);
 
     StudioRig narrow(300.0f);
-    const float title_end = narrow.studio->header_extent() - total;
+    const float title_end = narrow.studio->header_width() - total;
     EXPECT_GT(title_end, 16.0f);
     EXPECT_FLOAT_EQ(narrow.studio->tabs().front().button.rect.x, title_end);
 }
@@ -346,11 +346,16 @@ TEST(StudioData, TheSectionsShortcutsAndEscapeReachThePane) {
     ASSERT_EQ(pane.focus(), sql_pane::PaneFocus::kEditor);
     const std::optional<std::uint64_t> owner = rig.studio->caret_owner();
     EXPECT_TRUE(owner) << "the editor's caret blinks";
+    EXPECT_EQ(rig.studio->data_input_count(), 1u) << "the press that focused the editor";
 
     EXPECT_TRUE(rig.studio->key(key_event("A", platform::kModControl), fonts()));
     EXPECT_TRUE(rig.studio->key(typed("SELECT 1"), fonts()));
     EXPECT_EQ(pane.editor_text(), "SELECT 1");
     EXPECT_NE(rig.studio->caret_owner(), owner) << "an edit starts the blink over";
+    const std::optional<std::uint64_t> before_move = rig.studio->caret_owner();
+    EXPECT_TRUE(rig.studio->key(key_event("Left"), fonts()));
+    EXPECT_NE(rig.studio->caret_owner(), before_move) << "a move of the caret starts it over too";
+    EXPECT_EQ(rig.studio->data_input_count(), 4u);
     EXPECT_TRUE(rig.studio->key(key_event("Tab", platform::kModShift), fonts()));
     EXPECT_TRUE(rig.studio->key(key_event("Z", platform::kModControl), fonts()));
     EXPECT_NE(pane.editor_text(), "SELECT 1") << "Ctrl+Z took the typing back";
@@ -365,7 +370,9 @@ TEST(StudioData, TheSectionsShortcutsAndEscapeReachThePane) {
     EXPECT_TRUE(rig.studio->key(key_event("Escape"), fonts()));
     EXPECT_EQ(pane.focus(), sql_pane::PaneFocus::kNone);
     EXPECT_FALSE(rig.studio->caret_owner());
+    const std::uint64_t inputs = rig.studio->data_input_count();
     EXPECT_FALSE(rig.studio->key(key_event("Escape"), fonts()));
+    EXPECT_EQ(rig.studio->data_input_count(), inputs) << "a key the pane did not take is not counted";
 }
 
 TEST(StudioData, AFailedClipboardCopyIsPassedOverWithoutANotice) {
