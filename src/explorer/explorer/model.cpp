@@ -94,4 +94,28 @@ std::vector<ExplorerEdge> ExplorerModel::edge_inputs() const {
     return out;
 }
 
+std::unordered_map<std::string, MapRow> ExplorerModel::map_rows() const {
+    std::unordered_map<std::string, MapRow> rows;
+    for (const ExplorerNode& node : nodes_) {
+        const IdSlot& slot = slots_[index_of(node.id)];
+        rows.insert_or_assign(node.id, MapRow{nodes_[slot.node].kind});
+    }
+    return rows;
+}
+
+std::unordered_map<std::string, ResolveRow> ExplorerModel::resolve_rows(const ExplorerConfig& config) const {
+    std::unordered_map<std::string, ResolveRow> rows;
+    for (const ExplorerNode& node : nodes_) {
+        const ExplorerNode& kept = nodes_[slots_[index_of(node.id)].node];
+        ResolveRow row{kept.title, {}, PayloadKind::kPlainText};
+        if (kept.kind < config.kinds.size()) {
+            const KindSpec& kind = config.kinds[static_cast<std::size_t>(kept.kind)];
+            row.display = kind.display;
+            row.payload = kind.payload;
+        }
+        rows.insert_or_assign(node.id, std::move(row));
+    }
+    return rows;
+}
+
 }  // namespace velmar::explorer

@@ -47,6 +47,16 @@ struct ModelEdge {
     friend bool operator==(const ModelEdge&, const ModelEdge&) = default;
 };
 
+// Rows the Define host keys by id when it prepares its view.
+struct MapRow {
+    KindId kind = 0;
+};
+struct ResolveRow {
+    std::string title;
+    std::string display;  // the kind's display name; empty for a kind out of range
+    PayloadKind payload = PayloadKind::kPlainText;
+};
+
 class ExplorerModel {
 public:
     ExplorerModel() = default;
@@ -69,6 +79,8 @@ public:
     // Copies for the host's second, read-only model: nodes not writable, edges as texts.
     std::vector<ExplorerNode> node_copies() const;
     std::vector<ExplorerEdge> edge_inputs() const;
+    std::unordered_map<std::string, MapRow> map_rows() const;
+    std::unordered_map<std::string, ResolveRow> resolve_rows(const ExplorerConfig& config) const;
 
 private:
     struct TextHash {

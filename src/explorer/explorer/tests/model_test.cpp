@@ -40,10 +40,19 @@ TEST(ExplorerModel, EmptyModelFindsNothing) {
     EXPECT_FALSE(model.find_node(""));
 }
 
-TEST(ExplorerModel, HostCopiesAreReadOnly) {
+TEST(ExplorerModel, HostCopiesAndRows) {
     const ExplorerModel model = ExplorerModel::build({node("a", "Alpha", 0, true), node("b", "Beta", 9, true)}, {});
     for (const ExplorerNode& copy : model.node_copies()) EXPECT_FALSE(copy.writable);
     EXPECT_TRUE(model.nodes()[0].writable);
+
+    ExplorerConfig config;
+    config.kinds = {KindSpec{"AGENT", "Agent", std::nullopt, {}, true, true, PayloadKind::kMarkdown}};
+    const auto rows = model.resolve_rows(config);
+    EXPECT_EQ(rows.at("a").display, "Agent");
+    EXPECT_EQ(rows.at("a").payload, PayloadKind::kMarkdown);
+    EXPECT_EQ(rows.at("b").display, "");  // kind out of range
+    EXPECT_EQ(rows.at("b").payload, PayloadKind::kPlainText);
+    EXPECT_EQ(model.map_rows().at("b").kind, 9u);
 }
 
 TEST(ExplorerModel, IndexOfAnUnknownIdPanics) {
