@@ -447,7 +447,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
 
         selected_relation_ = workspace.selected_relation();
         // The user's level on the schema picked in the catalogue: what Run and the row dock may write.
-        level_ = catalog_ && selected_relation_ ? catalog_->level_of(selected_relation_->schema)
+        level_ = catalog_ && selected_relation_ ? catalog_->may_write(selected_relation_->schema)
                                                 : agentdata::SchemaAccess::kViewer;
         const std::optional<std::string_view> schema =
             selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
