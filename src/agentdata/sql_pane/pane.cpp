@@ -105,8 +105,8 @@ std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersi
 }
 
 std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catalog, std::optional<std::string_view> schema) {
-    if (!catalog || catalog->schemas.empty()) return {};
-    const agentdata::CatalogSchema* entry = schema ? catalog->find_schema(*schema) : &catalog->schemas.front();
+    if (!catalog || !schema) return {};
+    const agentdata::CatalogSchema* entry = catalog->find_schema(*schema);
     if (!entry) return {};
     constexpr std::array<std::string_view, 3> kLevels{"Viewer", "Editor", "Owner"};
     return {fmt::format("{} v{} · schema {}", entry->asset, entry->version, entry->name),
@@ -1060,9 +1060,9 @@ void SqlPane::shape_shown_texts() {
     lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
     for (std::size_t index = 0; index < lines.size(); ++index)
         if (!lines[index].empty()) (void)text(lines[index], l.small_size, index == 2 ? 600 : 400);
-    for (const agentdata::AuditRow& entry : dock_.history) {
-        (void)text(agentdata::history_heading(entry), l.small_size, 500);
-        if (const std::string detail = agentdata::history_detail(entry); !detail.empty()) (void)text(detail, l.small_size, 400);
+    for (const agentdata::HistoryEntryTexts& entry : agentdata::history_entry_labels(dock_.history)) {
+        (void)text(entry.heading, l.small_size);
+        if (!entry.detail.empty()) (void)text(entry.detail, l.small_size);
     }
     if (plan_shown()) {  // the lines that reach into the result area, as the paint walks them
         float y = table_area_.y + l.edge_pad;
