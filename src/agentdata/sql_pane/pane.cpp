@@ -575,7 +575,12 @@ void SqlPane::rebuild_catalogue_rows() {
         catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, row.level, {}});
     }
     catalogue_rows_ = catalogue_rows(catalogue_);
-    catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
+    // The one column, "id", gives a relation row its name; the painter draws what shows.
+    table::TableView view{catalogue_rows_, {}};
+    table::ColumnInfo id = table::ColumnInfo::keyed("id");
+    id.hidden = true;
+    view.columns.columns.push_back(std::move(id));
+    catalogue_table_.set_view(std::move(view));
     catalogue_table_.set_owned_rows(catalogue_rows_);
     // The schema rows are laid out again only when what they say changed.
     if (summaries != schema_summaries_) {
@@ -585,11 +590,17 @@ void SqlPane::rebuild_catalogue_rows() {
 }
 
 void SqlPane::install_catalogue_cells() {
-    std::map<std::string, std::string> summaries(schema_summaries_.begin(), schema_summaries_.end());
     const SqlPaneLook& l = look_;
-    const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
-                                   l.body_size, l.body_line, l.small_size, l.small_line};
-    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, std::move(summaries)));
+    CatalogueCellPainter painter;
+    painter.badges = schema_summaries_;
+    painter.dim = catalogue_dim_;
+    painter.icon_size = l.menu_icon;
+    painter.indent = l.space_xl;
+    painter.gap = l.space_m;
+    painter.count_width = l.wide(44.0f);  // room for a six-digit row count at the small size
+    painter.text_size = l.body_size, painter.line_height = l.body_line;
+    painter.detail_size = l.small_size, painter.detail_line = l.small_line;
+    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCellPainter>(std::move(painter)));
 }
 
 void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
@@ -612,6 +623,10 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     // The side panel's colours, the accent's wash on the selected relation.
     table::TablePalette palette = table::table_palette_for_theme(theme);
     palette.base = ui_paint::from_linear(theme.panel);
+    if (palette.muted != catalogue_dim_) {  // the theme changed under the painter
+        catalogue_dim_ = palette.muted;
+        install_catalogue_cells();
+    }
     Rgba wash = ui_paint::from_linear(theme.accent);
     wash.a *= 0.2f;
     palette.tone_3 = wash;
