@@ -80,6 +80,7 @@ public:
         return request_shown_ && request_fields_ ? &*request_fields_ : nullptr;
     }
     Rect request_rect() const noexcept { return request_rect_; }
+    const Rect& bounds() const noexcept { return bounds_; }
     // How often the field lists were loaded from a feed's request.
     std::uint64_t request_loads() const noexcept { return request_loads_; }
 

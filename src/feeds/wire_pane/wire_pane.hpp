@@ -122,6 +122,7 @@ public:
     std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
     const std::string& banner() const noexcept { return banner_; }
     const Rect& list_rect() const noexcept { return list_rect_; }
+    const table::TableState& table_state() const noexcept { return table_.state(); }
     const Rect& subscription_button() const noexcept { return new_subscription_.rect; }
     // Where a listed row and an item of the open row menu stand, for the host's state line.
     std::optional<Rect> row_rect(std::size_t row) const;
@@ -155,6 +156,9 @@ private:
     void rebuild_detail(ui_paint::FontSystem& fonts);
     void layout_detail(ui_paint::FontSystem& fonts);
     std::array<float, 5> column_widths() const;
+    // Writes the fitted widths of the named columns into the table's state, each only when it
+    // differs from the stored one.
+    void fit_columns();
     std::optional<std::size_t> row_at(Point at) const;
     void confirm_layout();
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
@@ -202,6 +206,7 @@ private:
 
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
     std::optional<float> split_fraction_;  // once the user moved the divider
+    float list_width_ = 0.0f;               // the list side's width the columns were last fitted to
     bool divider_dragged_ = false;
     bool dirty_ = true;
     bool animating_ = false;

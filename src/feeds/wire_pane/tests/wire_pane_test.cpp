@@ -307,6 +307,33 @@ TEST_F(PaneFixture, ALongNoticeWrapsAndPushesTheNextOneDown) {
     EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 1"});
 }
 
+TEST_F(PaneFixture, ThreeNoticesPutTheDetail120BelowTheTop) {
+    const float top = pane.detail().bounds().y;
+    for (const char* text : {"One.", "Two.", "Three."}) model.push_notice(wire::WireNotice::Level::kError, text);
+    pane.sync(model, &people, 0, fonts());
+    // 3 × (control height 28 + space[1] 4) + space[5] 16 + space[3] 8
+    EXPECT_FLOAT_EQ(pane.detail().bounds().y - top, 120.0f);
+}
+
+TEST_F(PaneFixture, TheNamedColumnsWidthsFollowTheListWidthInTheTableState) {
+    struct Case {
+        float bounds_width;  // the list side takes 620 of 1000 at density 1, and the same share after
+        std::array<float, 4> widths;  // Channel, Schedule, Status, Owner
+    };
+    const Case cases[] = {
+        {1000.0f, {130.0f, 90.0f, 80.0f, 190.0f}},
+        {500.0f, {94.0f, 65.0f, 58.0f, 139.0f}},  // 450 of 500 (the 0.9 clamp): s = 450 / 620
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.bounds_width);
+        WirePane fresh{fonts()};
+        fresh.set_bounds({0, 0, one.bounds_width, 560}, fonts());
+        fresh.sync(model, &people, 0, fonts());
+        for (std::size_t index = 0; index < one.widths.size(); ++index)
+            EXPECT_EQ(fresh.table_state().column_width(kFeedColumns[index + 1]), one.widths[index]) << kFeedColumns[index + 1];
+    }
+}
+
 TEST_F(PaneFixture, AnimateAsksForFramesUntilNothingChanges) {
     EXPECT_TRUE(pane.animate(1.0f / 60.0f));  // the first sync changed everything
     for (int tick = 0; tick < 120 && pane.animate(1.0f / 60.0f); ++tick) {}
