@@ -325,4 +325,9 @@ DetailAction WireDetail::release(Point at) {
     return action;
 }
 
+void WireDetail::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    if (request_shown_ && request_fields_ && request_rect_.height > 0)
+        request_fields_->paint_overlay(sink, configure::ConfigColours::for_theme(theme), 1.0f);
+}
+
 }  // namespace velmar::wire_pane

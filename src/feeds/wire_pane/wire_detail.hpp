@@ -67,6 +67,8 @@ public:
                   ui_paint::FontSystem& fonts);
     void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The request section's overlay (its tooltips and a dragged field), over everything else.
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // Device pixels a point: the request panel's top lands on the device grid and its hairline is
     // one device pixel. A change lays the panel out again at the next set_bounds.
     void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }

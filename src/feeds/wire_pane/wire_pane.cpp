@@ -47,6 +47,7 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
     detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    confirm_metrics_ = ConfirmMetrics::from_look(look_);
     dirty_ = true;
 }
 
@@ -269,7 +270,7 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
                               look_.control_height()};
     layout_detail(fonts);
     form_.layout(bounds, fonts);
-    confirm_layout();
+    confirm_layout(fonts);
 }
 
 std::optional<std::size_t> WirePane::row_at(Point at) const {
@@ -294,8 +295,16 @@ std::optional<Rect> WirePane::menu_item_rect(std::string_view id) const {
 }
 
 bool WirePane::animate(float dt) {
-    // The table's rows glide and the create form fades in; the confirmation opens at once.
-    const bool moving = table_.animate(dt) | form_.advance(dt);
+    // The table's rows glide, the create form fades in and the confirmation opens (0.15 s) or
+    // closes (0.1 s).
+    bool moving = table_.animate(dt) | form_.advance(dt);
+    const float target = confirm_ ? 1.0f : 0.0f;
+    if (confirm_progress_ != target) {
+        const float step = dt / (confirm_ ? 0.15f : 0.1f);
+        confirm_progress_ = confirm_ ? std::min(target, confirm_progress_ + step) : std::max(target, confirm_progress_ - step);
+        if (confirm_progress_ <= 0.0f) confirm_shown_.reset();
+        moving = true;
+    }
     animating_ = moving || std::exchange(dirty_, false);
     return animating_;
 }
