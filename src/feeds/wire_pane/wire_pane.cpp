@@ -46,7 +46,7 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     cell_style_.reset();  // the next paint installs the painters in this look
     measure_texts(fonts);
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
     confirm_metrics_ = ConfirmMetrics::from_look(look_);
     dirty_ = true;
 }
@@ -121,8 +121,7 @@ void WirePane::sync(const wire::WireModel& model, const principals::Directory* d
     if (seen_notices_ != model.notices_gen) {
         seen_notices_ = model.notices_gen;
         notices_.clear();
-        for (const wire::WireNotice& notice : model.notices)
-            notices_.push_back({notice.text, notice.level == wire::WireNotice::Level::kError});
+        for (NoticeChip& chip : notice_chips(model.notices)) notices_.push_back({std::move(chip)});
         dirty_ = true;
     }
     if (pending_select_ && std::ranges::find(rows_, *pending_select_, &feed_service::FeedEntry::id) != rows_.end()) {
@@ -230,7 +229,7 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
     const float text_width = std::max(close_x - text_x - look_.space[3], 80.0f);
     float y = detail_side_.y + look_.space[5];
     for (NoticeRow& notice : notices_) {
-        notice.lines = ui_paint::wrap_text(notice.text, look_.small_size, look_.small_line, text_width, fonts);
+        notice.lines = ui_paint::wrap_text(notice.chip.text, look_.small_size, look_.small_line, text_width, fonts);
         if (notice.lines.empty()) notice.lines.emplace_back();
         notice.top = y;
         notice.height = std::max(static_cast<float>(notice.lines.size()) * look_.small_line, close);
@@ -248,7 +247,8 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const float fraction = split_fraction_ ? *split_fraction_
                            : bounds.width > 0 ? std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f)
                                               : 0.5f;
-    const float left = std::round(bounds.width * fraction);
+    // The list side never takes the divider's pixel.
+    const float left = std::min(std::round(bounds.width * fraction), std::max(wire::split_remaining(bounds.width, 1.0f), 0.0f));
     list_side_ = {bounds.x, bounds.y, left, bounds.height};
     detail_side_ = {bounds.x + left + 1, bounds.y, std::max(bounds.width - left - 1, 0.0f), bounds.height};
     const float pad = look_.space[4];

@@ -83,6 +83,7 @@ public:
 
     // Device pixels a point, for the detail's and the form's hairlines.
     void set_pixel_scale(float scale) noexcept {
+        pixel_scale_ = scale;
         detail_.set_pixel_scale(scale);
         form_.set_pixel_scale(scale);
     }
@@ -146,8 +147,7 @@ public:
 
 private:
     struct NoticeRow {
-        std::string text;
-        bool error = false;
+        NoticeChip chip;
         std::vector<std::string> lines;  // the text wrapped beside its close button
         float top = 0.0f, height = 0.0f;
         Rect close{};
@@ -155,7 +155,7 @@ private:
     };
     struct PaneButton {
         Rect rect{};
-        bool hovered = false, pressed = false;
+        bool hovered = false, pressed = false, active = false, enabled = true;
     };
 
     void apply_look(ui_paint::FontSystem& fonts);
@@ -233,6 +233,7 @@ private:
     bool divider_dragged_ = false;
     bool dirty_ = true;
     bool animating_ = false;
+    float pixel_scale_ = 1.0f;
     std::uint64_t input_generation_ = 0;  // one more for every handled press, release, secondary click and key
     ui_edit::EditPaint edit_paint_;
     FrameLabels labels_;

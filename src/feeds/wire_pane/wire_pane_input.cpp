@@ -208,7 +208,7 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
     refilter_ = true;
     rebuild_rows(fonts);
     rebuild_detail(fonts);
@@ -542,21 +542,22 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     table_.paint(fonts, palette, 1.0f);
     table_.replay_ops(sink);
     const float header = table_.settings.header_row_height;
-    sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
-              list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
+    const float topic_x = pixel_scale_ > 0 ? std::round((list_rect_.x + 8) * pixel_scale_) / pixel_scale_ : list_rect_.x + 8;
+    if (header > 0)
+        sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), topic_x,
+                  list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
     if (display_rows_.empty())
         sink.text(labels_.shaped("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
                   list_rect_.y + header + look_.space[3], list_rect_, list_ink);
 
-    const ui_paint::TextBuffer& signal_text = labels_.shaped("New signal…", look_.body_size, look_.body_line, 400, fonts);
-    ui_paint::paint_button(sink, new_signal_.rect, ui_paint::ButtonStyle::Plain,
-                           button_look(new_signal_.pressed, new_signal_.hovered), 1.0f, 1.0f, &signal_text, look_.body_line,
-                           theme);
-    const ui_paint::TextBuffer& subscription_text =
-        labels_.shaped("New subscription…", look_.body_size, look_.body_line, 400, fonts);
-    ui_paint::paint_button(sink, new_subscription_.rect, ui_paint::ButtonStyle::Primary,
-                           button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
-                           &subscription_text, look_.body_line, theme);
+    const auto paint_pane_button = [&](const PaneButton& button, std::string_view caption, ui_paint::ButtonStyle style) {
+        const ui_paint::TextBuffer& text = labels_.shaped(caption, look_.body_size, look_.body_line, 400, fonts);
+        // A disabled button shows at 40 %.
+        ui_paint::paint_button(sink, button.rect, style, button_look(button.pressed, button.hovered, button.active),
+                               button.enabled ? 1.0f : 0.4f, 1.0f, &text, look_.body_line, theme);
+    };
+    paint_pane_button(new_signal_, "New signal…", ui_paint::ButtonStyle::Plain);
+    paint_pane_button(new_subscription_, "New subscription…", ui_paint::ButtonStyle::Primary);
 
     for (NoticeRow& notice : notices_) {
         const float x = detail_side_.x + look_.space[5];
@@ -564,11 +565,11 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         float line_y = notice.top + (notice.height - static_cast<float>(notice.lines.size()) * look_.small_line) * 0.5f;
         for (const std::string& line : notice.lines) {
             sink.text(labels_.shaped(line, look_.small_size, look_.small_line, 400, fonts), x, line_y, clip,
-                      notice.error ? kDangerInk : detail_ink);
+                      notice.chip.error ? kDangerInk : detail_ink);
             line_y += look_.small_line;
         }
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
-        ui_paint::paint_icon_button(sink, close, "x", notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
+        ui_paint::paint_icon_button(sink, close, notice.chip.close_icon, notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
                                     ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
     }
     detail_.paint(sink, theme, fonts);
