@@ -94,7 +94,8 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
         return;
     }
     close_lists();
-    calendar_.reset();  // its picker goes with the editors
+    popup_.reset();  // its picker goes with the editors
+    hovered_preset_.reset();
     if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
     editors_.clear();
     for (ColumnScroll& column : columns_) column.offset = 0.0f;
@@ -164,8 +165,8 @@ void DataTab::refresh_date_text(Editor& editor) const {
 }
 
 bool DataTab::enter() {
-    if (calendar_) {
-        apply_calendar();
+    if (popup_) {
+        pick_from_calendar();
         return true;
     }
     if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return false;
@@ -211,7 +212,7 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     editor.row = row;
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
     // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
-    if (calendar_ && &editors_[calendar_->editor] == &editor) return;
+    if (popup_ && &editors_[popup_editor_] == &editor) return;
     // A list whose items stay keeps its search and scroll; only the ticks follow the draft.
     if (const auto* list = std::get_if<PropertyEditor::List>(&editor.row.editor.form); list && editor.list) {
         const std::vector<std::string> items = list_items(*list);
@@ -247,6 +248,7 @@ std::string DataTab::value_text(const Editor& editor) const {
 
 void DataTab::relayout(FontSystem& fonts) {
     const ConfigLook& l = look;
+    refresh_titles();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
     for (std::size_t c = 0; c < 3; ++c)
@@ -455,17 +457,17 @@ void DataTab::close_lists() {
 }
 
 bool DataTab::is_busy() const {
-    return calendar_ || type_list_.is_open() ||
+    return popup_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
 bool DataTab::has_open_entry() const {
-    return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
+    return focus_ != Focus::kNone || popup_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
 bool DataTab::press(Point at) {
-    if (calendar_) {
+    if (popup_) {
         const bool taken = press_calendar(at);
         sync_relative();
         return taken;
@@ -558,7 +560,7 @@ bool DataTab::press(Point at) {
 void DataTab::release(Point at) {
     column_drag_.reset();
     field_dragging_ = false;
-    if (calendar_) {
+    if (popup_) {
         release_calendar(at);
         sync_relative();
         return;
@@ -648,7 +650,7 @@ bool DataTab::pointer_move(Point at) {
             changed = true;
         }
     }
-    if (calendar_) changed |= hover_calendar(at);
+    if (popup_) changed |= hover_calendar(at);
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
@@ -660,20 +662,6 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    if (calendar_) {
-        for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
-            track(*button);
-        const auto over = [&](const Rect& area, bool& hovered) {
-            const bool now = within(area, at);
-            changed |= now != hovered;
-            hovered = now;
-        };
-        over(calendar_->previous, calendar_->previous_hovered);
-        over(calendar_->next, calendar_->next_hovered);
-        const std::optional<std::size_t> preset = preset_at(at);
-        changed |= preset != calendar_->hovered_preset;
-        calendar_->hovered_preset = preset;
-    }
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -726,8 +714,7 @@ bool DataTab::wheel(Point at, float delta) {
         column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
         if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
         // The pop-ups hang off rows that have moved.
-        if (calendar_) escape();
-        close_lists();
+        close_popups();
         return true;
     }
     return false;
@@ -742,13 +729,7 @@ bool DataTab::pointer_left() {
 }
 
 void DataTab::apply_look() {
-    if (calendar_) {
-        Editor& editor = editors_[calendar_->editor];
-        if (editor.date) editor.date->close_editor();
-        if (editor.range) editor.range->close_editor();
-        calendar_.reset();
-    }
-    close_lists();
+    close_popups();
     // Every text is shaped again: the fields now, their mirrors at the next layout, the rest with
     // the labels.
     name_.restyle(fonts_);
@@ -762,17 +743,10 @@ void DataTab::apply_look() {
 }
 
 bool DataTab::escape() {
-    if (calendar_) {
-        Editor& editor = editors_[calendar_->editor];
-        if (editor.date) editor.date->close_editor();
-        if (editor.range) editor.range->close_editor();
-        calendar_.reset();
-        return true;
-    }
-    const bool open = type_list_.is_open() ||
+    const bool open = popup_ || type_list_.is_open() ||
                       std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
     if (open) {
-        close_lists();
+        close_popups();
         return true;
     }
     if (focus_ == Focus::kEditor && focused_editor_ < editors_.size() &&
@@ -789,45 +763,37 @@ bool DataTab::escape() {
 
 namespace velmar::configure {
 
-namespace {
-
-constexpr float kButtonRow = 44.0f;
-constexpr float kRelativeRow = 30.0f;  // the "Relative" toggle above the presets
-
-}  // namespace
-
 Rect DataTab::calendar_button(std::size_t index) const {
     const Rect r = editors_[index].rect;
     return {r.x + r.width - r.height, r.y, r.height, r.height};
 }
 
-std::vector<ui_dates::CalendarOrigin> DataTab::calendar_origins() const {
-    if (!calendar_) return {};
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const auto origins = ui_dates::CalendarPaint::range_origins(calendar_->rect, m);
-    std::vector<ui_dates::CalendarOrigin> days;
-    const std::size_t months = editors_[calendar_->editor].range ? 2 : 1;
-    for (std::size_t month = 0; month < months; ++month)
-        days.push_back(ui_dates::CalendarPaint::day_origin(origins[month], m));
-    return days;
-}
-
 ui_dates::CalendarCells DataTab::calendar_cells(std::size_t month) const {
-    const Editor& editor = editors_[calendar_->editor];
+    const Editor& editor = editors_[popup_editor_];
     if (editor.range) return editor.range->calendar_cells(month == 1, today_);
     return editor.date->calendar_cells(today_);
 }
 
+std::vector<std::string> DataTab::preset_names(const Editor& editor) const {
+    std::vector<std::string> names;
+    if (editor.range)
+        for (const auto& preset : range_presets_) names.push_back(preset.label);
+    if (editor.date)
+        for (const auto& preset : date_presets_) names.push_back(preset.label);
+    return names;
+}
+
+std::optional<std::size_t> DataTab::matching_preset(const Editor& editor) const {
+    return editor.range ? editor.range->matching_preset(range_presets_, today_)
+                        : editor.date->matching_preset(date_presets_, today_);
+}
+
 Rect DataTab::calendar_day_rect(const ui_dates::CivilDate& day) const {
-    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
-    for (std::size_t month = 0; month < origins.size(); ++month) {
+    if (!popup_) return {};
+    for (std::size_t month = 0; month < popup_->geometry.month_origins.size(); ++month) {
         const ui_dates::CalendarCells cells = calendar_cells(month);
-        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-            if (!cells[cell].in_month || cells[cell].date != day) continue;
-            return {origins[month].x + static_cast<float>(cell % 7) * calendar_metrics_.cell_width,
-                    origins[month].y + static_cast<float>(cell / 7) * calendar_metrics_.row_height,
-                    calendar_metrics_.cell_width, calendar_metrics_.row_height};
-        }
+        for (std::size_t cell = 0; cell < cells.size(); ++cell)
+            if (cells[cell].in_month && cells[cell].date == day) return popup_->day_rect(month, cell);
     }
     return {};
 }
@@ -837,154 +803,126 @@ void DataTab::open_calendar(std::size_t index) {
     focus_ = Focus::kNone;
     close_lists();
     Editor& editor = editors_[index];
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    std::pair<float, float> size;
-    if (editor.range) {
-        editor.range->open_editor(today_);
-        size = ui_dates::CalendarPaint::range_popup_size(range_presets_.size(), m);
-    } else {
-        editor.date->open_editor(today_);
-        const float calendars = m.heading_height + m.weekday_height + 6.0f * m.row_height;
-        size = {m.padding * 3.0f + m.preset_width + 1.0f + 7.0f * m.cell_width,
-                2.0f * m.padding + std::max(calendars, static_cast<float>(date_presets_.size()) * m.preset_height)};
+    if (editor.range) editor.range->open_editor(today_);
+    if (editor.date) editor.date->open_editor(today_);
+    popup_ = CalendarPopup::layout(dialog_rect, editor.rect, editor.range ? 2 : 1, preset_names(editor), look, fonts_);
+    popup_editor_ = index;
+    hovered_preset_.reset();
+    titles_month_ = {};
+    refresh_titles();
+    sync_relative();
+}
+
+void DataTab::refresh_titles() {
+    if (!popup_) return;
+    const Editor& editor = editors_[popup_editor_];
+    const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
+    if (shown == titles_month_ && !popup_->month_titles.empty()) return;
+    titles_month_ = shown;
+    std::vector<std::string> titles{ui_dates::format_month_year({shown.year, shown.month, 1})};
+    if (editor.range) titles.push_back(ui_dates::format_month_year(shown.add_months(1)));
+    popup_->set_titles(titles, look, fonts_);
+}
+
+void DataTab::close_popups() {
+    close_lists();
+    if (popup_) {
+        Editor& editor = editors_[popup_editor_];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
     }
-    Calendar calendar;
-    calendar.editor = index;
-    const Rect field = editor.rect;
-    const float width = size.first, height = size.second + kButtonRow + kRelativeRow;
-    // Below the field, else above it, else beside it: the pop-up never covers the field it edits.
-    const Rect inside{dialog_rect.x + 8.0f, dialog_rect.y + 8.0f, dialog_rect.width - 16.0f, dialog_rect.height - 16.0f};
-    const float clamped_y = std::clamp(field.y, inside.y, std::max(inside.y + inside.height - height, inside.y));
-    float x = std::max(std::min(field.x, inside.x + inside.width - width), inside.x);
-    float y = field.y + field.height + 4.0f;
-    if (y + height > inside.y + inside.height) {
-        if (field.y - 4.0f - height >= inside.y) {
-            y = field.y - 4.0f - height;
-        } else if (field.x + field.width + 8.0f + width <= inside.x + inside.width) {
-            x = field.x + field.width + 8.0f;
-            y = clamped_y;
-        } else if (field.x - 8.0f - width >= inside.x) {
-            x = field.x - 8.0f - width;
-            y = clamped_y;
-        } else {
-            y = std::max(field.y - 4.0f - height, inside.y);
-        }
-    }
-    calendar.rect = {x, y, width, height};
-    const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
-    const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
-    calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
-    calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
-    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    if (!relative_label_)
-        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
-    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    // The footer buttons are as wide as their words and 14 on each side; Apply ends at the inset,
-    // Cancel 8 left of it, Reset starts at the inset.
-    constexpr float kButtonHeight = 28.0f;
-    const auto button_width = [](const Label& label) { return std::ceil(label.shown_width()) + 28.0f; };
-    calendar.footer_top = y + height - kButtonRow - 1.0f;
-    const float buttons_y = calendar.footer_top + 1.0f + (kButtonRow - kButtonHeight) / 2.0f;
-    const float apply_width = button_width(*apply_label_), cancel_width = button_width(*cancel_label_);
-    calendar.apply.rect = {x + width - m.padding - apply_width, buttons_y, apply_width, kButtonHeight};
-    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - cancel_width, buttons_y, cancel_width, kButtonHeight};
-    calendar.reset.rect = {x + m.padding, buttons_y, button_width(*reset_label_), kButtonHeight};
-    calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
-    calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
-    calendar_ = calendar;
+    popup_.reset();
+    hovered_preset_.reset();
 }
 
 bool DataTab::press_calendar(Point at) {
-    Calendar& calendar = *calendar_;
-    Editor& editor = editors_[calendar.editor];
-    if (!within(calendar.rect, at)) {
-        escape();  // a press outside closes the pop-up without applying
+    CalendarPopup& popup = *popup_;
+    Editor& editor = editors_[popup_editor_];
+    if (!within(popup.rect(), at)) {
+        close_popups();  // a press outside closes the pop-up without applying
         return true;
     }
-    for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
-        if (within(button->rect, at)) button->pressed = true;
-    if (within(calendar.previous, at) || within(calendar.next, at)) {
-        calendar.previous_pressed = within(calendar.previous, at);
-        calendar.next_pressed = !calendar.previous_pressed;
-        return true;
-    }
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    if (const std::optional<std::size_t> row = preset_at(at)) {
+    for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
+                                &popup.next_month})
+        if (button->enabled && within(button->rect, at)) button->pressed = true;
+    if (within(popup.relative_toggle.button.rect, at)) popup.relative_toggle.button.pressed = true;
+    if (popup.prev_month.pressed || popup.next_month.pressed) return true;
+    if (const std::optional<std::size_t> row = popup.preset_at(at)) {
         if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
         if (editor.date) editor.date->apply_preset(date_presets_[*row], today_);
+        refresh_titles();
         return true;
     }
-    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
-    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, origins, m.cell_width, m.row_height)) {
-        const ui_dates::CivilDate day = calendar_cells(hit->calendar)[hit->cell].date;
+    if (const auto hit = popup.day_at(at.x, at.y)) {
+        const ui_dates::CivilDate day = calendar_cells(hit->month)[hit->cell].date;
         if (editor.range) editor.range->press_day(day);
         if (editor.date) editor.date->press_day(day);
+        refresh_titles();
     }
     return true;
 }
 
 void DataTab::release_calendar(Point at) {
-    Calendar& calendar = *calendar_;
-    Editor& editor = editors_[calendar.editor];
+    CalendarPopup& popup = *popup_;
+    Editor& editor = editors_[popup_editor_];
     if (editor.range) editor.range->release();
-    const auto clicked = [&](ui_core::Button& button) {
+    const auto clicked = [&](PopupButton& button) {
         const bool hit = button.pressed && within(button.rect, at);
         button.pressed = false;
         return hit;
     };
-    const bool previous = std::exchange(calendar.previous_pressed, false) && within(calendar.previous, at);
-    const bool next = std::exchange(calendar.next_pressed, false) && within(calendar.next, at);
+    const bool previous = clicked(popup.prev_month);
+    const bool next = clicked(popup.next_month);
+    const bool reset = clicked(popup.reset_button), cancel = clicked(popup.cancel_button),
+               apply = clicked(popup.apply_button);
+    ui_core::Button& toggle = popup.relative_toggle.button;
+    const bool relative = std::exchange(toggle.pressed, false) && within(toggle.rect, at);
     if (previous || next) {
         const std::int64_t step = previous ? -1 : 1;
         if (editor.range) editor.range->shift_months(step);
         if (editor.date) editor.date->shift_months(step);
+        refresh_titles();
         return;
     }
-    if (clicked(calendar.reset)) {
+    if (reset) {
         if (editor.range) editor.range->clear_working();
         if (editor.date) editor.date->clear_working();
         return;
     }
-    if (clicked(calendar.relative.button)) {
-        calendar.relative.checked = !calendar.relative.checked;
+    if (relative) {
+        popup.relative_toggle.checked = !popup.relative_toggle.checked;
         // The picker states its working value against today where a preset matches.
-        if (editor.range) editor.range->set_relative(calendar.relative.checked, range_presets_, today_);
-        if (editor.date) editor.date->set_relative(calendar.relative.checked, date_presets_, today_);
+        if (editor.range) editor.range->set_relative(popup.relative_toggle.checked, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(popup.relative_toggle.checked, date_presets_, today_);
         return;
     }
-    if (clicked(calendar.cancel)) {
-        escape();
+    if (cancel) {
+        close_popups();
         set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
                                            : editor.range->value_text(range_presets_, today_));
         return;
     }
-    if (clicked(calendar.apply)) apply_calendar();
-}
-
-Rect DataTab::preset_column() const {
-    const Calendar& calendar = *calendar_;
-    const Editor& editor = editors_[calendar.editor];
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    return {calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
-            static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
-}
-
-std::optional<std::size_t> DataTab::preset_at(Point at) const {
-    if (!calendar_) return std::nullopt;
-    const Rect column = preset_column();
-    if (!within(column, at) || column.height <= 0.0f) return std::nullopt;
-    const auto count = static_cast<std::size_t>(std::lround(column.height / calendar_metrics_.preset_height));
-    return std::min(static_cast<std::size_t>((at.y - column.y) / calendar_metrics_.preset_height), count - 1);
+    if (apply) pick_from_calendar();
 }
 
 bool DataTab::hover_calendar(Point at) {
-    Editor& editor = editors_[calendar_->editor];
-    if (!editor.range) return false;
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    CalendarPopup& popup = *popup_;
+    bool changed = false;
+    const auto track = [&](bool& hovered, bool now) {
+        changed |= now != hovered;
+        hovered = now;
+    };
+    for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
+                                &popup.next_month})
+        track(button->hovered, button->enabled && within(button->rect, at));
+    track(popup.relative_toggle.button.hovered, within(popup.relative_toggle.button.rect, at));
+    const std::optional<std::size_t> preset = popup.preset_at(at);
+    changed |= preset != hovered_preset_;
+    hovered_preset_ = preset;
+    Editor& editor = editors_[popup_editor_];
+    if (!editor.range) return changed;
     std::optional<ui_dates::CivilDate> day;
-    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, calendar_origins(), m.cell_width, m.row_height))
-        day = calendar_cells(hit->calendar)[hit->cell].date;
+    if (const auto hit = popup.day_at(at.x, at.y)) day = calendar_cells(hit->month)[hit->cell].date;
     // While a day is held the range follows the pointer; the painter reads the hovered day.
     if (day) editor.range->drag_to(*day);
     editor.range->set_hovered(day);
@@ -992,15 +930,16 @@ bool DataTab::hover_calendar(Point at) {
 }
 
 void DataTab::sync_relative() {
-    if (!calendar_) return;
-    const Editor& editor = editors_[calendar_->editor];
-    calendar_->relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
+    if (!popup_) return;
+    const Editor& editor = editors_[popup_editor_];
+    popup_->relative_toggle.checked = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
-void DataTab::apply_calendar() {
-    Editor& editor = editors_[calendar_->editor];
+void DataTab::pick_from_calendar() {
+    Editor& editor = editors_[popup_editor_];
     const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
-    calendar_.reset();
+    popup_.reset();
+    hovered_preset_.reset();
     set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
                                        : editor.range->value_text(range_presets_, today_));
     editor.value.reset();

@@ -19,7 +19,7 @@
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
 #include "paint/ui_paint/label.hpp"
-#include "ui/ui_dates/calendar_paint.hpp"
+#include "dataview/configure/calendar_popup.hpp"
 #include "ui/ui_dates/date_range.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
@@ -110,14 +110,15 @@ public:
     const ui_lists::CheckList<std::string>* editor_list(std::size_t index) const { return editors_[index].list.get(); }
     // The calendar button at the right end of a date editor's field.
     Rect calendar_button(std::size_t index) const;
-    bool calendar_open() const { return calendar_.has_value(); }
-    Rect calendar_rect() const { return calendar_ ? calendar_->rect : Rect{}; }
+    bool calendar_open() const { return popup_.has_value(); }
+    Rect calendar_rect() const { return popup_ ? popup_->rect() : Rect{}; }
     // Where the calendar shows a day, or an empty rectangle.
     Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
-    const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
-    const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
-    const ui_core::Button* calendar_reset() const { return calendar_ ? &calendar_->reset : nullptr; }
-    const CheckBox* calendar_relative() const { return calendar_ ? &calendar_->relative : nullptr; }
+    const PopupButton* calendar_apply() const { return popup_ ? &popup_->apply_button : nullptr; }
+    const PopupButton* calendar_cancel() const { return popup_ ? &popup_->cancel_button : nullptr; }
+    const PopupButton* calendar_reset() const { return popup_ ? &popup_->reset_button : nullptr; }
+    const CheckBox* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
+    const CalendarPopup* popup() const { return popup_ ? &*popup_ : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
     // A property column's scroll: offset, view and content heights (0 pinned, 1 properties, 2 lists).
     struct ColumnScroll {
@@ -169,39 +170,32 @@ private:
 
     void set_field_text(Editor& editor, const std::string& text) const;
     void refresh_date_text(Editor& editor) const;
-    void apply_calendar();
-    // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
-    struct Calendar {
-        std::size_t editor = 0;
-        Rect rect{};
-        Rect previous{}, next{};
-        bool previous_pressed = false, next_pressed = false;  // the arrows act on release
-        bool previous_hovered = false, next_hovered = false;
-        std::optional<std::size_t> hovered_preset;
-        float footer_top = 0.0f;
-        ui_core::Button reset, cancel, apply;
-        CheckBox relative;  // its row heads the preset column
-    };
+    // Apply or Enter in the calendar: the working value is committed and the pop-up goes.
+    void pick_from_calendar();
+    // Closes the drop-downs and the calendar; the calendar's picker drops its working value.
+    void close_popups();
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
     void release_calendar(Point at);
     // The "Relative" box shows the picker's flag, which picking a day or a preset changes.
     void sync_relative();
     bool hover_calendar(Point at);
-    Rect preset_column() const;
+    // The month titles follow the picker's shown months.
+    void refresh_titles();
     // The drop-down mark "…" 18 from a box's right edge, centred on its height.
     void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
-    std::optional<std::size_t> preset_at(Point at) const;
-    std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
-    std::optional<Calendar> calendar_;
-    ui_dates::CalendarMetrics calendar_metrics_{};
-    mutable ui_dates::CalendarPaint calendar_paint_;
+    std::vector<std::string> preset_names(const Editor& editor) const;
+    std::optional<std::size_t> matching_preset(const Editor& editor) const;
+    // The calendar pop-up over the date editor `popup_editor_`; absent while closed.
+    std::optional<CalendarPopup> popup_;
+    std::size_t popup_editor_ = 0;
+    std::optional<std::size_t> hovered_preset_;
+    ui_dates::CivilDate titles_month_{};  // the first shown month the titles were made for
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
     std::optional<Label> ellipsis_label_;  // the drop-downs' mark
     std::optional<Label> select_matches_label_, no_matches_label_, no_items_label_;  // the list pickers' other texts
-    std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
     FontSystem& fonts_;
     ui_dates::CivilDate today_;
