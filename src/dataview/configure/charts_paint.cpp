@@ -22,7 +22,7 @@ void ChartsTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, c
         if (r.width <= 0.0f) continue;
         if (captions_[index]) draw_label(sink, *captions_[index], r.x, r.y - 18.0f, rect, caption);
         paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, body, true, l.body_line, colours,
-                           opacity);
+                           opacity, caret_ ? &*caret_ : nullptr);
     }
 
     if (title_) {

@@ -16,13 +16,16 @@ void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, c
 
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
                         ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
-                        float opacity) {
+                        float opacity, const ui_paint::Label* caret_mark) {
     paint_field_box(sink, rect, active, colours, opacity);
     if (value) {
         const Rect clip{rect.x + 2.0f, rect.y, std::max(rect.width - 24.0f, 0.0f), rect.height};
         sink.text(value->buffer(), rect.x + 8.0f, rect.y + (rect.height - value_height) / 2.0f, clip, value_colour);
     }
-    if (caret) {
+    if (caret && caret_mark) {
+        sink.text(caret_mark->buffer(), rect.x + rect.width - 18.0f, rect.y + (rect.height - caret_mark->line_height()) / 2.0f,
+                  rect, faded(colours.text_secondary, opacity));
+    } else if (caret) {
         sink.icon("caret-down", {rect.x + rect.width - 18.0f, rect.y + (rect.height - 10.0f) / 2.0f, 10.0f, 10.0f},
                   rect, faded(colours.text_secondary, opacity));
     }
@@ -68,6 +71,15 @@ ui_paint::Label fitted_label(std::string_view text, float size, float line, std:
     ui_paint::Label label(text, size, line, fonts);
     if (weight != 400) label.set_weight(weight, fonts);
     label.max_width = width;
+    label.fit(fonts);
+    return label;
+}
+
+ui_paint::Label caret_label(ui_paint::FontSystem& fonts) {
+    ui_paint::Label label("\u25be", 11.0f, 14.0f, fonts);
+    label.family = "JetBrains Mono";
+    label.touch();
+    label.max_width = 20.0f;
     label.fit(fonts);
     return label;
 }

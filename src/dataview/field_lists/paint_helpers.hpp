@@ -26,11 +26,13 @@ inline bool within(const Rect& rect, ui_paint::Point at) {
 // A 1 px border, or a 2 px accent border just outside the box while active.
 void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ConfigColours& colours,
                      float opacity);
-// A field box with its value 8 px in and, when `caret`, a down caret 18 px from the right (the
-// icon's: the text faces have no such glyph).
+// A field box with its value 8 px in and, when `caret`, a down caret 18 px from the right: the
+// `caret_mark` label where the owner has one, else the icon.
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
                         ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
-                        float opacity);
+                        float opacity, const ui_paint::Label* caret_mark = nullptr);
+// The drop-downs' "▾", small text fitted to 20, in the code face: the sans faces lack the glyph.
+ui_paint::Label caret_label(ui_paint::FontSystem& fonts);
 // The open list of a combo box: the hovered row, else the chosen one, highlighted.
 void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,
                          std::span<const ui_paint::Label> labels, float label_height, const ConfigColours& colours);
