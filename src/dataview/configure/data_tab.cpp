@@ -213,16 +213,53 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
     // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
     if (popup_ && &editors_[popup_editor_] == &editor) return;
-    // A list whose items stay keeps its search and scroll; only the ticks follow the draft.
-    if (const auto* list = std::get_if<PropertyEditor::List>(&editor.row.editor.form); list && editor.list) {
-        const std::vector<std::string> items = list_items(*list);
-        if (items == editor.list->items()) {
-            std::vector<std::uint8_t> flags(items.size(), 0);
-            for (std::size_t item = 0; item < items.size(); ++item)
-                flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
-            editor.list->set_checked(std::move(flags));
-            return;
+    // Each editor takes the new value where it stands: an open drop-down stays open, a list keeps
+    // its search.
+    const auto& form = editor.row.editor.form;
+    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) {
+        editor.check.checked = toggle->on;
+        return;
+    }
+    if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form); choice && editor.combo) {
+        if (editor.options->texts != choice->options) {
+            editor.combo->close_list();  // its rows name the old options
+            editor.options->texts = choice->options;
+            editor.combo->option_count = choice->options.size();
         }
+        const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
+        editor.combo->current = found != choice->options.end() ? std::optional(std::size_t(found - choice->options.begin()))
+                                                               : std::nullopt;
+        return;
+    }
+    if (const auto* text = std::get_if<PropertyEditor::Text>(&form); text && editor.field) {
+        if (editor.field->text() != text->text) set_field_text(editor, text->text);
+        return;
+    }
+    if (const auto* list = std::get_if<PropertyEditor::List>(&form); list && editor.list) {
+        std::vector<std::string> items = list_items(*list);
+        // New items: the query stays and filters them; the rows start from the top.
+        if (items != editor.list->items()) editor.list->set_items(items);
+        std::vector<std::uint8_t> flags(items.size(), 0);
+        for (std::size_t item = 0; item < items.size(); ++item)
+            flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
+        editor.list->set_checked(std::move(flags));
+        return;
+    }
+    const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
+        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
+        return parsed.spec;
+    };
+    if (const auto* date = std::get_if<PropertyEditor::Date>(&form); date && editor.date) {
+        editor.date->set_value(read(date->date), today_);
+        refresh_date_text(editor);
+        return;
+    }
+    if (const auto* range = std::get_if<PropertyEditor::DateRange>(&form); range && editor.range) {
+        const auto from = read(range->from), to = read(range->to);
+        editor.range->set_value(from && to ? std::optional(ui_dates::SpecRange{*from, *to}) : std::nullopt, today_);
+        refresh_date_text(editor);
+        return;
     }
     editor.combo.reset();
     editor.options.reset();

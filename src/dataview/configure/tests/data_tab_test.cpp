@@ -241,6 +241,33 @@ TEST(DataTabEditing, ListsTickTheirValues) {
     EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
 }
 
+// A catalogue answer of the same shape updates the editors where they stand: an open drop-down
+// stays open, a list with new items keeps its search and filters them.
+TEST(DataTabEditing, AnAnswerOfTheSameShapeKeepsTheEditorsAsTheyAre) {
+    DataSheet sheet;
+    const auto answer = [&](std::vector<std::string> funds) {
+        sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+            {"side", "Side", "enum", {"Buy", "Sell"}, std::nullopt},
+            {"funds", "Funds", "list/fund_id", std::move(funds), std::nullopt}}}});
+        sheet.frame();
+    };
+    answer({"F1", "F2"});
+    const Rect list = sheet.tab().editor_rect(sheet.editor("funds"));
+    sheet.click({list.x, list.y, list.width, 26}, true);
+    sheet.dialog.insert_text("2");
+    sheet.frame();
+    ASSERT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
+
+    answer({"F1", "F2", "F22"});
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->filter(), "2") << "the search survives new items";
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 2u) << "and filters them";
+
+    sheet.click(sheet.tab().editor_rect(sheet.editor("side")));
+    ASSERT_TRUE(sheet.tab().is_busy()) << "the choice's drop-down is open";
+    answer({"F1", "F2", "F22"});
+    EXPECT_TRUE(sheet.tab().is_busy()) << "an answer that changes no editor's shape leaves it open";
+}
+
 // A list picker's check-all line and its empty text follow its search.
 TEST(DataTabEditing, AListPickersTextsFollowItsSearch) {
     DataSheet sheet;
