@@ -68,7 +68,7 @@ void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
         catalogue_text_ = "Discovery failed: " + model.properties()->error();
         catalogue_failed_ = true;
     } else {
-        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::default_pins());
+        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::primary_types());
         if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
             catalogue_text_ = std::string(kNoProperties);
     }
@@ -180,16 +180,20 @@ void DataTab::set_field_text(Editor& editor, const std::string& text) const {
     editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
 }
 
-void DataTab::commit_entry() {
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
-    Editor& editor = editors_[focused_editor_];
-    if (!editor.field || (!editor.date && !editor.range)) return;
+DateTextResult DataTab::parse_date_text(Editor& editor) {
+    if (!editor.field || (!editor.date && !editor.range)) return DateTextResult::NotDateEditor;
+    const bool had = editor.date ? editor.date->committed().has_value() : editor.range->committed().has_value();
     const std::string text = editor.field->text();
     const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
                                                     : editor.range->apply_text(text, range_presets_, today_);
-    // The line shows what the picker holds: a text that does not read gives way to its value.
-    refresh_date_text(editor);
-    if (applied != ui_dates::TextApply::kChanged) return;
+    if (applied == ui_dates::TextApply::kUnchanged) return DateTextResult::Unchanged;
+    if (applied == ui_dates::TextApply::kInvalid) return DateTextResult::Invalid;
+    const bool has = editor.date ? editor.date->committed().has_value() : editor.range->committed().has_value();
+    return had && !has ? DateTextResult::Cleared : DateTextResult::Changed;
+}
+
+std::optional<DataTabAction> DataTab::date_action(const Editor& editor) const {
+    if (!editor.date && !editor.range) return std::nullopt;
     std::optional<dataview::PropertyValue> value;
     if (editor.date && editor.date->committed()) {
         value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
@@ -197,7 +201,20 @@ void DataTab::commit_entry() {
         value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
                                                    editor.range->committed()->end.to_text()};
     }
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    return DataTabAction{DataTabAction::SetProperty{editor.row.id, std::move(value)}};
+}
+
+void DataTab::commit_entry() {
+    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    Editor& editor = editors_[focused_editor_];
+    const DateTextResult result = parse_date_text(editor);
+    if (result == DateTextResult::NotDateEditor) return;
+    // The line shows what the picker holds: a text that does not read gives way to its value.
+    refresh_date_text(editor);
+    if (result == DateTextResult::Unchanged) return;
+    dirty_ = true;
+    if (result != DateTextResult::Changed && result != DateTextResult::Cleared) return;
+    if (auto action = date_action(editor)) actions_.push_back(std::move(*action));
 }
 
 bool DataTab::commit_focused() {
@@ -285,7 +302,7 @@ std::string DataTab::value_text(const Editor& editor) const {
 
 void DataTab::relayout(FontSystem& fonts) {
     const ConfigLook& l = look;
-    refresh_titles();
+    set_calendar_texts();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
     for (std::size_t c = 0; c < 3; ++c)
@@ -366,13 +383,13 @@ void DataTab::relayout(FontSystem& fonts) {
     }
     const float type_y = name_.rect.y + control + 28.0f;
     type_list_.anchor = {x, type_y, kTypeWidth, control};
-    const float defaults_width = std::max((defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f, 60.0f);
-    load_defaults_.rect = {x + kTypeWidth + kColumnGap, type_y, defaults_width, control};
+    load_defaults_width_ = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
+    load_defaults_.rect = {x + kTypeWidth + kColumnGap, type_y, std::max(load_defaults_width_, 60.0f), control};
     // A switch takes presses on its box and its caption, in a band 18 high around the box.
     const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
     const float total_width = total_caption_ ? std::ceil(total_caption_->shown_width()) : 90.0f;
     const float band_y = type_y + (control - 18.0f) / 2.0f;
-    const float leaf_x = load_defaults_.rect.x + defaults_width + kColumnGap;
+    const float leaf_x = load_defaults_.rect.x + load_defaults_.rect.width + kColumnGap;
     leaf_rows_.button.rect = {leaf_x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
     total_row_.button.rect = {leaf_x + kToggle + 8.0f + leaf_width + kColumnGap, band_y, kToggle + 8.0f + total_width, 18.0f};
 
@@ -513,14 +530,14 @@ bool DataTab::press(Point at) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
         if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
         if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
-            actions_.push_back({DataAction::ChooseType{type_names_[*pick.value]}});
+            actions_.push_back({DataTabAction::ChooseType{type_names_[*pick.value]}});
         return true;
     }
     for (Editor& editor : editors_) {
         if (!editor.combo || !editor.combo->is_open()) continue;
         const ui_lists::ComboPick pick = editor.combo->press(at.x, at.y, fonts_);
         if (pick.picked && pick.value)
-            actions_.push_back({DataAction::SetProperty{editor.row.id,
+            actions_.push_back({DataTabAction::SetProperty{editor.row.id,
                                                         dataview::PropertyValue::Vanilla{editor.options->texts[*pick.value]}}});
         return true;
     }
@@ -577,7 +594,7 @@ bool DataTab::press(Point at) {
                 for (const std::string& item : editor.list->checked()) ticked.push_back(item);
                 std::optional<dataview::PropertyValue> value;
                 if (!ticked.empty()) value = dataview::PropertyValue::List{std::move(ticked)};
-                actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+                actions_.push_back({DataTabAction::SetProperty{editor.row.id, std::move(value)}});
             }
         } else if (editor.field) {
             focus_ = Focus::kEditor;
@@ -597,6 +614,9 @@ bool DataTab::press(Point at) {
 void DataTab::release(Point at) {
     column_drag_.reset();
     field_dragging_ = false;
+    range_drag_ = false;
+    // The press closed the calendar: its release belongs to nothing under it.
+    if (std::exchange(ignore_next_release_, false)) return;
     if (popup_) {
         release_calendar(at);
         sync_relative();
@@ -613,20 +633,20 @@ void DataTab::release(Point at) {
         button.pressed = false;
         return hit;
     };
-    if (clicked(leaf_rows_.button)) actions_.push_back({DataAction::ShowLeafRows{!leaf_rows_.checked}});
-    if (clicked(total_row_.button)) actions_.push_back({DataAction::ShowTotalRow{!total_row_.checked}});
-    if (clicked(load_defaults_)) actions_.push_back({DataAction::DefaultViews{}});
+    if (clicked(leaf_rows_.button)) actions_.push_back({DataTabAction::SetIncludeLeaves{!leaf_rows_.checked}});
+    if (clicked(total_row_.button)) actions_.push_back({DataTabAction::SetShowTotals{!total_row_.checked}});
+    if (clicked(load_defaults_)) actions_.push_back({DataTabAction::LoadDefaults{}});
     for (Editor& editor : editors_) {
         if (!clicked(editor.check.button)) continue;
         const bool on = !editor.check.checked;
-        actions_.push_back({DataAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
+        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
     }
 }
 
 void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
     if (focus_ == Focus::kName) {
         edit(name_);
-        actions_.push_back({DataAction::Rename{name_.text()}});
+        actions_.push_back({DataTabAction::SetName{name_.text()}});
         return;
     }
     if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
@@ -644,13 +664,13 @@ void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
     // A number that does not read stays in the field, marked, and out of the draft.
     if (kind && !dataview::property_text_valid(kind->kind, text)) {
         editor.invalid = true;
-        actions_.push_back({DataAction::MarkInvalid{editor.row.id, true}});
+        actions_.push_back({DataTabAction::MarkInvalid{editor.row.id, true}});
         return;
     }
     editor.invalid = false;
     std::optional<dataview::PropertyValue> value;
     if (!text.empty()) value = dataview::PropertyValue::Vanilla{text};
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    actions_.push_back({DataTabAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
 void DataTab::text_input(std::string_view text) {
@@ -846,11 +866,11 @@ void DataTab::open_calendar(std::size_t index) {
     popup_editor_ = index;
     hovered_preset_.reset();
     titles_month_ = {};
-    refresh_titles();
+    set_calendar_texts();
     sync_relative();
 }
 
-void DataTab::refresh_titles() {
+void DataTab::set_calendar_texts() {
     if (!popup_) return;
     const Editor& editor = editors_[popup_editor_];
     const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
@@ -877,6 +897,7 @@ bool DataTab::press_calendar(Point at) {
     Editor& editor = editors_[popup_editor_];
     if (!within(popup.rect(), at)) {
         close_popups();  // a press outside closes the pop-up without applying
+        ignore_next_release_ = true;
         return true;
     }
     for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
@@ -887,14 +908,17 @@ bool DataTab::press_calendar(Point at) {
     if (const std::optional<std::size_t> row = popup.preset_at(at)) {
         if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
         if (editor.date) editor.date->apply_preset(date_presets_[*row], today_);
-        refresh_titles();
+        set_calendar_texts();
         return true;
     }
     if (const auto hit = popup.day_at(at.x, at.y)) {
         const ui_dates::CivilDate day = calendar_cells(hit->month)[hit->cell].date;
-        if (editor.range) editor.range->press_day(day);
+        if (editor.range) {
+            editor.range->press_day(day);
+            range_drag_ = true;
+        }
         if (editor.date) editor.date->press_day(day);
-        refresh_titles();
+        set_calendar_texts();
     }
     return true;
 }
@@ -918,7 +942,7 @@ void DataTab::release_calendar(Point at) {
         const std::int64_t step = previous ? -1 : 1;
         if (editor.range) editor.range->shift_months(step);
         if (editor.date) editor.date->shift_months(step);
-        refresh_titles();
+        set_calendar_texts();
         return;
     }
     if (reset) {
@@ -961,7 +985,7 @@ bool DataTab::hover_calendar(Point at) {
     std::optional<ui_dates::CivilDate> day;
     if (const auto hit = popup.day_at(at.x, at.y)) day = calendar_cells(hit->month)[hit->cell].date;
     // While a day is held the range follows the pointer; the painter reads the hovered day.
-    if (day) editor.range->drag_to(*day);
+    if (day && range_drag_) editor.range->drag_to(*day);
     editor.range->set_hovered(day);
     return true;
 }
@@ -982,12 +1006,7 @@ void DataTab::pick_from_calendar() {
     editor.value.reset();
     editor.invalid = false;
     if (!changed) return;
-    std::optional<dataview::PropertyValue> value;
-    if (editor.date && editor.date->committed()) value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
-    if (editor.range && editor.range->committed())
-        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
-                                                   editor.range->committed()->end.to_text()};
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    if (auto action = date_action(editor)) actions_.push_back(std::move(*action));
 }
 
 }  // namespace velmar::configure

@@ -2,11 +2,11 @@
 // The configure dialog's Data tab page under the Source section: the view's name, its data type,
 // the two view switches "Show leaf rows" and "Show total row", "Load Defaults" with its status
 // line, and one editor a property of the type (check boxes, choices, texts and numbers; lists and
-// dates show their value). The page never writes the draft: its handlers queue `DataAction`s that
+// dates show their value). The page never writes the draft: its handlers queue `DataTabAction`s that
 // the dialog applies before it hands the page the draft again.
 //
 //   tab.rect = area;  tab.adopt_draft(model);  each frame: tab.relayout(fonts);  tab.paint(sink, colours, theme, e);
-//   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+//   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataTabAction& a : tab.take_actions()) apply(a);
 #include <array>
 #include <functional>
 #include <memory>
@@ -28,7 +28,7 @@
 
 namespace velmar::configure {
 
-using configure_model::DataAction;
+using configure_model::DataTabAction;
 using ui_paint::FontSystem;
 using ui_paint::Label;
 using ui_paint::Point;
@@ -45,6 +45,9 @@ struct TextOptions {
     float row_height() const { return 28.0f; }
     std::string_view label(std::size_t option) const { return texts[option]; }
 };
+
+// What reading a date editor's typed text did.
+enum class DateTextResult : std::uint8_t { Unchanged, Changed, Cleared, Invalid, NotDateEditor };
 
 class DataTab {
 public:
@@ -91,9 +94,12 @@ public:
     bool has_focus() const { return focus_ != Focus::kNone; }
     // Leaves the focused field (a date line is read first); whether a field had the focus.
     bool commit_focused();
-    std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
-    // Where the menu of default views opens: below "Load Defaults".
-    Rect defaults_anchor() const { return load_defaults_.rect; }
+    std::vector<DataTabAction> take_actions() { return std::exchange(actions_, {}); }
+    // Where the menu of default views opens: below "Load Defaults", as wide as its caption and
+    // padding (the button's 60 minimum is the button's own).
+    Rect load_defaults_anchor() const {
+        return {load_defaults_.rect.x, load_defaults_.rect.y, load_defaults_width_, load_defaults_.rect.height};
+    }
 
     // --- What the tests read ------------------------------------------------------------------
     const Label* type_value() const { return type_value_ ? &*type_value_ : nullptr; }
@@ -174,6 +180,10 @@ private:
     void pick_from_calendar();
     // Closes the drop-downs and the calendar; the calendar's picker drops its working value.
     void close_popups();
+    // Reads the editor's typed text (trimmed) into its picker.
+    DateTextResult parse_date_text(Editor& editor);
+    // The property edit that stores a date editor's value (none removes it); none for others.
+    std::optional<DataTabAction> date_action(const Editor& editor) const;
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
     void release_calendar(Point at);
@@ -181,7 +191,7 @@ private:
     void sync_relative();
     bool hover_calendar(Point at);
     // The month titles follow the picker's shown months.
-    void refresh_titles();
+    void set_calendar_texts();
     // The drop-down mark "…" 18 from a box's right edge, centred on its height.
     void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
@@ -191,6 +201,8 @@ private:
     std::optional<CalendarPopup> popup_;
     std::size_t popup_editor_ = 0;
     std::optional<std::size_t> hovered_preset_;
+    bool ignore_next_release_ = false;  // a press closed the calendar
+    bool range_drag_ = false;           // a day of a range is held
     ui_dates::CivilDate titles_month_{};  // the first shown month the titles were made for
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
@@ -215,7 +227,8 @@ private:
     std::optional<std::string> catalogue_text_;
     std::size_t focused_editor_ = 0;
     Focus focus_ = Focus::kNone;
-    std::vector<DataAction> actions_;
+    std::vector<DataTabAction> actions_;
+    float load_defaults_width_ = 0.0f;  // the caption's width and 2 x 14
 
     std::optional<Label> name_caption_, type_caption_, leaf_caption_, total_caption_, defaults_caption_, type_value_,
         name_mirror_, status_label_, catalogue_status_;

@@ -194,9 +194,9 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
 
     // A stored relative date and "today" keep their forms through an unrelated edit.
     sheet.dialog.model().apply_data_action(
-        {configure_model::DataAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
+        {configure_model::DataTabAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
     sheet.dialog.model().apply_data_action(
-        {configure_model::DataAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
+        {configure_model::DataTabAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
     sheet.click(sheet.tab().leaf_rows().button.rect);
     EXPECT_EQ(stored_date("as_of"), "P1M");
     EXPECT_EQ(stored_date("span"), "P7D..today");
@@ -211,7 +211,7 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
 
 TEST(DataTabEditing, ListsTickTheirValues) {
     DataSheet sheet;
-    sheet.dialog.model().apply_data_action({configure_model::DataAction::SetProperty{
+    sheet.dialog.model().apply_data_action({configure_model::DataTabAction::SetProperty{
         "funds", dataview::PropertyValue::List{{"F9"}}}});
     sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
         {"funds", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt}}}});
