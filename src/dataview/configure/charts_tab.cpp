@@ -92,7 +92,7 @@ std::array<std::string, kChartListCount> ChartsTab::list_texts() const {
 void ChartsTab::layout(FontSystem& fonts) {
     const ConfigLook& l = look;
     // The lists' rows follow the density's text size.
-    if (const float scale = control_style(l.density).font_size / 13.0f; lists_.front().scale() != scale) {
+    if (const float scale = DensityMetrics::for_density(l.density).font_size / 13.0f; lists_.front().scale() != scale) {
         for (OptionList& list : lists_) list.set_scale(scale);
         dirty_ = true;
     }
@@ -126,7 +126,7 @@ void ChartsTab::layout(FontSystem& fonts) {
 }
 
 void ChartsTab::place(FontSystem& fonts) {
-    const float h = control_style(look.density).control_height;
+    const float h = DensityMetrics::for_density(look.density).control_height;
     const auto row = [&](std::size_t column, std::size_t index) {
         return Rect{rect.x + kColumnStep * static_cast<float>(column),
                     rect.y + kFirstRow + static_cast<float>(index) * (h + kRowGap), kChartsColumnWidth, h};

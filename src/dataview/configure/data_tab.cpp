@@ -374,7 +374,7 @@ void DataTab::relayout(FontSystem& fonts) {
 
     // The top block: "VIEW", the name across the tab, then the type, Load Defaults and the two
     // view switches on one row.
-    const float control = control_style(l.density).control_height;
+    const float control = DensityMetrics::for_density(l.density).control_height;
     name_.rect = {x, y + 72.0f, rect.width, control};
     name_.prepare(fonts);
     if (name_.text() != shown_name_ || !name_mirror_) {
@@ -454,7 +454,7 @@ float DataTab::control_height(const Editor& editor) const {
     if (std::holds_alternative<PropertyEditor::Toggle>(form) || std::holds_alternative<PropertyEditor::Unsupported>(form))
         return 18.0f;
     if (editor.list) return std::clamp(columns_bottom_ - columns_top_ - 18.0f, 100.0f, 200.0f);
-    return control_style(look.density).control_height;
+    return DensityMetrics::for_density(look.density).control_height;
 }
 
 float DataTab::row_height(const Editor& editor) const {

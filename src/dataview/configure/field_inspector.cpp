@@ -42,14 +42,14 @@ std::vector<std::string> code_lines(const std::string& code) {
 
 FieldInspector::FieldInspector(FontSystem& fonts) : fonts_(fonts), popover_(fonts) {}
 
-float FieldInspector::pitch() const { return 28.0f + control_style(look.density).control_height; }
+float FieldInspector::pitch() const { return 28.0f + DensityMetrics::for_density(look.density).control_height; }
 
 float FieldInspector::row_top(std::size_t row) const {
     return column.y + kHeader - scroll_ + static_cast<float>(row) * pitch();
 }
 
 Rect FieldInspector::row_box(std::size_t row) const {
-    return {column.x, row_top(row) + 18.0f, column.width, control_style(look.density).control_height};
+    return {column.x, row_top(row) + 18.0f, column.width, DensityMetrics::for_density(look.density).control_height};
 }
 
 float FieldInspector::note_height() const {
@@ -58,7 +58,7 @@ float FieldInspector::note_height() const {
 }
 
 float FieldInspector::content_height() const {
-    const float control = control_style(look.density).control_height;
+    const float control = DensityMetrics::for_density(look.density).control_height;
     float height = 6.0f * pitch() + 18.0f + control + 28.0f + note_height() + 4.0f + 6.0f + 14.0f;
     if (subject_ && subject_->options.code) height += static_cast<float>(code_lines_.size() + 1) * 14.0f + 2.0f;
     return height + 8.0f;

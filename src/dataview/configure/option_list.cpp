@@ -3,7 +3,7 @@
 namespace velmar::configure {
 
 ui_edit::FieldStyle dialog_field_style(std::uint64_t density) {
-    const ControlStyle style = control_style(density);
+    const DensityMetrics style = DensityMetrics::for_density(density);
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;

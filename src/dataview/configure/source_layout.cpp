@@ -1,6 +1,7 @@
 // The Source section's per-frame layout: labels and line lists behind their dirty flags, the
 // channel options and topic rows, and every rectangle the painter and the hit tests read.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -35,6 +36,16 @@ std::vector<Label> wrap_lines(std::string_view text, float font_size, float line
     return lines;
 }
 
+SourceSegments source_segments(std::span<const std::string_view> texts, float size, float line, FontSystem& fonts) {
+    SourceSegments segments;
+    for (std::string_view text : texts) {
+        const float width = std::ceil(ui_paint::text_width(text, size, line, fonts));
+        segments.widths.push_back(width + 1.0f + 20.0f);
+        segments.labels.push_back(fitted_label(text, size, line, 400, width + 1.0f, fonts));
+    }
+    return segments;
+}
+
 Label SourceSection::make_label(std::string_view text, float size, float line, std::uint16_t weight, float max_width,
                                 FontSystem& fonts) const {
     return fitted_label(text, size, line, weight, max_width, fonts);
@@ -52,14 +63,10 @@ void SourceSection::labels_step(FontSystem& fonts) {
     const float width = bounds.width;
     const float list_width = columns().first.width;
 
-    segment_labels_.clear();
-    std::vector<float> widths;
-    for (std::string_view caption : {std::string_view("This card"), std::string_view("A feed")}) {
-        const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts));
-        segment_labels_.push_back(make_label(caption, l.body_font, l.body_line, 400, text + 1.0f, fonts));
-        widths.push_back(text + 21.0f);
-    }
-    segments_.set_widths(widths);
+    constexpr std::array<std::string_view, 2> kSegments{"This card", "A feed"};
+    SourceSegments segments = source_segments(kSegments, l.body_font, l.body_line, fonts);
+    segment_labels_ = std::move(segments.labels);
+    segments_.set_widths(segments.widths);
 
     title_label_ = make_label("Source", l.small_font, l.small_line, 600, 80.0f, fonts);
     std::string_view hint = "This card asks for its own data. Choose \xE2\x80\x9C" "A feed\xE2\x80\x9D to show what a "
@@ -234,7 +241,7 @@ void SourceSection::placement_step(FontSystem& fonts) {
     }
 
     const auto [list, detail] = columns();
-    const float control = control_style(l.density).control_height;
+    const float control = DensityMetrics::for_density(l.density).control_height;
     channel_box_.anchor = {list.x, list.y + l.small_line + l.gap_xs, list.width, control};
     const float lines = static_cast<float>(std::max<std::size_t>(publish_lines_.size(), 1));
     publish_button_.rect = {list.x, list.y + list.height - lines * l.small_line - l.gap_xs - 26.0f,

@@ -13,7 +13,9 @@
 //   input:       section.pointer_down(at, fonts);  if (auto action = section.release(at)) apply(*action);
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
@@ -68,6 +70,14 @@ struct ChannelOptions {
 // Lines of at most `width` (at least 1), one fitted label a line.
 std::vector<Label> wrap_lines(std::string_view text, float font_size, float line_height, float width,
                               FontSystem& fonts);
+
+// The source switch's segments: one label a text, fitted to its own width rounded up plus 1,
+// and segment widths 21 wider than that, in the texts' order.
+struct SourceSegments {
+    std::vector<Label> labels;
+    std::vector<float> widths;
+};
+SourceSegments source_segments(std::span<const std::string_view> texts, float size, float line, FontSystem& fonts);
 
 class SourceSection {
 public:

@@ -106,7 +106,7 @@ void TableTab::layout(FontSystem& fonts) {
             box_captions_[box] = fitted_label(kBoxCaptions[box], l.body_font, l.body_line, 400, 600.0f, fonts);
     }
     // The lists' rows follow the density's text size.
-    if (const float scale = control_style(l.density).font_size / 13.0f; freeze_.scale() != scale) {
+    if (const float scale = DensityMetrics::for_density(l.density).font_size / 13.0f; freeze_.scale() != scale) {
         freeze_.set_scale(scale);
         expand_.set_scale(scale);
         freeze_dirty_ = expand_dirty_ = true;
@@ -114,7 +114,7 @@ void TableTab::layout(FontSystem& fonts) {
     if (std::exchange(expand_dirty_, false)) rebuild_expand(fonts);
     if (std::exchange(freeze_dirty_, false)) rebuild_freeze(fonts);
 
-    const float control = control_style(l.density).control_height;
+    const float control = DensityMetrics::for_density(l.density).control_height;
     for (std::size_t box = 0; box < boxes_.size(); ++box) {
         const float width = box_captions_[box] ? box_captions_[box]->shown_width() + 32.0f : 192.0f;
         boxes_[box].button.rect = {rect.x, rect.y + 54.0f + static_cast<float>(box) * (kBoxRow + 10.0f), width, kBoxRow};

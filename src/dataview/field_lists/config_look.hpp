@@ -4,7 +4,7 @@
 // read by the panels built so far. `ConfigColours` holds the named colour roles of the dialog's
 // surfaces, picked for a light or a dark theme.
 //   const ConfigColours colours = ConfigColours::for_theme(theme);
-//   const ControlStyle style = control_style(look.density);
+//   const DensityMetrics style = DensityMetrics::for_density(look.density);
 #include <array>
 #include <cstdint>
 
@@ -13,8 +13,11 @@
 
 namespace velmar::configure {
 
+// How roomy the dialog's controls are: 0 compact, 1 normal, 2 and above comfortable.
+using Density = std::uint64_t;
+
 struct ConfigLook {
-    std::uint64_t density = 1;  // 0 compact, 1 normal, 2 and above large
+    Density density = 1;
     float button_pad = 2.0f;
     float gap_xs = 4.0f;
     float gap_s = 6.0f;
@@ -39,12 +42,17 @@ struct ConfigLook {
     friend bool operator==(const ConfigLook&, const ConfigLook&) = default;
 };
 
-// The control metrics of a density.
-struct ControlStyle {
+// The control sizes of a density, in their fixed order.
+struct DensityMetrics {
     float font_size, line_height, control_height, padding;
     float small_font, small_line, caption_font, caption_line;
+
+    // The row of `density`; past 2 the comfortable one.
+    static DensityMetrics for_density(Density density);
+    static DensityMetrics compact() { return for_density(0); }
+    static DensityMetrics normal() { return for_density(1); }
+    static DensityMetrics comfortable() { return for_density(2); }
 };
-ControlStyle control_style(std::uint64_t density);
 
 // Colours in sRGB bytes with the theme's own alpha; painters multiply the alpha by their opacity.
 struct ConfigColours {

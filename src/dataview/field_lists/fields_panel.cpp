@@ -20,7 +20,7 @@ bool inside(const Rect& rect, Point at) {
 }
 
 ui_edit::FieldStyle search_style(std::uint64_t density) {
-    const ControlStyle style = control_style(density);
+    const DensityMetrics style = DensityMetrics::for_density(density);
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;

@@ -471,10 +471,10 @@ TEST(DataTabColumns, PlacesTheTopBlockAndTheColumnsUnderIt) {
 }
 
 TEST(DataTabLook, LargeDensitiesAreComfortable) {
-    const ControlStyle seven = control_style(7), comfortable = control_style(2);
+    const DensityMetrics seven = DensityMetrics::for_density(7), comfortable = DensityMetrics::for_density(2);
     EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
     EXPECT_FLOAT_EQ(seven.font_size, comfortable.font_size);
-    EXPECT_FLOAT_EQ(control_style(0).control_height, 28.0f);
+    EXPECT_FLOAT_EQ(DensityMetrics::for_density(0).control_height, 28.0f);
 }
 
 }  // namespace
