@@ -15,7 +15,7 @@ using configure_model::AxisPair;
 using configure_model::ExecutedMapping;
 using configure_model::kChartListCaptions;
 using configure_model::kChartListCount;
-using Known = dataview::ChartSource::Known;
+using Known = dataview::ChartAxis::Known;
 
 constexpr float kChartsColumnWidth = 260.0f;
 constexpr float kColumnStep = 280.0f;  // the column and its 20 px gutter
@@ -23,7 +23,7 @@ constexpr float kFirstRow = 72.0f;
 constexpr float kRowGap = 28.0f;       // caption line and the gaps around it
 constexpr float kPreviewTop = 120.0f;
 
-dataview::ChartSource source_of(chart::ChartSource source) {
+dataview::ChartAxis source_of(chart::ChartSource source) {
     switch (source) {
         case chart::ChartSource::kRowGrouping: return Known::kRowGrouping;
         case chart::ChartSource::kColumnGrouping: return Known::kColumnGrouping;
@@ -139,10 +139,10 @@ void ChartsTab::place(FontSystem& fonts) {
         title_->rect = row(0, 1);
         title_->prepare(fonts);
     }
-    const dataview::ChartType kind = resolution_ ? resolution_->spec.chart_type : dataview::ChartType::kArea;
-    if (kind == dataview::ChartType::kBar) {
+    const dataview::ChartKind kind = resolution_ ? resolution_->spec.chart_type : dataview::ChartKind::kArea;
+    if (kind == dataview::ChartKind::kBar) {
         for (std::size_t list = 1; list <= 5; ++list) lists_[list].combo->anchor = row(0, list + 1);
-    } else if (kind == dataview::ChartType::kLine) {
+    } else if (kind == dataview::ChartKind::kLine) {
         points_.button.rect = row(0, 2);
     }
     slot(ChartList::kCategories).combo->anchor = row(1, 0);

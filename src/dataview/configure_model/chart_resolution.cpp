@@ -1,6 +1,7 @@
 #include "dataview/configure_model/chart_resolution.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -9,16 +10,23 @@ namespace velmar::configure_model {
 
 namespace {
 
-using Known = ChartSource::Known;
+using Known = ChartAxis::Known;
 using dataview::ChartColorBy;
 using dataview::ChartOrientation;
 using dataview::ChartStacking;
-using dataview::ChartType;
+using dataview::ChartKind;
 
-constexpr std::array<ChartType, 5> kKindOrder{ChartType::kBar, ChartType::kLine, ChartType::kArea, ChartType::kHeatmap,
-                                              ChartType::kPie};
+constexpr std::array<ChartKind, 5> kKindOrder{ChartKind::kBar, ChartKind::kLine, ChartKind::kArea, ChartKind::kHeatmap,
+                                              ChartKind::kPie};
 constexpr std::string_view kDefaultOption = "(default)";
 constexpr std::string_view kNoWord = "\u2014";
+
+// A style list's options: "(default)", then its words in order.
+std::vector<std::string> default_options(std::span<const std::string_view> words) {
+    std::vector<std::string> options{std::string(kDefaultOption)};
+    for (std::string_view word : words) options.emplace_back(word);
+    return options;
+}
 
 // A word list: "(default)" then the two words in the list's order.
 template <class Word>
@@ -28,7 +36,7 @@ struct WordList {
     std::array<std::string_view, 2> words;
 
     ChartListState state(const ChartSpec& spec) const {
-        ChartListState out{{std::string(kDefaultOption), std::string(words[0]), std::string(words[1])}, std::nullopt};
+        ChartListState out{default_options(words), std::nullopt};
         const std::optional<Word>& value = spec.*key;
         if (!value) {
             out.selected = 0;
@@ -127,9 +135,9 @@ ChartResolution ChartResolution::resolve(const dataview::ConfigDraft& draft) {
 
 ChartListState chart_list(const ChartResolution& resolution, ChartList list) {
     const ChartSpec& spec = resolution.spec;
-    const auto axis = [&](const ChartSource& shown) {
+    const auto axis = [&](const ChartAxis& shown) {
         ChartListState out;
-        for (const ChartSource& option : resolution.axis_options) out.options.emplace_back(axis_word(option));
+        for (const ChartAxis& option : resolution.axis_options) out.options.emplace_back(axis_word(option));
         const auto at = std::ranges::find(resolution.axis_options, shown);
         if (at != resolution.axis_options.end())
             out.selected = static_cast<std::size_t>(at - resolution.axis_options.begin());
@@ -138,7 +146,7 @@ ChartListState chart_list(const ChartResolution& resolution, ChartList list) {
     switch (list) {
         case ChartList::kKind: {
             ChartListState out;
-            for (const ChartType kind : kKindOrder) out.options.emplace_back(kind_word(kind));
+            for (const ChartKind kind : kKindOrder) out.options.emplace_back(kind_word(kind));
             out.selected = static_cast<std::size_t>(std::ranges::find(kKindOrder, spec.chart_type) - kKindOrder.begin());
             return out;
         }
@@ -203,25 +211,25 @@ ChartSpec chart_with_points(const ChartResolution& resolution, bool on) {
     return spec;
 }
 
-std::string_view kind_word(ChartType kind) {
+std::string_view kind_word(ChartKind kind) {
     switch (kind) {
-        case ChartType::kBar: return "Bars";
-        case ChartType::kLine: return "Lines";
-        case ChartType::kArea: return "Area";
-        case ChartType::kPie: return "Pie";
-        case ChartType::kHeatmap: return "Heatmap";
+        case ChartKind::kBar: return "Bars";
+        case ChartKind::kLine: return "Lines";
+        case ChartKind::kArea: return "Area";
+        case ChartKind::kPie: return "Pie";
+        case ChartKind::kHeatmap: return "Heatmap";
     }
     return "Bars";
 }
 
-std::string_view axis_word(const ChartSource& axis) {
+std::string_view axis_word(const ChartAxis& axis) {
     if (axis.is(Known::kRowGrouping)) return "Rows";
     if (axis.is(Known::kColumnGrouping)) return "Groups";
     if (axis.is(Known::kColumn)) return "Measures";
     return "?";
 }
 
-std::string axis_description(const ChartSource& axis, const std::optional<std::string>& row_label,
+std::string axis_description(const ChartAxis& axis, const std::optional<std::string>& row_label,
                              std::span<const std::string> column_group_labels) {
     if (axis.is(Known::kRowGrouping))
         return row_label ? fmt::format("row grouping ({})", *row_label) : std::string("row grouping (deepest)");
@@ -274,7 +282,7 @@ std::vector<ChartNote> chart_notes(const std::optional<ChartResolution>& resolut
             notes.push_back({fmt::format("\u26a0 stale value pin {} \u2014 the first visible column stands in",
                                          *resolution->stale_value),
                              true});
-        if (resolution->spec.chart_type == ChartType::kBar)
+        if (resolution->spec.chart_type == ChartKind::kBar)
             notes.push_back({"bar colour, orientation and label knobs persist for the wire; this preview draws "
                              "stacked vertical bars",
                              false});

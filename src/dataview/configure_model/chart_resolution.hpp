@@ -19,7 +19,7 @@
 
 namespace velmar::configure_model {
 
-using AxisPair = std::pair<ChartSource, ChartSource>;  // categories, series
+using AxisPair = std::pair<ChartAxis, ChartAxis>;  // categories, series
 
 struct ChartResolution {
     ChartSpec spec;  // keeps the stored axes; `categories`/`series` below are the ones in effect
@@ -30,9 +30,9 @@ struct ChartResolution {
     std::optional<std::string> unknown_definition;
     std::optional<std::string> stale_row_level;
     std::optional<std::string> stale_value;
-    std::vector<ChartSource> axis_options;  // rows, groups when the draft has them, measures
-    ChartSource categories;
-    ChartSource series;
+    std::vector<ChartAxis> axis_options;  // rows, groups when the draft has them, measures
+    ChartAxis categories;
+    ChartAxis series;
     bool defaulted = false;      // the draft holds no readable chart definition
     bool axes_replaced = false;  // the stored pair cannot be drawn on this shape
     bool value_needed = false;   // neither axis shows the measures
@@ -76,11 +76,11 @@ std::optional<ChartSpec> chart_edit(const ChartResolution& resolution, const std
 ChartSpec chart_with_title(const ChartResolution& resolution, const std::string& title);
 ChartSpec chart_with_points(const ChartResolution& resolution, bool on);
 
-std::string axis_description(const ChartSource& axis, const std::optional<std::string>& row_label,
+std::string axis_description(const ChartAxis& axis, const std::optional<std::string>& row_label,
                              std::span<const std::string> column_group_labels);
 // "Bars", "Lines", ... and "Rows", "Groups", "Measures", "?".
-std::string_view kind_word(dataview::ChartType kind);
-std::string_view axis_word(const ChartSource& axis);
+std::string_view kind_word(dataview::ChartKind kind);
+std::string_view axis_word(const ChartAxis& axis);
 
 // What the last preview applied, as the chart reported it.
 struct ExecutedMapping {

@@ -6,13 +6,13 @@ namespace velmar::configure_model {
 
 namespace {
 
-using Known = ChartSource::Known;
+using Known = ChartAxis::Known;
 
 std::string label_of(const dataview::FieldSpec& field) {
     return field.name && !field.name->empty() ? *field.name : field.id;
 }
 
-bool is(const std::optional<ChartSource>& source, Known known) { return source && source->is(known); }
+bool is(const std::optional<ChartAxis>& source, Known known) { return source && source->is(known); }
 
 // Finds `id` among the choices: (found, index, unmatched id).
 void match(const std::optional<std::string>& id, const std::vector<FieldChoice>& choices, bool& found,
@@ -36,9 +36,9 @@ ChartsTabModel ChartsTabModel::from_spec(const dataview::DataViewSpec& spec) {
     const bool grouped = !spec.row_groupings.empty();
 
     ChartSpec fallback;
-    fallback.categories = pivoted ? ChartSource(Known::kColumnGrouping) : grouped ? Known::kRowGrouping : Known::kColumn;
-    fallback.series = pivoted ? (grouped ? ChartSource(Known::kRowGrouping) : Known::kColumn)
-                              : grouped ? ChartSource(Known::kColumn) : Known::kRowGrouping;
+    fallback.categories = pivoted ? ChartAxis(Known::kColumnGrouping) : grouped ? Known::kRowGrouping : Known::kColumn;
+    fallback.series = pivoted ? (grouped ? ChartAxis(Known::kRowGrouping) : Known::kColumn)
+                              : grouped ? ChartAxis(Known::kColumn) : Known::kRowGrouping;
     if (const dataview::ChartSpec* own = spec.chart_spec ? spec.chart_spec->spec() : nullptr) {
         model.effective_chart = *own;
     } else {
@@ -50,8 +50,8 @@ ChartsTabModel ChartsTabModel::from_spec(const dataview::DataViewSpec& spec) {
         }
     }
 
-    const std::optional<ChartSource>& c = model.effective_chart.categories;
-    const std::optional<ChartSource>& s = model.effective_chart.series;
+    const std::optional<ChartAxis>& c = model.effective_chart.categories;
+    const std::optional<ChartAxis>& s = model.effective_chart.series;
     const bool custom = (c && !c->known()) || (s && !s->known());
     const bool all_hidden = std::ranges::none_of(spec.columns, [](const auto& field) { return !field.hidden; });
     const bool rows_and_columns = (is(c, Known::kRowGrouping) && is(s, Known::kColumn)) ||
@@ -84,8 +84,8 @@ ChartsTabModel ChartsTabModel::from_spec(const dataview::DataViewSpec& spec) {
     return model;
 }
 
-ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartSource, ChartSource>& shown, bool series,
-                           const ChartSource& source) {
+ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartAxis, ChartAxis>& shown, bool series,
+                           const ChartAxis& source) {
     ChartSpec out = chart;
     const auto& [categories, current_series] = shown;
     if (series) {

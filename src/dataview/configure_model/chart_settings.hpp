@@ -16,11 +16,11 @@
 
 namespace velmar::configure_model {
 
-using dataview::ChartSource;
+using dataview::ChartAxis;
 using dataview::ChartSpec;
 
 struct SourceOption {
-    ChartSource source;
+    ChartAxis source;
     bool enabled = true;
 };
 
@@ -34,8 +34,8 @@ struct ChartsTabModel {
     ChartSpec effective_chart;
     bool chart_synthesised = false;
     std::optional<std::string> raw_chart_type;  // a chart value that does not read as a chart
-    ChartSource categories_source;
-    ChartSource series_source;
+    ChartAxis categories_source;
+    ChartAxis series_source;
     bool sources_defaulted = false;
     std::array<SourceOption, 3> source_options;
     std::vector<FieldChoice> row_level_choices;
@@ -47,16 +47,16 @@ struct ChartsTabModel {
     std::size_t value_column_index = 0;
     std::optional<std::string> unmatched_value_column;
     bool value_column_applies = false;
-    std::array<dataview::ChartType, 5> kind_order{dataview::ChartType::kBar, dataview::ChartType::kLine,
-                                                  dataview::ChartType::kArea, dataview::ChartType::kHeatmap,
-                                                  dataview::ChartType::kPie};
+    std::array<dataview::ChartKind, 5> kind_order{dataview::ChartKind::kBar, dataview::ChartKind::kLine,
+                                                  dataview::ChartKind::kArea, dataview::ChartKind::kHeatmap,
+                                                  dataview::ChartKind::kPie};
 
     static ChartsTabModel from_spec(const dataview::DataViewSpec& spec);
 };
 
 // The chart with a new categories (`series` false) or series source; a source already on the
 // other axis swaps the two. `shown` is the (categories, series) pair the tab shows.
-ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartSource, ChartSource>& shown, bool series,
-                           const ChartSource& source);
+ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartAxis, ChartAxis>& shown, bool series,
+                           const ChartAxis& source);
 
 }  // namespace velmar::configure_model

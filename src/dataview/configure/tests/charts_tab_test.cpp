@@ -12,7 +12,7 @@ namespace velmar::configure {
 namespace {
 
 using ui_paint::testing_fonts::fonts;
-using Known = dataview::ChartSource::Known;
+using Known = dataview::ChartAxis::Known;
 
 class ChartsTabFixture : public testing::Test {
 protected:
@@ -67,9 +67,9 @@ TEST_F(ChartsTabFixture, EachKindShowsItsRows) {
 
     pick(ChartList::kKind, 1);
     ASSERT_NE(chart(), nullptr);
-    EXPECT_EQ(chart()->chart_type, dataview::ChartType::kLine);
-    EXPECT_EQ(chart()->categories, dataview::ChartSource(Known::kRowGrouping));
-    EXPECT_EQ(chart()->series, dataview::ChartSource(Known::kColumn));
+    EXPECT_EQ(chart()->chart_type, dataview::ChartKind::kLine);
+    EXPECT_EQ(chart()->categories, dataview::ChartAxis(Known::kRowGrouping));
+    EXPECT_EQ(chart()->series, dataview::ChartAxis(Known::kColumn));
     EXPECT_EQ(tab.list_texts()[0], "Lines");
     EXPECT_EQ(tab.list_rect(ChartList::kBarStyle).width, 0.0f);
     EXPECT_EQ(tab.points_rect().y, tab.title_rect().y + tab.title_rect().height + 28.0f) << "row 2 holds the switch";
@@ -80,7 +80,7 @@ TEST_F(ChartsTabFixture, EachKindShowsItsRows) {
     EXPECT_EQ(chart()->points_visible, false);
 
     pick(ChartList::kKind, 4);
-    EXPECT_EQ(chart()->chart_type, dataview::ChartType::kPie);
+    EXPECT_EQ(chart()->chart_type, dataview::ChartKind::kPie);
     EXPECT_EQ(tab.points_rect().width, 0.0f);
 }
 

@@ -231,8 +231,8 @@ TEST_F(SheetScene, ChartsTabMatchesTheGolden) {
     spec.pivot_columns = {dataview::FieldSpec::from_id("pnl")};
     dataview::ChartSpec chart;
     chart.title = "PnL by desk";
-    chart.categories = dataview::ChartSource::Known::kRowGrouping;
-    chart.series = dataview::ChartSource::Known::kColumnGrouping;
+    chart.categories = dataview::ChartAxis::Known::kRowGrouping;
+    chart.series = dataview::ChartAxis::Known::kColumnGrouping;
     chart.row_grouping_field_id = "book";
     spec.chart_spec = dataview::ChartCarry(chart);
     dialog_->open(spec);

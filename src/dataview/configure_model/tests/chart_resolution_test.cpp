@@ -6,7 +6,7 @@
 namespace velmar::configure_model {
 namespace {
 
-using Known = ChartSource::Known;
+using Known = ChartAxis::Known;
 using dataview::ChartCarry;
 using dataview::ConfigDraft;
 using dataview::FieldSpec;
@@ -43,9 +43,9 @@ TEST(ChartResolution, ADraftWithoutChartShowsTheDefaultAndItsFirstEditWritesIt) 
 
     const auto lines = chart_edit(resolution, std::nullopt, ChartList::kKind, 1);
     ASSERT_TRUE(lines);
-    EXPECT_EQ(lines->chart_type, dataview::ChartType::kLine);
-    EXPECT_EQ(lines->categories, ChartSource(Known::kRowGrouping));
-    EXPECT_EQ(lines->series, ChartSource(Known::kColumn));
+    EXPECT_EQ(lines->chart_type, dataview::ChartKind::kLine);
+    EXPECT_EQ(lines->categories, ChartAxis(Known::kRowGrouping));
+    EXPECT_EQ(lines->series, ChartAxis(Known::kColumn));
     EXPECT_FALSE(chart_edit(resolution, std::nullopt, ChartList::kKind, 5)) << "past the list changes nothing";
 }
 
@@ -59,9 +59,9 @@ TEST(ChartResolution, UnreadableDefinitionsAndUnusableAxesFallBack) {
     groups.series = Known::kColumn;
     const ChartResolution fallen = ChartResolution::resolve(rows_draft(ChartCarry(groups)));
     EXPECT_TRUE(fallen.axes_replaced);
-    EXPECT_EQ(fallen.categories, ChartSource(Known::kRowGrouping));
-    EXPECT_EQ(fallen.series, ChartSource(Known::kColumn));
-    EXPECT_EQ(fallen.spec.categories, ChartSource(Known::kColumnGrouping)) << "the stored keys stay until an edit";
+    EXPECT_EQ(fallen.categories, ChartAxis(Known::kRowGrouping));
+    EXPECT_EQ(fallen.series, ChartAxis(Known::kColumn));
+    EXPECT_EQ(fallen.spec.categories, ChartAxis(Known::kColumnGrouping)) << "the stored keys stay until an edit";
     EXPECT_NE(mapping_line(fallen, std::nullopt, {}).find("(defaulted: the spec could not be honoured"),
               std::string::npos);
 }
@@ -74,14 +74,14 @@ TEST(ChartResolution, AxisPicksSwapWhenTheyCollide) {
     // "Rows" in the Series list: series ROW_GROUPING, categories take the old series.
     const auto swapped = chart_edit(resolution, std::nullopt, ChartList::kSeries, 0);
     ASSERT_TRUE(swapped);
-    EXPECT_EQ(swapped->series, ChartSource(Known::kRowGrouping));
-    EXPECT_EQ(swapped->categories, ChartSource(Known::kColumn));
+    EXPECT_EQ(swapped->series, ChartAxis(Known::kRowGrouping));
+    EXPECT_EQ(swapped->categories, ChartAxis(Known::kColumn));
     // Once a preview ran, the pair it applied is the one swaps start from.
     const AxisPair executed{Known::kColumn, Known::kRowGrouping};
     const auto from_executed = chart_edit(resolution, executed, ChartList::kCategories, 0);
     ASSERT_TRUE(from_executed);
-    EXPECT_EQ(from_executed->categories, ChartSource(Known::kRowGrouping));
-    EXPECT_EQ(from_executed->series, ChartSource(Known::kColumn));
+    EXPECT_EQ(from_executed->categories, ChartAxis(Known::kRowGrouping));
+    EXPECT_EQ(from_executed->series, ChartAxis(Known::kColumn));
 }
 
 TEST(ChartResolution, WordListsKeepUnknownWordsAndNeutralOptionsRemoveKeys) {
@@ -137,7 +137,7 @@ TEST(AxisDescription, NamesEachAxis) {
     EXPECT_EQ(axis_description(Known::kRowGrouping, "Desk", none), "row grouping (Desk)");
     EXPECT_EQ(axis_description(Known::kColumnGrouping, std::nullopt, none), "column grouping");
     EXPECT_EQ(axis_description(Known::kColumn, std::nullopt, none), "measures");
-    EXPECT_EQ(axis_description(ChartSource::from_wire("ODD"), std::nullopt, none), "ODD");
+    EXPECT_EQ(axis_description(ChartAxis::from_wire("ODD"), std::nullopt, none), "ODD");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 namespace velmar::configure_model {
 namespace {
 
-using Known = ChartSource::Known;
+using Known = ChartAxis::Known;
 using dataview::FieldSpec;
 
 FieldSpec chart_field(const char* id, bool hidden = false) {
@@ -98,7 +98,7 @@ TEST(ChartsTabModel, RawChartsAndUnmatchedFields) {
 TEST(ChartsTabModel, AnAxisSourceOnTheOtherAxisSwaps) {
     ChartSpec chart = axes(Known::kRowGrouping, Known::kColumn);
     chart.title = "kept";
-    const std::pair<ChartSource, ChartSource> shown{Known::kRowGrouping, Known::kColumn};
+    const std::pair<ChartAxis, ChartAxis> shown{Known::kRowGrouping, Known::kColumn};
     const ChartSpec swapped = with_axis_source(chart, shown, true, Known::kRowGrouping);
     EXPECT_TRUE(swapped.series->is(Known::kRowGrouping));
     EXPECT_TRUE(swapped.categories->is(Known::kColumn));

@@ -13,23 +13,22 @@ using chart::ChartBinding;
 using chart::ChartConfig;
 using chart::ChartData;
 using chart::ChartInput;
-using chart::ChartKind;
 using Source = chart::ChartSource;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-ChartKind kind_of(ChartType type) {
+chart::ChartKind kind_of(ChartKind type) {
     switch (type) {
-    case ChartType::kBar: return ChartKind::kBar;
-    case ChartType::kLine: return ChartKind::kLine;
-    case ChartType::kArea: return ChartKind::kArea;
-    case ChartType::kPie: return ChartKind::kPie;
-    case ChartType::kHeatmap: return ChartKind::kHeatmap;
+    case ChartKind::kBar: return chart::ChartKind::kBar;
+    case ChartKind::kLine: return chart::ChartKind::kLine;
+    case ChartKind::kArea: return chart::ChartKind::kArea;
+    case ChartKind::kPie: return chart::ChartKind::kPie;
+    case ChartKind::kHeatmap: return chart::ChartKind::kHeatmap;
     }
-    return ChartKind::kBar;
+    return chart::ChartKind::kBar;
 }
 
-std::optional<Source> source_of(const std::optional<dataview::ChartSource>& word) {
+std::optional<Source> source_of(const std::optional<dataview::ChartAxis>& word) {
     if (!word || !word->known()) return std::nullopt;
     switch (*word->known()) {
     case ChartSourceWords::Known::kRowGrouping: return Source::kRowGrouping;

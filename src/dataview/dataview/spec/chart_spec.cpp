@@ -97,7 +97,7 @@ void put_flag(json::Object& object, std::string_view key, std::optional<bool> fl
 
 }  // namespace
 
-json::Result<ChartType> chart_type_from_json_word(std::string_view word) {
+json::Result<ChartKind> chart_type_from_json_word(std::string_view word) {
     if (auto type = chart_type_from_word(word)) return *type;
     return std::unexpected(json::Error{fmt::format("unknown chartType {}", word)});
 }

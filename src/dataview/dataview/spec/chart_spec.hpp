@@ -16,10 +16,10 @@
 namespace velmar::dataview {
 
 struct ChartSpec {
-    ChartType chart_type = ChartType::kBar;
+    ChartKind chart_type = ChartKind::kBar;
     std::optional<std::string> title;
-    std::optional<ChartSource> categories;
-    std::optional<ChartSource> series;
+    std::optional<ChartAxis> categories;
+    std::optional<ChartAxis> series;
     std::optional<ChartStacking> style;
     std::optional<ChartColorBy> color_by;
     std::optional<TextMap> color_overrides;
@@ -31,7 +31,7 @@ struct ChartSpec {
     std::optional<ChartOrientation> orientation;
     std::optional<ChartOrientation> value_label_orientation;
     std::optional<bool> points_visible;
-    std::optional<ChartSource> value;
+    std::optional<ChartAxis> value;
     std::map<std::string, json::Value> extra;  // members with other keys, by key
 
     static constexpr std::size_t kKeyCount = 16;
@@ -48,7 +48,7 @@ struct ChartSpec {
 };
 
 // "unknown chartType <word>" for anything but the five words.
-json::Result<ChartType> chart_type_from_json_word(std::string_view word);
+json::Result<ChartKind> chart_type_from_json_word(std::string_view word);
 
 class ChartCarry {
 public:

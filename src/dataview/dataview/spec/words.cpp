@@ -17,10 +17,10 @@ std::optional<E> closed_word(const std::array<std::string_view, N>& words, std::
 
 }  // namespace
 
-std::optional<ChartType> chart_type_from_word(std::string_view word) {
-    return closed_word<ChartType>(kChartTypes, word);
+std::optional<ChartKind> chart_type_from_word(std::string_view word) {
+    return closed_word<ChartKind>(kChartTypes, word);
 }
-std::string_view word_of(ChartType type) { return kChartTypes[static_cast<std::size_t>(type)]; }
+std::string_view word_of(ChartKind type) { return kChartTypes[static_cast<std::size_t>(type)]; }
 
 std::optional<FilterLogical> filter_logical_from_word(std::string_view word) {
     return closed_word<FilterLogical>(kLogicals, word);

@@ -97,19 +97,19 @@ struct ChartOrientationWords {
 using AggregationType = OpenWord<AggregationWords>;
 using SortOrder = OpenWord<SortOrderWords>;
 using ValueType = OpenWord<ValueTypeWords>;
-using ChartSource = OpenWord<ChartSourceWords>;
+using ChartAxis = OpenWord<ChartSourceWords>;
 using ChartStacking = OpenWord<ChartStackingWords>;  // a chart's "style"
 using ChartColorBy = OpenWord<ChartColorByWords>;
 using ChartOrientation = OpenWord<ChartOrientationWords>;
 
 // Closed words: an unknown word is not representable.
-enum class ChartType : std::uint8_t { kBar, kLine, kArea, kPie, kHeatmap };
+enum class ChartKind : std::uint8_t { kBar, kLine, kArea, kPie, kHeatmap };
 enum class FilterLogical : std::uint8_t { kAnd, kOr };
 enum class ValuesBoundary : std::uint8_t { kInclusive, kExclusive };
 enum class ViewMode : std::uint8_t { kTable, kSplit, kChart };
 
-std::optional<ChartType> chart_type_from_word(std::string_view word);
-std::string_view word_of(ChartType type);
+std::optional<ChartKind> chart_type_from_word(std::string_view word);
+std::string_view word_of(ChartKind type);
 // Exactly "And" / "Or"; any other text is no connective.
 std::optional<FilterLogical> filter_logical_from_word(std::string_view word);
 std::string_view word_of(FilterLogical logical);

@@ -239,11 +239,11 @@ TEST(ChartAdaptPivot, ColumnsAgainstRows) {
 TEST(ChartStage, BuildsTheInputOfTheConfiguredChart) {
     BuildInputs inputs = tree_inputs();
     ChartSpec chart;
-    chart.chart_type = ChartType::kLine;
+    chart.chart_type = ChartKind::kLine;
     chart.title = "Exposure";
     chart.row_grouping_field_id = "region";
-    chart.categories = dataview::ChartSource(ChartSourceWords::Known::kColumn);
-    chart.series = dataview::ChartSource(ChartSourceWords::Known::kRowGrouping);
+    chart.categories = dataview::ChartAxis(ChartSourceWords::Known::kColumn);
+    chart.series = dataview::ChartAxis(ChartSourceWords::Known::kRowGrouping);
     inputs.spec.chart_spec = ChartCarry(chart);
 
     const BuiltView plain = build_view_core(inputs);
