@@ -36,33 +36,34 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
     load_defaults_.label = "Load Defaults";
 }
 
-void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
-    const dataview::ConfigDraft& draft = model.draft();
-    // Types: the catalogue counts as arrived once it answered, with no types too.
+void DataTab::set_types(const configure_model::ConfigureModel& model) {
+    // The catalogue counts as arrived once it answered, with no types too.
+    if (!model.types_arrived()) return;
     std::vector<std::string> names;
     for (const auto& type : model.types()) names.push_back(type.type.value_or(""));
-    if (model.types_arrived() && (names != type_names_ || !types_arrived_)) {
-        type_names_ = names;
-        type_options_->texts.clear();
-        for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
-        type_list_.close_list();
-        type_list_.option_count = type_names_.size();
-        types_arrived_ = true;
-    }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
-    type_name_ = draft.data.type;
-    const auto at = std::ranges::find(type_names_, type_name_);
-    type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
-    leaf_rows_.checked = draft.include_leaves;
-    total_row_.checked = draft.show_totals;
-    status_text_ = model.notice();
+    if (names == type_names_ && types_arrived_) return;
+    type_names_ = std::move(names);
+    type_options_->texts.clear();
+    for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
+    type_list_.close_list();
+    type_list_.option_count = type_names_.size();
+    types_arrived_ = true;
+    dirty_ = true;
+}
 
+void DataTab::set_status(std::optional<std::string> status) {
+    if (status == status_text_) return;
+    status_text_ = std::move(status);
+    dirty_ = true;
+}
+
+dataview::PropertyLayout DataTab::set_catalogue(const configure_model::ConfigureModel& model) {
+    const dataview::ConfigDraft& draft = model.draft();
     dataview::PropertyLayout layout;
     catalogue_text_.reset();
     catalogue_failed_ = false;
-    if (draft.data.type.empty()) {
-        catalogue_text_.reset();
-    } else if (!model.properties()) {
+    if (draft.data.type.empty()) return layout;  // no type, no properties to wait for
+    if (!model.properties()) {
         catalogue_text_ = std::string(kLoadingProperties);
     } else if (!model.properties()->has_value()) {
         catalogue_text_ = "Discovery failed: " + model.properties()->error();
@@ -72,7 +73,21 @@ void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
         if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
             catalogue_text_ = std::string(kNoProperties);
     }
-    rebuild_editors(layout);
+    dirty_ = true;
+    return layout;
+}
+
+void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
+    const dataview::ConfigDraft& draft = model.draft();
+    set_types(model);
+    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
+    type_name_ = draft.data.type;
+    const auto at = std::ranges::find(type_names_, type_name_);
+    type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
+    leaf_rows_.checked = draft.include_leaves;
+    total_row_.checked = draft.show_totals;
+    set_status(model.notice());
+    rebuild_editors(set_catalogue(model));
     for (Editor& editor : editors_) {
         const auto& invalid = model.invalid_properties();
         editor.invalid = std::ranges::find(invalid, editor.row.id) != invalid.end();
@@ -403,7 +418,7 @@ void DataTab::relayout(FontSystem& fonts) {
         ColumnScroll& column = columns_[c];
         column.view = view;
         column.content = std::max(content[c] - 10.0f, 0.0f);
-        column.offset = std::clamp(column.offset, 0.0f, column.limit());
+        column.offset = std::clamp(column.offset, 0.0f, column_scroll_limit(column));
     }
     if (single_primary_list()) {
         // The one primary list fills its column and scrolls itself.
@@ -490,9 +505,7 @@ Rect DataTab::column_scrollbar(std::size_t index) const {
 bool DataTab::tick(float dt) {
     bool moving = false;
     for (ColumnScroll& column : columns_) {
-        const float target = column.shown ? 1.0f : 0.0f;
-        column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
-        moving |= column.fade != target;
+        moving |= column.fade.tick(dt);
     }
     // The open drop-downs' and the lists' scroll bars fade as the pointer comes and goes.
     if (ui_lists::ComboList* list = type_list_.list()) moving |= list->rows.tick(dt);
@@ -568,11 +581,11 @@ bool DataTab::press(Point at) {
         if (track.width <= 0.0f || !within(track, at)) continue;
         ColumnScroll& column = columns_[c];
         const float thumb = std::max(column.view / column.content * track.height, 18.0f);
-        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float top = track.y + (track.height - thumb) * column.offset / column_scroll_limit(column);
         const bool on_thumb = at.y >= top && at.y <= top + thumb;
         const float grab = on_thumb ? at.y - top : thumb / 2.0f;
         if (!on_thumb && track.height > thumb)
-            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+            column.offset = column_scroll_limit(column) * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         column_drag_ = {c, grab};
         return true;
     }
@@ -697,7 +710,7 @@ bool DataTab::pointer_move(Point at) {
         const Rect track = column_scrollbar(index);
         const float thumb = std::max(column.view / std::max(column.content, 1.0f) * track.height, 18.0f);
         if (track.height > thumb)
-            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+            column.offset = column_scroll_limit(column) * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         return true;
     }
     // A press that started in a field selects as the pointer moves on.
@@ -711,8 +724,8 @@ bool DataTab::pointer_move(Point at) {
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
-        changed |= over != column.shown;
-        column.shown = over;
+        changed |= over != column.fade.shown;
+        column.fade.shown = over;
     }
     const auto track = [&](ui_core::Button& button) {
         const bool now = within(button.rect, at);
@@ -768,7 +781,7 @@ bool DataTab::wheel(Point at, float delta) {
         if (!column.exists || at.x < column.x || at.x > column.x + column.width || at.y < columns_top_ || at.y > columns_bottom_)
             continue;
         const float before = column.offset;
-        column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
+        column.offset = std::clamp(column.offset + delta, 0.0f, column_scroll_limit(column));
         if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
         // The pop-ups hang off rows that have moved.
         close_popups();

@@ -126,15 +126,25 @@ public:
     const CheckBox* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
     const CalendarPopup* popup() const { return popup_ ? &*popup_ : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
+    // A column's scroll bar shows while the pointer is over the column: in over 0.24 s, out over 0.6 s.
+    struct ColumnFade {
+        float value = 0.0f;
+        bool shown = false;  // the target: the pointer is over the column
+        bool tick(float dt) {  // true while it moves
+            value = shown ? std::min(value + dt / 0.24f, 1.0f) : std::max(value - dt / 0.6f, 0.0f);
+            return value != (shown ? 1.0f : 0.0f);
+        }
+    };
     // A property column's scroll: offset, view and content heights (0 pinned, 1 properties, 2 lists).
     struct ColumnScroll {
         float offset = 0.0f, view = 0.0f, content = 0.0f;
-        float fade = 0.0f;  // the scroll bar shows while the pointer is over the column
-        bool shown = false;
+        ColumnFade fade;
         float x = 0.0f, width = 260.0f;
         bool exists = false;
-        float limit() const { return std::max(content - view, 0.0f); }
     };
+    // How far a column scrolls: its content past its view (none for a single primary list's
+    // column: the list scrolls itself).
+    static float column_scroll_limit(const ColumnScroll& column) { return std::max(column.content - column.view, 0.0f); }
     const ColumnScroll& column(std::size_t index) const { return columns_[index]; }
     Rect column_scrollbar(std::size_t index) const;
 
@@ -161,6 +171,11 @@ private:
         bool shown = false;    // some of the row lies in its column's view
     };
 
+    // The pieces of an adopt: the types catalogue, the status line, the properties catalogue
+    // (whose rows it answers with).
+    void set_types(const configure_model::ConfigureModel& model);
+    void set_status(std::optional<std::string> status);
+    dataview::PropertyLayout set_catalogue(const configure_model::ConfigureModel& model);
     void rebuild_editors(const dataview::PropertyLayout& layout);
     float row_height(const Editor& editor) const;
     float control_height(const Editor& editor) const;

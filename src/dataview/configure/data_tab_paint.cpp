@@ -164,9 +164,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const ColumnScroll& column = columns_[c];
         if (track.width <= 0.0f) continue;
         const float thumb = std::max(column.view / column.content * track.height, 18.0f);
-        const float thumb_top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float thumb_top = track.y + (track.height - thumb) * column.offset / column_scroll_limit(column);
         const float shown = column_drag_ && column_drag_->first == c ? 1.0f
-                                                                      : column.fade * column.fade * (3.0f - 2.0f * column.fade);
+                                                                      : column.fade.value * column.fade.value * (3.0f - 2.0f * column.fade.value);
         sink.fill_rounded_rect_uniform({track.x + 3.0f, thumb_top, 3.0f, thumb}, 1.5f, faded(colours.text_muted, opacity * shown));
     }
 }

@@ -40,9 +40,9 @@ struct TablePaneEvent {
 // "Collapse", "1 level", "{} levels".
 std::string expand_label(std::uint64_t level);
 
-class TableTab {
+class TablePane {
 public:
-    TableTab();
+    TablePane();
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
