@@ -80,7 +80,7 @@ dataview::PropertyLayout DataTab::set_catalogue(const configure_model::Configure
 void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
     set_types(model);
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
+    if (focus_ != TextFocus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
@@ -104,6 +104,8 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
                             std::ranges::equal(rows, editors_, [](const auto& next, const Editor& old) {
                                 return next.first->id == old.row.id && kind_of(*next.first) == kind_of(old.row);
                             });
+    primary_count_ = layout.pinned.size();
+    property_count_ = layout.main.size();
     if (same_shape) {
         for (std::size_t index = 0; index < rows.size(); ++index) refresh_editor(editors_[index], *rows[index].first);
         return;
@@ -111,7 +113,7 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
     close_lists();
     popup_.reset();  // its picker goes with the editors
     hovered_preset_.reset();
-    if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
+    if (focus_ == TextFocus::kEditor) focus_ = TextFocus::kNone;
     editors_.clear();
     for (ColumnScroll& column : columns_) column.offset = 0.0f;
     for (const auto& [row, section] : rows) {
@@ -184,7 +186,7 @@ bool DataTab::enter() {
         pick_from_calendar();
         return true;
     }
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return false;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return false;
     const Editor& editor = editors_[focused_editor_];
     if (!editor.date && !editor.range) return false;
     commit_entry();  // the focus stays in the line
@@ -220,7 +222,7 @@ std::optional<DataTabAction> DataTab::date_action(const Editor& editor) const {
 }
 
 void DataTab::commit_entry() {
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return;
     Editor& editor = editors_[focused_editor_];
     const DateTextResult result = parse_date_text(editor);
     if (result == DateTextResult::NotDateEditor) return;
@@ -233,14 +235,14 @@ void DataTab::commit_entry() {
 }
 
 bool DataTab::commit_focused() {
-    if (focus_ == Focus::kNone) return false;
+    if (focus_ == TextFocus::kNone) return false;
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     return true;
 }
 
 void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
-    const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
+    const bool focused = focus_ == TextFocus::kEditor && &editors_[focused_editor_] == &editor;
     editor.row = row;
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
     // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
@@ -321,7 +323,7 @@ void DataTab::relayout(FontSystem& fonts) {
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
     for (std::size_t c = 0; c < 3; ++c)
-        columns_[c].exists = c == 1 || std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
+        columns_[c].exists = c == 1 || (c == 0 ? primary_count_ > 0 : editors_.size() > primary_count_ + property_count_);
     columns_[0].x = x;
     columns_[1].x = x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
     columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
@@ -354,7 +356,7 @@ void DataTab::relayout(FontSystem& fonts) {
         type_labels_.clear();
         for (const std::string& text : type_options_->texts)
             type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
-        const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
+        const std::size_t pinned = primary_count_;
         view_title_ = fitted_label("VIEW", l.small_font, l.small_line, 600, kColumnWidth, fonts);
         section_titles_.clear();
         const std::string first = pinned == 1 ? unicode::ascii_upper(editors_.front().row.name) : std::string("PRIMARY");
@@ -460,8 +462,7 @@ void DataTab::relayout(FontSystem& fonts) {
 }
 
 bool DataTab::single_primary_list() const {
-    return !editors_.empty() && editors_.front().section == 0 && editors_.front().list &&
-           (editors_.size() == 1 || editors_[1].section != 0);
+    return primary_count_ == 1 && editors_.front().list;
 }
 
 float DataTab::control_height(const Editor& editor) const {
@@ -529,7 +530,7 @@ bool DataTab::is_busy() const {
 }
 
 bool DataTab::has_open_entry() const {
-    return focus_ != Focus::kNone || popup_ || type_list_.is_open() ||
+    return focus_ != TextFocus::kNone || popup_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
@@ -555,9 +556,9 @@ bool DataTab::press(Point at) {
         return true;
     }
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     if (within(name_.rect, at)) {
-        focus_ = Focus::kName;
+        focus_ = TextFocus::kName;
         name_.click_at_x(at.x, fonts_);
         field_dragging_ = true;
         return true;
@@ -600,7 +601,7 @@ bool DataTab::press(Point at) {
         if (editor.list) {
             const ui_lists::CheckPress pressed = editor.list->press(at.x, at.y, fonts_);
             if (pressed == ui_lists::CheckPress::Field) {
-                focus_ = Focus::kEditor;
+                focus_ = TextFocus::kEditor;
                 focused_editor_ = index;
             } else if (pressed == ui_lists::CheckPress::Changed) {
                 std::vector<std::string> ticked;
@@ -610,7 +611,7 @@ bool DataTab::press(Point at) {
                 actions_.push_back({DataTabAction::SetProperty{editor.row.id, std::move(value)}});
             }
         } else if (editor.field) {
-            focus_ = Focus::kEditor;
+            focus_ = TextFocus::kEditor;
             focused_editor_ = index;
             editor.field->click_at_x(at.x, fonts_);
             field_dragging_ = true;
@@ -657,12 +658,12 @@ void DataTab::release(Point at) {
 }
 
 void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
-    if (focus_ == Focus::kName) {
+    if (focus_ == TextFocus::kName) {
         edit(name_);
         actions_.push_back({DataTabAction::SetName{name_.text()}});
         return;
     }
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return;
     Editor& editor = editors_[focused_editor_];
     if (editor.list) {
         edit(editor.list->filter_field);
@@ -691,8 +692,8 @@ void DataTab::text_input(std::string_view text) {
 }
 
 ui_edit::TextField* DataTab::keyboard_field() {
-    if (focus_ == Focus::kName) return &name_;
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return nullptr;
+    if (focus_ == TextFocus::kName) return &name_;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return nullptr;
     Editor& editor = editors_[focused_editor_];
     if (editor.list) return &editor.list->filter_field;
     return editor.field.get();
@@ -819,14 +820,14 @@ bool DataTab::escape() {
         close_popups();
         return true;
     }
-    if (focus_ == Focus::kEditor && focused_editor_ < editors_.size() &&
+    if (focus_ == TextFocus::kEditor && focused_editor_ < editors_.size() &&
         (editors_[focused_editor_].date || editors_[focused_editor_].range)) {
         refresh_date_text(editors_[focused_editor_]);  // the typed text is dropped
-        focus_ = Focus::kNone;
+        focus_ = TextFocus::kNone;
         return true;
     }
     commit_entry();
-    return std::exchange(focus_, Focus::kNone) != Focus::kNone;
+    return std::exchange(focus_, TextFocus::kNone) != TextFocus::kNone;
 }
 
 }  // namespace velmar::configure
@@ -870,7 +871,7 @@ Rect DataTab::calendar_day_rect(const ui_dates::CivilDate& day) const {
 
 void DataTab::open_calendar(std::size_t index) {
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     close_lists();
     Editor& editor = editors_[index];
     if (editor.range) editor.range->open_editor(today_);

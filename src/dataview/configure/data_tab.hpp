@@ -91,7 +91,7 @@ public:
     bool has_open_entry() const;
     // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
     bool is_busy() const;
-    bool has_focus() const { return focus_ != Focus::kNone; }
+    bool has_focus() const { return focus_ != TextFocus::kNone; }
     // Leaves the focused field (a date line is read first); whether a field had the focus.
     bool commit_focused();
     std::vector<DataTabAction> take_actions() { return std::exchange(actions_, {}); }
@@ -116,7 +116,7 @@ public:
     const ui_lists::CheckList<std::string>* editor_list(std::size_t index) const { return editors_[index].list.get(); }
     // The calendar button at the right end of a date editor's field.
     Rect calendar_button(std::size_t index) const;
-    bool calendar_open() const { return popup_.has_value(); }
+    bool popup_open() const { return popup_.has_value(); }
     Rect calendar_rect() const { return popup_ ? popup_->rect() : Rect{}; }
     // Where the calendar shows a day, or an empty rectangle.
     Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
@@ -149,7 +149,7 @@ public:
     Rect column_scrollbar(std::size_t index) const;
 
 private:
-    enum class Focus : std::uint8_t { kNone, kName, kEditor };
+    enum class TextFocus : std::uint8_t { kNone, kName, kEditor };
     struct Editor {
         dataview::PropertyRow row;
         std::size_t section = 1;  // 0 pinned, 1 properties, 2 lists
@@ -207,6 +207,10 @@ private:
     bool hover_calendar(Point at);
     // The month titles follow the picker's shown months.
     void set_calendar_texts();
+    static void paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
+                            bool invalid, const ConfigColours& colours, float opacity);
+    static void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered,
+                             const ConfigColours& colours, float opacity);
     // The drop-down mark "…" 18 from a box's right edge, centred on its height.
     void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
@@ -237,11 +241,12 @@ private:
     ui_edit::TextField name_;
     CheckBox leaf_rows_, total_row_;
     ui_core::Button load_defaults_;
-    std::vector<Editor> editors_;
+    std::vector<Editor> editors_;  // the primary rows, then the properties, then the lists
+    std::size_t primary_count_ = 0, property_count_ = 0;
     std::optional<std::string> status_text_;
     std::optional<std::string> catalogue_text_;
     std::size_t focused_editor_ = 0;
-    Focus focus_ = Focus::kNone;
+    TextFocus focus_ = TextFocus::kNone;
     std::vector<DataTabAction> actions_;
     float load_defaults_width_ = 0.0f;  // the caption's width and 2 x 14
 

@@ -9,10 +9,8 @@
 
 namespace velmar::configure {
 
-namespace {
-
 // A text field's box, its text and, while focused, its caret.
-void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
+void DataTab::paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
                 bool invalid, const ConfigColours& colours, float opacity) {
     const Rect r = field.rect;
     paint_field_box(sink, r, focused, colours, opacity);
@@ -32,7 +30,7 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
 }
 
 // A switch's box: rounded by at most 30 % of its side; filled with the accent and ticked when on.
-void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered, const ConfigColours& colours,
+void DataTab::paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered, const ConfigColours& colours,
                   float opacity) {
     const float radius = std::min(colours.radius, 0.3f * box.height);
     if (hovered)
@@ -48,8 +46,6 @@ void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool
     }
 }
 
-}  // namespace
-
 void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                     float opacity) const {
     const ConfigLook& l = look;
@@ -60,7 +56,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     if (view_title_) draw_label(sink, *view_title_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);
     sink.fill_rect({rect.x, rect.y + 51.0f, rect.width, 1.0f}, rule);
     if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, name_.rect.y - 18.0f, rect, caption);
-    paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
+    paint_field(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == TextFocus::kName, false, colours, opacity);
     if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
                        types_arrived_ ? body : caption, false, l.body_line, colours, opacity);
@@ -111,7 +107,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const Rect view{column.x, top, column.width, std::max(columns_bottom_ - top, 0.0f)};
         ClipSink rows(sink, {view.x - 2.0f, view.y, view.width + 4.0f, view.height});
         const Rect r = editor.rect;
-        const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
+        const bool focused = focus_ == TextFocus::kEditor && focused_editor_ == index;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
             const Rect square{r.x, r.y + (r.height - 13.0f) / 2.0f, 13.0f, 13.0f};
             paint_toggle(rows, square, editor.check.checked, editor.check.button.hovered, colours, opacity);
@@ -135,7 +131,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                 if (editor.value)
                     draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), editor.row_top, view, caption);
             } else if (editor.field) {
-                paint_text(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
+                paint_field(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);
                 if (editor.date || editor.range) {
                     const Rect square = calendar_button(index);

@@ -310,7 +310,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     sheet.frame();
     const std::size_t index = sheet.editor("as_of");
     sheet.click(sheet.tab().calendar_button(index));
-    ASSERT_TRUE(sheet.tab().calendar_open());
+    ASSERT_TRUE(sheet.tab().popup_open());
     EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
 
     // The fixed day (5 January 2026) opens January; the 20th is picked and applied.
@@ -319,7 +319,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     sheet.click(day);
     EXPECT_FALSE(sheet.stored().contains("as_of")) << "nothing is stored before Apply";
     sheet.click(sheet.tab().calendar_apply()->rect);
-    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_FALSE(sheet.tab().popup_open());
     const auto* stored = sheet.stored().at("as_of").get<dataview::PropertyValue::Date>();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->as_of_date, "20260120");
@@ -333,7 +333,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     // A press outside closes it without applying, and the sheet stays open.
     sheet.click(sheet.tab().calendar_button(index));
     sheet.click({5, 5, 2, 2});
-    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_FALSE(sheet.tab().popup_open());
     EXPECT_TRUE(sheet.dialog.is_open());
 }
 
