@@ -322,13 +322,7 @@ void DataTab::relayout(FontSystem& fonts) {
     set_calendar_texts();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
-    for (std::size_t c = 0; c < 3; ++c)
-        columns_[c].exists = c == 1 || (c == 0 ? primary_count_ > 0 : editors_.size() > primary_count_ + property_count_);
-    columns_[0].x = x;
-    columns_[1].x = x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
-    columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
-    columns_[0].width = columns_[1].width = kColumnWidth;
-    columns_[2].width = std::max(x + rect.width - columns_[2].x, 1.0f);
+    column_geometry();
     for (std::size_t c = 0; c < 3; ++c)
         if (columns_[c].width != shaped_widths_[c]) dirty_ = true;
     if (dirty_) {
@@ -353,15 +347,12 @@ void DataTab::relayout(FontSystem& fonts) {
                                       : !type_name_.empty()    ? type_name_
                                                                : std::string(kSelectPrompt);
         type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 26.0f, fonts);
-        type_labels_.clear();
-        for (const std::string& text : type_options_->texts)
-            type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
+        type_labels_ = make_labels(type_options_->texts, l.body_font, l.body_line, 400, kTypeWidth, fonts);
         const std::size_t pinned = primary_count_;
         view_title_ = fitted_label("VIEW", l.small_font, l.small_line, 600, kColumnWidth, fonts);
-        section_titles_.clear();
         const std::string first = pinned == 1 ? unicode::ascii_upper(editors_.front().row.name) : std::string("PRIMARY");
-        for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
-            section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
+        const std::array<std::string, 3> titles{first, "PROPERTIES", "LISTS"};
+        section_titles_ = make_labels(titles, l.small_font, l.small_line, 600, kColumnWidth, fonts);
         for (Editor& editor : editors_) {
             // Row texts stay inside their column: a wider one would run under the next column.
             const float width = std::min(columns_[editor.section].width - 11.0f, 400.0f);
@@ -379,13 +370,9 @@ void DataTab::relayout(FontSystem& fonts) {
                                             400, summary ? 200.0f : width - 30.0f, fonts);
             }
             editor.item_labels.clear();
-            if (editor.list)
-                for (const std::string& item : editor.list->items())
-                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, width - 40.0f, fonts));
+            if (editor.list) editor.item_labels = make_labels(editor.list->items(), l.body_font, l.body_line, 400, width - 40.0f, fonts);
             editor.option_labels.clear();
-            if (editor.options)
-                for (const std::string& text : editor.options->texts)
-                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, width, fonts));
+            if (editor.options) editor.option_labels = make_labels(editor.options->texts, l.body_font, l.body_line, 400, width, fonts);
         }
     }
 
@@ -414,12 +401,10 @@ void DataTab::relayout(FontSystem& fonts) {
     columns_top_ = y + 136.0f + 2.0f * control;
     columns_bottom_ = y + rect.height - 12.0f;
     const float view = std::max(columns_bottom_ - columns_top_, 0.0f);
-    float content[3] = {0.0f, 0.0f, 0.0f};
-    for (const Editor& editor : editors_) content[editor.section] += row_height(editor);
     for (std::size_t c = 0; c < 3; ++c) {
         ColumnScroll& column = columns_[c];
         column.view = view;
-        column.content = std::max(content[c] - 10.0f, 0.0f);
+        column.content = section_height(c);
         column.offset = std::clamp(column.offset, 0.0f, column_scroll_limit(column));
     }
     if (single_primary_list()) {
@@ -459,6 +444,25 @@ void DataTab::relayout(FontSystem& fonts) {
             if (!preset.empty()) editor.preset = fitted_label(preset, l.small_font, l.small_line, 400, 400.0f, fonts);
         }
     }
+}
+
+void DataTab::column_geometry() {
+    // The primary column only when there are primary rows, the properties' always, the lists'
+    // across the rest of the tab when there are lists.
+    for (std::size_t c = 0; c < 3; ++c)
+        columns_[c].exists = c == 1 || (c == 0 ? primary_count_ > 0 : editors_.size() > primary_count_ + property_count_);
+    columns_[0].x = rect.x;
+    columns_[1].x = rect.x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
+    columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
+    columns_[0].width = columns_[1].width = kColumnWidth;
+    columns_[2].width = std::max(rect.x + rect.width - columns_[2].x, 1.0f);
+}
+
+float DataTab::section_height(std::size_t section) const {
+    float height = 0.0f;
+    for (const Editor& editor : editors_)
+        if (editor.section == section) height += row_height(editor);
+    return std::max(height - 10.0f, 0.0f);  // the last row's gap below it does not scroll
 }
 
 bool DataTab::single_primary_list() const {

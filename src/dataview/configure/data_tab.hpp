@@ -178,6 +178,10 @@ private:
     dataview::PropertyLayout set_catalogue(const configure_model::ConfigureModel& model);
     void rebuild_editors(const dataview::PropertyLayout& layout);
     float row_height(const Editor& editor) const;
+    // Where the three columns stand and which of them exist.
+    void column_geometry();
+    // The rows' heights in a column less the last gap.
+    float section_height(std::size_t section) const;
     float control_height(const Editor& editor) const;
     bool single_primary_list() const;
     void place_editor(Editor& editor, Rect control, FontSystem& fonts);

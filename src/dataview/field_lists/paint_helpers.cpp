@@ -75,6 +75,14 @@ ui_paint::Label fitted_label(std::string_view text, float size, float line, std:
     return label;
 }
 
+std::vector<ui_paint::Label> make_labels(std::span<const std::string> texts, float size, float line, std::uint16_t weight,
+                                         float width, ui_paint::FontSystem& fonts) {
+    std::vector<ui_paint::Label> labels;
+    labels.reserve(texts.size());
+    for (const std::string& text : texts) labels.push_back(fitted_label(text, size, line, weight, width, fonts));
+    return labels;
+}
+
 ui_paint::Label caret_label(ui_paint::FontSystem& fonts) {
     ui_paint::Label label("\u25be", 11.0f, 14.0f, fonts);
     label.family = "JetBrains Mono";
