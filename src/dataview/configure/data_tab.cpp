@@ -322,7 +322,7 @@ void DataTab::relayout(FontSystem& fonts) {
     set_calendar_texts();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
-    column_geometry();
+    place_columns();
     for (std::size_t c = 0; c < 3; ++c)
         if (columns_[c].width != shaped_widths_[c]) dirty_ = true;
     if (dirty_) {
@@ -379,58 +379,44 @@ void DataTab::relayout(FontSystem& fonts) {
     // The top block: "VIEW", the name across the tab, then the type, Load Defaults and the two
     // view switches on one row.
     const float control = DensityMetrics::for_density(l.density).control_height;
-    name_.rect = {x, y + 72.0f, rect.width, control};
+    load_defaults_width_ = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
+    const HeaderLayout header = header_layout();
+    name_.rect = header.name_box;
     name_.prepare(fonts);
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
         name_mirror_ = field_text_label(name_, 2000.0f, fonts);
     }
-    const float type_y = name_.rect.y + control + 28.0f;
-    type_list_.anchor = {x, type_y, kTypeWidth, control};
-    load_defaults_width_ = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
-    load_defaults_.rect = {x + kTypeWidth + kColumnGap, type_y, std::max(load_defaults_width_, 60.0f), control};
+    type_list_.anchor = header.type_box;
+    load_defaults_.rect = header.load_defaults_box;
     // A switch takes presses on its box and its caption, in a band 18 high around the box.
     const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
     const float total_width = total_caption_ ? std::ceil(total_caption_->shown_width()) : 90.0f;
-    const float band_y = type_y + (control - 18.0f) / 2.0f;
-    const float leaf_x = load_defaults_.rect.x + load_defaults_.rect.width + kColumnGap;
-    leaf_rows_.button.rect = {leaf_x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
-    total_row_.button.rect = {leaf_x + kToggle + 8.0f + leaf_width + kColumnGap, band_y, kToggle + 8.0f + total_width, 18.0f};
+    const float band_y = header.type_box.y + (control - 18.0f) / 2.0f;
+    leaf_rows_.button.rect = {header.leaf_toggle_box.x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
+    total_row_.button.rect = {header.total_toggle_box.x, band_y, kToggle + 8.0f + total_width, 18.0f};
 
     // Property columns: the primary ones, the rest, then the lists across the rest of the tab.
     columns_top_ = y + 136.0f + 2.0f * control;
     columns_bottom_ = y + rect.height - 12.0f;
-    const float view = std::max(columns_bottom_ - columns_top_, 0.0f);
     for (std::size_t c = 0; c < 3; ++c) {
-        ColumnScroll& column = columns_[c];
-        column.view = view;
-        column.content = section_height(c);
-        column.offset = std::clamp(column.offset, 0.0f, column_scroll_limit(column));
+        const ColumnGeometry geometry = column_geometry(c);
+        columns_[c].offset = geometry.offset;
+        columns_[c].view = geometry.view;
+        columns_[c].content = geometry.content;
     }
-    if (single_primary_list()) {
-        // The one primary list fills its column and scrolls itself.
-        columns_[0].view = 1.0f;
-        columns_[0].content = columns_[0].offset = 0.0f;
-        Editor& editor = editors_.front();
-        editor.row_top = columns_top_;
-        const float height = columns_bottom_ - columns_top_ - 18.0f;
-        editor.shown = height >= 100.0f;
-        place_editor(editor, {x, columns_top_ + 18.0f, kColumnWidth - 11.0f, std::max(height, 0.0f)}, fonts);
+    // Only the rows in view are placed; the rest are out of reach and unpainted.
+    for (Editor& editor : editors_) editor.shown = false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (const RowRect& row : visible_rows(c)) {
+            Editor& editor = editors_[row.editor];
+            editor.row_top = row.top;
+            editor.shown = true;
+            place_editor(editor, {row.x, row.control_top, row.control_width, row.control_height}, fonts);
+        }
+    }
+    for (Editor& editor : editors_)
         if (!editor.shown) editor.rect = {};
-    }
-    float row_y[3];
-    for (std::size_t c = 0; c < 3; ++c) row_y[c] = columns_top_ - columns_[c].offset;
-    for (std::size_t index = single_primary_list() ? 1 : 0; index < editors_.size(); ++index) {
-        Editor& editor = editors_[index];
-        const ColumnScroll& column = columns_[editor.section];
-        float& top = row_y[editor.section];
-        const float height = row_height(editor);
-        editor.row_top = top;
-        editor.shown = top + height - 10.0f > columns_top_ && top < columns_bottom_;
-        const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
-        place_editor(editor, {column.x, check ? top : top + 18.0f, column.width - 11.0f, control_height(editor)}, fonts);
-        top += height;
-    }
     for (Editor& editor : editors_) {
         // A date row's description line names the preset its value matches.
         std::string preset;
@@ -446,7 +432,7 @@ void DataTab::relayout(FontSystem& fonts) {
     }
 }
 
-void DataTab::column_geometry() {
+void DataTab::place_columns() {
     // The primary column only when there are primary rows, the properties' always, the lists'
     // across the rest of the tab when there are lists.
     for (std::size_t c = 0; c < 3; ++c)
@@ -456,6 +442,56 @@ void DataTab::column_geometry() {
     columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
     columns_[0].width = columns_[1].width = kColumnWidth;
     columns_[2].width = std::max(rect.x + rect.width - columns_[2].x, 1.0f);
+}
+
+DataTab::HeaderLayout DataTab::header_layout() const {
+    const float control = DensityMetrics::for_density(look.density).control_height;
+    const float x = rect.x, y = rect.y;
+    HeaderLayout header;
+    header.name_box = {x, y + 72.0f, rect.width, control};
+    header.type_box = {x, y + 72.0f + control + 28.0f, kTypeWidth, control};
+    header.load_defaults_box = {x + kTypeWidth + kColumnGap, header.type_box.y, std::max(load_defaults_width_, 60.0f), control};
+    const float side = std::round(look.body_font);
+    const float toggle_y = header.type_box.y + (control - side) / 2.0f;
+    header.leaf_toggle_box = {header.load_defaults_box.x + header.load_defaults_box.width + kColumnGap, toggle_y, side, side};
+    const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
+    header.total_toggle_box = {header.leaf_toggle_box.x + side + look.gap_m + leaf_width + kColumnGap, toggle_y, side, side};
+    return header;
+}
+
+DataTab::ColumnGeometry DataTab::column_geometry(std::size_t column) const {
+    if (column == 0 && single_primary_list()) return {0.0f, 1.0f, 0.0f};  // the list scrolls itself
+    ColumnGeometry geometry;
+    geometry.view = std::max(columns_bottom_ - columns_top_, 0.0f);
+    geometry.content = section_height(column);
+    geometry.offset = std::clamp(columns_[column].offset, 0.0f, std::max(geometry.content - geometry.view, 0.0f));
+    return geometry;
+}
+
+std::vector<DataTab::RowRect> DataTab::visible_rows(std::size_t column) const {
+    std::vector<RowRect> rows;
+    const ColumnScroll& place = columns_[column];
+    if (!place.exists) return rows;
+    if (column == 0 && single_primary_list()) {
+        // The one primary list fills its column from under its caption to the view's bottom.
+        const float height = columns_bottom_ - columns_top_ - 18.0f;
+        if (height >= 100.0f)
+            rows.push_back({0, columns_top_, place.x, columns_top_ + 18.0f, kColumnWidth - 11.0f, height});
+        return rows;
+    }
+    float top = columns_top_ - place.offset;
+    for (std::size_t index = 0; index < editors_.size(); ++index) {
+        const Editor& editor = editors_[index];
+        if (editor.section != column) continue;
+        if (top >= columns_bottom_) break;  // every row after this one is below the view
+        const float height = row_height(editor);
+        if (top + height - 10.0f > columns_top_) {
+            const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
+            rows.push_back({index, top, place.x, check ? top : top + 18.0f, place.width - 11.0f, control_height(editor)});
+        }
+        top += height;
+    }
+    return rows;
 }
 
 float DataTab::section_height(std::size_t section) const {

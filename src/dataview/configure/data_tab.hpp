@@ -178,8 +178,25 @@ private:
     dataview::PropertyLayout set_catalogue(const configure_model::ConfigureModel& model);
     void rebuild_editors(const dataview::PropertyLayout& layout);
     float row_height(const Editor& editor) const;
+    // The top block's boxes: the name, the type, Load Defaults and the two view switches.
+    struct HeaderLayout {
+        Rect name_box, type_box, load_defaults_box, leaf_toggle_box, total_toggle_box;
+    };
+    HeaderLayout header_layout() const;
     // Where the three columns stand and which of them exist.
-    void column_geometry();
+    void place_columns();
+    struct ColumnGeometry {
+        float offset = 0.0f, view = 0.0f, content = 0.0f;
+    };
+    // A column's clamped scroll offset, view and content heights.
+    ColumnGeometry column_geometry(std::size_t column) const;
+    // One visible property row: its editor, its top and its control's place.
+    struct RowRect {
+        std::size_t editor = 0;
+        float top = 0.0f, x = 0.0f, control_top = 0.0f, control_width = 0.0f, control_height = 0.0f;
+    };
+    // The rows of a column that show in its view, in order; the walk stops below the view.
+    std::vector<RowRect> visible_rows(std::size_t column) const;
     // The rows' heights in a column less the last gap.
     float section_height(std::size_t section) const;
     float control_height(const Editor& editor) const;

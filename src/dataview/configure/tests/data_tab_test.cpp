@@ -377,7 +377,8 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     EXPECT_GT(sheet.tab().column_scrollbar(1).height, 0.0f);
 
     const std::size_t book = sheet.editor("book");
-    sheet.click(sheet.tab().editor_rect(book));
+    const Rect book_row = sheet.tab().editor_rect(book);
+    sheet.click(book_row);
     const Rect first = sheet.tab().editor_rect(sheet.editor("p00"));
     const Point over{first.x + 20, first.y + 10};
     EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
@@ -389,10 +390,13 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     sheet.dialog.wheel(over, 1e6f);
     sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, column.content - column.view) << "clamped to the last row";
-    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y - column.offset);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(book).height, 0.0f) << "a row above the view is not placed";
+    EXPECT_GT(sheet.tab().editor_rect(sheet.editor("p13")).height, 0.0f) << "the last row is";
     sheet.dialog.wheel(over, -1e6f);
     sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, 0.0f);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(book).y, book_row.y);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y);
 }
 
 TEST(DataTabColumns, RowsBelowAColumnsViewAreOutOfReach) {
