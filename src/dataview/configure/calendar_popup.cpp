@@ -62,7 +62,7 @@ CalendarDensity CalendarDensity::for_density(std::uint64_t density) {
 }
 
 CalendarPopup CalendarPopup::layout(const Rect& dialog, const Rect& anchor, std::size_t months,
-                                    std::span<const std::string> preset_names, const ConfigLook& look,
+                                    std::span<const std::string> preset_names, const ConfigMetrics& look,
                                     ui_paint::FontSystem& fonts) {
     CalendarPopup popup;
     const CalendarDensity d = CalendarDensity::for_density(look.density);
@@ -152,7 +152,7 @@ CalendarPopup CalendarPopup::layout(const Rect& dialog, const Rect& anchor, std:
     return popup;
 }
 
-void CalendarPopup::set_titles(std::span<const std::string> titles, const ConfigLook& look, ui_paint::FontSystem& fonts) {
+void CalendarPopup::set_titles(std::span<const std::string> titles, const ConfigMetrics& look, ui_paint::FontSystem& fonts) {
     month_titles.clear();
     for (const std::string& title : titles)
         month_titles.push_back(fitted_label(title, look.body_font, look.body_line, 600, 7.0f * density.cell, fonts));

@@ -58,10 +58,10 @@ class CalendarPopup {
 public:
     // A fresh pop-up of `months` grids (1 or 2) next to `anchor` inside `dialog`.
     static CalendarPopup layout(const ui_paint::Rect& dialog, const ui_paint::Rect& anchor, std::size_t months,
-                                std::span<const std::string> preset_names, const ConfigLook& look,
+                                std::span<const std::string> preset_names, const ConfigMetrics& look,
                                 ui_paint::FontSystem& fonts);
     // One title a shown month, semibold, elided past 7 cells.
-    void set_titles(std::span<const std::string> titles, const ConfigLook& look, ui_paint::FontSystem& fonts);
+    void set_titles(std::span<const std::string> titles, const ConfigMetrics& look, ui_paint::FontSystem& fonts);
     // The day cell under the point (edges included; the gaps between cells belong to the slots).
     std::optional<CalendarDay> day_at(float x, float y) const;
     // Where a day cell is painted.

@@ -164,7 +164,7 @@ private:
     float eased() const;
 
     FontSystem& fonts_;
-    ConfigLook look_{};
+    ConfigMetrics look_{};
     ui_frames::FloatWindow sheet_;
     ConfigureModel model_;
     SourceSection source_;

@@ -318,7 +318,7 @@ std::string DataTab::value_text(const Editor& editor) const {
 }
 
 void DataTab::relayout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     set_calendar_texts();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;

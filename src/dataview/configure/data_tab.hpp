@@ -56,7 +56,7 @@ public:
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     // Takes the draft, the catalogue answers and the status from the dialog's model.
     void adopt_draft(const configure_model::ConfigureModel& model);

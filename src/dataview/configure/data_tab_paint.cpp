@@ -48,7 +48,7 @@ void DataTab::paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool chec
 
 void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                     float opacity) const {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     const ui_paint::Rgba attention = faded(colours.warn_text, opacity);

@@ -114,14 +114,12 @@ void FieldInspector::set_subject(std::optional<InspectorSubject> subject) {
     combos_[kPlacement].set(std::move(placements), placed == subject_->placements.end()
                                                        ? std::nullopt
                                                        : std::optional(std::size_t(placed - subject_->placements.begin())));
-    std::vector<std::string> aggregations;
     std::optional<std::size_t> aggregation;
     const dataview::AggregationType current = field.aggregation_type.value_or(dataview::AggregationType::Known::kNone);
-    for (const auto& option : subject_->options.aggregations) {
-        if (option == current) aggregation = aggregations.size();
-        aggregations.emplace_back(option.word());
-    }
-    combos_[kAggregation].set(std::move(aggregations), aggregation);
+    const auto& offered = subject_->options.aggregations;
+    if (const auto at = std::ranges::find(offered, current); at != offered.end())
+        aggregation = static_cast<std::size_t>(at - offered.begin());
+    combos_[kAggregation].set(dataview::aggregation_words(offered), aggregation);
     std::vector<std::string> formats{"(default)"};
     std::size_t format = 0;
     for (const std::string& word : subject_->options.formats) {
@@ -132,7 +130,7 @@ void FieldInspector::set_subject(std::optional<InspectorSubject> subject) {
     const dataview::SortOrder sort = field.sort_order.value_or(dataview::SortOrder::Known::kNone);
     std::optional<std::size_t> sort_at;
     if (const auto known = sort.known()) sort_at = static_cast<std::size_t>(*known);
-    combos_[kSort].set({"NONE", "ASCENDING", "DESCENDING"}, sort_at);
+    combos_[kSort].set(dataview::sort_words(), sort_at);
     for (OptionList& list : combos_) list.combo->anchor = Rect{};
     dirty_ = true;
 }
@@ -178,7 +176,7 @@ void FieldInspector::apply_look() {
 }
 
 void FieldInspector::relayout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float w = column.width;
     if (std::exchange(dirty_, false)) {
         title_ = fitted_label("INSPECTOR", l.small_font, l.small_line, 600, w, fonts);

@@ -46,7 +46,7 @@ bool OptionList::tick(float dt) {
     return list && list->rows.tick(dt);
 }
 
-void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const {
+void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigMetrics& look, const ConfigColours& colours) const {
     if (const ui_lists::ComboList* list = combo->list())
         paint_dropdown_list(sink, *list, combo->current, labels, look.body_line * combo->scale, colours);
 }

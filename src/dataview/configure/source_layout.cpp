@@ -16,7 +16,7 @@ namespace {
 constexpr float kKeyWidth = 84.0f;
 
 // The caption width of a plain button: the text and its paddings.
-float caption_width(const Label& label, const ConfigLook& look, FontSystem& fonts) {
+float caption_width(const Label& label, const ConfigMetrics& look, FontSystem& fonts) {
     return 2.0f * (look.pad + look.button_pad) + std::ceil(ui_paint::text_width(label.text(), label.font_size(),
                                                                                label.line_height(), fonts));
 }
@@ -59,7 +59,7 @@ void SourceSection::layout(FontSystem& fonts) {
 
 void SourceSection::labels_step(FontSystem& fonts) {
     labels_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float width = bounds.width;
     const float list_width = columns().first.width;
 
@@ -113,7 +113,7 @@ void SourceSection::labels_step(FontSystem& fonts) {
 }
 
 void SourceSection::details_step(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float right_width = columns().second.width;
     const float inner = std::max(right_width - 2.0f * 12.0f, 60.0f);
     const float value_width = std::max(inner - kKeyWidth - 8.0f, 40.0f);
@@ -158,7 +158,7 @@ void SourceSection::details_step(FontSystem& fonts) {
 
 void SourceSection::catalogue_step(FontSystem& fonts) {
     rows_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     channel_box_.close_list();
     channel_options_->names.clear();
     for (const configure_model::FeedChannel& channel : catalogue_.channels) channel_options_->names.push_back(channel.name);
@@ -182,27 +182,33 @@ void SourceSection::catalogue_step(FontSystem& fonts) {
     const float c1 = std::max(0.45f * list_width - 12.0f - 8.0f, 40.0f);
     const float c2 = std::max(0.3f * list_width - 8.0f, 40.0f);
     const float c3 = std::max(list_width - 2.0f - c1 - c2 - 12.0f - 8.0f - 2.0f * 8.0f, 30.0f);
-    rows_.clear();
-    if (channel_) {
-        for (const configure_model::FeedCatalogueEntry& entry : catalogue_.entries) {
-            if (entry.channel_id != *channel_) continue;
-            TopicRow row;
-            row.topic = make_label(entry.topic, l.body_font, l.body_line, 500, c1, fonts);
-            row.summary = make_label(entry.summary, l.small_font, l.small_line, 400, std::max(c2, 1.0f), fonts);
-            row.owner = make_label(entry.owner, l.small_font, l.small_line, 400, std::max(c3, 1.0f), fonts);
-            row.address = entry.address();
-            row.button.label = "topic";
-            row.ended = entry.ended.has_value();
-            rows_.push_back(std::move(row));
-        }
-    }
+    rows_ = topic_rows(c1, c2, c3, fonts);
     empty_label_ = make_label(catalogue_.channels.empty() ? "No channels are listed yet."
                                                           : "Nothing publishes to this channel yet.",
                               l.small_font, l.small_line, 400, list_width, fonts);
 }
 
+std::vector<TopicRow> SourceSection::topic_rows(float topic_width, float summary_width, float owner_width,
+                                                FontSystem& fonts) const {
+    const ConfigMetrics& l = look;
+    std::vector<TopicRow> rows;
+    if (!channel_) return rows;
+    for (const configure_model::FeedCatalogueEntry& entry : catalogue_.entries) {
+        if (entry.channel_id != *channel_) continue;
+        TopicRow row;
+        row.topic = make_label(entry.topic, l.body_font, l.body_line, 500, topic_width, fonts);
+        row.summary = make_label(entry.summary, l.small_font, l.small_line, 400, std::max(summary_width, 1.0f), fonts);
+        row.owner = make_label(entry.owner, l.small_font, l.small_line, 400, std::max(owner_width, 1.0f), fonts);
+        row.address = entry.address();
+        row.button.label = "topic";
+        row.ended = entry.ended.has_value();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void SourceSection::placement_step(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const Rect b = bounds;
     const float t = notice_ease();
     const float extent = notice_extent();

@@ -86,7 +86,7 @@ public:
     // --- Set by the dialog before each frame -------------------------------------------------
     Rect bounds{};
     Rect dialog_bounds{};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     // --- The dialog's operations ------------------------------------------------------------
     void adopt_source(const SourceInput& input);
@@ -140,6 +140,8 @@ private:
     void labels_step(FontSystem& fonts);
     void details_step(FontSystem& fonts);
     void catalogue_step(FontSystem& fonts);
+    // The chosen channel's entries in catalogue order; none without a channel.
+    std::vector<TopicRow> topic_rows(float topic_width, float summary_width, float owner_width, FontSystem& fonts) const;
     void placement_step(FontSystem& fonts);
     // The notice area's height when open, and its eased reveal.
     float notice_extent() const;

@@ -95,7 +95,7 @@ void TablePane::rebuild_expand(FontSystem& fonts) {
 }
 
 void TablePane::layout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     if (labels_dirty_) {
         labels_dirty_ = false;
         header_ = fitted_label("TABLE", l.small_font, l.small_line, 600, 300.0f, fonts);
@@ -128,7 +128,7 @@ void TablePane::layout(FontSystem& fonts) {
 }
 
 void TablePane::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     if (header_) draw_label(sink, *header_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);

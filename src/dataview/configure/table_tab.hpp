@@ -46,7 +46,7 @@ public:
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     void set_columns(std::vector<std::string> names);
     void sync_settings(const dataview_pane::TableOptions& options);

@@ -1,5 +1,5 @@
 #pragma once
-// The measures and colours the configure dialog and its panels share. `ConfigLook` is copied
+// The measures and colours the configure dialog and its panels share. `ConfigMetrics` is copied
 // into every panel; its numbers are the dialog's metrics in their fixed order, the named ones
 // read by the panels built so far. `ConfigColours` holds the named colour roles of the dialog's
 // surfaces, picked for a light or a dark theme.
@@ -16,7 +16,7 @@ namespace velmar::configure {
 // How roomy the dialog's controls are: 0 compact, 1 normal, 2 and above comfortable.
 using Density = std::uint64_t;
 
-struct ConfigLook {
+struct ConfigMetrics {
     Density density = 1;
     float button_pad = 2.0f;
     float gap_xs = 4.0f;
@@ -39,7 +39,7 @@ struct ConfigLook {
     float chip_gap = 4.0f;
     // Read by the data, charts and table tabs and the inspector.
     std::array<float, 10> tab_measures{18.0f, 11.0f, 2.0f, 300.0f, 260.0f, 200.0f, 100.0f, 9.0f, 3.0f, 2.0f};
-    friend bool operator==(const ConfigLook&, const ConfigLook&) = default;
+    friend bool operator==(const ConfigMetrics&, const ConfigMetrics&) = default;
 };
 
 // The control sizes of a density, in their fixed order.

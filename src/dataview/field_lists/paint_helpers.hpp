@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
@@ -53,6 +54,13 @@ inline ui_paint::Radii all_corners(float radius) { return {radius, radius, radiu
 // A label at a weight, fitted to a width (elided with "…" past it).
 ui_paint::Label fitted_label(std::string_view text, float size, float line, std::uint16_t weight, float width,
                              ui_paint::FontSystem& fonts);
+// A segmented switch's labels, each fitted to its own width rounded up plus 1, and the segment
+// widths 24 wider than that.
+struct Segments {
+    std::vector<ui_paint::Label> labels;
+    std::vector<float> widths;
+};
+Segments layout_segments(std::span<const std::string_view> texts, float size, float line, ui_paint::FontSystem& fonts);
 // One fitted label a text, in order; an empty text gives an empty label.
 std::vector<ui_paint::Label> make_labels(std::span<const std::string> texts, float size, float line, std::uint16_t weight,
                                          float width, ui_paint::FontSystem& fonts);

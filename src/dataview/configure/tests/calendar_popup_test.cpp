@@ -21,7 +21,7 @@ constexpr Rect kField{100, 100, 260, 30};
 const std::vector<std::string> kPresets{"Today", "Yesterday", "Last 7 days"};
 
 CalendarPopup open(std::size_t months, std::uint64_t density = 1) {
-    ConfigLook look;
+    ConfigMetrics look;
     look.density = density;
     return CalendarPopup::layout(kDialog, kField, months, kPresets, look, fonts());
 }
@@ -95,7 +95,7 @@ TEST(CalendarPopup, FooterButtonsFitTheirWordsAndKeepTheirPlaces) {
 TEST(CalendarPopup, TitlesPastSevenCellsAreElided) {
     CalendarPopup popup = open(2);
     const std::vector<std::string> titles{"May 2026", "A month title far wider than seven day cells of the grid"};
-    popup.set_titles(titles, ConfigLook{}, fonts());
+    popup.set_titles(titles, ConfigMetrics{}, fonts());
     ASSERT_EQ(popup.month_titles.size(), 2u);
     EXPECT_FALSE(popup.month_titles[0].is_cut());
     EXPECT_TRUE(popup.month_titles[1].is_cut());

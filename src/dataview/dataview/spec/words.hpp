@@ -12,9 +12,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace velmar::dataview {
 
@@ -110,6 +112,10 @@ enum class ViewMode : std::uint8_t { kTable, kSplit, kChart };
 
 std::optional<ChartKind> chart_type_from_word(std::string_view word);
 std::string_view word_of(ChartKind type);
+
+// What the aggregation and sort lists show: the words as the wire spells them, in order.
+std::vector<std::string> aggregation_words(std::span<const AggregationType> options);
+std::vector<std::string> sort_words();
 // Exactly "And" / "Or"; any other text is no connective.
 std::optional<FilterLogical> filter_logical_from_word(std::string_view word);
 std::string_view word_of(FilterLogical logical);
