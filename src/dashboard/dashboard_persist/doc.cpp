@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "base/json/record.hpp"
 #include "dashboard/dashboard_persist/pretty_writer.hpp"
@@ -278,6 +279,10 @@ bool operator==(const DefinitionDoc& a, const DefinitionDoc& b) {
 const json::Value* DefinitionDoc::config_for(const TabDef& tab) const {
     const auto found = config.find(tab.instance_id);
     return found == config.end() ? nullptr : &found->second;
+}
+
+json::Value* DefinitionDoc::config_for(const TabDef& tab) {
+    return const_cast<json::Value*>(std::as_const(*this).config_for(tab));
 }
 
 std::vector<const TabDef*> DefinitionDoc::tabs() const {

@@ -109,6 +109,7 @@ struct DefinitionDoc {
     std::string to_json_pretty() const;
 
     const json::Value* config_for(const TabDef& tab) const;
+    json::Value* config_for(const TabDef& tab);  // the same lookup, for a caller that rewrites it
     // Every tab in tree order, `a` before `b`; empty without a root.
     std::vector<const TabDef*> tabs() const;
 

@@ -21,8 +21,8 @@ void ChartsTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, c
         const Rect r = list.rect();
         if (r.width <= 0.0f) continue;
         if (captions_[index]) draw_label(sink, *captions_[index], r.x, r.y - 18.0f, rect, caption);
-        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, body, true, l.body_line, colours,
-                           opacity, caret_ ? &*caret_ : nullptr);
+        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, body,
+                           list.caret ? &*list.caret : nullptr, l.body_line, 14.0f, colours, opacity);
     }
 
     if (title_) {

@@ -99,7 +99,6 @@ void ChartsTab::layout(FontSystem& fonts) {
         constexpr std::array<std::string_view, 3> kHeaders{"CHART", "MAPPING", "PREVIEW"};
         for (std::size_t column = 0; column < kHeaders.size(); ++column)
             headers_[column] = fitted_label(kHeaders[column], l.small_font, l.small_line, 600, 520.0f, fonts);
-        caret_ = caret_label(fonts);
         for (std::size_t list = 0; list < kChartListCount; ++list)
             captions_[list] = fitted_label(kChartListCaptions[list], l.small_font, l.small_line, 600, kChartsColumnWidth, fonts);
         const auto texts = list_texts();

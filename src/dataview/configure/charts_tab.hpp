@@ -102,7 +102,6 @@ private:
     std::array<std::optional<Label>, 3> headers_;
     std::array<std::optional<Label>, configure_model::kChartListCount> captions_;
     std::optional<Label> title_caption_, points_caption_, mapping_label_, title_mirror_;
-    std::optional<Label> caret_;  // the lists' "▾"
     std::vector<std::pair<Label, bool>> note_labels_;
     std::string mirrored_title_;
 };

@@ -126,7 +126,7 @@ void ConfigureDialog::sync_pages() {
         source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
         adopted_ = view;
     }
-    fields_.load(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    fields_.load_spec(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
     data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();
@@ -218,6 +218,7 @@ void ConfigureDialog::close_sheet() {
     roles_menu_.open = false;
     roles_menu_.hovered.reset();
     source_.close_channel_list();
+    fields_.cancel_drag();
     sheet_.close();
 }
 
@@ -311,7 +312,7 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     inspector_.relayout(fonts);
     fields_.rule_end = inspector_.column.x - 10.0f;  // the rule stops short of the inspector
     fields_.set_look(look_);
-    fields_.layout(fonts);
+    fields_.layout(fonts, pixel_scale_);
 
     const bool relabel = std::exchange(relabel_, false);
     if (relabel) {

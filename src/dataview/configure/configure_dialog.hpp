@@ -85,6 +85,8 @@ public:
     // True while the sheet is open or still animating out: layout and paint run only then.
     bool shown() const { return sheet_.target == 1.0f || sheet_.progress > 0.0f; }
     void layout(const Rect& host, FontSystem& fonts);
+    // Device pixels per unit of the frame the dialog is painted in.
+    void set_pixel_scale(float scale) { pixel_scale_ = scale; }
     void paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     void paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
 
@@ -164,6 +166,7 @@ private:
     float eased() const;
 
     FontSystem& fonts_;
+    float pixel_scale_ = 1.0f;
     ConfigMetrics look_{};
     ui_frames::FloatWindow sheet_;
     ConfigureModel model_;

@@ -59,7 +59,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     paint_field(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == TextFocus::kName, false, colours, opacity);
     if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
-                       types_arrived_ ? body : caption, false, l.body_line, colours, opacity);
+                       types_arrived_ ? body : caption, nullptr, l.body_line, 0.0f, colours, opacity);
     if (types_arrived_) paint_ellipsis(sink, type_list_.anchor, caption);
 
     // Load Defaults, the two view switches beside it and the status after them.
@@ -142,8 +142,8 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                 }
             } else if (editor.combo) {
                 paint_select_field(rows, r, editor.combo->is_open(), editor.value ? &*editor.value : nullptr,
-                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), false, l.body_line,
-                                   colours, opacity);
+                                   editor.combo->current ? body : faded(colours.muted_text(), opacity), nullptr,
+                                   l.body_line, 0.0f, colours, opacity);
                 paint_ellipsis(rows, r, caption);
             } else if (std::holds_alternative<dataview::PropertyEditor::Unsupported>(editor.row.editor.form)) {
                 if (editor.value) draw_label(rows, *editor.value, r.x, r.y, view, faded(colours.muted_text(), opacity));

@@ -180,6 +180,7 @@ void FieldInspector::relayout(FontSystem& fonts) {
     const float w = column.width;
     if (std::exchange(dirty_, false)) {
         title_ = fitted_label("INSPECTOR", l.small_font, l.small_line, 600, w, fonts);
+        filter_caret_ = caret_label(l.small_font, l.small_line, fonts);
         hint_.reset();
         display_name_.reset();
         caption_line_.reset();

@@ -123,7 +123,7 @@ private:
     bool read_only_ = false, dirty_ = true;
 
     std::optional<Label> title_, hint_, display_name_, caption_line_, hidden_caption_, badge_, filter_caption_,
-        limit_caption_, name_caption_, link_label_, summary_label_, name_mirror_, limit_mirror_, code_caption_;
+        limit_caption_, name_caption_, link_label_, summary_label_, filter_caret_, name_mirror_, limit_mirror_, code_caption_;
     std::array<std::optional<Label>, 4> combo_captions_;
     std::vector<Label> note_lines_, code_lines_;
     std::string summary_text_, name_text_, limit_text_;

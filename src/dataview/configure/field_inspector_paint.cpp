@@ -60,7 +60,8 @@ void FieldInspector::paint(ui_paint::PaintSink& sink, const ConfigColours& colou
         const bool lock = locked(static_cast<Combo>(combo));
         if (lock) badge(combo_captions_[combo], top);
         paint_select_field(cut, list.rect(), list.is_open(), list.face ? &*list.face : nullptr,
-                           faded(colours.text, lock ? 0.4f : 1.0f), !lock, l.body_line, colours, opacity);
+                           faded(colours.text, lock ? 0.4f : 1.0f), !lock && list.caret ? &*list.caret : nullptr,
+                           l.body_line, 14.0f, colours, opacity);
     }
     if (limit_caption_) draw_label(cut, *limit_caption_, c.x, row_top(5), clip, caption);
     badge(limit_caption_, row_top(5));
@@ -71,7 +72,9 @@ void FieldInspector::paint(ui_paint::PaintSink& sink, const ConfigColours& colou
     badge(filter_caption_, row_top(6));
     const ui_paint::Rgba summary = summary_text_ == "None" ? colours.muted_text() : colours.text;
     paint_select_field(cut, filter, popover_.is_open(), summary_label_ ? &*summary_label_ : nullptr,
-                       faded(summary, read_only_ ? 0.4f : 1.0f), !read_only_, l.body_line, colours, opacity);
+                       faded(summary, read_only_ ? 0.4f : 1.0f),
+                       !read_only_ && filter_caret_ ? &*filter_caret_ : nullptr, l.body_line, l.small_line, colours,
+                       opacity);
 
     CheckBox square = hidden_;
     square.button.rect.width = 18.0f;

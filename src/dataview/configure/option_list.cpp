@@ -37,6 +37,7 @@ void OptionList::relabel(std::string_view face_text, float width, FontSystem& fo
     for (const std::string& text : options->texts)
         labels.push_back(fitted_label(text, 13.0f * scale, 18.0f * scale, 400, width, fonts));
     face = fitted_label(face_text, 13.0f, 18.0f, 400, width, fonts);
+    caret = caret_label(11.0f, 14.0f, fonts);
 }
 
 void OptionList::set_scale(float scale) { combo->scale = scale; }

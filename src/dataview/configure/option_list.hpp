@@ -37,6 +37,7 @@ struct OptionList {
     std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
     std::vector<Label> labels;
     std::optional<Label> face;
+    std::optional<Label> caret;  // the closed face's "▾", at 11 / 14
 };
 
 // The one-line inputs' style at a density: its text size, line height and padding for the text,

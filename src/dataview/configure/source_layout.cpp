@@ -79,6 +79,7 @@ void SourceSection::labels_step(FontSystem& fonts) {
     hint_label_ = make_label(hint, l.small_font, l.small_line, 400, 2000.0f, fonts);
     feed_caption_ = make_label("FEED", l.small_font, l.small_line, 600, 300.0f, fonts);
     channel_caption_ = make_label("Channel", l.small_font, l.small_line, 600, list_width, fonts);
+    channel_caret_ = caret_label(l.small_font, l.small_line, fonts);
     const std::string channel_name = channel_ ? catalogue_.channel_name(*channel_) : std::string();
     const std::string topic = channel_name.empty()
                                   ? std::string("Topic")
@@ -112,6 +113,13 @@ void SourceSection::labels_step(FontSystem& fonts) {
     details_step(fonts);
 }
 
+void SourceSection::push_detail_row(std::string_view key, std::string_view value, float value_width,
+                                    FontSystem& fonts) {
+    const ConfigMetrics& l = look;
+    detail_rows_.push_back(DetailRow{make_label(key, l.small_font, l.small_line, 600, kKeyWidth, fonts),
+                                     make_label(value, l.body_font, l.body_line, 400, value_width, fonts)});
+}
+
 void SourceSection::details_step(FontSystem& fonts) {
     const ConfigMetrics& l = look;
     const float right_width = columns().second.width;
@@ -128,8 +136,7 @@ void SourceSection::details_step(FontSystem& fonts) {
     }
     detail_placeholder_.reset();
     const auto push_row = [&](std::string_view key, std::string_view value) {
-        detail_rows_.push_back(DetailRow{make_label(key, l.small_font, l.small_line, 600, kKeyWidth, fonts),
-                                         make_label(value, l.body_font, l.body_line, 400, value_width, fonts)});
+        push_detail_row(key, value, value_width, fonts);
     };
     if (!entry->ended) {
         const std::string title =
@@ -164,6 +171,7 @@ void SourceSection::catalogue_step(FontSystem& fonts) {
     for (const configure_model::FeedChannel& channel : catalogue_.channels) channel_options_->names.push_back(channel.name);
     channel_box_.option_count = channel_options_->names.size();
     channel_box_.current.reset();
+    channel_box_.placeholder = "Channel";
     if (channel_) {
         const auto found = std::ranges::find(catalogue_.channels, *channel_, &configure_model::FeedChannel::id);
         if (found != catalogue_.channels.end())

@@ -87,7 +87,8 @@ void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (channel_caption_) draw_label(sink, *channel_caption_, box.x, box.y - l.small_line - l.gap_xs, list, caption);
     const bool listed = !catalogue_.channels.empty();
     paint_select_field(sink, box, channel_box_.is_open(), channel_value_ ? &*channel_value_ : nullptr,
-                       channel_ ? body : muted, listed, l.body_line, colours, opacity);
+                       channel_ ? body : muted, listed && channel_caret_ ? &*channel_caret_ : nullptr, l.body_line,
+                       l.small_line, colours, opacity);
 
     // Topic list.
     const auto [list_top, list_h] = topic_list_span();

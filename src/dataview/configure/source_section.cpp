@@ -32,6 +32,7 @@ SourceSection::SourceSection(FontSystem&)
     : channel_options_(std::make_unique<ChannelOptions>()),
       channel_box_(*channel_options_, channel_field_style(), ui_lists::ComboListSettings{220.0f, false}, 0) {
     segments_.set_selected(0);
+    channel_box_.placeholder = "Channel";
     publish_button_.label = "Publish this view as a new feed\xE2\x80\xA6";
     keep_button_.label = "Keep as my own view";
 }

@@ -139,6 +139,8 @@ private:
     void ensure_channel();
     void labels_step(FontSystem& fonts);
     void details_step(FontSystem& fonts);
+    // One key and value row of the detail box: the key at 84 px, the value at the given width.
+    void push_detail_row(std::string_view key, std::string_view value, float value_width, FontSystem& fonts);
     void catalogue_step(FontSystem& fonts);
     // The chosen channel's entries in catalogue order; none without a channel.
     std::vector<TopicRow> topic_rows(float topic_width, float summary_width, float owner_width, FontSystem& fonts) const;
@@ -158,7 +160,7 @@ private:
     std::unique_ptr<ChannelOptions> channel_options_;  // the combo box keeps its address
     ui_lists::ComboBox<ChannelOptions> channel_box_;
 
-    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
+    std::optional<Label> title_label_, hint_label_, feed_caption_, channel_caption_, channel_value_, channel_caret_, topic_caption_, empty_label_, publish_label_, detail_title_, detail_placeholder_, link_label_, keep_label_;
     FeedCatalogue catalogue_;
     std::vector<TopicRow> rows_;
     std::vector<Label> segment_labels_, channel_labels_;

@@ -99,7 +99,6 @@ void TablePane::layout(FontSystem& fonts) {
     if (labels_dirty_) {
         labels_dirty_ = false;
         header_ = fitted_label("TABLE", l.small_font, l.small_line, 600, 300.0f, fonts);
-        caret_ = caret_label(fonts);
         freeze_caption_ = fitted_label("Freeze columns through", l.small_font, l.small_line, 400, 400.0f, fonts);
         expand_caption_ = fitted_label("Expand to", l.small_font, l.small_line, 400, 400.0f, fonts);
         for (std::size_t box = 0; box < kBoxCaptions.size(); ++box)
@@ -145,8 +144,8 @@ void TablePane::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, f
         const Rect r = list.rect();
         if (r.width <= 0.0f) return;
         if (title) draw_label(sink, *title, r.x, r.y - 18.0f, rect, caption);
-        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, active ? body : caption, true,
-                           l.body_line, colours, opacity, caret_ ? &*caret_ : nullptr);
+        paint_select_field(sink, r, list.is_open(), list.face ? &*list.face : nullptr, active ? body : caption,
+                           list.caret ? &*list.caret : nullptr, l.body_line, 14.0f, colours, opacity);
     };
     face(freeze_, freeze_caption_, frozen_ > 0);
     face(expand_, expand_caption_, expand_value_.kind == ExpandValue::Kind::kLevel);

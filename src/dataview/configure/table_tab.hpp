@@ -86,7 +86,6 @@ private:
     std::string freeze_text_, expand_text_;
     bool labels_dirty_ = true, freeze_dirty_ = true, expand_dirty_ = true;
     std::optional<Label> header_, freeze_caption_, expand_caption_;
-    std::optional<Label> caret_;  // the lists' "▾"
     std::array<std::optional<Label>, 4> box_captions_;
 };
 

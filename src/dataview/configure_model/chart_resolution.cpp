@@ -182,7 +182,7 @@ std::optional<ChartSpec> chart_edit(const ChartResolution& resolution, const std
         case ChartList::kSeries: {
             if (option >= resolution.axis_options.size()) return std::nullopt;
             const AxisPair current = executed.value_or(AxisPair{resolution.categories, resolution.series});
-            return with_axis_source(spec, current, list == ChartList::kSeries, resolution.axis_options[option]);
+            return spec.with_axis_source(current, list == ChartList::kSeries, resolution.axis_options[option]);
         }
         case ChartList::kRowLevel:
             if (!pin(spec.row_grouping_field_id, resolution.row_levels, option)) return std::nullopt;

@@ -84,18 +84,4 @@ ChartsTabModel ChartsTabModel::from_spec(const dataview::DataViewSpec& spec) {
     return model;
 }
 
-ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartAxis, ChartAxis>& shown, bool series,
-                           const ChartAxis& source) {
-    ChartSpec out = chart;
-    const auto& [categories, current_series] = shown;
-    if (series) {
-        out.series = source;
-        out.categories = source == categories ? current_series : categories;
-    } else {
-        out.categories = source;
-        out.series = source == current_series ? categories : current_series;
-    }
-    return out;
-}
-
 }  // namespace velmar::configure_model

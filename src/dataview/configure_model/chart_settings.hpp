@@ -4,7 +4,7 @@
 // apply, the row level and value column the chart names, and the choices the pickers offer.
 // Derived afresh from the draft each time the tab lays itself out; never stored.
 //   const ChartsTabModel model = ChartsTabModel::from_spec(draft.to_spec());
-//   draft = draft.with_chart(ChartCarry(with_axis_source(model.effective_chart, shown, true, picked)));
+//   draft = draft.with_chart(ChartCarry(model.effective_chart.with_axis_source(shown, true, picked)));
 #include <array>
 #include <cstddef>
 #include <optional>
@@ -53,10 +53,5 @@ struct ChartsTabModel {
 
     static ChartsTabModel from_spec(const dataview::DataViewSpec& spec);
 };
-
-// The chart with a new categories (`series` false) or series source; a source already on the
-// other axis swaps the two. `shown` is the (categories, series) pair the tab shows.
-ChartSpec with_axis_source(const ChartSpec& chart, const std::pair<ChartAxis, ChartAxis>& shown, bool series,
-                           const ChartAxis& source);
 
 }  // namespace velmar::configure_model

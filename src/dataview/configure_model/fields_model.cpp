@@ -127,8 +127,8 @@ void FieldsModel::rebuild_available() {
 }
 
 void FieldsModel::load(const dataview::ConfigDraft& draft) {
-    std::optional<SectionFade> old_out;
-    if (fade_.kind == SectionFade::Kind::kFadingOut) old_out = std::move(fade_);
+    std::optional<SectionTransition> old_out;
+    if (fade_.kind == SectionTransition::Kind::kFadingOut) old_out = std::move(fade_);
     fade_ = {};
     const std::vector<DraftSection> next = draft.sections(marked_);
     const std::vector<FieldList> current = kinds_of(sections_), wanted = kinds_of(next);
@@ -136,15 +136,15 @@ void FieldsModel::load(const dataview::ConfigDraft& draft) {
     pivot_ = draft.pivot;
     if (!leaving.empty()) {
         const float progress = old_out && old_out->lists == leaving ? old_out->progress : 0.0f;
-        fade_ = {SectionFade::Kind::kFadingOut, leaving, progress, draft};
+        fade_ = {SectionTransition::Kind::kFadingOut, leaving, progress, draft};
         return;
     }
     const bool had_sections = !sections_.empty();
     apply(draft);
     if (had_sections && !arriving.empty()) {
-        fade_ = {SectionFade::Kind::kFadingIn, arriving, 0.0f, std::nullopt};
+        fade_ = {SectionTransition::Kind::kFadingIn, arriving, 0.0f, std::nullopt};
     } else if (old_out && missing(old_out->lists, wanted).empty()) {
-        fade_ = {SectionFade::Kind::kFadingIn, old_out->lists, std::clamp(1.0f - old_out->progress, 0.0f, 1.0f),
+        fade_ = {SectionTransition::Kind::kFadingIn, old_out->lists, std::clamp(1.0f - old_out->progress, 0.0f, 1.0f),
                  std::nullopt};
     }
 }
@@ -156,11 +156,11 @@ void FieldsModel::apply(const dataview::ConfigDraft& draft) {
 }
 
 bool FieldsModel::animate(float dt, bool rows_moving) {
-    if (fade_.kind == SectionFade::Kind::kIdle) return false;
-    if (fade_.kind == SectionFade::Kind::kFadingIn && rows_moving) return true;
+    if (fade_.kind == SectionTransition::Kind::kIdle) return false;
+    if (fade_.kind == SectionTransition::Kind::kFadingIn && rows_moving) return true;
     fade_.progress = std::min(fade_.progress + dt / kSectionFade, 1.0f);
     if (fade_.progress < 1.0f) return true;
-    if (fade_.kind == SectionFade::Kind::kFadingOut && fade_.pending) {
+    if (fade_.kind == SectionTransition::Kind::kFadingOut && fade_.pending) {
         const dataview::ConfigDraft pending = std::move(*fade_.pending);
         fade_ = {};
         apply(pending);
@@ -171,9 +171,9 @@ bool FieldsModel::animate(float dt, bool rows_moving) {
 }
 
 float FieldsModel::section_alpha(FieldList list) const {
-    if (fade_.kind == SectionFade::Kind::kIdle || std::ranges::find(fade_.lists, list) == fade_.lists.end())
+    if (fade_.kind == SectionTransition::Kind::kIdle || std::ranges::find(fade_.lists, list) == fade_.lists.end())
         return 1.0f;
-    return fade_.kind == SectionFade::Kind::kFadingIn ? fade_.progress : 1.0f - fade_.progress;
+    return fade_.kind == SectionTransition::Kind::kFadingIn ? fade_.progress : 1.0f - fade_.progress;
 }
 
 std::optional<dataview::FieldSpec> FieldsModel::catalogue_field(std::string_view id) const {

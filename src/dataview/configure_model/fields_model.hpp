@@ -84,7 +84,7 @@ std::optional<FieldList> section_kind_of(std::string_view title);
 // "set by the feed", or for the Columns section "aggregation & filters set by the feed".
 std::string_view feed_note(FieldList list);
 
-struct SectionFade {
+struct SectionTransition {
     enum class Kind : std::uint8_t { kIdle, kFadingOut, kFadingIn };
     Kind kind = Kind::kIdle;
     std::vector<FieldList> lists;
@@ -106,6 +106,7 @@ class FieldsModel {
 public:
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     bool loaded() const { return loaded_; }
+    bool catalogue_empty() const { return catalogue_.empty(); }
     // The search text, trimmed; true when it changed the available rows.
     bool set_search(std::string_view text);
     void set_marked_ids(std::vector<std::string> ids) { marked_ = std::move(ids); }
@@ -131,7 +132,7 @@ public:
     const std::vector<dataview::FieldSummary>& summaries() const { return summaries_; }
     const std::optional<std::string>& selected() const { return selected_; }
     bool pivot() const { return pivot_; }
-    const SectionFade& fade() const { return fade_; }
+    const SectionTransition& fade() const { return fade_; }
     const std::string& search() const { return search_; }
 
 private:
@@ -148,7 +149,7 @@ private:
     std::vector<dataview::FieldSummary> summaries_;  // the flag marks of the shown draft
     bool pivot_ = false;
     std::optional<std::string> selected_;
-    SectionFade fade_;
+    SectionTransition fade_;
 };
 
 // The draft with the outcome applied: a place moves the field (or inserts the catalogue's copy),

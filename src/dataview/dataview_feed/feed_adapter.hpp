@@ -126,6 +126,8 @@ public:
     bool apply_event(DataViewEvent event);
     std::vector<DataCommand>& data_outbox() { return data_outbox_; }
     std::vector<FeedCommand>& feed_outbox() { return feed_outbox_; }
+    const std::vector<DataCommand>& data_outbox() const { return data_outbox_; }
+    const std::vector<FeedCommand>& feed_outbox() const { return feed_outbox_; }
     std::optional<std::uint64_t> consumer_id() const { return consumer_id_; }
     void set_consumer_id(std::uint64_t id) { consumer_id_ = id; }
     // Work the host waits for: a feed's first fire, a first answer, a catalogue answer.

@@ -1,6 +1,7 @@
 // The Fields tab painted from what its layout placed.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 
 #include "dataview/field_lists/clip_sink.hpp"
@@ -14,30 +15,37 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     const ConfigMetrics& l = look_;
     const Rect b = bounds;
     const ui_paint::Rgba secondary = faded(colours.text_secondary, alpha);
+    const float aw = available_width();
+    const bool available_shown = aw > 0.0f;
 
-    // Search box with its text or placeholder.
-    paint_field_box(sink, search_rect_, search_focused_, colours, alpha);
-    const Rect text_clip{search_rect_.x + 2.0f, search_rect_.y, std::max(search_rect_.width - 4.0f, 0.0f),
-                         search_rect_.height};
-    const float text_y = search_rect_.y + (search_rect_.height - search_.style.line_height) / 2.0f;
-    const float inset = search_.style.padding;
-    if (!shown_search_.empty() || search_focused_) {
-        if (search_label_)
-            draw_label(sink, *search_label_, search_rect_.x + inset - search_.h_scroll, text_y, text_clip, faded(colours.text, alpha));
-        if (search_focused_) {
-            const float caret = search_rect_.x + inset + (search_label_ ? search_label_->shown_width() : 0.0f);
-            sink.fill_rect({caret, search_rect_.y + 6.0f, 1.5f, search_rect_.height - 12.0f}, faded(colours.accent, alpha));
+    // Search box with its selection, caret and text or placeholder, while the available column shows.
+    if (available_shown) {
+        const Rect s = search_rect_;
+        paint_field_box(sink, s, search_focused_, colours, alpha);
+        const float inset = search_.style.padding;
+        if (search_focused_ && search_.has_selection)
+            sink.fill_rect({s.x + inset + search_.selection_x, s.y + 5.0f, search_.selection_width, s.height - 10.0f},
+                           faded(colours.accent_wash, alpha));
+        if (search_focused_)
+            sink.fill_rect({s.x + inset + search_.caret_x, s.y + 6.0f, 1.5f, s.height - 12.0f}, faded(colours.accent, alpha));
+        const Rect text_clip{s.x + 2.0f, s.y, std::max(s.width - 4.0f, 0.0f), s.height};
+        const float text_x = s.x + inset - search_.h_scroll;
+        const float text_y = s.y + (s.height - search_.style.line_height) / 2.0f;
+        if (!shown_search_.empty() || search_focused_) {
+            if (search_label_) draw_label(sink, *search_label_, text_x, text_y, text_clip, faded(colours.text, alpha));
+        } else if (placeholder_label_) {
+            draw_label(sink, *placeholder_label_, text_x, text_y, text_clip, secondary);
         }
-    } else if (placeholder_label_) {
-        draw_label(sink, *placeholder_label_, search_rect_.x + inset, text_y, text_clip, secondary);
     }
 
     // Headings and the rule under them.
     const float heading_y = b.y + l.header_height + l.gap_xs;
-    if (available_heading_ && available_width() > 0.0f) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
+    const bool available_heading = available_heading_ && available_shown;
+    if (available_heading) draw_label(sink, *available_heading_, b.x + 2.0f, heading_y, b, secondary);
     if (selected_heading_) draw_label(sink, *selected_heading_, selected_rect_.x + 2.0f, heading_y, b, secondary);
-    if (available_heading_ || selected_heading_) {
-        const float end = rule_end ? *rule_end : b.x + std::max(b.width, available_width() + l.pad + 1.0f);
+    if (available_heading || selected_heading_) {
+        const float offset = available_shown ? aw + l.pad : 0.0f;
+        const float end = rule_end ? *rule_end : b.x + std::max(b.width, offset + 1.0f);
         sink.fill_rect({b.x, heading_y + l.small_line + l.gap_s / 2.0f, std::max(end - b.x, 0.0f), 1.0f},
                        faded(divider_colour(false, colours), alpha));
     }
@@ -71,27 +79,35 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             }
             row_painter_.paint_field(clip, row.cell, r, ink);
         }
-        // The focused row's box fades out over the last 0.48 s of its 1.2 s.
+        // The focused row's box fades out over the last 0.48 s of its 1.2 s, and with its row.
         if (const auto flashing = flash()) {
             const auto& [r, remaining] = *flashing;
-            const ui_paint::Rgba ink = faded(colours.accent, std::min(remaining / 0.48f, 1.0f) * alpha);
+            const auto row = std::ranges::find_if(
+                rows_, [&](const SelectedRow& r) { return r.list == flash_->list && r.entry == flash_->entry; });
+            const float row_alpha = row != rows_.end() ? selected_rows_.row_alpha(row->key) : 1.0f;
+            const ui_paint::Rgba ink = faded(colours.accent, row_alpha * std::min(remaining / 0.48f, 1.0f) * alpha);
             clip.fill_rect({r.x, r.y, r.width, 2.0f}, ink);
             clip.fill_rect({r.x, r.y + r.height - 2.0f, r.width, 2.0f}, ink);
             clip.fill_rect({r.x, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
             clip.fill_rect({r.x + r.width - 2.0f, r.y + 2.0f, 2.0f, r.height - 4.0f}, ink);
         }
-        if (remove_rect_.width > 0.0f) {
+        if (remove_rect_.width > 0.0f && hovered_row_ && !drag_) {
             const Rect k = remove_rect_;
+            const float button_alpha = alpha * selected_rows_.row_alpha(rows_[*hovered_row_].key);
             if (remove_hovered_)
                 clip.fill_rounded_rect(k, all_corners(std::min(colours.radius, k.height / 2.0f)),
-                                       faded(remove_pressed_ ? colours.overlay : colours.accent_wash, alpha));
-            clip.icon("x", {k.x + (k.width - 10.0f) / 2.0f, k.y + (k.height - 10.0f) / 2.0f, 10.0f, 10.0f}, k,
-                      faded(remove_hovered_ ? colours.text : colours.muted_text(), alpha));
+                                       faded(remove_pressed_ ? colours.overlay : colours.accent_wash, button_alpha));
+            if (remove_glyph_)
+                draw_label(clip, *remove_glyph_, k.x + (k.width - remove_glyph_->shown_width()) / 2.0f,
+                           k.y + (k.height - l.small_line) / 2.0f, k,
+                           faded(remove_hovered_ ? colours.text : colours.muted_text(), button_alpha));
         }
     }
 
     // Available fields, or the wait for them.
-    if (!model_.loaded()) {
+    if (!available_shown) {
+        // The feeds form before it has fields to offer: no available column at all.
+    } else if (!model_.loaded()) {
         if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
         ClipSink clip(sink, available_rect_);
@@ -99,6 +115,8 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             const Rect r = available_row_rect(index);
             if (r.height <= 0.0f) continue;
             const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_rows_.keys()[index]));
+            if (available_hovered_ == index && !drag_)
+                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, alpha));
             if (model_.available()[index].category) {
                 plain_painter_.paint_group(clip, available_labels_[index], r, ink);
             } else {  // one tree level in
@@ -144,8 +162,14 @@ void FieldsPanel::paint_ghost(ui_paint::PaintSink& sink, const Ghost& g, const L
         sink.fill_framed_rect({r.x - 1.0f, r.y - 1.0f, r.width + 2.0f, r.height + 2.0f}, 1.0f,
                               all_corners(colours.radius + 1.0f), faded(colours.border, g.box_alpha),
                               faded(colours.raised_bg, g.box_alpha));
-    if (label && text_alpha > 0.001f)
-        sink.text(label->buffer(), r.x + g.inset, r.y + (r.height - look_.body_line) / 2.0f, r, faded(colours.text, text_alpha));
+    if (label && text_alpha > 0.001f) {
+        float x = r.x + g.inset, y = r.y + (r.height - look_.body_line) / 2.0f;
+        if (scale_ > 0.0f) {  // on whole device pixels, so the text does not shimmer as it moves
+            x = std::round(x * scale_) / scale_;
+            y = std::round(y * scale_) / scale_;
+        }
+        sink.text(label->buffer(), x, y, r, faded(colours.text, text_alpha));
+    }
 }
 
 }  // namespace velmar::configure

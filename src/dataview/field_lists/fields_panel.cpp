@@ -66,16 +66,18 @@ void FieldsPanel::remeasure() {
     search_label_.reset();
     placeholder_label_.reset();
     ghost_label_.reset();
-    rows_dirty_ = true;
+    remove_glyph_.reset();
+    selected_dirty_ = available_dirty_ = true;
     relabel_ = true;
 }
 
 void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     model_.set_fields(std::move(catalogue));
-    rows_dirty_ = true;
+    available_dirty_ = true;
+    relabel_ = true;  // the feeds form shows its available column once it has fields
 }
 
-void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
+void FieldsPanel::load_spec(const dataview::ConfigDraft& draft, FieldsMode mode) {
     if (mode != model_.mode()) {
         cancel_drag();
         switch_.enabled = mode == FieldsMode::kOwn;
@@ -83,18 +85,24 @@ void FieldsPanel::load(const dataview::ConfigDraft& draft, FieldsMode mode) {
         hovered_row_.reset();
         remove_hovered_ = remove_pressed_ = false;
         pending_remove_.reset();
+        available_hovered_.reset();
         relabel_ = true;
+        selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes, groups go muted
     }
     model_.set_mode(mode);
+    const std::vector<dataview::DraftSection> sections = model_.sections();
+    const std::vector<dataview::FieldSummary> summaries = model_.summaries();
     model_.load(draft);
+    if (model_.sections() != sections || model_.summaries() != summaries) selected_dirty_ = true;
     switch_.set_selected(model_.pivot() ? 0 : 1);
-    rows_dirty_ = true;
 }
 
 bool FieldsPanel::animate(float dt) {
     // Arriving sections wait for the rows that still glide into their new places.
+    const bool fading_out = model_.fade().kind == configure_model::SectionTransition::Kind::kFadingOut;
     const bool fading = model_.animate(dt, selected_rows_.gliding());
-    rows_dirty_ |= fading;  // a fade-out that ended shows the new sections
+    // A fade-out that ended shows the new sections.
+    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) selected_dirty_ = true;
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
         drag_->lift = std::min(drag_->lift + dt / 0.15f, 1.0f);
@@ -117,7 +125,7 @@ bool FieldsPanel::animate(float dt) {
 std::optional<std::string> FieldsPanel::select_entry(FieldList list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
-    if (rows_dirty_) rebuild_rows(fonts_);
+    if (selected_dirty_) rebuild_selected(fonts_);
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         if (rows_[row].list != list || rows_[row].entry != index) continue;
         // Scrolled just far enough to show the whole row.
@@ -158,8 +166,9 @@ std::optional<Rect> FieldsPanel::source_highlight() const {
     return std::nullopt;
 }
 
-void FieldsPanel::rebuild_rows(FontSystem& fonts) {
-    rows_dirty_ = false;
+void FieldsPanel::rebuild_selected(FontSystem& fonts) {
+    selected_dirty_ = false;
+    shaped_width_ = selected_rect_.width;
     const ConfigMetrics& l = look_;
     rows_.clear();
     row_painter_ = FieldRowRenderer{};
@@ -168,7 +177,6 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
     row_painter_.chip_text_size = l.chip_font;
     row_painter_.chip_text_max = l.chip_max_width;
     row_painter_.chip_gap = l.chip_gap;
-    plain_painter_.muted_groups = model_.feed_mode();
     const float width = std::max(selected_rect_.width, 1.0f);
     std::vector<std::string> keys;
     for (const dataview::DraftSection& section : model_.sections()) {
@@ -215,6 +223,13 @@ void FieldsPanel::rebuild_rows(FontSystem& fonts) {
         }
     }
     selected_rows_.set_keys(std::move(keys));
+}
+
+void FieldsPanel::rebuild_available(FontSystem& fonts) {
+    available_dirty_ = false;
+    const ConfigMetrics& l = look_;
+    plain_painter_.muted_groups = model_.feed_mode();
+    available_hovered_.reset();
     available_labels_.clear();
     available_paths_.clear();
     std::string_view category;
@@ -243,47 +258,54 @@ void FieldsPanel::place_rows() {
     }
 }
 
-void FieldsPanel::layout(FontSystem& fonts) {
+void FieldsPanel::layout(FontSystem& fonts, float scale) {
     const ConfigMetrics& l = look_;
     const Rect b = bounds;
+    scale_ = scale;
+    const float aw = available_width();
     if (relabel_) {
         relabel_ = false;
+        remove_glyph_.reset();
         note_lines_.clear();
-        if (model_.feed_mode()) {
+        if (model_.feed_mode() && aw > 0.0f && l.list_width > 0.0f) {
             for (const std::string& line : ui_paint::wrap_text(configure_model::kFeedFieldsNote, l.small_font, l.small_line,
-                                                               available_width() - 16.0f, fonts))
-                note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, available_width() - 16.0f, fonts));
+                                                               l.list_width - 16.0f, fonts))
+                note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, l.list_width, fonts));
         }
         constexpr std::array<std::string_view, 2> kLayouts{"Pivot", "Tree"};
         Segments segments = layout_segments(kLayouts, l.body_font, l.body_line, fonts);
         switch_labels_ = std::move(segments.labels);
         switch_.set_widths(segments.widths);
-        available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, available_width(), fonts);
+        available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, l.list_width, fonts);
         selected_heading_ = fitted_label("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
-        loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, available_width(), fonts);
-        placeholder_label_ = fitted_label(configure_model::kSearchPlaceholder, search_.style.font_size, search_.style.line_height,
-                                    400, available_width(), fonts);
+        loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, l.list_width, fonts);
     }
     if (model_.set_search(search_.text())) {
         available_scroll_ = 0.0f;
-        rows_dirty_ = true;
+        available_dirty_ = true;
     }
-    search_rect_ = {b.x, b.y, available_width(), l.header_height - l.gap_xs};
+    search_rect_ = {b.x, b.y, aw, l.header_height - l.gap_xs};
     search_.rect = search_rect_;
+    search_.prepare(fonts);
     if (search_.text() != shown_search_ || !search_label_) {
         shown_search_ = search_.text();
         search_label_ = fitted_label(shown_search_, search_.style.font_size, search_.style.line_height, 400, 2000.0f, fonts);
     }
+    if (!placeholder_label_)
+        placeholder_label_ = fitted_label(configure_model::kSearchPlaceholder, search_.style.font_size,
+                                          search_.style.line_height, 400, l.list_width, fonts);
     switch_.rect = {b.x + b.width - switch_.total_width(), b.y, switch_.total_width(), l.header_height - l.gap_xs};
-    const float offset = available_width() + l.pad;
+    const float offset = aw > 0.0f ? aw + l.pad : 0.0f;
     const float top = list_top();
     selected_rect_ = {b.x + offset, b.y + top, std::max(b.width - offset, 1.0f), std::max(b.height - top, 1.0f)};
     const float note_h = note_lines_.empty() ? 0.0f : static_cast<float>(note_lines_.size()) * l.small_line + l.pad;
-    available_rect_ = {b.x, b.y + top, available_width(), std::max(b.height - top - note_h, 1.0f)};
-    if (rows_dirty_) rebuild_rows(fonts);
+    available_rect_ = {b.x, b.y + top, aw, std::max(b.height - top - note_h, 1.0f)};
+    if (selected_dirty_ || selected_rect_.width != shaped_width_) rebuild_selected(fonts);
+    if (available_dirty_) rebuild_available(fonts);
     place_rows();
     if (drag_ && drag_->lifted && !ghost_label_)
-        ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, available_width(), fonts);
+        ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, l.list_width, fonts);
+    if (!remove_glyph_) remove_glyph_ = symbol_label("\u2715", l.small_font, l.small_line, 20.0f, fonts);  // ✕
 
     // The remove button sits at the right end of the hovered entry while it is in view. Rows that
     // glide take no hover; once they stand, the entry under a resting pointer takes it.
@@ -360,11 +382,46 @@ std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point 
     return std::pair{*kind, *hit.entry + (lower_half ? 1 : 0)};
 }
 
+std::optional<FieldList> FieldsPanel::drag_origin_section() const {
+    if (!drag_) return std::nullopt;
+    if (drag_->from_selected) return section_kind_of(path_head(drag_->path));
+    for (const dataview::DraftSection& section : model_.sections())
+        if (std::ranges::find(section.entries, drag_->id, &dataview::SectionEntry::id) != section.entries.end())
+            return section.list;
+    return std::nullopt;
+}
+
+std::optional<FieldList> FieldsPanel::section_at(Point at, float grab_y) const {
+    if (rows_.empty()) return std::nullopt;
+    const Point centre{at.x, at.y - grab_y + row_height() / 2.0f};
+    if (const std::optional<std::size_t> row = selected_row_at(centre)) return section_kind_of(path_head(rows_[*row].key));
+    return rows_.back().list;
+}
+
+std::optional<FieldsOutcome> FieldsPanel::drop_outcome(std::pair<FieldList, std::size_t> target,
+                                                       std::optional<FieldList> origin, const Rect& ghost_rect,
+                                                       float inset) {
+    const auto [kind, index] = target;
+    // A followed feed's field only moves within its section.
+    if (model_.feed_mode() && origin != kind) return std::nullopt;
+    const auto section = std::ranges::find(model_.sections(), kind, &dataview::DraftSection::list);
+    if (section == model_.sections().end() || !drag_) return std::nullopt;
+    const std::string& id = drag_->id;
+    pending_place_ = std::pair{row_path(section->title, id),
+                               Point{ghost_rect.x + inset - 30.0f, ghost_rect.y + (ghost_rect.height - row_height()) / 2.0f}};
+    return FieldsOutcome{FieldsOutcome::Place{id, kind, std::min(index, section->entries.size())}};
+}
+
 void FieldsPanel::follow_drop(std::optional<Point> at) {
     std::optional<std::size_t> gap;
+    // In a feed mode the preview shows only while the ghost stays over its own section.
+    if (at && model_.feed_mode() && drag_) {
+        const std::optional<FieldList> origin = drag_origin_section();
+        if (!origin || origin != section_at(*at, drag_->grab.y)) at.reset();
+    }
     const auto target = at && inside(selected_rect_, *at) ? drop_target(*at) : std::nullopt;
     // The same places a release would take: a followed feed's field only within its section.
-    if (target && !(model_.feed_mode() && drag_ && drag_->origin != target->first)) {
+    if (target && !(model_.feed_mode() && drag_ && drag_origin_section() != target->first)) {
         const auto heading =
             std::ranges::find_if(rows_, [&](const SelectedRow& row) { return row.list == target->first && !row.entry; });
         const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
@@ -396,7 +453,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
         const Rect r = available_row_rect(*row);
         const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
                                            : Point{0.0f, row_height() / 2.0f};
-        drag_ = Drag{id, hit.label, path, false, std::nullopt, at, at, grab, false};
+        drag_ = FieldsDrag{id, hit.label, path, false, at, at, grab, false};
         ghost_label_.reset();
         return {};
     }
@@ -424,7 +481,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
                            ? Point{std::clamp((at.x - r.x) / std::max(r.width, 1.0f) * ghost_width, 0.0f, ghost_width),
                                    std::clamp(at.y - r.y, 0.0f, row_height())}
                            : Point{0.0f, row_height() / 2.0f};
-    drag_ = Drag{id, entry.label, hit.key, true, hit.list, at, at, grab, false};
+    drag_ = FieldsDrag{id, entry.label, hit.key, true, at, at, grab, false};
     ghost_label_.reset();
     return {};
 }
@@ -452,8 +509,9 @@ bool FieldsPanel::pointer_move(Point at) {
         if (drag_->lifted) follow_drop(at);
         return drag_->lifted;
     }
-    const std::optional<std::size_t> before = hovered_row_;
+    const std::optional<std::size_t> before = hovered_row_, available_before = available_hovered_;
     const bool remove_before = remove_hovered_;
+    available_hovered_ = available_row_at(at);
     if (model_.feed_mode() || selected_rows_.gliding()) {
         hovered_row_.reset();
     } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
@@ -463,7 +521,8 @@ bool FieldsPanel::pointer_move(Point at) {
     }
     remove_hovered_ = remove_rect_.width > 0.0f && inside(remove_rect_, at);
     const bool switch_changed = switch_.hover(at);
-    return before != hovered_row_ || remove_before != remove_hovered_ || switch_changed;
+    return before != hovered_row_ || available_before != available_hovered_ || remove_before != remove_hovered_ ||
+           switch_changed;
 }
 
 FieldsOutcome FieldsPanel::pointer_up(Point at) {
@@ -479,11 +538,10 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
             }
             if (inside(selected_rect_, at)) {
                 const auto target = drop_target(at);
-                if (target && !(model_.feed_mode() && drag_->origin != target->first)) {
-                    const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
+                const Ghost let_go = ghost();
+                if (const std::optional<FieldsOutcome> place =
+                        target ? drop_outcome(*target, drag_origin_section(), let_go.rect, let_go.inset) : std::nullopt) {
                     const std::string id = drag_->id;
-                    const Rect let_go = ghost().rect;
-                    pending_place_ = std::pair{row_path(dataview::section_title(target->first), id), Point{let_go.x, let_go.y}};
                     // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
                     drop_tops_.clear();
                     for (const std::string& key : selected_rows_.keys()) {
@@ -495,7 +553,7 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
                     selected_rows_.set_gap(std::nullopt, false);
                     drag_.reset();
                     ghost_label_.reset();
-                    return {FieldsOutcome::Place{id, target->first, std::min(target->second, section->entries.size())}};
+                    return *place;
                 }
             }
             fade_ghost();
@@ -539,6 +597,7 @@ bool FieldsPanel::wheel(Point at, float delta) {
         return moved;
     };
     hovered_row_.reset();
+    pointer_ = at;
     if (model_.loaded() && inside(available_rect_, at))
         return scroll(available_scroll_, static_cast<float>(model_.available().size()) * row_height(),
                       available_rect_.height);
@@ -551,8 +610,9 @@ bool FieldsPanel::wheel(Point at, float delta) {
 }
 
 bool FieldsPanel::pointer_left() {
-    const bool changed = cancel_drag() || hovered_row_ || remove_hovered_ || remove_pressed_;
+    const bool changed = cancel_drag() || hovered_row_ || available_hovered_ || remove_hovered_ || remove_pressed_;
     hovered_row_.reset();
+    available_hovered_.reset();
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
@@ -568,12 +628,13 @@ bool FieldsPanel::cancel_drag() {
     if (lifted && drag_->source.width > 0.0f) {
         const Ghost now = ghost();
         Rect target = drag_->source;
-        if (drag_->from_selected && drag_->origin) {
-            const auto section = std::ranges::find(model_.sections(), *drag_->origin, &dataview::DraftSection::list);
+        const std::optional<FieldList> origin = drag_origin_section();
+        if (drag_->from_selected && origin) {
+            const auto section = std::ranges::find(model_.sections(), *origin, &dataview::DraftSection::list);
             if (section != model_.sections().end()) {
                 const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
                 if (entry != section->entries.end()) {
-                    target = selected_row_rect(*drag_->origin, static_cast<std::size_t>(entry - section->entries.begin()));
+                    target = selected_row_rect(*origin, static_cast<std::size_t>(entry - section->entries.begin()));
                     if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->path);  // its slot
                 }
             }

@@ -6,7 +6,7 @@
 // change comes back as a `FieldsOutcome` that the dialog applies to its draft before loading the
 // panel again.
 //
-//   panel.bounds = area;  panel.load(draft, mode);  panel.layout(fonts);  panel.paint(sink, colours, theme, e);
+//   panel.bounds = area;  panel.load_spec(draft, mode);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
 //   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
@@ -47,7 +47,7 @@ public:
     void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
-    void load(const dataview::ConfigDraft& draft, FieldsMode mode);
+    void load_spec(const dataview::ConfigDraft& draft, FieldsMode mode);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
@@ -59,7 +59,8 @@ public:
     std::optional<Rect> source_highlight() const;
     const FieldsModel& model() const { return model_; }
     bool animate(float dt);
-    void layout(FontSystem& fonts);
+    // `scale` is the frame's device pixels per unit; the ghost's text stands on whole device pixels.
+    void layout(FontSystem& fonts, float scale);
 
     // --- Input --------------------------------------------------------------------------------
     // The second press of a double click on an available field asks to add it.
@@ -105,12 +106,11 @@ private:
         std::optional<Label> heading;   // its decoration is the painter's, by this text
         FieldRowCell cell;
     };
-    struct Drag {
+    struct FieldsDrag {
         std::string id;
         std::string label;
         std::string path;  // the dragged row's path in its own list
         bool from_selected = false;
-        std::optional<dataview::FieldList> origin;
         Point press{};
         Point pointer{};
         Point grab{};
@@ -139,7 +139,10 @@ private:
                      const ConfigColours& colours) const;
     void fade_ghost();
 
-    void rebuild_rows(FontSystem& fonts);
+    // The selected list's rows (headings and entries, shaped) and the available list's labels, each
+    // built again only when its own inputs changed.
+    void rebuild_selected(FontSystem& fonts);
+    void rebuild_available(FontSystem& fonts);
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
@@ -156,10 +159,24 @@ private:
     std::optional<std::size_t> available_row_at(Point at) const;
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
+    // The section a drag starts from: a selected row's own; for an available field, the first
+    // section holding it; none otherwise.
+    std::optional<dataview::FieldList> drag_origin_section() const;
+    // The section under the ghost's vertical centre for a pointer at `at` holding the row at
+    // `grab_y`; below the rows, the last section; none without sections.
+    std::optional<dataview::FieldList> section_at(Point at, float grab_y) const;
+    // The place a drop on a target asks for, leaving the landing point the new row glides in from;
+    // none when a feed's field would leave its section.
+    std::optional<FieldsOutcome> drop_outcome(std::pair<dataview::FieldList, std::size_t> target,
+                                              std::optional<dataview::FieldList> origin, const Rect& ghost_rect,
+                                              float inset);
     // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
     void follow_drop(std::optional<Point> at);
     float row_height() const { return look_.row_height; }
-    float available_width() const { return look_.list_width; }
+    // Zero hides the available column: the feeds form before it has any field to offer.
+    float available_width() const {
+        return model_.mode() == FieldsMode::kFeedForm && model_.catalogue_empty() ? 0.0f : look_.list_width;
+    }
     float list_top() const { return look_.header_height + look_.gap_xs + look_.small_line + look_.gap_s; }
 
     FontSystem& fonts_;
@@ -182,19 +199,22 @@ private:
     std::vector<std::pair<std::string, float>> drop_tops_;
     std::vector<Label> switch_labels_, note_lines_;
     std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
-        ghost_label_;
+        ghost_label_, remove_glyph_;
     std::string shown_search_;
-    bool rows_dirty_ = true;
+    bool selected_dirty_ = true, available_dirty_ = true;
+    float shaped_width_ = -1.0f;  // the selected list's width its rows were fitted to
     bool relabel_ = true;
+    float scale_ = 1.0f;
 
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
     float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
+    std::optional<std::size_t> available_hovered_;  // a field row of the available list
     std::optional<Point> pointer_;            // the last pointer over the panel; none once it left
     bool remove_hovered_ = false, remove_pressed_ = false;
     std::optional<std::string> pending_remove_;  // the path of the row whose button was pressed
     std::optional<PressedChip> pressed_chip_;
-    std::optional<Drag> drag_;
+    std::optional<FieldsDrag> drag_;
     std::optional<Settle> settle_;
     struct Flash {
         dataview::FieldList list = dataview::FieldList::kColumns;

@@ -17,20 +17,30 @@ void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, c
 }
 
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
-                        ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
-                        float opacity, const ui_paint::Label* caret_mark) {
+                        ui_paint::Rgba value_colour, const ui_paint::Label* caret, float value_height,
+                        float caret_height, const ConfigColours& colours, float opacity) {
     paint_field_box(sink, rect, active, colours, opacity);
     if (value) {
         const Rect clip{rect.x + 2.0f, rect.y, std::max(rect.width - 24.0f, 0.0f), rect.height};
         sink.text(value->buffer(), rect.x + 8.0f, rect.y + (rect.height - value_height) / 2.0f, clip, value_colour);
     }
-    if (caret && caret_mark) {
-        sink.text(caret_mark->buffer(), rect.x + rect.width - 18.0f, rect.y + (rect.height - caret_mark->line_height()) / 2.0f,
-                  rect, faded(colours.text_secondary, opacity));
-    } else if (caret) {
-        sink.icon("caret-down", {rect.x + rect.width - 18.0f, rect.y + (rect.height - 10.0f) / 2.0f, 10.0f, 10.0f},
-                  rect, faded(colours.text_secondary, opacity));
+    if (caret) {
+        sink.text(caret->buffer(), rect.x + rect.width - 18.0f, rect.y + (rect.height - caret_height) / 2.0f, rect,
+                  faded(colours.text_secondary, opacity));
     }
+}
+
+ui_paint::Label symbol_label(std::string_view text, float size, float line, float width, ui_paint::FontSystem& fonts) {
+    ui_paint::Label label(text, size, line, fonts);
+    label.family = std::string(ui_paint::kMonospace);
+    label.touch();
+    label.max_width = width;
+    label.fit(fonts);
+    return label;
+}
+
+ui_paint::Label caret_label(float size, float line, ui_paint::FontSystem& fonts) {
+    return symbol_label(kCaretText, size, line, 20.0f, fonts);
 }
 
 void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,
@@ -44,7 +54,7 @@ void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& l
     for (std::size_t row : rows.visible_range()) {
         const Rect rect = rows.row_rect(row);
         const std::size_t option = static_cast<std::size_t>(rows.rows()[row]);
-        if (rows.hovered() == row || rows.selected() == row) {
+        if (rows.hovered() == row) {
             sink.fill_rounded_rect_uniform(rect, radius, colours.accent_hover);
         } else if (chosen == option) {
             sink.fill_rounded_rect_uniform(rect, radius, colours.overlay);
@@ -93,15 +103,6 @@ std::vector<ui_paint::Label> make_labels(std::span<const std::string> texts, flo
     labels.reserve(texts.size());
     for (const std::string& text : texts) labels.push_back(fitted_label(text, size, line, weight, width, fonts));
     return labels;
-}
-
-ui_paint::Label caret_label(ui_paint::FontSystem& fonts) {
-    ui_paint::Label label("\u25be", 11.0f, 14.0f, fonts);
-    label.family = "JetBrains Mono";
-    label.touch();
-    label.max_width = 20.0f;
-    label.fit(fonts);
-    return label;
 }
 
 ui_paint::Rgba divider_colour(bool on_window, const ConfigColours& colours) {

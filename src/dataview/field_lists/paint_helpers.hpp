@@ -29,13 +29,17 @@ inline bool within(const Rect& rect, ui_paint::Point at) {
 // A 1 px border, or a 2 px accent border just outside the box while active.
 void paint_field_box(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ConfigColours& colours,
                      float opacity);
-// A field box with its value 8 px in and, when `caret`, a down caret 18 px from the right: the
-// `caret_mark` label where the owner has one, else the icon.
+// A field box with its value 8 px in and, when given, the caret label 18 px from the right, each
+// centred by its own line height.
 void paint_select_field(ui_paint::PaintSink& sink, const Rect& rect, bool active, const ui_paint::Label* value,
-                        ui_paint::Rgba value_colour, bool caret, float value_height, const ConfigColours& colours,
-                        float opacity, const ui_paint::Label* caret_mark = nullptr);
-// The drop-downs' "▾", small text fitted to 20, in the code face: the sans faces lack the glyph.
-ui_paint::Label caret_label(ui_paint::FontSystem& fonts);
+                        ui_paint::Rgba value_colour, const ui_paint::Label* caret, float value_height,
+                        float caret_height, const ConfigColours& colours, float opacity);
+// A symbol the body faces lack (U+25BE, U+2715), at a weight of 400 fitted to a width, in the
+// monospace face, which has them.
+ui_paint::Label symbol_label(std::string_view text, float size, float line, float width, ui_paint::FontSystem& fonts);
+// The down caret of a select field: "▾" fitted to 20 px.
+inline constexpr std::string_view kCaretText = "\xE2\x96\xBE";
+ui_paint::Label caret_label(float size, float line, ui_paint::FontSystem& fonts);
 // The open list of a combo box: the hovered row, else the chosen one, highlighted.
 void paint_dropdown_list(ui_paint::PaintSink& sink, const ui_lists::ComboList& list, std::optional<std::size_t> chosen,
                          std::span<const ui_paint::Label> labels, float label_height, const ConfigColours& colours);

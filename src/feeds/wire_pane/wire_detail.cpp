@@ -48,14 +48,14 @@ void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::Fo
     request_shown_ = entry.spec.has_value() && !entry.signal;
     if (!request_shown_) {
         cached_request_.reset();
-        if (request_fields_) request_fields_->load(dataview::ConfigDraft{}, configure::FieldsMode::kFeedForm);
+        if (request_fields_) request_fields_->load_spec(dataview::ConfigDraft{}, configure::FieldsMode::kFeedForm);
         return;
     }
     // The same feed with the same request keeps its lists as the user left them.
     if (cached_request_ && cached_request_->first == entry.id && cached_request_->second == *entry.spec) return;
     if (!request_fields_) request_fields_.emplace(fonts);
     request_fields_->set_fields({});
-    request_fields_->load(dataview::ConfigDraft::from_spec(*entry.spec), configure::FieldsMode::kFeedForm);
+    request_fields_->load_spec(dataview::ConfigDraft::from_spec(*entry.spec), configure::FieldsMode::kFeedForm);
     cached_request_.emplace(entry.id, *entry.spec);
     ++request_loads_;
 }
@@ -234,7 +234,7 @@ void WireDetail::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, 
         const float hair = 1.0f / std::max(pixel_scale_, 0.01f);
         sink.fill_rect({request_rect_.x, request_rect_.y - hair, request_rect_.width, hair}, line);
         if (request_rect_.height > 0) {
-            request_fields_->layout(fonts);
+            request_fields_->layout(fonts, pixel_scale_);
             request_fields_->paint(sink, configure::ConfigColours::for_theme(theme), theme, 1.0f);
         }
     }

@@ -4,8 +4,9 @@
 
 namespace velmar::tabpane {
 
-void KindRegistry::register_kind(std::string type_id, std::string label, ComponentFactory factory, ConfigCheck accepts) {
-    entries_.push_back(KindEntry{std::move(type_id), std::move(label), std::move(factory), accepts});
+void KindRegistry::register_kind(std::string type_id, std::string label, ComponentFactory factory, ConfigCheck accepts,
+                                 ConfigCheck keeps) {
+    entries_.push_back(KindEntry{std::move(type_id), std::move(label), std::move(factory), accepts, keeps});
 }
 
 const KindEntry* KindRegistry::find(std::string_view type_id) const {
@@ -26,6 +27,12 @@ bool KindRegistry::accepts(std::string_view type_id, std::string_view config) co
     const KindEntry* kind = find(type_id);
     if (!kind || !kind->accepts) return true;
     return kind->accepts(config);
+}
+
+bool KindRegistry::worth_keeping(std::string_view type_id, std::string_view config) const {
+    const KindEntry* kind = find(type_id);
+    if (!kind || !kind->keeps) return keeps_any_config(config);
+    return kind->keeps(config);
 }
 
 }  // namespace velmar::tabpane

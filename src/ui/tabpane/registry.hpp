@@ -27,19 +27,24 @@ using ConfigCheck = bool (*)(std::string_view config);
 using ColourProvider = std::function<std::uint32_t()>;
 
 inline bool accept_any_config(std::string_view) { return true; }
+// A tab with any configuration at all holds something a user would miss.
+inline bool keeps_any_config(std::string_view config) { return !config.empty(); }
 
 struct KindEntry {
     std::string type_id;
     std::string label;  // display name, such as "Data view"
     ComponentFactory factory;
     ConfigCheck accepts = accept_any_config;
+    // Whether a tab of the kind with this config holds content worth keeping: asked before a
+    // layout never stored is closed, so an untouched tab is not a question to the user.
+    ConfigCheck keeps = keeps_any_config;
 };
 
 class KindRegistry {
 public:
     // Appends; a later entry with the same type id wins over an earlier one.
     void register_kind(std::string type_id, std::string label, ComponentFactory factory,
-                       ConfigCheck accepts = accept_any_config);
+                       ConfigCheck accepts = accept_any_config, ConfigCheck keeps = keeps_any_config);
     void set_colour_provider(ColourProvider provider) { colour_provider_ = std::move(provider); }
 
     // The kind's component, or the placeholder for a type id nobody registered.
@@ -47,6 +52,9 @@ public:
                                       const TabStyle& style, FontSystem& fonts) const;
     // The config check of the last entry with the type id; true when none has it.
     bool accepts(std::string_view type_id, std::string_view config) const;
+    // The worth-keeping check of the last entry with the type id; for a type id nobody
+    // registered, whether the config is not empty (the placeholder keeps it as it came).
+    bool worth_keeping(std::string_view type_id, std::string_view config) const;
 
     std::span<const KindEntry> entries() const { return entries_; }
 

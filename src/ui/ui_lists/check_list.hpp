@@ -88,7 +88,8 @@ public:
     }
     bool hover(float x, float y) {
         const bool inside = rect_holds(list_area(), x, y);
-        const bool fade_changed = rows_.fade_target() != inside;
+        // A repaint is due while the scrollbar's fade still has to reach its new target.
+        const bool fade_changed = rows_.scrollbar().fade != (inside ? 1.0f : 0.0f);
         rows_.set_fade_target(inside);
         if (rows_.scrollbar_dragging()) {
             rows_.drag_scrollbar(y);

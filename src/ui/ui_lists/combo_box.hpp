@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "ui/ui_edit/text_field.hpp"
@@ -107,15 +108,18 @@ public:
         list_->filter_pressed = false;
     }
 
-    // Hover and keyboard selection are one: the row under the pointer becomes the selected row.
+    // The row under the pointer is the hovered row (painted as such) and becomes the selected row,
+    // so the confirming key picks what the pointer shows; off the rows nothing is hovered.
     void pointer_move(float x, float y, bool dragging, platform::FontSystem& fonts) {
         if (!list_) return;
         list_->rows.set_fade_target(rect_holds(list_->frame, x, y));
         if (list_->rows.scrollbar_dragging()) {
+            list_->rows.clear_hover();
             list_->rows.drag_scrollbar(y);
         } else if (dragging && list_->filter_pressed) {
+            list_->rows.clear_hover();
             list_->filter.drag_to_x(x, fonts);
-        } else if (const auto row = list_->rows.row_at(x, y)) {
+        } else if (list_->rows.hover(x, y); const auto row = list_->rows.hovered()) {
             list_->rows.select_id(list_->rows.rows()[*row]);
         }
     }
@@ -134,6 +138,7 @@ public:
     }
 
     std::optional<std::size_t> current;
+    std::string placeholder;  // the box's name while no value is chosen, for owners that paint the face from it
     std::size_t option_count = 0;
     render_core::RectF anchor{};
     float scale = 1.0f;

@@ -434,7 +434,7 @@ public:
     }
     // Places the docked browser's panel on the main window's ring and gives its id; none when it
     // cannot.
-    virtual std::optional<std::uint64_t> record_browser() { return std::nullopt; }
+    virtual std::optional<std::uint64_t> docked_browser_panel() { return std::nullopt; }
     // The stored document id of each open dashboard that has one, by panel id.
     virtual std::map<std::uint64_t, std::string> open_doc_ids() const = 0;
     // Every stored dashboard's id in listing order, then those of open ones the listing lacks.
@@ -443,11 +443,11 @@ public:
     virtual std::optional<std::uint64_t> document_revision() const { return std::nullopt; }
     // Every open dashboard's document as the panel shows it, with its panel id, in panel-id order
     // (saved and not yet saved ones alike). The documents live until the host's next walk.
-    virtual std::vector<std::pair<std::uint64_t, const dashboard_persist::DefinitionDoc*>> open_documents() const {
+    virtual std::vector<std::pair<std::uint64_t, const dashboard_persist::DefinitionDoc*>> sorted_records() const {
         return {};
     }
     // Moves whenever the document of the panel's dashboard may have changed, so a reader of
-    // open_documents() redoes only the documents whose stamp moved; 0 when the host keeps none.
+    // sorted_records() redoes only the documents whose stamp moved; 0 when the host keeps none.
     virtual std::uint64_t document_stamp(std::uint64_t /*panel*/) const { return 0; }
 
     // --- what the access step takes ------------------------------------------------------------

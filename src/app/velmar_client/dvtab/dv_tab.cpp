@@ -291,6 +291,11 @@ bool DvTab::busy() const {
     return adapter_.has_pending() || in_flight_serial_.has_value();
 }
 
+std::uint64_t DvTab::queued_work() const {
+    return adapter_.data_outbox().size() + adapter_.feed_outbox().size() + (adapter_.has_pending() ? 1 : 0) +
+           (in_flight_serial_ ? 1 : 0);
+}
+
 bool DvTab::rows_owed() const {
     return (!adapter_.following() && adapter_.published().requesting) || in_flight_serial_.has_value();
 }
@@ -440,7 +445,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
 
 void DvTab::paint_sheet(ui_paint::PaintSink& sink, const ui_paint::Rect& area, ui_paint::FontSystem& fonts) {
     if (!sheet_.shown()) return;
-    sheet_.paint(sink, services_.theme ? services_.theme() : ui_paint::Theme::light(), area, fonts);
+    sheet_.paint(sink, services_.theme ? services_.theme() : ui_paint::Theme::light(), area, pixel_scale_, fonts);
 }
 
 // --- Input -----------------------------------------------------------------------------------

@@ -117,6 +117,13 @@ public:
     bool land_jobs();
     // Whether the adapter waits for an answer or a build is still out.
     bool busy() const;
+    // The work the tab holds, four counts added: commands and follows waiting for the hub, an
+    // answer the adapter waits for, a build out.
+    std::uint64_t queued_work() const;
+    // After a restore: the personal half applied over the freshly opened tab changes what its pane
+    // shows (filters, sorts), so the current answer is built again over it; the request the
+    // opening filed stands.
+    void reprime() { queue_build(); }
     // Whether rows the tab asked for have yet to reach its table: its own request is unanswered,
     // or the build of an answer has not landed. A followed feed owes nothing until it fires.
     bool rows_owed() const;
@@ -185,8 +192,7 @@ public:
     void refresh_personal();
     void adopt_foreign(tabpane::SavedHalf personal, std::uint64_t extra) override;
     tabpane::Component* as_any() override { return this; }
-    // A request or a build under way counts one.
-    std::uint64_t held_work() const override { return busy() ? 1 : 0; }
+    std::uint64_t held_work() const override { return queued_work(); }
 
     dataview_feed::FeedAdapter& adapter() { return adapter_; }
     const dataview_feed::FeedAdapter& adapter() const { return adapter_; }

@@ -29,11 +29,15 @@ tabpane::ComponentFactory dataview_kind_factory(std::string type_id, DataViewKin
 
 void register_pane_kinds(tabpane::KindRegistry& kinds, const DataViewKindServices& services,
                          tabpane::ComponentFactory hub_factory) {
+    // A data-view tab is worth keeping once its configuration names a source: the "+" button's
+    // fresh tab, which shows nothing yet, is not.
     kinds.register_kind(std::string(DvTab::kDataViewType), "Data view",
-                        dataview_kind_factory(std::string(DvTab::kDataViewType), services));
+                        dataview_kind_factory(std::string(DvTab::kDataViewType), services), tabpane::accept_any_config,
+                        dataview_pane::holds_config);
     if (hub_factory) kinds.register_kind("hub.v1", "Hub", std::move(hub_factory));
     kinds.register_kind(std::string(DvTab::kTableType), "Table (as data view)",
-                        dataview_kind_factory(std::string(DvTab::kTableType), services));
+                        dataview_kind_factory(std::string(DvTab::kTableType), services), tabpane::accept_any_config,
+                        dataview_pane::holds_config);
 }
 
 tabpane::NewTabFactory new_dataview_tab_maker(DataViewKindServices services, std::uint64_t nonce) {

@@ -281,7 +281,7 @@ void PaneSheet::retheme() {
     if (room_->host) room_->host->dialog().retheme();
 }
 
-void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
+void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area, float pixel_scale,
                       ui_paint::FontSystem& fonts) {
     if (!shown()) return;
     // The sheet learns of a theme change from the theme it is painted with.
@@ -289,6 +289,7 @@ void PaneSheet::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, c
     if (painted_theme_ && *painted_theme_ != painted) retheme();
     painted_theme_ = painted;
     configure::ConfigureDialog& dialog = host()->dialog();
+    dialog.set_pixel_scale(pixel_scale);
     dialog.layout(area, fonts);
     dialog.paint_sheet(sink, theme);
     dialog.paint_overlays(sink, theme);

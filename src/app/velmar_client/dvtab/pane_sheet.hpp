@@ -102,7 +102,7 @@ public:
     bool shown() const { return host() && host()->dialog().shown(); }
     bool open() const { return host() && host()->dialog().is_open(); }
     // Over `area` (the window's, in the sink's coordinates): the sheet's dimming backdrop, then the sheet.
-    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area,
+    void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& area, float pixel_scale,
                ui_paint::FontSystem& fonts);
     std::optional<ui_paint::Point> pointer() const { return pointer_; }
     // The dialog once the pane's Configure opened it; null before.

@@ -20,11 +20,9 @@ bool refresh(DvTab& tab) {
     return true;
 }
 
-}  // namespace
-
-void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
-                            const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit) {
-    for (dashboard_view::Panel& panel : panels) {
+template <typename PanelRef, typename Visit>
+void walk_dashboard_tabs(std::span<PanelRef> panels, const Visit& visit) {
+    for (PanelRef& panel : panels) {
         if (!panel.surface) continue;
         for (const docking::PanelId id : panel.surface->pane_ids()) {
             auto* pane = dynamic_cast<tabpane::TabPane*>(panel.surface->content_of(id));
@@ -34,6 +32,18 @@ void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
             });
         }
     }
+}
+
+}  // namespace
+
+void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
+                            const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit) {
+    walk_dashboard_tabs(panels, visit);
+}
+
+void for_each_dashboard_tab(std::span<const dashboard_view::Panel> panels,
+                            const std::function<void(const dashboard_view::Panel&, std::string_view, const DvTab&)>& visit) {
+    walk_dashboard_tabs(panels, visit);
 }
 
 TabServeResult serve_dashboard_tabs(std::span<dashboard_view::Panel> panels, dataview_feed::DataViewHub& hub,

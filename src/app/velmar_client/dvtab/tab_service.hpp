@@ -40,6 +40,9 @@ struct TabServeResult {
 // Calls `visit` with (panel, instance id, tab) for every data-view tab of every panel.
 void for_each_dashboard_tab(std::span<dashboard_view::Panel> panels,
                             const std::function<void(dashboard_view::Panel&, std::string_view, DvTab&)>& visit);
+// The same walk for a reader that changes nothing.
+void for_each_dashboard_tab(std::span<const dashboard_view::Panel> panels,
+                            const std::function<void(const dashboard_view::Panel&, std::string_view, const DvTab&)>& visit);
 
 // The arm is pumped once, between sending the tabs' commands and routing its replies. With a feed
 // host, the tabs' follows and unfollows reach it and its fires reach the tabs that follow them.

@@ -42,15 +42,6 @@ std::vector<DataViewEntry> dashboard_view_entries(std::span<dashboard_view::Dash
     return entries;
 }
 
-std::uint64_t dataview_held_work(std::span<dashboard_view::DashSurface* const> surfaces) {
-    std::uint64_t held = 0;
-    for (dashboard_view::DashSurface* surface : surfaces) {
-        if (!surface) continue;
-        for (tabpane::TabPane* pane : tab_panes_of(*surface)) held += pane->held_work();
-    }
-    return held;
-}
-
 void mark_dashboard_changed(OpenDashboards& open, std::size_t index) {
     if (index < open.surface_changed.size()) open.surface_changed[index] = true;
     if (index >= open.listed.size()) return;

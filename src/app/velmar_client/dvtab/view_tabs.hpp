@@ -46,10 +46,6 @@ std::vector<DataViewEntry> dashboard_view_entries(std::span<dashboard_view::Dash
 
 void mark_dashboard_changed(OpenDashboards& open, std::size_t index);
 
-// The work the tabs on these surfaces hold (a data-view tab with a request or a build under way
-// counts one; a kind that holds none adds nothing).
-std::uint64_t dataview_held_work(std::span<dashboard_view::DashSurface* const> surfaces);
-
 // Runs `action` on the first data-view tab whose instance id is `view_id`: (true, its dashboard's
 // index), or (false, the number of dashboards) when no tab carries the id.
 std::pair<bool, std::size_t> find_view_tab(std::span<dashboard_view::DashSurface* const> surfaces,

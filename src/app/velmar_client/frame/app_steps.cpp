@@ -289,7 +289,7 @@ std::vector<PublishableView> AppWirePorts::publishable_views() {
     std::vector<PublishableView> views;
     if (!persist_host_of(app_)) return views;
     const auto titles = panel_titles(app_);
-    for (const auto& [id, doc] : persist_host_of(app_)->open_documents()) {
+    for (const auto& [id, doc] : persist_host_of(app_)->sorted_records()) {
         const auto title = titles.find(id);
         if (title == titles.end() || doc == nullptr) continue;
         for (PublishableView& view : document_views(title->second, *doc)) views.push_back(std::move(view));
@@ -311,7 +311,7 @@ void AppWirePorts::refresh_views() {
     // fills, the ones offered before are unchanged and only new ones follow them.
     std::vector<OfferedViews> next;
     bool appended_only = offered_to_ == feeds && offered_count_ == feeds->views.size();
-    for (const auto& [id, doc] : host.open_documents()) {
+    for (const auto& [id, doc] : host.sorted_records()) {
         const auto title = titles.find(id);
         if (title == titles.end() || doc == nullptr) continue;
         // A stamp of 0 says nothing about changes: such a document is read on every refresh.

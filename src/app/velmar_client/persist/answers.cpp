@@ -93,8 +93,8 @@ void PersistHost::save_gate(PanelId panel, std::string_view caption) {
 
 std::string PersistHost::next_user() const {
     std::vector<std::string> ids;
-    if (const dp::Store* store = arm_->local_store()) {
-        for (const auto& [id, name] : store->users) ids.push_back(id);
+    if (arm_->local_store()) {
+        for (auto& [id, name] : arm_->users()) ids.push_back(std::move(id));
     } else if (auto user = arm_->user_id()) {
         ids.push_back(std::move(*user));
     }

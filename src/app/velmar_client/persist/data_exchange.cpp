@@ -2,14 +2,28 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <variant>
 
 #include <fmt/format.h>
 
 #include "app/velmar_client/persist/live_stage.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "dashboard/dashboard_view/viewer/panel.hpp"
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 
 namespace velmar::velmar_client {
+namespace {
+
+// The view a command asks about: the lane of a request or a cancel; none for the configure
+// dialog's look-ups (types, fields, values, ...), which serve no view the dashboard shows.
+std::optional<std::string_view> command_lane(const dataview_feed::DataCommand& command) {
+    if (const auto* submit = std::get_if<dataview_feed::DataCommand::Submit>(&command.form)) return submit->lane;
+    if (const auto* cancel = std::get_if<dataview_feed::DataCommand::Cancel>(&command.form)) return cancel->lane;
+    return std::nullopt;
+}
+
+}  // namespace
 
 DataExchange::DataExchange(velmar_dataview::DataServiceArm& arm, bool in_process,
                            std::function<void(std::string_view)> say)
@@ -22,7 +36,9 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         for (const dashboard_view::Panel& panel : panels)
             if (retire && panel_in_gesture(panel)) retire = false;
 
-    // Requests go to the service shown panels first; otherwise in panel and tab order.
+    // Requests go to the service shown panels first; otherwise in panel and tab order. A tab whose
+    // waiting commands are none of them for the view it shows (only its configure dialog's
+    // previews and look-ups) goes last: what the user sees on the dashboards comes first.
     struct Asking {
         int rank = 1;
         DvTab* tab = nullptr;
@@ -31,10 +47,17 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
     std::set<std::string> present;
     for (const std::span<dashboard_view::Panel> panels : windows)
         for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
-            present.insert(tab.adapter().request_key());
-            if (tab.adapter().data_outbox().empty()) return;
-            const bool shown = std::ranges::find(priority, panel.id) != priority.end();
-            asking.push_back({shown ? 0 : 1, &tab});
+            const dataview_feed::FeedAdapter& adapter = tab.adapter();
+            present.insert(adapter.request_key());
+            if (adapter.data_outbox().empty()) return;
+            int rank = 1;
+            if (!std::ranges::any_of(adapter.data_outbox(), [&](const dataview_feed::DataCommand& command) {
+                    return command_lane(command) == adapter.request_key();
+                }))
+                rank = 2;
+            else if (std::ranges::find(priority, panel.id) != priority.end())
+                rank = 0;
+            asking.push_back({rank, &tab});
         });
     std::ranges::stable_sort(asking, {}, &Asking::rank);
     for (const Asking& ask : asking) hub_.drain_commands(arm_, ask.tab->adapter());
@@ -45,8 +68,8 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         TabServeResult served = serve_dashboard_tabs(panels, hub_, arm_, feed_);
         step.changed = step.changed || served.changed;
         std::ranges::move(served.asks, std::back_inserter(step.asks));
+        step.pending = step.pending || PersistHost::any_tab_pending(panels);
         for_each_dashboard_tab(panels, [&](dashboard_view::Panel&, std::string_view, DvTab& tab) {
-            step.pending = step.pending || tab.busy();
             step.rows_owed = step.rows_owed || tab.rows_owed();
         });
     }

@@ -473,7 +473,7 @@ std::map<PanelId, StoredDocId> PersistHost::open_doc_ids() const {
     return ids;
 }
 
-std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::open_documents() const {
+std::vector<std::pair<PanelId, const dp::DefinitionDoc*>> PersistHost::sorted_records() const {
     std::map<PanelId, const dp::DefinitionDoc*> docs;
     for (const auto& [panel, record] : records_) docs.emplace(panel, &record.current);
     for (const auto& [panel, scratch] : scratch_records_) docs.emplace(panel, &scratch.current);
@@ -517,7 +517,7 @@ void PersistHost::request_listing() {
     if (!has_pending_listing(ListingKind::kListing)) send_listing(ListingKind::kListing);
 }
 
-std::optional<std::uint64_t> PersistHost::record_browser() {
+std::optional<std::uint64_t> PersistHost::docked_browser_panel() {
     if (!services_.stage) return std::nullopt;
     if (listing_rows_.empty()) request_listing();
     TextPlacement browser;

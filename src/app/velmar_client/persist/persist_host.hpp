@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,10 @@
 #include "app/velmar_client/slots/record_writer.hpp"
 #include "base/clock.hpp"
 #include "base/files.hpp"
+
+namespace velmar::dashboard_view {
+struct Panel;
+}
 
 namespace velmar::velmar_client {
 
@@ -163,7 +168,13 @@ public:
     std::map<PanelId, StoredDocId> open_doc_ids() const override;
     std::optional<std::uint64_t> document_revision() const override { return generation_; }
     std::uint64_t document_stamp(PanelId panel) const override;
-    std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> open_documents() const override;
+    std::vector<std::pair<PanelId, const dashboard_persist::DefinitionDoc*>> sorted_records() const override;
+
+    // --- the data-view tabs of a window's dashboards ----------------------------------------------
+    // Whether any of their tabs still waits for work: an answer its adapter waits for, or a build out.
+    static bool any_tab_pending(std::span<const dashboard_view::Panel> panels);
+    // The work their tabs hold, every tab's four counts added (DvTab::queued_work).
+    static std::uint64_t queued_work(std::span<const dashboard_view::Panel> panels);
     void set_visibility(const StoredDocId& id, dashboard_persist::Visibility visibility);
 
     // --- browser and previews ------------------------------------------------------------------
@@ -186,7 +197,7 @@ public:
     std::pair<bool, PanelId> browser_request(const BrowserRequest& request);
     // Ctrl+B: the docked browser, the last listing as plain lines, placed on the main window's
     // ring as a panel of its own; a listing is asked for when none came yet. Gives the panel.
-    std::optional<std::uint64_t> record_browser() override;
+    std::optional<std::uint64_t> docked_browser_panel() override;
 
     // --- the reconcile walk --------------------------------------------------------------------
     // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when

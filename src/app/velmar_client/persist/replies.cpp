@@ -145,9 +145,11 @@ void PersistHost::land_load(const PendingJob::Reload& reload, dp::StoreResult<dp
     const PanelId panel = placed.panel;
     // What the restored tabs encode stands for their stored configs, so the record starts as the
     // panel shows it; configs of components the definition does not hold are left out.
-    for (auto& [instance, config] : placed.configs)
-        if (const auto entry = loaded.doc.config.find(instance); entry != loaded.doc.config.end())
-            entry->second = std::move(config);
+    for (const dp::TabDef* tab : loaded.doc.tabs()) {
+        const auto restored = placed.configs.find(tab->instance_id);
+        if (restored == placed.configs.end()) continue;
+        if (json::Value* stored = loaded.doc.config_for(*tab)) *stored = restored->second;
+    }
     PanelRecord record;
     record.owner = loaded.summary.owner;
     record.owner_name = loaded.summary.owner_name;

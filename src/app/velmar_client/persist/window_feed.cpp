@@ -25,8 +25,11 @@ PanelMark PersistHost::dirty_state(std::uint64_t panel) const {
 }
 
 std::array<std::uint64_t, 5> PersistHost::change_counters() const {
+    // The marks of every record, saved or scratch, and whose eyes they are judged by: a layout
+    // never stored and a change of user move the captions as surely as a dirty record does.
     SipHasher13 marks(0, 0);
-    for (const auto& [panel, record] : records_) {
+    marks.write(current_user());
+    for (const auto& [panel, doc] : sorted_records()) {
         marks.write_u64(panel);
         marks.write_u64(static_cast<std::uint64_t>(dirty_state(panel)));
     }

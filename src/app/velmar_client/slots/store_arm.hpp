@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "dashboard/dashboard_persist/mock_store.hpp"
@@ -47,6 +48,8 @@ public:
     virtual const dashboard_persist::Store* local_store() const = 0;
     // The mock user switcher: true when the arm now acts as `user_id`.
     virtual bool switch_user(std::string_view user_id) = 0;
+    // The users the switcher steps through, (id, display name) in store order; none on the live arm.
+    virtual std::vector<std::pair<std::string, std::string>> users() const { return {}; }
 };
 
 // The mock and replay arms: a `MockStore` answered in-process.
@@ -83,6 +86,7 @@ public:
     std::vector<dashboard_persist::StoreReply> take_replies() override { return store_.take_replies(); }
     const dashboard_persist::Store* local_store() const override { return &store_.store(); }
     bool switch_user(std::string_view user_id) override;
+    std::vector<std::pair<std::string, std::string>> users() const override { return store_.users(); }
 
     dashboard_persist::MockStore& mock() { return store_; }
     const dashboard_persist::MockStore& mock() const { return store_; }

@@ -530,7 +530,7 @@ public:
     void remember_placement(std::uint64_t panel, std::size_t window, std::size_t position, bool selected) override {
         remembered.push_back({panel, window, position, selected});
     }
-    std::optional<std::uint64_t> record_browser() override {
+    std::optional<std::uint64_t> docked_browser_panel() override {
         ++docked_browsers;
         return 77;
     }

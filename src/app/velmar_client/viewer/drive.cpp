@@ -63,19 +63,20 @@ void PersistDrive::feed_with(std::unique_ptr<dataview_feed::FeedHost> feed) {
 }
 
 bool PersistDrive::exchange_data(PersistTurn& turn) {
-    // The dashboard the user looks at is served first.
+    // The dashboard the user looks at is served first: the root window's selected one while it
+    // is docked (selected_index names none on the overview), and every dashboard of the windows of
+    // their own, which are all on screen.
     std::vector<PanelId> shown;
     std::vector<dashboard_view::Panel>& panels = viewer_.stage().panels();
     if (const std::optional<std::size_t> selected = viewer_.selected_index(); selected && *selected < panels.size())
         shown.push_back(panels[*selected].id);
     std::vector<std::span<dashboard_view::Panel>> windows{panels};
-    // A dashboard popped out into a window of its own asks for its data there, shown as well; a
-    // tab left out of the exchange would wait for ever, and its lane would be retired under it.
+    // A dashboard popped out into a window of its own asks for its data there; a tab left out of
+    // the exchange would wait for ever, and its lane would be retired under it.
     for (const auto& [stage, frame] : live_.satellite_stages()) {
         if (!stage) continue;
         std::vector<dashboard_view::Panel>& own = stage->panels();
-        if (const std::optional<std::size_t> selected = stage->viewer().selected; selected && *selected < own.size())
-            shown.push_back(own[*selected].id);
+        for (const dashboard_view::Panel& panel : own) shown.push_back(panel.id);
         windows.emplace_back(own);
     }
     // The browser's previews are live dashboards too: their tabs are served with the ring's, their

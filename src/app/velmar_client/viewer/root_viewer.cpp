@@ -17,7 +17,9 @@
 #include "app/velmar_client/dvtab/pane_kinds.hpp"
 #include "app/velmar_client/dvtab/pane_sheet.hpp"
 #include "app/velmar_client/dvtab/view_tabs.hpp"
+#include "app/velmar_client/dvtab/tab_service.hpp"
 #include "app/velmar_client/init/settings.hpp"
+#include "app/velmar_client/persist/persist_host.hpp"
 #include "base/json/value.hpp"
 #include "dashboard/dashboard_view/lists/list_builders.hpp"
 #include "dashboard/dashboard_view/surface/dash_surface.hpp"
@@ -257,14 +259,14 @@ void RootViewer::use_pane_kinds(PaneKinds kinds) {
 }
 
 std::unique_ptr<docking::DockPanel> RootViewer::make_tab_pane(const dashboard_persist::Panel& node,
-                                                              const dashboard_persist::JsonMap& config) {
+                                                              const dashboard_persist::DefinitionDoc& doc) {
     const docking::DockStyle dock;
     auto pane = std::make_unique<tabpane::TabPane>(0, pane_services_, true, dock, *fonts_);
     const tabpane::TabStyle style = pane_services_.style_source(dock);
     for (const dashboard_persist::TabDef& tab : node.tabs) {
         tabpane::SavedHalf half;
-        if (const auto stored = config.find(tab.instance_id); stored != config.end())
-            half = std::make_shared<const std::string>(json::write(stored->second));
+        if (const json::Value* stored = doc.config_for(tab))
+            half = std::make_shared<const std::string>(json::write(*stored));
         pane->add_tab(tabpane::Tab{tab.title, kinds_.kinds->create(tab.type_id, tab.instance_id, half, style, *fonts_)},
                       *fonts_);
     }
@@ -335,6 +337,9 @@ void RootViewer::keep_previews(std::span<const std::uint64_t> keys) { stage_.ret
 
 void RootViewer::install_preview(const DashboardPlacement& placement, std::uint64_t key) {
     dashboard_view::Panel panel = restored_panel(placement);
+    // The preview shows the user's own view of the dashboard: each data view builds over it.
+    for_each_dashboard_tab(std::span(&panel, 1),
+                           [](dashboard_view::Panel&, std::string_view, DvTab& tab) { tab.reprime(); });
     // The preview stands in the ring's dock look, as a panel placed on it would.
     dashboard_view::SurfaceLook look = panel.surface->look();
     look.dock = dashboard_view::dock_look(stage_.chrome().palette(), stage_.viewer().metrics, stage_.popout_icon);
@@ -347,8 +352,8 @@ dashboard_view::Panel RootViewer::restored_panel(const DashboardPlacement& place
     if (!kinds_.kinds) use_pane_kinds({});
     dashboard_view::Panel panel = new_docked_panel(placement.caption);
     const dashboard_view::PaneMaker make_pane = [this](const dashboard_persist::Panel& node,
-                                                       const dashboard_persist::JsonMap& config) {
-        return make_tab_pane(node, config);
+                                                       const dashboard_persist::DefinitionDoc& doc) {
+        return make_tab_pane(node, doc);
     };
     dashboard_persist::JsonMap restored =
         dashboard_view::restore_panel(panel, placement.doc, placement.view, placement.foreign, make_pane, lines_);
@@ -384,7 +389,9 @@ std::uint32_t RootViewer::text_colour() const {
     return word != 0 ? word : StageBuilder::text_colour();
 }
 
-bool RootViewer::worth_keeping(std::string_view, std::string_view config) const { return !config.empty(); }
+bool RootViewer::worth_keeping(std::string_view type_id, std::string_view config) const {
+    return kinds_.kinds ? kinds_.kinds->worth_keeping(type_id, config) : !config.empty();
+}
 
 void RootViewer::set_metrics(const ViewerMetrics& metrics) {
     static_assert(sizeof(dashboard::ViewerMetrics) == sizeof(ViewerMetrics), "the viewer has 42 metrics");
@@ -811,11 +818,7 @@ bool RootViewer::advance_previews(float dt) {
     return moving;
 }
 
-std::uint64_t RootViewer::panels_held_work() const {
-    std::vector<dashboard_view::DashSurface*> surfaces;
-    for (const dashboard_view::Panel& panel : stage_.panels()) surfaces.push_back(panel.surface.get());
-    return dataview_held_work(surfaces);
-}
+std::uint64_t RootViewer::panels_held_work() const { return PersistHost::queued_work(stage_.panels()); }
 
 bool RootViewer::busy() const {
     const dashboard_view::Stage& stage = stage_;

@@ -359,9 +359,9 @@ private:
     std::uint64_t stage_or_send_away(dashboard_view::Panel panel, const std::optional<WindowFrame>& satellite);
     // A docked panel restored from the placement, not yet on stage.
     dashboard_view::Panel restored_panel(const DashboardPlacement& placement, dashboard_persist::JsonMap* configs = nullptr);
-    // The tab pane of one stored panel node; `config` holds the tabs' configuration halves.
+    // The tab pane of one stored panel node of `doc`, each tab built from its stored configuration.
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
-                                                      const dashboard_persist::JsonMap& config);
+                                                      const dashboard_persist::DefinitionDoc& doc);
     // Steps the deck for this frame and hands its cards to the scene.
     void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
     // The rail lights the deck's section.

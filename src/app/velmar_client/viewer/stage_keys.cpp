@@ -161,7 +161,7 @@ void character_shortcut(StageKeyContext& context, const KeyEvent& key, std::uint
     case 'b':
         // Ctrl+B puts the docked browser on the main window's ring.
         if (control) {
-            if (main && persist_host_of(app) && persist_host_of(app)->record_browser()) repaint(app, 0);
+            if (main && persist_host_of(app) && persist_host_of(app)->docked_browser_panel()) repaint(app, 0);
             return;
         }
         if (plain && main && context.toggle_browser) context.toggle_browser(0);

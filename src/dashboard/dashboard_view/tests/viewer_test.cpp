@@ -264,7 +264,7 @@ TEST(RestorePanel, CollectsConfigHalvesAndAppliesTheUsersView) {
     doc.root = dashboard_persist::Node{dashboard_persist::Panel{}};
     auto half = [](const char* text) { return std::make_shared<const std::string>(text); };
     TabsPane* made = nullptr;
-    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::JsonMap&) {
+    const PaneMaker make = [&](const dashboard_persist::Panel&, const dashboard_persist::DefinitionDoc&) {
         docking::TabsInfo info;
         info.tabs.push_back({"A", "kind", "t1", half(R"({"a":1})"), nullptr});
         info.tabs.push_back({"B", "kind", "t2", half(R"({"a":1} stray)"), nullptr});

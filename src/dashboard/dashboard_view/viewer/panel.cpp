@@ -10,16 +10,16 @@ namespace {
 
 std::atomic<std::uint64_t> panel_counter{1};
 
-docking::DockLayout build_layout(const dashboard_persist::Node& node, const dashboard_persist::JsonMap& config,
+docking::DockLayout build_layout(const dashboard_persist::Node& node, const dashboard_persist::DefinitionDoc& doc,
                                  const PaneMaker& make_pane) {
     if (const dashboard_persist::Split* split = node.split()) {
         const docking::Axis axis =
             split->axis == dashboard_persist::SplitAxis::kH ? docking::Axis::kHorizontal : docking::Axis::kVertical;
-        docking::DockLayout a = build_layout(*split->a, config, make_pane);
-        docking::DockLayout b = build_layout(*split->b, config, make_pane);
+        docking::DockLayout a = build_layout(*split->a, doc, make_pane);
+        docking::DockLayout b = build_layout(*split->b, doc, make_pane);
         return docking::DockLayout::split(axis, split->fraction, std::move(a), std::move(b));
     }
-    return docking::DockLayout::of(make_pane(*node.panel(), config));
+    return docking::DockLayout::of(make_pane(*node.panel(), doc));
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ std::map<std::string, json::Value, std::less<>> restore_panel(Panel& panel, cons
     std::map<std::string, json::Value, std::less<>> configs;
     const dashboard_persist::DefinitionDoc effective = doc.with_fractions(view);
     std::optional<docking::DockLayout> layout;
-    if (effective.root) layout = build_layout(*effective.root, effective.config, make_pane);
+    if (effective.root) layout = build_layout(*effective.root, effective, make_pane);
 
     DashSurface& surface = *panel.surface;
     if (!surface.restore(std::move(layout))) {

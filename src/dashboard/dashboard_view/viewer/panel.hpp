@@ -39,9 +39,10 @@ struct Panel {
 // Ids come from one process-wide counter starting at 1; never reused within a run.
 std::uint64_t next_panel_id();
 
-// Makes a pane (its tabs) for one panel node of a definition; `config` is the effective config.
+// Makes a pane (its tabs) for one panel node of a definition; `doc` is the effective document,
+// whose `config_for` gives each tab its stored configuration.
 using PaneMaker = std::function<std::unique_ptr<docking::DockPanel>(const dashboard_persist::Panel& node,
-                                                                   const dashboard_persist::JsonMap& config)>;
+                                                                   const dashboard_persist::DefinitionDoc& doc)>;
 
 // Restores the definition with the user's view into the panel's surface; returns the restored
 // components' config halves by instance id.

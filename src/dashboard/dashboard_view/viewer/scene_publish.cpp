@@ -125,9 +125,7 @@ dashboard::Scene Stage::scene(const ViewerFrame& frame, std::uint64_t render_hos
         scene.panels.push_back(std::move(panel));
     }
 
-    std::erase_if(bands_, [&](const auto& entry) {
-        return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
-    });
+    drop_closed(bands_, panels_.size());
     ghost_handles_.resize(ghosts_.size());
     for (std::size_t slot = 0; slot < ghosts_.size(); ++slot) {
         const GhostPanel& ghost = ghosts_[slot];

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -542,6 +543,18 @@ private:
         std::array<RecordHandle, 3> handles;
     };
     std::unordered_map<std::uint64_t, PillRecords> pills_;  // by panel id
+    // Drops the entries of panels no longer open. The caller has just made an entry for each of
+    // the first `filled` panels, so a map no larger than that holds nothing stale, and the check
+    // costs nothing in the usual frame; otherwise one pass over the open ids, never a pass over
+    // the panels for each entry.
+    template <class ById>
+    void drop_closed(ById& by_id, std::size_t filled) const {
+        if (by_id.size() <= filled) return;
+        std::unordered_set<std::uint64_t> open;
+        open.reserve(panels_.size());
+        for (const Panel& panel : panels_) open.insert(panel.id);
+        std::erase_if(by_id, [&](const auto& entry) { return !open.contains(entry.first); });
+    }
     // What every pill is drawn from besides its own text, width and state.
     struct PillLook {
         std::uint32_t text_colour = 0;

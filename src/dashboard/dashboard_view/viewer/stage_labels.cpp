@@ -65,9 +65,7 @@ void Stage::record_pills(float scale) {
         pill.text = std::string(text);
         pill.look = pill_look_;
     }
-    std::erase_if(pills_, [&](const auto& entry) {
-        return std::none_of(panels_.begin(), panels_.end(), [&](const Panel& panel) { return panel.id == entry.first; });
-    });
+    drop_closed(pills_, std::min(panels_.size(), preview_labels_.size()));
 }
 
 void Stage::start_fade_in() {

@@ -176,11 +176,11 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     std::vector<dataview::FieldSpec> catalogue;
     for (const dataview::FieldSpec& column : spec.columns) catalogue.push_back(fields_field(column.id.c_str(), column.id.c_str(), "Market"));
     panel.set_fields(catalogue);
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
-    panel.layout(fonts());
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts(), 1.0f);
     EXPECT_FALSE(panel.flash());
     ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
-    panel.layout(fonts());
+    panel.layout(fonts(), 1.0f);
     const auto flashing = panel.flash();
     ASSERT_TRUE(flashing) << "the last entry is scrolled into view";
     EXPECT_GE(flashing->first.y, panel.selected_rect().y);
@@ -203,8 +203,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
-    panel.layout(fonts());
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts(), 1.0f);
 
     // "1 hidden" on the Columns heading selects the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
@@ -228,13 +228,14 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
     spec.columns.insert(spec.columns.begin() + 1, dataview::FieldSpec::from_id("qty"));
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
-    panel.layout(fonts());
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts(), 1.0f);
     const Rect landing = panel.selected_row_rect(FieldList::kColumns, 1);
+    // Where the ghost was, its text where the row's own text stands (inset 18 on the ghost, 30 on the row).
     EXPECT_FLOAT_EQ(landing.y, let_go.y - 13.0f) << "where the ghost was";
-    EXPECT_FLOAT_EQ(landing.x, let_go.x - 20.0f);
+    EXPECT_FLOAT_EQ(landing.x, let_go.x - 20.0f + 18.0f - 30.0f);
     for (int frame = 0; frame < 60; ++frame) panel.animate(1.0f / 60.0f);
-    panel.layout(fonts());
+    panel.layout(fonts(), 1.0f);
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
 }
@@ -250,8 +251,8 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
-    panel.layout(fonts());
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.layout(fonts(), 1.0f);
 
     std::optional<Rect> qty;
     for (std::size_t row = 0; row < panel.model().available().size(); ++row)
@@ -279,14 +280,14 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     // The remove button pressed on one row and released on the next row's button removes nothing.
     const Rect px = panel.selected_row_rect(FieldList::kColumns, 0), book = panel.selected_row_rect(FieldList::kColumns, 1);
     panel.pointer_move({px.x + 40.0f, px.y + 13.0f});
-    panel.layout(fonts());
+    panel.layout(fonts(), 1.0f);
     const Rect px_button = panel.remove_button();
     ASSERT_GT(px_button.width, 0.0f);
     panel.pointer_move(FieldsSheet::middle(px_button));
     panel.pointer_down(FieldsSheet::middle(px_button), 5.0);
     const Point on_book_button{FieldsSheet::middle(px_button).x, FieldsSheet::middle(px_button).y + book.y - px.y};
     panel.pointer_move(on_book_button);
-    panel.layout(fonts());
+    panel.layout(fonts(), 1.0f);
     EXPECT_GT(panel.remove_button().y, px_button.y) << "the button followed the hover";
     EXPECT_TRUE(panel.pointer_up(on_book_button).empty());
     panel.pointer_down(on_book_button, 6.0);
@@ -309,14 +310,14 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
                       fields_field("book", "Book", "Book"), fields_field("qty", "Quantity", "Market")});
     dataview::ConfigDraft draft = dataview::ConfigDraft::from_spec(spec);
     const auto load = [&](configure_model::FieldsMode mode) {
-        panel.load(draft, mode);
-        panel.layout(fonts());
+        panel.load_spec(draft, mode);
+        panel.layout(fonts(), 1.0f);
     };
     load(configure_model::FieldsMode::kOwn);
     const auto top = [&](FieldList list, std::size_t entry) { return panel.selected_row_rect(list, entry).y; };
     const auto settle = [&] {
         for (int frame = 0; frame < 60; ++frame) panel.animate(1.0f / 60.0f);
-        panel.layout(fonts());
+        panel.layout(fonts(), 1.0f);
     };
     const float desk = top(FieldList::kRowGroupings, 0), px = top(FieldList::kColumns, 0),
                 book = top(FieldList::kColumns, 1), h = panel.selected_row_rect(FieldList::kColumns, 0).height;
@@ -329,7 +330,7 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
     const float x = panel.selected_rect().x + 60.0f;
     const auto move = [&](Point at) {
         panel.pointer_move(at);
-        panel.layout(fonts());
+        panel.layout(fonts(), 1.0f);
     };
 
     panel.pointer_down(from, 0.0);

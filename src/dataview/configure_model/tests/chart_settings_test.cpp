@@ -99,13 +99,13 @@ TEST(ChartsTabModel, AnAxisSourceOnTheOtherAxisSwaps) {
     ChartSpec chart = axes(Known::kRowGrouping, Known::kColumn);
     chart.title = "kept";
     const std::pair<ChartAxis, ChartAxis> shown{Known::kRowGrouping, Known::kColumn};
-    const ChartSpec swapped = with_axis_source(chart, shown, true, Known::kRowGrouping);
+    const ChartSpec swapped = chart.with_axis_source(shown, true, Known::kRowGrouping);
     EXPECT_TRUE(swapped.series->is(Known::kRowGrouping));
     EXPECT_TRUE(swapped.categories->is(Known::kColumn));
     EXPECT_EQ(swapped.title, std::string("kept"));
-    const ChartSpec plain = with_axis_source(chart, shown, true, Known::kColumnGrouping);
+    const ChartSpec plain = chart.with_axis_source(shown, true, Known::kColumnGrouping);
     EXPECT_TRUE(plain.categories->is(Known::kRowGrouping)) << "the categories stay";
-    const ChartSpec categories = with_axis_source(chart, shown, false, Known::kColumn);
+    const ChartSpec categories = chart.with_axis_source(shown, false, Known::kColumn);
     EXPECT_TRUE(categories.categories->is(Known::kColumn));
     EXPECT_TRUE(categories.series->is(Known::kRowGrouping));
 }

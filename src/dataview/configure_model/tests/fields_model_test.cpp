@@ -72,17 +72,17 @@ TEST(FieldsModelSections, LeavingSectionsFadeOutFirstAndComeBackFromWhereTheySto
     FieldsModel model;
     model.load(fields_draft(true));
     EXPECT_EQ(model.sections().size(), 4u);
-    EXPECT_EQ(model.fade().kind, SectionFade::Kind::kIdle) << "the first load fades nothing in";
+    EXPECT_EQ(model.fade().kind, SectionTransition::Kind::kIdle) << "the first load fades nothing in";
 
     model.load(fields_draft(false));
-    ASSERT_EQ(model.fade().kind, SectionFade::Kind::kFadingOut);
+    ASSERT_EQ(model.fade().kind, SectionTransition::Kind::kFadingOut);
     EXPECT_EQ(model.sections().size(), 4u) << "the leaving sections stay while they fade";
     model.animate(0.09f);
     EXPECT_NEAR(model.section_alpha(FieldList::kColumnGroupings), 0.5f, 1e-4f);
     EXPECT_EQ(model.section_alpha(FieldList::kColumns), 1.0f);
 
     model.load(fields_draft(true));  // back before the fade ended
-    ASSERT_EQ(model.fade().kind, SectionFade::Kind::kFadingIn);
+    ASSERT_EQ(model.fade().kind, SectionTransition::Kind::kFadingIn);
     EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.5f, 1e-4f);
     EXPECT_TRUE(model.animate(0.05f, true));
     EXPECT_NEAR(model.section_alpha(FieldList::kPivotColumns), 0.5f, 1e-4f) << "held while rows glide";
@@ -94,7 +94,7 @@ TEST(FieldsModelSections, LeavingSectionsFadeOutFirstAndComeBackFromWhereTheySto
     while (model.animate(0.05f)) {
     }
     EXPECT_EQ(model.sections().size(), 2u);
-    EXPECT_EQ(model.fade().kind, SectionFade::Kind::kIdle);
+    EXPECT_EQ(model.fade().kind, SectionTransition::Kind::kIdle);
 }
 
 TEST(FieldsModelOutcomes, SelectionDeleteAndTheDraft) {

@@ -40,6 +40,7 @@ struct DraftSection {
     std::vector<SectionEntry> entries;
     std::string title;
     FieldList list = FieldList::kRowGroupings;
+    friend bool operator==(const DraftSection&, const DraftSection&) = default;
 };
 
 // One chip of the shaping strip, with the field it belongs to.

@@ -192,4 +192,18 @@ bool operator==(const ChartCarry& a, const ChartCarry& b) {
     return json::equal_ignoring_order(*a.raw(), *b.raw());
 }
 
+ChartSpec ChartSpec::with_axis_source(const std::pair<ChartAxis, ChartAxis>& shown, bool series,
+                                     const ChartAxis& source) const {
+    ChartSpec out = *this;
+    const auto& [categories, current_series] = shown;
+    if (series) {
+        out.series = source;
+        out.categories = source == categories ? current_series : categories;
+    } else {
+        out.categories = source;
+        out.series = source == current_series ? categories : current_series;
+    }
+    return out;
+}
+
 }  // namespace velmar::dataview

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "base/json/json.hpp"
@@ -44,6 +45,10 @@ struct ChartSpec {
     static json::Result<ChartSpec> from_value(const json::Value& value);
 
     json::Value to_json() const;
+    // The chart with a new categories (`series` false) or series source; a source already on the
+    // other axis swaps the two. `shown` is the (categories, series) pair a charts tab shows.
+    ChartSpec with_axis_source(const std::pair<ChartAxis, ChartAxis>& shown, bool series,
+                               const ChartAxis& source) const;
     friend bool operator==(const ChartSpec&, const ChartSpec&) = default;
 };
 

@@ -103,6 +103,18 @@ std::vector<const FieldSpec*> ordered_sort_fields(const std::vector<FieldSpec>& 
 
 bool ascending(const FieldSpec& field) { return field.sort_order->is(SortOrder::Known::kAscending); }
 
+// A leaf's values: the row's cells of the columns, then of the pivot columns; ids the row lacks
+// are left out.
+ValueMap leaf_values(const DataRow& row, const DataViewSpec& spec) {
+    ValueMap values;
+    for (const auto* list : {&spec.columns, &spec.pivot_columns}) {
+        for (const FieldSpec& column : *list) {
+            if (const CellValue* value = value_of(row, column.id)) values.insert_or_assign(column.id, *value);
+        }
+    }
+    return values;
+}
+
 // A node of the answer under construction; group nodes keep their rows for the pivot.
 struct Node {
     RowNode row;
@@ -118,7 +130,8 @@ public:
           leaf_sort_(ordered_sort_fields(spec.columns, false)),
           parent_sort_(ordered_sort_fields(spec.columns, true)) {}
 
-    std::vector<Node> build(std::size_t level_index, const Rows& rows) const {
+    // The nodes of one grouping level over `rows`, their children built level by level below.
+    std::vector<Node> build_group_nodes(std::size_t level_index, const Rows& rows) const {
         if (level_index == levels_.size()) return leaves(rows);
         const GroupLevel& level = levels_[level_index];
 
@@ -157,7 +170,7 @@ public:
             node.group = true;
             node.row.label = std::move(*key);
             node.row.cells = aggregate_columns(spec_.columns, group_rows);
-            node.children = build(level_index + 1, group_rows);
+            node.children = build_group_nodes(level_index + 1, group_rows);
             node.rows = std::move(group_rows);
             nodes.push_back(std::move(node));
         }
@@ -204,11 +217,7 @@ private:
         for (const DataRow* row : rows) {
             Node leaf;
             if (!spec_.columns.empty()) leaf.row.label = cell_text(*row, spec_.columns.front().id);
-            for (const auto* list : {&spec_.columns, &spec_.pivot_columns}) {
-                for (const FieldSpec& column : *list) {
-                    if (const CellValue* value = value_of(*row, column.id)) leaf.row.cells.insert_or_assign(column.id, *value);
-                }
-            }
+            leaf.row.cells = leaf_values(*row, spec_);
             out.push_back(std::move(leaf));
         }
         return out;
@@ -361,7 +370,7 @@ std::string pivot_key(const DataRow& row, const std::vector<FieldSpec>& column_g
     return key;
 }
 
-DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> rows) {
+MockOutcome mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> rows) {
     if (!rows.empty()) {
         std::vector<std::string> errors;
         const DataRow& first = rows.front();
@@ -398,7 +407,7 @@ DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> row
     all.reserve(rows.size());
     for (const DataRow& row : rows) all.push_back(&row);
     const std::vector<GroupLevel> levels = expand_levels(spec.row_groupings, rows);
-    std::vector<Node> nodes = TreeBuilder(spec, levels).build(0, all);
+    std::vector<Node> nodes = TreeBuilder(spec, levels).build_group_nodes(0, all);
     if (!spec.include_leaves && !levels.empty()) prune_leaves(nodes, levels.size() - 1);
 
     if (spec.column_groupings.empty()) {

@@ -3,7 +3,7 @@
 // grouped, aggregated, sorted and pivoted as far as the specification asks, into the same tree or
 // pivot answer the live service gives. A pure function; it keeps nothing between calls.
 //
-//   DataReply::Form outcome = mock_evaluate(spec, std::move(rows));  // Failed holds the errors
+//   MockOutcome outcome = mock_evaluate(spec, std::move(rows));  // Failed holds the errors
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +13,13 @@
 
 namespace velmar::velmar_dataview {
 
+// What an evaluation gives: the errors (Failed), a tree or a pivot, each with its warnings; the
+// data service's reply form itself, so the arm queues it as it stands.
+using MockOutcome = DataReply::Form;
+
 // Tree form when the specification has no column groupings, pivot form otherwise; a field that
 // the first row lacks fails the request with one message per field and list.
-DataReply::Form mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> rows);
+MockOutcome mock_evaluate(const DataViewSpec& spec, std::vector<DataRow> rows);
 
 // The aggregates of `columns` over `rows`, by column id; a later column with the same id wins.
 ValueMap aggregate_columns(const std::vector<FieldSpec>& columns,

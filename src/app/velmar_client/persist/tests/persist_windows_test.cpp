@@ -109,7 +109,7 @@ TEST_F(PersistHostTest, RevertingADashboardInItsOwnWindowReloadsItIntoAWindowAtT
 
 TEST_F(PersistHostTest, TheDockedBrowserListsTheLastListingAndAsksForOneWhenThereIsNone) {
     boot();
-    const auto panel = host_->record_browser();
+    const auto panel = host_->docked_browser_panel();
     ASSERT_TRUE(panel);
     EXPECT_THAT(stage_.main_ids(), ElementsAre(*panel));
     ASSERT_EQ(stage_.text_placements.size(), 1u);
@@ -124,12 +124,12 @@ TEST_F(PersistHostTest, TheDockedBrowserListsTheLastListingAndAsksForOneWhenTher
         });
     };
     EXPECT_EQ(listings(), 1);
-    host_->record_browser();
+    host_->docked_browser_panel();
     EXPECT_EQ(listings(), 1) << "one listing in flight is enough";
 
     pump();
     ASSERT_FALSE(host_->listing_rows().empty());
-    host_->record_browser();
+    host_->docked_browser_panel();
     EXPECT_EQ(listings(), 0) << "a listing at hand is shown as it is";
     const std::vector<DockedLine>& lines = stage_.text_placements.back().lines;
     ASSERT_EQ(lines.size(), 1 + 2 * host_->listing_rows().size());
