@@ -49,9 +49,8 @@ struct DensityMetrics {
 
     // The row of `density`; past 2 the comfortable one.
     static DensityMetrics for_density(Density density);
-    static DensityMetrics compact() { return for_density(0); }
+    // The row of the controls that keep the normal sizes at any density.
     static DensityMetrics normal() { return for_density(1); }
-    static DensityMetrics comfortable() { return for_density(2); }
 };
 
 // Colours in sRGB bytes with the theme's own alpha; painters multiply the alpha by their opacity.
