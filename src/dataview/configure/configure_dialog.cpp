@@ -201,9 +201,9 @@ void ConfigureDialog::apply_chart(const std::optional<dataview::ChartSpec>& char
 }
 
 void ConfigureDialog::drain_data_actions() {
-    std::vector<DataAction> actions = data_.take_actions();
+    std::vector<DataTabAction> actions = data_.take_actions();
     if (actions.empty()) return;
-    for (DataAction& action : actions) model_.apply_data_action(std::move(action));
+    for (DataTabAction& action : actions) model_.apply_data_action(std::move(action));
     sync_pages();
 }
 
@@ -244,7 +244,7 @@ void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpe
         widest = std::max(widest, std::ceil(ui_paint::text_width_semibold(name, look_.body_font, look_.body_line, fonts_)));
     }
     roles_width_ = std::max(widest, 120.0f);
-    const Rect anchor = data_.defaults_anchor();
+    const Rect anchor = data_.load_defaults_anchor();
     roles_menu_.open_at(std::move(items), {anchor.x, anchor.y + anchor.height + look_.gap_xs});
     clear_buttons();
 }

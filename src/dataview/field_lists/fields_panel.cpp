@@ -2,6 +2,7 @@
 #include "dataview/field_lists/fields_panel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ bool inside(const Rect& rect, Point at) {
 }
 
 ui_edit::FieldStyle search_style(std::uint64_t density) {
-    const ControlStyle style = control_style(density);
+    const DensityMetrics style = DensityMetrics::for_density(density);
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;
@@ -52,7 +53,7 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     switch_.set_selected(1);
 }
 
-void FieldsPanel::set_look(const ConfigLook& next) {
+void FieldsPanel::set_look(const ConfigMetrics& next) {
     if (next == look_) return;
     const bool density_changed = next.density != look_.density;
     look_ = next;
@@ -168,7 +169,7 @@ std::optional<Rect> FieldsPanel::source_highlight() const {
 void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_dirty_ = false;
     shaped_width_ = selected_rect_.width;
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     rows_.clear();
     row_painter_ = FieldRowRenderer{};
     row_painter_.chip_height = l.chip_line;
@@ -226,7 +227,7 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
 
 void FieldsPanel::rebuild_available(FontSystem& fonts) {
     available_dirty_ = false;
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     plain_painter_.muted_groups = model_.feed_mode();
     available_hovered_.reset();
     available_labels_.clear();
@@ -258,7 +259,7 @@ void FieldsPanel::place_rows() {
 }
 
 void FieldsPanel::layout(FontSystem& fonts, float scale) {
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     const Rect b = bounds;
     scale_ = scale;
     const float aw = available_width();
@@ -271,14 +272,10 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
                                                                l.list_width - 16.0f, fonts))
                 note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, l.list_width, fonts));
         }
-        switch_labels_.clear();
-        std::vector<float> widths;
-        for (std::string_view caption : {std::string_view("Pivot"), std::string_view("Tree")}) {
-            const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts)) + 1.0f;
-            switch_labels_.push_back(fitted_label(caption, l.body_font, l.body_line, 400, text, fonts));
-            widths.push_back(text + 24.0f);
-        }
-        switch_.set_widths(widths);
+        constexpr std::array<std::string_view, 2> kLayouts{"Pivot", "Tree"};
+        Segments segments = layout_segments(kLayouts, l.body_font, l.body_line, fonts);
+        switch_labels_ = std::move(segments.labels);
+        switch_.set_widths(segments.widths);
         available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, l.list_width, fonts);
         selected_heading_ = fitted_label("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
         loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, l.list_width, fonts);

@@ -195,7 +195,7 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     if (request_fields_) {
         request_fields_->bounds = request_rect_;
         // The dialog's lists are laid out for its width; here the feed's own fields want the room.
-        configure::ConfigLook look = request_fields_->look();
+        configure::ConfigMetrics look = request_fields_->look();
         look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
         request_fields_->set_look(look);
     }
