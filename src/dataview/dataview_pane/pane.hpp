@@ -243,6 +243,9 @@ public:
     bool filter_text(std::string_view text, std::uint64_t now_ms);
     // Typing would go into the filter: the table holds the focus and takes input.
     bool filter_key(table::FilterKey key, std::uint64_t now_ms);
+    // Takes the filter strip's queued queries into the pane's filter; the frame step calls it
+    // after preparing the strip, the key paths after the strip took a key.
+    void drain_filter_events();
     bool filter_open() const { return strip_->is_open(); }
     const table::FilterStrip& filter_strip() const { return *strip_; }
     const table::FilterSpec& filter() const { return filter_; }
@@ -358,6 +361,7 @@ private:
         ui_paint::Rect status_area{};
         ui_paint::Rect rows{};
         ui_paint::Rect footer_text{};
+        ui_paint::Rect drawer_title = kParked;  // the open drawer's "Messages", ahead of the footer text
         ui_paint::Rect status_icon = kParked;
         ui_paint::Rect as_of = kParked;
         bool rows_kept = true, zoom_kept = true, text_kept = true, as_of_kept = true;
