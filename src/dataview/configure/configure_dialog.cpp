@@ -348,10 +348,14 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].enabled = model_.can_submit();
+    const float room = std::max(c.width - 426.0f, 10.0f);  // page area's left edge to 16 px before Cancel
     if (relabel) {
         footer_status_ = configure_model::footer_text(model_.draft().shaping_chips(), model_.feed_footer_state());
-        const float room = std::max(c.width - 426.0f, 10.0f);  // page area's left edge to 16 px before Cancel
         footer_status_label_ = fitted_label(footer_status_.text, look_.small_font, look_.small_line, 600, room, fonts);
+    } else if (footer_status_label_ && footer_status_label_->max_width != room) {
+        // A resized sheet moves Cancel: the status is elided to the room it has now.
+        footer_status_label_->max_width = room;
+        footer_status_label_->fit(fonts);
     }
 }
 
