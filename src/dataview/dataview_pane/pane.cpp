@@ -278,13 +278,7 @@ void DataViewPane::expand_to(std::uint32_t levels) {
         if (!rows->children(node).empty() && rows->depth(node) <= levels) state.set_expanded(rows->path_of(node), true);
 }
 
-void DataViewPane::collapse_all() {
-    const table::TreeArena* rows = tree_table_.rows();
-    if (!rows) return;
-    table::TableState& state = tree_table_.state();
-    for (table::NodeId node = 1; node < rows->node_count(); ++node)
-        if (!rows->children(node).empty()) state.set_expanded(rows->path_of(node), false);
-}
+void DataViewPane::collapse_all() { tree_table_.collapse_all(); }
 
 void DataViewPane::set_shown(bool shown) {
     tree_shown_ = shown;
@@ -338,11 +332,7 @@ bool DataViewPane::animating() const {
 
 std::vector<std::string> DataViewPane::leading_column_keys() const {
     const table::Table* table = active_table_ptr();
-    if (!table) return {};
-    const table::HeaderTree& header = table->header();
-    std::vector<table::HeaderNodeId> leaves = header.leaves();
-    leaves.resize(header.pinnable_prefix(leaves, table::kHeaderRoot));
-    return header.keys_of(leaves);
+    return table ? table->leading_column_keys() : std::vector<std::string>{};
 }
 
 void DataViewPane::refit_text(FontSystem& fonts) {
