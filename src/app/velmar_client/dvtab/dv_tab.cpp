@@ -284,7 +284,9 @@ bool DvTab::land_jobs() {
 void DvTab::set_flag(bool flag) {
     if (flag == flag_) return;
     flag_ = flag;
+    // Shown without motion: the chart without its transitions, the frame without its pulse.
     pane_.set_chart_animated(!flag);
+    pane_.passive = flag;
 }
 
 bool DvTab::busy() const {

@@ -146,7 +146,8 @@ public:
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
     void set_scale(float scale) override { pixel_scale_ = scale; }
-    // The host's component flag; set, the chart draws without its transitions.
+    // The host's component flag (reduced motion); set, the pane is passive: the chart draws
+    // without its transitions and the refresh pulse rests at its midway colour.
     void set_flag(bool flag) override;
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
     bool wheel_sideways(tabpane::Point at, float lines) override;

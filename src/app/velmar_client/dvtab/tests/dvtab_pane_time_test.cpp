@@ -1,7 +1,7 @@
 // The tab and its pane on one clock: typing into the filter row keeps its field against a hover
 // that comes within the typing window, whichever clock the host has; the refresh pulse's levels
-// are timed wakes rather than an animation the dock draws every turn; and Refresh on a card that
-// follows a feed asks the data service again.
+// are timed wakes rather than an animation the dock draws every turn, and none under reduced
+// motion; and Refresh on a card that follows a feed asks the data service again.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -80,6 +80,15 @@ TEST(DvTabPaneTime, TheRefreshPulseIsATimedWakeNotAnAnimation) {
     ASSERT_TRUE(wake.has_value()) << "the pulse's next level is due";
     EXPECT_GT(*wake, 0.0f);
     EXPECT_LE(*wake, 1.6f / 16.0f + 1.0f / 60.0f + 1e-4f);
+
+    // With reduced motion the host shows the pane passive: no pulse, so nothing is timed.
+    tab.set_flag(true);
+    tab.tick(1.0 / 60.0);
+    EXPECT_TRUE(tab.pane().passive);
+    EXPECT_FALSE(tab.next_frame_in().has_value());
+    tab.set_flag(false);
+    tab.tick(1.0 / 60.0);
+    EXPECT_TRUE(tab.next_frame_in().has_value());
 
     served.serve();
     paint(tab);
