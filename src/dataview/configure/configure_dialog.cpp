@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ease.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
@@ -325,12 +326,7 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
         close_label_->touch();
         close_label_->max_width = 20.0f;
         close_label_->fit(fonts);
-        tab_labels_.clear();
-        for (std::string_view name : kTabNames) {
-            Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
-            label.max_width = 110.0f;
-            label.fit(fonts);
-        }
+        tab_labels_ = dataview_pane::DataViewPane::labels_fitted(kTabNames, 13.0f, 18.0f, fonts);
         footer_labels_.clear();
         for (std::string_view name : kFooterNames) {
             Label& label = footer_labels_.emplace_back(name, 13.0f, 18.0f, fonts);

@@ -63,13 +63,36 @@ DataViewPane::DataViewPane(FontSystem& fonts)
     split_.grab_thickness = std::max(style_.divider, 11.0f);
     split_.min_first = split_.min_second = 120.0f;
     split_.collapse_duration = kBannerDuration;
-    for (table::Table* table : {&tree_table_, &pivot_table_}) {
-        table->settings.horizontal_scroll = true;
-        // Header cells resize by their grips and reorder by their labels.
-        table->settings.header_gestures = true;
-        table->settings.resizable_columns = true;
-    }
     drawer_.set_collapsed(true);
+}
+
+table::Table DataViewPane::new_table() {
+    table::Table table;
+    table.settings.horizontal_scroll = true;
+    // Header cells resize by their grips and reorder by their labels.
+    table.settings.header_gestures = true;
+    table.settings.resizable_columns = true;
+    return table;
+}
+
+std::vector<Label> DataViewPane::menu_entry_labels(std::span<const ui_core::MenuItem> entries, float size,
+                                                   float line_height, FontSystem& fonts) {
+    std::vector<Label> labels;
+    labels.reserve(entries.size());
+    for (const ui_core::MenuItem& item : entries) labels.emplace_back(item.label, size, line_height, fonts);
+    return labels;
+}
+
+std::vector<Label> DataViewPane::labels_fitted(std::span<const std::string_view> texts, float size, float line_height,
+                                               FontSystem& fonts) {
+    std::vector<Label> labels;
+    labels.reserve(texts.size());
+    for (std::string_view text : texts) {
+        Label& label = labels.emplace_back(text, size, line_height, fonts);
+        label.max_width = 110.0f;
+        label.fit(fonts);
+    }
+    return labels;
 }
 
 // --- Host steps ------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -140,6 +141,18 @@ public:
     void offer_projection(std::optional<table::ReprojectionResult> projection) { offered_ = std::move(projection); }
     // A new specification built inline on this thread (a tab opening); compose_status follows.
     RetireList adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names);
+    // adopt_spec for a host without a retirement thread: what the pane lets go of is dropped here.
+    void adopt_spec_inline(const FeedSnapshot& snapshot, std::vector<std::string> view_names) {
+        adopt_spec(snapshot, std::move(view_names));
+    }
+    // The table widget both tables are: horizontal scrolling, header gestures and resizable columns.
+    static table::Table new_table();
+    // One label a menu entry (the actions menu's rows), shaped at the given metrics.
+    static std::vector<Label> menu_entry_labels(std::span<const ui_core::MenuItem> entries, float size,
+                                                float line_height, FontSystem& fonts);
+    // One label a text, fitted to 110 px (elided past it): the configure dialog's tab labels.
+    static std::vector<Label> labels_fitted(std::span<const std::string_view> texts, float size, float line_height,
+                                            FontSystem& fonts);
     // The chart is shown but was built from older data: rebuild the current view inline.
     void refresh_chart();
     // A refresh ended: a requesting or refreshing status goes back to what it was before.
@@ -413,8 +426,8 @@ private:
 
     FontSystem* fonts_;
     PaneStyle style_;
-    table::Table tree_table_;
-    table::Table pivot_table_;
+    table::Table tree_table_ = new_table();
+    table::Table pivot_table_ = new_table();
     ActiveTable active_ = ActiveTable::kNone;
     chart::Chart chart_;
     bool chart_present_ = false;

@@ -348,11 +348,9 @@ void DataViewPane::layout_overlays(FontSystem& fonts) {
     }
     if (menu_labels_.empty()) {
         // Shaped once a menu opening: the entries do not change while it shows.
+        menu_labels_ = menu_entry_labels(menu_.items, style_.body.size, style_.body.line_height, fonts);
         float widest = 0.0f;
-        for (const ui_core::MenuItem& item : menu_.items) {
-            Label& label = menu_labels_.emplace_back(item.label, style_.body.size, style_.body.line_height, fonts);
-            widest = std::max(widest, label.natural_width(fonts));
-        }
+        for (Label& label : menu_labels_) widest = std::max(widest, label.natural_width(fonts));
         // Room for the icon column and the paddings: 44 px past the widest label, 160 to 420 wide.
         menu_width_ = std::clamp(widest + 3.0f * 8.0f + 0.6f * 20.0f + 8.0f, 160.0f, 420.0f);
     }

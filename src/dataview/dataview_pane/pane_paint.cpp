@@ -220,7 +220,11 @@ void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) con
     if (table) table->replay_ops(sink);
     if (table && table->settings.filter_row_height > 0.0f) {
         const float band = table->settings.filter_row_height;
-        strip_->paint(sink, theme, {table->rect.x, table->rect.y + table->header_height() - band, table->rect.width, band},
+        // The vertical scroll bar keeps its strip: the filter fields stop short of it.
+        const float bar = table->vertical.max_offset() > 0.0f ? std::max(table->settings.scrollbar_width, 0.0f) : 0.0f;
+        strip_->paint(sink, theme,
+                      {table->rect.x, table->rect.y + table->header_height() - band,
+                       std::max(table->rect.width - bar, 0.0f), band},
                       *fonts_);
     }
     if (!table || active_ == ActiveTable::kNone) {

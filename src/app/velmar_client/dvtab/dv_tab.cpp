@@ -157,7 +157,7 @@ void DvTab::queue_build() {
         labelled_spec_ = *snapshot.answer_spec;
     }
     if (!pool_) {
-        pane_.adopt_spec(snapshot, {});
+        pane_.adopt_spec_inline(snapshot, {});
         follow_awaited_spec(snapshot);
         return;
     }
