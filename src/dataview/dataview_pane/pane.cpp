@@ -360,6 +360,7 @@ std::vector<std::string> DataViewPane::leading_column_keys() const {
 
 void DataViewPane::refit_text(FontSystem& fonts) {
     relabel_ = true;
+    drawer_.set_title(std::string(kDrawerTitle));  // shaped again with the new fonts
     tree_table_.clear_text_cache();
     pivot_table_.clear_text_cache();
     menu_labels_.clear();

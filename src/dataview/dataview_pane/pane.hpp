@@ -116,6 +116,9 @@ std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData
                                                         bool show_changes, table::FilterSpec filter,
                                                         std::uint64_t generation = 0);
 
+// The messages drawer's title, read on its header strip while it is open.
+inline constexpr std::string_view kDrawerTitle = "Messages";
+
 class DataViewPane {
 public:
     explicit DataViewPane(FontSystem& fonts);
@@ -466,7 +469,7 @@ private:
     // The messages drawer: the second pane of a split whose header strip is the footer bar. Its
     // pane size is the header plus the drawer height; a press on the header or the divider
     // holds it, and it drags after 3 px of travel.
-    ui_splits::SplitPane drawer_{drawer_split_style(), "Messages"};
+    ui_splits::SplitPane drawer_{drawer_split_style(), std::string(kDrawerTitle)};
     bool drawer_held_ = false;
     std::optional<MessageKind> last_kind_;
     float committed_drawer_height_ = kDrawerHeight;
