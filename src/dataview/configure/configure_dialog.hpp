@@ -145,7 +145,7 @@ private:
     static constexpr std::size_t kCancel = 0, kRevert = 1, kSubmit = 2;
 
     // After every model change: the pages take the model's state.
-    void sync_pages();
+    void sync_tabs();
     void close_sheet();
     void apply_source(const SourceAction& action, ConfigureOutcome& slot);
     void open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles);
