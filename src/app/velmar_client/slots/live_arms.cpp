@@ -170,7 +170,7 @@ class WireLive final : public LiveWireArm {
 public:
     explicit WireLive(std::shared_ptr<velmar_wire::WireService> feed) : feed_(std::move(feed)) {}
 
-    bool has_queued() const override { return feed_->has_work(); }
+    bool is_busy() const override { return feed_->has_work(); }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
     std::vector<RawFeedFrame> take_outputs() override {
         std::vector<RawFeedFrame> frames;
