@@ -132,7 +132,10 @@ void ViewEditorWindow::press(float x, float y, bool shift) {
     }
     if (editor_.windowed()) {
         const ui_frames::WindowHit hit = editor_.hit_test(host_, metrics_, x, y);
-        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+        const std::optional<ui_paint::Rect> modal = editor_.modal_rect(host_, metrics_);
+        const bool in_modal = modal && x >= modal->x && x <= modal->x + modal->width && y >= modal->y &&
+                              y <= modal->y + modal->height;  // edges included
+        if (hit.kind == ui_frames::WindowHit::Kind::Title && !in_modal) {
             drag_ = WindowDrag{};
             return;
         }
