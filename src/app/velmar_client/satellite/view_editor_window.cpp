@@ -197,8 +197,6 @@ void ViewEditorWindow::editor_key(const EditorKey& key) {
     case Kind::kEnd: editor_.move_cursor(Motion::kLineEnd, key.flag, f); break;
     case Kind::kPageUp: editor_.move_cursor(Motion::kPageUp, key.flag, f); break;
     case Kind::kPageDown: editor_.move_cursor(Motion::kPageDown, key.flag, f); break;
-    case Kind::kParagraphStart: editor_.move_cursor(Motion::kParagraphStart, key.flag, f); break;
-    case Kind::kParagraphEnd: editor_.move_cursor(Motion::kParagraphEnd, key.flag, f); break;
     case Kind::kInsert: editor_.insert_text(key.text, f); break;
     case Kind::kNewline: editor_.newline(f); break;
     case Kind::kBackspace: editor_.backspace(f); break;
