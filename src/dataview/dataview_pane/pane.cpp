@@ -370,8 +370,9 @@ void DataViewPane::refit_text(FontSystem& fonts) {
 std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
                                                         dataview::SharedViewData base, bool with_chart,
                                                         bool show_changes, table::FilterSpec filter,
-                                                        std::uint64_t generation) {
+                                                        std::uint64_t generation, bool keep) {
     dataview::BuildInputs inputs;
+    inputs.with_paths = keep;
     inputs.answer = std::move(data);
     inputs.previous = std::move(base);
     inputs.spec = std::move(spec);

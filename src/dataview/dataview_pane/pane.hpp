@@ -110,11 +110,13 @@ InkLook overlay_look(const Theme& theme);
 
 // For viewers outside a pane (the inspector window): the build of `spec` over `data` as a pane
 // resolves it, with change marks against `base` when `show_changes` is set, the chart stage when
-// `with_chart` is, under the table filter; `generation` tags the result. Runs on the caller's thread.
+// `with_chart` is, under the table filter; `generation` tags the result. `keep`: the viewer's
+// tables keep state across builds, so the row-path index they resolve it with is built here
+// rather than on the frame thread. Runs on the caller's thread.
 std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
                                                         dataview::SharedViewData base, bool with_chart,
                                                         bool show_changes, table::FilterSpec filter,
-                                                        std::uint64_t generation = 0);
+                                                        std::uint64_t generation = 0, bool keep = true);
 
 // The messages drawer's title, read on its header strip while it is open.
 inline constexpr std::string_view kDrawerTitle = "Messages";
@@ -271,6 +273,9 @@ public:
     bool pointer_over_clickable(float x, float y) const;
     // 1 where the host shows the resize cursor (the drawer's divider), else 0.
     int hover_cursor(float x, float y) const;
+    // The host shows the column-resize cursor: over the table/chart divider of the split, or while
+    // a table column is being resized.
+    bool resize_hover(float x, float y) const;
     ui_paint::Point to_table_point(float x, float y) const;
 
     // --- Overlays ---------------------------------------------------------------------------
@@ -309,6 +314,9 @@ public:
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;
     std::shared_ptr<const dataview::BuiltView> current_build() const { return current_; }
+    // Its tables hold a build whose state (open groups, widths, selection by row path) the next
+    // build of the same view carries over.
+    bool keeps_builds() const { return current_ != nullptr; }
     // The keys of the active table's leading columns that sit directly under the header's root.
     std::vector<std::string> leading_column_keys() const;
 

@@ -343,6 +343,13 @@ int DataViewPane::hover_cursor(float x, float y) const {
     return drawer_.press_state() == ui_splits::SplitPane::Press::Dragging || drawer_.hit_divider({x, y}) ? 1 : 0;
 }
 
+bool DataViewPane::resize_hover(float x, float y) const {
+    if (menu_.open) return false;
+    if (mode_ == PaneMode::kSplit && !split_.locked && (split_.drag || split_.hit_divider({x, y}))) return true;
+    const table::Table* table = active_table_ptr();
+    return table && table->resizing_column();
+}
+
 // --- Wheel and keys --------------------------------------------------------------------------
 
 bool DataViewPane::on_wheel(float delta, bool horizontal) {

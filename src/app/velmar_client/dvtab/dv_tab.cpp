@@ -61,6 +61,15 @@ dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
     return style;
 }
 
+void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size) {
+    pane.apply_metrics(pane_style_for_size(std::min<std::uint64_t>(ui_size, 2)));
+}
+
+table::TablePalette pane_table_palette(const ui_paint::Theme& theme) {
+    return table::table_contrast_palette(table::table_palette_for_theme(theme), theme,
+                                         theme.is_light() ? theme.surface : theme.panel);
+}
+
 DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts)
     : pane_(fonts),
       adapter_(dataview_tab::next_adapter_key(instance_id)),
@@ -395,7 +404,7 @@ void DvTab::compose_feed_status() {
 void DvTab::apply_look() {
     const std::uint64_t changes = services_.look ? services_.look->changes : 0;
     if (look_applied_ == changes) return;
-    pane_.apply_metrics(pane_style_for_size(services_.look ? services_.look->ui_size : 1));
+    apply_pane_metrics(pane_, services_.look ? services_.look->ui_size : 1);
     sheet_.retheme();  // a font change reshapes the open sheet's texts
     look_applied_ = changes;
 }
@@ -420,9 +429,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     rect_ = content;
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
     const ui_paint::Theme theme = services_.theme();
-    // The rule colour is picked against the panel the pane lays under its table.
-    const table::TablePalette palette = table::table_contrast_palette(
-        table::table_palette_for_theme(theme), theme, theme.is_light() ? theme.surface : theme.panel);
+    const table::TablePalette palette = pane_table_palette(theme);
     dataview_pane::timed("dvtab.prepare", [&] { frame(fonts, theme, palette); });
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};

@@ -73,6 +73,12 @@ bool clipboard_holds_config();
 
 // The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
 dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);
+// Installs the pane metrics of the look's text size (an index above 2 counts as large) with the
+// body text styles 11.5/16, 13/18 and 15/21; every hosted data view takes the same.
+void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size);
+// The table colours of a hosted data view: the theme's, with the rule picked against the panel
+// the pane lays under its table.
+table::TablePalette pane_table_palette(const ui_paint::Theme& theme);
 
 // What a card shows of the feed its tab follows; all absent for a tab that follows none.
 struct FeedCardInfo {

@@ -32,6 +32,7 @@
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/persist/dialogs.hpp"
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/slots/store_arm.hpp"
@@ -342,6 +343,9 @@ private:
     std::unique_ptr<StoreArm> arm_;
     std::filesystem::path store_folder_, store_file_, workspace_path_;
     dashboard_persist::DashboardUserState workspace_;
+    // The walk's live views: configs parsed once per text, personal halves passed on once. Its
+    // personal entries go whenever the personal values they were recorded into are replaced.
+    LiveCache live_cache_;
     bool record_dirty_ = false;
     // In the order they were asked, which is the order their loads land in: a landing finds its
     // entry at the front, and the count of each id's entries spares it a scan of the rest.
