@@ -75,7 +75,7 @@ void Navigator::sync_style(const ExplorerMetrics& m, const std::vector<explorer:
     clamp_scroll();
 }
 
-void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
+bool Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
     bounds_ = rect;
     const float b = m.row_height, p = 0.6f * m.padding, s = std::round(0.9f * b), k = 0.65f * b;
     filter_rect_ = Rect{rect.x + p, rect.y + p, std::max(rect.width - 2 * p, 0.0f), m.line_height + 10};
@@ -93,6 +93,7 @@ void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
     if (spine_label_width_ > 0)
         spine_label_rect_ = Rect{ix + k, footer_rect_.y, std::min(spine_label_width_ + 6, std::max(iw - k, 0.0f)), b};
     clamp_scroll();
+    return spine_label_rect_.has_value();
 }
 
 void Navigator::submit() {
@@ -288,10 +289,12 @@ void Navigator::drag_filter(float x) {
     if (filter_drag_) caret_drag_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
 }
 
-bool Navigator::release(float x, float y) {
+NavRelease Navigator::release(float x, float y) {
     filter_drag_ = false;
-    if (std::exchange(spine_pressed_, false))
-        return inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+    if (std::exchange(spine_pressed_, false)) {
+        const bool hit = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+        return hit ? NavRelease::kSpineToggled : NavRelease::kNone;
+    }
     bool button_acted = false;
     for (std::size_t at = 0; at < buttons_.size(); ++at) {
         ui_paint::ButtonView& button = buttons_[at];
@@ -325,9 +328,9 @@ bool Navigator::release(float x, float y) {
         set_collapsed(std::move(collapsed));
     }
     buttons_[kGroupToggle].active = mode_ == NavMode::kKinds;
-    if (button_acted) return false;
+    if (button_acted) return NavRelease::kNone;
     const std::optional<std::size_t> pressed = std::exchange(pressed_row_, std::nullopt);
-    if (!pressed || row_at(x, y) != pressed) return false;
+    if (!pressed || row_at(x, y) != pressed) return NavRelease::kNone;
     const NavRow& row = rows_.rows[*pressed];
     const bool toggles = row_painter_ && row_painter_->hit(row, row_rect(*pressed), x, y) == CellHit::kToggle;
     if (toggles && row.has_children) {
@@ -335,7 +338,7 @@ bool Navigator::release(float x, float y) {
         if (!collapsed.erase(row.key)) collapsed.insert(row.key);
         set_collapsed(std::move(collapsed));
     }
-    return false;
+    return NavRelease::kNone;
 }
 
 bool Navigator::hover(float x, float y) {
