@@ -102,7 +102,8 @@ void Navigator::submit() {
     submitted_query_ = filter_;
     submitted_mode_ = mode_;
     dirty_ = false;
-    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_};
+    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_, mode_ != rows_.mode, std::nullopt};
+    if (inputs.regroup && selected_key_) inputs.reveal = std::string(last_piece(*selected_key_));
     auto body = [inputs = std::move(inputs), generation = generation_, cell = generation_cell_,
                  weak = std::weak_ptr<Mailbox>(mailbox_)](const ui_shell::WakeHook& wake) {
         if (cell->load(std::memory_order_acquire) != generation) return;
@@ -132,8 +133,13 @@ void Navigator::adopt(NavPrepared prepared) {
     row_labels_.clear();
     pressed_row_.reset();
     hovered_row_.reset();
-    if (mode_changed) {
-        // A new grouping starts collapsed, then opens the path to the asset that was selected.
+    if (mode_changed && rows_.collapsed && rows_.revealed == remembered) {
+        // The job collapsed the new grouping and opened the path to the asset that was selected:
+        // its set is the pane's now, and the reveal only selects the row and scrolls to it.
+        retire(std::exchange(collapsed_, rows_.collapsed));
+        if (remembered) reveal(*remembered);
+    } else if (mode_changed) {
+        // The selection moved after the job was sent: collapse and reveal here, and redo the rows.
         set_collapsed(std::unordered_set<std::string>(rows_.branch_keys.begin(), rows_.branch_keys.end()));
         if (remembered) reveal(*remembered);
     }
@@ -158,7 +164,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const NavRowColours& row_col
             retire(std::make_shared<NavPrepared>(std::move(*taken)));
         } else {
             adopt(std::move(*taken));
-            // Collapsing on a mode change owes one more job against the new collapsed set.
+            // A collapse or reveal made on adoption owes one more job against the new collapsed set.
             if (dirty_) submit();
             if (std::optional<NavPrepared> again = mailbox_->slot.take(); again && again->generation == generation_)
                 adopt(std::move(*again));
