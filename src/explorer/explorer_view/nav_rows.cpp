@@ -192,8 +192,8 @@ NavPrepared prepare_nav_rows(const NavInputs& inputs) {
         prepared.mode = inputs.mode;
         return prepared;
     }
-    // Every branch row of the new tree joins the collapsed set (whose paths of the other grouping
-    // stay, so a switch back finds them as the user left them), then the path to the remembered
+    // Every branch row of the new tree joins the collapsed set, whose other keys stay (a path the
+    // filter hides now is still collapsed when it shows again), then the path to the remembered
     // asset opens again.
     std::unordered_set<std::string> regrouped = collapsed;
     regrouped.merge(tree.branch_keys());

@@ -140,7 +140,9 @@ void Navigator::adopt(NavPrepared prepared) {
         if (remembered) reveal(*remembered);
     } else if (mode_changed) {
         // The selection moved after the job was sent: collapse and reveal here, and redo the rows.
-        set_collapsed(std::unordered_set<std::string>(rows_.branch_keys.begin(), rows_.branch_keys.end()));
+        std::unordered_set<std::string> collapsed = collapsed_ ? *collapsed_ : std::unordered_set<std::string>{};
+        collapsed.insert(rows_.branch_keys.begin(), rows_.branch_keys.end());
+        set_collapsed(std::move(collapsed));
         if (remembered) reveal(*remembered);
     }
     if (reveal_pending_) {

@@ -76,5 +76,22 @@ TEST(NavRows, AnItemUnderAnAssetsKeyIsLeftOut) {
     EXPECT_EQ(row_keys(prepare_nav_rows(inputs)), (std::vector<std::string>{"1:desk", "1:Roles", "2:Roles|pricer"}));
 }
 
+// A change of grouping collapses every branch of the new tree but the remembered asset's path,
+// and keeps the keys already collapsed, those of the other grouping among them.
+TEST(NavRows, ARegroupingAddsTheNewBranchesToTheCollapsedSet) {
+    NavInputs inputs = nav_inputs("", NavMode::kKinds, {"Library", "Users" "\x1F" "Roles"});
+    inputs.regroup = true;
+    inputs.reveal = "r1";
+    const NavPrepared regrouped = prepare_nav_rows(inputs);
+    ASSERT_TRUE(regrouped.collapsed);
+    const auto& collapsed = *regrouped.collapsed;
+    EXPECT_TRUE(collapsed.contains("Library")) << "a key of the folder tree stays";
+    EXPECT_TRUE(collapsed.contains("Users\x1FRoles"));
+    EXPECT_TRUE(collapsed.contains("Agent"));
+    EXPECT_TRUE(collapsed.contains("Other"));
+    EXPECT_FALSE(collapsed.contains("Role")) << "the remembered asset's group opens";
+    EXPECT_EQ(row_keys(regrouped), (std::vector<std::string>{"1:Agent", "1:Role", "2:Role|r2", "2:Role|r1", "1:Other"}));
+}
+
 }  // namespace
 }  // namespace velmar::explorer_view
