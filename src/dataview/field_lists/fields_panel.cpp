@@ -76,24 +76,35 @@ void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     relabel_ = true;  // the feeds form shows its available column once it has fields
 }
 
-void FieldsPanel::load_spec(const dataview::ConfigDraft& draft, FieldsMode mode) {
-    if (mode != model_.mode()) {
-        cancel_drag();
-        switch_.enabled = mode == FieldsMode::kOwn;
-        switch_.pressed.reset();
-        hovered_row_.reset();
-        remove_hovered_ = remove_pressed_ = false;
-        pending_remove_.reset();
-        available_hovered_.reset();
-        relabel_ = true;
-        selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes, groups go muted
-    }
+void FieldsPanel::set_feed_mode(FieldsMode mode) {
+    if (mode == model_.mode()) return;
     model_.set_mode(mode);
+    cancel_drag();
+    switch_.enabled = mode == FieldsMode::kOwn;
+    switch_.pressed.reset();
+    hovered_row_.reset();
+    remove_hovered_ = remove_pressed_ = false;
+    pending_remove_.reset();
+    available_hovered_.reset();
+    relabel_ = true;
+    selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes, groups go muted
+}
+
+void FieldsPanel::load_spec(const dataview::ConfigDraft& draft) {
     const std::vector<dataview::DraftSection> sections = model_.sections();
     const std::vector<dataview::FieldSummary> summaries = model_.summaries();
     model_.load(draft);
-    if (model_.sections() != sections || model_.summaries() != summaries) selected_dirty_ = true;
+    if (model_.sections() != sections || model_.summaries() != summaries) apply_sections();
     switch_.set_selected(model_.pivot() ? 0 : 1);
+}
+
+void FieldsPanel::apply_sections() {
+    // Row indices of the old rows mean nothing now; the resting pointer finds its row again.
+    hovered_row_.reset();
+    remove_rect_ = {};
+    remove_hovered_ = false;
+    rebuild_selected(fonts_);
+    relabel_ = true;
 }
 
 bool FieldsPanel::animate(float dt) {
@@ -101,7 +112,7 @@ bool FieldsPanel::animate(float dt) {
     const bool fading_out = model_.fade().kind == configure_model::SectionTransition::Kind::kFadingOut;
     const bool fading = model_.animate(dt, selected_rows_.gliding());
     // A fade-out that ended shows the new sections.
-    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) selected_dirty_ = true;
+    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) apply_sections();
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
         drag_->lift = std::min(drag_->lift + dt / 0.15f, 1.0f);
@@ -121,7 +132,7 @@ bool FieldsPanel::animate(float dt) {
     return fading || ghosts || gliding;
 }
 
-std::optional<std::string> FieldsPanel::select_entry(FieldList list, std::size_t index) {
+std::optional<std::string> FieldsPanel::select_entry(configure_model::SectionKind list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
     if (selected_dirty_) rebuild_selected(fonts_);
@@ -177,25 +188,13 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     row_painter_.chip_text_max = l.chip_max_width;
     row_painter_.chip_gap = l.chip_gap;
     const float width = std::max(selected_rect_.width, 1.0f);
+    row_painter_.decorations = section_headers(fonts, width);
     std::vector<std::string> keys;
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
         heading.list = section.list;
         heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
         heading.key = section.title;
-        RowDecoration decoration;
-        decoration.label_x = heading.heading->shown_width();
-        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
-        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
-            decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
-        if (model_.feed_mode()) {
-            const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
-            ui_paint::Label note =
-                fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
-            // A note cut down to its ellipsis says nothing; the field list's own hint explains.
-            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
-        }
-        row_painter_.decorations.insert_or_assign(heading.heading->text(), std::move(decoration));
         keys.push_back(heading.key);
         rows_.push_back(std::move(heading));
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
@@ -222,6 +221,29 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
         }
     }
     selected_rows_.set_keys(std::move(keys));
+}
+
+std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
+    const ConfigLook& l = look_;
+    std::unordered_map<std::string, RowDecoration> headers;
+    for (const dataview::DraftSection& section : model_.sections()) {
+        const ui_paint::Label title =
+            fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        RowDecoration decoration;
+        decoration.label_x = title.shown_width();
+        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
+            decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
+        if (model_.feed_mode()) {
+            const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
+            ui_paint::Label note =
+                fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
+            // A note cut down to its ellipsis says nothing; the field list's own hint explains.
+            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
+        }
+        headers.insert_or_assign(title.text(), std::move(decoration));
+    }
+    return headers;
 }
 
 void FieldsPanel::rebuild_available(FontSystem& fonts) {
@@ -451,7 +473,9 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
         const std::string& path = available_paths_[*row];
         const std::string id(field_id_of_path(path));
         // The second press of a double click adds at once and arms no drag.
-        if (clicks_.press(path, now_seconds)) return {FieldsOutcome::Add{id}};
+        const std::optional<configure_model::RowPress> previous = std::exchange(previous_press_, std::nullopt);
+        if (is_double_click(path, now_seconds, previous)) return {FieldsOutcome::Add{id}};
+        previous_press_ = configure_model::RowPress{path, now_seconds};
         if (!model_.catalogue_field(id)) return {};
         const Rect r = available_row_rect(*row);
         const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
@@ -539,11 +563,15 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
                 if (remove) return {FieldsOutcome::Remove{id}};
                 return {};
             }
-            if (inside(selected_rect_, at)) {
+            // In a feed mode a release places only where the preview showed its gap: while the
+            // ghost's centre stays over the field's own section.
+            const std::optional<FieldList> origin = drag_origin_section();
+            const bool own_section = !model_.feed_mode() || (origin && origin == section_at(at, drag_->grab.y));
+            if (inside(selected_rect_, at) && own_section) {
                 const auto target = drop_target(at);
                 const Ghost let_go = ghost();
                 if (const std::optional<FieldsOutcome> place =
-                        target ? drop_outcome(*target, drag_origin_section(), let_go.rect, let_go.inset) : std::nullopt) {
+                        target ? drop_outcome(*target, origin, let_go.rect, let_go.inset) : std::nullopt) {
                     const std::string id = drag_->id;
                     // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
                     drop_tops_.clear();
@@ -565,16 +593,7 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
         drag_.reset();
         ghost_label_.reset();
     }
-    if (std::exchange(remove_pressed_, false)) {
-        // The button of the row it was pressed on, placed again: sliding onto another row's
-        // button removes nothing.
-        const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
-        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
-        if (row == rows_.end()) return {};
-        const std::optional<Rect> button = remove_button_of(*row);
-        if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
-        return {};
-    }
+    if (remove_pressed_) return remove_outcome(at);
     pending_remove_.reset();
     if (switch_.pressed) {
         const auto [same, index] = switch_.release(at);
@@ -590,6 +609,23 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
             select_entry(pressed->list, *index);
     }
     return {};
+}
+
+FieldsOutcome FieldsPanel::remove_outcome(Point at) {
+    remove_pressed_ = false;
+    // The button of the row it was pressed on, placed again: sliding onto another row's button
+    // removes nothing.
+    const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
+    const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
+    if (row == rows_.end()) return {};
+    const std::optional<Rect> button = remove_button_of(*row);
+    if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
+    return {};
+}
+
+bool FieldsPanel::is_double_click(std::string_view path, double now_seconds,
+                                  const std::optional<configure_model::RowPress>& previous) {
+    return previous && previous->path == path && now_seconds - previous->at < configure_model::kDoubleClick;
 }
 
 bool FieldsPanel::wheel(Point at, float delta) {
@@ -627,23 +663,16 @@ bool FieldsPanel::pointer_left() {
 bool FieldsPanel::cancel_drag() {
     const bool lifted = drag_ && drag_->lifted;
     if (lifted) selected_rows_.set_gap(std::nullopt, true);
-    // A lifted ghost slides back into its row when that row is still in view.
-    if (lifted && drag_->source.width > 0.0f) {
-        const Ghost now = ghost();
-        Rect target = drag_->source;
-        const std::optional<FieldList> origin = drag_origin_section();
-        if (drag_->from_selected && origin) {
-            const auto section = std::ranges::find(model_.sections(), *origin, &dataview::DraftSection::list);
-            if (section != model_.sections().end()) {
-                const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
-                if (entry != section->entries.end()) {
-                    target = selected_row_rect(*origin, static_cast<std::size_t>(entry - section->entries.begin()));
-                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->path);  // its slot
-                }
-            }
+    // A lifted ghost slides back into its row where that row stands now, when it is in view;
+    // a row scrolled out since the lift takes no ghost back.
+    if (lifted) {
+        std::optional<Rect> target = (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+        if (target && target->height > 0.0f) {
+            target->y -= (drag_->from_selected ? selected_rows_ : available_rows_).vertical_offset(drag_->path);  // its slot
+            const Ghost now = ghost();
+            settle_ = Settle{now.rect, *target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
+                             now.box_alpha, 0.0f, true, std::move(ghost_label_)};
         }
-        settle_ = Settle{now.rect, target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
-                         now.box_alpha, 0.0f, true, std::move(ghost_label_)};
     }
     drag_.reset();
     ghost_label_.reset();

@@ -6,7 +6,7 @@
 // change comes back as a `FieldsOutcome` that the dialog applies to its draft before loading the
 // panel again.
 //
-//   panel.bounds = area;  panel.load_spec(draft, mode);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
+//   panel.bounds = area;  panel.set_feed_mode(mode);  panel.load_spec(draft);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
 //   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
@@ -47,12 +47,14 @@ public:
     void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
-    void load_spec(const dataview::ConfigDraft& draft, FieldsMode mode);
+    // A changed mode ends a drag, locks or frees the Pivot/Tree switch and restyles both lists.
+    void set_feed_mode(FieldsMode mode);
+    void load_spec(const dataview::ConfigDraft& draft);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
     // The row is scrolled into view and a box flashes round it for 1.2 s.
-    std::optional<std::string> select_entry(dataview::FieldList list, std::size_t index);
+    std::optional<std::string> select_entry(configure_model::SectionKind kind, std::size_t index);
     // The flashing row and the flash's remaining seconds; none when no flash runs.
     std::optional<std::pair<Rect, float>> flash() const;
     // Where the row a drag came from (or a ghost slides back to) is lit in the available list.
@@ -71,6 +73,9 @@ public:
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
+    // The second press of a pair on the same available row, under 0.4 s after the first.
+    static bool is_double_click(std::string_view path, double now_seconds,
+                                const std::optional<configure_model::RowPress>& previous);
     bool searching() const { return search_focused_; }
     ui_edit::TextField* search_field() { return search_focused_ ? &search_ : nullptr; }
     // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
@@ -142,6 +147,10 @@ private:
     // The selected list's rows (headings and entries, shaped) and the available list's labels, each
     // built again only when its own inputs changed.
     void rebuild_selected(FontSystem& fonts);
+    // The sections the model now shows, taken in: the rows are built again and the labels redone.
+    void apply_sections();
+    // Each section heading's count, flag chips and (in a feed mode) feed note, by its text.
+    std::unordered_map<std::string, RowDecoration> section_headers(FontSystem& fonts, float width) const;
     void rebuild_available(FontSystem& fonts);
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
@@ -157,6 +166,9 @@ private:
     // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
     std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
+    // A release with the remove button pressed: remove {id} when it lands on the button of the
+    // row it was pressed on; none otherwise.
+    FieldsOutcome remove_outcome(Point at);
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
     // The section a drag starts from: a selected row's own; for an available field, the first
@@ -185,7 +197,7 @@ private:
     ui_edit::TextField search_;
     bool search_focused_ = false;
     ui_splits::Segmented switch_{2};
-    configure_model::DoubleClick clicks_;
+    std::optional<configure_model::RowPress> previous_press_;
 
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;

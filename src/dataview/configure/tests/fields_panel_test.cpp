@@ -1,5 +1,8 @@
 // The Fields tab through the sheet: double clicks add, short drags are clicks, drags place and
 // remove, the remove button, Delete, the search box and a followed feed's restrictions.
+#include <tuple>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dataview/configure/configure_dialog.hpp"
@@ -167,6 +170,43 @@ TEST(FieldsTab, ALiftedGhostGrowsThenSlidesBackOrFades) {
     EXPECT_FALSE(sheet.panel().settling());
 }
 
+// A cancelled ghost goes back to where its row stands at the cancel: the list may have scrolled
+// under the drag. A row scrolled out of view takes no ghost back; the ghost just goes.
+TEST(FieldsTab, ACancelledGhostGoesBackToWhereItsRowStandsNow) {
+    struct Case {
+        const char* name;
+        float scroll;  // the wheel over the available list while the field is carried
+        bool back;     // whether the ghost slides back
+    };
+    const Case cases[] = {{"not scrolled", 0.0f, true}, {"scrolled one row", 26.0f, true}, {"scrolled out of view", 400.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldsPanel panel(fonts());
+        panel.bounds = {0, 0, 900, 200};  // room for a few rows only
+        std::vector<dataview::FieldSpec> catalogue;
+        for (int n = 0; n < 20; ++n)
+            catalogue.push_back(fields_field(fmt::format("f{}", n).c_str(), fmt::format("Field {}", n).c_str(), "Market"));
+        panel.set_fields(catalogue);
+        panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+        panel.load_spec(dataview::ConfigDraft{});
+        panel.layout(fonts(), 1.0f);
+        const Rect row = panel.available_row_rect(2);  // f1
+        ASSERT_GT(row.height, 0.0f);
+        panel.pointer_down({row.x + 20.0f, row.y + 13.0f}, 0.0);
+        panel.pointer_move({row.x + 400.0f, row.y + 13.0f});
+        for (int frame = 0; frame < 20; ++frame) panel.animate(1.0f / 60.0f);
+        if (c.scroll > 0.0f) panel.wheel({row.x + 20.0f, row.y + 13.0f}, c.scroll);
+        panel.layout(fonts(), 1.0f);
+        const Rect now = panel.available_row_rect(2);
+        EXPECT_TRUE(panel.cancel_drag());
+        EXPECT_EQ(panel.settling(), c.back ? std::optional(true) : std::nullopt);
+        if (c.back) {
+            ASSERT_TRUE(panel.source_highlight());
+            EXPECT_FLOAT_EQ(panel.source_highlight()->y, std::max(now.y, panel.available_rect().y));
+        }
+    }
+}
+
 TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     FieldsPanel panel(fonts());
     panel.bounds = {0, 0, 900, 200};  // room for a few rows only
@@ -176,7 +216,8 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     std::vector<dataview::FieldSpec> catalogue;
     for (const dataview::FieldSpec& column : spec.columns) catalogue.push_back(fields_field(column.id.c_str(), column.id.c_str(), "Market"));
     panel.set_fields(catalogue);
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
     EXPECT_FALSE(panel.flash());
     ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
@@ -203,7 +244,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
 
     // "1 hidden" on the Columns heading selects the hidden field.
@@ -228,7 +270,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
     spec.columns.insert(spec.columns.begin() + 1, dataview::FieldSpec::from_id("qty"));
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
     const Rect landing = panel.selected_row_rect(FieldList::kColumns, 1);
     // Where the ghost was, its text where the row's own text stands (inset 18 on the ghost, 30 on the row).
@@ -238,6 +281,19 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     panel.layout(fonts(), 1.0f);
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
+}
+
+// Two presses are a double click only on the same row and under 0.4 s apart.
+TEST(FieldsTab, ADoubleClickIsTwoPressesOnOneRowWithinFourTenths) {
+    using configure_model::RowPress;
+    const std::tuple<std::optional<RowPress>, std::string_view, double, bool> kPresses[] = {
+        {std::nullopt, "Market\x1fpx", 10.0, false},                // no press before
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fpx", 10.3, true},
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fpx", 10.4, false},  // too late
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fqty", 10.1, false}, // another row
+    };
+    for (const auto& [previous, path, now, second] : kPresses)
+        EXPECT_EQ(FieldsPanel::is_double_click(path, now, previous), second) << path << " at " << now;
 }
 
 // Presses that act: a double click adds at its second press; a heading chip and the remove
@@ -251,7 +307,8 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
 
     std::optional<Rect> qty;
@@ -266,6 +323,8 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     ASSERT_NE(add, nullptr) << "the second press answers";
     EXPECT_EQ(add->id, "qty");
     EXPECT_TRUE(panel.pointer_up(on_qty).empty()) << "and its release adds nothing more";
+    EXPECT_TRUE(panel.pointer_down(on_qty, 1.5).empty()) << "a third press starts a new pair";
+    panel.pointer_up(on_qty);
 
     // The "1 hidden" chip: released off it, nothing; released on it, the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
@@ -310,7 +369,8 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
                       fields_field("book", "Book", "Book"), fields_field("qty", "Quantity", "Market")});
     dataview::ConfigDraft draft = dataview::ConfigDraft::from_spec(spec);
     const auto load = [&](configure_model::FieldsMode mode) {
-        panel.load_spec(draft, mode);
+        panel.set_feed_mode(mode);
+        panel.load_spec(draft);
         panel.layout(fonts(), 1.0f);
     };
     load(configure_model::FieldsMode::kOwn);
