@@ -135,6 +135,12 @@ bool FieldsPanel::animate(float dt) {
 std::optional<std::string> FieldsPanel::select_entry(configure_model::SectionKind list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
+    // A folded section opens to show its entry.
+    const auto section = std::ranges::find(model_.sections(), list, &dataview::DraftSection::list);
+    if (section != model_.sections().end() && !section_open(section->title)) {
+        std::erase(closed_sections_, section->title);
+        selected_dirty_ = true;
+    }
     if (selected_dirty_) rebuild_selected(fonts_);
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         if (rows_[row].list != list || rows_[row].entry != index) continue;
@@ -197,6 +203,7 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
         heading.key = section.title;
         keys.push_back(heading.key);
         rows_.push_back(std::move(heading));
+        if (!section_open(section.title)) continue;
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
             const dataview::SectionEntry& entry = section.entries[index];
             SelectedRow row;
@@ -253,14 +260,24 @@ void FieldsPanel::rebuild_available(FontSystem& fonts) {
     available_hovered_.reset();
     available_labels_.clear();
     available_paths_.clear();
+    available_shown_.clear();
+    std::vector<std::string> shown;
     std::string_view category;
-    for (const configure_model::AvailableRow& row : model_.available()) {
+    bool open = true;
+    for (std::size_t index = 0; index < model_.available().size(); ++index) {
+        const configure_model::AvailableRow& row = model_.available()[index];
         available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
                                                  : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        if (row.category) category = row.id;
+        if (row.category) {
+            category = row.id;
+            open = std::ranges::find(closed_categories_, row.id) == closed_categories_.end();
+        }
         available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
+        if (!row.category && !open) continue;
+        available_shown_.push_back(index);
+        shown.push_back(available_paths_.back());
     }
-    available_rows_.set_keys(available_paths_);
+    available_rows_.set_keys(std::move(shown));
 }
 
 void FieldsPanel::place_rows() {
@@ -386,7 +403,7 @@ std::optional<std::size_t> FieldsPanel::selected_row_at(Point at) const {
 std::optional<std::size_t> FieldsPanel::available_row_at(Point at) const {
     if (!model_.loaded() || !inside(available_rect_, at)) return std::nullopt;
     const auto row = static_cast<std::size_t>(std::floor((at.y - available_rect_.y + available_scroll_) / row_height()));
-    return row < model_.available().size() ? std::optional(row) : std::nullopt;
+    return row < available_shown_.size() ? std::optional(available_shown_[row]) : std::nullopt;
 }
 
 std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point at) const {
@@ -451,13 +468,15 @@ void FieldsPanel::follow_drop(std::optional<Point> at) {
             std::ranges::find_if(rows_, [&](const SelectedRow& row) { return row.list == target->first && !row.entry; });
         const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
         if (heading != rows_.end() && section != model_.sections().end())
-            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 + std::min(target->second, section->entries.size());
+            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 +
+                  (section_open(section->title) ? std::min(target->second, section->entries.size()) : 0);
     }
     selected_rows_.set_gap(gap, true);
 }
 
 FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     cancel_drag();
+    pending_toggle_.reset();
     switch_.pressed.reset();
     pressed_chip_.reset();
     if (inside(search_rect_, at)) {
@@ -469,7 +488,11 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     if (switch_.enabled && switch_.press(at)) return {};
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
-        if (model_.feed_mode() || hit.category || *row >= available_paths_.size()) return {};
+        if (model_.feed_mode() || *row >= available_paths_.size()) return {};
+        if (hit.category) {
+            pending_toggle_ = PendingToggle{false, available_paths_[*row]};
+            return {};
+        }
         const std::string& path = available_paths_[*row];
         const std::string id(field_id_of_path(path));
         // The second press of a double click adds at once and arms no drag.
@@ -494,6 +517,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     const SelectedRow& hit = rows_[*row];
     if (!hit.entry) {
         pressed_chip_ = heading_chip_at(hit, at);
+        if (!pressed_chip_) pending_toggle_ = PendingToggle{true, hit.key};
         return {};
     }
     const std::string id(field_id_of_path(hit.key));
@@ -601,6 +625,20 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
         if (same && pivot != model_.pivot()) return {FieldsOutcome::SetPivot{pivot}};
         return {};
     }
+    // A heading let go of over itself folds its rows away, or shows them again.
+    if (const std::optional<PendingToggle> toggle = std::exchange(pending_toggle_, std::nullopt)) {
+        const std::optional<std::size_t> available = toggle->selected ? std::nullopt : available_row_at(at);
+        const std::optional<std::size_t> selected = toggle->selected ? selected_row_at(at) : std::nullopt;
+        const bool same = (available && available_paths_[*available] == toggle->path) ||
+                          (selected && !rows_[*selected].entry && rows_[*selected].key == toggle->path);
+        if (same) {
+            std::vector<std::string>& closed = toggle->selected ? closed_sections_ : closed_categories_;
+            if (std::erase(closed, toggle->path) == 0) closed.push_back(toggle->path);
+            (toggle->selected ? selected_dirty_ : available_dirty_) = true;
+            if (toggle->selected) hovered_row_.reset();
+        }
+        return {};
+    }
     if (const std::optional<PressedChip> pressed = std::exchange(pressed_chip_, std::nullopt)) {
         const std::optional<std::size_t> row = selected_row_at(at);
         if (!row || rows_[*row].entry || heading_chip_at(rows_[*row], at) != pressed) return {};
@@ -638,7 +676,7 @@ bool FieldsPanel::wheel(Point at, float delta) {
     hovered_row_.reset();
     pointer_ = at;
     if (model_.loaded() && inside(available_rect_, at))
-        return scroll(available_scroll_, static_cast<float>(model_.available().size()) * row_height(),
+        return scroll(available_scroll_, static_cast<float>(available_shown_.size()) * row_height(),
                       available_rect_.height);
     if (inside(selected_rect_, at)) {
         const bool moved = scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
@@ -655,6 +693,7 @@ bool FieldsPanel::pointer_left() {
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
+    pending_toggle_.reset();
     pointer_.reset();
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;

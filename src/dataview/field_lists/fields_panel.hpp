@@ -202,6 +202,16 @@ private:
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;
     std::vector<std::string> available_paths_;  // one a row of the model's available list
+    std::vector<std::size_t> available_shown_;  // the model rows shown: none under a closed category
+    // Sections (by title) and categories whose rows are folded away; a click on the heading
+    // toggles it. A press on a heading waits for its release over the same row.
+    std::vector<std::string> closed_sections_, closed_categories_;
+    struct PendingToggle {
+        bool selected = false;  // a section of the selected list, else a category
+        std::string path;
+    };
+    std::optional<PendingToggle> pending_toggle_;
+    bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
     FieldRowRenderer row_painter_;
     PlainRowRenderer plain_painter_;
     RowPlacement selected_rows_, available_rows_;

@@ -207,6 +207,54 @@ TEST(FieldsTab, ACancelledGhostGoesBackToWhereItsRowStandsNow) {
     }
 }
 
+// A click on a category or a section heading folds its rows away and a second one shows them
+// again; a heading pressed and let go elsewhere does nothing, and a focused entry opens its section.
+TEST(FieldsTab, AClickOnAHeadingFoldsItsRows) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("qty")};
+    panel.set_fields({fields_field("px", "Price", "Market"), fields_field("qty", "Quantity", "Market"),
+                      fields_field("desk", "Desk", "Book")});
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
+    panel.layout(fonts(), 1.0f);
+    const auto click = [&](const Rect& r, Point release) {
+        panel.pointer_down({r.x + 30.0f, r.y + r.height / 2.0f}, 0.0);
+        panel.pointer_up(release);
+        panel.layout(fonts(), 1.0f);
+    };
+    const auto middle = [](const Rect& r) { return Point{r.x + 30.0f, r.y + r.height / 2.0f}; };
+
+    // The catalogue's "Market" category (model row 0) holds Price and Quantity (rows 1 and 2).
+    ASSERT_TRUE(panel.model().available()[0].category);
+    const Rect market = panel.available_row_rect(0), book = panel.available_row_rect(3);
+    ASSERT_GT(panel.available_row_rect(1).height, 0.0f);
+    click(market, middle(market));
+    EXPECT_EQ(panel.available_row_rect(1).height, 0.0f) << "Price folded away";
+    EXPECT_EQ(panel.available_row_rect(2).height, 0.0f) << "Quantity folded away";
+    EXPECT_FLOAT_EQ(panel.available_row_rect(3).y, market.y + market.height) << "Book moved up under Market";
+    const Rect moved_book = panel.available_row_rect(3);
+    click(moved_book, middle(market));
+    EXPECT_GT(panel.available_row_rect(4).height, 0.0f) << "released over another heading: nothing folds";
+    click(market, middle(market));
+    EXPECT_GT(panel.available_row_rect(1).height, 0.0f) << "a second click shows the fields again";
+    EXPECT_FLOAT_EQ(panel.available_row_rect(3).y, book.y);
+
+    // The Columns section folds; a focused entry of it opens it again.
+    const Rect columns = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
+    ASSERT_GT(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+    click(columns, middle(columns));
+    EXPECT_EQ(panel.selected_row_rect(FieldList::kColumns, 0).height, 0.0f);
+    EXPECT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+    EXPECT_GT(panel.selected_row_rect(FieldList::kRowGroupings, 0).height, 0.0f) << "the other section stays open";
+    ASSERT_EQ(panel.select_entry(FieldList::kColumns, 1), std::string("qty"));
+    panel.layout(fonts(), 1.0f);
+    EXPECT_GT(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+}
+
 TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     FieldsPanel panel(fonts());
     panel.bounds = {0, 0, 900, 200};  // room for a few rows only
