@@ -125,6 +125,13 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
             }
         }
     }
+    // The lists' scrollbar thumbs, while the pointer is over a list whose rows overflow it.
+    for (const bool selected : {false, true}) {
+        const float shown = scroll_thumb_fade(selected);
+        if (shown <= 0.0f) continue;
+        if (const std::optional<Rect> thumb = scroll_thumb(selected))
+            sink.fill_rounded_rect(*thumb, all_corners(2.0f), faded(colours.text_secondary, 0.45f * shown * alpha));
+    }
     float note_y = available_rect_.y + available_rect_.height + l.pad;
     for (const Label& line : note_lines_) {
         draw_label(sink, line, b.x + 8.0f, note_y, b, secondary);

@@ -129,7 +129,14 @@ bool FieldsPanel::animate(float dt) {
         ghosts = true;
     }
     const bool gliding = selected_rows_.tick(dt) | available_rows_.tick(dt);
-    return fading || ghosts || gliding;
+    bool bars = false;
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
+        const float target = bar->fade_target || bar->is_dragging() ? 1.0f : 0.0f;
+        if (bar->fade == target) continue;
+        bar->fade = target > bar->fade ? std::min(bar->fade + dt / 0.15f, 1.0f) : std::max(bar->fade - dt / 0.15f, 0.0f);
+        bars = true;
+    }
+    return fading || ghosts || gliding || bars;
 }
 
 std::optional<std::string> FieldsPanel::select_entry(configure_model::SectionKind list, std::size_t index) {
@@ -486,6 +493,15 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     }
     search_focused_ = false;
     if (switch_.enabled && switch_.press(at)) return {};
+    // A press on a list's scrollbar thumb drags the list's rows.
+    for (const bool selected : {false, true}) {
+        const std::optional<Rect> thumb = scroll_thumb(selected);
+        const Rect track = scroll_track(selected);
+        if (!thumb || at.x < track.x || at.x > track.x + track.width || at.y < thumb->y || at.y > thumb->y + thumb->height) continue;
+        ui_lists::Scroll scroll = list_scroll(selected);
+        (selected ? selected_bar_ : available_bar_).press(scroll, {track.x, track.y, track.width, track.height}, at.x, at.y);
+        return {};
+    }
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
         if (model_.feed_mode() || *row >= available_paths_.size()) return {};
@@ -539,6 +555,16 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
 
 bool FieldsPanel::pointer_move(Point at) {
     pointer_ = at;
+    for (const bool selected : {false, true}) {
+        ui_lists::Scrollbar& bar = selected ? selected_bar_ : available_bar_;
+        bar.fade_target = overflows(selected) && inside(selected ? selected_rect_ : available_rect_, at);
+        if (!bar.is_dragging()) continue;
+        ui_lists::Scroll scroll = list_scroll(selected);
+        const Rect track = scroll_track(selected);
+        bar.drag_to(scroll, {track.x, track.y, track.width, track.height}, at.y);
+        (selected ? selected_scroll_ : available_scroll_) = scroll.offset;
+        return true;
+    }
     if (drag_) {
         drag_->pointer = at;
         if (!drag_->lifted &&
@@ -577,6 +603,8 @@ bool FieldsPanel::pointer_move(Point at) {
 }
 
 FieldsOutcome FieldsPanel::pointer_up(Point at) {
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_})
+        if (std::exchange(bar->dragging, 0u) != 0) return {};
     if (drag_) {
         drag_->pointer = at;
         if (drag_->lifted) {
@@ -695,6 +723,10 @@ bool FieldsPanel::pointer_left() {
     pressed_chip_.reset();
     pending_toggle_.reset();
     pointer_.reset();
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
+        bar->dragging = 0;
+        bar->fade_target = false;
+    }
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
 }
@@ -749,6 +781,30 @@ std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const Selec
         row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
     if (!code || *code >= 3) return std::nullopt;
     return PressedChip{*kind, static_cast<std::uint8_t>(*code)};
+}
+
+ui_lists::Scroll FieldsPanel::list_scroll(bool selected) const {
+    const std::size_t rows = selected ? rows_.size() : available_shown_.size();
+    return {selected ? selected_scroll_ : available_scroll_, (selected ? selected_rect_ : available_rect_).height,
+            static_cast<float>(rows) * row_height()};
+}
+
+Rect FieldsPanel::scroll_track(bool selected) const {
+    const Rect& list = selected ? selected_rect_ : available_rect_;
+    return {list.x + list.width - 8.0f, list.y + 2.0f, 8.0f, std::max(list.height - 4.0f, 0.0f)};
+}
+
+bool FieldsPanel::overflows(bool selected) const {
+    if (!selected && (!model_.loaded() || available_rect_.width <= 0.0f)) return false;
+    const ui_lists::Scroll scroll = list_scroll(selected);
+    return scroll.content > scroll.view;
+}
+
+std::optional<Rect> FieldsPanel::scroll_thumb(bool selected) const {
+    if (!overflows(selected)) return std::nullopt;
+    const Rect track = scroll_track(selected);
+    const ui_lists::ThumbGeometry thumb = ui_lists::thumb_geometry(list_scroll(selected), track.y, track.height);
+    return Rect{track.x + 2.0f, thumb.start, 4.0f, thumb.length};
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

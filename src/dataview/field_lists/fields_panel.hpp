@@ -19,6 +19,7 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/scroll.hpp"
 #include "ui/ui_splits/segmented.hpp"
 
 namespace velmar::configure {
@@ -101,6 +102,10 @@ public:
     // The rectangle of a selected row: a section heading when `entry` is none.
     Rect selected_row_rect(dataview::FieldList list, std::optional<std::size_t> entry) const;
     Rect remove_button() const { return remove_rect_; }
+    // A list's scrollbar thumb (the selected list's, else the available one's) where its rows
+    // overflow it; none when they fit. Its fade: shown while the pointer is over the list.
+    std::optional<Rect> scroll_thumb(bool selected) const;
+    float scroll_thumb_fade(bool selected) const { return (selected ? selected_bar_ : available_bar_).fade; }
 
 private:
     // One row of the selected list: a section heading or one of its entries.
@@ -185,6 +190,10 @@ private:
     // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
     void follow_drop(std::optional<Point> at);
     float row_height() const { return look_.row_height; }
+    // A list's scroll (offset, view and rows' height) and its scrollbar's track at its right edge.
+    ui_lists::Scroll list_scroll(bool selected) const;
+    Rect scroll_track(bool selected) const;
+    bool overflows(bool selected) const;
     // Zero hides the available column: the feeds form before it has any field to offer.
     float available_width() const {
         return model_.mode() == FieldsMode::kFeedForm && model_.catalogue_empty() ? 0.0f : look_.list_width;
@@ -211,6 +220,7 @@ private:
         std::string path;
     };
     std::optional<PendingToggle> pending_toggle_;
+    ui_lists::Scrollbar available_bar_, selected_bar_;
     bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
     FieldRowRenderer row_painter_;
     PlainRowRenderer plain_painter_;

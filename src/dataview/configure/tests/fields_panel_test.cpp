@@ -255,6 +255,46 @@ TEST(FieldsTab, AClickOnAHeadingFoldsItsRows) {
     EXPECT_GT(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
 }
 
+// A list whose rows overflow it shows a scrollbar thumb while the pointer is over it, and the
+// thumb drags its rows; a list whose rows fit has none.
+TEST(FieldsTab, AnOverflowingListShowsAThumbThatScrollsIt) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 200};  // room for a few rows only
+    std::vector<dataview::FieldSpec> catalogue;
+    for (int n = 0; n < 20; ++n)
+        catalogue.push_back(fields_field(fmt::format("f{}", n).c_str(), fmt::format("Field {}", n).c_str(), "Market"));
+    panel.set_fields(catalogue);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft{});
+    panel.layout(fonts(), 1.0f);
+    EXPECT_FALSE(panel.scroll_thumb(true)) << "the selected list's rows fit";
+    const std::optional<Rect> thumb = panel.scroll_thumb(false);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 0.0f) << "hidden until the pointer comes";
+
+    const Rect list = panel.available_rect();
+    panel.pointer_move({list.x + 40.0f, list.y + 40.0f});
+    for (int frame = 0; frame < 12; ++frame) panel.animate(1.0f / 60.0f);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 1.0f);
+
+    const Rect fifth = panel.available_row_rect(5);
+    ASSERT_GT(fifth.height, 0.0f);
+    const Point grab{thumb->x + thumb->width / 2.0f, thumb->y + thumb->height / 2.0f};
+    EXPECT_TRUE(panel.pointer_down(grab, 0.0).empty());
+    panel.pointer_move({grab.x, grab.y + 10.0f});
+    EXPECT_TRUE(panel.pointer_up({grab.x, grab.y + 10.0f}).empty());
+    panel.layout(fonts(), 1.0f);
+    const Rect moved = panel.available_row_rect(5);
+    EXPECT_GT(moved.height, 0.0f);
+    EXPECT_LT(moved.y, fifth.y - 20.0f) << "the rows moved up under the dragged thumb";
+    EXPECT_GT(panel.scroll_thumb(false)->y, thumb->y);
+    EXPECT_FALSE(panel.settling()) << "no field was carried";
+
+    panel.pointer_left();
+    for (int frame = 0; frame < 12; ++frame) panel.animate(1.0f / 60.0f);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 0.0f);
+}
+
 TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     FieldsPanel panel(fonts());
     panel.bounds = {0, 0, 900, 200};  // room for a few rows only
