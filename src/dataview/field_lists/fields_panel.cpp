@@ -86,8 +86,9 @@ void FieldsPanel::set_feed_mode(FieldsMode mode) {
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     available_hovered_.reset();
+    set_available_style();
     relabel_ = true;
-    selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes, groups go muted
+    selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes
 }
 
 void FieldsPanel::load_spec(const dataview::ConfigDraft& draft) {
@@ -194,14 +195,8 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     shaped_width_ = selected_rect_.width;
     const ConfigLook& l = look_;
     rows_.clear();
-    row_painter_ = FieldRowRenderer{};
-    row_painter_.chip_height = l.chip_line;
-    row_painter_.chip_padding = l.chip_pad;
-    row_painter_.chip_text_size = l.chip_font;
-    row_painter_.chip_text_max = l.chip_max_width;
-    row_painter_.chip_gap = l.chip_gap;
     const float width = std::max(selected_rect_.width, 1.0f);
-    row_painter_.decorations = section_headers(fonts, width);
+    set_selected_style(section_headers(fonts, width));
     std::vector<std::string> keys;
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
@@ -237,8 +232,29 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_rows_.set_keys(std::move(keys));
 }
 
+FieldRowRenderer FieldsPanel::selected_style() const {
+    const ConfigLook& l = look_;
+    FieldRowRenderer style;
+    style.text_size = l.small_font;
+    style.line_height = l.row_height;
+    style.chip_height = l.chip_line;
+    style.chip_padding = l.chip_pad;
+    style.chip_text_size = l.chip_font;
+    style.chip_text_max = l.chip_max_width;
+    style.chip_gap = l.chip_gap;
+    return style;
+}
+
+void FieldsPanel::set_selected_style(std::unordered_map<std::string, RowDecoration> headers) {
+    row_painter_ = selected_style();
+    row_painter_.decorations = std::move(headers);
+}
+
+void FieldsPanel::set_available_style() { plain_painter_.muted_groups = model_.feed_mode(); }
+
 std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
     const ConfigLook& l = look_;
+    const FieldRowRenderer style = selected_style();  // the chips are measured as the rows will draw them
     std::unordered_map<std::string, RowDecoration> headers;
     for (const dataview::DraftSection& section : model_.sections()) {
         const ui_paint::Label title =
@@ -247,9 +263,9 @@ std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(Font
         decoration.label_x = title.shown_width();
         decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
         for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
-            decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
+            decoration.chips.push_back(style.make_chip(chip.text, chip.kind, fonts));
         if (model_.feed_mode()) {
-            const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
+            const float room = style.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
             ui_paint::Label note =
                 fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
             // A note cut down to its ellipsis says nothing; the field list's own hint explains.
@@ -263,7 +279,7 @@ std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(Font
 void FieldsPanel::rebuild_available(FontSystem& fonts) {
     available_dirty_ = false;
     const ConfigLook& l = look_;
-    plain_painter_.muted_groups = model_.feed_mode();
+    set_available_style();
     available_hovered_.reset();
     available_labels_.clear();
     available_paths_.clear();

@@ -156,6 +156,11 @@ private:
     void apply_sections();
     // Each section heading's count, flag chips and (in a feed mode) feed note, by its text.
     std::unordered_map<std::string, RowDecoration> section_headers(FontSystem& fonts, float width) const;
+    // The row styles of the two lists: the selected one's metrics from the look and its heading
+    // decorations; the available one's categories muted in a feed mode.
+    FieldRowRenderer selected_style() const;
+    void set_selected_style(std::unordered_map<std::string, RowDecoration> headers);
+    void set_available_style();
     void rebuild_available(FontSystem& fonts);
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
