@@ -404,8 +404,8 @@ TEST(GoldenRun, BrowserRowWithoutAListingEndsWithStatus3) {
 INSTANTIATE_TEST_SUITE_P(LiveDeckScenes, LiveGoldenScenes, testing::Values("hub", "studio"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
-// A bad scene name ends with status 2 before the client starts; a run that cannot finish its scene
-// logs why as an error and ends with status 3, without its "done" line.
+// A bad scene name ends with status 2 before the client starts; a picture that cannot be written
+// is logged as an error and the run still closes with its "done" line, without a path.
 TEST(GoldenRun, RefusesWhatItCannotPlay) {
     struct Case {
         const char* scene;
@@ -415,20 +415,21 @@ TEST(GoldenRun, RefusesWhatItCannotPlay) {
     };
     const Case cases[] = {
         // The folder for the picture does not exist (the run starts in its own folder).
-        {"ring", {{"DASH_GOLDEN_DIR", "missing/deeper"}}, 3,
+        {"ring", {{"DASH_GOLDEN_DIR", "missing/deeper"}}, 0,
          "ERROR [velmar_client] [golden] FAILED to write missing/deeper/ring@1.00.png: the PNG encoder or the file "
          "system refused it"},
         {"flat path", {}, 2,
          "[golden] DASH_GOLDEN=\"flat path\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-         "browser-docked | carry | save | save-as | reload-latest | teams)"},
+         "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         const GoldenOutcome run = run_golden(c.scene, c.extra);
         EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
         EXPECT_NE(run.err.find(c.line), std::string::npos) << run.err;
-        EXPECT_EQ(run.err.find("[golden] done"), std::string::npos) << run.err;
+        const bool closed = c.exit_code == 0;
+        EXPECT_EQ(run.err.find("[golden] done\n") != std::string::npos, closed) << run.err;
+        EXPECT_EQ(run.err.find("[golden] done:"), std::string::npos) << run.err;
         std::filesystem::remove_all(run.folder);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The offline twin of the live access feed: answers every `TeamsBackend` operation from an
 // in-memory world seeded with demo teams, users and three shared items. Answers are released on
-// a later `take_changed` (the slot's pump), so panes see the same asynchronous flow as against
+// a later `pump` (the slot's), so panes see the same asynchronous flow as against
 // the backend; a successful command publishes the changed team list or item before its own
 // answer. Frame thread only.
 #include <cstdint>
@@ -50,10 +50,10 @@ public:
     void watch(const std::optional<ResourceKey>& resource) override;
     RequestId grant(const ResourceKey& resource, const Principal& principal, AccessLevel level) override;
     RequestId remove_access(const ResourceKey& resource, const Principal& principal) override;
-    RequestId set_visibility(const ResourceKey& resource, GeneralAccess general) override;
-    void take_changed(std::uint64_t) override { pump(); }
-    std::vector<AccessUpdate> take_updates() override;
-    bool busy() const override { return !answers_.empty(); }
+    RequestId set_level(const ResourceKey& resource, GeneralAccess general) override;
+    void pump(std::uint64_t) override { pump(); }
+    std::vector<AccessUpdate> take_outcomes() override;
+    bool is_busy() const override { return !answers_.empty(); }
 
     // Mirrors a dashboard's organisation-wide flag; no request number and no answer. Marks the
     // watched item for the next pump only when the stored value changes.

@@ -73,7 +73,7 @@ const CatalogSchema* Catalog::find_schema(std::string_view name) const {
     return nullptr;
 }
 
-SchemaAccess Catalog::level_of(std::string_view schema) const {
+SchemaAccess Catalog::may_write(std::string_view schema) const {
     const CatalogSchema* found = find_schema(schema);
     return found ? found->my_level : SchemaAccess::kViewer;
 }

@@ -96,7 +96,8 @@ struct Catalog {
 
     void sort();
     const CatalogSchema* find_schema(std::string_view name) const;
-    SchemaAccess level_of(std::string_view schema) const;
+    // The user's level on the schema, Viewer (0) when it is not listed; a non-zero level may write.
+    SchemaAccess may_write(std::string_view schema) const;
     const CatalogRelation* find_relation(std::string_view schema, std::string_view relation) const;
     std::optional<std::pair<std::string, std::string>> first_table() const;
     std::vector<CatalogRow> browse_rows(std::string_view filter) const;

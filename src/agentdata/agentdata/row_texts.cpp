@@ -50,6 +50,13 @@ std::string history_detail(const AuditRow& entry) {
     return fmt::format("{}", fmt::join(change_lines(*entry.before, *entry.after), ", "));
 }
 
+std::vector<HistoryEntryTexts> history_entry_labels(std::span<const AuditRow> entries) {
+    std::vector<HistoryEntryTexts> texts;
+    texts.reserve(entries.size());
+    for (const AuditRow& entry : entries) texts.push_back({history_heading(entry), history_detail(entry)});
+    return texts;
+}
+
 std::vector<std::pair<std::string, std::string>> schema_summaries(const Catalog& catalog) {
     std::vector<std::pair<std::string, std::string>> summaries;
     summaries.reserve(catalog.schemas.size());

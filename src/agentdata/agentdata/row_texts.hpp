@@ -3,6 +3,7 @@
 // clipboard around its tables. Pure and total: out-of-range positions give empty texts, lists of
 // unequal length are cut to the shorter one.
 #include <cstddef>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,14 @@ std::vector<std::string> change_lines(const ImagePairs& before, const ImagePairs
 std::string history_heading(const AuditRow& entry);
 // "row inserted", "row deleted", or the change lines joined with ", ".
 std::string history_detail(const AuditRow& entry);
+
+// The two texts of one history entry's labels: the heading, then the detail.
+struct HistoryEntryTexts {
+    std::string heading;
+    std::string detail;
+};
+// One pair per entry, in entry order; the pane shapes both at the same size and weight.
+std::vector<HistoryEntryTexts> history_entry_labels(std::span<const AuditRow> entries);
 
 // (schema name, "v<version> · <tables and system tables> + <views>") in listing order.
 std::vector<std::pair<std::string, std::string>> schema_summaries(const Catalog& catalog);

@@ -25,7 +25,7 @@ std::shared_ptr<CatalogueRows> catalogue_rows(std::span<const CatalogueLine> lin
         std::vector<table::Grouping<CatalogueLine>>{},
         std::vector<table::TableColumn<CatalogueLine>>{
             {"id", [](const CatalogueLine& line) -> std::optional<table::TableValue> {
-                 return table::TableValue::text(line.relation.value_or(line.schema));
+                 return table::TableValue::text(line.relation.value_or(std::string()));
              }}});
     // The catalogue lists schemas in its own order; groups keep the order they were made in.
     rows->set_ordered_groups(true);
@@ -41,45 +41,39 @@ std::string catalogue_path(const CatalogueRows&, const CatalogueLine& line) {
     return line.relation ? table::join_path(line.schema, *line.relation) : line.schema;
 }
 
-void CatalogueCell::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
-    const CatalogueMetrics& m = metrics_;
+void CatalogueCellPainter::paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const {
     const table::TablePalette& palette = cell.palette;
-    const float x0 = rect.x + m.base + m.indent * static_cast<float>(std::max(static_cast<int>(cell.depth) - 1, 0));
-    const table::Rect icon{x0, rect.y + (rect.height - m.icon) * 0.5f, m.icon, m.icon};
-    const bool group = cell.tree.is_group(cell.node);
-    std::string name, detail;
-    if (group) {
-        name = cell.tree.segment_of(cell.node);
-        if (const auto found = summaries_.find(name); found != summaries_.end()) detail = found->second;
-        // A schema with nothing under the filter keeps the caret's place, so names stay aligned.
-        if (cell.has_children) ops.push_static_text(cell.expanded ? "caret-down" : "caret-right", icon, palette.icon);
-    } else {
-        const CatalogueLine& line = static_cast<const CatalogueRows&>(cell.tree).row(cell.node);
-        name = *line.relation;
-        detail = line.detail;
-        const bool system = line.kind == agentdata::SqlRelationKind::kSystem;
-        ops.push_static_text(relation_icon(line), icon, system ? palette.muted : palette.text);
+    const float right = rect.x + rect.width;
+    const table::Rect icon{rect.x + static_cast<float>(cell.depth) * indent + gap, rect.y + (rect.height - icon_size) * 0.5f,
+                           icon_size, icon_size};
+    const float text_left = icon.x + icon_size + gap;
+    if (cell.tree.is_group(cell.node)) {
+        ops.push_static_text(cell.expanded ? "caret-down" : "caret-right", icon, palette.icon);
+        std::string name = cell.tree.segment_of(cell.node);
+        const auto badge = std::ranges::find(badges, name, &std::pair<std::string, std::string>::first);
+        const bool has_badge = badge != badges.end() && !badge->second.empty();
+        const float badge_width = has_badge ? std::min(0.45f * rect.width, 2.4f * count_width) : 0.0f;
+        const float name_width = std::max(0.0f, std::max(0.0f, right - text_left - gap) - badge_width);
+        ops.push_text(0, std::move(name), {text_left, rect.y, name_width, rect.height}, kLeft, palette.text);
+        if (has_badge)
+            ops.push_text_box(1, badge->second, {right - gap - badge_width, rect.y, badge_width, rect.height}, kRight, dim,
+                              detail_size, detail_line);
+        return;
     }
-    const float right = rect.x + rect.width - m.base;
-    float name_right = right;
-    if (!detail.empty()) {
-        // The detail keeps its room; a long name gives way to it.
-        const float detail_width = std::min(static_cast<float>(detail.size()) * m.detail_size * 0.62f, rect.width * 0.45f);
-        const table::Rect box{right - detail_width, rect.y, detail_width, rect.height};
-        ops.push_text_box(1, std::move(detail), box, kRight, palette.muted, m.detail_size, m.detail_line);
-        name_right = box.x - m.gap;
-    }
-    const float name_left = icon.x + icon.width + m.gap;
-    const table::Rect box{name_left, rect.y, std::max(name_right - name_left, 0.0f), rect.height};
-    const bool system = !group && static_cast<const CatalogueRows&>(cell.tree).row(cell.node).kind ==
-                                      agentdata::SqlRelationKind::kSystem;
-    if (group) ops.push_text(0, std::move(name), box, kLeft, palette.text);
-    else ops.push_text_high_flags(0, std::move(name), box, kLeft, system ? palette.muted : palette.text);
+    const CatalogueLine& line = static_cast<const CatalogueRows&>(cell.tree).row(cell.node);
+    const ui_paint::Rgba ink = line.kind == agentdata::SqlRelationKind::kSystem ? dim : palette.text;
+    ops.push_static_text(relation_icon(line), icon, ink);
+    const bool counted = !line.detail.empty();
+    const float name_width = std::max(0.0f, right - text_left - gap - (counted ? count_width : 0.0f));
+    ops.push_text_high_flags(0, *line.relation, {text_left, rect.y, name_width, rect.height}, kLeft, ink);
+    if (counted)
+        ops.push_text_box(1, line.detail, {right - gap - count_width, rect.y, count_width, rect.height}, kRight, dim,
+                          detail_size, detail_line);
 }
 
-table::CellHitCode CatalogueCell::hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const {
+table::CellHitCode CatalogueCellPainter::hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const {
     const bool inside = x >= rect.x && x <= rect.x + rect.width && y >= rect.y && y <= rect.y + rect.height;
-    return table::CellHitCode{cell.tree.is_group(cell.node) && cell.has_children && inside ? 0 : 2, 0};
+    return table::CellHitCode{cell.tree.is_group(cell.node) && inside ? 0 : 2, 0};
 }
 
 }  // namespace velmar::sql_pane

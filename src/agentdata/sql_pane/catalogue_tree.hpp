@@ -6,12 +6,14 @@
 //
 //   auto rows = catalogue_rows(lines);
 //   table.set_view({rows, {}});  table.set_owned_rows(rows);
-//   table.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, summaries));
+//   table.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCellPainter>(painter));
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "agentdata/agentdata/records.hpp"
 #include "paint/ui_paint/colour.hpp"
@@ -36,27 +38,22 @@ std::shared_ptr<CatalogueRows> catalogue_rows(std::span<const CatalogueLine> lin
 // The table's row path of a line (the schema's group, or the relation under it).
 std::string catalogue_path(const CatalogueRows& rows, const CatalogueLine& line);
 
-struct CatalogueMetrics {
-    float base = 12.0f;    // left edge of a schema's caret
-    float indent = 16.0f;  // each level further in
-    float icon = 14.0f;
-    float gap = 8.0f;      // between icon and name, and before the detail
+// The catalogue tree's cell painter: a schema row's caret, name and summary badge; a relation
+// row's kind icon, name and row count. Sizes are pixels; the row's depth counts from 1 at the
+// schema rows.
+struct CatalogueCellPainter final : table::CellRenderer {
+    std::vector<std::pair<std::string, std::string>> badges;  // (schema name, badge text)
+    ui_paint::Rgba dim;                                                // badges, counts and system tables
+    float icon_size = 14.0f;
+    float indent = 16.0f;  // per tree level
+    float gap = 8.0f;
+    float count_width = 48.0f;  // a relation's row count box; badges take up to 2.4 of it
     float text_size = 13.0f, line_height = 18.0f;
     float detail_size = 11.0f, detail_line = 14.0f;
-    bool operator==(const CatalogueMetrics&) const = default;
-};
 
-class CatalogueCell final : public table::CellRenderer {
-public:
-    CatalogueCell(const CatalogueMetrics& metrics, std::map<std::string, std::string> summaries)
-        : metrics_(metrics), summaries_(std::move(summaries)) {}
     void paint(const table::CellPaint& cell, const table::Rect& rect, table::PaintOps& ops) const override;
-    // A press anywhere on a schema's row opens or closes it.
+    // 0 anywhere on a schema's row (it opens or closes), 2 elsewhere and on relation rows.
     table::CellHitCode hit(const table::CellPaint& cell, const table::Rect& rect, float x, float y) const override;
-
-private:
-    CatalogueMetrics metrics_;
-    std::map<std::string, std::string> summaries_;  // by schema
 };
 
 }  // namespace velmar::sql_pane

@@ -105,8 +105,8 @@ std::vector<std::string> schema_version_lines(std::vector<agentdata::SchemaVersi
 }
 
 std::array<std::string, 2> schema_identity_lines(const agentdata::Catalog* catalog, std::optional<std::string_view> schema) {
-    if (!catalog || catalog->schemas.empty()) return {};
-    const agentdata::CatalogSchema* entry = schema ? catalog->find_schema(*schema) : &catalog->schemas.front();
+    if (!catalog || !schema) return {};
+    const agentdata::CatalogSchema* entry = catalog->find_schema(*schema);
     if (!entry) return {};
     constexpr std::array<std::string_view, 3> kLevels{"Viewer", "Editor", "Owner"};
     return {fmt::format("{} v{} · schema {}", entry->asset, entry->version, entry->name),
@@ -447,7 +447,7 @@ void SqlPane::sync(const sql_workspace::SqlWorkspace& workspace) {
 
         selected_relation_ = workspace.selected_relation();
         // The user's level on the schema picked in the catalogue: what Run and the row dock may write.
-        level_ = catalog_ && selected_relation_ ? catalog_->level_of(selected_relation_->schema)
+        level_ = catalog_ && selected_relation_ ? catalog_->may_write(selected_relation_->schema)
                                                 : agentdata::SchemaAccess::kViewer;
         const std::optional<std::string_view> schema =
             selected_relation_ ? std::optional<std::string_view>(selected_relation_->schema) : std::nullopt;
@@ -575,7 +575,12 @@ void SqlPane::rebuild_catalogue_rows() {
         catalogue_.push_back({row.schema, row.relation, std::move(detail), row.kind, row.level, {}});
     }
     catalogue_rows_ = catalogue_rows(catalogue_);
-    catalogue_table_.set_view(table::TableView{catalogue_rows_, {}});
+    // The one column, "id", gives a relation row its name; the painter draws what shows.
+    table::TableView view{catalogue_rows_, {}};
+    table::ColumnInfo id = table::ColumnInfo::keyed("id");
+    id.hidden = true;
+    view.columns.columns.push_back(std::move(id));
+    catalogue_table_.set_view(std::move(view));
     catalogue_table_.set_owned_rows(catalogue_rows_);
     // The schema rows are laid out again only when what they say changed.
     if (summaries != schema_summaries_) {
@@ -585,11 +590,17 @@ void SqlPane::rebuild_catalogue_rows() {
 }
 
 void SqlPane::install_catalogue_cells() {
-    std::map<std::string, std::string> summaries(schema_summaries_.begin(), schema_summaries_.end());
     const SqlPaneLook& l = look_;
-    const CatalogueMetrics metrics{l.space_l, l.space_xl, l.menu_icon, l.space_m,
-                                   l.body_size, l.body_line, l.small_size, l.small_line};
-    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCell>(metrics, std::move(summaries)));
+    CatalogueCellPainter painter;
+    painter.badges = schema_summaries_;
+    painter.dim = catalogue_dim_;
+    painter.icon_size = l.menu_icon;
+    painter.indent = l.space_xl;
+    painter.gap = l.space_m;
+    painter.count_width = l.wide(44.0f);  // room for a six-digit row count at the small size
+    painter.text_size = l.body_size, painter.line_height = l.body_line;
+    painter.detail_size = l.small_size, painter.detail_line = l.small_line;
+    catalogue_table_.set_cell_renderer(table::kTreeCellKind, std::make_shared<CatalogueCellPainter>(std::move(painter)));
 }
 
 void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
@@ -612,6 +623,10 @@ void SqlPane::frame_catalogue(const ui_paint::Theme& theme) {
     // The side panel's colours, the accent's wash on the selected relation.
     table::TablePalette palette = table::table_palette_for_theme(theme);
     palette.base = ui_paint::from_linear(theme.panel);
+    if (palette.muted != catalogue_dim_) {  // the theme changed under the painter
+        catalogue_dim_ = palette.muted;
+        install_catalogue_cells();
+    }
     Rgba wash = ui_paint::from_linear(theme.accent);
     wash.a *= 0.2f;
     palette.tone_3 = wash;
@@ -1060,9 +1075,9 @@ void SqlPane::shape_shown_texts() {
     lines.insert(lines.end(), version_lines_.begin(), version_lines_.end());
     for (std::size_t index = 0; index < lines.size(); ++index)
         if (!lines[index].empty()) (void)text(lines[index], l.small_size, index == 2 ? 600 : 400);
-    for (const agentdata::AuditRow& entry : dock_.history) {
-        (void)text(agentdata::history_heading(entry), l.small_size, 500);
-        if (const std::string detail = agentdata::history_detail(entry); !detail.empty()) (void)text(detail, l.small_size, 400);
+    for (const agentdata::HistoryEntryTexts& entry : agentdata::history_entry_labels(dock_.history)) {
+        (void)text(entry.heading, l.small_size);
+        if (!entry.detail.empty()) (void)text(entry.detail, l.small_size);
     }
     if (plan_shown()) {  // the lines that reach into the result area, as the paint walks them
         float y = table_area_.y + l.edge_pad;

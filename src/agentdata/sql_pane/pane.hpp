@@ -439,6 +439,7 @@ private:
     agentdata::SchemaAccess level_ = agentdata::SchemaAccess::kViewer;
     // The (schema, summary) pairs the schema rows last showed.
     std::vector<std::pair<std::string, std::string>> schema_summaries_;
+    Rgba catalogue_dim_{};  // the catalogue painter's dim ink, from the theme of the last paint
     std::vector<std::string> notices_;
     std::optional<sql_workspace::PendingConfirm> pending_;
     sql_workspace::RowDock dock_;

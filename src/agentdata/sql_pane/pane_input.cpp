@@ -564,7 +564,7 @@ std::vector<SqlPaneAction> SqlPane::pointer_release(float x, float y) {
     case Control::kMore: {
         // Sharing and dropping act on the selected relation's schema, for its Owners only.
         const bool owner = selected_relation_ && catalog_ &&
-                           catalog_->level_of(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
+                           catalog_->may_write(selected_relation_->schema) == agentdata::SchemaAccess::kOwner;
         const bool chosen = selected_relation_.has_value();
         std::vector<ui_core::MenuItem> items{
             {"refresh", "Refresh catalogue", "arrow-clockwise", true},

@@ -441,9 +441,9 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         return;
     }
     std::vector<std::pair<std::string, bool>> lines;  // history lines: (text, heading)
-    for (const agentdata::AuditRow& entry : dock_.history) {
-        lines.emplace_back(agentdata::history_heading(entry), true);
-        if (std::string detail = agentdata::history_detail(entry); !detail.empty()) lines.emplace_back(std::move(detail), false);
+    for (agentdata::HistoryEntryTexts& entry : agentdata::history_entry_labels(dock_.history)) {
+        lines.emplace_back(std::move(entry.heading), true);
+        if (!entry.detail.empty()) lines.emplace_back(std::move(entry.detail), false);
     }
 
     const float end = dock_actions_.height > 0.0f ? dock_actions_.y : area.y + area.height;
@@ -459,7 +459,8 @@ void SqlPane::paint_dock(ui_paint::PaintSink& sink, const ui_paint::Theme& theme
         const Rect clip{area.x + l.space_l, area.y, area.width - l.space_l - l.edge_pad, area.height};
         for (const auto& [line, is_heading] : lines) {
             if (y + history_line > end) break;
-            sink.text(text(line, l.small_size, is_heading ? 500 : 400), area.x + l.space_l, y, clip,
+            // Heading and detail share size and weight; the ink tells them apart.
+            sink.text(text(line, l.small_size), area.x + l.space_l, y, clip,
                       is_heading ? c.text : c.muted);
             y += is_heading ? history_line : history_line + l.space_xs;
         }

@@ -47,7 +47,7 @@ void SqlWorkspace::adopt_catalogue(agentdata::Catalog catalog) {
     for (const std::string& name : dropped) push_notice("schema " + name + " was dropped -- it is no longer listed");
     if (!selected_ && !first_table_opened_) {
         first_table_opened_ = true;
-        if (first_table) browse_relation(first_table->first, first_table->second);
+        if (first_table) open_relation(first_table->first, first_table->second);
     }
     if (catalogue_refresh_pending_) {
         catalogue_refresh_pending_ = false;

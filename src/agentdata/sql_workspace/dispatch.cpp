@@ -329,7 +329,7 @@ void SqlWorkspace::load_more(TabId tab_id) {
     submit(tab_id, std::move(query), statement, false);
 }
 
-void SqlWorkspace::set_tab_view(TabId tab, table::FilterSpec filter, std::optional<ResultSort> sort) {
+void SqlWorkspace::set_projection(TabId tab, table::FilterSpec filter, std::optional<ResultSort> sort) {
     const auto found = runs_.find(tab);
     if (found == runs_.end()) return;
     found->second.sort = std::move(sort);

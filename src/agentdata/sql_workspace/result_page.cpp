@@ -33,14 +33,8 @@ std::unique_ptr<table::TreeArena> build_rows(const ResultSnapshot& page, const s
     columns.push_back({"#", [source](const std::uint32_t& row) -> std::optional<table::TableValue> {
                            return table::TableValue::text(row_key_cell(*source, row));
                        }});
-    for (std::size_t position = 0; position < page.page.columns.size(); ++position) {
-        columns.push_back({page.page.columns[position].name,
-                           [source, position](const std::uint32_t& row) -> std::optional<table::TableValue> {
-                               const ValueRow& values = source->page.rows[row];
-                               if (position >= values.size()) return std::nullopt;
-                               return result_cell_value(values[position]);
-                           }});
-    }
+    for (std::size_t position = 0; position < page.page.columns.size(); ++position)
+        columns.push_back(result_column_leaf(page, page.page.columns[position].name, position));
     auto arena = std::make_unique<ResultRows>(std::vector<table::Grouping<std::uint32_t>>{}, std::move(columns));
     std::vector<std::uint32_t> rows;
     if (order) {
@@ -221,6 +215,15 @@ std::optional<agentdata::RowKey> ResultSnapshot::key_of_row(std::size_t row) con
         key.values.push_back(values[position]);
     }
     return key;
+}
+
+table::TableColumn<std::uint32_t> result_column_leaf(const ResultSnapshot& page, std::string name, std::size_t position) {
+    const ResultSnapshot* source = &page;
+    return {std::move(name), [source, position](const std::uint32_t& row) -> std::optional<table::TableValue> {
+                const ValueRow& values = source->page.rows[row];
+                if (position >= values.size()) return std::nullopt;
+                return result_cell_value(values[position]);
+            }};
 }
 
 std::string row_key_cell(const ResultSnapshot& page, std::size_t row) {

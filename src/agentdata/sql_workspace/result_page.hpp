@@ -17,6 +17,7 @@
 
 #include "agentdata/agentdata/records.hpp"
 #include "ui/table_model/column_filter.hpp"
+#include "ui/table_model/tree_rows.hpp"
 #include "ui/table_model/table_value.hpp"
 
 namespace velmar::table {
@@ -97,6 +98,9 @@ std::shared_ptr<const table::TreeArena> table_rows(const SharedView& view);
 std::string clamp_cell_text(std::string_view text);
 // A result value as a table cell: texts through clamp_cell_text, NULL empty.
 std::optional<table::TableValue> result_cell_value(const agentdata::Value& value);
+// The column of result column `position` named `name`: its cells are `result_cell_value` of the
+// row's value there, empty for a row with fewer values. The page must outlive the column.
+table::TableColumn<std::uint32_t> result_column_leaf(const ResultSnapshot& page, std::string name, std::size_t position);
 // The hidden "#" cell: the row's key text, or "#" and its 1-based position without a key.
 std::string row_key_cell(const ResultSnapshot& page, std::size_t row);
 

@@ -74,6 +74,8 @@ public:
         return items;
     }
 
+    bool prepare_pending() override { return workspace_.prepare_pending(); }
+
     bool adopt(Prepared prepared) override {
         const auto awaited = awaited_.find({prepared.tab, prepared.kind});
         std::optional<std::pair<TabId, std::uint64_t>> job;

@@ -190,7 +190,7 @@ public:
     // --- Tabs and runs (a tab id that names no open tab is ignored) ------------------------
     TabId new_tab(const std::string& schema);
     TabId open_tab(const std::string& schema, std::string title, std::string text);
-    void browse_relation(const std::string& schema, const std::string& relation,
+    void open_relation(const std::string& schema, const std::string& relation,
                        std::optional<std::string> statement = std::nullopt);
     void focus_tab(TabId tab);
     void close_tab(TabId tab);
@@ -198,9 +198,9 @@ public:
     void move_tab(TabId tab, std::size_t index);
     void run(TabId tab, const std::string& text);
     void explain(TabId tab, const std::string& text);
-    void set_tab_text(TabId tab, const std::string& text);
+    void text_edited(TabId tab, const std::string& text);
     void confirm_write(TabId tab);
-    void cancel_confirm(TabId tab);
+    void dismiss_confirm(TabId tab);
     void dismiss_notice(std::size_t index);
     // A notice of the host's own (a failed clipboard copy), capped like the workspace's.
     void post_notice(std::string text) { push_notice(std::move(text)); }
@@ -217,7 +217,7 @@ public:
     static PreparedResult run_prepare_job(const PrepareJob& job);
     bool adopt_prepared(PreparedResult result);
     void load_more(TabId tab);
-    void set_tab_view(TabId tab, table::FilterSpec filter, std::optional<ResultSort> sort);
+    void set_projection(TabId tab, table::FilterSpec filter, std::optional<ResultSort> sort);
     std::vector<Retired> take_retired() { return std::exchange(retired_, {}); }
 
     // --- Row dock and catalogue ------------------------------------------------------------

@@ -97,7 +97,7 @@ TabId SqlWorkspace::new_tab(const std::string& schema) {
     return open_tab(schema, "Query " + std::to_string(free_tabs + 1), "");
 }
 
-void SqlWorkspace::browse_relation(const std::string& schema, const std::string& relation,
+void SqlWorkspace::open_relation(const std::string& schema, const std::string& relation,
                                  std::optional<std::string> statement) {
     RelationRef link{schema, relation};
     selected_ = link;
@@ -227,7 +227,7 @@ void SqlWorkspace::run_write(const SqlTab& tab, const std::string& text) {
         push_notice(tab.schema + " is not in the catalogue yet — wait for it to load, or refresh it, and run the write again.");
         return;
     }
-    if (catalogue_->level_of(tab.schema) == agentdata::SchemaAccess::kViewer) {
+    if (catalogue_->may_write(tab.schema) == agentdata::SchemaAccess::kViewer) {
         push_notice("You are a Viewer on " + tab.schema + " — writes are not allowed.");
         return;
     }
@@ -299,7 +299,7 @@ void SqlWorkspace::submit(TabId tab_id, DataRequest request, const std::string& 
     bump(Part::kResults);
 }
 
-void SqlWorkspace::set_tab_text(TabId tab, const std::string& text) {
+void SqlWorkspace::text_edited(TabId tab, const std::string& text) {
     if (!pending_ || pending_->tab != tab || pending_->statement == text) return;
     pending_.reset();
     bump(Part::kConfirm);
@@ -311,7 +311,7 @@ void SqlWorkspace::confirm_write(TabId tab) {
     run(tab, statement);
 }
 
-void SqlWorkspace::cancel_confirm(TabId tab) {
+void SqlWorkspace::dismiss_confirm(TabId tab) {
     if (!pending_ || pending_->tab != tab) return;
     pending_.reset();
     bump(Part::kConfirm);

@@ -172,6 +172,7 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
                                                       .icons = icons,
                                                       .feed_names = catalogue_feed_names(feed_catalogue_of(app)),
                                                       .feed_catalogue = feed_catalogue_of(app),
+                                                      .clock_ms = [] { return static_cast<std::int64_t>(dashboard::clock_now_ms()); },
                                                       .look = look_of(app),
                                                       .clipboard_has_config = clipboard_holds_config,
                                                       .wake_pump =

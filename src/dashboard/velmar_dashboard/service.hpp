@@ -128,7 +128,7 @@ private:
     void submit_data_calls();
 
     DashboardMachine machine_;
-    velmar_dataview::DataViewMachine data_;
+    velmar_dataview::DataViewMachine data_ = velmar_dataview::DataViewMachine::new_default();
     session::SessionRef session_;
     std::vector<session::SessionEvent> waiting_;
     const Clock& clock_;

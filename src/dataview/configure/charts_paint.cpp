@@ -7,7 +7,7 @@ namespace velmar::configure {
 
 void ChartsTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                       float opacity) const {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     for (std::size_t column = 0; column < headers_.size(); ++column)

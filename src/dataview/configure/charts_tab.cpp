@@ -38,9 +38,7 @@ ChartsTab::ChartsTab(FontSystem& fonts) : fonts_(fonts), preview_(chart::ChartCo
 
 void ChartsTab::sync(const dataview::ConfigDraft& draft) {
     column_group_labels_.clear();
-    if (draft.pivot)
-        for (const auto& field : draft.list(dataview::FieldList::kColumnGroupings))
-            column_group_labels_.emplace_back(dataview::field_label(field));
+    if (draft.pivot) column_group_labels_ = dataview::field_display_texts(draft.list(dataview::FieldList::kColumnGroupings));
     ChartResolution resolution = ChartResolution::resolve(draft);
     for (std::size_t list = 0; list < kChartListCount; ++list) {
         configure_model::ChartListState state = configure_model::chart_list(resolution, static_cast<ChartList>(list));
@@ -90,9 +88,9 @@ std::array<std::string, kChartListCount> ChartsTab::list_texts() const {
 }
 
 void ChartsTab::layout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     // The lists' rows follow the density's text size.
-    if (const float scale = control_style(l.density).font_size / 13.0f; lists_.front().scale() != scale) {
+    if (const float scale = DensityMetrics::for_density(l.density).font_size / 13.0f; lists_.front().scale() != scale) {
         for (OptionList& list : lists_) list.set_scale(scale);
         dirty_ = true;
     }
@@ -125,7 +123,7 @@ void ChartsTab::layout(FontSystem& fonts) {
 }
 
 void ChartsTab::place(FontSystem& fonts) {
-    const float h = control_style(look.density).control_height;
+    const float h = DensityMetrics::for_density(look.density).control_height;
     const auto row = [&](std::size_t column, std::size_t index) {
         return Rect{rect.x + kColumnStep * static_cast<float>(column),
                     rect.y + kFirstRow + static_cast<float>(index) * (h + kRowGap), kChartsColumnWidth, h};

@@ -30,7 +30,7 @@ public:
 
     Rect rect{0.0f, 0.0f, 1000.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
-    ConfigLook look{};
+    ConfigMetrics look{};
     // Device pixels per logical pixel: the preview's bars and rules are snapped to them.
     float pixel_scale = 1.0f;
 

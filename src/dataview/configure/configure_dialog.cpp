@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "base/ease.hpp"
+#include "dataview/dataview_pane/pane.hpp"
 #include "dataview/field_lists/paint_helpers.hpp"
 
 namespace velmar::configure {
@@ -49,7 +50,7 @@ void ConfigureDialog::open(const dataview::DataViewSpec& spec) {
     fields_.take_search_focus();
     table_.close_lists();
     if (model_.follows_feed() && !feed_fields_.empty()) fields_.set_fields(feed_fields_);
-    sync_pages();
+    sync_tabs();
 }
 
 void ConfigureDialog::feeds_changed(configure_model::FeedCatalogue catalogue) {
@@ -63,7 +64,7 @@ void ConfigureDialog::on_reply(configure_model::DialogReply reply) {
     model_.on_reply(std::move(reply));
     if (catalogue) fields_.set_fields(model_.fields());
     if (auto roles = model_.take_roles_menu()) open_roles_menu(*roles);
-    sync_pages();
+    sync_tabs();
     route_value_replies();
 }
 
@@ -101,12 +102,12 @@ void ConfigureDialog::apply_inspector(InspectorOutcome outcome, ConfigureOutcome
         const auto place = draft.find_entry(edit->field.id);
         if (!place) return;
         model_.set_draft(draft.replace_entry(place->list, place->index, std::move(edit->field)));
-        sync_pages();
+        sync_tabs();
     } else if (auto* move = std::get_if<InspectorOutcome::Place>(&outcome.form)) {
         const auto place = draft.find_entry(move->id);
         if (!place) return;
         model_.set_draft(draft.move_entry(place->list, place->index, move->placement, draft.list(move->placement).size()));
-        sync_pages();
+        sync_tabs();
     } else if (auto* opened = std::get_if<InspectorOutcome::FilterOpened>(&outcome.form)) {
         model_.ask_values(opened->id, false);
     } else if (auto* values = std::get_if<InspectorOutcome::RequestValues>(&outcome.form)) {
@@ -120,7 +121,7 @@ void ConfigureDialog::apply_inspector(InspectorOutcome outcome, ConfigureOutcome
     }
 }
 
-void ConfigureDialog::sync_pages() {
+void ConfigureDialog::sync_tabs() {
     const configure_model::SourceView view = model_.source_view();
     if (view != adopted_) {
         source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
@@ -155,7 +156,7 @@ void ConfigureDialog::apply_strip(const StripEvent& event) {
     if (!place) return;
     const dataview::FieldSpec& field = draft.list(place->list)[place->index];
     model_.set_draft(draft.replace_entry(place->list, place->index, field.without_chip(remove->part)));
-    sync_pages();
+    sync_tabs();
 }
 
 void ConfigureDialog::apply_table(const std::optional<TablePaneEvent>& event) {
@@ -173,7 +174,7 @@ void ConfigureDialog::apply_table(const std::optional<TablePaneEvent>& event) {
                                                                                   : std::nullopt);
             break;
     }
-    sync_pages();
+    sync_tabs();
 }
 
 void ConfigureDialog::on_preview_built(configure_model::PreviewResult result) {
@@ -198,20 +199,20 @@ void ConfigureDialog::sync_preview() {
 void ConfigureDialog::apply_chart(const std::optional<dataview::ChartSpec>& chart) {
     if (!chart) return;
     model_.set_draft(model_.draft().with_chart(dataview::ChartCarry(*chart)));
-    sync_pages();
+    sync_tabs();
 }
 
 void ConfigureDialog::drain_data_actions() {
-    std::vector<DataAction> actions = data_.take_actions();
+    std::vector<DataTabAction> actions = data_.take_actions();
     if (actions.empty()) return;
-    for (DataAction& action : actions) model_.apply_data_action(std::move(action));
-    sync_pages();
+    for (DataTabAction& action : actions) model_.apply_data_action(std::move(action));
+    sync_tabs();
 }
 
 void ConfigureDialog::apply_fields(const FieldsOutcome& outcome) {
     if (outcome.empty()) return;
     model_.set_draft(configure_model::apply_fields_outcome(model_.draft(), outcome, fields_.model()));
-    sync_pages();
+    sync_tabs();
 }
 
 void ConfigureDialog::close_sheet() {
@@ -245,7 +246,7 @@ void ConfigureDialog::open_roles_menu(const std::vector<velmar_dataview::RoleSpe
         widest = std::max(widest, std::ceil(ui_paint::text_width_semibold(name, look_.body_font, look_.body_line, fonts_)));
     }
     roles_width_ = std::max(widest, 120.0f);
-    const Rect anchor = data_.defaults_anchor();
+    const Rect anchor = data_.load_defaults_anchor();
     roles_menu_.open_at(std::move(items), {anchor.x, anchor.y + anchor.height + look_.gap_xs});
     clear_buttons();
 }
@@ -256,7 +257,7 @@ void ConfigureDialog::apply_source(const SourceAction& action, ConfigureOutcome&
         slot.outcome = std::move(outcome);
         close_sheet();
     }
-    sync_pages();
+    sync_tabs();
 }
 
 bool ConfigureDialog::tick(float dt) {
@@ -327,12 +328,7 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
         close_label_->touch();
         close_label_->max_width = 20.0f;
         close_label_->fit(fonts);
-        tab_labels_.clear();
-        for (std::string_view name : kTabNames) {
-            Label& label = tab_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
-            label.max_width = 110.0f;
-            label.fit(fonts);
-        }
+        tab_labels_ = dataview_pane::DataViewPane::labels_fitted(kTabNames, 13.0f, 18.0f, fonts);
         footer_labels_.clear();
         for (std::string_view name : kFooterNames) {
             Label& label = footer_labels_.emplace_back(name, 13.0f, 18.0f, fonts);
@@ -350,10 +346,14 @@ void ConfigureDialog::layout(const Rect& host, FontSystem& fonts) {
     footer_[kRevert].rect = {c.x + c.width - 192.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].rect = {c.x + c.width - 100.0f, footer_y, 84.0f, 28.0f};
     footer_[kSubmit].enabled = model_.can_submit();
+    const float room = std::max(c.width - 426.0f, 10.0f);  // page area's left edge to 16 px before Cancel
     if (relabel) {
         footer_status_ = configure_model::footer_text(model_.draft().shaping_chips(), model_.feed_footer_state());
-        const float room = std::max(c.width - 426.0f, 10.0f);  // page area's left edge to 16 px before Cancel
         footer_status_label_ = fitted_label(footer_status_.text, look_.small_font, look_.small_line, 600, room, fonts);
+    } else if (footer_status_label_ && footer_status_label_->max_width != room) {
+        // A resized sheet moves Cancel: the status is elided to the room it has now.
+        footer_status_label_->max_width = room;
+        footer_status_label_->fit(fonts);
     }
 }
 
@@ -514,7 +514,7 @@ ConfigureOutcome ConfigureDialog::release(Point at) {
     if (clicked(kRevert)) {
         model_.revert();
         table_options_ = baseline_table_options_;
-        sync_pages();
+        sync_tabs();
     }
     if (clicked(kCancel)) close_sheet();
     if (clicked(kSubmit)) return enter();

@@ -125,7 +125,7 @@ public:
     const FieldsPanel& fields_panel() const { return fields_; }
     const DataTab& data_tab() const { return data_; }
     const ChartsTab& charts_tab() const { return charts_; }
-    const TableTab& table_tab() const { return table_; }
+    const TablePane& table_tab() const { return table_; }
     const ShapingStrip& shaping_strip() const { return strip_; }
     const FieldInspector& inspector() const { return inspector_; }
     // The footer line beside the buttons: what the draft drops, or what Submit does to the feed.
@@ -145,7 +145,7 @@ private:
     static constexpr std::size_t kCancel = 0, kRevert = 1, kSubmit = 2;
 
     // After every model change: the pages take the model's state.
-    void sync_pages();
+    void sync_tabs();
     void close_sheet();
     void apply_source(const SourceAction& action, ConfigureOutcome& slot);
     void open_roles_menu(const std::vector<velmar_dataview::RoleSpecDto>& roles);
@@ -167,14 +167,14 @@ private:
 
     FontSystem& fonts_;
     float pixel_scale_ = 1.0f;
-    ConfigLook look_{};
+    ConfigMetrics look_{};
     ui_frames::FloatWindow sheet_;
     ConfigureModel model_;
     SourceSection source_;
     FieldsPanel fields_;
     DataTab data_;
     ChartsTab charts_;
-    TableTab table_;
+    TablePane table_;
     ShapingStrip strip_;
     FieldInspector inspector_;
     configure_model::FooterText footer_status_;

@@ -36,43 +36,58 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
     load_defaults_.label = "Load Defaults";
 }
 
-void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
-    const dataview::ConfigDraft& draft = model.draft();
-    // Types: the catalogue counts as arrived once it answered, with no types too.
+void DataTab::set_types(const configure_model::ConfigureModel& model) {
+    // The catalogue counts as arrived once it answered, with no types too.
+    if (!model.types_arrived()) return;
     std::vector<std::string> names;
     for (const auto& type : model.types()) names.push_back(type.type.value_or(""));
-    if (model.types_arrived() && (names != type_names_ || !types_arrived_)) {
-        type_names_ = names;
-        type_options_->texts.clear();
-        for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
-        type_list_.close_list();
-        type_list_.option_count = type_names_.size();
-        types_arrived_ = true;
-    }
-    if (focus_ != Focus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
-    type_name_ = draft.data.type;
-    const auto at = std::ranges::find(type_names_, type_name_);
-    type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
-    leaf_rows_.checked = draft.include_leaves;
-    total_row_.checked = draft.show_totals;
-    status_text_ = model.notice();
+    if (names == type_names_ && types_arrived_) return;
+    type_names_ = std::move(names);
+    type_options_->texts.clear();
+    for (const auto& type : model.types()) type_options_->texts.push_back(type.name.value_or(type.type.value_or("")));
+    type_list_.close_list();
+    type_list_.option_count = type_names_.size();
+    types_arrived_ = true;
+    dirty_ = true;
+}
 
+void DataTab::set_status(std::optional<std::string> status) {
+    if (status == status_text_) return;
+    status_text_ = std::move(status);
+    dirty_ = true;
+}
+
+dataview::PropertyLayout DataTab::set_catalogue(const configure_model::ConfigureModel& model) {
+    const dataview::ConfigDraft& draft = model.draft();
     dataview::PropertyLayout layout;
     catalogue_text_.reset();
     catalogue_failed_ = false;
-    if (draft.data.type.empty()) {
-        catalogue_text_.reset();
-    } else if (!model.properties()) {
+    if (draft.data.type.empty()) return layout;  // no type, no properties to wait for
+    if (!model.properties()) {
         catalogue_text_ = std::string(kLoadingProperties);
     } else if (!model.properties()->has_value()) {
         catalogue_text_ = "Discovery failed: " + model.properties()->error();
         catalogue_failed_ = true;
     } else {
-        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::default_pins());
+        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::primary_types());
         if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
             catalogue_text_ = std::string(kNoProperties);
     }
-    rebuild_editors(layout);
+    dirty_ = true;
+    return layout;
+}
+
+void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
+    const dataview::ConfigDraft& draft = model.draft();
+    set_types(model);
+    if (focus_ != TextFocus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
+    type_name_ = draft.data.type;
+    const auto at = std::ranges::find(type_names_, type_name_);
+    type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
+    leaf_rows_.checked = draft.include_leaves;
+    total_row_.checked = draft.show_totals;
+    set_status(model.notice());
+    rebuild_editors(set_catalogue(model));
     for (Editor& editor : editors_) {
         const auto& invalid = model.invalid_properties();
         editor.invalid = std::ranges::find(invalid, editor.row.id) != invalid.end();
@@ -89,13 +104,16 @@ void DataTab::rebuild_editors(const dataview::PropertyLayout& layout) {
                             std::ranges::equal(rows, editors_, [](const auto& next, const Editor& old) {
                                 return next.first->id == old.row.id && kind_of(*next.first) == kind_of(old.row);
                             });
+    primary_count_ = layout.pinned.size();
+    property_count_ = layout.main.size();
     if (same_shape) {
         for (std::size_t index = 0; index < rows.size(); ++index) refresh_editor(editors_[index], *rows[index].first);
         return;
     }
     close_lists();
-    calendar_.reset();  // its picker goes with the editors
-    if (focus_ == Focus::kEditor) focus_ = Focus::kNone;
+    popup_.reset();  // its picker goes with the editors
+    hovered_preset_.reset();
+    if (focus_ == TextFocus::kEditor) focus_ = TextFocus::kNone;
     editors_.clear();
     for (ColumnScroll& column : columns_) column.offset = 0.0f;
     for (const auto& [row, section] : rows) {
@@ -164,11 +182,11 @@ void DataTab::refresh_date_text(Editor& editor) const {
 }
 
 bool DataTab::enter() {
-    if (calendar_) {
-        apply_calendar();
+    if (popup_) {
+        pick_from_calendar();
         return true;
     }
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return false;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return false;
     const Editor& editor = editors_[focused_editor_];
     if (!editor.date && !editor.range) return false;
     commit_entry();  // the focus stays in the line
@@ -179,16 +197,20 @@ void DataTab::set_field_text(Editor& editor, const std::string& text) const {
     editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
 }
 
-void DataTab::commit_entry() {
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
-    Editor& editor = editors_[focused_editor_];
-    if (!editor.field || (!editor.date && !editor.range)) return;
+DateTextResult DataTab::parse_date_text(Editor& editor) {
+    if (!editor.field || (!editor.date && !editor.range)) return DateTextResult::NotDateEditor;
+    const bool had = editor.date ? editor.date->committed().has_value() : editor.range->committed().has_value();
     const std::string text = editor.field->text();
     const ui_dates::TextApply applied = editor.date ? editor.date->apply_text(text, date_presets_, today_)
                                                     : editor.range->apply_text(text, range_presets_, today_);
-    // The line shows what the picker holds: a text that does not read gives way to its value.
-    refresh_date_text(editor);
-    if (applied != ui_dates::TextApply::kChanged) return;
+    if (applied == ui_dates::TextApply::kUnchanged) return DateTextResult::Unchanged;
+    if (applied == ui_dates::TextApply::kInvalid) return DateTextResult::Invalid;
+    const bool has = editor.date ? editor.date->committed().has_value() : editor.range->committed().has_value();
+    return had && !has ? DateTextResult::Cleared : DateTextResult::Changed;
+}
+
+std::optional<DataTabAction> DataTab::date_action(const Editor& editor) const {
+    if (!editor.date && !editor.range) return std::nullopt;
     std::optional<dataview::PropertyValue> value;
     if (editor.date && editor.date->committed()) {
         value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
@@ -196,32 +218,82 @@ void DataTab::commit_entry() {
         value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
                                                    editor.range->committed()->end.to_text()};
     }
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    return DataTabAction{DataTabAction::SetProperty{editor.row.id, std::move(value)}};
+}
+
+void DataTab::commit_entry() {
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return;
+    Editor& editor = editors_[focused_editor_];
+    const DateTextResult result = parse_date_text(editor);
+    if (result == DateTextResult::NotDateEditor) return;
+    // The line shows what the picker holds: a text that does not read gives way to its value.
+    refresh_date_text(editor);
+    if (result == DateTextResult::Unchanged) return;
+    dirty_ = true;
+    if (result != DateTextResult::Changed && result != DateTextResult::Cleared) return;
+    if (auto action = date_action(editor)) actions_.push_back(std::move(*action));
 }
 
 bool DataTab::commit_focused() {
-    if (focus_ == Focus::kNone) return false;
+    if (focus_ == TextFocus::kNone) return false;
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     return true;
 }
 
 void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
-    const bool focused = focus_ == Focus::kEditor && &editors_[focused_editor_] == &editor;
+    const bool focused = focus_ == TextFocus::kEditor && &editors_[focused_editor_] == &editor;
     editor.row = row;
     if (focused && editor.field) return;  // the user's typing is never overwritten by the draft
     // The open calendar edits this picker's working value: an answer meanwhile leaves it be.
-    if (calendar_ && &editors_[calendar_->editor] == &editor) return;
-    // A list whose items stay keeps its search and scroll; only the ticks follow the draft.
-    if (const auto* list = std::get_if<PropertyEditor::List>(&editor.row.editor.form); list && editor.list) {
-        const std::vector<std::string> items = list_items(*list);
-        if (items == editor.list->items()) {
-            std::vector<std::uint8_t> flags(items.size(), 0);
-            for (std::size_t item = 0; item < items.size(); ++item)
-                flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
-            editor.list->set_checked(std::move(flags));
-            return;
+    if (popup_ && &editors_[popup_editor_] == &editor) return;
+    // Each editor takes the new value where it stands: an open drop-down stays open, a list keeps
+    // its search.
+    const auto& form = editor.row.editor.form;
+    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) {
+        editor.check.checked = toggle->on;
+        return;
+    }
+    if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form); choice && editor.combo) {
+        if (editor.options->texts != choice->options) {
+            editor.combo->close_list();  // its rows name the old options
+            editor.options->texts = choice->options;
+            editor.combo->option_count = choice->options.size();
         }
+        const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
+        editor.combo->current = found != choice->options.end() ? std::optional(std::size_t(found - choice->options.begin()))
+                                                               : std::nullopt;
+        return;
+    }
+    if (const auto* text = std::get_if<PropertyEditor::Text>(&form); text && editor.field) {
+        if (editor.field->text() != text->text) set_field_text(editor, text->text);
+        return;
+    }
+    if (const auto* list = std::get_if<PropertyEditor::List>(&form); list && editor.list) {
+        std::vector<std::string> items = list_items(*list);
+        // New items: the query stays and filters them; the rows start from the top.
+        if (items != editor.list->items()) editor.list->set_items(items);
+        std::vector<std::uint8_t> flags(items.size(), 0);
+        for (std::size_t item = 0; item < items.size(); ++item)
+            flags[item] = std::ranges::find(list->selected, items[item]) != list->selected.end() ? 1 : 0;
+        editor.list->set_checked(std::move(flags));
+        return;
+    }
+    const auto read = [](const std::string& text) -> std::optional<ui_dates::DateSpec> {
+        const ui_dates::ParsedSpec parsed = ui_dates::parse_date_spec(text);
+        if (parsed.kind != ui_dates::SpecText::kSpec) return std::nullopt;
+        return parsed.spec;
+    };
+    if (const auto* date = std::get_if<PropertyEditor::Date>(&form); date && editor.date) {
+        editor.date->set_value(read(date->date), today_);
+        refresh_date_text(editor);
+        return;
+    }
+    if (const auto* range = std::get_if<PropertyEditor::DateRange>(&form); range && editor.range) {
+        const auto from = read(range->from), to = read(range->to);
+        editor.range->set_value(from && to ? std::optional(ui_dates::SpecRange{*from, *to}) : std::nullopt, today_);
+        refresh_date_text(editor);
+        return;
     }
     editor.combo.reset();
     editor.options.reset();
@@ -246,16 +318,11 @@ std::string DataTab::value_text(const Editor& editor) const {
 }
 
 void DataTab::relayout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
+    set_calendar_texts();
     // The columns first: the row texts are fitted to their column's width.
     const float x = rect.x, y = rect.y;
-    for (std::size_t c = 0; c < 3; ++c)
-        columns_[c].exists = c == 1 || std::ranges::any_of(editors_, [c](const Editor& e) { return e.section == c; });
-    columns_[0].x = x;
-    columns_[1].x = x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
-    columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
-    columns_[0].width = columns_[1].width = kColumnWidth;
-    columns_[2].width = std::max(x + rect.width - columns_[2].x, 1.0f);
+    place_columns();
     for (std::size_t c = 0; c < 3; ++c)
         if (columns_[c].width != shaped_widths_[c]) dirty_ = true;
     if (dirty_) {
@@ -280,15 +347,12 @@ void DataTab::relayout(FontSystem& fonts) {
                                       : !type_name_.empty()    ? type_name_
                                                                : std::string(kSelectPrompt);
         type_value_ = fitted_label(type_text, l.body_font, l.body_line, 400, kTypeWidth - 26.0f, fonts);
-        type_labels_.clear();
-        for (const std::string& text : type_options_->texts)
-            type_labels_.push_back(fitted_label(text, l.body_font, l.body_line, 400, kTypeWidth, fonts));
-        const std::size_t pinned = std::ranges::count(editors_, std::size_t{0}, &Editor::section);
+        type_labels_ = make_labels(type_options_->texts, l.body_font, l.body_line, 400, kTypeWidth, fonts);
+        const std::size_t pinned = primary_count_;
         view_title_ = fitted_label("VIEW", l.small_font, l.small_line, 600, kColumnWidth, fonts);
-        section_titles_.clear();
         const std::string first = pinned == 1 ? unicode::ascii_upper(editors_.front().row.name) : std::string("PRIMARY");
-        for (std::string_view title : {std::string_view(first), std::string_view("PROPERTIES"), std::string_view("LISTS")})
-            section_titles_.push_back(fitted_label(title, l.small_font, l.small_line, 600, kColumnWidth, fonts));
+        const std::array<std::string, 3> titles{first, "PROPERTIES", "LISTS"};
+        section_titles_ = make_labels(titles, l.small_font, l.small_line, 600, kColumnWidth, fonts);
         for (Editor& editor : editors_) {
             // Row texts stay inside their column: a wider one would run under the next column.
             const float width = std::min(columns_[editor.section].width - 11.0f, 400.0f);
@@ -306,73 +370,53 @@ void DataTab::relayout(FontSystem& fonts) {
                                             400, summary ? 200.0f : width - 30.0f, fonts);
             }
             editor.item_labels.clear();
-            if (editor.list)
-                for (const std::string& item : editor.list->items())
-                    editor.item_labels.push_back(fitted_label(item, l.body_font, l.body_line, 400, width - 40.0f, fonts));
+            if (editor.list) editor.item_labels = make_labels(editor.list->items(), l.body_font, l.body_line, 400, width - 40.0f, fonts);
             editor.option_labels.clear();
-            if (editor.options)
-                for (const std::string& text : editor.options->texts)
-                    editor.option_labels.push_back(fitted_label(text, l.body_font, l.body_line, 400, width, fonts));
+            if (editor.options) editor.option_labels = make_labels(editor.options->texts, l.body_font, l.body_line, 400, width, fonts);
         }
     }
 
     // The top block: "VIEW", the name across the tab, then the type, Load Defaults and the two
     // view switches on one row.
-    const float control = control_style(l.density).control_height;
-    name_.rect = {x, y + 72.0f, rect.width, control};
+    const float control = DensityMetrics::for_density(l.density).control_height;
+    load_defaults_width_ = (defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f;
+    const HeaderLayout header = header_layout();
+    name_.rect = header.name_box;
     name_.prepare(fonts);
     if (name_.text() != shown_name_ || !name_mirror_) {
         shown_name_ = name_.text();
         name_mirror_ = field_text_label(name_, 2000.0f, fonts);
     }
-    const float type_y = name_.rect.y + control + 28.0f;
-    type_list_.anchor = {x, type_y, kTypeWidth, control};
-    const float defaults_width = std::max((defaults_caption_ ? std::ceil(defaults_caption_->shown_width()) : 80.0f) + 28.0f, 60.0f);
-    load_defaults_.rect = {x + kTypeWidth + kColumnGap, type_y, defaults_width, control};
+    type_list_.anchor = header.type_box;
+    load_defaults_.rect = header.load_defaults_box;
     // A switch takes presses on its box and its caption, in a band 18 high around the box.
     const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
     const float total_width = total_caption_ ? std::ceil(total_caption_->shown_width()) : 90.0f;
-    const float band_y = type_y + (control - 18.0f) / 2.0f;
-    const float leaf_x = load_defaults_.rect.x + defaults_width + kColumnGap;
-    leaf_rows_.button.rect = {leaf_x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
-    total_row_.button.rect = {leaf_x + kToggle + 8.0f + leaf_width + kColumnGap, band_y, kToggle + 8.0f + total_width, 18.0f};
+    const float band_y = header.type_box.y + (control - 18.0f) / 2.0f;
+    leaf_rows_.button.rect = {header.leaf_toggle_box.x, band_y, kToggle + 8.0f + leaf_width, 18.0f};
+    total_row_.button.rect = {header.total_toggle_box.x, band_y, kToggle + 8.0f + total_width, 18.0f};
 
     // Property columns: the primary ones, the rest, then the lists across the rest of the tab.
     columns_top_ = y + 136.0f + 2.0f * control;
     columns_bottom_ = y + rect.height - 12.0f;
-    const float view = std::max(columns_bottom_ - columns_top_, 0.0f);
-    float content[3] = {0.0f, 0.0f, 0.0f};
-    for (const Editor& editor : editors_) content[editor.section] += row_height(editor);
     for (std::size_t c = 0; c < 3; ++c) {
-        ColumnScroll& column = columns_[c];
-        column.view = view;
-        column.content = std::max(content[c] - 10.0f, 0.0f);
-        column.offset = std::clamp(column.offset, 0.0f, column.limit());
+        const ColumnGeometry geometry = column_geometry(c);
+        columns_[c].offset = geometry.offset;
+        columns_[c].view = geometry.view;
+        columns_[c].content = geometry.content;
     }
-    if (single_primary_list()) {
-        // The one primary list fills its column and scrolls itself.
-        columns_[0].view = 1.0f;
-        columns_[0].content = columns_[0].offset = 0.0f;
-        Editor& editor = editors_.front();
-        editor.row_top = columns_top_;
-        const float height = columns_bottom_ - columns_top_ - 18.0f;
-        editor.shown = height >= 100.0f;
-        place_editor(editor, {x, columns_top_ + 18.0f, kColumnWidth - 11.0f, std::max(height, 0.0f)}, fonts);
+    // Only the rows in view are placed; the rest are out of reach and unpainted.
+    for (Editor& editor : editors_) editor.shown = false;
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (const RowRect& row : visible_rows(c)) {
+            Editor& editor = editors_[row.editor];
+            editor.row_top = row.top;
+            editor.shown = true;
+            place_editor(editor, {row.x, row.control_top, row.control_width, row.control_height}, fonts);
+        }
+    }
+    for (Editor& editor : editors_)
         if (!editor.shown) editor.rect = {};
-    }
-    float row_y[3];
-    for (std::size_t c = 0; c < 3; ++c) row_y[c] = columns_top_ - columns_[c].offset;
-    for (std::size_t index = single_primary_list() ? 1 : 0; index < editors_.size(); ++index) {
-        Editor& editor = editors_[index];
-        const ColumnScroll& column = columns_[editor.section];
-        float& top = row_y[editor.section];
-        const float height = row_height(editor);
-        editor.row_top = top;
-        editor.shown = top + height - 10.0f > columns_top_ && top < columns_bottom_;
-        const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
-        place_editor(editor, {column.x, check ? top : top + 18.0f, column.width - 11.0f, control_height(editor)}, fonts);
-        top += height;
-    }
     for (Editor& editor : editors_) {
         // A date row's description line names the preset its value matches.
         std::string preset;
@@ -388,9 +432,77 @@ void DataTab::relayout(FontSystem& fonts) {
     }
 }
 
+void DataTab::place_columns() {
+    // The primary column only when there are primary rows, the properties' always, the lists'
+    // across the rest of the tab when there are lists.
+    for (std::size_t c = 0; c < 3; ++c)
+        columns_[c].exists = c == 1 || (c == 0 ? primary_count_ > 0 : editors_.size() > primary_count_ + property_count_);
+    columns_[0].x = rect.x;
+    columns_[1].x = rect.x + (columns_[0].exists ? kColumnWidth + kColumnGap : 0.0f);
+    columns_[2].x = columns_[1].x + kColumnWidth + kColumnGap;
+    columns_[0].width = columns_[1].width = kColumnWidth;
+    columns_[2].width = std::max(rect.x + rect.width - columns_[2].x, 1.0f);
+}
+
+DataTab::HeaderLayout DataTab::header_layout() const {
+    const float control = DensityMetrics::for_density(look.density).control_height;
+    const float x = rect.x, y = rect.y;
+    HeaderLayout header;
+    header.name_box = {x, y + 72.0f, rect.width, control};
+    header.type_box = {x, y + 72.0f + control + 28.0f, kTypeWidth, control};
+    header.load_defaults_box = {x + kTypeWidth + kColumnGap, header.type_box.y, std::max(load_defaults_width_, 60.0f), control};
+    const float side = std::round(look.body_font);
+    const float toggle_y = header.type_box.y + (control - side) / 2.0f;
+    header.leaf_toggle_box = {header.load_defaults_box.x + header.load_defaults_box.width + kColumnGap, toggle_y, side, side};
+    const float leaf_width = leaf_caption_ ? std::ceil(leaf_caption_->shown_width()) : 90.0f;
+    header.total_toggle_box = {header.leaf_toggle_box.x + side + look.gap_m + leaf_width + kColumnGap, toggle_y, side, side};
+    return header;
+}
+
+DataTab::ColumnGeometry DataTab::column_geometry(std::size_t column) const {
+    if (column == 0 && single_primary_list()) return {0.0f, 1.0f, 0.0f};  // the list scrolls itself
+    ColumnGeometry geometry;
+    geometry.view = std::max(columns_bottom_ - columns_top_, 0.0f);
+    geometry.content = section_height(column);
+    geometry.offset = std::clamp(columns_[column].offset, 0.0f, std::max(geometry.content - geometry.view, 0.0f));
+    return geometry;
+}
+
+std::vector<DataTab::RowRect> DataTab::visible_rows(std::size_t column) const {
+    std::vector<RowRect> rows;
+    const ColumnScroll& place = columns_[column];
+    if (!place.exists) return rows;
+    if (column == 0 && single_primary_list()) {
+        // The one primary list fills its column from under its caption to the view's bottom.
+        const float height = columns_bottom_ - columns_top_ - 18.0f;
+        if (height >= 100.0f)
+            rows.push_back({0, columns_top_, place.x, columns_top_ + 18.0f, kColumnWidth - 11.0f, height});
+        return rows;
+    }
+    float top = columns_top_ - place.offset;
+    for (std::size_t index = 0; index < editors_.size(); ++index) {
+        const Editor& editor = editors_[index];
+        if (editor.section != column) continue;
+        if (top >= columns_bottom_) break;  // every row after this one is below the view
+        const float height = row_height(editor);
+        if (top + height - 10.0f > columns_top_) {
+            const bool check = std::holds_alternative<PropertyEditor::Toggle>(editor.row.editor.form);
+            rows.push_back({index, top, place.x, check ? top : top + 18.0f, place.width - 11.0f, control_height(editor)});
+        }
+        top += height;
+    }
+    return rows;
+}
+
+float DataTab::section_height(std::size_t section) const {
+    float height = 0.0f;
+    for (const Editor& editor : editors_)
+        if (editor.section == section) height += row_height(editor);
+    return std::max(height - 10.0f, 0.0f);  // the last row's gap below it does not scroll
+}
+
 bool DataTab::single_primary_list() const {
-    return !editors_.empty() && editors_.front().section == 0 && editors_.front().list &&
-           (editors_.size() == 1 || editors_[1].section != 0);
+    return primary_count_ == 1 && editors_.front().list;
 }
 
 float DataTab::control_height(const Editor& editor) const {
@@ -398,7 +510,7 @@ float DataTab::control_height(const Editor& editor) const {
     if (std::holds_alternative<PropertyEditor::Toggle>(form) || std::holds_alternative<PropertyEditor::Unsupported>(form))
         return 18.0f;
     if (editor.list) return std::clamp(columns_bottom_ - columns_top_ - 18.0f, 100.0f, 200.0f);
-    return control_style(look.density).control_height;
+    return DensityMetrics::for_density(look.density).control_height;
 }
 
 float DataTab::row_height(const Editor& editor) const {
@@ -434,9 +546,7 @@ Rect DataTab::column_scrollbar(std::size_t index) const {
 bool DataTab::tick(float dt) {
     bool moving = false;
     for (ColumnScroll& column : columns_) {
-        const float target = column.shown ? 1.0f : 0.0f;
-        column.fade = column.shown ? std::min(column.fade + dt / 0.24f, 1.0f) : std::max(column.fade - dt / 0.6f, 0.0f);
-        moving |= column.fade != target;
+        moving |= column.fade.tick(dt);
     }
     // The open drop-downs' and the lists' scroll bars fade as the pointer comes and goes.
     if (ui_lists::ComboList* list = type_list_.list()) moving |= list->rows.tick(dt);
@@ -455,17 +565,17 @@ void DataTab::close_lists() {
 }
 
 bool DataTab::is_busy() const {
-    return calendar_ || type_list_.is_open() ||
+    return popup_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
 bool DataTab::has_open_entry() const {
-    return focus_ != Focus::kNone || calendar_ || type_list_.is_open() ||
+    return focus_ != TextFocus::kNone || popup_ || type_list_.is_open() ||
            std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
 }
 
 bool DataTab::press(Point at) {
-    if (calendar_) {
+    if (popup_) {
         const bool taken = press_calendar(at);
         sync_relative();
         return taken;
@@ -474,21 +584,21 @@ bool DataTab::press(Point at) {
         const ui_lists::ComboPick pick = type_list_.press(at.x, at.y, fonts_);
         if (pick.picked) dirty_ = true;  // the type control's text is made again, the same type too
         if (pick.picked && pick.value && type_names_[*pick.value] != type_name_)
-            actions_.push_back({DataAction::ChooseType{type_names_[*pick.value]}});
+            actions_.push_back({DataTabAction::ChooseType{type_names_[*pick.value]}});
         return true;
     }
     for (Editor& editor : editors_) {
         if (!editor.combo || !editor.combo->is_open()) continue;
         const ui_lists::ComboPick pick = editor.combo->press(at.x, at.y, fonts_);
         if (pick.picked && pick.value)
-            actions_.push_back({DataAction::SetProperty{editor.row.id,
+            actions_.push_back({DataTabAction::SetProperty{editor.row.id,
                                                         dataview::PropertyValue::Vanilla{editor.options->texts[*pick.value]}}});
         return true;
     }
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     if (within(name_.rect, at)) {
-        focus_ = Focus::kName;
+        focus_ = TextFocus::kName;
         name_.click_at_x(at.x, fonts_);
         field_dragging_ = true;
         return true;
@@ -512,11 +622,11 @@ bool DataTab::press(Point at) {
         if (track.width <= 0.0f || !within(track, at)) continue;
         ColumnScroll& column = columns_[c];
         const float thumb = std::max(column.view / column.content * track.height, 18.0f);
-        const float top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float top = track.y + (track.height - thumb) * column.offset / column_scroll_limit(column);
         const bool on_thumb = at.y >= top && at.y <= top + thumb;
         const float grab = on_thumb ? at.y - top : thumb / 2.0f;
         if (!on_thumb && track.height > thumb)
-            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+            column.offset = column_scroll_limit(column) * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         column_drag_ = {c, grab};
         return true;
     }
@@ -531,17 +641,17 @@ bool DataTab::press(Point at) {
         if (editor.list) {
             const ui_lists::CheckPress pressed = editor.list->press(at.x, at.y, fonts_);
             if (pressed == ui_lists::CheckPress::Field) {
-                focus_ = Focus::kEditor;
+                focus_ = TextFocus::kEditor;
                 focused_editor_ = index;
             } else if (pressed == ui_lists::CheckPress::Changed) {
                 std::vector<std::string> ticked;
                 for (const std::string& item : editor.list->checked()) ticked.push_back(item);
                 std::optional<dataview::PropertyValue> value;
                 if (!ticked.empty()) value = dataview::PropertyValue::List{std::move(ticked)};
-                actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+                actions_.push_back({DataTabAction::SetProperty{editor.row.id, std::move(value)}});
             }
         } else if (editor.field) {
-            focus_ = Focus::kEditor;
+            focus_ = TextFocus::kEditor;
             focused_editor_ = index;
             editor.field->click_at_x(at.x, fonts_);
             field_dragging_ = true;
@@ -558,7 +668,10 @@ bool DataTab::press(Point at) {
 void DataTab::release(Point at) {
     column_drag_.reset();
     field_dragging_ = false;
-    if (calendar_) {
+    range_drag_ = false;
+    // The press closed the calendar: its release belongs to nothing under it.
+    if (std::exchange(ignore_next_release_, false)) return;
+    if (popup_) {
         release_calendar(at);
         sync_relative();
         return;
@@ -574,23 +687,23 @@ void DataTab::release(Point at) {
         button.pressed = false;
         return hit;
     };
-    if (clicked(leaf_rows_.button)) actions_.push_back({DataAction::ShowLeafRows{!leaf_rows_.checked}});
-    if (clicked(total_row_.button)) actions_.push_back({DataAction::ShowTotalRow{!total_row_.checked}});
-    if (clicked(load_defaults_)) actions_.push_back({DataAction::DefaultViews{}});
+    if (clicked(leaf_rows_.button)) actions_.push_back({DataTabAction::SetIncludeLeaves{!leaf_rows_.checked}});
+    if (clicked(total_row_.button)) actions_.push_back({DataTabAction::SetShowTotals{!total_row_.checked}});
+    if (clicked(load_defaults_)) actions_.push_back({DataTabAction::LoadDefaults{}});
     for (Editor& editor : editors_) {
         if (!clicked(editor.check.button)) continue;
         const bool on = !editor.check.checked;
-        actions_.push_back({DataAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
+        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
     }
 }
 
 void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
-    if (focus_ == Focus::kName) {
+    if (focus_ == TextFocus::kName) {
         edit(name_);
-        actions_.push_back({DataAction::Rename{name_.text()}});
+        actions_.push_back({DataTabAction::SetName{name_.text()}});
         return;
     }
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return;
     Editor& editor = editors_[focused_editor_];
     if (editor.list) {
         edit(editor.list->filter_field);
@@ -605,13 +718,13 @@ void DataTab::edit_text(const std::function<void(ui_edit::TextField&)>& edit) {
     // A number that does not read stays in the field, marked, and out of the draft.
     if (kind && !dataview::property_text_valid(kind->kind, text)) {
         editor.invalid = true;
-        actions_.push_back({DataAction::MarkInvalid{editor.row.id, true}});
+        actions_.push_back({DataTabAction::MarkInvalid{editor.row.id, true}});
         return;
     }
     editor.invalid = false;
     std::optional<dataview::PropertyValue> value;
     if (!text.empty()) value = dataview::PropertyValue::Vanilla{text};
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    actions_.push_back({DataTabAction::SetProperty{editor.row.id, std::move(value)}});
 }
 
 void DataTab::text_input(std::string_view text) {
@@ -619,8 +732,8 @@ void DataTab::text_input(std::string_view text) {
 }
 
 ui_edit::TextField* DataTab::keyboard_field() {
-    if (focus_ == Focus::kName) return &name_;
-    if (focus_ != Focus::kEditor || focused_editor_ >= editors_.size()) return nullptr;
+    if (focus_ == TextFocus::kName) return &name_;
+    if (focus_ != TextFocus::kEditor || focused_editor_ >= editors_.size()) return nullptr;
     Editor& editor = editors_[focused_editor_];
     if (editor.list) return &editor.list->filter_field;
     return editor.field.get();
@@ -638,7 +751,7 @@ bool DataTab::pointer_move(Point at) {
         const Rect track = column_scrollbar(index);
         const float thumb = std::max(column.view / std::max(column.content, 1.0f) * track.height, 18.0f);
         if (track.height > thumb)
-            column.offset = column.limit() * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
+            column.offset = column_scroll_limit(column) * std::clamp((at.y - grab - track.y) / (track.height - thumb), 0.0f, 1.0f);
         return true;
     }
     // A press that started in a field selects as the pointer moves on.
@@ -648,32 +761,18 @@ bool DataTab::pointer_move(Point at) {
             changed = true;
         }
     }
-    if (calendar_) changed |= hover_calendar(at);
+    if (popup_) changed |= hover_calendar(at);
     for (ColumnScroll& column : columns_) {
         const bool over = column.exists && at.x >= column.x && at.x <= column.x + column.width &&
                           at.y >= columns_top_ && at.y <= rect.y + rect.height;
-        changed |= over != column.shown;
-        column.shown = over;
+        changed |= over != column.fade.shown;
+        column.fade.shown = over;
     }
     const auto track = [&](ui_core::Button& button) {
         const bool now = within(button.rect, at);
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    if (calendar_) {
-        for (ui_core::Button* button : {&calendar_->reset, &calendar_->cancel, &calendar_->apply, &calendar_->relative.button})
-            track(*button);
-        const auto over = [&](const Rect& area, bool& hovered) {
-            const bool now = within(area, at);
-            changed |= now != hovered;
-            hovered = now;
-        };
-        over(calendar_->previous, calendar_->previous_hovered);
-        over(calendar_->next, calendar_->next_hovered);
-        const std::optional<std::size_t> preset = preset_at(at);
-        changed |= preset != calendar_->hovered_preset;
-        calendar_->hovered_preset = preset;
-    }
     track(leaf_rows_.button);
     track(total_row_.button);
     track(load_defaults_);
@@ -726,11 +825,10 @@ bool DataTab::wheel(Point at, float delta) {
         if (!column.exists || at.x < column.x || at.x > column.x + column.width || at.y < columns_top_ || at.y > columns_bottom_)
             continue;
         const float before = column.offset;
-        column.offset = std::clamp(column.offset + delta, 0.0f, column.limit());
+        column.offset = std::clamp(column.offset + delta, 0.0f, column_scroll_limit(column));
         if (std::fabs(column.offset - before) <= 1.1920929e-7f) return false;
         // The pop-ups hang off rows that have moved.
-        if (calendar_) escape();
-        close_lists();
+        close_popups();
         return true;
     }
     return false;
@@ -745,13 +843,7 @@ bool DataTab::pointer_left() {
 }
 
 void DataTab::apply_look() {
-    if (calendar_) {
-        Editor& editor = editors_[calendar_->editor];
-        if (editor.date) editor.date->close_editor();
-        if (editor.range) editor.range->close_editor();
-        calendar_.reset();
-    }
-    close_lists();
+    close_popups();
     // Every text is shaped again: the fields now, their mirrors at the next layout, the rest with
     // the labels.
     name_.restyle(fonts_);
@@ -765,256 +857,213 @@ void DataTab::apply_look() {
 }
 
 bool DataTab::escape() {
-    if (calendar_) {
-        Editor& editor = editors_[calendar_->editor];
-        if (editor.date) editor.date->close_editor();
-        if (editor.range) editor.range->close_editor();
-        calendar_.reset();
-        return true;
-    }
-    const bool open = type_list_.is_open() ||
+    const bool open = popup_ || type_list_.is_open() ||
                       std::ranges::any_of(editors_, [](const Editor& e) { return e.combo && e.combo->is_open(); });
     if (open) {
-        close_lists();
+        close_popups();
         return true;
     }
-    if (focus_ == Focus::kEditor && focused_editor_ < editors_.size() &&
+    if (focus_ == TextFocus::kEditor && focused_editor_ < editors_.size() &&
         (editors_[focused_editor_].date || editors_[focused_editor_].range)) {
         refresh_date_text(editors_[focused_editor_]);  // the typed text is dropped
-        focus_ = Focus::kNone;
+        focus_ = TextFocus::kNone;
         return true;
     }
     commit_entry();
-    return std::exchange(focus_, Focus::kNone) != Focus::kNone;
+    return std::exchange(focus_, TextFocus::kNone) != TextFocus::kNone;
 }
 
 }  // namespace velmar::configure
 
 namespace velmar::configure {
 
-namespace {
-
-constexpr float kButtonRow = 44.0f;
-constexpr float kRelativeRow = 30.0f;  // the "Relative" toggle above the presets
-
-}  // namespace
-
 Rect DataTab::calendar_button(std::size_t index) const {
     const Rect r = editors_[index].rect;
     return {r.x + r.width - r.height, r.y, r.height, r.height};
 }
 
-std::vector<ui_dates::CalendarOrigin> DataTab::calendar_origins() const {
-    if (!calendar_) return {};
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    const auto origins = ui_dates::CalendarPaint::range_origins(calendar_->rect, m);
-    std::vector<ui_dates::CalendarOrigin> days;
-    const std::size_t months = editors_[calendar_->editor].range ? 2 : 1;
-    for (std::size_t month = 0; month < months; ++month)
-        days.push_back(ui_dates::CalendarPaint::day_origin(origins[month], m));
-    return days;
-}
-
 ui_dates::CalendarCells DataTab::calendar_cells(std::size_t month) const {
-    const Editor& editor = editors_[calendar_->editor];
+    const Editor& editor = editors_[popup_editor_];
     if (editor.range) return editor.range->calendar_cells(month == 1, today_);
     return editor.date->calendar_cells(today_);
 }
 
+std::vector<std::string> DataTab::preset_names(const Editor& editor) const {
+    std::vector<std::string> names;
+    if (editor.range)
+        for (const auto& preset : range_presets_) names.push_back(preset.label);
+    if (editor.date)
+        for (const auto& preset : date_presets_) names.push_back(preset.label);
+    return names;
+}
+
+std::optional<std::size_t> DataTab::matching_preset(const Editor& editor) const {
+    return editor.range ? editor.range->matching_preset(range_presets_, today_)
+                        : editor.date->matching_preset(date_presets_, today_);
+}
+
 Rect DataTab::calendar_day_rect(const ui_dates::CivilDate& day) const {
-    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
-    for (std::size_t month = 0; month < origins.size(); ++month) {
+    if (!popup_) return {};
+    for (std::size_t month = 0; month < popup_->geometry.month_origins.size(); ++month) {
         const ui_dates::CalendarCells cells = calendar_cells(month);
-        for (std::size_t cell = 0; cell < cells.size(); ++cell) {
-            if (!cells[cell].in_month || cells[cell].date != day) continue;
-            return {origins[month].x + static_cast<float>(cell % 7) * calendar_metrics_.cell_width,
-                    origins[month].y + static_cast<float>(cell / 7) * calendar_metrics_.row_height,
-                    calendar_metrics_.cell_width, calendar_metrics_.row_height};
-        }
+        for (std::size_t cell = 0; cell < cells.size(); ++cell)
+            if (cells[cell].in_month && cells[cell].date == day) return popup_->day_rect(month, cell);
     }
     return {};
 }
 
 void DataTab::open_calendar(std::size_t index) {
     commit_entry();
-    focus_ = Focus::kNone;
+    focus_ = TextFocus::kNone;
     close_lists();
     Editor& editor = editors_[index];
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    std::pair<float, float> size;
-    if (editor.range) {
-        editor.range->open_editor(today_);
-        size = ui_dates::CalendarPaint::range_popup_size(range_presets_.size(), m);
-    } else {
-        editor.date->open_editor(today_);
-        const float calendars = m.heading_height + m.weekday_height + 6.0f * m.row_height;
-        size = {m.padding * 3.0f + m.preset_width + 1.0f + 7.0f * m.cell_width,
-                2.0f * m.padding + std::max(calendars, static_cast<float>(date_presets_.size()) * m.preset_height)};
+    if (editor.range) editor.range->open_editor(today_);
+    if (editor.date) editor.date->open_editor(today_);
+    popup_ = CalendarPopup::layout(dialog_rect, editor.rect, editor.range ? 2 : 1, preset_names(editor), look, fonts_);
+    popup_editor_ = index;
+    hovered_preset_.reset();
+    titles_month_ = {};
+    set_calendar_texts();
+    sync_relative();
+}
+
+void DataTab::set_calendar_texts() {
+    if (!popup_) return;
+    const Editor& editor = editors_[popup_editor_];
+    const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
+    if (shown == titles_month_ && !popup_->month_titles.empty()) return;
+    titles_month_ = shown;
+    std::vector<std::string> titles{ui_dates::format_month_year({shown.year, shown.month, 1})};
+    if (editor.range) titles.push_back(ui_dates::format_month_year(shown.add_months(1)));
+    popup_->set_titles(titles, look, fonts_);
+}
+
+void DataTab::close_popups() {
+    close_lists();
+    if (popup_) {
+        Editor& editor = editors_[popup_editor_];
+        if (editor.date) editor.date->close_editor();
+        if (editor.range) editor.range->close_editor();
     }
-    Calendar calendar;
-    calendar.editor = index;
-    const Rect field = editor.rect;
-    const float width = size.first, height = size.second + kButtonRow + kRelativeRow;
-    // Below the field, else above it, else beside it: the pop-up never covers the field it edits.
-    const Rect inside{dialog_rect.x + 8.0f, dialog_rect.y + 8.0f, dialog_rect.width - 16.0f, dialog_rect.height - 16.0f};
-    const float clamped_y = std::clamp(field.y, inside.y, std::max(inside.y + inside.height - height, inside.y));
-    float x = std::max(std::min(field.x, inside.x + inside.width - width), inside.x);
-    float y = field.y + field.height + 4.0f;
-    if (y + height > inside.y + inside.height) {
-        if (field.y - 4.0f - height >= inside.y) {
-            y = field.y - 4.0f - height;
-        } else if (field.x + field.width + 8.0f + width <= inside.x + inside.width) {
-            x = field.x + field.width + 8.0f;
-            y = clamped_y;
-        } else if (field.x - 8.0f - width >= inside.x) {
-            x = field.x - 8.0f - width;
-            y = clamped_y;
-        } else {
-            y = std::max(field.y - 4.0f - height, inside.y);
-        }
-    }
-    calendar.rect = {x, y, width, height};
-    const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
-    const float months_right = origins[0].x + (editor.range ? 14.0f * m.cell_width + m.gap : 7.0f * m.cell_width);
-    calendar.previous = {origins[0].x, origins[0].y + (m.heading_height - 24.0f) / 2.0f, 24.0f, 24.0f};
-    calendar.next = {months_right - 24.0f, calendar.previous.y, 24.0f, 24.0f};
-    if (!reset_label_) reset_label_ = fitted_label("Reset", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    if (!relative_label_)
-        relative_label_ = fitted_label("Relative", look.body_font, look.body_line, 400, m.preset_width - 24.0f, fonts_);
-    if (!apply_label_) apply_label_ = fitted_label("Apply", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    if (!cancel_label_) cancel_label_ = fitted_label("Cancel", look.body_font, look.body_line, 400, 100.0f, fonts_);
-    // The footer buttons are as wide as their words and 14 on each side; Apply ends at the inset,
-    // Cancel 8 left of it, Reset starts at the inset.
-    constexpr float kButtonHeight = 28.0f;
-    const auto button_width = [](const Label& label) { return std::ceil(label.shown_width()) + 28.0f; };
-    calendar.footer_top = y + height - kButtonRow - 1.0f;
-    const float buttons_y = calendar.footer_top + 1.0f + (kButtonRow - kButtonHeight) / 2.0f;
-    const float apply_width = button_width(*apply_label_), cancel_width = button_width(*cancel_label_);
-    calendar.apply.rect = {x + width - m.padding - apply_width, buttons_y, apply_width, kButtonHeight};
-    calendar.cancel.rect = {calendar.apply.rect.x - 8.0f - cancel_width, buttons_y, cancel_width, kButtonHeight};
-    calendar.reset.rect = {x + m.padding, buttons_y, button_width(*reset_label_), kButtonHeight};
-    calendar.relative.button.rect = {x + m.padding, y + m.padding, m.preset_width, kRelativeRow - 8.0f};
-    calendar.relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
-    calendar_ = calendar;
+    popup_.reset();
+    hovered_preset_.reset();
 }
 
 bool DataTab::press_calendar(Point at) {
-    Calendar& calendar = *calendar_;
-    Editor& editor = editors_[calendar.editor];
-    if (!within(calendar.rect, at)) {
-        escape();  // a press outside closes the pop-up without applying
+    CalendarPopup& popup = *popup_;
+    Editor& editor = editors_[popup_editor_];
+    if (!within(popup.rect(), at)) {
+        close_popups();  // a press outside closes the pop-up without applying
+        ignore_next_release_ = true;
         return true;
     }
-    for (ui_core::Button* button : {&calendar.reset, &calendar.cancel, &calendar.apply, &calendar.relative.button})
-        if (within(button->rect, at)) button->pressed = true;
-    if (within(calendar.previous, at) || within(calendar.next, at)) {
-        calendar.previous_pressed = within(calendar.previous, at);
-        calendar.next_pressed = !calendar.previous_pressed;
-        return true;
-    }
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    if (const std::optional<std::size_t> row = preset_at(at)) {
+    for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
+                                &popup.next_month})
+        if (button->enabled && within(button->rect, at)) button->pressed = true;
+    if (within(popup.relative_toggle.button.rect, at)) popup.relative_toggle.button.pressed = true;
+    if (popup.prev_month.pressed || popup.next_month.pressed) return true;
+    if (const std::optional<std::size_t> row = popup.preset_at(at)) {
         if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
         if (editor.date) editor.date->apply_preset(date_presets_[*row], today_);
+        set_calendar_texts();
         return true;
     }
-    const std::vector<ui_dates::CalendarOrigin> origins = calendar_origins();
-    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, origins, m.cell_width, m.row_height)) {
-        const ui_dates::CivilDate day = calendar_cells(hit->calendar)[hit->cell].date;
-        if (editor.range) editor.range->press_day(day);
+    if (const auto hit = popup.day_at(at.x, at.y)) {
+        const ui_dates::CivilDate day = calendar_cells(hit->month)[hit->cell].date;
+        if (editor.range) {
+            editor.range->press_day(day);
+            range_drag_ = true;
+        }
         if (editor.date) editor.date->press_day(day);
+        set_calendar_texts();
     }
     return true;
 }
 
 void DataTab::release_calendar(Point at) {
-    Calendar& calendar = *calendar_;
-    Editor& editor = editors_[calendar.editor];
+    CalendarPopup& popup = *popup_;
+    Editor& editor = editors_[popup_editor_];
     if (editor.range) editor.range->release();
-    const auto clicked = [&](ui_core::Button& button) {
+    const auto clicked = [&](PopupButton& button) {
         const bool hit = button.pressed && within(button.rect, at);
         button.pressed = false;
         return hit;
     };
-    const bool previous = std::exchange(calendar.previous_pressed, false) && within(calendar.previous, at);
-    const bool next = std::exchange(calendar.next_pressed, false) && within(calendar.next, at);
+    const bool previous = clicked(popup.prev_month);
+    const bool next = clicked(popup.next_month);
+    const bool reset = clicked(popup.reset_button), cancel = clicked(popup.cancel_button),
+               apply = clicked(popup.apply_button);
+    ui_core::Button& toggle = popup.relative_toggle.button;
+    const bool relative = std::exchange(toggle.pressed, false) && within(toggle.rect, at);
     if (previous || next) {
         const std::int64_t step = previous ? -1 : 1;
         if (editor.range) editor.range->shift_months(step);
         if (editor.date) editor.date->shift_months(step);
+        set_calendar_texts();
         return;
     }
-    if (clicked(calendar.reset)) {
+    if (reset) {
         if (editor.range) editor.range->clear_working();
         if (editor.date) editor.date->clear_working();
         return;
     }
-    if (clicked(calendar.relative.button)) {
-        calendar.relative.checked = !calendar.relative.checked;
+    if (relative) {
+        popup.relative_toggle.checked = !popup.relative_toggle.checked;
         // The picker states its working value against today where a preset matches.
-        if (editor.range) editor.range->set_relative(calendar.relative.checked, range_presets_, today_);
-        if (editor.date) editor.date->set_relative(calendar.relative.checked, date_presets_, today_);
+        if (editor.range) editor.range->set_relative(popup.relative_toggle.checked, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(popup.relative_toggle.checked, date_presets_, today_);
         return;
     }
-    if (clicked(calendar.cancel)) {
-        escape();
+    if (cancel) {
+        close_popups();
         set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
                                            : editor.range->value_text(range_presets_, today_));
         return;
     }
-    if (clicked(calendar.apply)) apply_calendar();
-}
-
-Rect DataTab::preset_column() const {
-    const Calendar& calendar = *calendar_;
-    const Editor& editor = editors_[calendar.editor];
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
-    return {calendar.rect.x + m.padding, calendar.rect.y + m.padding + kRelativeRow, m.preset_width,
-            static_cast<float>(editor.range ? range_presets_.size() : date_presets_.size()) * m.preset_height};
-}
-
-std::optional<std::size_t> DataTab::preset_at(Point at) const {
-    if (!calendar_) return std::nullopt;
-    const Rect column = preset_column();
-    if (!within(column, at) || column.height <= 0.0f) return std::nullopt;
-    const auto count = static_cast<std::size_t>(std::lround(column.height / calendar_metrics_.preset_height));
-    return std::min(static_cast<std::size_t>((at.y - column.y) / calendar_metrics_.preset_height), count - 1);
+    if (apply) pick_from_calendar();
 }
 
 bool DataTab::hover_calendar(Point at) {
-    Editor& editor = editors_[calendar_->editor];
-    if (!editor.range) return false;
-    const ui_dates::CalendarMetrics& m = calendar_metrics_;
+    CalendarPopup& popup = *popup_;
+    bool changed = false;
+    const auto track = [&](bool& hovered, bool now) {
+        changed |= now != hovered;
+        hovered = now;
+    };
+    for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
+                                &popup.next_month})
+        track(button->hovered, button->enabled && within(button->rect, at));
+    track(popup.relative_toggle.button.hovered, within(popup.relative_toggle.button.rect, at));
+    const std::optional<std::size_t> preset = popup.preset_at(at);
+    changed |= preset != hovered_preset_;
+    hovered_preset_ = preset;
+    Editor& editor = editors_[popup_editor_];
+    if (!editor.range) return changed;
     std::optional<ui_dates::CivilDate> day;
-    if (const auto hit = ui_dates::calendar_day_at(at.x, at.y, calendar_origins(), m.cell_width, m.row_height))
-        day = calendar_cells(hit->calendar)[hit->cell].date;
+    if (const auto hit = popup.day_at(at.x, at.y)) day = calendar_cells(hit->month)[hit->cell].date;
     // While a day is held the range follows the pointer; the painter reads the hovered day.
-    if (day) editor.range->drag_to(*day);
+    if (day && range_drag_) editor.range->drag_to(*day);
     editor.range->set_hovered(day);
     return true;
 }
 
 void DataTab::sync_relative() {
-    if (!calendar_) return;
-    const Editor& editor = editors_[calendar_->editor];
-    calendar_->relative.checked = editor.range ? editor.range->relative() : editor.date->relative();
+    if (!popup_) return;
+    const Editor& editor = editors_[popup_editor_];
+    popup_->relative_toggle.checked = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
-void DataTab::apply_calendar() {
-    Editor& editor = editors_[calendar_->editor];
+void DataTab::pick_from_calendar() {
+    Editor& editor = editors_[popup_editor_];
     const bool changed = editor.date ? editor.date->commit() : editor.range->commit();
-    calendar_.reset();
+    popup_.reset();
+    hovered_preset_.reset();
     set_field_text(editor, editor.date ? editor.date->value_text(date_presets_, today_)
                                        : editor.range->value_text(range_presets_, today_));
     editor.value.reset();
     editor.invalid = false;
     if (!changed) return;
-    std::optional<dataview::PropertyValue> value;
-    if (editor.date && editor.date->committed()) value = dataview::PropertyValue::Date{editor.date->committed()->to_text()};
-    if (editor.range && editor.range->committed())
-        value = dataview::PropertyValue::DateRange{editor.range->committed()->start.to_text(),
-                                                   editor.range->committed()->end.to_text()};
-    actions_.push_back({DataAction::SetProperty{editor.row.id, std::move(value)}});
+    if (auto action = date_action(editor)) actions_.push_back(std::move(*action));
 }
 
 }  // namespace velmar::configure

@@ -2,11 +2,11 @@
 // The configure dialog's Data tab page under the Source section: the view's name, its data type,
 // the two view switches "Show leaf rows" and "Show total row", "Load Defaults" with its status
 // line, and one editor a property of the type (check boxes, choices, texts and numbers; lists and
-// dates show their value). The page never writes the draft: its handlers queue `DataAction`s that
+// dates show their value). The page never writes the draft: its handlers queue `DataTabAction`s that
 // the dialog applies before it hands the page the draft again.
 //
 //   tab.rect = area;  tab.adopt_draft(model);  each frame: tab.relayout(fonts);  tab.paint(sink, colours, theme, e);
-//   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataAction& a : tab.take_actions()) apply(a);
+//   tab.press(at);  tab.release(at);  tab.text_input("x");  for (DataTabAction& a : tab.take_actions()) apply(a);
 #include <array>
 #include <functional>
 #include <memory>
@@ -19,7 +19,7 @@
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
 #include "paint/ui_paint/label.hpp"
-#include "ui/ui_dates/calendar_paint.hpp"
+#include "dataview/configure/calendar_popup.hpp"
 #include "ui/ui_dates/date_range.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
@@ -28,7 +28,7 @@
 
 namespace velmar::configure {
 
-using configure_model::DataAction;
+using configure_model::DataTabAction;
 using ui_paint::FontSystem;
 using ui_paint::Label;
 using ui_paint::Point;
@@ -46,6 +46,9 @@ struct TextOptions {
     std::string_view label(std::size_t option) const { return texts[option]; }
 };
 
+// What reading a date editor's typed text did.
+enum class DateTextResult : std::uint8_t { Unchanged, Changed, Cleared, Invalid, NotDateEditor };
+
 class DataTab {
 public:
     // `today` is the day relative dates count from and the calendars open on.
@@ -53,7 +56,7 @@ public:
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     // Takes the draft, the catalogue answers and the status from the dialog's model.
     void adopt_draft(const configure_model::ConfigureModel& model);
@@ -88,12 +91,15 @@ public:
     bool has_open_entry() const;
     // A pop-up (the calendar or a drop-down list) holds the pointer and the keys.
     bool is_busy() const;
-    bool has_focus() const { return focus_ != Focus::kNone; }
+    bool has_focus() const { return focus_ != TextFocus::kNone; }
     // Leaves the focused field (a date line is read first); whether a field had the focus.
     bool commit_focused();
-    std::vector<DataAction> take_actions() { return std::exchange(actions_, {}); }
-    // Where the menu of default views opens: below "Load Defaults".
-    Rect defaults_anchor() const { return load_defaults_.rect; }
+    std::vector<DataTabAction> take_actions() { return std::exchange(actions_, {}); }
+    // Where the menu of default views opens: below "Load Defaults", as wide as its caption and
+    // padding (the button's 60 minimum is the button's own).
+    Rect load_defaults_anchor() const {
+        return {load_defaults_.rect.x, load_defaults_.rect.y, load_defaults_width_, load_defaults_.rect.height};
+    }
 
     // --- What the tests read ------------------------------------------------------------------
     const Label* type_value() const { return type_value_ ? &*type_value_ : nullptr; }
@@ -110,29 +116,39 @@ public:
     const ui_lists::CheckList<std::string>* editor_list(std::size_t index) const { return editors_[index].list.get(); }
     // The calendar button at the right end of a date editor's field.
     Rect calendar_button(std::size_t index) const;
-    bool calendar_open() const { return calendar_.has_value(); }
-    Rect calendar_rect() const { return calendar_ ? calendar_->rect : Rect{}; }
+    bool popup_open() const { return popup_.has_value(); }
+    Rect calendar_rect() const { return popup_ ? popup_->rect() : Rect{}; }
     // Where the calendar shows a day, or an empty rectangle.
     Rect calendar_day_rect(const ui_dates::CivilDate& day) const;
-    const ui_core::Button* calendar_apply() const { return calendar_ ? &calendar_->apply : nullptr; }
-    const ui_core::Button* calendar_cancel() const { return calendar_ ? &calendar_->cancel : nullptr; }
-    const ui_core::Button* calendar_reset() const { return calendar_ ? &calendar_->reset : nullptr; }
-    const CheckBox* calendar_relative() const { return calendar_ ? &calendar_->relative : nullptr; }
+    const PopupButton* calendar_apply() const { return popup_ ? &popup_->apply_button : nullptr; }
+    const PopupButton* calendar_cancel() const { return popup_ ? &popup_->cancel_button : nullptr; }
+    const PopupButton* calendar_reset() const { return popup_ ? &popup_->reset_button : nullptr; }
+    const CheckBox* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
+    // A column's scroll bar shows while the pointer is over the column: in over 0.24 s, out over 0.6 s.
+    struct ColumnFade {
+        float value = 0.0f;
+        bool shown = false;  // the target: the pointer is over the column
+        bool tick(float dt) {  // true while it moves
+            value = shown ? std::min(value + dt / 0.24f, 1.0f) : std::max(value - dt / 0.6f, 0.0f);
+            return value != (shown ? 1.0f : 0.0f);
+        }
+    };
     // A property column's scroll: offset, view and content heights (0 pinned, 1 properties, 2 lists).
     struct ColumnScroll {
         float offset = 0.0f, view = 0.0f, content = 0.0f;
-        float fade = 0.0f;  // the scroll bar shows while the pointer is over the column
-        bool shown = false;
+        ColumnFade fade;
         float x = 0.0f, width = 260.0f;
         bool exists = false;
-        float limit() const { return std::max(content - view, 0.0f); }
     };
+    // How far a column scrolls: its content past its view (none for a single primary list's
+    // column: the list scrolls itself).
+    static float column_scroll_limit(const ColumnScroll& column) { return std::max(column.content - column.view, 0.0f); }
     const ColumnScroll& column(std::size_t index) const { return columns_[index]; }
     Rect column_scrollbar(std::size_t index) const;
 
 private:
-    enum class Focus : std::uint8_t { kNone, kName, kEditor };
+    enum class TextFocus : std::uint8_t { kNone, kName, kEditor };
     struct Editor {
         dataview::PropertyRow row;
         std::size_t section = 1;  // 0 pinned, 1 properties, 2 lists
@@ -154,8 +170,34 @@ private:
         bool shown = false;    // some of the row lies in its column's view
     };
 
+    // The pieces of an adopt: the types catalogue, the status line, the properties catalogue
+    // (whose rows it answers with).
+    void set_types(const configure_model::ConfigureModel& model);
+    void set_status(std::optional<std::string> status);
+    dataview::PropertyLayout set_catalogue(const configure_model::ConfigureModel& model);
     void rebuild_editors(const dataview::PropertyLayout& layout);
     float row_height(const Editor& editor) const;
+    // The top block's boxes: the name, the type, Load Defaults and the two view switches.
+    struct HeaderLayout {
+        Rect name_box, type_box, load_defaults_box, leaf_toggle_box, total_toggle_box;
+    };
+    HeaderLayout header_layout() const;
+    // Where the three columns stand and which of them exist.
+    void place_columns();
+    struct ColumnGeometry {
+        float offset = 0.0f, view = 0.0f, content = 0.0f;
+    };
+    // A column's clamped scroll offset, view and content heights.
+    ColumnGeometry column_geometry(std::size_t column) const;
+    // One visible property row: its editor, its top and its control's place.
+    struct RowRect {
+        std::size_t editor = 0;
+        float top = 0.0f, x = 0.0f, control_top = 0.0f, control_width = 0.0f, control_height = 0.0f;
+    };
+    // The rows of a column that show in its view, in order; the walk stops below the view.
+    std::vector<RowRect> visible_rows(std::size_t column) const;
+    // The rows' heights in a column less the last gap.
+    float section_height(std::size_t section) const;
     float control_height(const Editor& editor) const;
     bool single_primary_list() const;
     void place_editor(Editor& editor, Rect control, FontSystem& fonts);
@@ -169,39 +211,42 @@ private:
 
     void set_field_text(Editor& editor, const std::string& text) const;
     void refresh_date_text(Editor& editor) const;
-    void apply_calendar();
-    // The calendar pop-up of a date editor: its months, presets and Cancel and Apply.
-    struct Calendar {
-        std::size_t editor = 0;
-        Rect rect{};
-        Rect previous{}, next{};
-        bool previous_pressed = false, next_pressed = false;  // the arrows act on release
-        bool previous_hovered = false, next_hovered = false;
-        std::optional<std::size_t> hovered_preset;
-        float footer_top = 0.0f;
-        ui_core::Button reset, cancel, apply;
-        CheckBox relative;  // its row heads the preset column
-    };
+    // Apply or Enter in the calendar: the working value is committed and the pop-up goes.
+    void pick_from_calendar();
+    // Closes the drop-downs and the calendar; the calendar's picker drops its working value.
+    void close_popups();
+    // Reads the editor's typed text (trimmed) into its picker.
+    DateTextResult parse_date_text(Editor& editor);
+    // The property edit that stores a date editor's value (none removes it); none for others.
+    std::optional<DataTabAction> date_action(const Editor& editor) const;
     void open_calendar(std::size_t index);
     bool press_calendar(Point at);
     void release_calendar(Point at);
     // The "Relative" box shows the picker's flag, which picking a day or a preset changes.
     void sync_relative();
     bool hover_calendar(Point at);
-    Rect preset_column() const;
+    // The month titles follow the picker's shown months.
+    void set_calendar_texts();
+    static void paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
+                            bool invalid, const ConfigColours& colours, float opacity);
+    static void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered,
+                             const ConfigColours& colours, float opacity);
     // The drop-down mark "…" 18 from a box's right edge, centred on its height.
     void paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_paint::Rgba colour) const;
-    std::optional<std::size_t> preset_at(Point at) const;
-    std::vector<ui_dates::CalendarOrigin> calendar_origins() const;
     ui_dates::CalendarCells calendar_cells(std::size_t month) const;
-    std::optional<Calendar> calendar_;
-    ui_dates::CalendarMetrics calendar_metrics_{};
-    mutable ui_dates::CalendarPaint calendar_paint_;
+    std::vector<std::string> preset_names(const Editor& editor) const;
+    std::optional<std::size_t> matching_preset(const Editor& editor) const;
+    // The calendar pop-up over the date editor `popup_editor_`; absent while closed.
+    std::optional<CalendarPopup> popup_;
+    std::size_t popup_editor_ = 0;
+    std::optional<std::size_t> hovered_preset_;
+    bool ignore_next_release_ = false;  // a press closed the calendar
+    bool range_drag_ = false;           // a day of a range is held
+    ui_dates::CivilDate titles_month_{};  // the first shown month the titles were made for
     mutable ui_edit::EditPaint list_look_;
     std::optional<Label> select_all_label_;
     std::optional<Label> ellipsis_label_;  // the drop-downs' mark
     std::optional<Label> select_matches_label_, no_matches_label_, no_items_label_;  // the list pickers' other texts
-    std::optional<Label> apply_label_, cancel_label_, reset_label_, relative_label_;
 
     FontSystem& fonts_;
     ui_dates::CivilDate today_;
@@ -216,12 +261,14 @@ private:
     ui_edit::TextField name_;
     CheckBox leaf_rows_, total_row_;
     ui_core::Button load_defaults_;
-    std::vector<Editor> editors_;
+    std::vector<Editor> editors_;  // the primary rows, then the properties, then the lists
+    std::size_t primary_count_ = 0, property_count_ = 0;
     std::optional<std::string> status_text_;
     std::optional<std::string> catalogue_text_;
     std::size_t focused_editor_ = 0;
-    Focus focus_ = Focus::kNone;
-    std::vector<DataAction> actions_;
+    TextFocus focus_ = TextFocus::kNone;
+    std::vector<DataTabAction> actions_;
+    float load_defaults_width_ = 0.0f;  // the caption's width and 2 x 14
 
     std::optional<Label> name_caption_, type_caption_, leaf_caption_, total_caption_, defaults_caption_, type_value_,
         name_mirror_, status_label_, catalogue_status_;

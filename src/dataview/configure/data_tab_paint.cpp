@@ -9,10 +9,8 @@
 
 namespace velmar::configure {
 
-namespace {
-
 // A text field's box, its text and, while focused, its caret.
-void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
+void DataTab::paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& field, const Label* mirror, bool focused,
                 bool invalid, const ConfigColours& colours, float opacity) {
     const Rect r = field.rect;
     paint_field_box(sink, r, focused, colours, opacity);
@@ -32,7 +30,7 @@ void paint_text(ui_paint::PaintSink& sink, const ui_edit::TextField& field, cons
 }
 
 // A switch's box: rounded by at most 30 % of its side; filled with the accent and ticked when on.
-void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered, const ConfigColours& colours,
+void DataTab::paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool hovered, const ConfigColours& colours,
                   float opacity) {
     const float radius = std::min(colours.radius, 0.3f * box.height);
     if (hovered)
@@ -48,11 +46,9 @@ void paint_toggle(ui_paint::PaintSink& sink, const Rect& box, bool checked, bool
     }
 }
 
-}  // namespace
-
 void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                     float opacity) const {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     const ui_paint::Rgba attention = faded(colours.warn_text, opacity);
@@ -60,7 +56,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     if (view_title_) draw_label(sink, *view_title_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);
     sink.fill_rect({rect.x, rect.y + 51.0f, rect.width, 1.0f}, rule);
     if (name_caption_) draw_label(sink, *name_caption_, name_.rect.x, name_.rect.y - 18.0f, rect, caption);
-    paint_text(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == Focus::kName, false, colours, opacity);
+    paint_field(sink, name_, name_mirror_ ? &*name_mirror_ : nullptr, focus_ == TextFocus::kName, false, colours, opacity);
     if (type_caption_) draw_label(sink, *type_caption_, type_list_.anchor.x, type_list_.anchor.y - 18.0f, rect, caption);
     paint_select_field(sink, type_list_.anchor, type_list_.is_open(), type_value_ ? &*type_value_ : nullptr,
                        types_arrived_ ? body : caption, nullptr, l.body_line, 0.0f, colours, opacity);
@@ -111,7 +107,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const Rect view{column.x, top, column.width, std::max(columns_bottom_ - top, 0.0f)};
         ClipSink rows(sink, {view.x - 2.0f, view.y, view.width + 4.0f, view.height});
         const Rect r = editor.rect;
-        const bool focused = focus_ == Focus::kEditor && focused_editor_ == index;
+        const bool focused = focus_ == TextFocus::kEditor && focused_editor_ == index;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
             const Rect square{r.x, r.y + (r.height - 13.0f) / 2.0f, 13.0f, 13.0f};
             paint_toggle(rows, square, editor.check.checked, editor.check.button.hovered, colours, opacity);
@@ -135,7 +131,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                 if (editor.value)
                     draw_label(rows, *editor.value, r.x + r.width - editor.value->shown_width(), editor.row_top, view, caption);
             } else if (editor.field) {
-                paint_text(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
+                paint_field(rows, *editor.field, editor.value ? &*editor.value : nullptr, focused, editor.invalid, colours,
                            opacity);
                 if (editor.date || editor.range) {
                     const Rect square = calendar_button(index);
@@ -164,9 +160,9 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const ColumnScroll& column = columns_[c];
         if (track.width <= 0.0f) continue;
         const float thumb = std::max(column.view / column.content * track.height, 18.0f);
-        const float thumb_top = track.y + (track.height - thumb) * column.offset / column.limit();
+        const float thumb_top = track.y + (track.height - thumb) * column.offset / column_scroll_limit(column);
         const float shown = column_drag_ && column_drag_->first == c ? 1.0f
-                                                                      : column.fade * column.fade * (3.0f - 2.0f * column.fade);
+                                                                      : column.fade.value * column.fade.value * (3.0f - 2.0f * column.fade.value);
         sink.fill_rounded_rect_uniform({track.x + 3.0f, thumb_top, 3.0f, thumb}, 1.5f, faded(colours.text_muted, opacity * shown));
     }
 }
@@ -177,68 +173,13 @@ void DataTab::paint_ellipsis(ui_paint::PaintSink& sink, const Rect& box, ui_pain
 }
 
 void DataTab::paint_overlays(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme) const {
-    if (calendar_) {
-        const Calendar& calendar = *calendar_;
-        const Editor& editor = editors_[calendar.editor];
-        const ui_dates::CalendarMetrics& m = calendar_metrics_;
-        sink.fill_framed_rect(calendar.rect, 1.0f, all_corners(colours.radius), colours.border_strong, colours.raised_bg);
-        std::vector<std::string> labels;
-        std::optional<std::size_t> matching;
-        if (editor.range) {
-            for (const auto& preset : range_presets_) labels.push_back(preset.label);
-            matching = editor.range->matching_preset(range_presets_, today_);
-        } else {
-            for (const auto& preset : date_presets_) labels.push_back(preset.label);
-            matching = editor.date->matching_preset(date_presets_, today_);
-        }
-        const CheckBox& relative = calendar.relative;
-        if (relative.button.hovered)
-            sink.fill_rounded_rect_uniform(relative.button.rect, std::min(colours.radius, relative.button.rect.height / 2.0f),
-                                           colours.overlay);
-        CheckBox square = relative;
-        square.button.hovered = false;
-        square.button.rect.width = 18.0f;
-        const Rect box = paint_check_box(sink, square, colours, 1.0f);
-        if (relative_label_)
-            draw_label(sink, *relative_label_, box.x + box.width + 8.0f,
-                       relative.button.rect.y + (relative.button.rect.height - look.body_line) / 2.0f, calendar.rect,
-                       colours.text);
-        const float rule_y = relative.button.rect.y + relative.button.rect.height + 3.0f;
-        sink.fill_rect({calendar.rect.x + m.padding / 2.0f, rule_y, m.preset_width, 1.0f}, divider_colour(true, colours));
-        const Rect column = preset_column();
-        if (calendar.hovered_preset && calendar.hovered_preset != matching) {
-            const Rect row{column.x, column.y + static_cast<float>(*calendar.hovered_preset) * m.preset_height, column.width,
-                           m.preset_height};
-            sink.fill_rounded_rect_uniform(row, std::min(colours.radius, row.height / 2.0f), colours.overlay);
-        }
-        calendar_paint_.paint_presets(sink, theme, column, labels, matching, m, fonts_);
-        // The preset column's rule down to the footer, and the footer's rule across.
-        const ui_paint::Rgba rule = divider_strong_colour(true, colours);
-        const float column_right = calendar.rect.x + m.padding + m.preset_width;
-        sink.fill_rect({column_right, calendar.rect.y, 1.0f, std::max(calendar.footer_top - calendar.rect.y, 0.0f)}, rule);
-        sink.fill_rect({calendar.rect.x, calendar.footer_top, calendar.rect.width, 1.0f}, rule);
-        const auto origins = ui_dates::CalendarPaint::range_origins(calendar.rect, m);
-        const ui_dates::CivilDate shown = editor.range ? editor.range->shown_month() : editor.date->shown_month();
-        calendar_paint_.paint_month(sink, theme, origins[0], calendar_cells(0), shown, m, fonts_);
-        if (editor.range) calendar_paint_.paint_month(sink, theme, origins[1], calendar_cells(1), shown.add_months(1), m, fonts_);
-        // The arrows: a rounded ground while hovered, the caret centred at 0.62 of the square.
-        const auto arrow = [&](std::string_view icon, const Rect& square, bool hovered) {
-            if (hovered) sink.fill_rounded_rect_uniform(square, std::min(colours.radius, square.width / 2.0f), colours.overlay);
-            const float side = 0.62f * square.width;
-            sink.icon(icon, {square.x + (square.width - side) / 2.0f, square.y + (square.height - side) / 2.0f, side, side},
-                      calendar.rect, colours.text_muted);
-        };
-        arrow("caret-left", calendar.previous, calendar.previous_hovered);
-        arrow("caret-right", calendar.next, calendar.next_hovered);
-        const auto state = [](const ui_core::Button& b) {
-            return b.pressed ? ui_paint::LookState::Down : b.hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
-        };
-        ui_paint::paint_button(sink, calendar.reset.rect, ui_paint::ButtonStyle::Plain, state(calendar.reset), 1.0f, 1.0f,
-                               reset_label_ ? &reset_label_->buffer() : nullptr, look.body_line, theme);
-        ui_paint::paint_button(sink, calendar.cancel.rect, ui_paint::ButtonStyle::Plain, state(calendar.cancel), 1.0f, 1.0f,
-                               cancel_label_ ? &cancel_label_->buffer() : nullptr, look.body_line, theme);
-        ui_paint::paint_button(sink, calendar.apply.rect, ui_paint::ButtonStyle::Primary, state(calendar.apply), 1.0f, 1.0f,
-                               apply_label_ ? &apply_label_->buffer() : nullptr, look.body_line, theme);
+    if (popup_) {
+        const Editor& editor = editors_[popup_editor_];
+        std::vector<ui_dates::CalendarCells> months{calendar_cells(0)};
+        if (editor.range) months.push_back(calendar_cells(1));
+        const std::optional<std::size_t> selected = matching_preset(editor);
+        popup_->paint(sink, colours, months, editor.range != nullptr, selected,
+                      hovered_preset_ != selected ? hovered_preset_ : std::nullopt, today_);
     }
     if (const ui_lists::ComboList* list = type_list_.list())
         paint_dropdown_list(sink, *list, type_list_.current, type_labels_, look.body_line, colours);

@@ -42,14 +42,14 @@ std::vector<std::string> code_lines(const std::string& code) {
 
 FieldInspector::FieldInspector(FontSystem& fonts) : fonts_(fonts), popover_(fonts) {}
 
-float FieldInspector::pitch() const { return 28.0f + control_style(look.density).control_height; }
+float FieldInspector::pitch() const { return 28.0f + DensityMetrics::for_density(look.density).control_height; }
 
 float FieldInspector::row_top(std::size_t row) const {
     return column.y + kHeader - scroll_ + static_cast<float>(row) * pitch();
 }
 
 Rect FieldInspector::row_box(std::size_t row) const {
-    return {column.x, row_top(row) + 18.0f, column.width, control_style(look.density).control_height};
+    return {column.x, row_top(row) + 18.0f, column.width, DensityMetrics::for_density(look.density).control_height};
 }
 
 float FieldInspector::note_height() const {
@@ -58,7 +58,7 @@ float FieldInspector::note_height() const {
 }
 
 float FieldInspector::content_height() const {
-    const float control = control_style(look.density).control_height;
+    const float control = DensityMetrics::for_density(look.density).control_height;
     float height = 6.0f * pitch() + 18.0f + control + 28.0f + note_height() + 4.0f + 6.0f + 14.0f;
     if (subject_ && subject_->options.code) height += static_cast<float>(code_lines_.size() + 1) * 14.0f + 2.0f;
     return height + 8.0f;
@@ -114,14 +114,12 @@ void FieldInspector::set_subject(std::optional<InspectorSubject> subject) {
     combos_[kPlacement].set(std::move(placements), placed == subject_->placements.end()
                                                        ? std::nullopt
                                                        : std::optional(std::size_t(placed - subject_->placements.begin())));
-    std::vector<std::string> aggregations;
     std::optional<std::size_t> aggregation;
     const dataview::AggregationType current = field.aggregation_type.value_or(dataview::AggregationType::Known::kNone);
-    for (const auto& option : subject_->options.aggregations) {
-        if (option == current) aggregation = aggregations.size();
-        aggregations.emplace_back(option.word());
-    }
-    combos_[kAggregation].set(std::move(aggregations), aggregation);
+    const auto& offered = subject_->options.aggregations;
+    if (const auto at = std::ranges::find(offered, current); at != offered.end())
+        aggregation = static_cast<std::size_t>(at - offered.begin());
+    combos_[kAggregation].set(dataview::aggregation_words(offered), aggregation);
     std::vector<std::string> formats{"(default)"};
     std::size_t format = 0;
     for (const std::string& word : subject_->options.formats) {
@@ -132,7 +130,7 @@ void FieldInspector::set_subject(std::optional<InspectorSubject> subject) {
     const dataview::SortOrder sort = field.sort_order.value_or(dataview::SortOrder::Known::kNone);
     std::optional<std::size_t> sort_at;
     if (const auto known = sort.known()) sort_at = static_cast<std::size_t>(*known);
-    combos_[kSort].set({"NONE", "ASCENDING", "DESCENDING"}, sort_at);
+    combos_[kSort].set(dataview::sort_words(), sort_at);
     for (OptionList& list : combos_) list.combo->anchor = Rect{};
     dirty_ = true;
 }
@@ -178,7 +176,7 @@ void FieldInspector::apply_look() {
 }
 
 void FieldInspector::relayout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float w = column.width;
     if (std::exchange(dirty_, false)) {
         title_ = fitted_label("INSPECTOR", l.small_font, l.small_line, 600, w, fonts);

@@ -51,7 +51,7 @@ public:
 
     Rect column{0.0f, 0.0f, 100.0f, 100.0f};
     Rect body{0.0f, 0.0f, 1280.0f, 800.0f};  // where pop-ups must stay
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     void set_subject(std::optional<InspectorSubject> subject);
     void set_read_only(bool on);

@@ -10,7 +10,7 @@ namespace velmar::configure {
 void FieldInspector::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                            float opacity) const {
     (void)theme;
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const Rect c = column;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body_text = faded(colours.text, opacity);

@@ -3,7 +3,7 @@
 namespace velmar::configure {
 
 ui_edit::FieldStyle dialog_field_style(std::uint64_t density) {
-    const ControlStyle style = control_style(density);
+    const DensityMetrics style = DensityMetrics::for_density(density);
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;
@@ -47,7 +47,7 @@ bool OptionList::tick(float dt) {
     return list && list->rows.tick(dt);
 }
 
-void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const {
+void OptionList::paint_open(ui_paint::PaintSink& sink, const ConfigMetrics& look, const ConfigColours& colours) const {
     if (const ui_lists::ComboList* list = combo->list())
         paint_dropdown_list(sink, *list, combo->current, labels, look.body_line * combo->scale, colours);
 }

@@ -31,7 +31,7 @@ struct OptionList {
     bool tick(float dt);
     const Rect& rect() const { return combo->anchor; }
     // The open list over the dialog.
-    void paint_open(ui_paint::PaintSink& sink, const ConfigLook& look, const ConfigColours& colours) const;
+    void paint_open(ui_paint::PaintSink& sink, const ConfigMetrics& look, const ConfigColours& colours) const;
 
     std::unique_ptr<TextOptions> options;  // the combo box reads them where they stay
     std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;

@@ -1,6 +1,7 @@
 // The Source section's per-frame layout: labels and line lists behind their dirty flags, the
 // channel options and topic rows, and every rectangle the painter and the hit tests read.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -15,7 +16,7 @@ namespace {
 constexpr float kKeyWidth = 84.0f;
 
 // The caption width of a plain button: the text and its paddings.
-float caption_width(const Label& label, const ConfigLook& look, FontSystem& fonts) {
+float caption_width(const Label& label, const ConfigMetrics& look, FontSystem& fonts) {
     return 2.0f * (look.pad + look.button_pad) + std::ceil(ui_paint::text_width(label.text(), label.font_size(),
                                                                                label.line_height(), fonts));
 }
@@ -35,6 +36,16 @@ std::vector<Label> wrap_lines(std::string_view text, float font_size, float line
     return lines;
 }
 
+SourceSegments source_segments(std::span<const std::string_view> texts, float size, float line, FontSystem& fonts) {
+    SourceSegments segments;
+    for (std::string_view text : texts) {
+        const float width = std::ceil(ui_paint::text_width(text, size, line, fonts));
+        segments.widths.push_back(width + 1.0f + 20.0f);
+        segments.labels.push_back(fitted_label(text, size, line, 400, width + 1.0f, fonts));
+    }
+    return segments;
+}
+
 Label SourceSection::make_label(std::string_view text, float size, float line, std::uint16_t weight, float max_width,
                                 FontSystem& fonts) const {
     return fitted_label(text, size, line, weight, max_width, fonts);
@@ -48,18 +59,14 @@ void SourceSection::layout(FontSystem& fonts) {
 
 void SourceSection::labels_step(FontSystem& fonts) {
     labels_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float width = bounds.width;
     const float list_width = columns().first.width;
 
-    segment_labels_.clear();
-    std::vector<float> widths;
-    for (std::string_view caption : {std::string_view("This card"), std::string_view("A feed")}) {
-        const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts));
-        segment_labels_.push_back(make_label(caption, l.body_font, l.body_line, 400, text + 1.0f, fonts));
-        widths.push_back(text + 21.0f);
-    }
-    segments_.set_widths(widths);
+    constexpr std::array<std::string_view, 2> kSegments{"This card", "A feed"};
+    SourceSegments segments = source_segments(kSegments, l.body_font, l.body_line, fonts);
+    segment_labels_ = std::move(segments.labels);
+    segments_.set_widths(segments.widths);
 
     title_label_ = make_label("Source", l.small_font, l.small_line, 600, 80.0f, fonts);
     std::string_view hint = "This card asks for its own data. Choose \xE2\x80\x9C" "A feed\xE2\x80\x9D to show what a "
@@ -108,13 +115,13 @@ void SourceSection::labels_step(FontSystem& fonts) {
 
 void SourceSection::push_detail_row(std::string_view key, std::string_view value, float value_width,
                                     FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     detail_rows_.push_back(DetailRow{make_label(key, l.small_font, l.small_line, 600, kKeyWidth, fonts),
                                      make_label(value, l.body_font, l.body_line, 400, value_width, fonts)});
 }
 
 void SourceSection::details_step(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const float right_width = columns().second.width;
     const float inner = std::max(right_width - 2.0f * 12.0f, 60.0f);
     const float value_width = std::max(inner - kKeyWidth - 8.0f, 40.0f);
@@ -158,7 +165,7 @@ void SourceSection::details_step(FontSystem& fonts) {
 
 void SourceSection::catalogue_step(FontSystem& fonts) {
     rows_dirty_ = false;
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     channel_box_.close_list();
     channel_options_->names.clear();
     for (const configure_model::FeedChannel& channel : catalogue_.channels) channel_options_->names.push_back(channel.name);
@@ -183,27 +190,33 @@ void SourceSection::catalogue_step(FontSystem& fonts) {
     const float c1 = std::max(0.45f * list_width - 12.0f - 8.0f, 40.0f);
     const float c2 = std::max(0.3f * list_width - 8.0f, 40.0f);
     const float c3 = std::max(list_width - 2.0f - c1 - c2 - 12.0f - 8.0f - 2.0f * 8.0f, 30.0f);
-    rows_.clear();
-    if (channel_) {
-        for (const configure_model::FeedCatalogueEntry& entry : catalogue_.entries) {
-            if (entry.channel_id != *channel_) continue;
-            TopicRow row;
-            row.topic = make_label(entry.topic, l.body_font, l.body_line, 500, c1, fonts);
-            row.summary = make_label(entry.summary, l.small_font, l.small_line, 400, std::max(c2, 1.0f), fonts);
-            row.owner = make_label(entry.owner, l.small_font, l.small_line, 400, std::max(c3, 1.0f), fonts);
-            row.address = entry.address();
-            row.button.label = "topic";
-            row.ended = entry.ended.has_value();
-            rows_.push_back(std::move(row));
-        }
-    }
+    rows_ = topic_rows(c1, c2, c3, fonts);
     empty_label_ = make_label(catalogue_.channels.empty() ? "No channels are listed yet."
                                                           : "Nothing publishes to this channel yet.",
                               l.small_font, l.small_line, 400, list_width, fonts);
 }
 
+std::vector<TopicRow> SourceSection::topic_rows(float topic_width, float summary_width, float owner_width,
+                                                FontSystem& fonts) const {
+    const ConfigMetrics& l = look;
+    std::vector<TopicRow> rows;
+    if (!channel_) return rows;
+    for (const configure_model::FeedCatalogueEntry& entry : catalogue_.entries) {
+        if (entry.channel_id != *channel_) continue;
+        TopicRow row;
+        row.topic = make_label(entry.topic, l.body_font, l.body_line, 500, topic_width, fonts);
+        row.summary = make_label(entry.summary, l.small_font, l.small_line, 400, std::max(summary_width, 1.0f), fonts);
+        row.owner = make_label(entry.owner, l.small_font, l.small_line, 400, std::max(owner_width, 1.0f), fonts);
+        row.address = entry.address();
+        row.button.label = "topic";
+        row.ended = entry.ended.has_value();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
 void SourceSection::placement_step(FontSystem& fonts) {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const Rect b = bounds;
     const float t = notice_ease();
     const float extent = notice_extent();
@@ -242,7 +255,7 @@ void SourceSection::placement_step(FontSystem& fonts) {
     }
 
     const auto [list, detail] = columns();
-    const float control = control_style(l.density).control_height;
+    const float control = DensityMetrics::for_density(l.density).control_height;
     channel_box_.anchor = {list.x, list.y + l.small_line + l.gap_xs, list.width, control};
     const float lines = static_cast<float>(std::max<std::size_t>(publish_lines_.size(), 1));
     publish_button_.rect = {list.x, list.y + list.height - lines * l.small_line - l.gap_xs - 26.0f,

@@ -22,7 +22,7 @@ ui_paint::LookState look_state(const ui_core::Button& button) {
 
 void SourceSection::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                           float opacity) const {
-    const ConfigLook& l = look;
+    const ConfigMetrics& l = look;
     const Rect b = bounds;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);

@@ -17,7 +17,7 @@ constexpr Point kNowhere{-1'000'000.0f, -1'000'000.0f};
 bool has_size(const Rect& rect) { return rect.width > 0.0f && rect.height > 0.0f; }
 
 ui_edit::FieldStyle channel_field_style() {
-    const ControlStyle style = control_style(1);
+    const DensityMetrics style = DensityMetrics::normal();
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;
@@ -129,7 +129,7 @@ float SourceSection::topic_row_height() const {
 
 std::pair<float, float> SourceSection::topic_list_span() const {
     const Rect list = columns().first;
-    const float control = control_style(look.density).control_height;
+    const float control = DensityMetrics::for_density(look.density).control_height;
     const float top = list.y + look.small_line + look.gap_xs + control + look.gap_xs + look.gap_s + look.small_line +
                       look.gap_xs;
     const float bottom = publish_button_.rect.y - 10.0f;

@@ -13,7 +13,9 @@
 //   input:       section.pointer_down(at, fonts);  if (auto action = section.release(at)) apply(*action);
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
@@ -69,6 +71,14 @@ struct ChannelOptions {
 std::vector<Label> wrap_lines(std::string_view text, float font_size, float line_height, float width,
                               FontSystem& fonts);
 
+// The source switch's segments: one label a text, fitted to its own width rounded up plus 1,
+// and segment widths 21 wider than that, in the texts' order.
+struct SourceSegments {
+    std::vector<Label> labels;
+    std::vector<float> widths;
+};
+SourceSegments source_segments(std::span<const std::string_view> texts, float size, float line, FontSystem& fonts);
+
 class SourceSection {
 public:
     explicit SourceSection(FontSystem& fonts);
@@ -76,7 +86,7 @@ public:
     // --- Set by the dialog before each frame -------------------------------------------------
     Rect bounds{};
     Rect dialog_bounds{};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     // --- The dialog's operations ------------------------------------------------------------
     void adopt_source(const SourceInput& input);
@@ -132,6 +142,8 @@ private:
     // One key and value row of the detail box: the key at 84 px, the value at the given width.
     void push_detail_row(std::string_view key, std::string_view value, float value_width, FontSystem& fonts);
     void catalogue_step(FontSystem& fonts);
+    // The chosen channel's entries in catalogue order; none without a channel.
+    std::vector<TopicRow> topic_rows(float topic_width, float summary_width, float owner_width, FontSystem& fonts) const;
     void placement_step(FontSystem& fonts);
     // The notice area's height when open, and its eased reveal.
     float notice_extent() const;

@@ -30,18 +30,18 @@ std::string expand_label(std::uint64_t level) {
     return fmt::format("{} levels", level);
 }
 
-TableTab::TableTab() {
+TablePane::TablePane() {
     freeze_.set({std::string(kNone)}, std::nullopt);
     expand_.set({std::string(kAsDelivered)}, std::nullopt);
 }
 
-void TableTab::set_columns(std::vector<std::string> names) {
+void TablePane::set_columns(std::vector<std::string> names) {
     if (names == columns_) return;
     columns_ = std::move(names);
     freeze_dirty_ = true;
 }
 
-void TableTab::sync_settings(const dataview_pane::TableOptions& options) {
+void TablePane::sync_settings(const dataview_pane::TableOptions& options) {
     boxes_[0].checked = options.zebra;
     boxes_[1].checked = options.row_lines;
     boxes_[2].checked = options.column_lines;
@@ -52,23 +52,23 @@ void TableTab::sync_settings(const dataview_pane::TableOptions& options) {
     }
 }
 
-void TableTab::set_expand(ExpandValue value) {
+void TablePane::set_expand(ExpandValue value) {
     if (value == expand_value_) return;
     expand_value_ = value;
     expand_dirty_ = true;
 }
 
-std::optional<std::size_t> TableTab::freeze_selection() const {
+std::optional<std::size_t> TablePane::freeze_selection() const {
     if (frozen_ == 0) return 0;
     return static_cast<std::size_t>(std::min<std::uint64_t>(columns_.size() + 1, frozen_));
 }
 
-std::size_t TableTab::expand_selection() const {
+std::size_t TablePane::expand_selection() const {
     if (expand_value_.kind != ExpandValue::Kind::kLevel) return 0;
     return static_cast<std::size_t>(std::min<std::uint64_t>(expand_value_.level, 5) + 1);
 }
 
-void TableTab::rebuild_freeze(FontSystem& fonts) {
+void TablePane::rebuild_freeze(FontSystem& fonts) {
     std::vector<std::string> options{std::string(kNone)};
     options.insert(options.end(), columns_.begin(), columns_.end());
     if (frozen_ > columns_.size()) options.push_back(columns_text(frozen_));
@@ -83,7 +83,7 @@ void TableTab::rebuild_freeze(FontSystem& fonts) {
     freeze_.relabel(freeze_text_, kListWidth - 30.0f, fonts);
 }
 
-void TableTab::rebuild_expand(FontSystem& fonts) {
+void TablePane::rebuild_expand(FontSystem& fonts) {
     std::vector<std::string> options{std::string(kAsDelivered)};
     for (std::uint64_t level = 0; level <= 4; ++level) options.push_back(expand_label(level));
     if (expand_value_.kind == ExpandValue::Kind::kLevel && expand_value_.level > 4)
@@ -94,8 +94,8 @@ void TableTab::rebuild_expand(FontSystem& fonts) {
     expand_.relabel(expand_text_, kListWidth - 30.0f, fonts);
 }
 
-void TableTab::layout(FontSystem& fonts) {
-    const ConfigLook& l = look;
+void TablePane::layout(FontSystem& fonts) {
+    const ConfigMetrics& l = look;
     if (labels_dirty_) {
         labels_dirty_ = false;
         header_ = fitted_label("TABLE", l.small_font, l.small_line, 600, 300.0f, fonts);
@@ -105,7 +105,7 @@ void TableTab::layout(FontSystem& fonts) {
             box_captions_[box] = fitted_label(kBoxCaptions[box], l.body_font, l.body_line, 400, 600.0f, fonts);
     }
     // The lists' rows follow the density's text size.
-    if (const float scale = control_style(l.density).font_size / 13.0f; freeze_.scale() != scale) {
+    if (const float scale = DensityMetrics::for_density(l.density).font_size / 13.0f; freeze_.scale() != scale) {
         freeze_.set_scale(scale);
         expand_.set_scale(scale);
         freeze_dirty_ = expand_dirty_ = true;
@@ -113,7 +113,7 @@ void TableTab::layout(FontSystem& fonts) {
     if (std::exchange(expand_dirty_, false)) rebuild_expand(fonts);
     if (std::exchange(freeze_dirty_, false)) rebuild_freeze(fonts);
 
-    const float control = control_style(l.density).control_height;
+    const float control = DensityMetrics::for_density(l.density).control_height;
     for (std::size_t box = 0; box < boxes_.size(); ++box) {
         const float width = box_captions_[box] ? box_captions_[box]->shown_width() + 32.0f : 192.0f;
         boxes_[box].button.rect = {rect.x, rect.y + 54.0f + static_cast<float>(box) * (kBoxRow + 10.0f), width, kBoxRow};
@@ -126,8 +126,8 @@ void TableTab::layout(FontSystem& fonts) {
                                 : Rect{rect.x, freeze_y + 28.0f + control, width, control};
 }
 
-void TableTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const {
-    const ConfigLook& l = look;
+void TablePane::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, float opacity) const {
+    const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
     if (header_) draw_label(sink, *header_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);
@@ -151,12 +151,12 @@ void TableTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, fl
     face(expand_, expand_caption_, expand_value_.kind == ExpandValue::Kind::kLevel);
 }
 
-void TableTab::paint_lists(ui_paint::PaintSink& sink, const ConfigColours& colours) const {
+void TablePane::paint_lists(ui_paint::PaintSink& sink, const ConfigColours& colours) const {
     freeze_.paint_open(sink, look, colours);
     expand_.paint_open(sink, look, colours);
 }
 
-std::optional<TablePaneEvent> TableTab::press(Point at, FontSystem& fonts) {
+std::optional<TablePaneEvent> TablePane::press(Point at, FontSystem& fonts) {
     if (freeze_.is_open()) {
         const ui_lists::ComboPick pick = freeze_.combo->press(at.x, at.y, fonts);
         if (!pick.picked || !pick.value) return std::nullopt;
@@ -192,7 +192,7 @@ std::optional<TablePaneEvent> TableTab::press(Point at, FontSystem& fonts) {
     return std::nullopt;
 }
 
-std::optional<TablePaneEvent> TableTab::click(Point at) {
+std::optional<TablePaneEvent> TablePane::click(Point at) {
     freeze_.combo->release();
     expand_.combo->release();
     std::optional<TablePaneEvent> event;
@@ -208,7 +208,7 @@ std::optional<TablePaneEvent> TableTab::click(Point at) {
     return event;
 }
 
-bool TableTab::hover(Point at, FontSystem& fonts) {
+bool TablePane::hover(Point at, FontSystem& fonts) {
     if (freeze_.is_open()) {
         freeze_.combo->pointer_move(at.x, at.y, false, fonts);
         return true;
@@ -226,13 +226,13 @@ bool TableTab::hover(Point at, FontSystem& fonts) {
     return changed;
 }
 
-bool TableTab::wheel(Point at, float delta) {
+bool TablePane::wheel(Point at, float delta) {
     freeze_.combo->wheel(at.x, at.y, delta);
     expand_.combo->wheel(at.x, at.y, delta);
     return is_busy();
 }
 
-bool TableTab::close_lists() {
+bool TablePane::close_lists() {
     if (freeze_.is_open()) {
         freeze_.combo->close_list();
         return true;

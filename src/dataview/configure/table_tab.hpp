@@ -40,13 +40,13 @@ struct TablePaneEvent {
 // "Collapse", "1 level", "{} levels".
 std::string expand_label(std::uint64_t level);
 
-class TableTab {
+class TablePane {
 public:
-    TableTab();
+    TablePane();
 
     Rect rect{0.0f, 0.0f, 900.0f, 600.0f};
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
-    ConfigLook look{};
+    ConfigMetrics look{};
 
     void set_columns(std::vector<std::string> names);
     void sync_settings(const dataview_pane::TableOptions& options);

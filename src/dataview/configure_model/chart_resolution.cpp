@@ -1,6 +1,7 @@
 #include "dataview/configure_model/chart_resolution.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
@@ -20,6 +21,13 @@ constexpr std::array<ChartType, 5> kKindOrder{ChartType::kBar, ChartType::kLine,
 constexpr std::string_view kDefaultOption = "(default)";
 constexpr std::string_view kNoWord = "\u2014";
 
+// A style list's options: "(default)", then its words in order.
+std::vector<std::string> default_options(std::span<const std::string_view> words) {
+    std::vector<std::string> options{std::string(kDefaultOption)};
+    for (std::string_view word : words) options.emplace_back(word);
+    return options;
+}
+
 // A word list: "(default)" then the two words in the list's order.
 template <class Word>
 struct WordList {
@@ -28,7 +36,7 @@ struct WordList {
     std::array<std::string_view, 2> words;
 
     ChartListState state(const ChartSpec& spec) const {
-        ChartListState out{{std::string(kDefaultOption), std::string(words[0]), std::string(words[1])}, std::nullopt};
+        ChartListState out{default_options(words), std::nullopt};
         const std::optional<Word>& value = spec.*key;
         if (!value) {
             out.selected = 0;

@@ -115,13 +115,13 @@ bool ConfigureModel::feeds_changed(FeedCatalogue catalogue) {
     return true;
 }
 
-void ConfigureModel::apply_data_action(DataAction action) {
+void ConfigureModel::apply_data_action(DataTabAction action) {
     std::visit(Overloaded{
-                   [&](DataAction::Rename& rename) {
+                   [&](DataTabAction::SetName& rename) {
                        user_edit();
                        draft_ = draft_.with_name(std::move(rename.name));
                    },
-                   [&](DataAction::ChooseType& choose) {
+                   [&](DataTabAction::ChooseType& choose) {
                        user_edit();
                        // The view keeps its switches and whether it pivots; the fields are the old type's.
                        const bool pivot = draft_.pivot;
@@ -137,31 +137,31 @@ void ConfigureModel::apply_data_action(DataAction action) {
                        queue(DialogRequest::Fields{choose.data_type});
                        queue_default_views("Default", true);
                    },
-                   [&](DataAction::ShowLeafRows& leaves) {
+                   [&](DataTabAction::SetIncludeLeaves& leaves) {
                        user_edit();
                        draft_.include_leaves = leaves.on;
                    },
-                   [&](DataAction::ShowTotalRow& totals) {
+                   [&](DataTabAction::SetShowTotals& totals) {
                        user_edit();
                        draft_.show_totals = totals.on;
                    },
-                   [&](DataAction::DefaultViews&) {
+                   [&](DataTabAction::LoadDefaults&) {
                        notice_.reset();
                        queue(DialogRequest::Roles{draft_.data.type});
                    },
-                   [&](DataAction::SetProperty& property) {
+                   [&](DataTabAction::SetProperty& property) {
                        user_edit();
                        std::erase(invalid_, property.name);
                        draft_ = draft_.with_data_spec(
                            draft_.data.with_property(property.name, std::move(property.value)));
                    },
-                   [&](DataAction::MarkInvalid& mark) {
+                   [&](DataTabAction::MarkInvalid& mark) {
                        std::erase(invalid_, mark.name);
                        if (mark.invalid) invalid_.push_back(mark.name);
                    },
                },
                action.form);
-    if (!std::holds_alternative<DataAction::DefaultViews>(action.form)) sync();
+    if (!std::holds_alternative<DataTabAction::LoadDefaults>(action.form)) sync();
 }
 
 Outcome ConfigureModel::apply_source_action(const SourceAction& action) {

@@ -100,20 +100,20 @@ struct Outcome {
 enum class Tab : std::uint8_t { kData = 0, kFields = 1, kCharts = 2, kTable = 3 };
 
 // What the data tab asks of the draft.
-struct DataAction {
-    struct Rename {
+struct DataTabAction {
+    struct SetName {
         std::string name;
     };
     struct ChooseType {
         std::string data_type;
     };
-    struct ShowLeafRows {
+    struct SetIncludeLeaves {
         bool on = false;
     };
-    struct ShowTotalRow {
+    struct SetShowTotals {
         bool on = false;
     };
-    struct DefaultViews {};
+    struct LoadDefaults {};
     struct SetProperty {
         std::string name;
         std::optional<dataview::PropertyValue> value;  // none removes the property
@@ -124,7 +124,7 @@ struct DataAction {
         std::string name;
         bool invalid = false;
     };
-    std::variant<Rename, ChooseType, ShowLeafRows, ShowTotalRow, DefaultViews, SetProperty, MarkInvalid> form;
+    std::variant<SetName, ChooseType, SetIncludeLeaves, SetShowTotals, LoadDefaults, SetProperty, MarkInvalid> form;
 };
 
 inline constexpr std::string_view kNoDefaultViews = "No default views are available";
@@ -143,7 +143,7 @@ public:
     bool is_open() const { return open_; }
 
     // --- Edits (each re-synchronises the pages) ---------------------------------------------
-    void apply_data_action(DataAction action);
+    void apply_data_action(DataTabAction action);
     Outcome apply_source_action(const SourceAction& action);
     // The follow link of the inspector: OpenFeed for the chosen feed, closing the sheet.
     Outcome open_followed_feed();

@@ -43,6 +43,16 @@ std::optional<AdapterRequestId> FeedAdapter::request_fields(std::string_view dat
     return id;
 }
 
+AdapterRequestId FeedAdapter::request_types() { return queue(DataCommand::Types{}); }
+
+AdapterRequestId FeedAdapter::request_roles(std::string data_type) {
+    return queue(DataCommand::Roles{std::move(data_type)});
+}
+
+AdapterRequestId FeedAdapter::request_default_views(std::string data_type, std::string role) {
+    return queue(DataCommand::DefaultSpecs{std::move(data_type), std::move(role)});
+}
+
 void FeedAdapter::handle_dialog_request(DialogRequest request) {
     std::visit(
         Overloaded{
@@ -64,7 +74,7 @@ void FeedAdapter::handle_dialog_request(DialogRequest request) {
                     return;
                 }
                 dialog_wants_types_ = true;
-                if (!types_request_) types_request_ = queue(DataCommand::Types{});
+                if (!types_request_) types_request_ = request_types();
             },
             [this](DialogRequest::Properties& asked) {
                 properties_request_ = queue(DataCommand::Properties{std::move(asked.data_type)});
@@ -78,9 +88,9 @@ void FeedAdapter::handle_dialog_request(DialogRequest request) {
                 dialog_wants_fields_ = true;
                 request_fields(asked.data_type);
             },
-            [this](DialogRequest::Roles& asked) { roles_request_ = queue(DataCommand::Roles{std::move(asked.data_type)}); },
+            [this](DialogRequest::Roles& asked) { roles_request_ = request_roles(std::move(asked.data_type)); },
             [this](DialogRequest::DefaultViews& asked) {
-                const AdapterRequestId id = queue(DataCommand::DefaultSpecs{std::move(asked.data_type), asked.role});
+                const AdapterRequestId id = request_default_views(std::move(asked.data_type), asked.role);
                 default_views_request_ = DefaultViewsRequest{std::move(asked.role), id, asked.silent};
             },
             [this](DialogRequest::PreviewData& asked) {

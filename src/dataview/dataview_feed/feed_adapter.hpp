@@ -207,6 +207,10 @@ private:
     void reply(DialogReply::Form form) { dialog_replies_.push_back(DialogReply{std::move(form)}); }
     std::vector<std::string> local_distinct_values(std::string_view field) const;
     AdapterRequestId queue(DataCommand::Form form);
+    // The dialog's catalogue asks: each queues its command under a new id and returns the id.
+    AdapterRequestId request_types();
+    AdapterRequestId request_roles(std::string data_type);
+    AdapterRequestId request_default_views(std::string data_type, std::string role);
 
     std::string request_key_;
     std::string preview_key_;

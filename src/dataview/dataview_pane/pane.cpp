@@ -63,13 +63,36 @@ DataViewPane::DataViewPane(FontSystem& fonts)
     split_.grab_thickness = std::max(style_.divider, 11.0f);
     split_.min_first = split_.min_second = 120.0f;
     split_.collapse_duration = kBannerDuration;
-    for (table::Table* table : {&tree_table_, &pivot_table_}) {
-        table->settings.horizontal_scroll = true;
-        // Header cells resize by their grips and reorder by their labels.
-        table->settings.header_gestures = true;
-        table->settings.resizable_columns = true;
-    }
     drawer_.set_collapsed(true);
+}
+
+table::Table DataViewPane::new_table() {
+    table::Table table;
+    table.settings.horizontal_scroll = true;
+    // Header cells resize by their grips and reorder by their labels.
+    table.settings.header_gestures = true;
+    table.settings.resizable_columns = true;
+    return table;
+}
+
+std::vector<Label> DataViewPane::menu_entry_labels(std::span<const ui_core::MenuItem> entries, float size,
+                                                   float line_height, FontSystem& fonts) {
+    std::vector<Label> labels;
+    labels.reserve(entries.size());
+    for (const ui_core::MenuItem& item : entries) labels.emplace_back(item.label, size, line_height, fonts);
+    return labels;
+}
+
+std::vector<Label> DataViewPane::labels_fitted(std::span<const std::string_view> texts, float size, float line_height,
+                                               FontSystem& fonts) {
+    std::vector<Label> labels;
+    labels.reserve(texts.size());
+    for (std::string_view text : texts) {
+        Label& label = labels.emplace_back(text, size, line_height, fonts);
+        label.max_width = 110.0f;
+        label.fit(fonts);
+    }
+    return labels;
 }
 
 // --- Host steps ------------------------------------------------------------------------------
@@ -278,13 +301,7 @@ void DataViewPane::expand_to(std::uint32_t levels) {
         if (!rows->children(node).empty() && rows->depth(node) <= levels) state.set_expanded(rows->path_of(node), true);
 }
 
-void DataViewPane::collapse_all() {
-    const table::TreeArena* rows = tree_table_.rows();
-    if (!rows) return;
-    table::TableState& state = tree_table_.state();
-    for (table::NodeId node = 1; node < rows->node_count(); ++node)
-        if (!rows->children(node).empty()) state.set_expanded(rows->path_of(node), false);
-}
+void DataViewPane::collapse_all() { tree_table_.collapse_all(); }
 
 void DataViewPane::set_shown(bool shown) {
     tree_shown_ = shown;
@@ -338,15 +355,12 @@ bool DataViewPane::animating() const {
 
 std::vector<std::string> DataViewPane::leading_column_keys() const {
     const table::Table* table = active_table_ptr();
-    if (!table) return {};
-    const table::HeaderTree& header = table->header();
-    std::vector<table::HeaderNodeId> leaves = header.leaves();
-    leaves.resize(header.pinnable_prefix(leaves, table::kHeaderRoot));
-    return header.keys_of(leaves);
+    return table ? table->leading_column_keys() : std::vector<std::string>{};
 }
 
 void DataViewPane::refit_text(FontSystem& fonts) {
     relabel_ = true;
+    drawer_.set_title(std::string(kDrawerTitle));  // shaped again with the new fonts
     tree_table_.clear_text_cache();
     pivot_table_.clear_text_cache();
     menu_labels_.clear();
@@ -356,8 +370,9 @@ void DataViewPane::refit_text(FontSystem& fonts) {
 std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
                                                         dataview::SharedViewData base, bool with_chart,
                                                         bool show_changes, table::FilterSpec filter,
-                                                        std::uint64_t generation) {
+                                                        std::uint64_t generation, bool keep) {
     dataview::BuildInputs inputs;
+    inputs.with_paths = keep;
     inputs.answer = std::move(data);
     inputs.previous = std::move(base);
     inputs.spec = std::move(spec);

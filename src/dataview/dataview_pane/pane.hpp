@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,11 +110,16 @@ InkLook overlay_look(const Theme& theme);
 
 // For viewers outside a pane (the inspector window): the build of `spec` over `data` as a pane
 // resolves it, with change marks against `base` when `show_changes` is set, the chart stage when
-// `with_chart` is, under the table filter; `generation` tags the result. Runs on the caller's thread.
+// `with_chart` is, under the table filter; `generation` tags the result. `keep`: the viewer's
+// tables keep state across builds, so the row-path index they resolve it with is built here
+// rather than on the frame thread. Runs on the caller's thread.
 std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData data, dataview::DataViewSpec spec,
                                                         dataview::SharedViewData base, bool with_chart,
                                                         bool show_changes, table::FilterSpec filter,
-                                                        std::uint64_t generation = 0);
+                                                        std::uint64_t generation = 0, bool keep = true);
+
+// The messages drawer's title, read on its header strip while it is open.
+inline constexpr std::string_view kDrawerTitle = "Messages";
 
 class DataViewPane {
 public:
@@ -140,6 +146,18 @@ public:
     void offer_projection(std::optional<table::ReprojectionResult> projection) { offered_ = std::move(projection); }
     // A new specification built inline on this thread (a tab opening); compose_status follows.
     RetireList adopt_spec(const FeedSnapshot& snapshot, std::vector<std::string> view_names);
+    // adopt_spec for a host without a retirement thread: what the pane lets go of is dropped here.
+    void adopt_spec_inline(const FeedSnapshot& snapshot, std::vector<std::string> view_names) {
+        adopt_spec(snapshot, std::move(view_names));
+    }
+    // The table widget both tables are: horizontal scrolling, header gestures and resizable columns.
+    static table::Table new_table();
+    // One label a menu entry (the actions menu's rows), shaped at the given metrics.
+    static std::vector<Label> menu_entry_labels(std::span<const ui_core::MenuItem> entries, float size,
+                                                float line_height, FontSystem& fonts);
+    // One label a text, fitted to 110 px (elided past it): the configure dialog's tab labels.
+    static std::vector<Label> labels_fitted(std::span<const std::string_view> texts, float size, float line_height,
+                                            FontSystem& fonts);
     // The chart is shown but was built from older data: rebuild the current view inline.
     void refresh_chart();
     // A refresh ended: a requesting or refreshing status goes back to what it was before.
@@ -243,6 +261,9 @@ public:
     bool filter_text(std::string_view text, std::uint64_t now_ms);
     // Typing would go into the filter: the table holds the focus and takes input.
     bool filter_key(table::FilterKey key, std::uint64_t now_ms);
+    // Takes the filter strip's queued queries into the pane's filter; the frame step calls it
+    // after preparing the strip, the key paths after the strip took a key.
+    void drain_filter_events();
     bool filter_open() const { return strip_->is_open(); }
     const table::FilterStrip& filter_strip() const { return *strip_; }
     const table::FilterSpec& filter() const { return filter_; }
@@ -252,6 +273,9 @@ public:
     bool pointer_over_clickable(float x, float y) const;
     // 1 where the host shows the resize cursor (the drawer's divider), else 0.
     int hover_cursor(float x, float y) const;
+    // The host shows the column-resize cursor: over the table/chart divider of the split, or while
+    // a table column is being resized.
+    bool resize_hover(float x, float y) const;
     ui_paint::Point to_table_point(float x, float y) const;
 
     // --- Overlays ---------------------------------------------------------------------------
@@ -290,6 +314,9 @@ public:
     std::optional<double> next_wake() const;
     std::uint64_t view_state_signature() const;
     std::shared_ptr<const dataview::BuiltView> current_build() const { return current_; }
+    // Its tables hold a build whose state (open groups, widths, selection by row path) the next
+    // build of the same view carries over.
+    bool keeps_builds() const { return current_ != nullptr; }
     // The keys of the active table's leading columns that sit directly under the header's root.
     std::vector<std::string> leading_column_keys() const;
 
@@ -358,6 +385,7 @@ private:
         ui_paint::Rect status_area{};
         ui_paint::Rect rows{};
         ui_paint::Rect footer_text{};
+        ui_paint::Rect drawer_title = kParked;  // the open drawer's "Messages", ahead of the footer text
         ui_paint::Rect status_icon = kParked;
         ui_paint::Rect as_of = kParked;
         bool rows_kept = true, zoom_kept = true, text_kept = true, as_of_kept = true;
@@ -409,8 +437,8 @@ private:
 
     FontSystem* fonts_;
     PaneStyle style_;
-    table::Table tree_table_;
-    table::Table pivot_table_;
+    table::Table tree_table_ = new_table();
+    table::Table pivot_table_ = new_table();
     ActiveTable active_ = ActiveTable::kNone;
     chart::Chart chart_;
     bool chart_present_ = false;
@@ -449,7 +477,7 @@ private:
     // The messages drawer: the second pane of a split whose header strip is the footer bar. Its
     // pane size is the header plus the drawer height; a press on the header or the divider
     // holds it, and it drags after 3 px of travel.
-    ui_splits::SplitPane drawer_{drawer_split_style(), "Messages"};
+    ui_splits::SplitPane drawer_{drawer_split_style(), std::string(kDrawerTitle)};
     bool drawer_held_ = false;
     std::optional<MessageKind> last_kind_;
     float committed_drawer_height_ = kDrawerHeight;

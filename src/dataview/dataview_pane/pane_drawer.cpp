@@ -88,7 +88,7 @@ ui_splits::SplitHeaderMetrics DataViewPane::drawer_metrics() const {
     metrics.gap = style_.drawer_header_gap;
     metrics.title_size = style_.small.size;
     metrics.title_line_height = style_.small.line_height;
-    metrics.title_weight = 600;
+    metrics.title_weight = style_.drawer_title_weight;
     return metrics;
 }
 
@@ -160,13 +160,12 @@ void DataViewPane::paint_drawer(ui_paint::PaintSink& sink, const Theme& theme, c
 // Shaped with the other labels on relabel: the drawer's title and lines follow the last kind
 // shown, so that a closing drawer keeps what it showed.
 void DataViewPane::relabel_drawer(FontSystem& fonts) {
-    drawer_.update_title(fonts);
     drawer_title_.reset();
     drawer_lines_.clear();
     if (!last_kind_) return;
     const int kind = static_cast<int>(*last_kind_);
     drawer_title_.emplace(std::string(kKindTitles[kind]), style_.small.size, style_.small.line_height, fonts);
-    drawer_title_->set_weight(600, fonts);
+    drawer_title_->set_weight(style_.drawer_title_weight, fonts);
     for (const std::string& line : messages_[kind])
         drawer_lines_.emplace_back(line, style_.small.size, style_.small.line_height, fonts);
 }

@@ -6,15 +6,12 @@
 
 namespace velmar::dataview_pane {
 
-namespace {
-
-// The strip reports the filter as typed; a close reports the empty filter before it.
-void adopt_strip_filter(table::FilterStrip& strip, DataViewPane& pane) {
-    while (std::optional<table::FilterEvent> event = strip.pop_event())
-        if (auto* changed = std::get_if<table::FilterChanged>(&*event)) pane.set_filter(std::move(changed->spec));
+// The strip reports the filter as typed, a close the empty filter before it, and a re-sync the
+// filter left once a filtered column went away.
+void DataViewPane::drain_filter_events() {
+    while (std::optional<table::FilterEvent> event = strip_->pop_event())
+        if (auto* changed = std::get_if<table::FilterChanged>(&*event)) set_filter(std::move(changed->spec));
 }
-
-}  // namespace
 
 bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
     // Typing filters only the table that holds the focus: after a press on the chart it is not used.
@@ -37,7 +34,7 @@ bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
         }
         took |= strip_->insert_char(static_cast<char32_t>(code_point), now_ms, *fonts_);
     }
-    adopt_strip_filter(*strip_, *this);
+    drain_filter_events();
     dirty_ |= took;
     return took;
 }
@@ -45,7 +42,7 @@ bool DataViewPane::filter_text(std::string_view text, std::uint64_t now_ms) {
 bool DataViewPane::filter_key(table::FilterKey key, std::uint64_t now_ms) {
     if (!strip_->is_open() || focused_ != 1 || !table_takes_input()) return false;
     const bool took = strip_->apply_key(key, now_ms, *fonts_);
-    adopt_strip_filter(*strip_, *this);
+    drain_filter_events();
     dirty_ |= took;
     return took;
 }

@@ -331,26 +331,23 @@ bool DataViewPane::pointer_over_clickable(float x, float y) const {
     if (mode_ == PaneMode::kSplit && motion_.settled() && (split_.drag || split_.hit_divider({x, y}))) return true;
     if (!table_takes_input()) return false;
     const table::Table& table = *active_table_ptr();
-    // A resize under way keeps the hand wherever the pointer goes; otherwise only a header
-    // cell's grip shows it.
-    if (table.resizing_column()) return true;
-    if (!on(table_rect(), x, y)) return false;
+    // A resize under way keeps the hand wherever the pointer goes, out of the body too, so the
+    // cursor does not flicker while the grip is dragged past the table's edge.
+    if (!on(table_rect(), x, y) && !table.resizing_column()) return false;
     const Point point = to_table_point(x, y);
-    const float top = table.rect.y;
-    if (point.y < top || point.y >= top + table.header_height()) return false;
-    // The vertical scroll bar's strip is the bar's, not a column grip's.
-    if (table.vertical.max_offset() > 0.0f &&
-        point.x > table.rect.x + std::max(table.rect.width - std::max(table.settings.scrollbar_width, 0.0f), 0.0f))
-        return false;
-    const std::vector<table::LeafSpan> spans = table.leaf_spans();
-    const table::HeaderHit hit = table::Table::header_hit(table.header(), spans, top, table.settings.header_row_height,
-                                                          point.x, point.y);
-    return hit.kind == table::HeaderHitKind::kEdge;
+    return table.hand_cursor_at(point.x, point.y);
 }
 
 int DataViewPane::hover_cursor(float x, float y) const {
     if (menu_.open) return 0;
     return drawer_.press_state() == ui_splits::SplitPane::Press::Dragging || drawer_.hit_divider({x, y}) ? 1 : 0;
+}
+
+bool DataViewPane::resize_hover(float x, float y) const {
+    if (menu_.open) return false;
+    if (mode_ == PaneMode::kSplit && !split_.locked && (split_.drag || split_.hit_divider({x, y}))) return true;
+    const table::Table* table = active_table_ptr();
+    return table && table->resizing_column();
 }
 
 // --- Wheel and keys --------------------------------------------------------------------------

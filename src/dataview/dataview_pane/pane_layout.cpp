@@ -70,6 +70,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
     if (std::exchange(relabel_, false)) relabel(fonts);
 
     place_drawer();
+    drawer_.update_title(fonts);  // fitted to the header just placed
     data_area_ = data_area();
     drawn_once_ = true;
     split_.rect = data_area_;
@@ -108,6 +109,7 @@ void DataViewPane::frame(FontSystem& fonts, const table::TablePalette& palette, 
         table.rect = {0.0f, 0.0f, zoomed_width, std::max(table_area.height / zoom_, 10.0f)};
         table.settings.pixel_scale = zoom_ * pixel_scale_;
         strip_->sync(table, fonts);
+        drain_filter_events();
         timed("pane.table.prepare", [&] { table.paint(fonts, palette_, zoom_ * pixel_scale_); });
     }
 
@@ -134,7 +136,7 @@ void DataViewPane::layout_toolbar(FontSystem& fonts) {
     const auto centred = [&](float height) { return y0 + (bar - height) / 2.0f; };
     float right = x0 + rect.width - p;
     more_.rect = {right - b, centred(b), b, b};
-    right -= b + style_.chip_gap;
+    right -= b + style_.step_s;
     const float control_width = mode_control_.total_width();
     mode_control_.rect = {right - control_width, centred(b), control_width, b};
     const float available = std::max(mode_control_.rect.x - style_.toolbar_gap - (x0 + p), 0.0f);
@@ -198,11 +200,13 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
     const float w = f.strip.width, x = f.strip.x, y = f.strip.y;
 
     float toggle = 0.0f;
-    if (source_) toggle = std::min(changes_label_ ? changes_label_->natural_width(fonts) + 12.0f : 80.0f, std::max(w - 2 * q, 0.0f));
+    if (source_)
+        toggle = std::min(changes_label_ ? changes_label_->natural_width(fonts) + 2.0f * style_.step_m : 80.0f,
+                          std::max(w - 2 * q, 0.0f));
     const float available = std::max(w - 2.0f * q - (toggle > 0.0f ? toggle + s : 0.0f), 0.0f);
 
     const float rows_w = rows_label_ ? rows_label_->natural_width(fonts) : 0.0f;
-    const float zoom_w = zoom_label_ ? zoom_label_->natural_width(fonts) + 12.0f : 40.0f;
+    const float zoom_w = zoom_label_ ? zoom_label_->natural_width(fonts) + 2.0f * style_.step_m : 40.0f;
     const float text_w = footer_label_ && !footer_.empty() ? std::min(footer_label_->natural_width(fonts), 60.0f) : 0.0f;
     const float as_of_w = as_of_label_ ? as_of_label_->natural_width(fonts) : 0.0f;
     f.rows_kept = rows_w > 0.0f;
@@ -249,7 +253,7 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
     zoom_button_.rect = kParked;
     if (f.zoom_kept) {
         zoom_button_.rect = {left, y + (hf - c) / 2.0f, zoom_w, c};
-        place(zoom_label_, left + 6.0f, zoom_w - 6.0f);
+        place(zoom_label_, left + style_.step_m, zoom_w - style_.step_m);
         left += zoom_w + s;
     }
     bool any_badge = false;
@@ -282,6 +286,16 @@ void DataViewPane::layout_footer(FontSystem& fonts) {
     const float area_right = x + w - q;
     f.status_area = area_right > f.status_icon.x ? Rect{f.status_icon.x, y, area_right - f.status_icon.x, hf} : Rect{};
     layout_tooltip(fonts);
+    // An open drawer's header is this strip, so it reads the drawer's title where the footer text
+    // begins, when the whole word fits; the footer text follows it.
+    const auto& drawer_title = drawer_.title_label();
+    if (drawer_title && drawer_.body_rect().height > 0.5f) {
+        const float width = drawer_title->shown_width();
+        if (width > 0.0f && f.status_icon.x - s - left >= width) {
+            f.drawer_title = {left, y, width, hf};
+            left += width + s;
+        }
+    }
     if (f.text_kept) {
         f.footer_text = {left, y, std::max(f.status_icon.x - s - left, 10.0f), hf};
         place(footer_label_, left, f.footer_text.width);
@@ -334,11 +348,9 @@ void DataViewPane::layout_overlays(FontSystem& fonts) {
     }
     if (menu_labels_.empty()) {
         // Shaped once a menu opening: the entries do not change while it shows.
+        menu_labels_ = menu_entry_labels(menu_.items, style_.body.size, style_.body.line_height, fonts);
         float widest = 0.0f;
-        for (const ui_core::MenuItem& item : menu_.items) {
-            Label& label = menu_labels_.emplace_back(item.label, style_.body.size, style_.body.line_height, fonts);
-            widest = std::max(widest, label.natural_width(fonts));
-        }
+        for (Label& label : menu_labels_) widest = std::max(widest, label.natural_width(fonts));
         // Room for the icon column and the paddings: 44 px past the widest label, 160 to 420 wide.
         menu_width_ = std::clamp(widest + 3.0f * 8.0f + 0.6f * 20.0f + 8.0f, 160.0f, 420.0f);
     }

@@ -144,7 +144,7 @@ void DataViewPane::paint_footer(ui_paint::PaintSink& sink, const Theme& theme, c
         if (strong || changes_.hovered)
             sink.fill_rounded_rect_uniform(changes_.rect, theme.corner_radius, strong ? colours.chip_fill : colours.hover_fill);
         if (changes_label_)
-            sink.text(changes_label_->buffer(), changes_.rect.x + 6.0f,
+            sink.text(changes_label_->buffer(), changes_.rect.x + style_.step_m,
                       changes_.rect.y + (changes_.rect.height - changes_label_->line_height()) / 2.0f, changes_.rect,
                       strong ? colours.accent : colours.muted);
     }
@@ -169,6 +169,10 @@ void DataViewPane::paint_footer(ui_paint::PaintSink& sink, const Theme& theme, c
         const float baseline = std::floor((pill.y + pill.height / 2.0f + cap / 2.0f) * pixel_scale_ + 0.001f) / pixel_scale_;
         const float text_x = pill.x + (pill.width - count->shown_width()) / 2.0f;
         sink.text(count->buffer(), text_x, count->top_for_baseline(baseline, pixel_scale_), pill, colours.on_accent);
+    }
+    if (const auto& title = drawer_.title_label(); title && f.drawer_title.width > 0.0f) {
+        sink.text(title->buffer(), f.drawer_title.x, f.drawer_title.y + (f.drawer_title.height - title->line_height()) / 2.0f,
+                  f.drawer_title, colours.strong);
     }
     if (f.text_kept) paint_label(sink, footer_label_, colours.muted, f.footer_text);
     const Rgba status = colours.role(status_role(status_kind_));
@@ -216,7 +220,11 @@ void DataViewPane::draw_table(ui_paint::PaintSink& sink, const Theme& theme) con
     if (table) table->replay_ops(sink);
     if (table && table->settings.filter_row_height > 0.0f) {
         const float band = table->settings.filter_row_height;
-        strip_->paint(sink, theme, {table->rect.x, table->rect.y + table->header_height() - band, table->rect.width, band},
+        // The vertical scroll bar keeps its strip: the filter fields stop short of it.
+        const float bar = table->vertical.max_offset() > 0.0f ? std::max(table->settings.scrollbar_width, 0.0f) : 0.0f;
+        strip_->paint(sink, theme,
+                      {table->rect.x, table->rect.y + table->header_height() - band,
+                       std::max(table->rect.width - bar, 0.0f), band},
                       *fonts_);
     }
     if (!table || active_ == ActiveTable::kNone) {

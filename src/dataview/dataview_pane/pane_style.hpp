@@ -1,6 +1,7 @@
 #pragma once
 // The pane's sizes (`PaneStyle`, one record a density, applied by the host) and its toolbar and
 // footer buttons (`IconButton`): state and geometry only, painted by the pane.
+#include <cstdint>
 #include <string>
 
 #include "paint/ui_paint/colour.hpp"
@@ -29,10 +30,15 @@ struct PaneStyle {
     float chip_icon = 11.0f;
     float chip_text_max = 180.0f;
     float chip_gap = 4.0f;
+    // The spacing steps, smallest first; the last is the toolbar gap.
+    float step_xs = 2.0f;
+    float step_s = 4.0f;
+    float step_m = 6.0f;
     float toolbar_gap = 8.0f;
     float drawer_header_height = 28.0f;
     float drawer_header_padding = 10.0f;
     float drawer_header_gap = 5.0f;
+    std::uint16_t drawer_title_weight = 600;
     float divider = 12.0f;
     float more_icon = 16.0f;
     float badge_icon = 14.0f;

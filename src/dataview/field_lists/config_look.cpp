@@ -13,7 +13,7 @@ constexpr ui_paint::Rgba hex(std::uint32_t rgb, float alpha = 1.0f) {
 
 }  // namespace
 
-ControlStyle control_style(std::uint64_t density) {
+DensityMetrics DensityMetrics::for_density(Density density) {
     if (density == 0) return {12.5f, 18.0f, 28.0f, 8.0f, 11.5f, 16.0f, 11.0f, 15.0f};
     if (density == 1) return {14.0f, 20.0f, 30.0f, 10.0f, 13.0f, 18.0f, 12.0f, 17.0f};
     return {16.0f, 23.0f, 33.0f, 14.0f, 15.0f, 21.0f, 13.5f, 19.0f};

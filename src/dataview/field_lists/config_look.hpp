@@ -1,10 +1,10 @@
 #pragma once
-// The measures and colours the configure dialog and its panels share. `ConfigLook` is copied
+// The measures and colours the configure dialog and its panels share. `ConfigMetrics` is copied
 // into every panel; its numbers are the dialog's metrics in their fixed order, the named ones
 // read by the panels built so far. `ConfigColours` holds the named colour roles of the dialog's
 // surfaces, picked for a light or a dark theme.
 //   const ConfigColours colours = ConfigColours::for_theme(theme);
-//   const ControlStyle style = control_style(look.density);
+//   const DensityMetrics style = DensityMetrics::for_density(look.density);
 #include <array>
 #include <cstdint>
 
@@ -13,8 +13,11 @@
 
 namespace velmar::configure {
 
-struct ConfigLook {
-    std::uint64_t density = 1;  // 0 compact, 1 normal, 2 and above large
+// How roomy the dialog's controls are: 0 compact, 1 normal, 2 and above comfortable.
+using Density = std::uint64_t;
+
+struct ConfigMetrics {
+    Density density = 1;
     float button_pad = 2.0f;
     float gap_xs = 4.0f;
     float gap_s = 6.0f;
@@ -36,15 +39,19 @@ struct ConfigLook {
     float chip_gap = 4.0f;
     // Read by the data, charts and table tabs and the inspector.
     std::array<float, 10> tab_measures{18.0f, 11.0f, 2.0f, 300.0f, 260.0f, 200.0f, 100.0f, 9.0f, 3.0f, 2.0f};
-    friend bool operator==(const ConfigLook&, const ConfigLook&) = default;
+    friend bool operator==(const ConfigMetrics&, const ConfigMetrics&) = default;
 };
 
-// The control metrics of a density.
-struct ControlStyle {
+// The control sizes of a density, in their fixed order.
+struct DensityMetrics {
     float font_size, line_height, control_height, padding;
     float small_font, small_line, caption_font, caption_line;
+
+    // The row of `density`; past 2 the comfortable one.
+    static DensityMetrics for_density(Density density);
+    // The row of the controls that keep the normal sizes at any density.
+    static DensityMetrics normal() { return for_density(1); }
 };
-ControlStyle control_style(std::uint64_t density);
 
 // Colours in sRGB bytes with the theme's own alpha; painters multiply the alpha by their opacity.
 struct ConfigColours {

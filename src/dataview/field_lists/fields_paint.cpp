@@ -12,7 +12,7 @@ namespace velmar::configure {
 
 void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                         float alpha) const {
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     const Rect b = bounds;
     const ui_paint::Rgba secondary = faded(colours.text_secondary, alpha);
     const float aw = available_width();

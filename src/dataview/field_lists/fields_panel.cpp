@@ -2,6 +2,7 @@
 #include "dataview/field_lists/fields_panel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ bool inside(const Rect& rect, Point at) {
 }
 
 ui_edit::FieldStyle search_style(std::uint64_t density) {
-    const ControlStyle style = control_style(density);
+    const DensityMetrics style = DensityMetrics::for_density(density);
     ui_edit::FieldStyle field;
     field.font_size = style.font_size;
     field.line_height = style.line_height;
@@ -52,7 +53,7 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     switch_.set_selected(1);
 }
 
-void FieldsPanel::set_look(const ConfigLook& next) {
+void FieldsPanel::set_look(const ConfigMetrics& next) {
     if (next == look_) return;
     const bool density_changed = next.density != look_.density;
     look_ = next;
@@ -193,7 +194,7 @@ std::optional<Rect> FieldsPanel::source_highlight() const {
 void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_dirty_ = false;
     shaped_width_ = selected_rect_.width;
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     rows_.clear();
     const float width = std::max(selected_rect_.width, 1.0f);
     set_selected_style(section_headers(fonts, width));
@@ -233,7 +234,7 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
 }
 
 FieldRowRenderer FieldsPanel::selected_style() const {
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     FieldRowRenderer style;
     style.text_size = l.small_font;
     style.line_height = l.row_height;
@@ -253,7 +254,7 @@ void FieldsPanel::set_selected_style(std::unordered_map<std::string, RowDecorati
 void FieldsPanel::set_available_style() { plain_painter_.muted_groups = model_.feed_mode(); }
 
 std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     const FieldRowRenderer style = selected_style();  // the chips are measured as the rows will draw them
     std::unordered_map<std::string, RowDecoration> headers;
     for (const dataview::DraftSection& section : model_.sections()) {
@@ -278,7 +279,7 @@ std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(Font
 
 void FieldsPanel::rebuild_available(FontSystem& fonts) {
     available_dirty_ = false;
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     set_available_style();
     available_hovered_.reset();
     available_labels_.clear();
@@ -320,7 +321,7 @@ void FieldsPanel::place_rows() {
 }
 
 void FieldsPanel::layout(FontSystem& fonts, float scale) {
-    const ConfigLook& l = look_;
+    const ConfigMetrics& l = look_;
     const Rect b = bounds;
     scale_ = scale;
     const float aw = available_width();
@@ -333,14 +334,10 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
                                                                l.list_width - 16.0f, fonts))
                 note_lines_.push_back(fitted_label(line, l.small_font, l.small_line, 400, l.list_width, fonts));
         }
-        switch_labels_.clear();
-        std::vector<float> widths;
-        for (std::string_view caption : {std::string_view("Pivot"), std::string_view("Tree")}) {
-            const float text = std::ceil(ui_paint::text_width(caption, l.body_font, l.body_line, fonts)) + 1.0f;
-            switch_labels_.push_back(fitted_label(caption, l.body_font, l.body_line, 400, text, fonts));
-            widths.push_back(text + 24.0f);
-        }
-        switch_.set_widths(widths);
+        constexpr std::array<std::string_view, 2> kLayouts{"Pivot", "Tree"};
+        Segments segments = layout_segments(kLayouts, l.body_font, l.body_line, fonts);
+        switch_labels_ = std::move(segments.labels);
+        switch_.set_widths(segments.widths);
         available_heading_ = fitted_label("AVAILABLE FIELDS", l.small_font, l.small_line, 600, l.list_width, fonts);
         selected_heading_ = fitted_label("SELECTED FIELDS", l.small_font, l.small_line, 600, 300.0f, fonts);
         loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, l.list_width, fonts);

@@ -42,8 +42,8 @@ public:
 
     // --- The dialog's operations ------------------------------------------------------------
     // A changed look restyles the search box for its density and measures the rows again.
-    void set_look(const ConfigLook& next);
-    const ConfigLook& look() const { return look_; }
+    void set_look(const ConfigMetrics& next);
+    const ConfigMetrics& look() const { return look_; }
     // After a font or scale change: every shaped text of the panel is built again.
     void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
@@ -206,7 +206,7 @@ private:
     float list_top() const { return look_.header_height + look_.gap_xs + look_.small_line + look_.gap_s; }
 
     FontSystem& fonts_;
-    ConfigLook look_{};
+    ConfigMetrics look_{};
     FieldsModel model_;
     ui_edit::TextField search_;
     bool search_focused_ = false;

@@ -1,7 +1,9 @@
 #include "dataview/field_lists/paint_helpers.hpp"
 
 #include <algorithm>
+#include <cmath>
 
+#include "paint/ui_paint/text.hpp"
 #include "ui/ui_lists/combo_box.hpp"
 
 namespace velmar::configure {
@@ -83,6 +85,24 @@ ui_paint::Label fitted_label(std::string_view text, float size, float line, std:
     label.max_width = width;
     label.fit(fonts);
     return label;
+}
+
+Segments layout_segments(std::span<const std::string_view> texts, float size, float line, ui_paint::FontSystem& fonts) {
+    Segments segments;
+    for (std::string_view text : texts) {
+        const float width = std::ceil(ui_paint::text_width(text, size, line, fonts)) + 1.0f;
+        segments.labels.push_back(fitted_label(text, size, line, 400, width, fonts));
+        segments.widths.push_back(width + 24.0f);
+    }
+    return segments;
+}
+
+std::vector<ui_paint::Label> make_labels(std::span<const std::string> texts, float size, float line, std::uint16_t weight,
+                                         float width, ui_paint::FontSystem& fonts) {
+    std::vector<ui_paint::Label> labels;
+    labels.reserve(texts.size());
+    for (const std::string& text : texts) labels.push_back(fitted_label(text, size, line, weight, width, fonts));
+    return labels;
 }
 
 ui_paint::Rgba divider_colour(bool on_window, const ConfigColours& colours) {

@@ -4,6 +4,9 @@
 // each draws through a paint sink with the dialog's colours.
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -55,6 +58,16 @@ inline ui_paint::Radii all_corners(float radius) { return {radius, radius, radiu
 // A label at a weight, fitted to a width (elided with "…" past it).
 ui_paint::Label fitted_label(std::string_view text, float size, float line, std::uint16_t weight, float width,
                              ui_paint::FontSystem& fonts);
+// A segmented switch's labels, each fitted to its own width rounded up plus 1, and the segment
+// widths 24 wider than that.
+struct Segments {
+    std::vector<ui_paint::Label> labels;
+    std::vector<float> widths;
+};
+Segments layout_segments(std::span<const std::string_view> texts, float size, float line, ui_paint::FontSystem& fonts);
+// One fitted label a text, in order; an empty text gives an empty label.
+std::vector<ui_paint::Label> make_labels(std::span<const std::string> texts, float size, float line, std::uint16_t weight,
+                                         float width, ui_paint::FontSystem& fonts);
 // A label's text with its top-left at (x, y), cut to the clip.
 inline void draw_label(ui_paint::PaintSink& sink, const ui_paint::Label& label, float x, float y, const Rect& clip,
                        ui_paint::Rgba colour) {

@@ -16,6 +16,13 @@ namespace velmar::asset_editor {
 
 namespace {
 
+// The discard question's box over the body's middle.
+Rect discard_box(const Rect& body) { return {body.x + body.width / 2 - 150, body.y + body.height / 2 - 50, 300, 100}; }
+
+}  // namespace
+
+namespace {
+
 constexpr std::string_view kDiscardQuestion = "Discard your changes?";
 
 bool inside(const Rect& rect, float x, float y) {
@@ -206,6 +213,12 @@ ui_frames::WindowHit AssetEditor::hit_test(const Rect& host, const ExplorerMetri
     if (const std::optional<Rect> strip = switch_rect(host, m); strip && inside(*strip, x, y))
         return ui_frames::WindowHit{.kind = ui_frames::WindowHit::Kind::Body};
     return window_.hit_test(frame(host, m).window, {x, y});
+}
+
+std::optional<Rect> AssetEditor::modal_rect(const Rect& host, const ExplorerMetrics& m) const {
+    if (!open_ || !asking_) return std::nullopt;
+    const Rect b = frame(host, m).body;
+    return discard_box(b);
 }
 
 void AssetEditor::open_view(EditorDocument document, const ExplorerMetrics& metrics, ui_edit::FontSystem& fonts) {
@@ -892,7 +905,7 @@ void AssetEditor::paint_overlay(ui_paint::PaintSink& sink, const Rect& host, con
     const float v = e;
     const ui_paint::Rgba prompt = faded(modal, v);
     // The question sits over the body's middle, with its two answers under it.
-    const Rect box{b.x + b.width / 2 - 150, b.y + b.height / 2 - 50, 300, 100};
+    const Rect box = discard_box(b);
     sink.fill_framed_rect(box, 1.0f, ui_paint::Radii{r + 1, r + 1, r + 1, r + 1}, of_linear(theme.border, v), prompt);
     ui_paint::Label& question = overlay_labels_.emplace_back(kDiscardQuestion, m.text_size, m.line_height, fonts);
     question.fit(fonts);

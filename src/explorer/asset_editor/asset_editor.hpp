@@ -136,6 +136,9 @@ public:
     // Where the point falls on the window's chrome: title row, an edge with its direction, the
     // body or outside; outside while closed.
     ui_frames::WindowHit hit_test(const Rect& host, const ExplorerMetrics& metrics, float x, float y) const;
+    // The box of the question asked before changed text is discarded, while it is asked: a press
+    // there is the question's, never a move of the window.
+    std::optional<Rect> modal_rect(const Rect& host, const ExplorerMetrics& metrics) const;
     // The edit / preview switch at the right of the title row; none for plain bodies, in a
     // read-only view and while a commit runs.
     std::optional<Rect> switch_rect(const Rect& host, const ExplorerMetrics& metrics) const;

@@ -1,7 +1,5 @@
 #include "explorer/explorer/ego_graph.hpp"
 
-#include <algorithm>
-
 namespace velmar::explorer {
 
 namespace {
@@ -56,21 +54,6 @@ EgoGraph ego_graph(const ExplorerModel& model, std::uint32_t focus, std::span<co
     return ego;
 }
 
-std::optional<RequestEdge> canvas_edge(const ExplorerConfig& config, const ExplorerModel& model,
-                                       std::span<const RequestNode> nodes, std::size_t edge) {
-    const ModelEdge& link = model.edges()[edge];
-    auto position_of = [&](std::uint32_t index) -> std::optional<std::uint64_t> {
-        const std::string& id = model.id(index);
-        auto found = std::find_if(nodes.begin(), nodes.end(), [&](const RequestNode& node) { return node.id == id; });
-        if (found == nodes.end()) return std::nullopt;
-        return static_cast<std::uint64_t>(found - nodes.begin());
-    };
-    const auto from = position_of(link.from), to = position_of(link.to);
-    if (!from || !to) return std::nullopt;
-    const bool dashed = link.kind < config.edge_kinds.size() && config.edge_kinds[link.kind].dashed;
-    return RequestEdge{*from, *to, dashed};
-}
-
 LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& config, const EgoGraph& ego) {
     LayoutRequest request;
     request.nodes.reserve(ego.nodes.size());
@@ -78,8 +61,8 @@ LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& c
         const ExplorerNode& node = *model.node_at(index);
         request.nodes.push_back(RequestNode{node.id, node.title, node.subtitle, node.kind});
     }
-    // The ego graph's nodes are id indices already, so a position table stands in for the search
-    // by id that canvas_edge makes; on a large neighbourhood that search would dominate the build.
+    // The ego graph's nodes are id indices already, so a position table maps an edge's ends to
+    // cards without searching the request's nodes by id for every edge.
     std::vector<std::uint32_t> position(model.ids().size(), kAbsent);
     for (std::uint32_t at = 0; at < ego.nodes.size(); ++at) position[ego.nodes[at]] = at;
     request.edges.reserve(ego.edges.size());

@@ -6,7 +6,6 @@
 //   const EgoGraph ego = ego_graph(model, *focus, config.edge_kinds, spine_only);
 //   LayoutRequest request = layout_request(model, config, ego);
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -46,10 +45,6 @@ struct LayoutRequest {
 // with `spine_only` only spine edges count. Empty when the focus has no node.
 EgoGraph ego_graph(const ExplorerModel& model, std::uint32_t focus, std::span<const EdgeKindSpec> edge_kinds,
                    bool spine_only);
-
-// The model edge at `edge` between two request nodes, or nothing when an end is not among them.
-std::optional<RequestEdge> canvas_edge(const ExplorerConfig& config, const ExplorerModel& model,
-                                       std::span<const RequestNode> nodes, std::size_t edge);
 
 // The ego graph as the canvas's cards and edges.
 LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& config, const EgoGraph& ego);

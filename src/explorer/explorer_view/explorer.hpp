@@ -180,11 +180,13 @@ private:
     void inspect_selection();
     void request_preview(const std::string& id, std::optional<std::uint64_t> version);
     bool editable_selection() const;
-    void run_navigator_press(const std::optional<std::string>& id);
-    void toggle_spine();
+    // An asset id focuses it; a spine toggle flips spine_only, shows it in the box and refocuses.
+    void run_navigator_action(NavAction action);
     void choose_menu_item(const std::string& item);
     void open_menu(std::vector<ui_core::MenuItem> items, Point at, MenuContext context);
     void flow_legend();
+    // The hover of every pane but the navigator; true when one changed or a divider press is held.
+    bool hover_panes(float x, float y);
     bool in_canvas(float x, float y) const;
 
     explorer::ExplorerConfig config_;

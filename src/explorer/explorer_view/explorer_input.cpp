@@ -42,11 +42,12 @@ void Explorer::choose_menu_item(const std::string& item) {
     }
 }
 
-void Explorer::run_navigator_press(const std::optional<std::string>& id) {
-    if (id) focus(*id);
-}
-
-void Explorer::toggle_spine() {
+void Explorer::run_navigator_action(NavAction action) {
+    if (const std::string* id = std::get_if<std::string>(&action)) {
+        focus(*id);
+        return;
+    }
+    if (std::get<NavRelease>(action) != NavRelease::kSpineToggled) return;
     spine_only_ = !spine_only_;
     navigator_.spine_checked = spine_only_;
     refocus();
@@ -71,7 +72,7 @@ void Explorer::pointer_down(float x, float y) {
         return;
     }
     if (inside(navigator_.bounds(), x, y)) {
-        run_navigator_press(navigator_.press(x, y));
+        if (std::optional<std::string> id = navigator_.press(x, y)) run_navigator_action(std::move(*id));
     } else if (inside(header_rect_, x, y)) {
         for (HeaderButton& button : header_buttons_)
             button.view.pressed = button.view.enabled && inside(button.view.rect, x, y);
@@ -101,7 +102,7 @@ void Explorer::pointer_up(float x, float y, explorer_canvas::GraphCanvas::Clock:
         set_bounds(bounds_);
         return;
     }
-    if (navigator_.release(x, y)) toggle_spine();
+    run_navigator_action(navigator_.release(x, y));
 
     for (std::size_t at = 0; at < header_buttons_.size(); ++at) {
         ui_paint::ButtonView& button = header_buttons_[at].view;
@@ -179,10 +180,6 @@ void Explorer::double_click(float x, float y) {
 
 bool Explorer::pointer_move(float x, float y) {
     if (menu_.open) return menu_.hover({x, y}, menu_metrics(), bounds_);
-    if (navigator_.dragging_filter()) {
-        navigator_.drag_filter(x);
-        return true;
-    }
     if (issues_pane_.press_state() != ui_splits::SplitPane::Press::None) {
         // The divider follows only once the pointer has travelled 3 pixels from the press.
         issues_pane_.pointer_move({x, y});
@@ -196,13 +193,24 @@ bool Explorer::pointer_move(float x, float y) {
         set_bounds(bounds_);
         return true;
     }
-    bool changed = navigator_.filter_focused() ? false : navigator_.hover(x, y);
-    return hover(x, y) || changed;
+    // While the filter field has the keys, the move is the field's (a held press extends its
+    // selection) and the rows keep their hover; the field's caret and selection owe a repaint.
+    if (navigator_.filter_focused()) {
+        navigator_.drag_filter(x);
+        hover_panes(x, y);
+        return true;
+    }
+    return hover(x, y);
 }
 
 bool Explorer::hover(float x, float y) {
     if (menu_.open) return menu_.hover({x, y}, menu_metrics(), bounds_);
-    bool changed = navigator_.hover(x, y);
+    const bool changed = navigator_.hover(x, y);
+    return hover_panes(x, y) || changed;
+}
+
+bool Explorer::hover_panes(float x, float y) {
+    bool changed = false;
     for (HeaderButton& button : header_buttons_) {
         const bool now = button.view.enabled && inside(button.view.rect, x, y);
         changed = changed || now != button.view.hovered;

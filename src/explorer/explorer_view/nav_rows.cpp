@@ -82,6 +82,13 @@ public:
         for (std::size_t up = parent; up != 0; up = parents_[up]) ++nodes_[up].row.assets;
     }
 
+    std::unordered_set<std::string> branch_keys() const {
+        std::unordered_set<std::string> keys;
+        for (std::size_t at = 1; at < nodes_.size(); ++at)
+            if (!nodes_[at].row.item) keys.insert(nodes_[at].row.key);
+        return keys;
+    }
+
     NavPrepared flatten(const std::unordered_set<std::string>& collapsed) {
         NavPrepared out;
         walk(0, collapsed, out, true);
@@ -180,8 +187,26 @@ NavPrepared prepare_nav_rows(const NavInputs& inputs) {
             for (const explorer::NavItem* item : group) tree.add_asset(row, *item);
         }
     }
-    NavPrepared prepared = tree.flatten(collapsed);
+    if (!inputs.regroup) {
+        NavPrepared prepared = tree.flatten(collapsed);
+        prepared.mode = inputs.mode;
+        return prepared;
+    }
+    // Every branch row collapses, then the path to the remembered asset opens again.
+    std::unordered_set<std::string> regrouped = tree.branch_keys();
+    if (inputs.reveal) {
+        auto found = std::find_if(items.begin(), items.end(), [&](const explorer::NavItem& item) { return item.id == *inputs.reveal; });
+        if (found != items.end()) {
+            const std::string key = asset_key(*found, inputs.mode, kind_labels);
+            for (std::size_t cut = key.find(kKeySeparator); cut != std::string::npos; cut = key.find(kKeySeparator, cut + 1))
+                regrouped.erase(key.substr(0, cut));
+        }
+    }
+    auto chosen = std::make_shared<const std::unordered_set<std::string>>(std::move(regrouped));
+    NavPrepared prepared = tree.flatten(*chosen);
     prepared.mode = inputs.mode;
+    prepared.collapsed = std::move(chosen);
+    prepared.revealed = inputs.reveal;
     return prepared;
 }
 

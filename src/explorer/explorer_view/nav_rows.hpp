@@ -38,6 +38,10 @@ struct NavInputs {
     std::shared_ptr<const std::vector<std::string>> skeleton;
     std::shared_ptr<const std::unordered_set<std::string>> collapsed;
     NavMode mode = NavMode::kFolders;
+    // A change of grouping: the rows are flattened with every branch of the new tree collapsed
+    // but the ancestors of `reveal`'s row, not under `collapsed` (whose keys name the old tree).
+    bool regroup = false;
+    std::optional<std::string> reveal;  // an asset id
 };
 
 struct NavPrepared {
@@ -46,6 +50,9 @@ struct NavPrepared {
     std::vector<std::uint32_t> branch_depths;
     std::uint64_t generation = 0;
     NavMode mode = NavMode::kFolders;
+    // A regrouping job's own collapsed set, and the asset whose path it left open.
+    std::shared_ptr<const std::unordered_set<std::string>> collapsed;
+    std::optional<std::string> revealed;
 };
 
 NavPrepared prepare_nav_rows(const NavInputs& inputs);

@@ -75,7 +75,7 @@ void Navigator::sync_style(const ExplorerMetrics& m, const std::vector<explorer:
     clamp_scroll();
 }
 
-void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
+bool Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
     bounds_ = rect;
     const float b = m.row_height, p = 0.6f * m.padding, s = std::round(0.9f * b), k = 0.65f * b;
     filter_rect_ = Rect{rect.x + p, rect.y + p, std::max(rect.width - 2 * p, 0.0f), m.line_height + 10};
@@ -93,6 +93,7 @@ void Navigator::set_bounds(const Rect& rect, const ExplorerMetrics& m) {
     if (spine_label_width_ > 0)
         spine_label_rect_ = Rect{ix + k, footer_rect_.y, std::min(spine_label_width_ + 6, std::max(iw - k, 0.0f)), b};
     clamp_scroll();
+    return spine_label_rect_.has_value();
 }
 
 void Navigator::submit() {
@@ -101,7 +102,8 @@ void Navigator::submit() {
     submitted_query_ = filter_;
     submitted_mode_ = mode_;
     dirty_ = false;
-    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_};
+    NavInputs inputs{filter_, items_, kind_labels_, skeleton_, collapsed_, mode_, mode_ != rows_.mode, std::nullopt};
+    if (inputs.regroup && selected_key_) inputs.reveal = std::string(last_piece(*selected_key_));
     auto body = [inputs = std::move(inputs), generation = generation_, cell = generation_cell_,
                  weak = std::weak_ptr<Mailbox>(mailbox_)](const ui_shell::WakeHook& wake) {
         if (cell->load(std::memory_order_acquire) != generation) return;
@@ -131,8 +133,13 @@ void Navigator::adopt(NavPrepared prepared) {
     row_labels_.clear();
     pressed_row_.reset();
     hovered_row_.reset();
-    if (mode_changed) {
-        // A new grouping starts collapsed, then opens the path to the asset that was selected.
+    if (mode_changed && rows_.collapsed && rows_.revealed == remembered) {
+        // The job collapsed the new grouping and opened the path to the asset that was selected:
+        // its set is the pane's now, and the reveal only selects the row and scrolls to it.
+        retire(std::exchange(collapsed_, rows_.collapsed));
+        if (remembered) reveal(*remembered);
+    } else if (mode_changed) {
+        // The selection moved after the job was sent: collapse and reveal here, and redo the rows.
         set_collapsed(std::unordered_set<std::string>(rows_.branch_keys.begin(), rows_.branch_keys.end()));
         if (remembered) reveal(*remembered);
     }
@@ -157,7 +164,7 @@ void Navigator::update(ui_paint::FontSystem& fonts, const NavRowColours& row_col
             retire(std::make_shared<NavPrepared>(std::move(*taken)));
         } else {
             adopt(std::move(*taken));
-            // Collapsing on a mode change owes one more job against the new collapsed set.
+            // A collapse or reveal made on adoption owes one more job against the new collapsed set.
             if (dirty_) submit();
             if (std::optional<NavPrepared> again = mailbox_->slot.take(); again && again->generation == generation_)
                 adopt(std::move(*again));
@@ -288,10 +295,12 @@ void Navigator::drag_filter(float x) {
     if (filter_drag_) caret_drag_x_ = x - (filter_rect_.x + 6) + filter_scroll_;
 }
 
-bool Navigator::release(float x, float y) {
+NavRelease Navigator::release(float x, float y) {
     filter_drag_ = false;
-    if (std::exchange(spine_pressed_, false))
-        return inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+    if (std::exchange(spine_pressed_, false)) {
+        const bool hit = inside(spine_box_.rect, x, y) || (spine_label_rect_ && inside(*spine_label_rect_, x, y));
+        return hit ? NavRelease::kSpineToggled : NavRelease::kNone;
+    }
     bool button_acted = false;
     for (std::size_t at = 0; at < buttons_.size(); ++at) {
         ui_paint::ButtonView& button = buttons_[at];
@@ -325,9 +334,9 @@ bool Navigator::release(float x, float y) {
         set_collapsed(std::move(collapsed));
     }
     buttons_[kGroupToggle].active = mode_ == NavMode::kKinds;
-    if (button_acted) return false;
+    if (button_acted) return NavRelease::kNone;
     const std::optional<std::size_t> pressed = std::exchange(pressed_row_, std::nullopt);
-    if (!pressed || row_at(x, y) != pressed) return false;
+    if (!pressed || row_at(x, y) != pressed) return NavRelease::kNone;
     const NavRow& row = rows_.rows[*pressed];
     const bool toggles = row_painter_ && row_painter_->hit(row, row_rect(*pressed), x, y) == CellHit::kToggle;
     if (toggles && row.has_children) {
@@ -335,7 +344,7 @@ bool Navigator::release(float x, float y) {
         if (!collapsed.erase(row.key)) collapsed.insert(row.key);
         set_collapsed(std::move(collapsed));
     }
-    return false;
+    return NavRelease::kNone;
 }
 
 bool Navigator::hover(float x, float y) {

@@ -8,7 +8,7 @@
 //   navigator.sync_style(metrics, config.kinds, dark, error, warning);  // every frame, first
 //   navigator.update(fonts, row_colours, metrics);   // every frame: submits, adopts, shapes rows
 //   navigator.paint(sink, style, metrics);
-//   if (auto id = navigator.press(x, y)) explorer.focus(*id);
+//   if (auto id = navigator.press(x, y)) explorer.run_navigator_action(*id);
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "explorer/explorer/config.hpp"
@@ -47,6 +48,12 @@ struct NavPaintStyle {
     Rgba selection{};  // under the filter's selected text
 };
 
+// What a release in the pane reports: a click on the spine-only check box or its label, else nothing.
+enum class NavRelease : std::uint8_t { kNone, kSpineToggled };
+
+// A click as the explorer runs it: the release's report, or the id of an asset row pressed.
+using NavAction = std::variant<NavRelease, std::string>;
+
 struct NavTarget {
     bool folder = false;
     std::string text;  // the asset id, or the folder path (the group label in kind mode)
@@ -67,12 +74,14 @@ public:
     // rebuilt only when its style (the finding colours, the row height, the dark flag) changes.
     void sync_style(const ExplorerMetrics& metrics, const std::vector<explorer::KindSpec>& kinds, bool dark, Rgba error,
                     Rgba warning);
-    void set_bounds(const Rect& rect, const ExplorerMetrics& metrics);
+    // True when the check box's label has a hit area (its width has been fitted).
+    bool set_bounds(const Rect& rect, const ExplorerMetrics& metrics);
     void update(ui_paint::FontSystem& fonts, const NavRowColours& row_colours, const ExplorerMetrics& metrics);
     void paint(ui_paint::PaintSink& sink, const NavPaintStyle& style, const ExplorerMetrics& metrics) const;
 
     std::optional<std::string> press(float x, float y);
-    bool release(float x, float y);  // true: the spine check box was clicked
+    // The check box is left as it was on kSpineToggled: the explorer writes its new state.
+    NavRelease release(float x, float y);
     // A press in the filter that is still held: moving selects from where it landed.
     bool dragging_filter() const noexcept { return filter_drag_; }
     void drag_filter(float x);

@@ -1,10 +1,25 @@
 #include "feeds/velmar_wire/wire_service.hpp"
 
+#include <random>
+
 #include "base/clock.hpp"
+#include "base/hash.hpp"
 #include "base/json/document.hpp"
 #include "base/log.hpp"
 
 namespace velmar::velmar_wire {
+
+WireService::RestIdHash::RestIdHash() {
+    std::random_device source;
+    key0 = (std::uint64_t{source()} << 32) | source();
+    key1 = (std::uint64_t{source()} << 32) | source();
+}
+
+std::size_t WireService::RestIdHash::operator()(const session::RestId& id) const {
+    SipHasher13 hasher(key0, key1);
+    hasher.write_u64(id.value);
+    return static_cast<std::size_t>(hasher.finish());
+}
 namespace {
 
 constexpr std::string_view kWireServiceLog = "velmar_wire";

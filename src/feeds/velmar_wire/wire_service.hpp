@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "feeds/velmar_wire/feed_machine.hpp"
@@ -71,7 +72,13 @@ private:
     FeedMachine machine_;
     session::SessionRef session_;
     std::shared_ptr<session::RestPool> rest_;
-    std::map<session::RestId, std::uint64_t> jobs_;  // until the reply is taken
+    // SipHash-1-3 under keys drawn once per map, so the map's order means nothing.
+    struct RestIdHash {
+        RestIdHash();
+        std::size_t operator()(const session::RestId& id) const;
+        std::uint64_t key0 = 0, key1 = 0;
+    };
+    std::unordered_map<session::RestId, std::uint64_t, RestIdHash> jobs_;  // until the reply is taken
     const Clock& clock_;
 };
 

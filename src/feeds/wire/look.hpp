@@ -39,4 +39,7 @@ struct Look {
 // Every field the panes lay out from; a pane keeps its look when this holds.
 bool same_look(const Look& a, const Look& b);
 
+// What a split of `extent` leaves its first side at most: the extent less the divider.
+inline float split_remaining(float extent, float divider) { return extent - divider; }
+
 }  // namespace velmar::wire

@@ -191,4 +191,12 @@ void install_feed_cell_renderers(table::Table& table, const FeedCellStyle& style
     table.set_cell_renderer(kOwnerCellKind, std::make_shared<OwnerCell>(style));
 }
 
+std::vector<NoticeChip> notice_chips(const std::vector<wire::WireNotice>& notices) {
+    std::vector<NoticeChip> chips;
+    chips.reserve(notices.size());
+    for (const wire::WireNotice& notice : notices)
+        chips.push_back({notice.text, "x", 16.0f, 6.0f, notice.level == wire::WireNotice::Level::kError});
+    return chips;
+}
+
 }  // namespace velmar::wire_pane

@@ -27,6 +27,17 @@ namespace velmar::wire_pane {
 
 using feed_service::FeedEntry;
 
+// One notice of the model as the pane shows it: its text, the close icon with the two sizes the
+// pane sizes and spaces it by, and whether it reports an error.
+struct NoticeChip {
+    std::string text;
+    std::string_view close_icon = "x";
+    float close_size = 16.0f, close_gap = 6.0f;
+    bool error = false;
+    friend bool operator==(const NoticeChip&, const NoticeChip&) = default;
+};
+std::vector<NoticeChip> notice_chips(const std::vector<wire::WireNotice>& notices);
+
 struct FeedListRow {
     std::optional<principals::PrincipalId> owner;
     std::string owner_name;

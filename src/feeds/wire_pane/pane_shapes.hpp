@@ -18,9 +18,11 @@ inline ui_paint::Rect inset_rect(const ui_paint::Rect& rect, float dx, float dy)
     return {rect.x + dx, rect.y + dy, std::max(rect.width - 2 * dx, 0.0f), std::max(rect.height - 2 * dy, 0.0f)};
 }
 
-// A button's look: down while pressed with the pointer over it, hover while only hovered.
-inline ui_paint::LookState button_look(bool pressed, bool hovered) {
-    if (pressed && hovered) return ui_paint::LookState::Down;
+// A button's look: a pressed one is down while hovered or active, else at rest; one not pressed
+// is down when active, hovered when only hovered.
+inline ui_paint::LookState button_look(bool pressed, bool hovered, bool active = false) {
+    if (pressed) return hovered || active ? ui_paint::LookState::Down : ui_paint::LookState::Rest;
+    if (active) return ui_paint::LookState::Down;
     return hovered ? ui_paint::LookState::Hover : ui_paint::LookState::Rest;
 }
 

@@ -38,6 +38,29 @@ bool pressed_on(const Rect& rect, Point at) {  // edges count
 
 }  // namespace
 
+DetailMetricSet WireDetail::metrics_for_density(const wire::Look& look) {
+    static constexpr std::array<DetailMetricSet, 3> kSets{{
+        {0, {2, 3, 5, 7, 11, 14, 11.5f, 16, 10, 13, 26, 220, 225, 23, 34, 20, 16, 6, 10, 140,
+             4, 18, 11, 2, 264, 228, 174, 88, 9, 3, 2}},
+        {1, {2, 4, 6, 8, 12, 16, 13, 18, 11, 14, 30, 250, 250, 26, 36, 22, 18, 7, 11, 180,
+             4, 18, 11, 2, 300, 260, 200, 100, 9, 3, 2}},
+        {2, {2, 5, 7, 9, 14, 18, 15, 21, 12.5f, 16, 34, 280, 280, 30, 40, 25, 22, 9, 12.5f, 220,
+             6, 20, 12, 2, 336, 296, 230, 115, 10, 4, 2}},
+    }};
+    return kSets[std::min<std::uint64_t>(look.density, 2)];
+}
+
+DetailMetrics DetailMetrics::from_set(const DetailMetricSet& set) {
+    DetailMetrics metrics = for_density(set.density);
+    metrics.caption_size = set.at(7), metrics.caption_line = set.at(8);
+    metrics.hint_size = set.at(9), metrics.hint_line = set.at(10);
+    metrics.status_gap = set.at(2), metrics.row_gap = set.at(4);
+    metrics.button_pad = set.at(5), metrics.button_gap = set.at(6);
+    metrics.header_height = set.at(15);
+    metrics.heading_size = set.at(5), metrics.heading_line = set.at(6);
+    return metrics;
+}
+
 DetailMetrics DetailMetrics::for_density(std::uint64_t density) {
     if (density == 0) return {12, 16, 10, 13, 3, 7, 11, 14, 32, 26, 96, 24, 11, 14};
     if (density >= 2) return {14, 20, 12, 16, 5, 9, 14, 18, 40, 30, 124, 32, 13, 18};
@@ -176,7 +199,7 @@ void WireDetail::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     if (request_fields_) {
         request_fields_->bounds = request_rect_;
         // The dialog's lists are laid out for its width; here the feed's own fields want the room.
-        configure::ConfigLook look = request_fields_->look();
+        configure::ConfigMetrics look = request_fields_->look();
         look.list_width = std::floor(std::max(request_rect_.width * 0.3f, 100.0f));
         request_fields_->set_look(look);
     }
@@ -327,6 +350,11 @@ DetailAction WireDetail::release(Point at) {
     // The request is the subscription's: nothing done in its lists changes it.
     if (request_shown_ && request_fields_) (void)request_fields_->pointer_up(at);
     return action;
+}
+
+void WireDetail::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const {
+    if (request_shown_ && request_fields_ && request_rect_.height > 0)
+        request_fields_->paint_overlay(sink, configure::ConfigColours::for_theme(theme), 1.0f);
 }
 
 }  // namespace velmar::wire_pane

@@ -16,6 +16,7 @@
 
 #include "access/principals/principal.hpp"
 #include "dataview/field_lists/fields_panel.hpp"
+#include "feeds/wire/look.hpp"
 #include "feeds/wire/wire_model.hpp"
 #include "feeds/wire_pane/frame_labels.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -38,6 +39,13 @@ struct DetailAction {
 };
 
 // The detail's sizes for a text size setting of 0, 1 or 2.
+// The detail panel's density metric set: the density and its 31 values, by position from 1.
+struct DetailMetricSet {
+    std::uint64_t density = 1;
+    std::array<float, 31> values{};
+    float at(std::size_t position) const { return values[position - 1]; }
+};
+
 struct DetailMetrics {
     float caption_size = 13, caption_line = 18, hint_size = 11, hint_line = 14;
     float status_gap = 4, row_gap = 8, button_pad = 12, button_gap = 16;
@@ -45,6 +53,9 @@ struct DetailMetrics {
     float heading_row_height = 28;                   // the "REQUEST" row
     float heading_size = 12, heading_line = 16;      // its heading
     static DetailMetrics for_density(std::uint64_t density);
+    // The sizes the set gives (caption and hint type, the gaps, the button padding, the header
+    // and the heading type); the control height, caption column and heading row stay the panel's.
+    static DetailMetrics from_set(const DetailMetricSet& set);
 };
 
 class WireDetail {
@@ -56,6 +67,8 @@ public:
         friend bool operator==(const Fact&, const Fact&) = default;
     };
 
+    // The set of the look's density; a density above 2 takes the density-2 set.
+    static DetailMetricSet metrics_for_density(const wire::Look& look);
     void set_metrics(const DetailMetrics& metrics) {
         metrics_ = metrics;
         button_widths_.reset();
@@ -67,6 +80,8 @@ public:
                   ui_paint::FontSystem& fonts);
     void set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    // The request section's overlay (its tooltips and a dragged field), over everything else.
+    void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) const;
     // Device pixels a point: the request panel's top lands on the device grid and its hairline is
     // one device pixel. A change lays the panel out again at the next set_bounds.
     void set_pixel_scale(float scale) noexcept { pixel_scale_ = scale; }
@@ -80,6 +95,7 @@ public:
         return request_shown_ && request_fields_ ? &*request_fields_ : nullptr;
     }
     Rect request_rect() const noexcept { return request_rect_; }
+    const Rect& bounds() const noexcept { return bounds_; }
     // How often the field lists were loaded from a feed's request.
     std::uint64_t request_loads() const noexcept { return request_loads_; }
 

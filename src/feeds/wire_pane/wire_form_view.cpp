@@ -352,6 +352,7 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
     const ui_paint::Rgba ink = ui_paint::from_word(theme.text_word);
     const ui_paint::Rgba secondary = ui_paint::from_word(theme.secondary_text_word);
     const ui_paint::Rgba muted = ui_paint::from_word(theme.muted_text_word);
+    const ui_edit::FieldLook field_look = ui_edit::FieldLook::from_theme(theme);
     const ui_paint::Rgba warning{176, 110, 0, 1.0f};
     const ui_paint::Rgba error{200, 40, 40, 1.0f};
 
@@ -389,11 +390,19 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
                 paint_box(sink, theme, rect, channel_ ? channels_[*channel_].name : "", pressed_ == Pressed::kChannelBox,
                           channel_hovered_, fonts);
                 break;
-            case Row::kTopic: edit_paints_[0].paint_field(sink, theme, topic_, focus_ == Focus::kTopic, fonts); break;
-            case Row::kDescription:
-                edit_paints_[1].paint_field(sink, theme, description_, focus_ == Focus::kDescription, fonts);
+            case Row::kTopic:
+                edit_paints_[0].paint_text_field(sink, topic_, std::nullopt, focus_ == Focus::kTopic ? 1 : 0, true,
+                                                 field_look, muted, 1.0f, fonts);
                 break;
-            case Row::kCron: edit_paints_[2].paint_field(sink, theme, cron_, focus_ == Focus::kCron, fonts); break;
+            case Row::kDescription:
+                edit_paints_[1].paint_text_field(sink, description_, std::nullopt,
+                                                 focus_ == Focus::kDescription ? 1 : 0, true, field_look, muted, 1.0f,
+                                                 fonts);
+                break;
+            case Row::kCron:
+                edit_paints_[2].paint_text_field(sink, cron_, std::nullopt, focus_ == Focus::kCron ? 1 : 0, true,
+                                                 field_look, muted, 1.0f, fonts);
+                break;
             case Row::kPublish: {
                 const ui_paint::TextBuffer* texts[] = {&labels_.shaped(kPublishLabels[0], m.caption_size, m.caption_line, 400, fonts),
                                                        &labels_.shaped(kPublishLabels[1], m.caption_size, m.caption_line, 400, fonts)};

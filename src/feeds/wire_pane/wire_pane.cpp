@@ -46,7 +46,8 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     cell_style_.reset();  // the next paint installs the painters in this look
     measure_texts(fonts);
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
+    confirm_metrics_ = ConfirmMetrics::from_look(look_);
     dirty_ = true;
 }
 
@@ -68,6 +69,17 @@ std::array<float, 5> WirePane::column_widths() const {
     const float topic = std::floor(130 * scale), channel = std::floor(130 * scale), schedule = std::floor(90 * scale),
                 status = std::floor(80 * scale), owner = std::floor(190 * scale);
     return {topic, channel, schedule, status, owner + std::max(0.0f, width - (topic + channel + schedule + status + owner))};
+}
+
+void WirePane::fit_columns() {
+    const std::array<float, 5> widths = column_widths();
+    table_.settings.tree_column_width = widths[0];
+    for (std::size_t index = 1; index < widths.size(); ++index) {
+        const std::string_view key = kFeedColumns[index];
+        // An exact comparison: an unchanged width is not written, so the state's revision stays.
+        if (table_.state().column_width(key) != widths[index]) table_.state().set_column_width(key, widths[index]);
+    }
+    dirty_ = true;
 }
 
 void WirePane::sync(const wire::WireModel& model, const principals::Directory* directory, std::uint64_t directory_gen,
@@ -109,8 +121,7 @@ void WirePane::sync(const wire::WireModel& model, const principals::Directory* d
     if (seen_notices_ != model.notices_gen) {
         seen_notices_ = model.notices_gen;
         notices_.clear();
-        for (const wire::WireNotice& notice : model.notices)
-            notices_.push_back({notice.text, notice.level == wire::WireNotice::Level::kError});
+        for (NoticeChip& chip : notice_chips(model.notices)) notices_.push_back({std::move(chip)});
         dirty_ = true;
     }
     if (pending_select_ && std::ranges::find(rows_, *pending_select_, &feed_service::FeedEntry::id) != rows_.end()) {
@@ -135,9 +146,8 @@ void WirePane::rebuild_rows(ui_paint::FontSystem& fonts) {
         selected_.reset();
         intents_.push_back({wire::WireIntent::Select{std::nullopt}});
     }
-    const std::array<float, 5> widths = column_widths();
-    table_.settings.tree_column_width = widths[0];
-    table_.set_view(feed_table_view(display_rows_, widths));
+    table_.set_view(feed_table_view(display_rows_, column_widths()));
+    fit_columns();
     std::optional<std::string> selection;
     if (selected_) {
         const auto found = std::ranges::find(display_rows_, *selected_, &FeedListRow::id);
@@ -216,17 +226,18 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
     // A long notice wraps beside its close button rather than being cut at the edge.
     const float text_x = detail_side_.x + look_.space[5];
     const float close_x = detail_side_.x + detail_side_.width - look_.space[5] - close;
-    const float text_width = std::max(close_x - text_x - look_.space[3], 0.0f);
+    const float text_width = std::max(close_x - text_x - look_.space[3], 80.0f);
     float y = detail_side_.y + look_.space[5];
     for (NoticeRow& notice : notices_) {
-        notice.lines = ui_paint::wrap_text(notice.text, look_.small_size, look_.small_line, text_width, fonts);
+        notice.lines = ui_paint::wrap_text(notice.chip.text, look_.small_size, look_.small_line, text_width, fonts);
         if (notice.lines.empty()) notice.lines.emplace_back();
         notice.top = y;
         notice.height = std::max(static_cast<float>(notice.lines.size()) * look_.small_line, close);
         notice.close = {close_x, y, close, close};
         y += notice.height + look_.space[1];
     }
-    const float stack = notices_.empty() ? 0.0f : y - look_.space[1] - detail_side_.y + look_.space[3];
+    // The stack: space[5] above, each notice with space[1] below it; then space[3] to the detail.
+    const float stack = notices_.empty() ? 0.0f : y - detail_side_.y + look_.space[3];
     detail_.set_bounds({detail_side_.x, detail_side_.y + stack, detail_side_.width, std::max(detail_side_.height - stack, 0.0f)},
                        fonts);
 }
@@ -236,8 +247,8 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const float fraction = split_fraction_ ? *split_fraction_
                            : bounds.width > 0 ? std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f)
                                               : 0.5f;
-    const float left = std::round(bounds.width * fraction);
-    const bool resized = left != list_side_.width;
+    // The list side never takes the divider's pixel.
+    const float left = std::min(std::round(bounds.width * fraction), std::max(wire::split_remaining(bounds.width, 1.0f), 0.0f));
     list_side_ = {bounds.x, bounds.y, left, bounds.height};
     detail_side_ = {bounds.x + left + 1, bounds.y, std::max(bounds.width - left - 1, 0.0f), bounds.height};
     const float pad = look_.space[4];
@@ -250,17 +261,16 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     const float buttons_y = list_side_.y + list_side_.height - look_.space[5] - look_.control_height();
     list_rect_ = {list_side_.x, top, list_side_.width, std::max(buttons_y - look_.space[4] - top, 0.0f)};
     table_.rect = list_rect_;
-    if (resized && !display_rows_.empty()) {
-        const std::array<float, 5> widths = column_widths();
-        table_.settings.tree_column_width = widths[0];
-        table_.set_view(feed_table_view(display_rows_, widths));
+    if (std::abs(left - list_width_) >= 1.0f) {
+        list_width_ = left;
+        fit_columns();
     }
     new_signal_.rect = {list_side_.x + pad, buttons_y, button_widths_[0], look_.control_height()};
     new_subscription_.rect = {new_signal_.rect.x + new_signal_.rect.width + look_.space[3], buttons_y, button_widths_[1],
                               look_.control_height()};
     layout_detail(fonts);
     form_.layout(bounds, fonts);
-    confirm_layout();
+    confirm_layout(fonts);
 }
 
 std::optional<std::size_t> WirePane::row_at(Point at) const {
@@ -285,8 +295,16 @@ std::optional<Rect> WirePane::menu_item_rect(std::string_view id) const {
 }
 
 bool WirePane::animate(float dt) {
-    // The table's rows glide and the create form fades in; the confirmation opens at once.
-    const bool moving = table_.animate(dt) | form_.advance(dt);
+    // The table's rows glide, the create form fades in and the confirmation opens (0.15 s) or
+    // closes (0.1 s).
+    bool moving = table_.animate(dt) | form_.advance(dt);
+    const float target = confirm_ ? 1.0f : 0.0f;
+    if (confirm_progress_ != target) {
+        const float step = dt / (confirm_ ? 0.15f : 0.1f);
+        confirm_progress_ = confirm_ ? std::min(target, confirm_progress_ + step) : std::max(target, confirm_progress_ - step);
+        if (confirm_progress_ <= 0.0f) confirm_shown_.reset();
+        moving = true;
+    }
     animating_ = moving || std::exchange(dirty_, false);
     return animating_;
 }

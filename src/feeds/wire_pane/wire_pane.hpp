@@ -46,6 +46,15 @@ PublishConfirmation publish_confirmation(std::string_view topic, std::string_vie
 
 inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
 
+// The confirmation's sizes: a prompt's metrics (width 440 and padding 16 kept) in the look's type
+// and spacing.
+struct ConfirmMetrics {
+    float width = 440, padding = 16;
+    float title_size = 15, title_line = 20, message_size = 13, message_line = 18;
+    float button_height = 28, label_inset = 14, button_gap = 8, section_gap = 12, input_height = 30;
+    static ConfirmMetrics from_look(const wire::Look& look);
+};
+
 // What the confirmation asks before an action goes out.
 struct PendingConfirm {
     enum class Kind : std::uint8_t { kPublishNow, kCancelSchedule };
@@ -74,6 +83,7 @@ public:
 
     // Device pixels a point, for the detail's and the form's hairlines.
     void set_pixel_scale(float scale) noexcept {
+        pixel_scale_ = scale;
         detail_.set_pixel_scale(scale);
         form_.set_pixel_scale(scale);
     }
@@ -122,11 +132,13 @@ public:
     std::uint8_t segment() const noexcept { return static_cast<std::uint8_t>(segments_.selected.value_or(0)); }
     const std::string& banner() const noexcept { return banner_; }
     const Rect& list_rect() const noexcept { return list_rect_; }
+    const table::TableState& table_state() const noexcept { return table_.state(); }
     const Rect& subscription_button() const noexcept { return new_subscription_.rect; }
     // Where a listed row and an item of the open row menu stand, for the host's state line.
     std::optional<Rect> row_rect(std::size_t row) const;
     std::optional<Rect> menu_item_rect(std::string_view id) const;
     bool dirty() const noexcept { return dirty_; }
+    std::uint64_t input_generation() const noexcept { return input_generation_; }
     void clear_dirty() noexcept { dirty_ = false; }
     // One animation step: true when the pane must be painted again, because a row still glides or
     // something changed since the last step (which this step consumes).
@@ -135,8 +147,7 @@ public:
 
 private:
     struct NoticeRow {
-        std::string text;
-        bool error = false;
+        NoticeChip chip;
         std::vector<std::string> lines;  // the text wrapped beside its close button
         float top = 0.0f, height = 0.0f;
         Rect close{};
@@ -144,7 +155,7 @@ private:
     };
     struct PaneButton {
         Rect rect{};
-        bool hovered = false, pressed = false;
+        bool hovered = false, pressed = false, active = false, enabled = true;
     };
 
     void apply_look(ui_paint::FontSystem& fonts);
@@ -155,13 +166,24 @@ private:
     void rebuild_detail(ui_paint::FontSystem& fonts);
     void layout_detail(ui_paint::FontSystem& fonts);
     std::array<float, 5> column_widths() const;
+    // Writes the fitted widths of the named columns into the table's state, each only when it
+    // differs from the stored one.
+    void fit_columns();
     std::optional<std::size_t> row_at(Point at) const;
-    void confirm_layout();
+    // The handlers behind press, release, secondary_press and key, which count what they handle.
+    bool press_inside(Point at, ui_paint::FontSystem& fonts);
+    bool release_inside(Point at, ui_paint::FontSystem& fonts);
+    bool secondary_press_inside(Point at, ui_paint::FontSystem& fonts);
+    bool key_inside(FormKey key, ui_paint::FontSystem& fonts);
+    void confirm_layout(ui_paint::FontSystem& fonts);
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+    std::optional<std::size_t> confirm_button_at(Point at) const;  // 0 the plain button, 1 the action
+    bool confirm_hover(Point at);
+    void close_confirm();
     void open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts);
     void emit_form_outcomes();
-    void run_menu_item(std::string_view id);
-    void confirm(PendingConfirm::Kind kind, const std::string& id);
+    void run_menu_item(std::string_view id, ui_paint::FontSystem& fonts);
+    void confirm(PendingConfirm::Kind kind, const std::string& id, ui_paint::FontSystem& fonts);
     void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     wire::Look look_ = wire::Look::for_density(1);
@@ -182,6 +204,11 @@ private:
     ui_core::MenuMetrics menu_metrics_{};  // sized to the items when the menu opens
     bool menu_pressed_ = false;
     Rect confirm_rect_{}, confirm_ok_{}, confirm_keep_{};
+    ConfirmMetrics confirm_metrics_;
+    std::optional<PendingConfirm> confirm_shown_;  // what the window shows, kept while it closes
+    std::vector<std::string> confirm_lines_;       // the message wrapped to the window
+    float confirm_progress_ = 0.0f;                // the window's opening, 0 closed to 1 open
+    std::optional<std::size_t> confirm_hovered_, confirm_pressed_;
 
     // The model mirror: copies, and the counters last seen.
     std::vector<feed_service::FeedEntry> rows_;
@@ -202,9 +229,12 @@ private:
 
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
     std::optional<float> split_fraction_;  // once the user moved the divider
+    float list_width_ = 0.0f;               // the list side's width the columns were last fitted to
     bool divider_dragged_ = false;
     bool dirty_ = true;
     bool animating_ = false;
+    float pixel_scale_ = 1.0f;
+    std::uint64_t input_generation_ = 0;  // one more for every handled press, release, secondary click and key
     ui_edit::EditPaint edit_paint_;
     FrameLabels labels_;
 };

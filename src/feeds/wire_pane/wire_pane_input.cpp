@@ -5,13 +5,13 @@
 #include "feeds/wire_pane/pane_shapes.hpp"
 #include "feeds/wire_pane/wire_pane.hpp"
 #include "paint/ui_paint/colour.hpp"
+#include "paint/ui_paint/fade_sink.hpp"
 #include "paint/ui_paint/widgets.hpp"
 #include "ui/table/paint/table_palette.hpp"
 
 namespace velmar::wire_pane {
 namespace {
 
-constexpr float kConfirmWidth = 440, kConfirmPad = 16;
 constexpr ui_paint::Rgba kDangerInk{200, 40, 40, 1.0f};
 
 float menu_contrast(const ui_paint::Linear& a, const ui_paint::Linear& b) {
@@ -94,20 +94,62 @@ void WirePane::emit_form_outcomes() {
     }
 }
 
-void WirePane::confirm_layout() {
-    if (!confirm_) return;
-    const float width = std::min(kConfirmWidth, std::max(bounds_.width - 2 * kConfirmPad, 0.0f));
-    const float height = 2 * kConfirmPad + (look_.body_line + 2) + look_.space[3] + 2 * look_.body_line + look_.space[5] +
-                         look_.control_height();
+ConfirmMetrics ConfirmMetrics::from_look(const wire::Look& look) {
+    ConfirmMetrics metrics;
+    metrics.message_size = look.body_size, metrics.message_line = look.body_line;
+    metrics.title_size = look.body_size + 2, metrics.title_line = look.body_line + 2;
+    metrics.button_height = look.control_height();
+    metrics.label_inset = look.space[4] + 2, metrics.button_gap = look.space[3], metrics.section_gap = look.space[4];
+    metrics.input_height = look.body_line + 12;
+    return metrics;
+}
+
+// A prompt's layout: the title, the message's lines, and the buttons at the right end of the
+// bottom row, each its label's width plus the inset on both sides, the gap between them.
+void WirePane::confirm_layout(ui_paint::FontSystem& fonts) {
+    if (!confirm_shown_) return;
+    const ConfirmMetrics& m = confirm_metrics_;
+    const float width = std::max(std::min(m.width, bounds_.width - 32.0f), 120.0f);
+    confirm_lines_ = ui_paint::wrap_text(confirm_message(*confirm_shown_), m.message_size, m.message_line,
+                                         std::max(width - 2 * m.padding, 40.0f), fonts);
+    const float lines = static_cast<float>(std::max<std::size_t>(confirm_lines_.size(), 1));
+    const float content = m.padding + m.title_line + m.section_gap + lines * m.message_line + m.section_gap +
+                          m.button_height + m.padding;
+    const float height = std::min(content, bounds_.height);
     confirm_rect_ = {bounds_.x + (bounds_.width - width) * 0.5f, bounds_.y + (bounds_.height - height) * 0.5f, width, height};
-    const float buttons_y = confirm_rect_.y + height - kConfirmPad - look_.control_height();
-    const float ok_width = 130, keep_width = 90;
-    confirm_ok_ = {confirm_rect_.x + width - kConfirmPad - ok_width, buttons_y, ok_width, look_.control_height()};
-    confirm_keep_ = {confirm_ok_.x - look_.space[3] - keep_width, buttons_y, keep_width, look_.control_height()};
+    const bool publish = confirm_shown_->kind == PendingConfirm::Kind::kPublishNow;
+    const auto button_width = [&](std::string_view label) {
+        return ui_paint::text_width(label, m.message_size, m.message_line, fonts) + 2 * m.label_inset;
+    };
+    const float buttons_y = confirm_rect_.y + height - m.padding - m.button_height;
+    const float ok_width = button_width(publish ? "Publish now" : "Cancel schedule");
+    confirm_ok_ = {confirm_rect_.x + width - m.padding - ok_width, buttons_y, ok_width, m.button_height};
+    const float keep_width = button_width(publish ? "Cancel" : "Keep");
+    confirm_keep_ = {confirm_ok_.x - m.button_gap - keep_width, buttons_y, keep_width, m.button_height};
+}
+
+std::optional<std::size_t> WirePane::confirm_button_at(Point at) const {
+    if (inside(confirm_keep_, at)) return 0;
+    if (inside(confirm_ok_, at)) return 1;
+    return std::nullopt;
+}
+
+bool WirePane::confirm_hover(Point at) {
+    const std::optional<std::size_t> over = confirm_button_at(at);
+    if (over == confirm_hovered_) return false;
+    confirm_hovered_ = over;
+    dirty_ = true;
+    return true;
+}
+
+void WirePane::close_confirm() {
+    confirm_.reset();
+    confirm_hovered_.reset();
+    confirm_pressed_.reset();
 }
 
 bool WirePane::hover(Point at) {
-    if (confirm_) return false;
+    if (confirm_) return confirm_hover(at);
     if (form_.is_open()) return form_.hover(at);
     if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
     if (divider_dragged_ && bounds_.width > 0) {
@@ -147,6 +189,9 @@ bool WirePane::pointer_left() {
         had |= notice.hovered || notice.pressed;
         notice.hovered = notice.pressed = false;
     }
+    had |= confirm_hovered_.has_value() || confirm_pressed_.has_value();
+    confirm_hovered_.reset();
+    confirm_pressed_.reset();
     had |= detail_.hover({-1e9f, -1e9f});
     (void)detail_.release({-1e9f, -1e9f});  // disarms without acting
     if (form_.is_open()) {
@@ -163,7 +208,7 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
-    detail_.set_metrics(DetailMetrics::for_density(look_.density));
+    detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
     refilter_ = true;
     rebuild_rows(fonts);
     rebuild_detail(fonts);
@@ -171,8 +216,20 @@ void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
+    const bool handled = press_inside(at, fonts);
+    if (handled) ++input_generation_;
+    return handled;
+}
+
+bool WirePane::press_inside(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
-    if (confirm_) return true;  // the confirmation is modal; its buttons act on release
+    if (confirm_) {
+        // Modal: a press beside the window answers it as its plain button; a button acts on the
+        // release over the one pressed.
+        if (!inside(confirm_rect_, at)) close_confirm();
+        else confirm_pressed_ = confirm_button_at(at);
+        return true;
+    }
     if (menu_.open) {
         if (menu_.press(at, menu_metrics_, bounds_) == ui_core::MenuPress::kInside) {
             menu_pressed_ = true;
@@ -217,18 +274,23 @@ bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
+    const bool handled = release_inside(at, fonts);
+    if (handled) ++input_generation_;
+    return handled;
+}
+
+bool WirePane::release_inside(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
-        const PendingConfirm confirm = *confirm_;
-        if (inside(confirm_ok_, at)) {
-            if (confirm.kind == PendingConfirm::Kind::kPublishNow)
-                intents_.push_back({wire::WireIntent::PublishNow{confirm.id}});
+        const std::optional<std::size_t> pressed = std::exchange(confirm_pressed_, std::nullopt);
+        if (!pressed || confirm_button_at(at) != pressed) return true;
+        if (*pressed == 1) {
+            if (confirm_->kind == PendingConfirm::Kind::kPublishNow)
+                intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
             else
-                intents_.push_back({wire::WireIntent::CancelSchedule{confirm.id}});
-            confirm_.reset();
-        } else if (inside(confirm_keep_, at) || !inside(confirm_rect_, at)) {
-            confirm_.reset();
+                intents_.push_back({wire::WireIntent::CancelSchedule{confirm_->id}});
         }
+        close_confirm();
         return true;
     }
     if (form_.is_open()) {
@@ -240,7 +302,7 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
     if (std::exchange(menu_pressed_, false)) {
         if (const std::optional<std::string> id = menu_.click(at, menu_metrics_, bounds_)) {
             menu_.open = false;
-            run_menu_item(*id);
+            run_menu_item(*id, fonts);
         }
         return true;
     }
@@ -262,18 +324,29 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
     if (action.kind != DetailAction::Kind::kNone)
         confirm(action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
                                                                : PendingConfirm::Kind::kCancelSchedule,
-                action.id);
+                action.id, fonts);
     return true;
 }
 
-void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id) {
+void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id, ui_paint::FontSystem& fonts) {
     auto [topic, channel] = names_of(rows_, channel_labels_, id);
     confirm_ = PendingConfirm{kind, id, std::move(topic), std::move(channel)};
-    confirm_layout();
+    confirm_shown_ = confirm_;  // a window still closing opens again from where it stands
+    confirm_hovered_.reset();
+    confirm_pressed_.reset();
+    menu_.open = false;
+    filter_focused_ = false;
+    confirm_layout(fonts);
 }
 
 
 bool WirePane::secondary_press(Point at, ui_paint::FontSystem& fonts) {
+    const bool handled = secondary_press_inside(at, fonts);
+    if (handled) ++input_generation_;
+    return handled;
+}
+
+bool WirePane::secondary_press_inside(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_ || form_.is_open()) return true;
     menu_.open = false;
@@ -321,7 +394,7 @@ std::uint8_t WirePane::cursor_kind(Point at) const {
     return !confirm_ && !form_.is_open() && !menu_.open && (on_divider || divider_dragged_) ? 0 : 2;
 }
 
-void WirePane::run_menu_item(std::string_view id) {
+void WirePane::run_menu_item(std::string_view id, ui_paint::FontSystem& fonts) {
     if (id == "refresh") {
         intents_.push_back({wire::WireIntent::Refresh{}});
         return;
@@ -331,9 +404,9 @@ void WirePane::run_menu_item(std::string_view id) {
         const auto found = std::ranges::find(rows_, *menu_target_, &feed_service::FeedEntry::id);
         if (found != rows_.end()) intents_.push_back({wire::WireIntent::ShowOnDashboard{found->address}});
     } else if (id == "publish") {
-        confirm(PendingConfirm::Kind::kPublishNow, *menu_target_);
+        confirm(PendingConfirm::Kind::kPublishNow, *menu_target_, fonts);
     } else if (id == "cancel") {
-        confirm(PendingConfirm::Kind::kCancelSchedule, *menu_target_);
+        confirm(PendingConfirm::Kind::kCancelSchedule, *menu_target_, fonts);
     }
 }
 
@@ -382,12 +455,18 @@ bool WirePane::type(std::string_view text, ui_paint::FontSystem& fonts) {
 }
 
 bool WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
+    const bool handled = key_inside(key, fonts);
+    if (handled) ++input_generation_;
+    return handled;
+}
+
+bool WirePane::key_inside(FormKey key, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
         // Enter confirms a publish; for a cancel both keys keep the schedule.
         if (key == FormKey::kEnter && confirm_->kind == PendingConfirm::Kind::kPublishNow)
             intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
-        if (key == FormKey::kEnter || key == FormKey::kEscape) confirm_.reset();
+        if (key == FormKey::kEnter || key == FormKey::kEscape) close_confirm();
         return true;
     }
     if (form_.is_open()) {
@@ -447,8 +526,8 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                                                     &labels_.shaped(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
     segments_.paint(sink, segment_labels, look_.body_line, theme, 1.0f);
     filter_.prepare(fonts);
-    filter_.hint = "Filter";
-    edit_paint_.paint_field(sink, theme, filter_, filter_focused_, fonts);
+    edit_paint_.paint_text_field(sink, filter_, "Filter", filter_focused_ ? 1 : 0, true, ui_edit::FieldLook::from_theme(theme),
+                                 ui_paint::from_word(theme.muted_text_word), 1.0f, fonts);
     if (!banner_.empty())
         sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,
                   filter_.rect.y + filter_.rect.height + look_.space[3], list_side_, list_ink);
@@ -463,21 +542,22 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
     table_.paint(fonts, palette, 1.0f);
     table_.replay_ops(sink);
     const float header = table_.settings.header_row_height;
-    sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), list_rect_.x + 8,
-              list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
+    const float topic_x = pixel_scale_ > 0 ? std::round((list_rect_.x + 8) * pixel_scale_) / pixel_scale_ : list_rect_.x + 8;
+    if (header > 0)
+        sink.text(labels_.shaped("Topic", look_.body_size, look_.body_line, 600, fonts), topic_x,
+                  list_rect_.y + (header - look_.body_line) * 0.5f, list_rect_, palette.group_text);
     if (display_rows_.empty())
         sink.text(labels_.shaped("Nothing here yet", look_.body_size, look_.body_line, 400, fonts), list_rect_.x + look_.space[4],
                   list_rect_.y + header + look_.space[3], list_rect_, list_ink);
 
-    const ui_paint::TextBuffer& signal_text = labels_.shaped("New signal…", look_.body_size, look_.body_line, 400, fonts);
-    ui_paint::paint_button(sink, new_signal_.rect, ui_paint::ButtonStyle::Plain,
-                           button_look(new_signal_.pressed, new_signal_.hovered), 1.0f, 1.0f, &signal_text, look_.body_line,
-                           theme);
-    const ui_paint::TextBuffer& subscription_text =
-        labels_.shaped("New subscription…", look_.body_size, look_.body_line, 400, fonts);
-    ui_paint::paint_button(sink, new_subscription_.rect, ui_paint::ButtonStyle::Primary,
-                           button_look(new_subscription_.pressed, new_subscription_.hovered), 1.0f, 1.0f,
-                           &subscription_text, look_.body_line, theme);
+    const auto paint_pane_button = [&](const PaneButton& button, std::string_view caption, ui_paint::ButtonStyle style) {
+        const ui_paint::TextBuffer& text = labels_.shaped(caption, look_.body_size, look_.body_line, 400, fonts);
+        // A disabled button shows at 40 %.
+        ui_paint::paint_button(sink, button.rect, style, button_look(button.pressed, button.hovered, button.active),
+                               button.enabled ? 1.0f : 0.4f, 1.0f, &text, look_.body_line, theme);
+    };
+    paint_pane_button(new_signal_, "New signal…", ui_paint::ButtonStyle::Plain);
+    paint_pane_button(new_subscription_, "New subscription…", ui_paint::ButtonStyle::Primary);
 
     for (NoticeRow& notice : notices_) {
         const float x = detail_side_.x + look_.space[5];
@@ -485,47 +565,55 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
         float line_y = notice.top + (notice.height - static_cast<float>(notice.lines.size()) * look_.small_line) * 0.5f;
         for (const std::string& line : notice.lines) {
             sink.text(labels_.shaped(line, look_.small_size, look_.small_line, 400, fonts), x, line_y, clip,
-                      notice.error ? kDangerInk : detail_ink);
+                      notice.chip.error ? kDangerInk : detail_ink);
             line_y += look_.small_line;
         }
         ui_paint::ButtonView close{notice.close, notice.hovered, notice.pressed, false, true};
-        ui_paint::paint_icon_button(sink, close, "x", notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
+        ui_paint::paint_icon_button(sink, close, notice.chip.close_icon, notice.close, look_.icon_size(), ui_paint::from_linear(theme.background),
                                     ui_paint::from_word(theme.secondary_text_word), theme, 1.0f);
     }
     detail_.paint(sink, theme, fonts);
 }
 
 void WirePane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    detail_.paint_overlay(sink, theme);
     paint_menu(sink, theme, fonts);
-    form_.paint(sink, theme, fonts);
     paint_confirm(sink, theme, fonts);
+    form_.paint(sink, theme, fonts);
 }
 
-void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    if (!confirm_) return;
-    sink.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f});
-    const float radius = theme.corner_radius * 2;
+// The window fades in with the eased opening e = (3 − 2t)t²: the scrim at 0.45 e, the rest at e.
+void WirePane::paint_confirm(ui_paint::PaintSink& target, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!confirm_shown_ || confirm_progress_ <= 0.0f) return;
+    const float t = std::clamp(confirm_progress_, 0.0f, 1.0f);
+    const float eased = (3.0f - 2.0f * t) * t * t;
+    target.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f * eased});
+    ui_paint::FadeSink sink(target, eased);
+    const ConfirmMetrics& m = confirm_metrics_;
+    const float radius = theme.corner_radius;
     sink.fill_framed_rect(confirm_rect_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
                           ui_paint::from_linear(theme.surface));
-    const float x = confirm_rect_.x + kConfirmPad;
-    float y = confirm_rect_.y + kConfirmPad;
-    sink.text(labels_.shaped(confirm_title(*confirm_), look_.body_size + 2, look_.body_line + 2, 600, fonts), x, y, confirm_rect_,
+    const float x = confirm_rect_.x + m.padding;
+    float y = confirm_rect_.y + m.padding;
+    sink.text(labels_.shaped(confirm_title(*confirm_shown_), m.title_size, m.title_line, 600, fonts), x, y, confirm_rect_,
               ui_paint::from_word(theme.text_word));
-    y += look_.body_line + 2 + look_.space[3];
-    for (const std::string& line : ui_paint::wrap_text(confirm_message(*confirm_), look_.body_size, look_.body_line,
-                                                       std::max(confirm_rect_.width - 2 * kConfirmPad, 40.0f), fonts)) {
-        sink.text(labels_.shaped(line, look_.body_size, look_.body_line, 400, fonts), x, y, confirm_rect_,
+    y += m.title_line + m.section_gap;
+    for (const std::string& line : confirm_lines_) {
+        sink.text(labels_.shaped(line, m.message_size, m.message_line, 400, fonts), x, y, confirm_rect_,
                   ui_paint::from_word(theme.text_word));
-        y += look_.body_line;
+        y += m.message_line;
     }
-    const bool publish = confirm_->kind == PendingConfirm::Kind::kPublishNow;
-    const ui_paint::TextBuffer& keep = labels_.shaped(publish ? "Cancel" : "Keep", look_.body_size, look_.body_line, 400, fonts);
-    ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, ui_paint::LookState::Rest, 1.0f, 1.0f, &keep,
-                           look_.body_line, theme);
+    const bool publish = confirm_shown_->kind == PendingConfirm::Kind::kPublishNow;
+    const auto state_of = [&](std::size_t button) {
+        return button_look(confirm_pressed_ == button, confirm_hovered_ == button);
+    };
+    const ui_paint::TextBuffer& keep = labels_.shaped(publish ? "Cancel" : "Keep", m.message_size, m.message_line, 400, fonts);
+    ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, state_of(0), 1.0f, 1.0f, &keep,
+                           m.message_line, theme);
     const ui_paint::TextBuffer& act =
-        labels_.shaped(publish ? "Publish now" : "Cancel schedule", look_.body_size, look_.body_line, 400, fonts);
+        labels_.shaped(publish ? "Publish now" : "Cancel schedule", m.message_size, m.message_line, 400, fonts);
     ui_paint::paint_button(sink, confirm_ok_, publish ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Danger,
-                           ui_paint::LookState::Rest, 1.0f, 1.0f, &act, look_.body_line, theme);
+                           state_of(1), 1.0f, 1.0f, &act, m.message_line, theme);
 }
 
 }  // namespace velmar::wire_pane

@@ -25,10 +25,13 @@ void InspectorHost::open(const InspectorTarget& target) {
     open_ = true;
 }
 
-void InspectorHost::show_text(std::string_view text) {
-    drop(inspector_.set_payload(hub_pane::inspect::prepare_payload(text), false));
+void InspectorHost::show_text(std::string_view text) { show_prepared(hub_pane::inspect::prepare_payload(text)); }
+
+void InspectorHost::show_prepared(hub_pane::inspect::PreparedPayload prepared) {
+    const std::string text = prepared.payload ? *prepared.payload : std::string();
+    drop(inspector_.set_payload(std::move(prepared), false));
     // The shell's record of the inspected event follows what shows, without counting as an ask.
-    if (std::optional<InspectorTarget>& target = slot_.shell().inspector_target) target->payload = std::string(text);
+    if (std::optional<InspectorTarget>& target = slot_.shell().inspector_target) target->payload = text;
 }
 
 void InspectorHost::close() {

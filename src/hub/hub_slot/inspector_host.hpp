@@ -36,6 +36,8 @@ public:
     // The event stays; what it shows becomes `text` (a comparison's summary), in the same
     // generation, and the shell's target carries it.
     void show_text(std::string_view text);
+    // The same with the text prepared already (off the frame thread).
+    void show_prepared(hub_pane::inspect::PreparedPayload prepared);
     void close();
     // Adopts a prepared result and submits the next request; true when something was adopted.
     bool prepare_payload();

@@ -173,6 +173,9 @@ public:
         float offset = 0.0f;
     };
     std::optional<SelectionAnchor>& selection_anchor() { return selection_anchor_; }
+    // The row a drop just put down, followed while it slides to its place; an adoption of other
+    // rows carries it by path.
+    std::optional<NodeId> landed_row() const { return followed_row_; }
     // Slide offsets of columns after a reorder, by header leaf.
     const std::unordered_map<HeaderNodeId, float>& column_offsets() const { return column_offsets_; }
 
@@ -292,8 +295,8 @@ public:
     void set_source_key(std::optional<std::uint64_t> key) { source_key_ = key; }
     std::optional<std::uint64_t> source_key() const { return source_key_; }
     // Install a finished build's rows and give back the rows they replace, for the host to drop
-    // off the frame thread. A pending re-projection is dropped: the adoption lays the new rows
-    // out at the current collapse revision, so its answer would come too late to matter.
+    // off the frame thread. Rows of another source drop a pending re-projection (its answer
+    // would name rows that are gone); the same source keeps it, and its answer still lands.
     // `offered`: the new rows' projection made by the build; rows of another source take it
     // instead of a layout on this thread while it fits the current collapse revision.
     std::shared_ptr<const TreeArena> adopt_tree_rows(TableView view, std::uint64_t source_key,
@@ -302,6 +305,15 @@ public:
     bool toggles_deferred() const { return deferred_.has_value(); }
     // A column resize is under way: its host keeps the resize cursor wherever the pointer goes.
     bool resizing_column() const { return resize_.has_value(); }
+    // Whether the pointer (table coordinates) rests on a header cell's resize grip, or a column
+    // resize is under way; header cells that take only clicks show no grip.
+    bool hand_cursor_at(double x, double y) const;
+    // Every group collapsed, so that only the top-level rows show; each change is recorded in
+    // the state as a toggle's is. Nothing without rows.
+    void collapse_all();
+    // The keys of the leading top-level columns, up to the first one nested under a group or
+    // holding a pivot column.
+    std::vector<std::string> leading_column_keys() const;
     // The pending re-projection brought up to date, handed out once per collapse revision.
     std::optional<RowChanges> take_row_changes();
     // take_row_changes with what the job reads: the shared rows and the collapsed set.

@@ -72,6 +72,9 @@ public:
     virtual std::uint8_t cursor_at(Point) { return docking::kDefaultCursor; }
     virtual bool tick(double /*dt*/) { return false; }
     virtual bool is_animating() const { return true; }
+    // Seconds until the component next needs a frame of its own while it is not animating (a
+    // quantised pulse, a delayed tooltip); none when nothing is timed.
+    virtual std::optional<float> next_frame_in() const { return std::nullopt; }
     virtual bool has_transient() const { return false; }
     virtual bool dismiss_transient(std::uint64_t /*argument*/) { return false; }
     virtual void refit_labels(FontSystem&) {}

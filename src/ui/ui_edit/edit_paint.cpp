@@ -3,10 +3,12 @@
 #include <utf8proc.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "paint/ui_paint/widgets.hpp"
+#include "base/unicode.hpp"
 #include "ui/ui_edit/unicode.hpp"
 
 namespace velmar::ui_edit {
@@ -135,6 +137,56 @@ void EditPaint::paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& th
     }
     if (focused && caret)
         sink.fill_rect({inner.x + field.caret_x, line_top, 1.5f, field.style.line_height}, ink(theme.text_word));
+}
+
+FieldLook FieldLook::from_theme(const ui_paint::Theme& theme) {
+    FieldLook look;
+    look.radius = theme.corner_radius;
+    look.fill = {theme.surface, theme.surface};
+    look.border = theme.border;
+    look.selection = theme.accent_soft;
+    look.caret = ui_paint::to_linear(ui_paint::from_word(theme.text_word));
+    look.text_ink = theme.text_word;
+    return look;
+}
+
+void EditPaint::paint_text_field(ui_paint::PaintSink& sink, const TextField& field,
+                                 std::optional<std::string_view> placeholder, std::uint8_t state, bool caret_visible,
+                                 const FieldLook& look, Rgba placeholder_colour, float opacity, FontSystem& fonts) {
+    const Rect& rect = field.rect;
+    if (rect.width <= 0.0f) return;
+    const auto faded = [opacity](Rgba colour) {
+        colour.a *= opacity;
+        return colour;
+    };
+    const bool focused = state != 0;
+    const float radius = std::min(look.radius, rect.height * 0.5f);
+    sink.fill_framed_rect(rect, 1.0f, {radius, radius, radius, radius}, faded(fill(look.border)),
+                          faded(fill(look.fill[focused ? 1 : 0])));
+    const float pad = field.style.padding;
+    const Rect inner{rect.x + pad, rect.y, std::max(rect.width - 2.0f * pad, 0.0f), rect.height};
+    const float line_top = rect.y + (rect.height - field.style.line_height) * 0.5f;
+    const auto& lines = field.edit.editor().lines();
+    const bool blank = std::ranges::all_of(lines, [](const std::string& line) { return unicode::trim(line).empty(); });
+    if (blank) {
+        if (placeholder && !placeholder->empty()) {
+            const auto& hint = label_buffer(0, *placeholder, field.style.font_size, field.style.line_height, 400, fonts);
+            sink.text(hint, inner.x, line_top, inner, faded(placeholder_colour));
+        }
+    } else {
+        if (field.has_selection && focused) {
+            for (const render_core::RectF& piece : field.edit.selection_rects()) {
+                const float x = std::max(piece.x - field.h_scroll, 0.0f);
+                const float right = std::min(piece.x + piece.width - field.h_scroll, inner.width);
+                if (right > x)
+                    sink.fill_rect({inner.x + x, line_top, right - x, field.style.line_height}, faded(fill(look.selection)));
+            }
+        }
+        const auto& buffer = row_buffer(0, lines.front(), field.edit, fonts);
+        sink.text(buffer, inner.x - field.h_scroll, line_top, inner, faded(ink(look.text_ink)));
+    }
+    if (caret_visible && focused)
+        sink.fill_rect({std::round(inner.x + field.caret_x), line_top, 1.0f, field.style.line_height}, faded(fill(look.caret)));
 }
 
 void EditPaint::paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,

@@ -6,7 +6,11 @@
 //   EditPaint look;
 //   field.prepare(fonts);
 //   look.paint_field(sink, theme, field, focused, fonts);
+#include <array>
+#include <cstdint>
 #include <deque>
+#include <optional>
+#include <string_view>
 #include <string>
 
 #include "paint/ui_paint/paint_sink.hpp"
@@ -15,6 +19,17 @@
 #include "ui/ui_edit/text_field.hpp"
 
 namespace velmar::ui_edit {
+
+// What a single-line field paints with when its pane gives the colours: linear-light colours,
+// one fill per state (0 unfocused, 1 focused), and the packed ink of its text.
+struct FieldLook {
+    float radius = 0.0f;
+    std::array<ui_paint::Linear, 2> fill{};
+    ui_paint::Linear border{}, selection{}, caret{};
+    std::uint32_t text_ink = 0;
+    // The theme's field: its surface in both states, its border, its soft accent as selection.
+    static FieldLook from_theme(const ui_paint::Theme& theme);
+};
 
 class EditPaint {
 public:
@@ -25,6 +40,13 @@ public:
     // `caret` off: a focused field without its caret (the host's blink in its off phase).
     void paint_field(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextField& field, bool focused,
                      FontSystem& fonts, bool caret = true);
+    // A field in a pane's own look: the box (radius at most half the height, the border never
+    // changing with focus), the placeholder while the text is blank, the selection only when
+    // focused (`state` other than 0), the text, and a 1 px caret on a whole pixel. Every colour's
+    // alpha is multiplied by `opacity`; nothing is drawn for a field without width.
+    void paint_text_field(ui_paint::PaintSink& sink, const TextField& field, std::optional<std::string_view> placeholder,
+                          std::uint8_t state, bool caret_visible, const FieldLook& look,
+                          ui_paint::Rgba placeholder_colour, float opacity, FontSystem& fonts);
     void paint_input(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const TextInput& input,
                      const ui_paint::Rect& rect, FontSystem& fonts);
     void paint_input_box(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const InputBox& box,

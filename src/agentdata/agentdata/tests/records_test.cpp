@@ -73,7 +73,7 @@ TEST(Catalog, BrowseRowsFiltersAndPutsSystemLast) {
     EXPECT_EQ(lines[3].relation, "_audit_entry");
     EXPECT_EQ(lines[3].level, SchemaAccess::kOwner);
     EXPECT_EQ(catalog.browse_rows("").size(), 6u);
-    EXPECT_EQ(catalog.level_of("nope"), SchemaAccess::kViewer);
+    EXPECT_EQ(catalog.may_write("nope"), SchemaAccess::kViewer);
     EXPECT_EQ(catalog.first_table(), (std::pair<std::string, std::string>{"alpha", "entry"}));
 }
 

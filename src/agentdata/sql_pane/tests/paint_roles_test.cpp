@@ -205,7 +205,7 @@ TEST(SqlPaneRowDock, AskedOnlyWhenTheTabOrTheRowChanges) {
     EXPECT_EQ(asked[0].tab, people);
     EXPECT_FALSE(asked[0].row);
     EXPECT_EQ(rig.pane.last_dock_request(), (std::pair{people, std::optional<std::size_t>()}));
-    rig.workspace.set_tab_text(other, "SELECT 1");
+    rig.workspace.text_edited(other, "SELECT 1");
     rig.pane.sync(rig.workspace);
     EXPECT_TRUE(dock_requests(rig.pane.take_actions()).empty());
 }

@@ -38,12 +38,13 @@ TEST(SqlPaneVersions, DraftsComeFirstNewestFirstAndTheRestIsCounted) {
     EXPECT_TRUE(schema_version_lines({}).empty()) << "no versions, no header";
 }
 
-TEST(SqlPaneVersions, IdentityLinesNameTheSelectedSchemaOrTheFirst) {
+TEST(SqlPaneVersions, IdentityLinesNameTheSelectedSchemaOnly) {
     agentdata::Catalog catalog;
     catalog.schemas.push_back({std::nullopt, "timelog", "Time log", "11", {}, 2, false, agentdata::SchemaAccess::kEditor});
     catalog.schemas.push_back({std::nullopt, "risk", "Risk", "12", {}, 5, true, agentdata::SchemaAccess::kOwner});
     using Lines = std::array<std::string, 2>;
-    EXPECT_EQ(schema_identity_lines(&catalog, std::nullopt), (Lines{"Time log v2 · schema timelog", "You are Editor"}));
+    EXPECT_EQ(schema_identity_lines(&catalog, std::nullopt), Lines{}) << "no selected relation, two empty lines";
+    EXPECT_EQ(schema_identity_lines(&catalog, "timelog"), (Lines{"Time log v2 · schema timelog", "You are Editor"}));
     EXPECT_EQ(schema_identity_lines(&catalog, "risk"), (Lines{"Risk v5 · schema risk", "You are Owner"}));
     EXPECT_EQ(schema_identity_lines(&catalog, "gone"), Lines{});
     EXPECT_EQ(schema_identity_lines(nullptr, std::nullopt), Lines{});

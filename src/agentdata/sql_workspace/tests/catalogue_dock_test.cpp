@@ -91,7 +91,7 @@ TEST(SqlWorkspaceCatalogue, ADescriptionFillsKeyColumnsForTheNextRead) {
     rig.pump();
     rig.answer(out::Page{page_of(0, 2, false), rig.backend.last("query")});
     EXPECT_TRUE(rig.run(tab).raw_page->key_positions.empty());
-    rig.workspace.browse_relation("s", "other");  // asks for the description of s
+    rig.workspace.open_relation("s", "other");  // asks for the description of s
     rig.pump();
     rig.answer(out::Listing{listing_with_key("s", "t", {"id"}), rig.backend.last("describe")});
     EXPECT_EQ(rig.run(tab).key_columns, (std::vector<std::string>{"id"}));
@@ -107,7 +107,7 @@ TEST(SqlWorkspaceDock, KeyedRowsAskForTheirHistoryAndLateAnswersAreStale) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.statement);
         WorkspaceRig rig;
-        rig.workspace.browse_relation("s", "unused");
+        rig.workspace.open_relation("s", "unused");
         rig.pump();
         rig.answer(out::Listing{listing_with_key("s", "t", c.key), rig.backend.last("describe")});
         const TabId tab = rig.workspace.new_tab("s");
@@ -141,7 +141,7 @@ TEST(SqlWorkspaceDock, KeyedRowsAskForTheirHistoryAndLateAnswersAreStale) {
 TEST(SqlWorkspaceDock, AnAppliedWriteRereadsTheRelationTabClosesTheDockAndRefreshes) {
     WorkspaceRig rig;
     rig.load_catalogue();
-    rig.workspace.browse_relation("s", "t");
+    rig.workspace.open_relation("s", "t");
     rig.pump();
     const TabId relation_tab = *rig.workspace.current_tab();
     rig.answer(out::Page{page_of(0, 3, false), rig.backend.last("query")});
@@ -211,7 +211,7 @@ TEST(SqlWorkspaceGenerations, EachChangeMovesItsPartsCounter) {
     };
     WorkspaceRig rig;
     rig.pump();
-    rig.workspace.browse_relation("s", "t");  // tab 1, its read and a description of s in flight
+    rig.workspace.open_relation("s", "t");  // tab 1, its read and a description of s in flight
     rig.pump();
     rig.answer(out::Page{page_of(0, 3, false), rig.backend.last("query")});
     for (const Case& c : cases) {

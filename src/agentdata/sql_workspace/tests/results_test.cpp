@@ -67,7 +67,7 @@ TEST(SqlWorkspaceResults, ANextPageWithOtherColumnsKeepsTheFirst) {
 TEST(SqlWorkspaceResults, SortAndFilterProjectThePageAndClearingDropsTheView) {
     WorkspaceRig rig;
     const TabId tab = rig.workspace.new_tab("s");
-    rig.workspace.set_tab_view(tab, {}, ResultSort{"id", true});  // before any page: nothing queued
+    rig.workspace.set_projection(tab, {}, ResultSort{"id", true});  // before any page: nothing queued
     EXPECT_TRUE(rig.workspace.take_prepare_jobs().empty());
     rig.workspace.run(tab, "SELECT * FROM t");
     rig.pump();
@@ -77,16 +77,16 @@ TEST(SqlWorkspaceResults, SortAndFilterProjectThePageAndClearingDropsTheView) {
 
     table::FilterSpec filter;
     filter.text = "r1";  // r1, r10, r11, r12
-    rig.workspace.set_tab_view(tab, filter, ResultSort{"id", false});
+    rig.workspace.set_projection(tab, filter, ResultSort{"id", false});
     rig.workspace.prepare_pending();
     EXPECT_EQ(shown_ids(rig.run(tab)), (std::vector<std::int64_t>{1, 10, 11, 12}));
     filter.text.clear();
     filter.columns["name"] = "!^r1";
-    rig.workspace.set_tab_view(tab, filter, std::nullopt);
+    rig.workspace.set_projection(tab, filter, std::nullopt);
     rig.workspace.prepare_pending();
     EXPECT_EQ(shown_ids(rig.run(tab)).size(), 8u);
 
-    rig.workspace.set_tab_view(tab, {}, std::nullopt);
+    rig.workspace.set_projection(tab, {}, std::nullopt);
     EXPECT_TRUE(rig.workspace.take_prepare_jobs().empty());
     EXPECT_FALSE(rig.run(tab).view);
 }

@@ -40,6 +40,7 @@ public:
     virtual bool has_jobs_in_flight() const = 0;
     virtual bool pump(data_seam::DataBackend& backend, std::uint64_t now_ms) = 0;
     virtual std::vector<SlotPreparation> take_preparations() = 0;
+    virtual bool prepare_pending() = 0;
     virtual bool adopt(SlotPrepared prepared) = 0;
     virtual std::vector<std::unique_ptr<SlotPayload>> take_retired() = 0;
     virtual std::vector<std::string>& notices() = 0;

@@ -15,7 +15,7 @@ TEST(SqlWorkspaceTabs, IdsGrowAndFreeTabsAreNumberedByCount) {
     const TabId second = workspace.new_tab("s");
     EXPECT_EQ(first, 1u);
     EXPECT_EQ(workspace.find_tab(second)->title, "Query 2");
-    workspace.browse_relation("s", "people");  // relation tabs do not count
+    workspace.open_relation("s", "people");  // relation tabs do not count
     EXPECT_EQ(workspace.find_tab(3)->title, "people");
     EXPECT_EQ(workspace.find_tab(3)->initial_text, "SELECT *\nFROM \"s\".\"people\"");
     workspace.close_tab(first);
@@ -113,8 +113,8 @@ TEST(SqlWorkspaceRuns, ConfirmTheWriteTakesTheTokenOnlyForTheSameText) {
     EXPECT_EQ(rig.workspace.pending_confirm()->estimate, 120u);
 
     // An edit away clears it at once; editing back does not restore it.
-    rig.workspace.set_tab_text(tab, write + " ");
-    rig.workspace.set_tab_text(tab, write);
+    rig.workspace.text_edited(tab, write + " ");
+    rig.workspace.text_edited(tab, write);
     EXPECT_FALSE(rig.workspace.pending_confirm());
     rig.workspace.run(tab, write);
     rig.pump();

@@ -53,7 +53,7 @@ bool types_text(const KeyEvent& key, std::uint32_t modifiers) noexcept;
 struct EditorKey {
     enum class Kind : std::uint8_t {
         kMoveLeft, kMoveRight, kMoveUp, kMoveDown, kHome, kEnd, kPageUp, kPageDown, kInsert, kNewline, kBackspace,
-        kDelete, kIndent, kSelectAll, kUndo, kRedo, kCopy, kCut, kEscape, kParagraphStart, kParagraphEnd,
+        kDelete, kIndent, kSelectAll, kUndo, kRedo, kCopy, kCut, kEscape,
     };
     Kind kind = Kind::kEscape;
     bool flag = false;  // extend selection for moves, outdent for Indent

@@ -97,6 +97,7 @@ void App::apply_look(std::uint64_t ui_size, std::uint64_t font, bool reduced_mot
                 window.viewer->set_text_scale(text_scale(ui_size));
             }
             if (font_changed) window.viewer->relayout_text(driver.fonts);
+            window.viewer->mirror_look(ui_size, font, reduced_motion, font_changed);
         }
         if (window.hosted) {
             window.hosted->select_look(ui_size, font, reduced_motion);

@@ -105,6 +105,11 @@ public:
     virtual void set_metrics(const ViewerMetrics& metrics) = 0;
     virtual void set_text_scale(const TextScale& scale) = 0;
     virtual void relayout_text(const Fonts& fonts) = 0;
+    // The look the App applied, mirrored into the viewer's settings pop-over (its labels measured
+    // again when the font changed).
+    virtual void mirror_look(std::uint64_t size, std::uint64_t font, bool reduced_motion, bool font_changed) {
+        (void)size, (void)font, (void)reduced_motion, (void)font_changed;
+    }
     // Keeps the index within 0..2 and answers the theme it now shows.
     virtual std::uint64_t set_theme(std::uint64_t index) = 0;
     virtual bool grid() const = 0;

@@ -160,9 +160,12 @@ public:
     std::optional<dataview::FeedAddress> take_open_in_wire() { return std::exchange(open_in_wire_, std::nullopt); }
     // Lines for the user: a pick that found nothing left to act on.
     std::vector<std::string> take_notices() { return std::exchange(notices_, {}); }
-    void select_look(std::uint64_t, std::uint64_t, bool) override {}
-    void relayout_fonts(const Fonts&) override {}
-    void select_theme(std::uint64_t) override {}
+    // The App's applied look and theme, mirrored into this window's settings pop-over.
+    void select_look(std::uint64_t size, std::uint64_t font, bool reduced_motion) override {
+        settings_->mirror_look(size, font, reduced_motion, false);
+    }
+    void relayout_fonts(const Fonts&) override { settings_->layout_dirty = true; }
+    void select_theme(std::uint64_t index) override { settings_->select(SettingsRow::kTheme, index); }
 
     const ui_core::Menu& menu() const { return menu_; }
     const MenuPurpose& menu_purpose() const { return purpose_; }

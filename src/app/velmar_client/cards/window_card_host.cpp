@@ -149,7 +149,6 @@ DvTab* WindowCardHost::configured_tab(const App& app, std::size_t index) const {
 bool WindowCardHost::advance(App& app, std::size_t index, float dt) {
     bool moving = prompt_.tick(dt);
     if (DvHost* host = host_of(app, index); host && host->settings().shown()) {
-        host->settings().set_reduced_motion(look_of(app)->reduced_motion);
         moving = host->settings().tick(dt) || moving;
     }
     return moving;

@@ -59,11 +59,6 @@ Settings::Settings() : frame_(ui_frames::FloatWindow::new_centered("Settings", k
     rows[3] = Row{ui_splits::Segmented(2), "Motion", {"Full", "Reduced"}, {}, {}, {}};
 }
 
-void Settings::set_reduced_motion(bool reduced) noexcept {
-    frame_.animate = !reduced;
-    if (reduced) frame_.progress = frame_.target;
-}
-
 bool Settings::open(std::uint64_t theme, std::uint64_t size, std::uint64_t font, bool reduced_motion) {
     if (open_) return false;
     open_ = true;
@@ -75,7 +70,6 @@ bool Settings::open(std::uint64_t theme, std::uint64_t size, std::uint64_t font,
     }
     for (Button* button : {&teams_, &done_}) button->hovered = button->pressed = false;
     teams_requested = false;
-    set_reduced_motion(reduced_motion);
     frame_.open();
     return true;
 }
@@ -255,6 +249,8 @@ void apply_settings_choices(App& app, Settings& settings, const std::function<bo
     const auto take = [&](SettingsRow row) {
         return std::exchange(settings.rows[static_cast<std::size_t>(row)].choice_pending, std::nullopt);
     };
+    // The App mirrors what it applied into every window's pop-over; this one is set here as well,
+    // as a choice equal to what stands applies nothing.
     if (const std::optional<std::size_t> theme = take(SettingsRow::kTheme)) {
         set_app_theme(app, *theme, "input");
         settings.select(SettingsRow::kTheme, *theme);
@@ -267,11 +263,7 @@ void apply_settings_choices(App& app, Settings& settings, const std::function<bo
         apply_app_look(app, size.value_or(before.ui_size), font.value_or(before.font),
                        motion ? *motion == 1 : before.reduced_motion, "input");
         const LookCell& now = *app_look(app);
-        settings.select(SettingsRow::kSize, now.ui_size);
-        settings.select(SettingsRow::kFont, now.font);
-        settings.select(SettingsRow::kMotion, now.reduced_motion ? 1 : 0);
-        settings.set_reduced_motion(now.reduced_motion);
-        if (now.font != before.font) settings.layout_dirty = true;
+        settings.mirror_look(now.ui_size, now.font, now.reduced_motion, now.font != before.font);
     }
     if (std::exchange(settings.teams_requested, false) && !(show_teams && show_teams())) {
         say_or_stderr(say)(

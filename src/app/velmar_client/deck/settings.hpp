@@ -65,7 +65,6 @@ public:
         return frame_.progress != before;
     }
     // Reduced motion: the sheet appears and goes at once.
-    void set_reduced_motion(bool reduced) noexcept;
 
     void draw(const ui_paint::Rect& host, FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, const ui_paint::Rect& host) const;
@@ -78,6 +77,14 @@ public:
     // The App's mirror of what it applied.
     void select(SettingsRow row, std::optional<std::size_t> index) {
         rows[static_cast<std::size_t>(row)].control.set_selected(index);
+    }
+    // The look the App applied, whichever pop-over chose it; a new font measures the labels
+    // again, open or not.
+    void mirror_look(std::uint64_t size, std::uint64_t font, bool reduced_motion, bool font_changed) {
+        select(SettingsRow::kSize, size);
+        select(SettingsRow::kFont, font);
+        select(SettingsRow::kMotion, reduced_motion ? 1 : 0);
+        if (font_changed) layout_dirty = true;
     }
 
     std::array<Row, 4> rows;

@@ -61,6 +61,15 @@ dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size) {
     return style;
 }
 
+void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size) {
+    pane.apply_metrics(pane_style_for_size(std::min<std::uint64_t>(ui_size, 2)));
+}
+
+table::TablePalette pane_table_palette(const ui_paint::Theme& theme) {
+    return table::table_contrast_palette(table::table_palette_for_theme(theme), theme,
+                                         theme.is_light() ? theme.surface : theme.panel);
+}
+
 DvTab::DvTab(std::string instance_id, std::string type_id, DvTabServices services, ui_paint::FontSystem& fonts)
     : pane_(fonts),
       adapter_(dataview_tab::next_adapter_key(instance_id)),
@@ -157,7 +166,7 @@ void DvTab::queue_build() {
         labelled_spec_ = *snapshot.answer_spec;
     }
     if (!pool_) {
-        pane_.adopt_spec(snapshot, {});
+        pane_.adopt_spec_inline(snapshot, {});
         follow_awaited_spec(snapshot);
         return;
     }
@@ -284,7 +293,9 @@ bool DvTab::land_jobs() {
 void DvTab::set_flag(bool flag) {
     if (flag == flag_) return;
     flag_ = flag;
+    // Shown without motion: the chart without its transitions, the frame without its pulse.
     pane_.set_chart_animated(!flag);
+    pane_.passive = flag;
 }
 
 bool DvTab::busy() const {
@@ -393,7 +404,7 @@ void DvTab::compose_feed_status() {
 void DvTab::apply_look() {
     const std::uint64_t changes = services_.look ? services_.look->changes : 0;
     if (look_applied_ == changes) return;
-    pane_.apply_metrics(pane_style_for_size(services_.look ? services_.look->ui_size : 1));
+    apply_pane_metrics(pane_, services_.look ? services_.look->ui_size : 1);
     sheet_.retheme();  // a font change reshapes the open sheet's texts
     look_applied_ = changes;
 }
@@ -401,13 +412,16 @@ void DvTab::apply_look() {
 void DvTab::frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette) {
     pane_.rect = {0.0f, 0.0f, rect_.width, rect_.height};
     apply_look();
-    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
+    sync_clock();
     compose_feed_status();
     sheet_.pump(adapter_);
     // The pump an input asked for may have run before this frame handed the sheet's asks over.
     if (services_.wake_pump && (!adapter_.data_outbox().empty() || !adapter_.feed_outbox().empty()))
         services_.wake_pump();
+    const std::uint64_t filter_before = pane_.filter_revision();
     pane_.frame(fonts, palette, theme, pixel_scale_);
+    // A filter strip laid out again gives up the term of a column that went away: the rows follow.
+    if (pane_.filter_revision() != filter_before) queue_build();
 }
 
 void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
@@ -415,9 +429,7 @@ void DvTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane:
     rect_ = content;
     if (!services_.icons || rect_.width < 1.0f || rect_.height < 1.0f) return;
     const ui_paint::Theme theme = services_.theme();
-    // The rule colour is picked against the panel the pane lays under its table.
-    const table::TablePalette palette = table::table_contrast_palette(
-        table::table_palette_for_theme(theme), theme, theme.is_light() ? theme.surface : theme.panel);
+    const table::TablePalette palette = pane_table_palette(theme);
     dataview_pane::timed("dvtab.prepare", [&] { frame(fonts, theme, palette); });
 
     const ui_paint::Rect clip{content.x, content.y, content.width, content.height};
@@ -456,7 +468,12 @@ bool DvTab::wheel(tabpane::Point at, float delta, bool zoom_modifier) {
 
 bool DvTab::wheel_sideways(tabpane::Point at, float lines) { return sheet_.wheel_sideways(pane_, to_target(at), lines); }
 
+void DvTab::sync_clock() {
+    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(std::max<std::int64_t>(services_.clock_ms(), 0));
+}
+
 tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
+    sync_clock();
     if (at.x <= -10000.0f && at.y <= -10000.0f) {
         const bool left = sheet_.leave(pane_);
         return {pane_.hover_status({-10000.0f, -10000.0f}) || left, 0};
@@ -469,11 +486,13 @@ tabpane::HoverAnswer DvTab::hover_move(tabpane::Point at) {
 }
 
 bool DvTab::press(tabpane::Point at, std::uint32_t buttons_and_modifiers) {
+    sync_clock();
     const bool secondary = (buttons_and_modifiers & kSecondaryPress) != 0;
     return sheet_.press(pane_, to_target(at), secondary, (buttons_and_modifiers & 1u) != 0, *fonts_);
 }
 
 bool DvTab::release() {
+    sync_clock();
     PaneSheet::Outcome outcome = sheet_.release(pane_, adapter_, *fonts_);
     const bool changed = outcome.changed;
     take_outcome(std::move(outcome));
@@ -481,11 +500,13 @@ bool DvTab::release() {
 }
 
 bool DvTab::drag_move(tabpane::Point at) {
+    sync_clock();
     if (at.x <= -10000.0f && at.y <= -10000.0f) return sheet_.leave(pane_);
     return sheet_.move(pane_, to_target(at));
 }
 
 bool DvTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
+    sync_clock();
     const std::uint64_t filter_before = pane_.filter_revision();
     PaneSheet::Outcome outcome = sheet_.key(pane_, adapter_, event);
     const bool changed = outcome.changed;
@@ -501,9 +522,15 @@ void DvTab::set_key_focus(bool on) { pane_.pane_active = on; }
 
 bool DvTab::tick(double dt) {
     // The tick reads the clock (the pulse, the tooltip delay): it is set before, not at the frame.
-    if (services_.clock_ms) pane_.host_clock_ms = static_cast<std::uint64_t>(services_.clock_ms());
+    sync_clock();
     const bool pane = pane_.tick(static_cast<float>(dt));
     return sheet_.tick(static_cast<float>(dt)) || pane;
+}
+
+std::optional<float> DvTab::next_frame_in() const {
+    const std::optional<double> wake = pane_.next_wake();
+    if (!wake) return std::nullopt;
+    return static_cast<float>(*wake);
 }
 
 void DvTab::take_outcome(PaneSheet::Outcome outcome) {
@@ -512,8 +539,9 @@ void DvTab::take_outcome(PaneSheet::Outcome outcome) {
         host_asks_.push_back({std::nullopt, std::move(outcome.request)});
     if (!outcome.action) return;
     if (outcome.action->kind == dataview_pane::PaneAction::Kind::kRefresh) {
-        // The tab's own view asks the data service again; a followed feed has nothing to ask.
-        if (!adapter_.following()) adapter_.submit();
+        // The view is asked for again in both modes: on a followed feed the answer stands in for
+        // the shown data until the feed's next event replaces it.
+        adapter_.submit();
         queue_build();
         return;
     }

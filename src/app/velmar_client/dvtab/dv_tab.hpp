@@ -73,6 +73,12 @@ bool clipboard_holds_config();
 
 // The pane's sizes for a look size (0 small, 1 medium, 2 large; larger values count as large).
 dataview_pane::PaneStyle pane_style_for_size(std::uint64_t ui_size);
+// Installs the pane metrics of the look's text size (an index above 2 counts as large) with the
+// body text styles 11.5/16, 13/18 and 15/21; every hosted data view takes the same.
+void apply_pane_metrics(dataview_pane::DataViewPane& pane, std::uint64_t ui_size);
+// The table colours of a hosted data view: the theme's, with the rule picked against the panel
+// the pane lays under its table.
+table::TablePalette pane_table_palette(const ui_paint::Theme& theme);
 
 // What a card shows of the feed its tab follows; all absent for a tab that follows none.
 struct FeedCardInfo {
@@ -153,7 +159,8 @@ public:
     void paint(tabpane::Painter& painter, tabpane::Records& records, tabpane::Rect content,
                tabpane::FontSystem& fonts) override;
     void set_scale(float scale) override { pixel_scale_ = scale; }
-    // The host's component flag; set, the chart draws without its transitions.
+    // The host's component flag (reduced motion); set, the pane is passive: the chart draws
+    // without its transitions and the refresh pulse rests at its midway colour.
     void set_flag(bool flag) override;
     bool wheel(tabpane::Point at, float delta, bool zoom_modifier) override;
     bool wheel_sideways(tabpane::Point at, float lines) override;
@@ -173,9 +180,10 @@ public:
     bool is_modal() const override { return sheet_.open(); }
     bool tick(double dt) override;
     // The pane's own motions count: the dock asks for frames only while this holds.
-    bool is_animating() const override {
-        return pane_.next_wake().has_value() || sheet_.shown() || pane_.animating();
-    }
+    bool is_animating() const override { return sheet_.shown() || pane_.animating(); }
+    // The refresh pulse's next level and the status tooltip's delay are timed: the loop sleeps
+    // until the sooner of them instead of drawing every turn.
+    std::optional<float> next_frame_in() const override;
     void refit_labels(tabpane::FontSystem& fonts) override { pane_.refit_text(fonts); }
     // The pane's actions menu and zoom pop-over are its transients.
     bool has_transient() const override { return pane_.actions_menu().open || pane_.zoom_popover_open(); }
@@ -232,6 +240,9 @@ private:
     void frame(ui_paint::FontSystem& fonts, const ui_paint::Theme& theme, const table::TablePalette& palette);
     void compose_feed_status();
     void apply_look();
+    // The pane's host clock follows the services' clock before every tick, frame and input, so
+    // the pulse, the tooltip and the filter strip's typing window all read one time.
+    void sync_clock();
     ui_paint::Point to_pane(tabpane::Point at) const { return {at.x - rect_.x, at.y - rect_.y}; }
     // The open sheet is laid out in the window's coordinates, the pane in its own.
     ui_paint::Point to_target(tabpane::Point at) const { return sheet_.open() ? ui_paint::Point{at.x, at.y} : to_pane(at); }

@@ -450,7 +450,7 @@ std::optional<PublicationPair> AppWirePorts::feed_changes(const dataview::FeedAd
 }
 
 void AppWirePorts::show_changes(const dataview::FeedAddress& address, PublicationPair pair) {
-    auto* event = dynamic_cast<EventWindow*>(satellite_content(app_, kEventSlot));
+    auto* event = dynamic_cast<InspectorWindow*>(satellite_content(app_, kEventSlot));
     if (!event || !satellites_of(app_)[kEventSlot]) {
         say_app(app_, "[hub] Show changes asked; no inspector window this session");
         return;

@@ -260,7 +260,7 @@ shell::FrameAnswer ClientFrames::frame(WindowId window, std::uint32_t width, std
             const auto [rest, socket] = live_services_of(app_)->agent->in_flight_counts();
             held += rest + socket;
         }
-        if (const auto* event = dynamic_cast<const EventWindow*>(satellite_content(app_, kEventSlot)))
+        if (const auto* event = dynamic_cast<const InspectorWindow*>(satellite_content(app_, kEventSlot)))
             held += event->queued_results();
         return held;
     };

@@ -154,8 +154,7 @@ std::expected<std::optional<GoldenRun>, int> golden_setup(const GoldenLookup& lo
     if (!scene) {
         lines << fmt::format(
             "[golden] DASH_GOLDEN={:?} is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-            "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-            "browser-docked | carry | save | save-as | reload-latest | teams)\n",
+            "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)\n",
             *value);
         return std::unexpected(2);
     }

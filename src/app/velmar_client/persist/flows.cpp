@@ -182,6 +182,7 @@ bool PersistHost::leave_visit_and_flush() {
     // The user stays where they were. A record that failed to write stays marked for writing:
     // the next handoff tries again (a visit's handoff drops the mark itself).
     workspace_ = std::move(kept_workspace);
+    live_cache_.personal_texts.clear();
     visit_ = std::move(kept_visit);
     return false;
 }
@@ -203,6 +204,7 @@ void PersistHost::leave_visit() {
         if (shown && !listed) record.open.push_back({id, dp::VersionRef::latest()});
     }
     workspace_ = std::move(record);
+    live_cache_.personal_texts.clear();
     record_dirty_ = true;
     walked_revisions_.clear();
 }

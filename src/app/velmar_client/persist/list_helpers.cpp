@@ -60,6 +60,13 @@ std::vector<std::string> replay_ids(std::vector<dp::DashboardSummary> rows, std:
     return ids;
 }
 
+std::uint64_t live_owner_key(std::string_view doc_id) { return std::hash<std::string_view>{}(doc_id); }
+
+void forget_owner(LiveCache& cache, std::uint64_t owner_key) {
+    const auto of_owner = [&](const auto& entry) { return entry.first.first == owner_key; };
+    std::erase_if(cache.personal_texts, of_owner);
+}
+
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots) {
     std::vector<LiveComponent> out;
     out.reserve(snapshots.size());

@@ -61,5 +61,10 @@ std::vector<std::string> replay_ids(std::vector<dashboard_persist::DashboardSumm
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots);
 std::vector<LiveComponent> live_components(std::vector<ComponentSnapshot> snapshots, std::uint64_t owner_key,
                                            LiveCache& cache);
+// The owner key of a stored dashboard's tabs in the cache.
+std::uint64_t live_owner_key(std::string_view doc_id);
+// The dashboard's stored personal values were replaced wholesale: nothing passed on under its key
+// may be left out any more.
+void forget_owner(LiveCache& cache, std::uint64_t owner_key);
 
 }  // namespace velmar::velmar_client

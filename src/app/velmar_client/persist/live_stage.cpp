@@ -1,6 +1,7 @@
 #include "app/velmar_client/persist/live_stage.hpp"
 
 #include "app/velmar_client/dvtab/tab_service.hpp"
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "app/velmar_client/shared/perf_timed.hpp"
 #include "base/json/value.hpp"
 #include "platform/fonts.hpp"
@@ -12,20 +13,14 @@ namespace dp = dashboard_persist;
 
 namespace {
 
-std::optional<json::Value> config_of(const docking::SavedHalf& half) {
-    if (!half) return std::nullopt;
-    json::Result<json::Value> parsed = json::parse(*half);
-    if (!parsed) return std::nullopt;  // an unreadable half counts as none; the restore said so already
-    return std::move(*parsed);
-}
-
-dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface& surface) {
+dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface& surface, std::uint64_t owner_key,
+                     LiveCache* cache) {
     if (!node.is_leaf()) {
         dp::LiveSplit split;
         split.axis = node.axis == docking::Axis::kHorizontal ? dp::SplitAxis::kH : dp::SplitAxis::kV;
         split.fraction = node.fraction;
-        split.a = std::make_unique<dp::LiveNode>(node_of(*node.a, surface));
-        split.b = std::make_unique<dp::LiveNode>(node_of(*node.b, surface));
+        split.a = std::make_unique<dp::LiveNode>(node_of(*node.a, surface, owner_key, cache));
+        split.b = std::make_unique<dp::LiveNode>(node_of(*node.b, surface, owner_key, cache));
         return dp::LiveNode{std::move(split)};
     }
     return dp::LiveNode{perf_timed("live_view.describe", [&] {
@@ -33,10 +28,8 @@ dp::LiveNode node_of(const docking::DockNode& node, dashboard_view::DashSurface&
         if (const docking::DockPanel* content = surface.content_of(node.id)) {
             docking::TabsInfo info = content->tabs_info();
             pane.selected = info.selected;
-            for (docking::TabRecord& tab : info.tabs)
-                pane.tabs.push_back(dp::LiveTab{std::move(tab.title), std::move(tab.type_id),
-                                                std::move(tab.instance_id), config_of(tab.config),
-                                                std::move(tab.personal)});
+            pane.tabs = cache ? live_components(std::move(info.tabs), owner_key, *cache)
+                              : live_components(std::move(info.tabs));
         }
         return pane;
     })};
@@ -55,8 +48,8 @@ public:
     void end_gesture() override {
         if (panel_.surface) panel_.surface->finish_input(fonts_);
     }
-    std::optional<dp::LiveView> live_view() const override {
-        return panel_.surface ? live_view_of(*panel_.surface) : std::nullopt;
+    std::optional<dp::LiveView> live_view(std::uint64_t owner_key, LiveCache* cache) const override {
+        return panel_.surface ? live_view_of(*panel_.surface, owner_key, cache) : std::nullopt;
     }
     // A data-view tab with a pool writes its personal text on a worker; a forced walk writes
     // the current one inline first.
@@ -82,10 +75,11 @@ bool panel_in_gesture(const dashboard_view::Panel& panel) {
     return panel.surface && (panel.surface->wants_events() || panel.surface->is_carrying());
 }
 
-std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface) {
+std::optional<dp::LiveView> live_view_of(dashboard_view::DashSurface& surface, std::uint64_t owner_key,
+                                         LiveCache* cache) {
     const std::optional<docking::DockNode> tree = surface.layout_tree();
     if (!tree) return std::nullopt;
-    return node_of(*tree, surface);
+    return node_of(*tree, surface, owner_key, cache);
 }
 
 LiveStage::~LiveStage() = default;

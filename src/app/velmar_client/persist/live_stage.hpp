@@ -26,8 +26,9 @@ class FontSystem;
 namespace velmar::velmar_client {
 
 // The layout a docked surface shows: splits and panes with every tab's title, ids and halves;
-// none for an empty surface.
-std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurface& surface);
+// none for an empty surface. With `cache` the tabs go through it under `owner_key`.
+std::optional<dashboard_persist::LiveView> live_view_of(dashboard_view::DashSurface& surface,
+                                                        std::uint64_t owner_key = 0, LiveCache* cache = nullptr);
 // A popup, a captured tab or a carried pane on the panel's surface.
 bool panel_in_gesture(const dashboard_view::Panel& panel);
 // The revision a panel's surface reports: a docked surface's layout signature; none for another.

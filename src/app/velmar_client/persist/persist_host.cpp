@@ -139,6 +139,7 @@ std::unique_ptr<PersistHost> PersistHost::open_replay(const std::filesystem::pat
     const std::string user = host->current_user();
     host->workspace_path_ = dp::workspace_file(store_folder / dp::user_folder_name(user));
     host->workspace_ = {};
+    host->live_cache_.personal_texts.clear();
     std::size_t limit = store->docs.size();
     if (count) limit = std::min(limit, std::max<std::size_t>(*count, 1));
     const auto* mock = dynamic_cast<const MockArm*>(host->arm_.get());
@@ -184,6 +185,7 @@ void PersistHost::load_workspace() {
     } else {
         workspace_ = std::move(*record);
     }
+    live_cache_.personal_texts.clear();
     walked_revisions_.clear();
 }
 

@@ -32,6 +32,7 @@
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/shared/clipboard.hpp"
 #include "app/velmar_client/persist/dialogs.hpp"
+#include "app/velmar_client/persist/list_helpers.hpp"
 #include "app/velmar_client/persist/records.hpp"
 #include "app/velmar_client/persist/stage.hpp"
 #include "app/velmar_client/slots/store_arm.hpp"
@@ -121,12 +122,11 @@ public:
     // Moves the front of the queue on screen when nothing is; true when it did.
     bool show_next_dialog();
     void on_reply(dashboard_persist::StoreReply reply);
-    // The store's replies not settled yet: a pump places a few dashboards and then only as many
-    // as fit its share of the frame, so a store of thousands shows its first frame at once and
-    // the rest join the ring in the turns after it, in the order they were asked for. The share
-    // grows with the dashboards placed, as the walks a turn with a new panel makes grow with the
-    // ring: the ring fills in a number of turns that grows slowly with the store.
-    std::size_t held_replies() const { return held_replies_.size(); }
+    // A pump places a few of the store's held replies and then only as many as fit its share of
+    // the frame, so a store of thousands shows its first frame at once and the rest join the ring
+    // in the turns after it, in the order they were asked for. The share grows with the dashboards
+    // placed, as the walks a turn with a new panel makes grow with the ring: the ring fills in a
+    // number of turns that grows slowly with the store.
     static constexpr std::size_t kPlacedEachPump = 8;
     static constexpr std::chrono::microseconds kPlacingBudget{4000};
     static constexpr std::chrono::microseconds kPlacingBudgetPerPanel{50};
@@ -274,14 +274,12 @@ public:
     const std::map<PanelId, ScratchRecord>& scratch_records() const { return scratch_records_; }
     const std::map<PanelId, StoredDocId>& placeholders() const { return placeholders_; }
     const std::deque<PendingJob>& pending_jobs() const { return pending_; }
-    const std::deque<PendingOpen>& pending_opens() const { return pending_opens_; }
     const DialogQueue& dialogs() const { return dialogs_; }
     const std::optional<OpenDialog>& open_dialog() const { return open_dialog_; }
     const std::optional<ExitIntent>& flow() const { return flow_; }
     const std::optional<VisitState>& visit() const { return visit_; }
     const std::set<PanelId>& held_panels() const { return held_panels_; }
     const std::vector<dashboard_persist::DashboardSummary>& listing_rows() const { return listing_rows_; }
-    const std::optional<std::pair<StoredDocId, std::string>>& share_target() const { return share_target_; }
     std::optional<std::pair<std::string, std::string>> take_share_ask() override {
         return std::exchange(share_target_, std::nullopt);
     }
@@ -342,6 +340,9 @@ private:
     std::unique_ptr<StoreArm> arm_;
     std::filesystem::path store_folder_, store_file_, workspace_path_;
     dashboard_persist::DashboardUserState workspace_;
+    // The walk's live views: configs parsed once per text, personal halves passed on once. Its
+    // personal entries go whenever the personal values they were recorded into are replaced.
+    LiveCache live_cache_;
     bool record_dirty_ = false;
     // In the order they were asked, which is the order their loads land in: a landing finds its
     // entry at the front, and the count of each id's entries spares it a scan of the rest.

@@ -327,7 +327,10 @@ void PersistHost::land_created(PendingJob::Create create, dp::StoreResult<dp::Da
     record.baseline = edited ? create.current_at_send : record.current;
     record.token = next_token_++;
     scratch_records_.erase(create.panel);
-    if (!create.view.empty()) workspace_.overlays[summary.id] = std::move(create.view);
+    if (!create.view.empty()) {
+        workspace_.overlays[summary.id] = std::move(create.view);
+        forget_owner(live_cache_, live_owner_key(summary.id));
+    }
     held_panels_.erase(create.panel);
     rebind_open_ref(create.panel, old_id, summary.id);
     if (visit_ && std::find(visit_->kept.begin(), visit_->kept.end(), summary.id) == visit_->kept.end())
@@ -421,6 +424,7 @@ void PersistHost::land_replaced(const PendingJob::Replace& replace, dp::StoreRes
     walked_revisions_.erase(panel);
     if (!replace.view.empty()) {
         workspace_.overlays[replace.taken.existing_id] = replace.view;
+        forget_owner(live_cache_, live_owner_key(replace.taken.existing_id));
         record_dirty_ = true;
     }
     held_panels_.erase(panel);

@@ -15,6 +15,8 @@
 namespace velmar::velmar_client {
 
 // One panel of a viewer: a dashboard on stage and its docked surface.
+struct LiveCache;
+
 class StagePanel {
 public:
     virtual ~StagePanel() = default;
@@ -25,8 +27,11 @@ public:
     // A popup, a captured tab or a drag in progress.
     virtual bool in_gesture() const = 0;
     virtual void end_gesture() = 0;
-    // The layout as shown; none for a surface without a layout.
-    virtual std::optional<dashboard_persist::LiveView> live_view() const = 0;
+    // The layout as shown; none for a surface without a layout. With `cache`, each tab's config is
+    // parsed once per text object under `owner_key`, and a personal half passed on under it before
+    // is left out (unchanged).
+    virtual std::optional<dashboard_persist::LiveView> live_view(std::uint64_t owner_key = 0,
+                                                                 LiveCache* cache = nullptr) const = 0;
     // Data-view tabs rebuild their personal half when their pane moved since they last did.
     virtual void refresh_personal() = 0;
 };

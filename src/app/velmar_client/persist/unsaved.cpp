@@ -86,6 +86,7 @@ void PersistHost::adopt_dividers(PanelId panel, std::string_view caption) {
         return;
     }
     workspace_.overlays[*record.doc_id] = std::move(view);
+    forget_owner(live_cache_, live_owner_key(*record.doc_id));
     record_dirty_ = true;
     ++generation_;
     stamp_all_documents();

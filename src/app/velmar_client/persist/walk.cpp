@@ -128,7 +128,13 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
             if (at != walked_revisions_.end() && at->second == *revision) continue;
         }
         walked.insert(id);
-        const std::optional<dp::LiveView> live = perf_timed("reconcile.live_view", [&] { return panel->live_view(); });
+        // A stored dashboard's tabs go through the cache under its id; a create in flight records
+        // into a scratch view, so nothing of its tabs may count as passed on yet.
+        const auto known = records_.find(id);
+        const bool stored = known != records_.end() && known->second.doc_id;
+        const std::uint64_t owner = stored ? live_owner_key(*known->second.doc_id) : 0;
+        const std::optional<dp::LiveView> live = perf_timed(
+            "reconcile.live_view", [&] { return panel->live_view(owner, stored ? &live_cache_ : nullptr); });
         const dp::LiveView* view = live ? &*live : nullptr;
         if (auto record_at = records_.find(id); record_at != records_.end()) {
             PanelRecord& record = record_at->second;

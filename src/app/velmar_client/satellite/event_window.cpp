@@ -9,6 +9,7 @@
 #include "agents/agents_pane/offset_clip_painter.hpp"
 #include "app/velmar_client/app/look.hpp"
 #include "app/velmar_client/app/keys.hpp"
+#include "app/velmar_client/dvtab/dv_tab.hpp"
 #include "app/velmar_client/shared/pipeline_jobs.hpp"
 #include "base/log_line.hpp"
 #include "dataview/dataview_pane/host/tab_config.hpp"
@@ -64,7 +65,7 @@ hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme) {
     return look;
 }
 
-EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
+InspectorWindow::InspectorWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                          std::shared_ptr<const ui_paint::IconSource> icons)
     : SatelliteContent(fonts, std::move(icons)),
       hub_(hub),
@@ -76,15 +77,15 @@ EventWindow::EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSy
     frame_.open();
 }
 
-EventWindow::~EventWindow() = default;
+InspectorWindow::~InspectorWindow() = default;
 
-void EventWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
+void InspectorWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     pool_ = pool;
     if (pane_) pane_->set_off_thread(pool_ != nullptr);
     host_.attach_pool(std::move(pool));
 }
 
-void EventWindow::follow() {
+void InspectorWindow::follow() {
     if (!host_.follow_shell()) return;
     show_requested_ = true;
     changes_target_.reset();
@@ -92,13 +93,14 @@ void EventWindow::follow() {
     read_payload();
 }
 
-void EventWindow::read_payload() {
+void InspectorWindow::read_payload() {
     const auto& target = hub_.shell().inspector_target;
     const bool chart_shown = !pane_ || pane_->chart_shown();
+    const bool keep = !pane_ || pane_->keeps_builds();
     std::shared_ptr<const std::string> payload = std::make_shared<const std::string>(target ? target->payload : "");
     run_ask(
-        [payload, chart_shown, ask = host_.generation()] {
-            return InspectResult{.data = model_of(ask, *payload, chart_shown), .text = std::nullopt, .ask = ask};
+        [payload, chart_shown, keep, ask = host_.generation()] {
+            return InspectResult{.data = model_of(ask, *payload, chart_shown, keep), .payload = std::nullopt, .ask = ask};
         },
         [ask = host_.generation()] {
             log::line("velmar_client::inspector",
@@ -107,23 +109,26 @@ void EventWindow::read_payload() {
         });
 }
 
-void EventWindow::show_changes(const hub::InspectTarget& target, PublicationPair pair) {
+void InspectorWindow::show_changes(const hub::InspectTarget& target, PublicationPair pair) {
     changes_target_ = target;
     // The shell names the same event, so following it does not take the comparison away again.
     hub_.shell().set_inspector_target({target, "Comparing publications…"});
     host_.follow_shell();
     show_requested_ = true;
+    const bool keep = !pane_ || pane_->keeps_builds();
     run_ask(
-        [pair = std::make_shared<const PublicationPair>(std::move(pair)), ask = host_.generation()] {
-            return compute_changes(ask, *pair);
+        [pair = std::make_shared<const PublicationPair>(std::move(pair)), keep, ask = host_.generation()] {
+            return compute_changes(ask, *pair, keep);
         },
         [ask = host_.generation()] {
             return InspectResult{
-                .text = "Changes could not be computed: the comparison job failed. Try Show changes again.", .ask = ask};
+                .payload = hub_pane::inspect::prepare_payload(
+                    "Changes could not be computed: the comparison job failed. Try Show changes again."),
+                .ask = ask};
         });
 }
 
-void EventWindow::run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback) {
+void InspectorWindow::run_ask(std::function<InspectResult()> work, std::function<InspectResult()> fallback) {
     if (!pool_) {
         adopt(work());
         return;
@@ -148,7 +153,7 @@ void EventWindow::run_ask(std::function<InspectResult()> work, std::function<Ins
             }});
 }
 
-void EventWindow::adopt(InspectResult result) {
+void InspectorWindow::adopt(InspectResult result) {
     if (result.ask != host_.generation() || !host_.is_open()) {
         // A newer ask or a close came since; what this one built goes away off the frame thread.
         if (pool_ && result.data) pool_->retire_payload(std::move(result.data->view));
@@ -156,7 +161,7 @@ void EventWindow::adopt(InspectResult result) {
     }
     landed_ask_ = result.ask;
     const bool refreshed = std::exchange(refreshing_, false);
-    if (result.text && changes_target_) host_.show_text(*result.text);
+    if (result.payload && changes_target_) host_.show_prepared(std::move(*result.payload));
     if (!result.data) {
         host_.inspector().set_data_available(false);
         return;
@@ -166,6 +171,7 @@ void EventWindow::adopt(InspectResult result) {
         pane_->set_off_thread(pool_ != nullptr);
     }
     pane_->set_shown(true);
+    apply_pane_metrics(*pane_, look_ ? look_->ui_size : 1);
     const InspectedModel& model = result.data->model;
     dataview_pane::FeedSnapshot snapshot;
     snapshot.title = model.name;
@@ -185,7 +191,7 @@ void EventWindow::adopt(InspectResult result) {
     if (!refreshed) size_request_ = kDataWindowSize;
 }
 
-bool EventWindow::pump() {
+bool InspectorWindow::pump() {
     std::optional<InspectResult> taken = results_->take();
     if (!taken) return false;
     const std::uint64_t ask = taken->ask;
@@ -193,7 +199,7 @@ bool EventWindow::pump() {
     return ask == host_.generation() && host_.is_open();
 }
 
-bool EventWindow::run_table_jobs() {
+bool InspectorWindow::run_table_jobs() {
     if (!pool_ || !pane_) return false;
     if (std::optional<dataview_pane::DataViewPane::PaneFit> fit = pane_->pending_fit()) {
         const std::uint64_t font = look_ ? look_->font : 0;
@@ -212,20 +218,26 @@ bool EventWindow::run_table_jobs() {
     return changed;
 }
 
-bool EventWindow::take_show_request() {
+bool InspectorWindow::take_show_request() {
     // A hidden window has no frames: the hub's new target is looked for here too.
     follow();
     if (pump()) show_requested_ = true;
     return std::exchange(show_requested_, false);
 }
 
-bool EventWindow::data_shown() {
+bool InspectorWindow::data_shown() {
     return pane_ && host_.is_open() && host_.inspector().mode() == hub_pane::InspectorMode::kData;
 }
 
-ui_paint::Rect EventWindow::pane_area() { return host_.inspector().body_rect(); }
+ui_paint::Rect InspectorWindow::pane_area() { return host_.inspector().body_rect(); }
 
-bool EventWindow::follow_palette() {
+ui_paint::Rect InspectorWindow::frame_body() { return window_content_rect(frame_, area_); }
+
+std::string InspectorWindow::window_title() {
+    return host_.is_open() ? host_.inspector().title() : frame_.title;
+}
+
+bool InspectorWindow::follow_palette() {
     if (!palette_) return false;
     ui_paint::Palette palette = palette_();
     if (palette_seen_ && palette_seen_->slots == palette.slots && palette_seen_->factors == palette.factors) return false;
@@ -237,7 +249,7 @@ bool EventWindow::follow_palette() {
     return true;
 }
 
-std::shared_ptr<const markdown::MarkdownStyle> EventWindow::markdown_style() const {
+std::shared_ptr<const markdown::MarkdownStyle> InspectorWindow::markdown_style() const {
     // The rendered text grows with the client's text size and takes its font choice.
     const markdown::TextSettings settings{
         .size_index = static_cast<std::uint8_t>(look_ ? std::min<std::uint64_t>(look_->ui_size, 2) : 1),
@@ -246,7 +258,7 @@ std::shared_ptr<const markdown::MarkdownStyle> EventWindow::markdown_style() con
     return std::make_shared<const markdown::MarkdownStyle>(markdown::look_markdown_style(theme_, dark_, settings));
 }
 
-bool EventWindow::step(FrameRect area, float dt, float scale) {
+bool InspectorWindow::step(FrameRect area, float dt, float scale) {
     follow();
     bool restyle = follow_palette();
     bool moving = restyle;
@@ -262,6 +274,7 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
         look_stamp_ = look_->changes;
         const auto size = static_cast<hub::HubTextSize>(std::min<std::uint64_t>(look_->ui_size, 2));
         host_.inspector().set_metrics(hub::HubMetrics::preset(size));
+        if (pane_) apply_pane_metrics(*pane_, look_->ui_size);
         restyle = true;
     }
     // The rendered text was laid out in the old colours or sizes.
@@ -273,13 +286,12 @@ bool EventWindow::step(FrameRect area, float dt, float scale) {
         const ui_paint::Rect body = pane_area();
         pane_->rect = {0.0f, 0.0f, body.width, body.height};
         moving = pane_->tick(dt) || moving;
-        const ui_paint::Theme& theme = theme_;
-        pane_->frame(fonts(), table::table_palette_for_theme(theme), theme, scale);
+        pane_->frame(fonts(), pane_table_palette(theme_), theme_, scale);
     }
     return moving || (!host_.inspector().content_ready() && !host_.inspector().status());
 }
 
-void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
+void InspectorWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) {
     // Titled "Event" until an event is chosen.
     paint_window_frame(sink, frame_, host, title_, host_.is_open() ? host_.inspector().title() : frame_.title, fonts(),
                        theme_);
@@ -307,7 +319,7 @@ void EventWindow::paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& ho
     }
 }
 
-void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
+void InspectorWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&) {
     // The pane's tooltip, zoom pop-over and actions menu lie over the table's texts, so they go on
     // the window's upper layer.
     if (!data_shown()) return;
@@ -316,7 +328,7 @@ void EventWindow::paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect&
     pane_->paint_overlays(overlays, theme_, dataview_pane::palette_from_theme(dataview_pane::overlay_look(theme_)));
 }
 
-bool EventWindow::pointer_moved(float x, float y) {
+bool InspectorWindow::pointer_moved(float x, float y) {
     bool changed = host_.inspector().hover({x, y});
     // A press held in the text drags its selection.
     if (text_pressed_) changed = host_.inspector().drag({x, y}) || changed;
@@ -327,9 +339,31 @@ bool EventWindow::pointer_moved(float x, float y) {
     return changed;
 }
 
-void EventWindow::press(float x, float y, bool) {
+std::optional<std::uint8_t> InspectorWindow::cursor_kind(float x, float y) {
+    if (!host_.is_open()) return std::nullopt;
+    if (const auto edge = frame_.cursor_at(frame_.frame_rect(area_).frame, {x, y}))
+        return static_cast<std::uint8_t>(*edge);  // the same four edge kinds, in the same order
+    if (!data_shown()) return std::nullopt;
+    const ui_paint::Rect body = pane_area();
+    if (pane_->resize_hover(x - body.x, y - body.y)) return std::uint8_t{4};
+    if (pane_->hover_cursor(x - body.x, y - body.y) == 1) return std::uint8_t{5};
+    return std::nullopt;
+}
+
+void InspectorWindow::press(float x, float y, bool) {
     const ui_paint::Rect frame = frame_.frame_rect(area_).frame;
-    if (frame_.hit_test(frame, {x, y}).kind == ui_frames::WindowHit::Kind::Close) {
+    const ui_frames::WindowHit hit = frame_.hit_test(frame, {x, y});
+    if (windowed_ && host_.is_open()) {
+        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+            os_drag_ = WindowDrag{};
+            return;
+        }
+        if (hit.kind == ui_frames::WindowHit::Kind::Edge) {
+            os_drag_ = WindowDrag{true, static_cast<std::int8_t>(hit.horizontal), static_cast<std::int8_t>(hit.vertical)};
+            return;
+        }
+    }
+    if (hit.kind == ui_frames::WindowHit::Kind::Close) {
         frame_.press(frame, {x, y});
         return;
     }
@@ -344,14 +378,14 @@ void EventWindow::press(float x, float y, bool) {
     }
 }
 
-bool EventWindow::secondary_press(float x, float y) {
+bool InspectorWindow::secondary_press(float x, float y) {
     const ui_paint::Rect body = pane_area();
     if (!data_shown() || !ui_paint::contains(body, ui_paint::Point{x, y})) return false;
     // Nothing here could take a pasted configuration, so the paste entry stays disabled.
     return pane_->open_actions_menu(x - body.x, y - body.y);
 }
 
-void EventWindow::route(const dataview_pane::PaneAction& action) {
+void InspectorWindow::route(const dataview_pane::PaneAction& action) {
     using Kind = dataview_pane::PaneAction::Kind;
     const std::shared_ptr<const dataview::BuiltView> built = pane_->current_build();
     switch (action.kind) {
@@ -388,7 +422,7 @@ void EventWindow::route(const dataview_pane::PaneAction& action) {
     }
 }
 
-void EventWindow::release(float x, float y, std::uint64_t) {
+void InspectorWindow::release(float x, float y, std::uint64_t) {
     host_.set_body_pressed(false);
     if (std::exchange(text_pressed_, false)) host_.inspector().pointer_released();
     if (std::exchange(pane_pressed_, false) && data_shown()) {
@@ -401,9 +435,10 @@ void EventWindow::release(float x, float y, std::uint64_t) {
     if (frame_.release({x, y})) close();
 }
 
-void EventWindow::close() {
+void InspectorWindow::close() {
     // The event and its pane stay for the next time the window is shown.
     host_.close();
+    os_drag_.reset();
     frame_.end_drag();
     frame_.open();
     if (std::exchange(pane_pressed_, false) && pane_) pane_->cancel_gesture();
@@ -411,13 +446,13 @@ void EventWindow::close() {
     hide_requested_ = true;
 }
 
-bool EventWindow::close_window() {
+bool InspectorWindow::close_window() {
     close();
     hide_requested_ = false;  // the App hides it now
     return true;
 }
 
-void EventWindow::pointer_left() {
+void InspectorWindow::pointer_left() {
     frame_.close_button.hovered = false;
     frame_.close_button.pressed = false;
     if (frame_.drag.kind == ui_frames::DragState::Kind::ClosePressed) frame_.end_drag();
@@ -426,7 +461,7 @@ void EventWindow::pointer_left() {
     pane_pressed_ = false;
 }
 
-void EventWindow::relayout_fonts(const Fonts&) {
+void InspectorWindow::relayout_fonts(const Fonts&) {
     // The jobs' shaping context caches advances of the old fonts: a new one replaces it.
     markdown_fonts_ = std::make_shared<const markdown::ShapingFonts>(fonts());
     host_.apply_look(markdown_style(), markdown_fonts_);
@@ -436,18 +471,24 @@ void EventWindow::relayout_fonts(const Fonts&) {
     if (pane_) pane_->refit_text(fonts());
 }
 
-bool EventWindow::wheel(float x, float y, float delta, bool control, bool shift) {
-    if (host_.is_open() && host_.inspector().mode() != hub_pane::InspectorMode::kData &&
-        ui_paint::contains(pane_area(), ui_paint::Point{x, y})) {
+bool InspectorWindow::wheel(float x, float y, float delta, bool control, bool shift) {
+    // Over the title bar, or with nothing inspected, the wheel does nothing.
+    if (!host_.is_open() || !ui_paint::contains(frame_body(), ui_paint::Point{x, y})) return false;
+    if (host_.inspector().mode() != hub_pane::InspectorMode::kData) {
         host_.inspector().scroll(-delta * 40.0f);
         return true;
     }
-    if (!data_shown() || !ui_paint::contains(pane_area(), ui_paint::Point{x, y})) return false;
-    if (control) return pane_->zoom_by(delta);
-    return pane_->on_wheel(-delta * 40.0f, shift);
+    if (!pane_) return false;
+    if (control) pane_->zoom_by(delta);
+    else {
+        // A notch moves three of the table's rows, as on a dashboard's data view.
+        const table::Table* table = pane_->shown_table();
+        pane_->on_wheel(-3.0f * (table ? table->settings.row_height : 26.0f) * delta, shift);
+    }
+    return true;
 }
 
-void EventWindow::pane_key(const PaneKey& key) {
+void InspectorWindow::pane_key(const PaneKey& key) {
     if (key.kind != PaneKey::Kind::kEscape) return;
     if (data_shown() && pane_->on_escape()) return;
     close();

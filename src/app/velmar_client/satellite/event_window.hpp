@@ -41,11 +41,11 @@ ui_paint::Palette event_window_palette(const ui_paint::Palette& app);
 // body, else the secondary text.
 hub_pane::HubPaneLook event_inspector_look(const ui_paint::Theme& theme);
 
-class EventWindow final : public SatelliteContent {
+class InspectorWindow final : public SatelliteContent {
 public:
-    EventWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
+    InspectorWindow(hub_slot::HubSlot hub, std::shared_ptr<ui_paint::FontSystem> fonts,
                 std::shared_ptr<const ui_paint::IconSource> icons);
-    ~EventWindow() override;
+    ~InspectorWindow() override;
 
     hub_slot::InspectorHost& host() { return host_; }
     void attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool);
@@ -71,6 +71,8 @@ public:
     const dataview_pane::DataViewPane* pane() const { return pane_.get(); }
     // The window's inner size a result with data asks for (900 x 620), once.
     std::optional<std::array<float, 2>> take_size_request() { return std::exchange(size_request_, std::nullopt); }
+    // What its window is called: "Event" until an event is inspected, then that event's title.
+    std::string window_title();
 
     // ---- SatelliteContent
     void relayout_fonts(const Fonts&) override;
@@ -78,7 +80,13 @@ public:
     void paint_body(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     void paint_overlay(ui_paint::PaintSink& sink, const ui_paint::Rect& host) override;
     bool pointer_moved(float x, float y) override;
+    // The frame's edges (0 to 3), the pane's column divider (4) and drawer divider (5).
+    std::optional<std::uint8_t> cursor_kind(float x, float y) override;
+    // In its own window the title bar and the edges move and resize that window through the
+    // windowing system (`take_drag`); nothing else sees such a press.
     void press(float x, float y, bool shift) override;
+    std::optional<WindowDrag> take_drag() override { return std::exchange(os_drag_, std::nullopt); }
+    void set_windowed() override { windowed_ = true; }
     // On the Data tab's pane: opens the pane's actions menu at the point.
     bool secondary_press(float x, float y) override;
     // A pick of the pane's menu or toolbar is carried out here: the copies are left for the App's
@@ -113,6 +121,8 @@ private:
     void route(const dataview_pane::PaneAction& action);
     bool data_shown();
     ui_paint::Rect pane_area();
+    // The frame's rectangle below its title bar: where the wheel reaches the views.
+    ui_paint::Rect frame_body();
 
     hub_slot::HubSlot hub_;
     std::shared_ptr<const markdown::ShapingFonts> markdown_fonts_;
@@ -127,6 +137,7 @@ private:
     std::shared_ptr<const LookCell> look_;
     std::optional<hub::InspectTarget> changes_target_;
     std::optional<std::array<float, 2>> size_request_;
+    std::optional<WindowDrag> os_drag_;  // a move or resize of its window, for the App to hand on
     std::optional<std::string> clipboard_text_;  // a copy the App puts on the clipboard
     std::uint64_t landed_ask_ = 0;
     std::optional<std::uint64_t> look_stamp_;  // the look's change count last given to the inspector
@@ -134,6 +145,7 @@ private:
     std::optional<ui_paint::Palette> palette_seen_;  // what `theme_` was derived from
     ui_paint::Theme theme_ = satellite_theme();
     bool dark_ = false;  // the body colour is dark
+    bool windowed_ = false;  // it runs in a satellite window of its own
     bool pane_pressed_ = false;
     bool text_pressed_ = false;  // a press in the Raw or Rendered text, whose release ends its selection
     bool show_requested_ = false, hide_requested_ = false;

@@ -15,9 +15,9 @@ namespace velmar::velmar_client {
 namespace {
 
 InspectedData resolve(std::uint64_t ask, std::string name, std::vector<std::string> warnings,
-                      dataview::SharedViewData snapshot, dataview::DataViewSpec spec, bool chart_shown) {
+                      dataview::SharedViewData snapshot, dataview::DataViewSpec spec, bool chart_shown, bool keep) {
     assert(snapshot && "model_of always carries the document's snapshot");
-    auto view = dataview_pane::resolve_view(snapshot, spec, nullptr, chart_shown, false, {}, ask);
+    auto view = dataview_pane::resolve_view(snapshot, spec, nullptr, chart_shown, false, {}, ask, keep);
     return InspectedData{
         .model = InspectedModel{.name = std::move(name), .warnings = std::move(warnings), .snapshot = std::move(snapshot),
                                 .spec = std::move(spec), .ask = ask},
@@ -43,21 +43,22 @@ std::string changes_text(const PublicationPair& pair, std::size_t changed_paths)
 }
 
 InspectResult text_only(std::uint64_t ask, std::string text) {
-    return InspectResult{.data = std::nullopt, .text = std::move(text), .ask = ask, .table_mode = false};
+    return InspectResult{
+        .data = std::nullopt, .payload = hub_pane::inspect::prepare_payload(text), .ask = ask, .table_mode = false};
 }
 
 }  // namespace
 
-std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown) {
+std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown, bool keep) {
     std::optional<velmar_dataview::DataDocument> document = velmar_dataview::read_data_document(payload);
     if (!document) return std::nullopt;
     auto snapshot = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(document->data)});
     std::string name = document->spec.name;
     return resolve(ask, std::move(name), std::move(document->warnings), std::move(snapshot), std::move(document->spec),
-                   chart_shown);
+                   chart_shown, keep);
 }
 
-InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair) {
+InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair, bool keep) {
     std::expected<feed_service::PublicationComparison, std::string> compared = compare(pair);
     if (!compared) return text_only(ask, "Changes could not be computed: " + compared.error());
     const feed_service::PublicationComparison& comparison = *compared;
@@ -65,7 +66,7 @@ InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair) {
     InspectResult result = text_only(ask, changes_text(pair, comparison.changes->rows.size()));
     std::string name = inspection.spec.name;
     auto rows = std::make_shared<const dataview::ViewData>(dataview::ViewData{std::move(inspection.data)});
-    result.data = resolve(ask, std::move(name), {}, std::move(rows), std::move(inspection.spec), false);
+    result.data = resolve(ask, std::move(name), {}, std::move(rows), std::move(inspection.spec), false, keep);
     result.table_mode = true;
     return result;
 }

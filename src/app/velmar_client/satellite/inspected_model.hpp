@@ -4,8 +4,8 @@
 // two publications of a data feed compared into a changes view (`compute_changes`). Pure
 // functions of their arguments: they run on a worker, or inline while the window has no pool.
 //
-//   std::optional<InspectedData> data = model_of(ask, payload_text, chart_shown);
-//   InspectResult changes = compute_changes(ask, pair);  // text, plus the view when it succeeded
+//   std::optional<InspectedData> data = model_of(ask, payload_text, chart_shown, keep);
+//   InspectResult changes = compute_changes(ask, pair, keep);  // text, plus the view when it succeeded
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,6 +18,7 @@
 #include "dataview/dataview/model/view_data.hpp"
 #include "dataview/dataview/spec/view_spec.hpp"
 #include "feeds/feed_service/feed_fire.hpp"
+#include "hub/hub_pane/inspector/payload.hpp"
 
 namespace velmar::velmar_client {
 
@@ -37,18 +38,19 @@ struct InspectedData {
     std::shared_ptr<const dataview::BuiltView> view;
 };
 
-// One ask's answer. `text` replaces the payload the inspector shows (the changes summary); the
-// inspected event keeps its own payload when it is empty.
+// One ask's answer. `payload`, prepared where the ask ran, replaces what the inspector shows (a
+// comparison's summary); the inspected event keeps its own payload, which the inspector prepared
+// as it followed the event, when it is none.
 struct InspectResult {
     std::optional<InspectedData> data;
-    std::optional<std::string> text;
+    std::optional<hub_pane::inspect::PreparedPayload> payload;
     std::uint64_t ask = 0;
     bool table_mode = false;  // the pane switches to its table on adoption
 };
 
 // The payload as a data-service answer with its specification; none when it is no such answer,
-// reports errors or carries no data.
-std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown);
+// reports errors or carries no data. `keep`: the pane's tables keep state across builds.
+std::optional<InspectedData> model_of(std::uint64_t ask, std::string_view payload, bool chart_shown, bool keep);
 
 // One publication of a data feed: on the live arm the run's notification as the hub's event store
 // keeps it, decoded when compared; offline the feed's fire, which never had a text to decode.
@@ -65,6 +67,6 @@ struct PublicationPair {
 
 // The two publications compared by the feeds client and shown as the diff's change table: one
 // row a changed cell, labelled by position, values as their columns format them.
-InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair);
+InspectResult compute_changes(std::uint64_t ask, const PublicationPair& pair, bool keep);
 
 }  // namespace velmar::velmar_client

@@ -91,10 +91,12 @@ bool SatelliteFrame::paint(ui_paint::FontSystem& fonts, const ui_paint::IconSour
     // A window of no size still gets a sheet one pixel wide.
     const float w = std::isnan(width) ? width : std::max(width, 1.0f);
     const float h = std::isnan(height) ? height : std::max(height, 1.0f);
-    auto next = record_sheet(fonts, icons, w, h, scale, generation_ + 1, body, overlay);
+    // The draw data is derived only for a record that replaces the held one.
+    auto next = record_sheet(fonts, icons, w, h, scale, generation_ + 1, body, overlay, false);
     next->clear = clear;
     next->over_stage = false;
     if (held_ && w == width_ && h == height_ && scale == scale_ && same_sheet(*held_, *next)) return false;
+    ready_sheet(*next);
     width_ = w, height_ = h, scale_ = scale;
     ++generation_;
     held_ = std::move(next);

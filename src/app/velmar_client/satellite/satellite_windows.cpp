@@ -32,7 +32,7 @@ void install_satellite_contents(App& app, std::shared_ptr<ui_paint::FontSystem> 
     if (!fonts || !icons) return;
     const auto app_palette = app_palette_source(app);
     if (hub_of(app)) {
-        auto event = std::make_unique<EventWindow>(*hub_of(app), fonts, icons);
+        auto event = std::make_unique<InspectorWindow>(*hub_of(app), fonts, icons);
         // The inspector's jobs are the user's own clicks: they queue on the control pool, not
         // behind the data views' builds.
         if (ctl_pool_of(app)) event->attach_pool(ctl_pool_of(app));
@@ -70,6 +70,9 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
         if (content->take_show_request()) {
             if (!record->shown) show_tool_window(app, slot);
             else record->redraw.emplace_back("show");
+            // The OS window is named for the event it shows.
+            if (auto* inspector = dynamic_cast<InspectorWindow*>(content); inspector && record->window)
+                record->window->set_title(inspector->window_title());
         }
         if (content->take_hide_request()) hide_tool_window(app, slot);
         if (!record->shown) {
@@ -77,9 +80,10 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
             continue;
         }
         if (record->window_id == 0) continue;  // its redraws wait for the window
-        // A result with data asks the inspector's window for room for its table.
-        if (auto* event = dynamic_cast<EventWindow*>(content); event && record->window)
-            if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
+        // A result with data asks the inspector's window for room for its table, even after the
+        // user resized it.
+        if (auto* event = dynamic_cast<InspectorWindow*>(content); event && record->window)
+            if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);
         for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
         record->redraw.clear();
     }

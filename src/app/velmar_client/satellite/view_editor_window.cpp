@@ -132,7 +132,10 @@ void ViewEditorWindow::press(float x, float y, bool shift) {
     }
     if (editor_.windowed()) {
         const ui_frames::WindowHit hit = editor_.hit_test(host_, metrics_, x, y);
-        if (hit.kind == ui_frames::WindowHit::Kind::Title) {
+        const std::optional<ui_paint::Rect> modal = editor_.modal_rect(host_, metrics_);
+        const bool in_modal = modal && x >= modal->x && x <= modal->x + modal->width && y >= modal->y &&
+                              y <= modal->y + modal->height;  // edges included
+        if (hit.kind == ui_frames::WindowHit::Kind::Title && !in_modal) {
             drag_ = WindowDrag{};
             return;
         }
@@ -194,8 +197,6 @@ void ViewEditorWindow::editor_key(const EditorKey& key) {
     case Kind::kEnd: editor_.move_cursor(Motion::kLineEnd, key.flag, f); break;
     case Kind::kPageUp: editor_.move_cursor(Motion::kPageUp, key.flag, f); break;
     case Kind::kPageDown: editor_.move_cursor(Motion::kPageDown, key.flag, f); break;
-    case Kind::kParagraphStart: editor_.move_cursor(Motion::kParagraphStart, key.flag, f); break;
-    case Kind::kParagraphEnd: editor_.move_cursor(Motion::kParagraphEnd, key.flag, f); break;
     case Kind::kInsert: editor_.insert_text(key.text, f); break;
     case Kind::kNewline: editor_.newline(f); break;
     case Kind::kBackspace: editor_.backspace(f); break;

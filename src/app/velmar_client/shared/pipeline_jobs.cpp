@@ -94,8 +94,6 @@ void submit_capture_job(ui_shell::WorkerPool& pool, std::string key, CaptureJob 
         {}));
 }
 
-bool put_reprojection(ReprojectionBox& box, ReprojectLanding landing) { return box.put(std::move(landing)); }
-
 void submit_reproject_job(ui_shell::WorkerPool& pool, std::string key, table::ReprojectionRequest request,
                           std::shared_ptr<ReprojectionBox> box) {
     const table::RowChanges changes{request.revision, request.source_key};

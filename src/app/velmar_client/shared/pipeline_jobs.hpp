@@ -90,8 +90,6 @@ struct ReprojectLanding {
     std::optional<table::ReprojectionResult> result;  // none: the job failed; the pane resolves inline
 };
 using ReprojectionBox = ui_shell::LatestMailbox<ReprojectLanding>;
-// The reprojection box's put: true when the box was empty, so the caller wakes the frame thread.
-bool put_reprojection(ReprojectionBox& box, ReprojectLanding landing);
 void submit_reproject_job(ui_shell::WorkerPool& pool, std::string key, table::ReprojectionRequest request,
                           std::shared_ptr<ReprojectionBox> box);
 

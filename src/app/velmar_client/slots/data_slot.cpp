@@ -180,24 +180,22 @@ bool DataSlot::pump_notices(DataSlotRecord& record) {
 
 bool DataSlot::prepare(DataSlotRecord& record) {
     DataWorkspace& workspace = *record.workspace;
-    std::vector<DataPreparation> items = workspace.take_preparations();
-    bool changed = false;
     if (!record.pool) {
-        if (items.empty()) return false;
-        for (DataPreparation& item : items) {
-            DataPrepared prepared{item.tab, item.kind, nullptr, std::nullopt};
-            try {
-                prepared.payload = item.prepare();
-            } catch (...) {
-                report_caught_panic(std::current_exception());
-                prepared.error = std::string(kPanicText);
-            }
-            changed |= workspace.adopt(std::move(prepared));
+        if (!workspace.has_pending_preparations()) return false;
+        bool changed = false;
+        try {
+            changed = workspace.prepare_pending();
+        } catch (...) {
+            // What was left of this round is lost; the next run of the tab starts it again.
+            report_caught_panic(std::current_exception());
+            changed = true;
         }
         warn_inline_once(record.warned_inline, kLogTarget, kInlineWarning);
         return changed;
     }
 
+    std::vector<DataPreparation> items = workspace.take_preparations();
+    bool changed = false;
     if (!items.empty()) ui_shell::perf_mark("data.prep", items.size());
     for (DataPreparation& item : items) {
         ui_shell::PoolJob job;

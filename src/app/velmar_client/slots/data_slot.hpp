@@ -72,6 +72,9 @@ public:
     // Sends what waits, takes the backend's outcomes; true when the workspace changed.
     virtual bool pump(data_seam::DataBackend& backend, std::uint64_t now_ms) = 0;
     virtual std::vector<DataPreparation> take_preparations() = 0;
+    // Without a build pool: runs every waiting preparation here, in order, and adopts each (a
+    // page's adoption may queue its projection, which runs too); true when a tab changed.
+    virtual bool prepare_pending() = 0;
     // Adopts one finished preparation into its tab; true when the tab changed.
     virtual bool adopt(DataPrepared prepared) = 0;
     virtual DataPayloadList take_retired() = 0;

@@ -18,7 +18,7 @@ using FeedsModel = wire_pane::SlotModel<WireSlotTypes>;
 class OfflineWire final : public WireBackend {
 public:
     explicit OfflineWire(std::shared_ptr<velmar_wire::WireMock> feed) : feed_(std::move(feed)) {}
-    bool has_queued() const override { return feed_->has_work(); }
+    bool is_busy() const override { return feed_->has_work(); }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
     std::optional<std::int64_t> next_publication() const override { return feed_->next_fire(); }
     void follow(const dataview::FeedAddress& address) override { feed_->follow(address); }

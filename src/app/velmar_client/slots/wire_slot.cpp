@@ -121,7 +121,7 @@ std::optional<std::chrono::steady_clock::time_point> WireSlot::next_deadline(std
                                                                              std::chrono::nanoseconds period) {
     auto record = cell_->read("wire next_deadline");
     if (record->arm == FeedArm::kLive) return std::nullopt;
-    return velmar_client::next_deadline(now, period, record->mock->has_queued() || record->model->busy());
+    return velmar_client::next_deadline(now, period, record->mock->is_busy() || record->model->busy());
 }
 
 std::optional<std::int64_t> WireSlot::next_publication() {
@@ -139,7 +139,7 @@ std::optional<std::int64_t> WireSlot::next_due_ms() {
 
 bool WireSlot::tick() {
     auto record = cell_->read("wire tick");
-    const bool queued = record->live ? record->live->has_queued() : record->mock->has_queued();
+    const bool queued = record->live ? record->live->is_busy() : record->mock->is_busy();
     return queued || record->model->busy();
 }
 

@@ -43,7 +43,7 @@ class WireBackend {
 public:
     virtual ~WireBackend() = default;
     // The offline backend: either of its two queues holds anything. The live client: any of its four.
-    virtual bool has_queued() const = 0;
+    virtual bool is_busy() const = 0;
     // The offline backend's seeded data view of a feed; none live.
     virtual std::optional<dataview::DataViewSpec> view_for(std::string_view key) const = 0;
     // When the offline backend publishes next by itself (Unix milliseconds); none live.

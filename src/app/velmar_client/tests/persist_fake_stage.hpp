@@ -65,8 +65,10 @@ public:
     }
     bool in_gesture() const override { return gesture; }
     void end_gesture() override { gesture = false; ++gestures_ended; }
-    std::optional<dp::LiveView> live_view() const override {
+    std::optional<dp::LiveView> live_view(std::uint64_t owner_key = 0, LiveCache* cache = nullptr) const override {
         ++views_built;
+        last_owner_key = owner_key;
+        last_cache = cache;
         if (!doc_.root) return std::nullopt;
         return std::move(*live_node(*doc_.root, doc_, view_, ""));
     }
@@ -90,6 +92,8 @@ public:
     bool gesture = false;
     bool no_revision = false;
     int gestures_ended = 0;
+    mutable std::uint64_t last_owner_key = 0;
+    mutable LiveCache* last_cache = nullptr;  // what the last description went through
     mutable int views_built = 0;  // the walks that described this panel
 
 private:

@@ -86,7 +86,6 @@ bool open_root_settings(App& app, RootViewer& viewer) {
     const LookCell* held = app_look(app);
     const LookCell look = held ? *held : LookCell{};
     Settings& settings = viewer.settings_popover().settings();
-    settings.set_reduced_motion(look.reduced_motion);
     return settings.open(viewer.theme(), look.ui_size, look.font, look.reduced_motion);
 }
 

@@ -129,6 +129,7 @@ void RootViewer::build_rail(std::vector<ui_core::SectionRailEntry> rail, std::op
 std::uint64_t RootViewer::set_theme(std::uint64_t index) {
     theme_ = index % 3;
     if (stage_.chrome().theme_index() != theme_) stage_.set_theme(theme_);
+    settings_popover_.settings().select(SettingsRow::kTheme, theme_);
     return theme_;
 }
 

@@ -98,6 +98,9 @@ public:
     void set_metrics(const ViewerMetrics& metrics) override;
     void set_text_scale(const TextScale&) override {}
     void relayout_text(const Fonts& fonts) override;
+    void mirror_look(std::uint64_t size, std::uint64_t font, bool reduced_motion, bool font_changed) override {
+        settings_popover_.settings().mirror_look(size, font, reduced_motion, font_changed);
+    }
     std::uint64_t set_theme(std::uint64_t index) override;
     std::uint64_t theme() const override { return theme_; }
     bool grid() const override;

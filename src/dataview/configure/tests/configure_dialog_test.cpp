@@ -125,7 +125,7 @@ TEST(ConfigureSheet, TheCloseBoxCancelsAndRevertRestores) {
     EXPECT_FALSE(sheet.dialog.is_open());
 
     SheetFixture edited;
-    edited.dialog.model().apply_data_action({configure_model::DataAction::Rename{"Other"}});
+    edited.dialog.model().apply_data_action({configure_model::DataTabAction::SetName{"Other"}});
     edited.click(edited.dialog.revert_button().rect);
     EXPECT_EQ(edited.dialog.model().draft().name, "Desks");
     EXPECT_TRUE(edited.dialog.is_open());

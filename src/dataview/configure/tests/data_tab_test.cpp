@@ -194,9 +194,9 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
 
     // A stored relative date and "today" keep their forms through an unrelated edit.
     sheet.dialog.model().apply_data_action(
-        {configure_model::DataAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
+        {configure_model::DataTabAction::SetProperty{"as_of", dataview::PropertyValue::Date{"P1M"}}});
     sheet.dialog.model().apply_data_action(
-        {configure_model::DataAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
+        {configure_model::DataTabAction::SetProperty{"span", dataview::PropertyValue::DateRange{"P7D", "today"}}});
     sheet.click(sheet.tab().leaf_rows().button.rect);
     EXPECT_EQ(stored_date("as_of"), "P1M");
     EXPECT_EQ(stored_date("span"), "P7D..today");
@@ -211,7 +211,7 @@ TEST(DataTabEditing, DatesAreStoredInTheirTextForms) {
 
 TEST(DataTabEditing, ListsTickTheirValues) {
     DataSheet sheet;
-    sheet.dialog.model().apply_data_action({configure_model::DataAction::SetProperty{
+    sheet.dialog.model().apply_data_action({configure_model::DataTabAction::SetProperty{
         "funds", dataview::PropertyValue::List{{"F9"}}}});
     sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
         {"funds", "Funds", "list/fund_id", {"F1", "F2"}, std::nullopt}}}});
@@ -239,6 +239,33 @@ TEST(DataTabEditing, ListsTickTheirValues) {
     EXPECT_EQ(stored_list(), (std::vector<std::string>{"F2"}));
     EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->filter(), "2") << "the search survives the tick";
     EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
+}
+
+// A catalogue answer of the same shape updates the editors where they stand: an open drop-down
+// stays open, a list with new items keeps its search and filters them.
+TEST(DataTabEditing, AnAnswerOfTheSameShapeKeepsTheEditorsAsTheyAre) {
+    DataSheet sheet;
+    const auto answer = [&](std::vector<std::string> funds) {
+        sheet.dialog.on_reply({DialogReply::Properties{std::vector<dataview::PropertySpec>{
+            {"side", "Side", "enum", {"Buy", "Sell"}, std::nullopt},
+            {"funds", "Funds", "list/fund_id", std::move(funds), std::nullopt}}}});
+        sheet.frame();
+    };
+    answer({"F1", "F2"});
+    const Rect list = sheet.tab().editor_rect(sheet.editor("funds"));
+    sheet.click({list.x, list.y, list.width, 26}, true);
+    sheet.dialog.insert_text("2");
+    sheet.frame();
+    ASSERT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 1u);
+
+    answer({"F1", "F2", "F22"});
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->filter(), "2") << "the search survives new items";
+    EXPECT_EQ(sheet.tab().editor_list(sheet.editor("funds"))->rows().count(), 2u) << "and filters them";
+
+    sheet.click(sheet.tab().editor_rect(sheet.editor("side")));
+    ASSERT_TRUE(sheet.tab().is_busy()) << "the choice's drop-down is open";
+    answer({"F1", "F2", "F22"});
+    EXPECT_TRUE(sheet.tab().is_busy()) << "an answer that changes no editor's shape leaves it open";
 }
 
 // A list picker's check-all line and its empty text follow its search.
@@ -283,7 +310,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     sheet.frame();
     const std::size_t index = sheet.editor("as_of");
     sheet.click(sheet.tab().calendar_button(index));
-    ASSERT_TRUE(sheet.tab().calendar_open());
+    ASSERT_TRUE(sheet.tab().popup_open());
     EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
 
     // The fixed day (5 January 2026) opens January; the 20th is picked and applied.
@@ -292,7 +319,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     sheet.click(day);
     EXPECT_FALSE(sheet.stored().contains("as_of")) << "nothing is stored before Apply";
     sheet.click(sheet.tab().calendar_apply()->rect);
-    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_FALSE(sheet.tab().popup_open());
     const auto* stored = sheet.stored().at("as_of").get<dataview::PropertyValue::Date>();
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(stored->as_of_date, "20260120");
@@ -306,7 +333,7 @@ TEST(DataTabCalendar, PicksADayAndAppliesItOrCancels) {
     // A press outside closes it without applying, and the sheet stays open.
     sheet.click(sheet.tab().calendar_button(index));
     sheet.click({5, 5, 2, 2});
-    EXPECT_FALSE(sheet.tab().calendar_open());
+    EXPECT_FALSE(sheet.tab().popup_open());
     EXPECT_TRUE(sheet.dialog.is_open());
 }
 
@@ -350,7 +377,8 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     EXPECT_GT(sheet.tab().column_scrollbar(1).height, 0.0f);
 
     const std::size_t book = sheet.editor("book");
-    sheet.click(sheet.tab().editor_rect(book));
+    const Rect book_row = sheet.tab().editor_rect(book);
+    sheet.click(book_row);
     const Rect first = sheet.tab().editor_rect(sheet.editor("p00"));
     const Point over{first.x + 20, first.y + 10};
     EXPECT_TRUE(sheet.dialog.data_tab().has_open_entry());
@@ -362,10 +390,13 @@ TEST(DataTabColumns, AnOverflowingColumnScrollsAndClosesItsPopUps) {
     sheet.dialog.wheel(over, 1e6f);
     sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, column.content - column.view) << "clamped to the last row";
-    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y - column.offset);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(book).height, 0.0f) << "a row above the view is not placed";
+    EXPECT_GT(sheet.tab().editor_rect(sheet.editor("p13")).height, 0.0f) << "the last row is";
     sheet.dialog.wheel(over, -1e6f);
     sheet.frame();
     EXPECT_FLOAT_EQ(column.offset, 0.0f);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(book).y, book_row.y);
+    EXPECT_FLOAT_EQ(sheet.tab().editor_rect(sheet.editor("p00")).y, first.y);
 }
 
 TEST(DataTabColumns, RowsBelowAColumnsViewAreOutOfReach) {
@@ -444,10 +475,10 @@ TEST(DataTabColumns, PlacesTheTopBlockAndTheColumnsUnderIt) {
 }
 
 TEST(DataTabLook, LargeDensitiesAreComfortable) {
-    const ControlStyle seven = control_style(7), comfortable = control_style(2);
+    const DensityMetrics seven = DensityMetrics::for_density(7), comfortable = DensityMetrics::for_density(2);
     EXPECT_FLOAT_EQ(seven.control_height, 33.0f);
     EXPECT_FLOAT_EQ(seven.font_size, comfortable.font_size);
-    EXPECT_FLOAT_EQ(control_style(0).control_height, 28.0f);
+    EXPECT_FLOAT_EQ(DensityMetrics::for_density(0).control_height, 28.0f);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(DialogHost, ConfigureOpensTheSheetOnThePanesView) {
     EXPECT_FALSE(adapter.data_outbox().empty());
 
     // Submit of a renamed view: the adapter takes the specification, the pane the table options.
-    host.dialog().model().apply_data_action({configure_model::DataAction::Rename{"Desk PnL"}});
+    host.dialog().model().apply_data_action({configure_model::DataTabAction::SetName{"Desk PnL"}});
     options.zebra = true;
     ConfigureOutcome outcome = host.dialog().enter();
     outcome.table_options = options;
@@ -104,7 +104,7 @@ TEST(DialogHost, ASubmitToAFollowedCardIsHeldUntilTheFirstEventThenFolded) {
 
     const auto submit_renamed = [&](const char* name) {
         host.open_on(pane, adapter);
-        host.dialog().model().apply_data_action({configure_model::DataAction::Rename{name}});
+        host.dialog().model().apply_data_action({configure_model::DataTabAction::SetName{name}});
         ConfigureOutcome outcome = host.dialog().enter();
         ASSERT_TRUE(std::holds_alternative<Outcome::Submit>(outcome.outcome.form));
         host.apply(std::move(outcome), pane, adapter);

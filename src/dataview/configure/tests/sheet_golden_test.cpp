@@ -245,7 +245,7 @@ TEST_F(SheetScene, CalendarMatchesTheGolden) {
         settle();
     };
     tap_centre(button);
-    ASSERT_TRUE(tab.calendar_open());
+    ASSERT_TRUE(tab.popup_open());
     tap_centre(tab.calendar_day_rect({2026, 1, 12}));
     tap_centre(tab.calendar_day_rect({2026, 1, 23}));
     paint_and_compare("configure_sheet_calendar.png");

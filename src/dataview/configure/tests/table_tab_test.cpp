@@ -14,7 +14,7 @@ Point press_point_of(const Rect& r) { return {r.x + 10, r.y + r.height / 2}; }
 
 // A tab laid out on its own, with a press and release helper that picks list rows.
 struct TableTabRig {
-    TableTab tab;
+    TablePane tab;
     void frame() { tab.layout(fonts()); }
     std::optional<TablePaneEvent> pick(const OptionList& list, std::size_t option) {
         tab.press(press_point_of(list.rect()), fonts());
@@ -27,7 +27,7 @@ struct TableTabRig {
     }
 };
 
-TEST(TableTab, FreezeListNamesColumnsAndKeepsACountPastThem) {
+TEST(TablePane, FreezeListNamesColumnsAndKeepsACountPastThem) {
     TableTabRig rig;
     rig.tab.set_columns({"Desk", "Book", "PnL", "Delta"});
     dataview_pane::TableOptions options;
@@ -52,7 +52,7 @@ TEST(TableTab, FreezeListNamesColumnsAndKeepsACountPastThem) {
     EXPECT_EQ(rig.tab.freeze_text(), "through Book");
 }
 
-TEST(TableTab, ExpandListOnlyOverAFeedWithADeepLevelAdded) {
+TEST(TablePane, ExpandListOnlyOverAFeedWithADeepLevelAdded) {
     TableTabRig rig;
     rig.frame();
     EXPECT_EQ(rig.tab.expand_list().rect().width, 0.0f) << "no live feed, no Expand row";
@@ -72,7 +72,7 @@ TEST(TableTab, ExpandListOnlyOverAFeedWithADeepLevelAdded) {
 }
 
 // An open list's rows follow the density's text size, and its scrollbar fade moves with the tab's tick.
-TEST(TableTab, AnOpenListScalesWithTheDensityAndAnimates) {
+TEST(TablePane, AnOpenListScalesWithTheDensityAndAnimates) {
     TableTabRig rig;
     rig.frame();
     rig.tab.press(press_point_of(rig.tab.freeze_list().rect()), fonts());
@@ -86,7 +86,7 @@ TEST(TableTab, AnOpenListScalesWithTheDensityAndAnimates) {
     EXPECT_FALSE(rig.tab.tick(0.1f)) << "at rest once the fade arrived";
 }
 
-TEST(TableTab, CheckBoxesReachTheSubmittedOptions) {
+TEST(TablePane, CheckBoxesReachTheSubmittedOptions) {
     ConfigureDialog dialog(fonts());
     dialog.set_table_columns({"Desk", "PnL"});
     dataview::DataViewSpec spec;

@@ -65,7 +65,7 @@ TEST(ConfigureModelOpen, QueuesBeginTypesAndTheTypesCatalogue) {
 
     ConfigureModel typed = opened(model_spec());
     typed.set_active_tab(Tab::kTable);
-    typed.apply_data_action({DataAction::Rename{"Other"}});
+    typed.apply_data_action({DataTabAction::SetName{"Other"}});
     typed.open(model_spec());  // a second opening starts over
     EXPECT_EQ(request_kinds(typed), (std::vector<std::size_t>{kBegin, kTypes, kProperties, kFields}));
     EXPECT_EQ(typed.active_tab(), Tab::kData);
@@ -181,7 +181,7 @@ TEST(ConfigureModelSource, PublishAndOpenFeedCloseWithoutSubmitting) {
 TEST(ConfigureModelData, ChoosingATypeAsksForItsCatalogueAndRevertRestores) {
     ConfigureModel model = opened(model_spec());
     model.take_requests();
-    model.apply_data_action({DataAction::ChooseType{"Trade"}});
+    model.apply_data_action({DataTabAction::ChooseType{"Trade"}});
     EXPECT_EQ(request_kinds(model), (std::vector<std::size_t>{kProperties, kFields, kDefaultViews}));
     const auto& defaults = std::get<DialogRequest::DefaultViews>(model.requests().back().form);
     EXPECT_EQ(defaults.role, "Default");
@@ -219,7 +219,7 @@ TEST(ConfigureModelReplies, DefaultViewsFlow) {
     EXPECT_EQ(model.notice(), std::string("Defaults loaded (desk)"));
 
     ConfigureModel quiet = opened(model_spec());
-    quiet.apply_data_action({DataAction::ChooseType{"Position"}});
+    quiet.apply_data_action({DataTabAction::ChooseType{"Position"}});
     quiet.on_reply({DialogReply::DefaultViews{"Default", {}, true}});
     EXPECT_FALSE(quiet.notice()) << "a silent empty answer shows nothing";
     quiet.pick_role("Default");
@@ -230,18 +230,18 @@ TEST(ConfigureModelReplies, DefaultViewsFlow) {
 // Mended: a default view no longer overwrites a draft of another type or one the user edited since.
 TEST(ConfigureModelReplies, DefaultViewsThatNoLongerApplyAreDropped) {
     ConfigureModel edited = opened(model_spec());
-    edited.apply_data_action({DataAction::ChooseType{"Trade"}});
-    edited.apply_data_action({DataAction::Rename{"Mine"}});
+    edited.apply_data_action({DataTabAction::ChooseType{"Trade"}});
+    edited.apply_data_action({DataTabAction::SetName{"Mine"}});
     edited.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Default trades", "Trade")}, true}});
     EXPECT_EQ(edited.draft().name, "Mine");
 
     ConfigureModel retyped = opened(model_spec());
-    retyped.apply_data_action({DataAction::ChooseType{"Trade"}});
+    retyped.apply_data_action({DataTabAction::ChooseType{"Trade"}});
     retyped.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Positions", "Position")}, true}});
     EXPECT_EQ(retyped.draft().data.type, "Trade") << "an answer of another type";
 
     ConfigureModel fresh = opened(model_spec());
-    fresh.apply_data_action({DataAction::ChooseType{"Trade"}});
+    fresh.apply_data_action({DataTabAction::ChooseType{"Trade"}});
     fresh.on_reply({DialogReply::DefaultViews{"Default", {model_spec("Default trades", "Trade")}, true}});
     EXPECT_EQ(fresh.draft().name, "Default trades");
     EXPECT_FALSE(fresh.notice()) << "the silent load says nothing";
@@ -250,10 +250,10 @@ TEST(ConfigureModelReplies, DefaultViewsThatNoLongerApplyAreDropped) {
 // Mended: a number property whose text is not a number is never stored and holds Submit back.
 TEST(ConfigureModelData, AnInvalidNumberBlocksSubmitUntilFixed) {
     ConfigureModel model = opened(model_spec());
-    model.apply_data_action({DataAction::MarkInvalid{"limit", true}});
+    model.apply_data_action({DataTabAction::MarkInvalid{"limit", true}});
     EXPECT_FALSE(model.can_submit());
     EXPECT_TRUE(model.submit().empty());
-    model.apply_data_action({DataAction::SetProperty{"limit", dataview::PropertyValue::Vanilla{"12"}}});
+    model.apply_data_action({DataTabAction::SetProperty{"limit", dataview::PropertyValue::Vanilla{"12"}}});
     EXPECT_TRUE(model.invalid_properties().empty());
     EXPECT_TRUE(model.can_submit());
 }
@@ -266,7 +266,7 @@ TEST(ConfigureModelData, AnotherTypeKeepsTheViewAndEmptiesItsData) {
     spec.data_spec.properties["fund"] = dataview::PropertyValue::Vanilla{"F1"};
     spec.column_groupings = {FieldSpec::from_id("ccy")};
     ConfigureModel model = opened(spec);
-    model.apply_data_action({DataAction::ChooseType{"Trade"}});
+    model.apply_data_action({DataTabAction::ChooseType{"Trade"}});
     const ConfigDraft& draft = model.draft();
     EXPECT_EQ(draft.name, "Desks");
     EXPECT_EQ(draft.description, std::string("kept"));
@@ -301,14 +301,14 @@ TEST(ConfigureModelPreview, RowsAreFetchedOnlyForAStructuralChange) {
     std::optional<PreviewRequest> first = model.take_pending_preview();
     ASSERT_TRUE(first);
 
-    model.apply_data_action({DataAction::Rename{"Renamed"}});  // cosmetic: the same rows serve
+    model.apply_data_action({DataTabAction::SetName{"Renamed"}});  // cosmetic: the same rows serve
     std::optional<PreviewRequest> second = model.take_pending_preview();
     ASSERT_TRUE(second);
     EXPECT_TRUE(model.requests().empty());
     EXPECT_EQ(second->rows, first->rows);
     EXPECT_EQ(second->serial, first->serial + 1);
 
-    model.apply_data_action({DataAction::ShowTotalRow{true}});  // structural: rows again
+    model.apply_data_action({DataTabAction::SetShowTotals{true}});  // structural: rows again
     EXPECT_EQ(request_kinds(model), (std::vector<std::size_t>{kPreviewData}));
 
     model.on_reply({DialogReply::PreviewFailed{"no data; try later", asked}});

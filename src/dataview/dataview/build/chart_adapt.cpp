@@ -156,6 +156,11 @@ ChartCategories ChartAdapt::category_rows(const TableData& view, const std::opti
         }
     }
     const AnswerTree& tree = view.tree;
+    // A row has a value (a leaf its row, a group its key); one without it is left out with its
+    // subtree. Answer rows are groups keyed by their labels, so each of them has one.
+    const auto has_value = [&](table::NodeId node) {
+        return !tree.is_group(node) || tree.group_key(node).kind() != table::TableValue::Kind::kEmpty;
+    };
     // An explicit stack: deep trees must not exhaust the build thread's stack.
     std::vector<table::NodeId> stack{table::kRootNode};
     while (!stack.empty()) {
@@ -163,7 +168,7 @@ ChartCategories ChartAdapt::category_rows(const TableData& view, const std::opti
         stack.pop_back();
         const auto children = tree.children(node);
         for (auto child = children.rbegin(); child != children.rend(); ++child)
-            if (tree.is_group(*child)) stack.push_back(*child);
+            if (has_value(*child)) stack.push_back(*child);
         if (node == table::kRootNode) continue;
         const bool take = level ? tree.depth(node) == *level : tree.group_count(node) == 0;
         if (take) out.rows.push_back(node);

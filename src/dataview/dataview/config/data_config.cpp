@@ -110,7 +110,7 @@ PropertyLayout property_layout(const std::vector<PropertySpec>& properties, cons
     return layout;
 }
 
-std::vector<PinRule> default_pins() { return {PinRule{PinRule::Kind::kType, "list/fund_id"}}; }
+std::vector<PinRule> primary_types() { return {PinRule{PinRule::Kind::kType, "list/fund_id"}}; }
 
 bool property_text_valid(TextKind kind, std::string_view text) {
     if (text.empty() || kind == TextKind::kPlain) return true;

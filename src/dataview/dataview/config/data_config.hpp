@@ -2,7 +2,7 @@
 // The model behind the configure dialog's data tab: a data type's properties as editor rows with
 // the values the view holds, their order on the tab, and the check of typed numbers.
 //
-//   const PropertyLayout rows = property_layout(properties, spec.data_spec.properties, default_pins());
+//   const PropertyLayout rows = property_layout(properties, spec.data_spec.properties, primary_types());
 //   if (!property_text_valid(TextKind::kInteger, typed)) mark_invalid(row);
 #include <cstdint>
 #include <optional>
@@ -85,7 +85,7 @@ struct PropertyLayout {
 PropertyLayout property_layout(const std::vector<PropertySpec>& properties, const PropertyMap& current,
                                const std::vector<PinRule>& pins);
 // The fund list goes first.
-std::vector<PinRule> default_pins();
+std::vector<PinRule> primary_types();
 
 // Whether typed text suits the text kind: integers within 64 bits with an optional sign, decimals
 // that read as a double; the empty text always passes.

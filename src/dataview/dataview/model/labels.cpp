@@ -9,6 +9,13 @@ std::string_view field_label(const FieldSpec& field) {
     return field.name ? std::string_view(*field.name) : std::string_view(field.id);
 }
 
+std::vector<std::string> field_display_texts(std::span<const FieldSpec> fields) {
+    std::vector<std::string> texts;
+    texts.reserve(fields.size());
+    for (const FieldSpec& field : fields) texts.emplace_back(field_label(field));
+    return texts;
+}
+
 std::optional<std::string> column_id_by_label(const DataViewSpec& spec, std::string_view label) {
     for (const FieldSpec& column : spec.columns) {
         if (!column.hidden && field_label(column) == label) return column.id;

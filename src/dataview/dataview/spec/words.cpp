@@ -22,6 +22,14 @@ std::optional<ChartType> chart_type_from_word(std::string_view word) {
 }
 std::string_view word_of(ChartType type) { return kChartTypes[static_cast<std::size_t>(type)]; }
 
+std::vector<std::string> aggregation_words(std::span<const AggregationType> options) {
+    std::vector<std::string> words;
+    for (const AggregationType& option : options) words.emplace_back(option.word());
+    return words;
+}
+
+std::vector<std::string> sort_words() { return {SortOrderWords::kWords.begin(), SortOrderWords::kWords.end()}; }
+
 std::optional<FilterLogical> filter_logical_from_word(std::string_view word) {
     return closed_word<FilterLogical>(kLogicals, word);
 }

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 #include <variant>
 
 namespace velmar::dataview {
@@ -110,6 +112,10 @@ enum class ViewMode : std::uint8_t { kTable, kSplit, kChart };
 
 std::optional<ChartType> chart_type_from_word(std::string_view word);
 std::string_view word_of(ChartType type);
+
+// What the aggregation and sort lists show: the words as the wire spells them, in order.
+std::vector<std::string> aggregation_words(std::span<const AggregationType> options);
+std::vector<std::string> sort_words();
 // Exactly "And" / "Or"; any other text is no connective.
 std::optional<FilterLogical> filter_logical_from_word(std::string_view word);
 std::string_view word_of(FilterLogical logical);

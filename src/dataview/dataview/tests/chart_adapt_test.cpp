@@ -106,6 +106,21 @@ TEST(ChartCategoryRows, LevelOfTheNamedGroupingElseTheDeepestGroups) {
     EXPECT_FALSE(ungrouped.unmatched);
 }
 
+TEST(ChartCategoryRows, ARowWithoutAValueLeavesItsSubtreeOut) {
+    // Region > Country, where one region group carries no value.
+    TableData data;
+    data.row_groupings = {ViewColumn{}, ViewColumn{}};
+    data.row_groupings[1].label = "Country";
+    const table::NodeId europe = data.tree.append_group(table::kRootNode, table::TableValue::text("Europe"));
+    data.tree.append_group(europe, table::TableValue::text("France"));
+    const table::NodeId unknown = data.tree.append_group(table::kRootNode, table::TableValue{});
+    data.tree.append_group(unknown, table::TableValue::text("Nowhere"));
+    for (const std::optional<std::string> field : {std::optional<std::string>{}, std::optional<std::string>{"Country"}}) {
+        SCOPED_TRACE(field.value_or("(none)"));
+        EXPECT_EQ(ChartAdapt::category_rows(data, field).labels, Names{"Europe.France"});
+    }
+}
+
 TEST(ChartAdaptTree, RowsAgainstVisibleNumericColumns) {
     const auto data = built(tree_inputs());
     const ChartInput input = ChartAdapt::from_tree(*data, config(Source::kRowGrouping, Source::kColumns));

@@ -53,7 +53,7 @@ TEST(PropertyRows, LayoutPinsThenGroupsAndSorts) {
         property_of("odd", "year"),      property_of("Alpha", "boolean"),       property_of("asof", "date"),
         property_of("span", "date_range"), property_of("books", "list/book"),
     };
-    const PropertyLayout layout = property_layout(catalogue, {}, default_pins());
+    const PropertyLayout layout = property_layout(catalogue, {}, primary_types());
     const auto ids = [](const std::vector<PropertyRow>& rows) {
         std::string out;
         for (const PropertyRow& row : rows) out += row.id + " ";

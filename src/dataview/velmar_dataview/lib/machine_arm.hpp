@@ -50,7 +50,7 @@ public:
     std::vector<DataReply> take_replies() override { return machine_.take_replies(); }
 
 private:
-    DataViewMachine machine_;
+    DataViewMachine machine_ = DataViewMachine::new_default();
     session::RestPool& pool_;
     std::function<bool()> session_ready_;
     RestLink link_;

@@ -28,5 +28,7 @@ using SharedKey = std::shared_ptr<const std::string>;
 // 64-bit FNV-1a of the text's bytes as 16 lower-case hexadecimal digits: the name a capture key
 // is filed under.
 std::string fnv1a_key_hash(std::string_view text);
+// The key text the types catalogue is captured and replayed under.
+inline std::string types_key() { return "types"; }
 
 }  // namespace velmar::velmar_dataview

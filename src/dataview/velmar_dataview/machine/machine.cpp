@@ -131,7 +131,7 @@ void DataViewMachine::capture_text(const Job& job, std::string_view text) const 
     if (!capture_) return;
     CaptureSink& sink = *capture_;
     std::visit(Overloaded{
-                   [&](const Job::Types&) { sink.capture_discovery("types", "types", text); },
+                   [&](const Job::Types&) { sink.capture_discovery("types", types_key(), text); },
                    [&](const Job::Fields& j) { sink.capture_discovery("fields", j.data_type, text); },
                    [&](const Job::Properties& j) { sink.capture_discovery("properties", j.data_type, text); },
                    [&](const Job::Roles& j) { sink.capture_discovery("roles", j.data_type, text); },

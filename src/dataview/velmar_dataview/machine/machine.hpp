@@ -4,7 +4,7 @@
 // reply is handed back and turns the reply into an event or a data reply. It does no I/O: the
 // arm that owns it drives it over a REST pool (see rest_link.hpp). Frame thread only.
 //
-//   DataViewMachine machine;                       // Brix tools
+//   auto machine = DataViewMachine::new_default();  // Brix tools
 //   machine.transport_ready();
 //   RequestId asked = machine.request_data("view-7", spec);
 //   link.flush(machine, pool);                     // the tool calls go out
@@ -80,7 +80,9 @@ struct CancelCount {
 
 class DataViewMachine {
 public:
-    explicit DataViewMachine(ToolFamily family = ToolFamily::kBrix) : family_(family) {}
+    explicit DataViewMachine(ToolFamily family) : family_(family) {}
+    // The machine the client runs: Brix tools.
+    static DataViewMachine new_default() { return DataViewMachine(ToolFamily::kBrix); }
 
     ToolFamily family() const { return family_; }
     // Data and values requests made while a sink is set carry capture keys.

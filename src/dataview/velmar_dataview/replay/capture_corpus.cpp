@@ -114,8 +114,8 @@ CaptureSink::Queued CaptureCorpus::enqueue(fs::path folder, std::string stem, st
         ++budget_->waiting_samples;
         reserved = size;
     }
-    Sample sample{std::move(folder), std::move(stem), std::string(kind), std::string(document), std::string(key),
-                  reserved, next_sample_.fetch_add(1)};
+    CaptureSample sample{std::move(folder),          std::move(stem), std::string(kind), owned_string_from(document),
+                         owned_string_from(key),     reserved,        next_sample_.fetch_add(1)};
     const std::uint64_t number = sample.number;
     {
         std::lock_guard hold(queue_lock_);
@@ -142,14 +142,14 @@ CaptureCorpus::Submitted CaptureCorpus::submit_job(std::function<void()> job) {
     return Submitted::kGone;
 }
 
-void CaptureCorpus::release(const Sample& sample) {
+void CaptureCorpus::release(const CaptureSample& sample) {
     if (!budget_ || sample.reserved == 0) return;
     std::lock_guard hold(budget_->lock);
     budget_->waiting_bytes -= std::min(budget_->waiting_bytes, sample.reserved);
     if (budget_->waiting_samples > 0) --budget_->waiting_samples;
 }
 
-void CaptureCorpus::write_sample(const Sample& sample) {
+void CaptureCorpus::write_sample(const CaptureSample& sample) {
     const fs::path identity = sample.folder / (sample.stem + ".capture.json");
     std::error_code error;
     fs::remove(identity, error);
@@ -187,14 +187,14 @@ void CaptureCorpus::run() {
             queue_.pop_front();
         }
         try {
-            if (auto* sample = std::get_if<Sample>(&item)) {
+            if (auto* sample = std::get_if<CaptureSample>(&item)) {
                 write_sample(*sample);
                 release(*sample);
             } else {
                 std::get<std::function<void()>>(item)();
             }
         } catch (const std::exception& failure) {
-            if (auto* sample = std::get_if<Sample>(&item)) release(*sample);
+            if (auto* sample = std::get_if<CaptureSample>(&item)) release(*sample);
             say(fmt::format("[capture] a capture job failed ({}); the writer goes on", failure.what()));
         }
     }

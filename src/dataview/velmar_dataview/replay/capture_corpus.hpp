@@ -74,7 +74,8 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
 private:
-    struct Sample {
+    // One queued job of the writer thread: a sample's files and what it holds of the budget.
+    struct CaptureSample {
         std::filesystem::path folder;
         std::string stem;
         std::string kind;  // "spec" or "key"
@@ -83,13 +84,13 @@ private:
         std::uint64_t reserved = 0;  // bytes held of the budget; 0 without one
         std::uint64_t number = 0;
     };
-    using Item = std::variant<Sample, std::function<void()>>;
+    using Item = std::variant<CaptureSample, std::function<void()>>;
 
     CaptureCorpus(std::filesystem::path root, std::shared_ptr<CaptureBudget> budget);
     Queued enqueue(std::filesystem::path folder, std::string stem, std::string_view kind, std::string_view key,
                    std::string_view document);
-    void release(const Sample& sample);
-    void write_sample(const Sample& sample);
+    void release(const CaptureSample& sample);
+    void write_sample(const CaptureSample& sample);
     void run();
 
     std::filesystem::path root_;
@@ -108,5 +109,7 @@ private:
 std::string spec_key_text(const DataViewSpec& spec);
 // a, U+001F, b: the key of a defaults sample.
 std::string joined_key(std::string_view a, std::string_view b);
+// A string that owns a copy of the bytes (a sample outlives the caller's texts).
+inline std::string owned_string_from(std::string_view bytes) { return std::string(bytes); }
 
 }  // namespace velmar::velmar_dataview

@@ -43,7 +43,7 @@ RequestId HttpReplayArm::flush(RequestId id, const std::string& path) {
 }
 
 RequestId HttpReplayArm::available_types() {
-    return flush(machine_.request_available_types(), replay_discovery_path("types", "types"));
+    return flush(machine_.request_available_types(), replay_discovery_path("types", types_key()));
 }
 RequestId HttpReplayArm::available_fields(std::string_view data_type) {
     return flush(machine_.request_available_fields(data_type), replay_discovery_path("fields", data_type));

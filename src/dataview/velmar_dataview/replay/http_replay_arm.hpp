@@ -42,7 +42,7 @@ public:
 private:
     RequestId flush(RequestId id, const std::string& path);
 
-    DataViewMachine machine_;
+    DataViewMachine machine_ = DataViewMachine::new_default();
     std::shared_ptr<session::RestPool> pool_;
     std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
     std::unordered_map<std::uint64_t, LocalId> sent_;  // by RestId

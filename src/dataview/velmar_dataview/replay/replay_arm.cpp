@@ -108,7 +108,7 @@ RequestId ReplayArm::catalogue(std::string_view kind, std::string_view key,
 }
 
 RequestId ReplayArm::available_types() {
-    return catalogue<DataViewEvent::Types>("types", "types", [](std::string_view text) -> std::expected<DataViewEvent::Types, std::string> {
+    return catalogue<DataViewEvent::Types>("types", types_key(), [](std::string_view text) -> std::expected<DataViewEvent::Types, std::string> {
         auto read = read_available_types(text);
         if (!read) return std::unexpected(read.error());
         return DataViewEvent::Types{std::move(*read)};

@@ -29,9 +29,9 @@ void run_replay_worker(std::shared_ptr<ReplayArm::Channel> channel, std::shared_
                        ReplayArm::JobHook before_job);
 
 // The answer to one job (the worker's cache of decoded documents passed in).
-class ReplayDocuments {
+class DocumentCache {
 public:
-    explicit ReplayDocuments(std::shared_ptr<const ReplayEntries> entries) : entries_(std::move(entries)) {}
+    explicit DocumentCache(std::shared_ptr<const ReplayEntries> entries) : entries_(std::move(entries)) {}
     // The decoded document of a data entry, read and decoded once; none when it cannot be read.
     std::shared_ptr<const DataReply> decoded(const std::string& key);
     ReplayAnswer decode_job(const ReplayJob& job);

@@ -20,7 +20,7 @@ void replay_say(const std::string& line) { log::line("velmar_dataview::replay", 
 
 }  // namespace
 
-std::shared_ptr<const DataReply> ReplayDocuments::decoded(const std::string& key) {
+std::shared_ptr<const DataReply> DocumentCache::decoded(const std::string& key) {
     if (auto found = decoded_.find(key); found != decoded_.end()) return found->second;
     auto entry = entries_->find(key);
     if (entry == entries_->end()) return nullptr;
@@ -35,7 +35,7 @@ std::shared_ptr<const DataReply> ReplayDocuments::decoded(const std::string& key
     return document;
 }
 
-ReplayAnswer ReplayDocuments::decode_job(const ReplayJob& job) {
+ReplayAnswer DocumentCache::decode_job(const ReplayJob& job) {
     if (const auto* data = std::get_if<ReplayJob::Data>(&job.form)) {
         if (data->failure) return failed_reply(job.id, data->text);
         auto document = decoded(data->text);
@@ -83,7 +83,7 @@ ReplayAnswer ReplayDocuments::decode_job(const ReplayJob& job) {
 void run_replay_worker(std::shared_ptr<ReplayArm::Channel> channel, std::shared_ptr<const ReplayEntries> entries,
                        ReplayArm::JobHook before_job) {
     set_current_thread_name("dataview-replay");
-    ReplayDocuments documents(std::move(entries));
+    DocumentCache documents(std::move(entries));
     try {
         for (;;) {
             std::optional<ReplayJob> job;

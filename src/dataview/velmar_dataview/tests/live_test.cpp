@@ -55,7 +55,7 @@ struct Live {
         return kMissing;
     }
 
-    DataViewMachine machine;
+    DataViewMachine machine = DataViewMachine::new_default();
     session::RestPool pool;
     RestLink link;
     std::vector<DataReply> replies;
@@ -217,7 +217,7 @@ TEST(ReplyDelivery, StatusTextsAndAPayloadOfAnotherKind) {
     EXPECT_EQ(status_text(RestReply{RestReply::Failed{"x"}}), "failed");
 
     test_support::LogCapture log;
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     const RequestId id = machine.request_data("view", view_named("a"));
     const LocalId local_id = machine.take_outbox().at(0).local_id;

@@ -32,7 +32,7 @@ TEST(DataViewMachine, ResubmittingAKeyDropsTheOlderRequestWhereverItIs) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.stage);
         test_support::LogCapture log;
-        DataViewMachine machine;
+        auto machine = DataViewMachine::new_default();
         std::size_t calls = 0;
         if (c.stage != kQueued) machine.transport_ready();
         const RequestId first = machine.request_data("view", view_named("a"));
@@ -67,7 +67,7 @@ TEST(DataViewMachine, ResubmittingAKeyDropsTheOlderRequestWhereverItIs) {
 
 TEST(DataViewMachine, AnswerNotYetTakenIsWithdrawnByTheNextRequestUnderItsKey) {
     test_support::LogCapture log;
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     machine.request_data("view", view_named("a"));
     machine.request_data("other", view_named("a"));
@@ -94,7 +94,7 @@ TEST(DataViewMachine, FailureTextsOfADataRequest) {
     };
     for (const auto& [reply, message] : kCases) {
         SCOPED_TRACE(message);
-        DataViewMachine machine;
+        auto machine = DataViewMachine::new_default();
         machine.transport_ready();
         const RequestId id = machine.request_data("view", view_named("a"));
         machine.on_reply(machine.take_outbox().at(0).local_id, reply);
@@ -108,7 +108,7 @@ TEST(DataViewMachine, FailureTextsOfADataRequest) {
 
 TEST(DataViewMachine, TypesAreJoinedCachedAndWarmedUpOnce) {
     test_support::LogCapture log;
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.on_session_ready(false, false);
     EXPECT_EQ(machine.jobs_queued(), 0u);
     machine.on_session_ready(true, true);  // ready: the warm-up call goes out
@@ -136,7 +136,7 @@ TEST(DataViewMachine, TypesAreJoinedCachedAndWarmedUpOnce) {
 
 TEST(DataViewMachine, AFailedWarmUpIsLoggedOnceAndNotRetried) {
     test_support::LogCapture log;
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     EXPECT_TRUE(machine.start_warm_up());
     machine.on_reply(machine.take_outbox().at(0).local_id, RestReply{RestReply::Reply{500, R"({"message": "x"})"}});
@@ -146,7 +146,7 @@ TEST(DataViewMachine, AFailedWarmUpIsLoggedOnceAndNotRetried) {
     EXPECT_TRUE(machine.take_outbox().empty());
 
     // A caller that joined the failing call hears of it instead of the log.
-    DataViewMachine joined;
+    auto joined = DataViewMachine::new_default();
     joined.transport_ready();
     joined.start_warm_up();
     const RequestId asked = joined.request_available_types();
@@ -159,7 +159,7 @@ TEST(DataViewMachine, AFailedWarmUpIsLoggedOnceAndNotRetried) {
 }
 
 TEST(DataViewMachine, FieldsByExactTypeCachedAfterTheirFirstAnswer) {
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     machine.request_available_fields("Trade");
     machine.request_available_fields("trade");
@@ -183,7 +183,7 @@ TEST(DataViewMachine, FieldsByExactTypeCachedAfterTheirFirstAnswer) {
 }
 
 TEST(DataViewMachine, OtherLookupsAskEveryTimeAndSeamAnswersThemAtOnce) {
-    DataViewMachine brix;
+    auto brix = DataViewMachine::new_default();
     brix.transport_ready();
     brix.request_available_properties("T");
     brix.request_available_roles("T");
@@ -215,7 +215,7 @@ TEST(DataViewMachine, OtherLookupsAskEveryTimeAndSeamAnswersThemAtOnce) {
 }
 
 TEST(DataViewMachine, DistinctValuesFromATreeAndTheirFailures) {
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     const RequestId asked = machine.request_distinct_values(DataSpec{.type = "Trade"}, "n");
     machine.request_distinct_values(DataSpec{.type = "Trade"}, "n");  // never joined
@@ -238,7 +238,7 @@ TEST(DataViewMachine, DistinctValuesFromATreeAndTheirFailures) {
 }
 
 TEST(DataViewMachine, DecodedPayloadsReachOnlyTheirOwnKindOfJob) {
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     const RequestId types = machine.request_available_types();
     const RequestId data = machine.request_data("view", view_named("a"));
@@ -286,7 +286,7 @@ struct RecordingCapture final : CaptureSink {
 TEST(DataViewMachine, CaptureTakesAnswersOnEitherPathWithOneMemoryLineOnTheWorker) {
     test_support::LogCapture log;
     auto capture = std::make_shared<RecordingCapture>();
-    DataViewMachine machine;
+    auto machine = DataViewMachine::new_default();
     machine.transport_ready();
     machine.request_data("before", view_named("a"));  // no sink yet: no key, nothing captured
     machine.set_capture(capture);

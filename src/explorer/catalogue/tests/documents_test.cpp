@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/json/json.hpp"
@@ -151,6 +152,41 @@ TEST(BuiltinDocuments, EveryDocumentHasItsOpeningScaleAndForm) {
     EXPECT_EQ(line_count(*glossary_document("system/platform/integrations")), 28u);
     EXPECT_EQ(line_count(*glossary_document("template/System/Default/Single Action")), 42u);
     EXPECT_EQ(line_count(*glossary_document("template/System/Default/Multi Action")), 70u);
+}
+
+// The texts whose outline names where they stop: their size and how their last held line ends.
+TEST(BuiltinDocuments, HeldTextsStopWhereTheirOutlinesSay) {
+    constexpr std::tuple<std::string_view, std::size_t, std::string_view> kEnds[] = {
+        {"system/role/agent-creator-review", 1861,
+         "the whole memory, a narrower path returns the part under it."},
+        {"system/role/agent-creator-handover", 1759,
+         "it reads and the channels it posts to"},
+        {"system/orchestration/knowledge", 6237,
+         "## Dashboard-wide questions (sweeping several views)"},
+        {"system/dataview/custom-code-columns", 1602,
+         "## Snippet forms (both kinds)"},
+        {"system/seam/spec-contract", 1621,
+         "## The shape (the storage contract)"},
+        {"Library/Dravolt/Data/business-context", 1693,
+         "## Funds and strategies (core to grouping)"},
+        {"system/orientation", 1618,
+         "two building blocks: what it is told (its prompt and skills), and what wakes it to work."},
+        {"system/user-guide-exercises-draft", 2200,
+         "## Exercise 2 — An evolving triage rule"},
+        {"system/framework/hard-and-soft-links", 1918,
+         "## What each looks like in the capability graph"},
+        {"system/framework/sub-tasks", 1753,
+         "(\"wiring\" is primed by \"system/role/wiring-headless\")."},
+        {"system/seam/design", 2440,
+         "### 1. Schema language — adopt a standard, unconditionally"},
+    };
+    for (const auto& [id, bytes, ending] : kEnds) {
+        SCOPED_TRACE(id);
+        const auto text = glossary_document(id);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->size(), bytes);
+        EXPECT_TRUE(text->ends_with(ending)) << text->substr(text->rfind('\n') + 1);
+    }
 }
 
 TEST(BuiltinDocuments, TextsCarryTheirBindingTerms) {

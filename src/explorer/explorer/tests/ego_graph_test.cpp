@@ -80,11 +80,6 @@ TEST(EgoGraph, RequestCarriesCardsAndDashedEdgesByPosition) {
     ASSERT_EQ(request.nodes.size(), 3u);
     EXPECT_EQ(request.nodes[2], (RequestNode{"b", "T b", "S b", 0}));
     EXPECT_EQ(request.edges, (std::vector<RequestEdge>{{2, 0, true}, {0, 1, false}, {1, 1, false}}));
-    // The search by id gives the same edges, and nothing for an end outside the list.
-    for (std::size_t edge = 0; edge < 3; ++edge)
-        EXPECT_EQ(canvas_edge(config, model, request.nodes, edge), request.edges[edge]);
-    const std::vector<RequestNode> only_focus{request.nodes[0]};
-    EXPECT_EQ(canvas_edge(config, model, only_focus, 1), std::nullopt);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "explorer/explorer_view/explorer.hpp"
 #include "explorer/explorer_view/tests/explorer_fixture.hpp"
+#include "explorer/explorer_view/view_helpers.hpp"
 #include "paint/ui_paint/tests/fonts.hpp"
+#include "tests/support/paint/recording_sink.hpp"
 
 namespace velmar::explorer_view {
 namespace {
@@ -48,6 +50,68 @@ protected:
     explorer::ExplorerConfig config_ = testing_explorer::config();
     Explorer explorer_{config_};
 };
+
+// The tops of the navigator rows painted with the hover fill (not the selection's full fill).
+std::vector<float> hovered_row_tops(const Navigator& navigator) {
+    NavPaintStyle style;
+    style.hover_fill = ui_paint::Rgba{1, 2, 3, 1.0f};
+    test_support::RecordingSink sink;
+    navigator.paint(sink, style, ExplorerMetrics{});
+    std::vector<float> tops;
+    for (const test_support::PaintOp* op : sink.of(test_support::PaintOp::Kind::kFillRect))
+        if (op->colour == scaled(style.hover_fill, 0.6f)) tops.push_back(op->rect.y);
+    return tops;
+}
+
+// Rows start at 60 with the default metrics, 24 high.
+float row_top(int row) { return 60.0f + 24.0f * static_cast<float>(row); }
+
+TEST_F(ExplorerTest, AFocusedFilterTakesTheMoveWhileTheRowsKeepTheirHover) {
+    ASSERT_TRUE(explorer_.adopt(testing_explorer::prepared(config_)));
+    for (int round = 0; round < 3; ++round) frame();
+    EXPECT_TRUE(explorer_.pointer_move(40, row_top(4) + 12));
+    EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(4)}));
+
+    // A click in the filter gives it the keys: moves are the field's, and each owes a repaint.
+    explorer_.pointer_down(40, 20);
+    explorer_.pointer_up(40, 20);
+    ASSERT_TRUE(explorer_.navigator().filter_focused());
+    for (int move = 0; move < 2; ++move) EXPECT_TRUE(explorer_.pointer_move(40, row_top(5) + 12));
+    EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(4)}));
+
+    // The host's hover (the pointer left, or came back over the explorer) always reaches the rows.
+    EXPECT_TRUE(explorer_.hover(40, row_top(5) + 12));
+    EXPECT_EQ(hovered_row_tops(explorer_.navigator()), (std::vector<float>{row_top(5)}));
+    EXPECT_FALSE(explorer_.hover(40, row_top(5) + 12));
+}
+
+TEST_F(ExplorerTest, TheSpineBoxOrItsLabelTogglesSpineOnlyAndRefocuses) {
+    ASSERT_TRUE(explorer_.adopt(testing_explorer::prepared(config_)));
+    frame();
+    // Spine only drops the skill that the pricer draws on from the desk's ego graph.
+    const auto cards = [&] { return explorer_.canvas().layout().cards.size(); };
+    ASSERT_EQ(cards(), 4u);
+    const Rect footer = explorer_.navigator().footer_rect();
+    const float box_x = footer.x + 7, label_x = footer.x + 30, mid = footer.y + footer.height / 2;
+    const std::tuple<float, float, bool> kCases[] = {
+        // press x  release x  toggles
+        {box_x,   box_x,   true},   // the box
+        {label_x, label_x, true},   // its label
+        {box_x,   footer.x + footer.width + 40, false},  // released off the box
+    };
+    bool spine_only = false;
+    for (const auto& [press_x, release_x, toggles] : kCases) {
+        SCOPED_TRACE(testing::Message() << "press " << press_x << " release " << release_x);
+        explorer_.pointer_down(press_x, mid);
+        explorer_.pointer_up(release_x, mid);
+        if (toggles) spine_only = !spine_only;
+        EXPECT_EQ(explorer_.spine_only(), spine_only);
+        EXPECT_EQ(explorer_.navigator().spine_checked, spine_only);
+        frame();
+        while (explorer_.animate(0.1f)) frame();
+        EXPECT_EQ(cards(), spine_only ? 3u : 4u);
+    }
+}
 
 TEST_F(ExplorerTest, RefusesAViewPreparedUnderAnotherConfiguration) {
     explorer::ExplorerConfig other = config_;

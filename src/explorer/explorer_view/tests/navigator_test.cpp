@@ -90,6 +90,43 @@ TEST_F(NavigatorTest, FilterMatchesFolderAndTitleTogetherOnThePool) {
     EXPECT_FALSE(navigator_.clear_filter());
 }
 
+// On the pool the rows of a new grouping arrive from the job already collapsed, with the path to
+// the selected asset open: no frame shows the new tree expanded while a second job runs.
+TEST(NavigatorGrouping, TheFirstFrameOfANewGroupingIsCollapsedOnThePool) {
+    const explorer::ExplorerConfig config = testing_explorer::config();
+    const std::pair<std::optional<std::string>, std::vector<std::string>> kCases[] = {
+        {"role/risk", {"Agent", "Role", "Pricer", "Risk officer", "Skill", "Other"}},
+        {std::nullopt, {"Agent", "Role", "Skill", "Other"}},
+    };
+    for (const auto& [selected, expected] : kCases) {
+        SCOPED_TRACE(selected.value_or("no selection"));
+        Navigator navigator("Composition only");
+        navigator.set_jobs(ui_shell::WorkerPool::start(1, "nav-test", [] {}));
+        navigator.sync_style(ExplorerMetrics{}, config.kinds, false, kErrorInk, kWarningInk);
+        navigator.set_bounds(Rect{0, 0, 240, 600}, ExplorerMetrics{});
+        navigator.set_items(testing_explorer::prepared(config).items, config.skeleton);
+        const auto frame = [&] { navigator.update(fonts(), NavRowColours{}, ExplorerMetrics{}); };
+        ASSERT_TRUE(test_support::wait_until([&] {
+            frame();
+            return !navigator.rows().empty();
+        }));
+        if (selected) navigator.reveal(*selected);
+
+        navigator.press(224, 44);  // the "tag" button
+        navigator.release(224, 44);
+        std::vector<std::vector<std::string>> shown;  // each grouping by kind that a frame showed
+        ASSERT_TRUE(test_support::wait_until([&] {
+            frame();
+            std::vector<std::string> labels = nav_labels(navigator);
+            if (labels.empty() || labels.front() == "Library") return false;  // still the folders
+            if (shown.empty() || shown.back() != labels) shown.push_back(std::move(labels));
+            return shown.back() == expected;
+        }));
+        EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{expected}));
+        EXPECT_EQ(navigator.selected_key(), selected ? std::optional<std::string>("Role\x1F" + *selected) : std::nullopt);
+    }
+}
+
 TEST_F(NavigatorTest, APressInTheFilterPlacesTheCaretWhereTypingAndBackspaceAct) {
     const float field_y = 20;  // the field spans 6 to 34; its text starts at 12
     navigator_.press(100, field_y);

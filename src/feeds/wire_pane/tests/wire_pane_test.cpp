@@ -149,6 +149,51 @@ TEST_F(PaneFixture, DetailActionsAreConfirmedBeforeTheyGoOut) {
     EXPECT_TRUE(intents().empty());
 }
 
+TEST_F(PaneFixture, TheConfirmationEasesOpenItsButtonsHoverAndActOnlyOnTheirOwnRelease) {
+    click(row_point(0));
+    intents();
+    const std::uint64_t handled = pane.input_generation();
+    click({645, 530});  // the detail's "Publish now…"
+    ASSERT_TRUE(pane.confirmation());
+    EXPECT_EQ(pane.input_generation(), handled + 2) << "the press and the release";
+
+    const auto painted = [&] {
+        test_support::RecordingSink sink;
+        pane.paint_overlays(sink, ui_paint::Theme::light(), fonts());
+        return sink.ops;
+    };
+    const auto scrim_alpha = [&](const std::vector<test_support::PaintOp>& ops) {
+        for (const test_support::PaintOp& op : ops)
+            if (op.kind == test_support::PaintOp::Kind::kFillRect && op.rect.width == 1000 && op.rect.height == 560)
+                return op.colour.a;
+        return -1.0f;
+    };
+    EXPECT_EQ(scrim_alpha(painted()), -1.0f) << "nothing shows before the opening advances";
+    pane.animate(0.075f);  // t = 0.5, e = 0.5
+    const std::vector<test_support::PaintOp> half = painted();
+    EXPECT_NEAR(scrim_alpha(half), 0.45f * 0.5f, 1e-5f);
+    const auto act = std::ranges::find_if(half, [](const auto& op) { return op.text == "Publish now"; });
+    ASSERT_NE(act, half.end());
+    const Point on_act{act->x + 2, act->y + 4};
+    pane.animate(0.1f);  // fully open
+
+    EXPECT_TRUE(pane.hover(on_act)) << "the pointer's move reaches the open confirmation";
+    EXPECT_FALSE(pane.hover(on_act));
+    // Pressed on the action, released beside it: nothing goes out and the question stays.
+    pane.press(on_act, fonts());
+    pane.release({on_act.x - 300, on_act.y}, fonts());
+    EXPECT_TRUE(pane.confirmation());
+    EXPECT_TRUE(intents().empty());
+    pane.press(on_act, fonts());
+    pane.release(on_act, fonts());
+    EXPECT_FALSE(pane.confirmation());
+    EXPECT_EQ(intents(), std::vector<std::string>{"PublishNow s1"});
+    pane.animate(0.05f);
+    EXPECT_GT(scrim_alpha(painted()), 0.0f) << "it closes over 0.1 s";
+    pane.animate(0.05f);
+    EXPECT_EQ(scrim_alpha(painted()), -1.0f);
+}
+
 TEST_F(PaneFixture, TheRowMenuOffersWhatTheRowAllows) {
     const auto labels = [&] {
         std::vector<std::string> shown;
@@ -305,6 +350,33 @@ TEST_F(PaneFixture, ALongNoticeWrapsAndPushesTheNextOneDown) {
     const float close = 28;
     click({1000 - 16 - close / 2, refreshed_y + 7});
     EXPECT_EQ(intents(), std::vector<std::string>{"DismissNotice 1"});
+}
+
+TEST_F(PaneFixture, ThreeNoticesPutTheDetail120BelowTheTop) {
+    const float top = pane.detail().bounds().y;
+    for (const char* text : {"One.", "Two.", "Three."}) model.push_notice(wire::WireNotice::Level::kError, text);
+    pane.sync(model, &people, 0, fonts());
+    // 3 × (control height 28 + space[1] 4) + space[5] 16 + space[3] 8
+    EXPECT_FLOAT_EQ(pane.detail().bounds().y - top, 120.0f);
+}
+
+TEST_F(PaneFixture, TheNamedColumnsWidthsFollowTheListWidthInTheTableState) {
+    struct Case {
+        float bounds_width;  // the list side takes 620 of 1000 at density 1, and the same share after
+        std::array<float, 4> widths;  // Channel, Schedule, Status, Owner
+    };
+    const Case cases[] = {
+        {1000.0f, {130.0f, 90.0f, 80.0f, 190.0f}},
+        {500.0f, {94.0f, 65.0f, 58.0f, 139.0f}},  // 450 of 500 (the 0.9 clamp): s = 450 / 620
+    };
+    for (const Case& one : cases) {
+        SCOPED_TRACE(one.bounds_width);
+        WirePane fresh{fonts()};
+        fresh.set_bounds({0, 0, one.bounds_width, 560}, fonts());
+        fresh.sync(model, &people, 0, fonts());
+        for (std::size_t index = 0; index < one.widths.size(); ++index)
+            EXPECT_EQ(fresh.table_state().column_width(kFeedColumns[index + 1]), one.widths[index]) << kFeedColumns[index + 1];
+    }
 }
 
 TEST_F(PaneFixture, AnimateAsksForFramesUntilNothingChanges) {

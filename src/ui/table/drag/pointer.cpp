@@ -1,6 +1,7 @@
 // Pointer tracking: the hover a move changes, the 3 px that turn a press into a drag (and cancel
 // a pending click), the scrollbar thumbs, the cell range that follows a pressed cell, and the
 // hand-over to the header and row gestures.
+#include <algorithm>
 #include <cmath>
 
 #include "ui/table/table.hpp"
@@ -28,6 +29,21 @@ RectF Table::vertical_track() const {
         std::max(std::max(rect.height - header, 0.0f) - 2.0f * settings.scrollbar_inset - below, 0.0f);
     return {rect.x + rect.width - settings.scrollbar_width, rect.y + header + settings.scrollbar_inset,
             settings.scrollbar_width, height};
+}
+
+bool Table::hand_cursor_at(double x, double y) const {
+    if (resize_) return true;  // a column drag does not count
+    if (!settings.header_gestures) return false;
+    const float px = static_cast<float>(x), py = static_cast<float>(y);
+    // The vertical scroll bar's strip is the bar's, not a column grip's.
+    if (vertical.max_offset() > 0.0f) {
+        const float right = rect.x + std::max(rect.width - std::max(settings.scrollbar_width, 0.0f), 0.0f);
+        if (px < rect.x || py < rect.y || py > rect.y + rect.height || px > right) return false;
+    }
+    if (!settings.resizable_columns) return false;
+    if (py < rect.y || py >= rect.y + header_band()) return false;
+    const std::vector<LeafSpan> spans = leaf_spans();
+    return header_hit(header_, spans, rect.y, settings.header_row_height, px, py).kind == HeaderHitKind::kEdge;
 }
 
 bool Table::over_header() const {

@@ -97,7 +97,8 @@ std::optional<ReprojectionRequest> Table::take_reprojection_request() {
 
 bool Table::apply_reprojection(RowIndex projection, std::uint64_t revision, std::uint64_t source_key) {
     if (!deferred_) return false;
-    if (!source_key_ || *source_key_ != source_key || deferred_->token != source_key || drag_row_) {
+    if (!source_key_ || *source_key_ != source_key || deferred_->token != source_key || drag_row_ ||
+        row_drag_.external_gap) {
         drop_reprojection();
         return false;
     }
@@ -132,6 +133,14 @@ void Table::drop_reprojection() {
     deferred_.reset();
     deferred_states_.clear();
     rows_slot_.current = false;
+}
+
+void Table::collapse_all() {
+    const TreeArena* tree = rows();
+    if (!tree) return;
+    // The groups are the rows a path can collapse; an already collapsed one records nothing.
+    for (NodeId node = 1; node < tree->node_count(); ++node)
+        if (tree->is_group(node)) state_.set_expanded(tree->path_of(node), false);
 }
 
 void Table::clear_text_cache() {

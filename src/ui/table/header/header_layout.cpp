@@ -91,6 +91,12 @@ float Table::available_width() const {
     return std::max(width, 0.0f);
 }
 
+std::vector<std::string> Table::leading_column_keys() const {
+    std::vector<HeaderNodeId> leaves = header_.leaves();
+    leaves.resize(header_.pinnable_prefix(leaves, kHeaderRoot));
+    return header_.keys_of(leaves);
+}
+
 float Table::header_height() const {
     const float rows = static_cast<float>(std::max<std::uint16_t>(header_.depth(), 1));
     return settings.header_row_height * rows + std::max(settings.filter_row_height, 0.0f);

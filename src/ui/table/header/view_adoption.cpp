@@ -89,28 +89,32 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
     std::vector<Remembered> places;
     std::vector<std::pair<std::string, float>> fades;
     std::optional<std::pair<std::string, float>> anchor;
+    std::optional<std::string> landed;  // the row a drop just put down, followed while it slides
     const float row_height = settings.row_height;
     const float offset = vertical.offset;
     const float length = vertical.view;
     const TreeArena* old_rows = rows();
     const RowIndex* old_index = row_index();
+    // Rows at and below the gap the table shows (a carried row's, which moves with the drop
+    // place) stand one row lower.
     const auto y_of = [&](const RowIndex& index, const TreeArena& tree, NodeId node) {
         const auto row = index.row_of(tree, node);
         if (!row) return std::numeric_limits<float>::quiet_NaN();
-        // Rows at and below a carried row's gap stand one row lower.
-        const bool below_gap = drag_row_ && row_drag_active_ && *row >= drag_row_->slot;
+        const std::optional<std::uint64_t> gap = drop_gap();
+        const bool below_gap = gap && *row >= *gap;
         return static_cast<float>(*row + (below_gap ? 1 : 0)) * row_height;
     };
     if (old_rows && old_index && row_height > 0.0f) {
         const double first = std::max(std::floor((offset - length) / row_height) - 1.0, 0.0);
         const double count = std::max(std::ceil((offset + 2.0f * length) / row_height) + 1.0 - first, 0.0);
+        const std::optional<std::uint64_t> gap = drop_gap();
         std::vector<RowAt> window;
         if (count > 0.0) old_index->window(*old_rows, static_cast<std::uint64_t>(first), static_cast<std::size_t>(count), window);
         for (std::size_t place = 0; place < window.size(); ++place) {
             const NodeId node = window[place].node;
             if (row_offsets_.contains(node)) continue;
             const double row = first + static_cast<double>(place);
-            const bool below_gap = drag_row_ && row_drag_active_ && row >= static_cast<double>(drag_row_->slot);
+            const bool below_gap = gap && row >= static_cast<double>(*gap);
             const float y = static_cast<float>(row + (below_gap ? 1.0 : 0.0)) * row_height;
             if (y >= offset - length - row_height && y <= offset + 2.0f * length) {
                 places.push_back({old_rows->path_of(node), y, 0.0f});
@@ -121,7 +125,9 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
         }
         for (const auto& [node, fade] : row_fades_) fades.emplace_back(old_rows->path_of(node), fade);
         if (selection_anchor_) anchor.emplace(old_rows->path_of(selection_anchor_->node), selection_anchor_->offset);
+        if (followed_row_) landed = old_rows->path_of(*followed_row_);
     }
+    followed_row_.reset();
 
     // A view with pivot paths gets its measures under them; without, this is the flat header.
     header_ = view.columns.pivot_paths.empty() ? build_flat_header(view.columns) : pivot_column_tree(view.columns);
@@ -152,6 +158,7 @@ void Table::install_view(TableView view, std::optional<RowIndex> projection) {
     if (anchor) {
         if (const auto node = new_rows->row_by_path(anchor->first)) selection_anchor_ = SelectionAnchor{*node, anchor->second};
     }
+    if (landed) followed_row_ = new_rows->row_by_path(*landed);
 }
 
 }  // namespace velmar::table

@@ -324,6 +324,11 @@ bool TabPane::is_animating() const {
     return selected && selected->is_animating();
 }
 
+std::optional<float> TabPane::next_frame_in() const {
+    const Component* selected = selected_component();
+    return selected ? selected->next_frame_in() : std::nullopt;
+}
+
 bool TabPane::has_transient() const {
     const Component* selected = selected_component();
     return selected && selected->has_transient();

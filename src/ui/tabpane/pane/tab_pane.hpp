@@ -132,6 +132,8 @@ public:
     bool set_title(std::string_view instance_id, std::string_view title, FontSystem& fonts) override;
     bool tick(double dt, docking::Point pointer, const DockStyle& dock_style) override;
     bool is_animating() const override;
+    // The selected tab's timed frame: the dock sleeps until it falls due.
+    std::optional<float> next_frame_in() const override;
     bool has_transient() const override;
     bool dismiss_transient(std::uint64_t argument) override;
     void paint(ui_paint::Painter& painter, ui_paint::Records& records, docking::Rect rect, float opacity,

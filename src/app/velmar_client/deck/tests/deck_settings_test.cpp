@@ -103,16 +103,18 @@ TEST(SettingsPopover, TheAppAppliesTheChoicesAndMirrorsThem) {
     }
 }
 
-TEST(SettingsPopover, ReducedMotionOpensAndClosesAtOnce) {
+// Reduced motion is stored, mirrored and recorded; the pop-over itself still fades out after Done.
+TEST(SettingsPopover, ReducedMotionLeavesThePopOversFade) {
     SettingsRig rig;
     SettingsAppRig app;
     rig.click(rig.segment(SettingsRow::kMotion, 1));
     apply_settings_choices(app.app, rig.settings, {});
+    ASSERT_TRUE(app.app.look->reduced_motion);
     rig.click(settings_centre_of(rig.settings.done_button().rect));
     EXPECT_FALSE(rig.settings.is_open());
-    EXPECT_FALSE(rig.settings.shown());  // no fade left to paint
-    rig.settings.open(0, 1, 0, true);
-    EXPECT_EQ(rig.settings.frame().progress, 1.0f);
+    EXPECT_TRUE(rig.settings.shown()) << "the fade is still to paint";
+    while (rig.settings.tick(0.016f)) {}
+    EXPECT_FALSE(rig.settings.shown());
 }
 
 // The host records the pop-over again only on a tick that says the fade moved: the step that

@@ -46,7 +46,7 @@ std::shared_ptr<const hub::TranscriptEvent> hub_changes_publication(std::string 
 struct HubChangesFixture : window_fakes::WindowsFixture {
     HubChangesFixture() {
         app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
-        auto content = std::make_unique<EventWindow>(*app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+        auto content = std::make_unique<InspectorWindow>(*app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
         event = content.get();
         app.tool_panes[kEventSlot] = std::move(content);
         SatelliteWindow record;
@@ -56,7 +56,7 @@ struct HubChangesFixture : window_fakes::WindowsFixture {
         record.window_id = 100 + kEventSlot;
         app.satellites[kEventSlot] = std::move(record);
     }
-    EventWindow* event = nullptr;
+    InspectorWindow* event = nullptr;
 };
 
 }  // namespace

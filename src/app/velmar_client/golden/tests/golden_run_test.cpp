@@ -84,8 +84,7 @@ TEST(GoldenSetup, ReadsTheSwitches) {
     EXPECT_EQ(refused.error(), 2);
     EXPECT_EQ(lines.str(),
               "[golden] DASH_GOLDEN=\"\" is not a scene (ring | spin | flat | segue | flip | flat-return | browser | "
-              "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus | pop-out | deck-off | "
-              "browser-docked | carry | save | save-as | reload-latest | teams)\n");
+              "browser-row | hub | studio | flat-path | modal | rail-tip | dialog | browser-win | flat-focus)\n");
 }
 
 TEST(GoldenTick, SettlesOnThirtyQuietTicksAndFiveSeconds) {

@@ -69,7 +69,7 @@ TEST(SatelliteGolden, TeamsAndPeopleListsPeople) {
 TEST(SatelliteGolden, EventInspector) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 640, 480, "satellite_event.png");
@@ -133,7 +133,7 @@ TEST(SatelliteGolden, EventInspectorFaintTextFallsBackToTheSecondaryTextOnLowCon
 TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     event.set_palette_source([] {
         ui_paint::Palette palette;
         dashboard_view::theme_palette_into(palette, 1);
@@ -150,7 +150,7 @@ TEST(SatelliteGolden, EventInspectorFollowsTheDarkTheme) {
 TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     ASSERT_TRUE(event.take_show_request());
     for (int frame = 0; frame < 30; ++frame) event.step({0, 0, 640, 480}, 1.0f / 30.0f, 1.0f);
@@ -165,7 +165,7 @@ TEST(SatelliteGolden, EventInspectorSelectsTextByDragging) {
 TEST(SatelliteGolden, EventInspectorDataAndChanges) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     expect_satellite_golden(event, 900, 620, "satellite_event_data.png");
@@ -179,7 +179,7 @@ TEST(SatelliteGolden, EventInspectorDataAndChanges) {
 TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
     using namespace inspect_fixtures;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     event.step({0, 0, 900, 620}, 1.0f / 30.0f, 1.0f);

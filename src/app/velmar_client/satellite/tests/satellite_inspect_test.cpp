@@ -26,7 +26,7 @@ using namespace velmar::velmar_client;
 using namespace velmar::velmar_client::inspect_fixtures;
 
 TEST(InspectedModel, OnlyADataAnswerWithItsSpecificationHasData) {
-    const auto data = model_of(7, desk_answer(120.5, 179.5), true);
+    const auto data = model_of(7, desk_answer(120.5, 179.5), true, true);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->model.kind, InspectedModel::kInspectedKind);
     EXPECT_EQ(data->model.name, "Desk P&L");
@@ -44,14 +44,14 @@ TEST(InspectedModel, OnlyADataAnswerWithItsSpecificationHasData) {
     };
     for (const char* payload : kNoData) {
         SCOPED_TRACE(payload);
-        EXPECT_FALSE(model_of(1, payload, false));
+        EXPECT_FALSE(model_of(1, payload, false, true));
     }
 }
 
 TEST(InspectedModel, ChangesBetweenTwoPublications) {
-    const InspectResult changed = compute_changes(3, desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)));
-    ASSERT_TRUE(changed.text);
-    EXPECT_EQ(*changed.text,
+    const InspectResult changed = compute_changes(3, desk_pair(desk_answer(120.5, 179.5), desk_answer(125.5, 179.5, true)), true);
+    ASSERT_TRUE(changed.payload && changed.payload->payload);
+    EXPECT_EQ(*changed.payload->payload,
               "Changes · desk-pnl\n\nPrevious: #41 at -1500 ms\nCurrent: #42 at 2500 ms\n\n2 changed row paths. Open "
               "Data for previous, current and Δ prev values.");
     EXPECT_TRUE(changed.table_mode);
@@ -85,9 +85,9 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
     }
 
     // Noise below the shown precision is no change: one row says so, and the count is 0.
-    const InspectResult same = compute_changes(4, desk_pair(desk_answer(120.5, 179.5), desk_answer(120.5000000000001, 179.5)));
-    ASSERT_TRUE(same.text && same.data);
-    EXPECT_NE(same.text->find("\n\n0 changed row paths."), std::string::npos);
+    const InspectResult same = compute_changes(4, desk_pair(desk_answer(120.5, 179.5), desk_answer(120.5000000000001, 179.5)), true);
+    ASSERT_TRUE(same.payload && same.payload->payload && same.data);
+    EXPECT_NE(same.payload->payload->find("\n\n0 changed row paths."), std::string::npos);
     ASSERT_EQ(same.data->model.snapshot->rows().size(), 1u);
     EXPECT_EQ(same.data->model.snapshot->rows()[0].label(), "none");
     EXPECT_EQ(std::get<std::string>(same.data->model.snapshot->rows().to_nodes()[0].cells.at("change")),
@@ -111,8 +111,9 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
     };
     for (const auto& [pair, reason] : kRefused) {
         SCOPED_TRACE(reason);
-        const InspectResult refused = compute_changes(5, pair);
-        EXPECT_EQ(refused.text, "Changes could not be computed: " + reason);
+        const InspectResult refused = compute_changes(5, pair, true);
+        ASSERT_TRUE(refused.payload && refused.payload->payload);
+        EXPECT_EQ(*refused.payload->payload, "Changes could not be computed: " + reason);
         EXPECT_FALSE(refused.data);
         EXPECT_FALSE(refused.table_mode);
     }
@@ -120,7 +121,7 @@ TEST(InspectedModel, ChangesBetweenTwoPublications) {
 
 TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     EXPECT_EQ(event.ask(), 1u);
@@ -148,7 +149,7 @@ TEST(InspectorAsks, ADataPayloadOpensTheDataTab) {
 // nothing. Outside the pane nothing opens.
 TEST(InspectorAsks, TheDataTabsMenuCopiesTheViewForTheClipboard) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hub.shell().set_inspector_target({inspect_target_at(5001), desk_answer(120.5, 179.5)});
     ASSERT_TRUE(event.take_show_request());
     const FrameRect area{0, 0, 900, 620};
@@ -196,7 +197,7 @@ TEST(InspectorAsks, TheDataTabsMenuCopiesTheViewForTheClipboard) {
 
 TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     event.attach_pool(ui_shell::WorkerPool::start(2, "inspect-test", {}));
     hub.shell().set_inspector_target({inspect_target_at(6001), desk_answer(1, 2)});
     event.take_show_request();
@@ -218,7 +219,7 @@ TEST(InspectorAsks, OnlyTheLatestAskLandsOffThread) {
 
 TEST(InspectorAsks, AResultStillUnderWayWhenTheWindowClosesNeverLands) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     auto pool = ui_shell::WorkerPool::start(1, "inspect-close-test", {});
     event.attach_pool(pool);
     // The pool's one worker is held, so the ask's job runs only after the close.
@@ -253,7 +254,7 @@ TEST(InspectorAsks, AResultStillUnderWayWhenTheWindowClosesNeverLands) {
 
 TEST(InspectorAsks, TheSystemCloseAndTheLookReachTheHost) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hub.shell().set_inspector_target({inspect_target_at(7101), R"({"text": "hello"})"});
     ASSERT_TRUE(event.take_show_request());
     const std::uint64_t opened = event.ask();
@@ -271,7 +272,7 @@ TEST(InspectorAsks, TheSystemCloseAndTheLookReachTheHost) {
 // applies it again.
 TEST(InspectorAsks, TheWindowGivesTheInspectorTheSizesOfTheLook) {
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
-    EventWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    InspectorWindow event(hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     auto look = std::make_shared<LookCell>();
     event.set_look_source(look);
     hub.shell().set_inspector_target({inspect_target_at(5001), R"({"text": "hello"})"});

@@ -162,7 +162,7 @@ private:
         }
         App& app = client_->app();
         auto& record = satellites_of(app)[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
+        auto* event = dynamic_cast<InspectorWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         switch (step_) {
         case Step::kWaitInit:
@@ -266,7 +266,7 @@ private:
         }
         App& app = client_->app();
         auto& record = satellites_of(app)[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
+        auto* event = dynamic_cast<InspectorWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         switch (step_) {
         case Step::kWaitInit:
@@ -402,7 +402,7 @@ private:
         }
         App& app = client_->app();
         auto& record = satellites_of(app)[kEventSlot];
-        auto* event = dynamic_cast<EventWindow*>(tool_panes_of(app)[kEventSlot].get());
+        auto* event = dynamic_cast<InspectorWindow*>(tool_panes_of(app)[kEventSlot].get());
         if (!event) return;
         const hub_pane::Inspector& inspector = event->host().inspector();
         probe_ = fmt::format("mode {}, ready {}, status {:?}, rows {}, generation {}, pressed at {}",

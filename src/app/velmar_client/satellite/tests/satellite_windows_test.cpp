@@ -135,7 +135,7 @@ TEST(SatelliteWindows, EachWindowIsShownWhenItsContentAsks) {
     SatelliteFixture f;
     hub_slot::HubSlot hub = hub_slot::HubSlot::new_mock();
     hub_slot::HubCore hosting(hub);
-    f.install(kEventSlot, std::make_unique<EventWindow>(hub, satellite_fixtures::fonts(), satellite_fixtures::icons()), 640, 480,
+    f.install(kEventSlot, std::make_unique<InspectorWindow>(hub, satellite_fixtures::fonts(), satellite_fixtures::icons()), 640, 480,
               false);
     auto& teams = f.install(kTeamsWindowSlot, std::make_unique<TeamsWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons()),
                             900, 620, false);
@@ -162,7 +162,7 @@ TEST(SatelliteWindows, AnEventAskedForWithoutTheInspectorsWindowIsDroppedWithALi
     f.app.say = [&lines](std::string_view line) { lines.emplace_back(line); };
     f.app.hub = std::make_unique<hub_slot::HubSlot>(hub_slot::HubSlot::new_mock());
     hub_slot::HubCore hosting(*f.app.hub);
-    f.app.tool_panes[kEventSlot] = std::make_unique<EventWindow>(*f.app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
+    f.app.tool_panes[kEventSlot] = std::make_unique<InspectorWindow>(*f.app.hub, satellite_fixtures::fonts(), satellite_fixtures::icons());
     hosting.run_actions({hub::HubPaneOutput{hub::HubPaneOutput::Inspect{106}}});
     step_satellite_windows(f.app);
     EXPECT_EQ(lines, (std::vector<std::string>{

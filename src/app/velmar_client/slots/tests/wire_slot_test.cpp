@@ -40,7 +40,7 @@ public:
 
 class FakeWireOffline final : public WireBackend {
 public:
-    bool has_queued() const override { return queued; }
+    bool is_busy() const override { return queued; }
     std::optional<dataview::DataViewSpec> view_for(std::string_view key) const override {
         if (key != "sig-1") return std::nullopt;
         dataview::DataViewSpec spec;
@@ -53,7 +53,7 @@ public:
 // Hands out its frames in rounds, as a client whose landed frames queue more.
 class FakeWireLive final : public LiveWireArm {
 public:
-    bool has_queued() const override { return false; }
+    bool is_busy() const override { return false; }
     std::optional<dataview::DataViewSpec> view_for(std::string_view) const override { return std::nullopt; }
     std::vector<RawFeedFrame> take_outputs() override {
         if (rounds.empty()) return {};
