@@ -54,6 +54,15 @@ EgoGraph ego_graph(const ExplorerModel& model, std::uint32_t focus, std::span<co
     return ego;
 }
 
+std::optional<RequestEdge> canvas_edge(const ExplorerConfig& config, const ExplorerModel& model,
+                                       std::span<const std::uint32_t> position, std::size_t edge) {
+    const ModelEdge& link = model.edges()[edge];
+    if (link.from >= position.size() || link.to >= position.size()) return std::nullopt;
+    if (position[link.from] == kAbsent || position[link.to] == kAbsent) return std::nullopt;
+    const bool dashed = link.kind < config.edge_kinds.size() && config.edge_kinds[link.kind].dashed;
+    return RequestEdge{position[link.from], position[link.to], dashed};
+}
+
 LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& config, const EgoGraph& ego) {
     LayoutRequest request;
     request.nodes.reserve(ego.nodes.size());
@@ -66,12 +75,8 @@ LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& c
     std::vector<std::uint32_t> position(model.ids().size(), kAbsent);
     for (std::uint32_t at = 0; at < ego.nodes.size(); ++at) position[ego.nodes[at]] = at;
     request.edges.reserve(ego.edges.size());
-    for (std::uint32_t edge : ego.edges) {
-        const ModelEdge& link = model.edges()[edge];
-        if (position[link.from] == kAbsent || position[link.to] == kAbsent) continue;
-        const bool dashed = link.kind < config.edge_kinds.size() && config.edge_kinds[link.kind].dashed;
-        request.edges.push_back(RequestEdge{position[link.from], position[link.to], dashed});
-    }
+    for (std::uint32_t edge : ego.edges)
+        if (const std::optional<RequestEdge> drawn = canvas_edge(config, model, position, edge)) request.edges.push_back(*drawn);
     return request;
 }
 

@@ -6,6 +6,7 @@
 //   const EgoGraph ego = ego_graph(model, *focus, config.edge_kinds, spine_only);
 //   LayoutRequest request = layout_request(model, config, ego);
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -45,6 +46,12 @@ struct LayoutRequest {
 // with `spine_only` only spine edges count. Empty when the focus has no node.
 EgoGraph ego_graph(const ExplorerModel& model, std::uint32_t focus, std::span<const EdgeKindSpec> edge_kinds,
                    bool spine_only);
+
+// The model edge at `edge` as a canvas edge between two request nodes, or nothing when an end is
+// not among them. `position` maps each id index to its node's place in the request, all ones
+// for one not in it, so an end is found without searching the nodes by id.
+std::optional<RequestEdge> canvas_edge(const ExplorerConfig& config, const ExplorerModel& model,
+                                       std::span<const std::uint32_t> position, std::size_t edge);
 
 // The ego graph as the canvas's cards and edges.
 LayoutRequest layout_request(const ExplorerModel& model, const ExplorerConfig& config, const EgoGraph& ego);

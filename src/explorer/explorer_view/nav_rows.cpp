@@ -192,8 +192,11 @@ NavPrepared prepare_nav_rows(const NavInputs& inputs) {
         prepared.mode = inputs.mode;
         return prepared;
     }
-    // Every branch row collapses, then the path to the remembered asset opens again.
-    std::unordered_set<std::string> regrouped = tree.branch_keys();
+    // Every branch row of the new tree joins the collapsed set (whose paths of the other grouping
+    // stay, so a switch back finds them as the user left them), then the path to the remembered
+    // asset opens again.
+    std::unordered_set<std::string> regrouped = collapsed;
+    regrouped.merge(tree.branch_keys());
     if (inputs.reveal) {
         auto found = std::find_if(items.begin(), items.end(), [&](const explorer::NavItem& item) { return item.id == *inputs.reveal; });
         if (found != items.end()) {

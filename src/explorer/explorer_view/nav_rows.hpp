@@ -38,8 +38,8 @@ struct NavInputs {
     std::shared_ptr<const std::vector<std::string>> skeleton;
     std::shared_ptr<const std::unordered_set<std::string>> collapsed;
     NavMode mode = NavMode::kFolders;
-    // A change of grouping: the rows are flattened with every branch of the new tree collapsed
-    // but the ancestors of `reveal`'s row, not under `collapsed` (whose keys name the old tree).
+    // A change of grouping: the rows are flattened with every branch of the new tree added to
+    // `collapsed`, but the ancestors of `reveal`'s row.
     bool regroup = false;
     std::optional<std::string> reveal;  // an asset id
 };

@@ -83,7 +83,6 @@ public:
     // The check box is left as it was on kSpineToggled: the explorer writes its new state.
     NavRelease release(float x, float y);
     // A press in the filter that is still held: moving selects from where it landed.
-    bool dragging_filter() const noexcept { return filter_drag_; }
     void drag_filter(float x);
     bool hover(float x, float y);
     std::optional<NavTarget> double_click(float x, float y) const;

@@ -608,7 +608,7 @@ bool StudioHost::pointer_move(Point at, FontSystem& fonts) {
         switch (current_) {
             case StudioSection::kDefine: {
                 explorer_view::Explorer& explorer = define_->explorer();
-                changed |= pointer_held_ && at.y >= top() ? explorer.pointer_move(to.x, to.y) : explorer.hover(to.x, to.y);
+                changed |= at.y >= top() ? explorer.pointer_move(to.x, to.y) : explorer.hover(to.x, to.y);
                 break;
             }
             case StudioSection::kWire: {

@@ -123,3 +123,21 @@ TEST(DefineRowMenu, TheMenuNamesTheRowAndItsItemsRunTheirVerbs) {
 
 }  // namespace
 }  // namespace velmar::velmar_client
+
+namespace velmar::velmar_client {
+namespace {
+
+// With the filter holding the keys, an ordinary move (no button held) is the field's: the Studio
+// hands it to the explorer's move step, which owes the field a repaint, not to the rows' hover.
+TEST(DefineRowMenu, AMoveWithTheFilterFocusedIsTheFieldsWithNoButtonHeld) {
+    DefineRig rig;
+    const auto field = rig.explorer().navigator().filter_rect();
+    rig.click({field.x + field.width / 2.0f, field.y + field.height / 2.0f});
+    ASSERT_TRUE(rig.explorer().navigator().filter_focused());
+    const Point row = rig.first_row();
+    EXPECT_TRUE(rig.studio->pointer_move(row, fonts())) << "the focused field owes a repaint on a move over a row";
+    EXPECT_TRUE(rig.studio->pointer_move({row.x, row.y + 1.0f}, fonts())) << "and on the next, though no hover changed";
+}
+
+}  // namespace
+}  // namespace velmar::velmar_client
