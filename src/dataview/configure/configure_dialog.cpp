@@ -127,7 +127,8 @@ void ConfigureDialog::sync_tabs() {
         source_.adopt_source(SourceInput{view.chosen, view.previous, view.notice, view.follows});
         adopted_ = view;
     }
-    fields_.load_spec(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    fields_.set_feed_mode(model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    fields_.load_spec(model_.draft());
     data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();

@@ -813,8 +813,11 @@ bool DataTab::wheel(Point at, float delta) {
         ui_lists::RowList& rows = editor.list->rows();
         const float limit = std::max(rows.content() - rows.view(), 0.0f);
         if (delta > 0.0f ? rows.offset() < limit : rows.offset() > 0.0f) {
-            rows.scroll_by(delta);
-            return true;
+            // Over the search line the step acts as over the list's first row.
+            const render_core::RectF area = editor.list->list_area();
+            const float x = std::clamp(at.x, area.x, area.x + std::max(area.width - 0.5f, 0.0f));
+            const float y = std::clamp(at.y, area.y, area.y + std::max(area.height - 0.5f, 0.0f));
+            if (editor.list->wheel(x, y, delta)) return true;
         }
         break;
     }

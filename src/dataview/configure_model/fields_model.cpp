@@ -79,16 +79,6 @@ std::string_view feed_note(FieldList list) {
     return list == FieldList::kColumns ? "aggregation & filters set by the feed" : "set by the feed";
 }
 
-bool DoubleClick::press(std::string_view path, double now_seconds) {
-    const bool second = previous_ && previous_->first == path && now_seconds - previous_->second < kDoubleClick;
-    if (second) {
-        previous_.reset();
-        return true;
-    }
-    previous_ = std::pair{std::string(path), now_seconds};
-    return false;
-}
-
 void FieldsModel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     catalogue_ = std::move(catalogue);
     loaded_ = true;

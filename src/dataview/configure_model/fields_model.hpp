@@ -20,6 +20,9 @@ namespace velmar::configure_model {
 
 using dataview::DraftSection;
 using dataview::FieldList;
+// A section of the selected list, by the draft list it mirrors: 0 row groupings, 1 column
+// groupings, 2 columns, 3 pivot columns.
+using SectionKind = dataview::FieldList;
 
 enum class FieldsMode : std::uint8_t { kOwn = 0, kFollowedFeed = 1, kFeedForm = 2 };
 
@@ -92,14 +95,10 @@ struct SectionTransition {
     std::optional<dataview::ConfigDraft> pending;  // fading out: the draft shown once the fade ends
 };
 
-// Two presses on the same row within 0.4 s.
-class DoubleClick {
-public:
-    // True for the second press of a pair, which starts no new pair.
-    bool press(std::string_view path, double now_seconds);
-
-private:
-    std::optional<std::pair<std::string, double>> previous_;
+// A press on a row of the available list: its path and when it came (seconds, monotonic).
+struct RowPress {
+    std::string path;
+    double at = 0.0;
 };
 
 class FieldsModel {

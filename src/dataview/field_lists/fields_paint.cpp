@@ -111,10 +111,11 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
         if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
         ClipSink clip(sink, available_rect_);
-        for (std::size_t index = 0; index < available_rows_.keys().size() && index < available_labels_.size(); ++index) {
+        for (const std::size_t index : available_shown_) {
+            if (index >= available_labels_.size()) break;
             const Rect r = available_row_rect(index);
             if (r.height <= 0.0f) continue;
-            const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_rows_.keys()[index]));
+            const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_paths_[index]));
             if (available_hovered_ == index && !drag_)
                 clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, alpha));
             if (model_.available()[index].category) {
@@ -123,6 +124,13 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
                 plain_painter_.paint_value(clip, available_labels_[index], {r.x + 18.0f, r.y, r.width - 18.0f, r.height}, ink);
             }
         }
+    }
+    // The lists' scrollbar thumbs, while the pointer is over a list whose rows overflow it.
+    for (const bool selected : {false, true}) {
+        const float shown = scroll_thumb_fade(selected);
+        if (shown <= 0.0f) continue;
+        if (const std::optional<Rect> thumb = scroll_thumb(selected))
+            sink.fill_rounded_rect(*thumb, all_corners(2.0f), faded(colours.text_secondary, 0.45f * shown * alpha));
     }
     float note_y = available_rect_.y + available_rect_.height + l.pad;
     for (const Label& line : note_lines_) {

@@ -77,24 +77,36 @@ void FieldsPanel::set_fields(std::vector<dataview::FieldSpec> catalogue) {
     relabel_ = true;  // the feeds form shows its available column once it has fields
 }
 
-void FieldsPanel::load_spec(const dataview::ConfigDraft& draft, FieldsMode mode) {
-    if (mode != model_.mode()) {
-        cancel_drag();
-        switch_.enabled = mode == FieldsMode::kOwn;
-        switch_.pressed.reset();
-        hovered_row_.reset();
-        remove_hovered_ = remove_pressed_ = false;
-        pending_remove_.reset();
-        available_hovered_.reset();
-        relabel_ = true;
-        selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes, groups go muted
-    }
+void FieldsPanel::set_feed_mode(FieldsMode mode) {
+    if (mode == model_.mode()) return;
     model_.set_mode(mode);
+    cancel_drag();
+    switch_.enabled = mode == FieldsMode::kOwn;
+    switch_.pressed.reset();
+    hovered_row_.reset();
+    remove_hovered_ = remove_pressed_ = false;
+    pending_remove_.reset();
+    available_hovered_.reset();
+    set_available_style();
+    relabel_ = true;
+    selected_dirty_ = available_dirty_ = true;  // headings carry the feed notes
+}
+
+void FieldsPanel::load_spec(const dataview::ConfigDraft& draft) {
     const std::vector<dataview::DraftSection> sections = model_.sections();
     const std::vector<dataview::FieldSummary> summaries = model_.summaries();
     model_.load(draft);
-    if (model_.sections() != sections || model_.summaries() != summaries) selected_dirty_ = true;
+    if (model_.sections() != sections || model_.summaries() != summaries) apply_sections();
     switch_.set_selected(model_.pivot() ? 0 : 1);
+}
+
+void FieldsPanel::apply_sections() {
+    // Row indices of the old rows mean nothing now; the resting pointer finds its row again.
+    hovered_row_.reset();
+    remove_rect_ = {};
+    remove_hovered_ = false;
+    rebuild_selected(fonts_);
+    relabel_ = true;
 }
 
 bool FieldsPanel::animate(float dt) {
@@ -102,7 +114,7 @@ bool FieldsPanel::animate(float dt) {
     const bool fading_out = model_.fade().kind == configure_model::SectionTransition::Kind::kFadingOut;
     const bool fading = model_.animate(dt, selected_rows_.gliding());
     // A fade-out that ended shows the new sections.
-    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) selected_dirty_ = true;
+    if (fading_out && model_.fade().kind != configure_model::SectionTransition::Kind::kFadingOut) apply_sections();
     bool ghosts = false;
     if (drag_ && drag_->lifted && drag_->lift < 1.0f) {
         drag_->lift = std::min(drag_->lift + dt / 0.15f, 1.0f);
@@ -119,12 +131,25 @@ bool FieldsPanel::animate(float dt) {
         ghosts = true;
     }
     const bool gliding = selected_rows_.tick(dt) | available_rows_.tick(dt);
-    return fading || ghosts || gliding;
+    bool bars = false;
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
+        const float target = bar->fade_target || bar->is_dragging() ? 1.0f : 0.0f;
+        if (bar->fade == target) continue;
+        bar->fade = target > bar->fade ? std::min(bar->fade + dt / 0.15f, 1.0f) : std::max(bar->fade - dt / 0.15f, 0.0f);
+        bars = true;
+    }
+    return fading || ghosts || gliding || bars;
 }
 
-std::optional<std::string> FieldsPanel::select_entry(FieldList list, std::size_t index) {
+std::optional<std::string> FieldsPanel::select_entry(configure_model::SectionKind list, std::size_t index) {
     std::optional<std::string> id = model_.select_entry(list, index);
     if (!id) return id;
+    // A folded section opens to show its entry.
+    const auto section = std::ranges::find(model_.sections(), list, &dataview::DraftSection::list);
+    if (section != model_.sections().end() && !section_open(section->title)) {
+        std::erase(closed_sections_, section->title);
+        selected_dirty_ = true;
+    }
     if (selected_dirty_) rebuild_selected(fonts_);
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         if (rows_[row].list != list || rows_[row].entry != index) continue;
@@ -171,34 +196,17 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     shaped_width_ = selected_rect_.width;
     const ConfigMetrics& l = look_;
     rows_.clear();
-    row_painter_ = FieldRowRenderer{};
-    row_painter_.chip_height = l.chip_line;
-    row_painter_.chip_padding = l.chip_pad;
-    row_painter_.chip_text_size = l.chip_font;
-    row_painter_.chip_text_max = l.chip_max_width;
-    row_painter_.chip_gap = l.chip_gap;
     const float width = std::max(selected_rect_.width, 1.0f);
+    set_selected_style(section_headers(fonts, width));
     std::vector<std::string> keys;
     for (const dataview::DraftSection& section : model_.sections()) {
         SelectedRow heading;
         heading.list = section.list;
         heading.heading = fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
         heading.key = section.title;
-        RowDecoration decoration;
-        decoration.label_x = heading.heading->shown_width();
-        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
-        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
-            decoration.chips.push_back(row_painter_.make_chip(chip.text, chip.kind, fonts));
-        if (model_.feed_mode()) {
-            const float room = row_painter_.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
-            ui_paint::Label note =
-                fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
-            // A note cut down to its ellipsis says nothing; the field list's own hint explains.
-            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
-        }
-        row_painter_.decorations.insert_or_assign(heading.heading->text(), std::move(decoration));
         keys.push_back(heading.key);
         rows_.push_back(std::move(heading));
+        if (!section_open(section.title)) continue;
         for (std::size_t index = 0; index < section.entries.size(); ++index) {
             const dataview::SectionEntry& entry = section.entries[index];
             SelectedRow row;
@@ -225,21 +233,75 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_rows_.set_keys(std::move(keys));
 }
 
+FieldRowRenderer FieldsPanel::selected_style() const {
+    const ConfigMetrics& l = look_;
+    FieldRowRenderer style;
+    style.text_size = l.small_font;
+    style.line_height = l.row_height;
+    style.chip_height = l.chip_line;
+    style.chip_padding = l.chip_pad;
+    style.chip_text_size = l.chip_font;
+    style.chip_text_max = l.chip_max_width;
+    style.chip_gap = l.chip_gap;
+    return style;
+}
+
+void FieldsPanel::set_selected_style(std::unordered_map<std::string, RowDecoration> headers) {
+    row_painter_ = selected_style();
+    row_painter_.decorations = std::move(headers);
+}
+
+void FieldsPanel::set_available_style() { plain_painter_.muted_groups = model_.feed_mode(); }
+
+std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
+    const ConfigMetrics& l = look_;
+    const FieldRowRenderer style = selected_style();  // the chips are measured as the rows will draw them
+    std::unordered_map<std::string, RowDecoration> headers;
+    for (const dataview::DraftSection& section : model_.sections()) {
+        const ui_paint::Label title =
+            fitted_label(unicode::ascii_upper(section.title), l.small_font, l.small_line, 600, width, fonts);
+        RowDecoration decoration;
+        decoration.label_x = title.shown_width();
+        decoration.label = fitted_label(fmt::format("({})", section.entries.size()), l.small_font, l.small_line, 400, 60, fonts);
+        for (const configure_model::HeaderChip& chip : configure_model::header_chips(section.list, model_.summaries()))
+            decoration.chips.push_back(style.make_chip(chip.text, chip.kind, fonts));
+        if (model_.feed_mode()) {
+            const float room = style.note_room(decoration.label_x, decoration, {0.0f, 0.0f, width, l.small_line});
+            ui_paint::Label note =
+                fitted_label(configure_model::feed_note(section.list), l.small_font, l.small_line, 400, std::max(room, 0.0f), fonts);
+            // A note cut down to its ellipsis says nothing; the field list's own hint explains.
+            if (note.shown_width() > note.ellipsis_width() + 0.5f && note.shown_width() <= room) decoration.note = std::move(note);
+        }
+        headers.insert_or_assign(title.text(), std::move(decoration));
+    }
+    return headers;
+}
+
 void FieldsPanel::rebuild_available(FontSystem& fonts) {
     available_dirty_ = false;
     const ConfigMetrics& l = look_;
-    plain_painter_.muted_groups = model_.feed_mode();
+    set_available_style();
     available_hovered_.reset();
     available_labels_.clear();
     available_paths_.clear();
+    available_shown_.clear();
+    std::vector<std::string> shown;
     std::string_view category;
-    for (const configure_model::AvailableRow& row : model_.available()) {
+    bool open = true;
+    for (std::size_t index = 0; index < model_.available().size(); ++index) {
+        const configure_model::AvailableRow& row = model_.available()[index];
         available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
                                                  : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        if (row.category) category = row.id;
+        if (row.category) {
+            category = row.id;
+            open = std::ranges::find(closed_categories_, row.id) == closed_categories_.end();
+        }
         available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
+        if (!row.category && !open) continue;
+        available_shown_.push_back(index);
+        shown.push_back(available_paths_.back());
     }
-    available_rows_.set_keys(available_paths_);
+    available_rows_.set_keys(std::move(shown));
 }
 
 void FieldsPanel::place_rows() {
@@ -361,7 +423,7 @@ std::optional<std::size_t> FieldsPanel::selected_row_at(Point at) const {
 std::optional<std::size_t> FieldsPanel::available_row_at(Point at) const {
     if (!model_.loaded() || !inside(available_rect_, at)) return std::nullopt;
     const auto row = static_cast<std::size_t>(std::floor((at.y - available_rect_.y + available_scroll_) / row_height()));
-    return row < model_.available().size() ? std::optional(row) : std::nullopt;
+    return row < available_shown_.size() ? std::optional(available_shown_[row]) : std::nullopt;
 }
 
 std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point at) const {
@@ -426,13 +488,15 @@ void FieldsPanel::follow_drop(std::optional<Point> at) {
             std::ranges::find_if(rows_, [&](const SelectedRow& row) { return row.list == target->first && !row.entry; });
         const auto section = std::ranges::find(model_.sections(), target->first, &dataview::DraftSection::list);
         if (heading != rows_.end() && section != model_.sections().end())
-            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 + std::min(target->second, section->entries.size());
+            gap = static_cast<std::size_t>(heading - rows_.begin()) + 1 +
+                  (section_open(section->title) ? std::min(target->second, section->entries.size()) : 0);
     }
     selected_rows_.set_gap(gap, true);
 }
 
 FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     cancel_drag();
+    pending_toggle_.reset();
     switch_.pressed.reset();
     pressed_chip_.reset();
     if (inside(search_rect_, at)) {
@@ -442,13 +506,28 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     }
     search_focused_ = false;
     if (switch_.enabled && switch_.press(at)) return {};
+    // A press on a list's scrollbar thumb drags the list's rows.
+    for (const bool selected : {false, true}) {
+        const std::optional<Rect> thumb = scroll_thumb(selected);
+        const Rect track = scroll_track(selected);
+        if (!thumb || at.x < track.x || at.x > track.x + track.width || at.y < thumb->y || at.y > thumb->y + thumb->height) continue;
+        ui_lists::Scroll scroll = list_scroll(selected);
+        (selected ? selected_bar_ : available_bar_).press(scroll, {track.x, track.y, track.width, track.height}, at.x, at.y);
+        return {};
+    }
     if (const std::optional<std::size_t> row = available_row_at(at)) {
         const configure_model::AvailableRow& hit = model_.available()[*row];
-        if (model_.feed_mode() || hit.category || *row >= available_paths_.size()) return {};
+        if (model_.feed_mode() || *row >= available_paths_.size()) return {};
+        if (hit.category) {
+            pending_toggle_ = PendingToggle{false, available_paths_[*row]};
+            return {};
+        }
         const std::string& path = available_paths_[*row];
         const std::string id(field_id_of_path(path));
         // The second press of a double click adds at once and arms no drag.
-        if (clicks_.press(path, now_seconds)) return {FieldsOutcome::Add{id}};
+        const std::optional<configure_model::RowPress> previous = std::exchange(previous_press_, std::nullopt);
+        if (is_double_click(path, now_seconds, previous)) return {FieldsOutcome::Add{id}};
+        previous_press_ = configure_model::RowPress{path, now_seconds};
         if (!model_.catalogue_field(id)) return {};
         const Rect r = available_row_rect(*row);
         const Point grab = r.height > 0.0f ? Point{std::max(at.x - r.x, 0.0f), std::clamp(at.y - r.y, 0.0f, row_height())}
@@ -467,6 +546,7 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
     const SelectedRow& hit = rows_[*row];
     if (!hit.entry) {
         pressed_chip_ = heading_chip_at(hit, at);
+        if (!pressed_chip_) pending_toggle_ = PendingToggle{true, hit.key};
         return {};
     }
     const std::string id(field_id_of_path(hit.key));
@@ -488,6 +568,16 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
 
 bool FieldsPanel::pointer_move(Point at) {
     pointer_ = at;
+    for (const bool selected : {false, true}) {
+        ui_lists::Scrollbar& bar = selected ? selected_bar_ : available_bar_;
+        bar.fade_target = overflows(selected) && inside(selected ? selected_rect_ : available_rect_, at);
+        if (!bar.is_dragging()) continue;
+        ui_lists::Scroll scroll = list_scroll(selected);
+        const Rect track = scroll_track(selected);
+        bar.drag_to(scroll, {track.x, track.y, track.width, track.height}, at.y);
+        (selected ? selected_scroll_ : available_scroll_) = scroll.offset;
+        return true;
+    }
     if (drag_) {
         drag_->pointer = at;
         if (!drag_->lifted &&
@@ -526,6 +616,8 @@ bool FieldsPanel::pointer_move(Point at) {
 }
 
 FieldsOutcome FieldsPanel::pointer_up(Point at) {
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_})
+        if (std::exchange(bar->dragging, 0u) != 0) return {};
     if (drag_) {
         drag_->pointer = at;
         if (drag_->lifted) {
@@ -536,11 +628,15 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
                 if (remove) return {FieldsOutcome::Remove{id}};
                 return {};
             }
-            if (inside(selected_rect_, at)) {
+            // In a feed mode a release places only where the preview showed its gap: while the
+            // ghost's centre stays over the field's own section.
+            const std::optional<FieldList> origin = drag_origin_section();
+            const bool own_section = !model_.feed_mode() || (origin && origin == section_at(at, drag_->grab.y));
+            if (inside(selected_rect_, at) && own_section) {
                 const auto target = drop_target(at);
                 const Ghost let_go = ghost();
                 if (const std::optional<FieldsOutcome> place =
-                        target ? drop_outcome(*target, drag_origin_section(), let_go.rect, let_go.inset) : std::nullopt) {
+                        target ? drop_outcome(*target, origin, let_go.rect, let_go.inset) : std::nullopt) {
                     const std::string id = drag_->id;
                     // The gap closes as the rows are rebuilt: the shown rows go on from where they stand.
                     drop_tops_.clear();
@@ -562,21 +658,26 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
         drag_.reset();
         ghost_label_.reset();
     }
-    if (std::exchange(remove_pressed_, false)) {
-        // The button of the row it was pressed on, placed again: sliding onto another row's
-        // button removes nothing.
-        const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
-        const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
-        if (row == rows_.end()) return {};
-        const std::optional<Rect> button = remove_button_of(*row);
-        if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
-        return {};
-    }
+    if (remove_pressed_) return remove_outcome(at);
     pending_remove_.reset();
     if (switch_.pressed) {
         const auto [same, index] = switch_.release(at);
         const bool pivot = index == 0;
         if (same && pivot != model_.pivot()) return {FieldsOutcome::SetPivot{pivot}};
+        return {};
+    }
+    // A heading let go of over itself folds its rows away, or shows them again.
+    if (const std::optional<PendingToggle> toggle = std::exchange(pending_toggle_, std::nullopt)) {
+        const std::optional<std::size_t> available = toggle->selected ? std::nullopt : available_row_at(at);
+        const std::optional<std::size_t> selected = toggle->selected ? selected_row_at(at) : std::nullopt;
+        const bool same = (available && available_paths_[*available] == toggle->path) ||
+                          (selected && !rows_[*selected].entry && rows_[*selected].key == toggle->path);
+        if (same) {
+            std::vector<std::string>& closed = toggle->selected ? closed_sections_ : closed_categories_;
+            if (std::erase(closed, toggle->path) == 0) closed.push_back(toggle->path);
+            (toggle->selected ? selected_dirty_ : available_dirty_) = true;
+            if (toggle->selected) hovered_row_.reset();
+        }
         return {};
     }
     if (const std::optional<PressedChip> pressed = std::exchange(pressed_chip_, std::nullopt)) {
@@ -589,6 +690,23 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
     return {};
 }
 
+FieldsOutcome FieldsPanel::remove_outcome(Point at) {
+    remove_pressed_ = false;
+    // The button of the row it was pressed on, placed again: sliding onto another row's button
+    // removes nothing.
+    const std::optional<std::string> path = std::exchange(pending_remove_, std::nullopt);
+    const auto row = std::ranges::find_if(rows_, [&](const SelectedRow& r) { return r.entry && r.key == path; });
+    if (row == rows_.end()) return {};
+    const std::optional<Rect> button = remove_button_of(*row);
+    if (button && inside(*button, at)) return {FieldsOutcome::Remove{std::string(field_id_of_path(row->key))}};
+    return {};
+}
+
+bool FieldsPanel::is_double_click(std::string_view path, double now_seconds,
+                                  const std::optional<configure_model::RowPress>& previous) {
+    return previous && previous->path == path && now_seconds - previous->at < configure_model::kDoubleClick;
+}
+
 bool FieldsPanel::wheel(Point at, float delta) {
     const auto scroll = [&](float& offset, float content, float view) {
         const float next = std::clamp(offset + delta, 0.0f, std::max(content - view, 0.0f));
@@ -599,7 +717,7 @@ bool FieldsPanel::wheel(Point at, float delta) {
     hovered_row_.reset();
     pointer_ = at;
     if (model_.loaded() && inside(available_rect_, at))
-        return scroll(available_scroll_, static_cast<float>(model_.available().size()) * row_height(),
+        return scroll(available_scroll_, static_cast<float>(available_shown_.size()) * row_height(),
                       available_rect_.height);
     if (inside(selected_rect_, at)) {
         const bool moved = scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
@@ -616,7 +734,12 @@ bool FieldsPanel::pointer_left() {
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
+    pending_toggle_.reset();
     pointer_.reset();
+    for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
+        bar->dragging = 0;
+        bar->fade_target = false;
+    }
     switch_.pressed.reset();
     return switch_.hover({-1'000'000.0f, -1'000'000.0f}) || changed;
 }
@@ -624,23 +747,16 @@ bool FieldsPanel::pointer_left() {
 bool FieldsPanel::cancel_drag() {
     const bool lifted = drag_ && drag_->lifted;
     if (lifted) selected_rows_.set_gap(std::nullopt, true);
-    // A lifted ghost slides back into its row when that row is still in view.
-    if (lifted && drag_->source.width > 0.0f) {
-        const Ghost now = ghost();
-        Rect target = drag_->source;
-        const std::optional<FieldList> origin = drag_origin_section();
-        if (drag_->from_selected && origin) {
-            const auto section = std::ranges::find(model_.sections(), *origin, &dataview::DraftSection::list);
-            if (section != model_.sections().end()) {
-                const auto entry = std::ranges::find(section->entries, drag_->id, &dataview::SectionEntry::id);
-                if (entry != section->entries.end()) {
-                    target = selected_row_rect(*origin, static_cast<std::size_t>(entry - section->entries.begin()));
-                    if (target.height > 0.0f) target.y -= selected_rows_.vertical_offset(drag_->path);  // its slot
-                }
-            }
+    // A lifted ghost slides back into its row where that row stands now, when it is in view;
+    // a row scrolled out since the lift takes no ghost back.
+    if (lifted) {
+        std::optional<Rect> target = (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+        if (target && target->height > 0.0f) {
+            target->y -= (drag_->from_selected ? selected_rows_ : available_rows_).vertical_offset(drag_->path);  // its slot
+            const Ghost now = ghost();
+            settle_ = Settle{now.rect, *target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
+                             now.box_alpha, 0.0f, true, std::move(ghost_label_)};
         }
-        settle_ = Settle{now.rect, target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
-                         now.box_alpha, 0.0f, true, std::move(ghost_label_)};
     }
     drag_.reset();
     ghost_label_.reset();
@@ -678,6 +794,30 @@ std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const Selec
         row_painter_.hit_test(heading.heading->text(), selected_row_rect(heading.list, std::nullopt), at.x);
     if (!code || *code >= 3) return std::nullopt;
     return PressedChip{*kind, static_cast<std::uint8_t>(*code)};
+}
+
+ui_lists::Scroll FieldsPanel::list_scroll(bool selected) const {
+    const std::size_t rows = selected ? rows_.size() : available_shown_.size();
+    return {selected ? selected_scroll_ : available_scroll_, (selected ? selected_rect_ : available_rect_).height,
+            static_cast<float>(rows) * row_height()};
+}
+
+Rect FieldsPanel::scroll_track(bool selected) const {
+    const Rect& list = selected ? selected_rect_ : available_rect_;
+    return {list.x + list.width - 8.0f, list.y + 2.0f, 8.0f, std::max(list.height - 4.0f, 0.0f)};
+}
+
+bool FieldsPanel::overflows(bool selected) const {
+    if (!selected && (!model_.loaded() || available_rect_.width <= 0.0f)) return false;
+    const ui_lists::Scroll scroll = list_scroll(selected);
+    return scroll.content > scroll.view;
+}
+
+std::optional<Rect> FieldsPanel::scroll_thumb(bool selected) const {
+    if (!overflows(selected)) return std::nullopt;
+    const Rect track = scroll_track(selected);
+    const ui_lists::ThumbGeometry thumb = ui_lists::thumb_geometry(list_scroll(selected), track.y, track.height);
+    return Rect{track.x + 2.0f, thumb.start, 4.0f, thumb.length};
 }
 
 bool FieldsPanel::take_search_focus() { return std::exchange(search_focused_, false); }

@@ -6,7 +6,7 @@
 // change comes back as a `FieldsOutcome` that the dialog applies to its draft before loading the
 // panel again.
 //
-//   panel.bounds = area;  panel.load_spec(draft, mode);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
+//   panel.bounds = area;  panel.set_feed_mode(mode);  panel.load_spec(draft);  panel.layout(fonts, scale);  panel.paint(sink, colours, theme, e);
 //   panel.pointer_down(at, now);  panel.pointer_move(at);  FieldsOutcome asked = panel.pointer_up(at);
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/scroll.hpp"
 #include "ui/ui_splits/segmented.hpp"
 
 namespace velmar::configure {
@@ -47,12 +48,14 @@ public:
     void remeasure();
     void set_fields(std::vector<dataview::FieldSpec> catalogue);
     void set_marked_ids(std::vector<std::string> ids) { model_.set_marked_ids(std::move(ids)); }
-    void load_spec(const dataview::ConfigDraft& draft, FieldsMode mode);
+    // A changed mode ends a drag, locks or frees the Pivot/Tree switch and restyles both lists.
+    void set_feed_mode(FieldsMode mode);
+    void load_spec(const dataview::ConfigDraft& draft);
     std::optional<dataview::FieldSpec> catalogue_field(std::string_view id) const { return model_.catalogue_field(id); }
     FieldsOutcome delete_selected() const { return model_.delete_selected(); }
     // Selects the field at the list position (the shaping strip's steps); its id, or none.
     // The row is scrolled into view and a box flashes round it for 1.2 s.
-    std::optional<std::string> select_entry(dataview::FieldList list, std::size_t index);
+    std::optional<std::string> select_entry(configure_model::SectionKind kind, std::size_t index);
     // The flashing row and the flash's remaining seconds; none when no flash runs.
     std::optional<std::pair<Rect, float>> flash() const;
     // Where the row a drag came from (or a ghost slides back to) is lit in the available list.
@@ -71,6 +74,9 @@ public:
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
+    // The second press of a pair on the same available row, under 0.4 s after the first.
+    static bool is_double_click(std::string_view path, double now_seconds,
+                                const std::optional<configure_model::RowPress>& previous);
     bool searching() const { return search_focused_; }
     ui_edit::TextField* search_field() { return search_focused_ ? &search_ : nullptr; }
     // A let-go ghost still sliding back (true) or fading (false); none when nothing settles.
@@ -96,6 +102,10 @@ public:
     // The rectangle of a selected row: a section heading when `entry` is none.
     Rect selected_row_rect(dataview::FieldList list, std::optional<std::size_t> entry) const;
     Rect remove_button() const { return remove_rect_; }
+    // A list's scrollbar thumb (the selected list's, else the available one's) where its rows
+    // overflow it; none when they fit. Its fade: shown while the pointer is over the list.
+    std::optional<Rect> scroll_thumb(bool selected) const;
+    float scroll_thumb_fade(bool selected) const { return (selected ? selected_bar_ : available_bar_).fade; }
 
 private:
     // One row of the selected list: a section heading or one of its entries.
@@ -142,6 +152,15 @@ private:
     // The selected list's rows (headings and entries, shaped) and the available list's labels, each
     // built again only when its own inputs changed.
     void rebuild_selected(FontSystem& fonts);
+    // The sections the model now shows, taken in: the rows are built again and the labels redone.
+    void apply_sections();
+    // Each section heading's count, flag chips and (in a feed mode) feed note, by its text.
+    std::unordered_map<std::string, RowDecoration> section_headers(FontSystem& fonts, float width) const;
+    // The row styles of the two lists: the selected one's metrics from the look and its heading
+    // decorations; the available one's categories muted in a feed mode.
+    FieldRowRenderer selected_style() const;
+    void set_selected_style(std::unordered_map<std::string, RowDecoration> headers);
+    void set_available_style();
     void rebuild_available(FontSystem& fonts);
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
@@ -157,6 +176,9 @@ private:
     // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
     std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
+    // A release with the remove button pressed: remove {id} when it lands on the button of the
+    // row it was pressed on; none otherwise.
+    FieldsOutcome remove_outcome(Point at);
     // The section and index a drop at `at` lands on.
     std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
     // The section a drag starts from: a selected row's own; for an available field, the first
@@ -173,6 +195,10 @@ private:
     // Opens the selected list's gap where a lifted drag at `at` would land (closed off the list).
     void follow_drop(std::optional<Point> at);
     float row_height() const { return look_.row_height; }
+    // A list's scroll (offset, view and rows' height) and its scrollbar's track at its right edge.
+    ui_lists::Scroll list_scroll(bool selected) const;
+    Rect scroll_track(bool selected) const;
+    bool overflows(bool selected) const;
     // Zero hides the available column: the feeds form before it has any field to offer.
     float available_width() const {
         return model_.mode() == FieldsMode::kFeedForm && model_.catalogue_empty() ? 0.0f : look_.list_width;
@@ -185,11 +211,22 @@ private:
     ui_edit::TextField search_;
     bool search_focused_ = false;
     ui_splits::Segmented switch_{2};
-    configure_model::DoubleClick clicks_;
+    std::optional<configure_model::RowPress> previous_press_;
 
     std::vector<SelectedRow> rows_;
     std::vector<Label> available_labels_;
     std::vector<std::string> available_paths_;  // one a row of the model's available list
+    std::vector<std::size_t> available_shown_;  // the model rows shown: none under a closed category
+    // Sections (by title) and categories whose rows are folded away; a click on the heading
+    // toggles it. A press on a heading waits for its release over the same row.
+    std::vector<std::string> closed_sections_, closed_categories_;
+    struct PendingToggle {
+        bool selected = false;  // a section of the selected list, else a category
+        std::string path;
+    };
+    std::optional<PendingToggle> pending_toggle_;
+    ui_lists::Scrollbar available_bar_, selected_bar_;
+    bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
     FieldRowRenderer row_painter_;
     PlainRowRenderer plain_painter_;
     RowPlacement selected_rows_, available_rows_;

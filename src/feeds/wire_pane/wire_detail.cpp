@@ -71,14 +71,18 @@ void WireDetail::load_request(const feed_service::FeedEntry& entry, ui_paint::Fo
     request_shown_ = entry.spec.has_value() && !entry.signal;
     if (!request_shown_) {
         cached_request_.reset();
-        if (request_fields_) request_fields_->load_spec(dataview::ConfigDraft{}, configure::FieldsMode::kFeedForm);
+        if (request_fields_) {
+            request_fields_->set_feed_mode(configure::FieldsMode::kFeedForm);
+            request_fields_->load_spec(dataview::ConfigDraft{});
+        }
         return;
     }
     // The same feed with the same request keeps its lists as the user left them.
     if (cached_request_ && cached_request_->first == entry.id && cached_request_->second == *entry.spec) return;
     if (!request_fields_) request_fields_.emplace(fonts);
     request_fields_->set_fields({});
-    request_fields_->load_spec(dataview::ConfigDraft::from_spec(*entry.spec), configure::FieldsMode::kFeedForm);
+    request_fields_->set_feed_mode(configure::FieldsMode::kFeedForm);
+    request_fields_->load_spec(dataview::ConfigDraft::from_spec(*entry.spec));
     cached_request_.emplace(entry.id, *entry.spec);
     ++request_loads_;
 }

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/app/look.hpp"
@@ -643,6 +644,40 @@ void RootViewer::focus_pane_at(float x, float y) {
         }
 }
 
+namespace {
+
+// The Fields page as a person finds it: the fields picked, in their sections' order; the first
+// catalogue field in view that is not picked yet (offer), the end of the picked list (drop), the
+// last picked field (lastpick) and the catalogue list (shelf).
+std::string fields_page_places(const configure::ConfigureDialog& dialog) {
+    const configure::FieldsPanel& panel = dialog.fields_panel();
+    const auto centre = [](const ui_paint::Rect& rect) {
+        return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
+    };
+    std::vector<std::string> picked;
+    std::optional<std::pair<std::string, ui_paint::Rect>> last;
+    for (const dataview::DraftSection& section : panel.model().sections())
+        for (std::size_t entry = 0; entry < section.entries.size(); ++entry) {
+            picked.push_back(section.entries[entry].id);
+            last = std::pair{section.entries[entry].id, panel.selected_row_rect(section.list, entry)};
+        }
+    std::string line = fmt::format(" picks='{}'", fmt::join(picked, ","));
+    const std::vector<configure_model::AvailableRow>& rows = panel.model().available();
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        const ui_paint::Rect rect = panel.available_row_rect(row);
+        if (rows[row].category || rect.height <= 0.0f || std::ranges::find(picked, rows[row].id) != picked.end()) continue;
+        line += fmt::format(" offer='{}' offer@{}", rows[row].id, centre(rect));
+        break;
+    }
+    const ui_paint::Rect list = panel.selected_rect();
+    line += fmt::format(" drop@{},{}", static_cast<int>(list.x + list.width / 2), static_cast<int>(list.y + list.height - 8.0f));
+    if (last && last->second.height > 0.0f) line += fmt::format(" lastpick='{}' lastpick@{}", last->first, centre(last->second));
+    if (panel.available_rect().width > 0.0f) line += fmt::format(" shelf@{}", centre(panel.available_rect()));
+    return line;
+}
+
+}  // namespace
+
 RootViewer::Shown RootViewer::shown() const {
     Shown shown;
     const std::uint64_t section = deck_ ? deck_->pending().value_or(deck_->current()) : 0;
@@ -674,9 +709,12 @@ RootViewer::Shown RootViewer::shown() const {
             more.x += tab->area().x;
             more.y += tab->area().y;
             shown.sheet = "more@" + centre(more);
-            if (const configure::ConfigureDialog* dialog = tab->sheet().dialog(); dialog && dialog->is_open())
-                shown.sheet += fmt::format(" page={} name@{} name='{}'", static_cast<int>(dialog->active_tab()),
-                                           centre(dialog->data_tab().name_rect()), dialog->model().draft().name);
+            if (const configure::ConfigureDialog* dialog = tab->sheet().dialog(); dialog && dialog->is_open()) {
+                shown.sheet += fmt::format(" page={} name@{} name='{}' fields@{}", static_cast<int>(dialog->active_tab()),
+                                           centre(dialog->data_tab().name_rect()), dialog->model().draft().name,
+                                           centre(dialog->tab_buttons()[1].rect));
+                if (dialog->active_tab() == configure_model::Tab::kFields) shown.sheet += fields_page_places(*dialog);
+            }
         }
     }
     return shown;

@@ -46,7 +46,8 @@ TEST(FieldsPanelModes, FeedFormWithoutFieldsHasNoAvailableColumn) {
     FieldsPanel panel(fonts());
     panel.bounds = {40, 10, 700, 400};
     panel.set_fields({});
-    panel.load_spec(desks_draft(), FieldsMode::kFeedForm);
+    panel.set_feed_mode(FieldsMode::kFeedForm);
+    panel.load_spec(desks_draft());
     panel.layout(fonts(), 1.0f);
     EXPECT_FLOAT_EQ(panel.search_rect().width, 0.0f);
     EXPECT_FLOAT_EQ(panel.selected_rect().x, 40.0f) << "the selected list starts at the left edge";
@@ -75,17 +76,20 @@ TEST(FieldsPanelModes, RowsAreShapedOnlyWhenTheirInputsChange) {
     panel.bounds = {0, 0, 900, 400};
     panel.set_fields({named_field("px", "Price", "Market"), named_field("qty", "Quantity", "Market"),
                       named_field("desk", "Desk", "Book")});
-    panel.load_spec(desks_draft(), FieldsMode::kOwn);
+    panel.set_feed_mode(FieldsMode::kOwn);
+    panel.load_spec(desks_draft());
     panel.layout(fonts(), 1.0f);
     const std::uint64_t shaped = ui_paint::label_shaping_count();
-    panel.load_spec(desks_draft(), FieldsMode::kOwn);
+    panel.set_feed_mode(FieldsMode::kOwn);
+    panel.load_spec(desks_draft());
     panel.animate(0.02f);
     panel.layout(fonts(), 1.0f);
     EXPECT_EQ(ui_paint::label_shaping_count(), shaped);
 
     dataview::ConfigDraft pivot = desks_draft();
     pivot.pivot = true;  // two more sections fade in
-    panel.load_spec(pivot, FieldsMode::kOwn);
+    panel.set_feed_mode(FieldsMode::kOwn);
+    panel.load_spec(pivot);
     panel.layout(fonts(), 1.0f);
     const std::uint64_t after_load = ui_paint::label_shaping_count();
     EXPECT_GT(after_load, shaped);
@@ -108,7 +112,8 @@ TEST(FieldsPanelModes, AFeedsDragPreviewFollowsTheGhostsCentre) {
     spec.name = "Desks";
     spec.row_groupings = {dataview::FieldSpec::from_id("desk"), dataview::FieldSpec::from_id("book")};
     spec.columns = {dataview::FieldSpec::from_id("px")};
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), FieldsMode::kFollowedFeed);
+    panel.set_feed_mode(FieldsMode::kFollowedFeed);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
     const Rect desk = panel.selected_row_rect(FieldList::kRowGroupings, 0);
     const Rect book = panel.selected_row_rect(FieldList::kRowGroupings, 1);
@@ -136,8 +141,11 @@ TEST(FieldsPanelModes, AFeedsDragPreviewFollowsTheGhostsCentre) {
         panel.layout(fonts(), 1.0f);
         const bool gap_open = panel.selected_row_rect(FieldList::kColumns, 0).y > px.y + 1.0f;
         EXPECT_EQ(gap_open, c.preview);
-        panel.cancel_drag();
-        for (int frame = 0; frame < 30; ++frame) panel.animate(1.0f / 60.0f);
+        // The release places the field only where the gap showed; else the ghost fades.
+        const FieldsOutcome released = panel.pointer_up({desk.x + 40.0f, c.pointer_y});
+        EXPECT_EQ(std::holds_alternative<FieldsOutcome::Place>(released.form), c.preview);
+        EXPECT_EQ(panel.settling(), c.preview ? std::nullopt : std::optional(false));
+        for (int frame = 0; frame < 40; ++frame) panel.animate(1.0f / 60.0f);
         panel.layout(fonts(), 1.0f);
     }
 }

@@ -1,5 +1,8 @@
 // The Fields tab through the sheet: double clicks add, short drags are clicks, drags place and
 // remove, the remove button, Delete, the search box and a followed feed's restrictions.
+#include <tuple>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dataview/configure/configure_dialog.hpp"
@@ -167,6 +170,131 @@ TEST(FieldsTab, ALiftedGhostGrowsThenSlidesBackOrFades) {
     EXPECT_FALSE(sheet.panel().settling());
 }
 
+// A cancelled ghost goes back to where its row stands at the cancel: the list may have scrolled
+// under the drag. A row scrolled out of view takes no ghost back; the ghost just goes.
+TEST(FieldsTab, ACancelledGhostGoesBackToWhereItsRowStandsNow) {
+    struct Case {
+        const char* name;
+        float scroll;  // the wheel over the available list while the field is carried
+        bool back;     // whether the ghost slides back
+    };
+    const Case cases[] = {{"not scrolled", 0.0f, true}, {"scrolled one row", 26.0f, true}, {"scrolled out of view", 400.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FieldsPanel panel(fonts());
+        panel.bounds = {0, 0, 900, 200};  // room for a few rows only
+        std::vector<dataview::FieldSpec> catalogue;
+        for (int n = 0; n < 20; ++n)
+            catalogue.push_back(fields_field(fmt::format("f{}", n).c_str(), fmt::format("Field {}", n).c_str(), "Market"));
+        panel.set_fields(catalogue);
+        panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+        panel.load_spec(dataview::ConfigDraft{});
+        panel.layout(fonts(), 1.0f);
+        const Rect row = panel.available_row_rect(2);  // f1
+        ASSERT_GT(row.height, 0.0f);
+        panel.pointer_down({row.x + 20.0f, row.y + 13.0f}, 0.0);
+        panel.pointer_move({row.x + 400.0f, row.y + 13.0f});
+        for (int frame = 0; frame < 20; ++frame) panel.animate(1.0f / 60.0f);
+        if (c.scroll > 0.0f) panel.wheel({row.x + 20.0f, row.y + 13.0f}, c.scroll);
+        panel.layout(fonts(), 1.0f);
+        const Rect now = panel.available_row_rect(2);
+        EXPECT_TRUE(panel.cancel_drag());
+        EXPECT_EQ(panel.settling(), c.back ? std::optional(true) : std::nullopt);
+        if (c.back) {
+            ASSERT_TRUE(panel.source_highlight());
+            EXPECT_FLOAT_EQ(panel.source_highlight()->y, std::max(now.y, panel.available_rect().y));
+        }
+    }
+}
+
+// A click on a category or a section heading folds its rows away and a second one shows them
+// again; a heading pressed and let go elsewhere does nothing, and a focused entry opens its section.
+TEST(FieldsTab, AClickOnAHeadingFoldsItsRows) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 400};
+    dataview::DataViewSpec spec;
+    spec.name = "Desks";
+    spec.row_groupings = {dataview::FieldSpec::from_id("desk")};
+    spec.columns = {dataview::FieldSpec::from_id("px"), dataview::FieldSpec::from_id("qty")};
+    panel.set_fields({fields_field("px", "Price", "Market"), fields_field("qty", "Quantity", "Market"),
+                      fields_field("desk", "Desk", "Book")});
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
+    panel.layout(fonts(), 1.0f);
+    const auto click = [&](const Rect& r, Point release) {
+        panel.pointer_down({r.x + 30.0f, r.y + r.height / 2.0f}, 0.0);
+        panel.pointer_up(release);
+        panel.layout(fonts(), 1.0f);
+    };
+    const auto middle = [](const Rect& r) { return Point{r.x + 30.0f, r.y + r.height / 2.0f}; };
+
+    // The catalogue's "Market" category (model row 0) holds Price and Quantity (rows 1 and 2).
+    ASSERT_TRUE(panel.model().available()[0].category);
+    const Rect market = panel.available_row_rect(0), book = panel.available_row_rect(3);
+    ASSERT_GT(panel.available_row_rect(1).height, 0.0f);
+    click(market, middle(market));
+    EXPECT_EQ(panel.available_row_rect(1).height, 0.0f) << "Price folded away";
+    EXPECT_EQ(panel.available_row_rect(2).height, 0.0f) << "Quantity folded away";
+    EXPECT_FLOAT_EQ(panel.available_row_rect(3).y, market.y + market.height) << "Book moved up under Market";
+    const Rect moved_book = panel.available_row_rect(3);
+    click(moved_book, middle(market));
+    EXPECT_GT(panel.available_row_rect(4).height, 0.0f) << "released over another heading: nothing folds";
+    click(market, middle(market));
+    EXPECT_GT(panel.available_row_rect(1).height, 0.0f) << "a second click shows the fields again";
+    EXPECT_FLOAT_EQ(panel.available_row_rect(3).y, book.y);
+
+    // The Columns section folds; a focused entry of it opens it again.
+    const Rect columns = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
+    ASSERT_GT(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+    click(columns, middle(columns));
+    EXPECT_EQ(panel.selected_row_rect(FieldList::kColumns, 0).height, 0.0f);
+    EXPECT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+    EXPECT_GT(panel.selected_row_rect(FieldList::kRowGroupings, 0).height, 0.0f) << "the other section stays open";
+    ASSERT_EQ(panel.select_entry(FieldList::kColumns, 1), std::string("qty"));
+    panel.layout(fonts(), 1.0f);
+    EXPECT_GT(panel.selected_row_rect(FieldList::kColumns, 1).height, 0.0f);
+}
+
+// A list whose rows overflow it shows a scrollbar thumb while the pointer is over it, and the
+// thumb drags its rows; a list whose rows fit has none.
+TEST(FieldsTab, AnOverflowingListShowsAThumbThatScrollsIt) {
+    FieldsPanel panel(fonts());
+    panel.bounds = {0, 0, 900, 200};  // room for a few rows only
+    std::vector<dataview::FieldSpec> catalogue;
+    for (int n = 0; n < 20; ++n)
+        catalogue.push_back(fields_field(fmt::format("f{}", n).c_str(), fmt::format("Field {}", n).c_str(), "Market"));
+    panel.set_fields(catalogue);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft{});
+    panel.layout(fonts(), 1.0f);
+    EXPECT_FALSE(panel.scroll_thumb(true)) << "the selected list's rows fit";
+    const std::optional<Rect> thumb = panel.scroll_thumb(false);
+    ASSERT_TRUE(thumb);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 0.0f) << "hidden until the pointer comes";
+
+    const Rect list = panel.available_rect();
+    panel.pointer_move({list.x + 40.0f, list.y + 40.0f});
+    for (int frame = 0; frame < 12; ++frame) panel.animate(1.0f / 60.0f);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 1.0f);
+
+    const Rect fifth = panel.available_row_rect(5);
+    ASSERT_GT(fifth.height, 0.0f);
+    const Point grab{thumb->x + thumb->width / 2.0f, thumb->y + thumb->height / 2.0f};
+    EXPECT_TRUE(panel.pointer_down(grab, 0.0).empty());
+    panel.pointer_move({grab.x, grab.y + 10.0f});
+    EXPECT_TRUE(panel.pointer_up({grab.x, grab.y + 10.0f}).empty());
+    panel.layout(fonts(), 1.0f);
+    const Rect moved = panel.available_row_rect(5);
+    EXPECT_GT(moved.height, 0.0f);
+    EXPECT_LT(moved.y, fifth.y - 20.0f) << "the rows moved up under the dragged thumb";
+    EXPECT_GT(panel.scroll_thumb(false)->y, thumb->y);
+    EXPECT_FALSE(panel.settling()) << "no field was carried";
+
+    panel.pointer_left();
+    for (int frame = 0; frame < 12; ++frame) panel.animate(1.0f / 60.0f);
+    EXPECT_EQ(panel.scroll_thumb_fade(false), 0.0f);
+}
+
 TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     FieldsPanel panel(fonts());
     panel.bounds = {0, 0, 900, 200};  // room for a few rows only
@@ -176,7 +304,8 @@ TEST(FieldsTab, AFocusedEntryIsScrolledIntoViewAndFlashesForOneSecondAndAHalf) {
     std::vector<dataview::FieldSpec> catalogue;
     for (const dataview::FieldSpec& column : spec.columns) catalogue.push_back(fields_field(column.id.c_str(), column.id.c_str(), "Market"));
     panel.set_fields(catalogue);
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
     EXPECT_FALSE(panel.flash());
     ASSERT_EQ(panel.select_entry(FieldList::kColumns, 11), std::string("c11"));
@@ -203,7 +332,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
 
     // "1 hidden" on the Columns heading selects the hidden field.
@@ -228,7 +358,8 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     ASSERT_NE(place, nullptr);
     EXPECT_EQ(place->index, 1u);
     spec.columns.insert(spec.columns.begin() + 1, dataview::FieldSpec::from_id("qty"));
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
     const Rect landing = panel.selected_row_rect(FieldList::kColumns, 1);
     // Where the ghost was, its text where the row's own text stands (inset 18 on the ghost, 30 on the row).
@@ -238,6 +369,19 @@ TEST(FieldsTab, ADroppedFieldGlidesInAndAHeadingChipFindsItsField) {
     panel.layout(fonts(), 1.0f);
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).y, px.y + px.height) << "then sits in its slot";
     EXPECT_FLOAT_EQ(panel.selected_row_rect(FieldList::kColumns, 1).x, px.x);
+}
+
+// Two presses are a double click only on the same row and under 0.4 s apart.
+TEST(FieldsTab, ADoubleClickIsTwoPressesOnOneRowWithinFourTenths) {
+    using configure_model::RowPress;
+    const std::tuple<std::optional<RowPress>, std::string_view, double, bool> kPresses[] = {
+        {std::nullopt, "Market\x1fpx", 10.0, false},                // no press before
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fpx", 10.3, true},
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fpx", 10.4, false},  // too late
+        {RowPress{"Market\x1fpx", 10.0}, "Market\x1fqty", 10.1, false}, // another row
+    };
+    for (const auto& [previous, path, now, second] : kPresses)
+        EXPECT_EQ(FieldsPanel::is_double_click(path, now, previous), second) << path << " at " << now;
 }
 
 // Presses that act: a double click adds at its second press; a heading chip and the remove
@@ -251,7 +395,8 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     spec.columns[1].hidden = true;
     panel.set_fields({fields_field("px", "Price", "Market"), fields_field("book", "Book", "Book"),
                       fields_field("qty", "Quantity", "Market")});
-    panel.load_spec(dataview::ConfigDraft::from_spec(spec), configure_model::FieldsMode::kOwn);
+    panel.set_feed_mode(configure_model::FieldsMode::kOwn);
+    panel.load_spec(dataview::ConfigDraft::from_spec(spec));
     panel.layout(fonts(), 1.0f);
 
     std::optional<Rect> qty;
@@ -266,6 +411,8 @@ TEST(FieldsTab, PressesActWhereThePartsOfThePanelSay) {
     ASSERT_NE(add, nullptr) << "the second press answers";
     EXPECT_EQ(add->id, "qty");
     EXPECT_TRUE(panel.pointer_up(on_qty).empty()) << "and its release adds nothing more";
+    EXPECT_TRUE(panel.pointer_down(on_qty, 1.5).empty()) << "a third press starts a new pair";
+    panel.pointer_up(on_qty);
 
     // The "1 hidden" chip: released off it, nothing; released on it, the hidden field.
     const Rect heading = panel.selected_row_rect(FieldList::kColumns, std::nullopt);
@@ -310,7 +457,8 @@ TEST(FieldsTab, ACarriedFieldOpensAGapWhereItWouldLand) {
                       fields_field("book", "Book", "Book"), fields_field("qty", "Quantity", "Market")});
     dataview::ConfigDraft draft = dataview::ConfigDraft::from_spec(spec);
     const auto load = [&](configure_model::FieldsMode mode) {
-        panel.load_spec(draft, mode);
+        panel.set_feed_mode(mode);
+        panel.load_spec(draft);
         panel.layout(fonts(), 1.0f);
     };
     load(configure_model::FieldsMode::kOwn);

@@ -1,5 +1,6 @@
 // The configure sheet painted on SDL's offscreen driver: the Data tab of a card with its own
 // data, and of a card following a feed with the chosen topic's details and the channel list open.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "dataview/configure/configure_dialog.hpp"
@@ -169,6 +170,37 @@ TEST_F(SheetScene, FieldsTabMatchesTheGolden) {
     dialog_->pointer_move({pnl_row.x + 60, pnl_row.y + 10});
     settle();
     paint_and_compare("configure_sheet_fields.png");
+}
+
+// The Fields tab over a long catalogue: the "Market" category and the Columns section folded by a
+// click on their headings, and the pointer over the available list, whose thumb shows.
+TEST_F(SheetScene, LongCatalogueFieldsMatchTheGolden) {
+    ConfigureDialog& dialog = opened(std::nullopt);
+    dataview::ConfigDraft draft = dialog.model().draft();
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kRowGroupings)] = {dataview::FieldSpec::from_id("desk")};
+    draft.lists[static_cast<std::size_t>(dataview::FieldList::kColumns)] = {dataview::FieldSpec::from_id("px"),
+                                                                            dataview::FieldSpec::from_id("pnl")};
+    dialog.model().set_draft(draft);
+    std::vector<dataview::FieldSpec> catalogue;
+    for (const char* category : {"Book", "Market", "Risk", "Trade"})
+        for (int n = 1; n <= 8; ++n) {
+            dataview::FieldSpec field = dataview::FieldSpec::from_id(fmt::format("{}{}", category, n));
+            field.name = fmt::format("{} field {}", category, n);
+            field.category = category;
+            catalogue.push_back(field);
+        }
+    dialog.on_reply({configure_model::DialogReply::Fields{"Position", catalogue}});
+    settle();
+    tap(dialog.tab_buttons()[1].rect);
+    const FieldsPanel& panel = dialog.fields_panel();
+    for (std::size_t row = 0; row < panel.model().available().size(); ++row)
+        if (panel.model().available()[row].category && panel.model().available()[row].id == "Market")
+            tap(panel.available_row_rect(row), 30);
+    tap(panel.selected_row_rect(dataview::FieldList::kColumns, std::nullopt), 30);
+    const Rect list = panel.available_rect();
+    dialog.pointer_move({list.x + 60, list.y + list.height - 20});
+    settle();
+    paint_and_compare("configure_sheet_fields_long.png");
 }
 
 // The Fields tab of a card that follows a feed: the feed's note, the sections' feed notes, the

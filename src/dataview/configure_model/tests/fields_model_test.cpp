@@ -123,16 +123,6 @@ TEST(FieldsModelOutcomes, SelectionDeleteAndTheDraft) {
     EXPECT_TRUE(draft.pivot);
 }
 
-TEST(FieldsModelClicks, TwoPressesOnARowWithinTheInterval) {
-    DoubleClick clicks;
-    EXPECT_FALSE(clicks.press("Market\x1fpx", 10.0));
-    EXPECT_TRUE(clicks.press("Market\x1fpx", 10.3));
-    EXPECT_FALSE(clicks.press("Market\x1fpx", 10.5)) << "a third press starts a new pair";
-    EXPECT_FALSE(clicks.press("Market\x1fpx", 11.0)) << "too late";
-    EXPECT_FALSE(clicks.press("Market\x1fqty", 11.1)) << "another row";
-
-}
-
 TEST(FieldsModelPaths, RowPathsNameTheirSectionAndField) {
     constexpr std::tuple<std::string_view, std::string_view, std::string_view> kPaths[] = {
         // path                   field id    head
