@@ -52,7 +52,7 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
     prompt_.metrics = prompt_metrics(look_);
     prompt_texts_.reset();
-    if (!split_dragged_) split_ready_ = false;
+    if (!split_dragged_) split_initialised_ = false;
     notice_wrap_.reset();
     dirty_ = true;
 }
@@ -262,9 +262,9 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
     split_.scale = pixel_scale_;
     // Each side keeps a tenth of the pane while the divider is dragged.
     split_.min_first = split_.min_second = 0.1f * bounds.width;
-    if (!split_ready_ && bounds.width > 0) {
+    if (!split_initialised_ && bounds.width > 0) {
         split_.fraction = std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f);
-        split_ready_ = true;
+        split_initialised_ = true;
     }
     list_side_ = split_.first_rect();
     detail_side_ = split_.second_rect();

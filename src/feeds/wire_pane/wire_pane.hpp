@@ -223,9 +223,9 @@ private:
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
     // The list side and the detail side, one hairline between them.
     ui_splits::Split split_;
-    bool split_ready_ = false;    // the fraction follows the look until the user moves the divider
-    bool split_dragged_ = false;  // the user moved the divider: the look no longer resets it
-    float list_width_ = 0.0f;     // the list side's width the columns were last fitted to
+    bool split_initialised_ = false;  // the fraction follows the look until the user moves the divider
+    bool split_dragged_ = false;      // the user moved the divider: the look no longer resets it
+    float list_width_ = 0.0f;         // the list side's width the columns were last fitted to
     std::optional<float> notice_wrap_;  // the width the notices' lines were wrapped to
     bool dirty_ = true;
     bool animating_ = false;

@@ -189,6 +189,8 @@ bool WirePane::pointer_left() {
 void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     filter_.restyle(fonts);
     labels_.forget();
+    prompt_texts_.reset();
+    notice_wrap_.reset();
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);

@@ -393,6 +393,22 @@ TEST_F(PaneFixture, TheNamedColumnsWidthsFollowTheListWidthInTheTableState) {
     }
 }
 
+TEST_F(PaneFixture, OnlyOtherBoundsMakeThePaneDirty) {
+    struct Case { Rect bounds; bool dirty; };
+    const Case cases[] = {
+        {{0, 0, 1000, 560}, false},  // the held bounds
+        {{0, 0, 1000, 561}, true},
+        {{0, 0, 1000, 561}, false},
+        {{0.5f, 0, 1000, 561}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bounds.x << "," << c.bounds.height);
+        pane.clear_dirty();
+        pane.set_bounds(c.bounds, fonts());
+        EXPECT_EQ(pane.dirty(), c.dirty);
+    }
+}
+
 TEST_F(PaneFixture, AnimateAsksForFramesUntilNothingChanges) {
     EXPECT_TRUE(pane.animate(1.0f / 60.0f));  // the first sync changed everything
     for (int tick = 0; tick < 120 && pane.animate(1.0f / 60.0f); ++tick) {}
