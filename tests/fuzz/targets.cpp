@@ -137,7 +137,6 @@ void fuzz_cron(Bytes input) {
     fuzz_check(described == feed_service::CronExpr::describe(text), "describing is deterministic");
     if (!parsed) return;
     fuzz_check(described != feed_service::CronExpr::kInvalid, "an accepted expression has a description");
-    (void)feed_service::CronExpr::check_ranges(text);
 }
 
 // The dashboard store and the user's dashboard state, as read from their files: what loads

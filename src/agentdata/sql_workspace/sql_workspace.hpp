@@ -202,9 +202,8 @@ public:
     void confirm_write(TabId tab);
     void dismiss_confirm(TabId tab);
     void dismiss_notice(std::size_t index);
-    // A notice of the host's own (a failed clipboard copy), capped like the workspace's.
-    void post_notice(std::string text) { push_notice(std::move(text)); }
-    // The host's edit of the whole list (a refusal replacing the newest); capped the same way.
+    // The host's edit of the whole list (its own notice such as a failed clipboard copy, or a
+    // refusal replacing the newest); capped like the workspace's.
     void replace_notices(std::vector<std::string> notices);
 
     // --- Dispatch and results --------------------------------------------------------------

@@ -222,12 +222,8 @@ void SqlWorkspace::run_write(const SqlTab& tab, const std::string& text) {
         push_notice("A write is already running on this tab — wait for it to finish.");
         return;
     }
-    // A schema the catalogue does not list yet is not a refusal: the user may simply be early.
-    if (!catalogue_ || !catalogue_->find_schema(tab.schema)) {
-        push_notice(tab.schema + " is not in the catalogue yet — wait for it to load, or refresh it, and run the write again.");
-        return;
-    }
-    if (catalogue_->may_write(tab.schema) == agentdata::SchemaAccess::kViewer) {
+    // No catalogue yet, or a schema it does not list, gives the lowest level: nothing is sent.
+    if (!catalogue_ || catalogue_->may_write(tab.schema) == agentdata::SchemaAccess::kViewer) {
         push_notice("You are a Viewer on " + tab.schema + " — writes are not allowed.");
         return;
     }

@@ -27,13 +27,6 @@ struct CronExpr {
     // fields", "Day-of-month and day-of-week cannot both be specified (one must be '?')".
     static std::expected<void, std::string> parse(std::string_view text);
 
-    // Checks what `parse` leaves to the backend, for a form that refuses before submitting: each
-    // field's values lie in its range (seconds and minutes 0-59, hours 0-23, day of month 1-31,
-    // month 1-12 or JAN-DEC, day of week 1-7 or SUN-SAT, year 1970-2099), steps are positive,
-    // and ranges run upwards. Only for a text that `parse` accepts. Errors name the field:
-    // "Hours: 25 is outside 0-23".
-    static std::expected<void, std::string> check_ranges(std::string_view text);
-
     // One line of English words for any text; never fails. A blank text gives "", fewer than six
     // fields give kInvalid, past seven fields the year is left out, and what a step does not
     // recognise is repeated as written.

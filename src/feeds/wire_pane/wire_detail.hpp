@@ -90,6 +90,8 @@ public:
     DetailAction release(Point at);
     // The wheel over the request's field lists scrolls them.
     bool wheel(Point at, float delta);
+    // One step of the request section's hover animation, when it is shown; true while it moves.
+    bool animate(float dt) { return request_shown_ && request_fields_ && request_fields_->animate(dt); }
     // The request's field lists, read-only: whatever they are dragged into is dropped.
     const configure::FieldsPanel* request_fields() const noexcept {
         return request_shown_ && request_fields_ ? &*request_fields_ : nullptr;

@@ -158,10 +158,9 @@ void WireForm::revalidate() {
     const std::string cron = trimmed(cron_);
     cron_description_.clear();
     cron_error_.clear();
-    // The parser checks the shape only; a field out of its range would pass it and fail on the
-    // server, so the form checks the ranges too before offering "Create".
-    auto checked = CronExpr::parse(cron);
-    if (checked) checked = CronExpr::check_ranges(cron);
+    // The parser checks the shape only; the values are the server's to judge, and a schedule it
+    // refuses comes back as a rejected request.
+    const auto checked = CronExpr::parse(cron);
     if (checked) cron_description_ = CronExpr::describe(cron);
     else cron_error_ = checked.error();
 

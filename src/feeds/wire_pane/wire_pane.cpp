@@ -27,6 +27,9 @@ WirePane::WirePane(ui_paint::FontSystem& fonts)
     : filter_("", "", ui_edit::printable_char, filter_style(look_), fonts), form_(fonts) {
     segments_.set_selected(0);
     table_.settings.row_lines = true;
+    split_.divider = 1.0f;
+    split_.grab_thickness = 7.0f;
+    split_.collapse_size_fn = wire::split_remaining;
     apply_look(fonts);
 }
 
@@ -47,7 +50,10 @@ void WirePane::apply_look(ui_paint::FontSystem& fonts) {
     measure_texts(fonts);
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
     detail_.set_metrics(DetailMetrics::from_set(WireDetail::metrics_for_density(look_)));
-    confirm_metrics_ = ConfirmMetrics::from_look(look_);
+    prompt_.metrics = prompt_metrics(look_);
+    prompt_texts_.reset();
+    if (!split_dragged_) split_initialised_ = false;
+    notice_wrap_.reset();
     dirty_ = true;
 }
 
@@ -122,6 +128,7 @@ void WirePane::sync(const wire::WireModel& model, const principals::Directory* d
         seen_notices_ = model.notices_gen;
         notices_.clear();
         for (NoticeChip& chip : notice_chips(model.notices)) notices_.push_back({std::move(chip)});
+        notice_wrap_.reset();
         dirty_ = true;
     }
     if (pending_select_ && std::ranges::find(rows_, *pending_select_, &feed_service::FeedEntry::id) != rows_.end()) {
@@ -227,10 +234,15 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
     const float text_x = detail_side_.x + look_.space[5];
     const float close_x = detail_side_.x + detail_side_.width - look_.space[5] - close;
     const float text_width = std::max(close_x - text_x - look_.space[3], 80.0f);
+    // Wrapped once per list of notices and width; the rows are only placed again below.
+    const bool wrap = notice_wrap_ != text_width;
+    notice_wrap_ = text_width;
     float y = detail_side_.y + look_.space[5];
     for (NoticeRow& notice : notices_) {
-        notice.lines = ui_paint::wrap_text(notice.chip.text, look_.small_size, look_.small_line, text_width, fonts);
-        if (notice.lines.empty()) notice.lines.emplace_back();
+        if (wrap) {
+            notice.lines = ui_paint::wrap_text(notice.chip.text, look_.small_size, look_.small_line, text_width, fonts);
+            if (notice.lines.empty()) notice.lines.emplace_back();
+        }
         notice.top = y;
         notice.height = std::max(static_cast<float>(notice.lines.size()) * look_.small_line, close);
         notice.close = {close_x, y, close, close};
@@ -243,14 +255,20 @@ void WirePane::layout_detail(ui_paint::FontSystem& fonts) {
 }
 
 void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
+    if (bounds.x != bounds_.x || bounds.y != bounds_.y || bounds.width != bounds_.width || bounds.height != bounds_.height)
+        dirty_ = true;
     bounds_ = bounds;
-    const float fraction = split_fraction_ ? *split_fraction_
-                           : bounds.width > 0 ? std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f)
-                                              : 0.5f;
-    // The list side never takes the divider's pixel.
-    const float left = std::min(std::round(bounds.width * fraction), std::max(wire::split_remaining(bounds.width, 1.0f), 0.0f));
-    list_side_ = {bounds.x, bounds.y, left, bounds.height};
-    detail_side_ = {bounds.x + left + 1, bounds.y, std::max(bounds.width - left - 1, 0.0f), bounds.height};
+    split_.rect = bounds;
+    split_.scale = pixel_scale_;
+    // Each side keeps a tenth of the pane while the divider is dragged.
+    split_.min_first = split_.min_second = 0.1f * bounds.width;
+    if (!split_initialised_ && bounds.width > 0) {
+        split_.fraction = std::clamp(look_.list_width() / bounds.width, 0.1f, 0.9f);
+        split_initialised_ = true;
+    }
+    list_side_ = split_.first_rect();
+    detail_side_ = split_.second_rect();
+    const float left = list_side_.width;
     const float pad = look_.space[4];
     segments_.rect = {list_side_.x + pad, list_side_.y + look_.space[5],
                       std::min(segments_.total_width(), std::max(list_side_.width - 2 * pad, 0.0f)), look_.control_height()};
@@ -270,7 +288,6 @@ void WirePane::set_bounds(const Rect& bounds, ui_paint::FontSystem& fonts) {
                               look_.control_height()};
     layout_detail(fonts);
     form_.layout(bounds, fonts);
-    confirm_layout(fonts);
 }
 
 std::optional<std::size_t> WirePane::row_at(Point at) const {
@@ -295,16 +312,10 @@ std::optional<Rect> WirePane::menu_item_rect(std::string_view id) const {
 }
 
 bool WirePane::animate(float dt) {
-    // The table's rows glide, the create form fades in and the confirmation opens (0.15 s) or
-    // closes (0.1 s).
-    bool moving = table_.animate(dt) | form_.advance(dt);
-    const float target = confirm_ ? 1.0f : 0.0f;
-    if (confirm_progress_ != target) {
-        const float step = dt / (confirm_ ? 0.15f : 0.1f);
-        confirm_progress_ = confirm_ ? std::min(target, confirm_progress_ + step) : std::max(target, confirm_progress_ - step);
-        if (confirm_progress_ <= 0.0f) confirm_shown_.reset();
-        moving = true;
-    }
+    // The table's rows glide, the split's collapse moves, the prompt opens or closes, the request
+    // section's hover eases and the create form fades in.
+    const bool moving =
+        table_.animate(dt) | split_.tick(dt) | prompt_.tick(dt) | detail_.animate(dt) | form_.advance(dt);
     animating_ = moving || std::exchange(dirty_, false);
     return animating_;
 }

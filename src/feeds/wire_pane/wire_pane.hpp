@@ -28,7 +28,10 @@
 #include "ui/ui_core/menu.hpp"
 #include "ui/ui_edit/edit_paint.hpp"
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_frames/frame_paint.hpp"
+#include "ui/ui_frames/prompt.hpp"
 #include "ui/ui_splits/segmented.hpp"
+#include "ui/ui_splits/split.hpp"
 
 namespace velmar::wire_pane {
 
@@ -46,14 +49,8 @@ PublishConfirmation publish_confirmation(std::string_view topic, std::string_vie
 
 inline constexpr std::array<std::string_view, 2> kSegmentLabels = {"Subscriptions", "Signals"};
 
-// The confirmation's sizes: a prompt's metrics (width 440 and padding 16 kept) in the look's type
-// and spacing.
-struct ConfirmMetrics {
-    float width = 440, padding = 16;
-    float title_size = 15, title_line = 20, message_size = 13, message_line = 18;
-    float button_height = 28, label_inset = 14, button_gap = 8, section_gap = 12, input_height = 30;
-    static ConfirmMetrics from_look(const wire::Look& look);
-};
+// The confirmation prompt's metrics in the look's type and spacing (width 440 and padding 16 kept).
+ui_frames::PromptMetrics prompt_metrics(const wire::Look& look);
 
 // What the confirmation asks before an action goes out.
 struct PendingConfirm {
@@ -175,15 +172,15 @@ private:
     bool release_inside(Point at, ui_paint::FontSystem& fonts);
     bool secondary_press_inside(Point at, ui_paint::FontSystem& fonts);
     bool key_inside(FormKey key, ui_paint::FontSystem& fonts);
-    void confirm_layout(ui_paint::FontSystem& fonts);
     void paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
-    std::optional<std::size_t> confirm_button_at(Point at) const;  // 0 the plain button, 1 the action
-    bool confirm_hover(Point at);
-    void close_confirm();
+    void confirm_publish(const std::string& id, ui_paint::FontSystem& fonts);
+    void confirm_cancel(const std::string& id, ui_paint::FontSystem& fonts);
+    void open_prompt(PendingConfirm purpose, ui_frames::PromptSpec spec, ui_paint::FontSystem& fonts);
+    // The prompt's answer, when it gave one: button 1 sends the stored purpose; anything else drops it.
+    void prompt_done(std::optional<ui_frames::PromptOutcome> outcome);
     void open_form_over(FormKind kind, const std::optional<wire::ViewOffer>& offer, ui_paint::FontSystem& fonts);
     void emit_form_outcomes();
     void run_menu_item(std::string_view id, ui_paint::FontSystem& fonts);
-    void confirm(PendingConfirm::Kind kind, const std::string& id, ui_paint::FontSystem& fonts);
     void paint_menu(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
 
     wire::Look look_ = wire::Look::for_density(1);
@@ -198,17 +195,13 @@ private:
     std::array<float, 2> button_widths_{};  // "New signal…", "New subscription…"
     WireDetail detail_;
     WireForm form_;
-    std::optional<PendingConfirm> confirm_;
+    std::optional<PendingConfirm> confirm_;  // the open prompt's purpose
+    ui_frames::Prompt prompt_;
+    std::optional<ui_frames::PromptTexts> prompt_texts_;  // shaped once per opening
     ui_core::Menu menu_;
     std::optional<std::string> menu_target_;
     ui_core::MenuMetrics menu_metrics_{};  // sized to the items when the menu opens
     bool menu_pressed_ = false;
-    Rect confirm_rect_{}, confirm_ok_{}, confirm_keep_{};
-    ConfirmMetrics confirm_metrics_;
-    std::optional<PendingConfirm> confirm_shown_;  // what the window shows, kept while it closes
-    std::vector<std::string> confirm_lines_;       // the message wrapped to the window
-    float confirm_progress_ = 0.0f;                // the window's opening, 0 closed to 1 open
-    std::optional<std::size_t> confirm_hovered_, confirm_pressed_;
 
     // The model mirror: copies, and the counters last seen.
     std::vector<feed_service::FeedEntry> rows_;
@@ -228,9 +221,12 @@ private:
     std::vector<wire::WireIntent> intents_;
 
     Rect bounds_{}, list_side_{}, detail_side_{}, list_rect_{};
-    std::optional<float> split_fraction_;  // once the user moved the divider
-    float list_width_ = 0.0f;               // the list side's width the columns were last fitted to
-    bool divider_dragged_ = false;
+    // The list side and the detail side, one hairline between them.
+    ui_splits::Split split_;
+    bool split_initialised_ = false;  // the fraction follows the look until the user moves the divider
+    bool split_dragged_ = false;      // the user moved the divider: the look no longer resets it
+    float list_width_ = 0.0f;         // the list side's width the columns were last fitted to
+    std::optional<float> notice_wrap_;  // the width the notices' lines were wrapped to
     bool dirty_ = true;
     bool animating_ = false;
     float pixel_scale_ = 1.0f;

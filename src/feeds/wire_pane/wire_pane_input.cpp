@@ -94,66 +94,48 @@ void WirePane::emit_form_outcomes() {
     }
 }
 
-ConfirmMetrics ConfirmMetrics::from_look(const wire::Look& look) {
-    ConfirmMetrics metrics;
+ui_frames::PromptMetrics prompt_metrics(const wire::Look& look) {
+    ui_frames::PromptMetrics metrics;
     metrics.message_size = look.body_size, metrics.message_line = look.body_line;
     metrics.title_size = look.body_size + 2, metrics.title_line = look.body_line + 2;
     metrics.button_height = look.control_height();
-    metrics.label_inset = look.space[4] + 2, metrics.button_gap = look.space[3], metrics.section_gap = look.space[4];
+    metrics.button_label_inset = look.space[4] + 2, metrics.button_gap = look.space[3], metrics.section_gap = look.space[4];
     metrics.input_height = look.body_line + 12;
     return metrics;
 }
 
-// A prompt's layout: the title, the message's lines, and the buttons at the right end of the
-// bottom row, each its label's width plus the inset on both sides, the gap between them.
-void WirePane::confirm_layout(ui_paint::FontSystem& fonts) {
-    if (!confirm_shown_) return;
-    const ConfirmMetrics& m = confirm_metrics_;
-    const float width = std::max(std::min(m.width, bounds_.width - 32.0f), 120.0f);
-    confirm_lines_ = ui_paint::wrap_text(confirm_message(*confirm_shown_), m.message_size, m.message_line,
-                                         std::max(width - 2 * m.padding, 40.0f), fonts);
-    const float lines = static_cast<float>(std::max<std::size_t>(confirm_lines_.size(), 1));
-    const float content = m.padding + m.title_line + m.section_gap + lines * m.message_line + m.section_gap +
-                          m.button_height + m.padding;
-    const float height = std::min(content, bounds_.height);
-    confirm_rect_ = {bounds_.x + (bounds_.width - width) * 0.5f, bounds_.y + (bounds_.height - height) * 0.5f, width, height};
-    const bool publish = confirm_shown_->kind == PendingConfirm::Kind::kPublishNow;
-    const auto button_width = [&](std::string_view label) {
-        return ui_paint::text_width(label, m.message_size, m.message_line, fonts) + 2 * m.label_inset;
-    };
-    const float buttons_y = confirm_rect_.y + height - m.padding - m.button_height;
-    const float ok_width = button_width(publish ? "Publish now" : "Cancel schedule");
-    confirm_ok_ = {confirm_rect_.x + width - m.padding - ok_width, buttons_y, ok_width, m.button_height};
-    const float keep_width = button_width(publish ? "Cancel" : "Keep");
-    confirm_keep_ = {confirm_ok_.x - m.button_gap - keep_width, buttons_y, keep_width, m.button_height};
-}
-
-std::optional<std::size_t> WirePane::confirm_button_at(Point at) const {
-    if (inside(confirm_keep_, at)) return 0;
-    if (inside(confirm_ok_, at)) return 1;
-    return std::nullopt;
-}
-
-bool WirePane::confirm_hover(Point at) {
-    const std::optional<std::size_t> over = confirm_button_at(at);
-    if (over == confirm_hovered_) return false;
-    confirm_hovered_ = over;
-    dirty_ = true;
-    return true;
-}
-
-void WirePane::close_confirm() {
-    confirm_.reset();
-    confirm_hovered_.reset();
-    confirm_pressed_.reset();
+// The prompt's texts in the look's type: the title at weight 600, the message, one label a button.
+ui_frames::PromptTexts shape_prompt(const ui_frames::PromptSpec& spec, const ui_frames::PromptMetrics& m,
+                                    ui_paint::FontSystem& fonts) {
+    ui_frames::PromptTexts texts;
+    ui_paint::TextAttrs bold;
+    bold.weight = 600;
+    texts.title = ui_paint::TextBuffer(m.title_size, m.title_line);
+    texts.title.set_text(spec.title, bold);
+    texts.title.shape(fonts);
+    texts.message = ui_paint::TextBuffer(m.message_size, m.message_line);
+    texts.message.set_text(spec.message, {});
+    texts.message.shape(fonts);
+    for (const ui_frames::DialogButton& button : spec.buttons) {
+        ui_paint::TextBuffer label(m.message_size, m.message_line);
+        label.set_text(button.label, {});
+        label.shape(fonts);
+        texts.buttons.push_back(std::move(label));
+    }
+    return texts;
 }
 
 bool WirePane::hover(Point at) {
-    if (confirm_) return confirm_hover(at);
+    if (confirm_) {
+        // The prompt's title strip drags it; otherwise its buttons follow the pointer.
+        const bool changed = prompt_.hover(bounds_, at);
+        dirty_ |= changed;
+        return changed;
+    }
     if (form_.is_open()) return form_.hover(at);
     if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
-    if (divider_dragged_ && bounds_.width > 0) {
-        split_fraction_ = std::clamp((at.x - bounds_.x) / bounds_.width, 0.1f, 0.9f);
+    if (split_.drag) {
+        split_.drag_to(at);
         dirty_ = true;
         return true;
     }
@@ -174,10 +156,11 @@ bool WirePane::hover(Point at) {
 }
 
 bool WirePane::pointer_left() {
-    bool had = confirm_.has_value() || form_.is_open() || divider_dragged_ || menu_pressed_ || menu_.hovered.has_value() ||
+    bool had = confirm_.has_value() || form_.is_open() || split_.drag.has_value() || menu_pressed_ || menu_.hovered.has_value() ||
                segments_.hovered.has_value() || segments_.pressed.has_value();
     menu_.hovered.reset();
-    menu_pressed_ = divider_dragged_ = false;
+    menu_pressed_ = false;
+    split_.drag.reset();
     segments_.hovered.reset();
     segments_.pressed.reset();
     table_.pointer.reset();
@@ -189,9 +172,10 @@ bool WirePane::pointer_left() {
         had |= notice.hovered || notice.pressed;
         notice.hovered = notice.pressed = false;
     }
-    had |= confirm_hovered_.has_value() || confirm_pressed_.has_value();
-    confirm_hovered_.reset();
-    confirm_pressed_.reset();
+    if (confirm_) {
+        prompt_.window.end_drag();  // the window stays where the pointer left it
+        prompt_.hover(bounds_, {-1e9f, -1e9f});
+    }
     had |= detail_.hover({-1e9f, -1e9f});
     (void)detail_.release({-1e9f, -1e9f});  // disarms without acting
     if (form_.is_open()) {
@@ -205,6 +189,8 @@ bool WirePane::pointer_left() {
 void WirePane::reshape_text(ui_paint::FontSystem& fonts) {
     filter_.restyle(fonts);
     labels_.forget();
+    prompt_texts_.reset();
+    notice_wrap_.reset();
     measure_texts(fonts);
     cell_style_.reset();
     form_.set_metrics(FormMetrics::for_density(look_.density), fonts);
@@ -224,10 +210,10 @@ bool WirePane::press(Point at, ui_paint::FontSystem& fonts) {
 bool WirePane::press_inside(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
-        // Modal: a press beside the window answers it as its plain button; a button acts on the
-        // release over the one pressed.
-        if (!inside(confirm_rect_, at)) close_confirm();
-        else confirm_pressed_ = confirm_button_at(at);
+        // Modal: a press beside the window answers it as its plain button, one on the title strip
+        // moves it; a button acts on the release over the one pressed.
+        prompt_.press(bounds_, at, fonts);
+        prompt_done(prompt_.take_outcome());
         return true;
     }
     if (menu_.open) {
@@ -243,8 +229,8 @@ bool WirePane::press_inside(Point at, ui_paint::FontSystem& fonts) {
         return taken;
     }
     filter_focused_ = false;
-    if (cursor_kind(at) == 0) {
-        divider_dragged_ = true;
+    if (split_.press(at)) {
+        split_dragged_ |= split_.drag.has_value();
         return true;
     }
     if (inside(filter_.rect, at)) {
@@ -282,15 +268,8 @@ bool WirePane::release(Point at, ui_paint::FontSystem& fonts) {
 bool WirePane::release_inside(Point at, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
-        const std::optional<std::size_t> pressed = std::exchange(confirm_pressed_, std::nullopt);
-        if (!pressed || confirm_button_at(at) != pressed) return true;
-        if (*pressed == 1) {
-            if (confirm_->kind == PendingConfirm::Kind::kPublishNow)
-                intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
-            else
-                intents_.push_back({wire::WireIntent::CancelSchedule{confirm_->id}});
-        }
-        close_confirm();
+        prompt_.release(bounds_, at);
+        prompt_done(prompt_.take_outcome());
         return true;
     }
     if (form_.is_open()) {
@@ -298,7 +277,7 @@ bool WirePane::release_inside(Point at, ui_paint::FontSystem& fonts) {
         emit_form_outcomes();
         return taken;
     }
-    divider_dragged_ = false;
+    split_.drag.reset();
     if (std::exchange(menu_pressed_, false)) {
         if (const std::optional<std::string> id = menu_.click(at, menu_metrics_, bounds_)) {
             menu_.open = false;
@@ -321,22 +300,59 @@ bool WirePane::release_inside(Point at, ui_paint::FontSystem& fonts) {
         break;
     }
     const DetailAction action = detail_.release(at);
-    if (action.kind != DetailAction::Kind::kNone)
-        confirm(action.kind == DetailAction::Kind::kPublishNow ? PendingConfirm::Kind::kPublishNow
-                                                               : PendingConfirm::Kind::kCancelSchedule,
-                action.id, fonts);
+    if (action.kind == DetailAction::Kind::kPublishNow) confirm_publish(action.id, fonts);
+    else if (action.kind != DetailAction::Kind::kNone) confirm_cancel(action.id, fonts);
     return true;
 }
 
-void WirePane::confirm(PendingConfirm::Kind kind, const std::string& id, ui_paint::FontSystem& fonts) {
+void WirePane::confirm_publish(const std::string& id, ui_paint::FontSystem& fonts) {
     auto [topic, channel] = names_of(rows_, channel_labels_, id);
-    confirm_ = PendingConfirm{kind, id, std::move(topic), std::move(channel)};
-    confirm_shown_ = confirm_;  // a window still closing opens again from where it stands
-    confirm_hovered_.reset();
-    confirm_pressed_.reset();
+    PendingConfirm purpose{PendingConfirm::Kind::kPublishNow, id, std::move(topic), std::move(channel)};
+    ui_frames::PromptSpec spec;
+    spec.title = confirm_title(purpose);
+    spec.message = confirm_message(purpose);
+    spec.buttons = {ui_frames::DialogButton::plain("Cancel"), ui_frames::DialogButton::primary("Publish now")};
+    spec.default_index = 1, spec.cancel_index = 0;
+    open_prompt(std::move(purpose), std::move(spec), fonts);
+}
+
+void WirePane::confirm_cancel(const std::string& id, ui_paint::FontSystem& fonts) {
+    auto [topic, channel] = names_of(rows_, channel_labels_, id);
+    PendingConfirm purpose{PendingConfirm::Kind::kCancelSchedule, id, std::move(topic), std::move(channel)};
+    ui_frames::PromptSpec spec;
+    spec.title = confirm_title(purpose);
+    spec.message = confirm_message(purpose);
+    spec.buttons = {ui_frames::DialogButton::plain("Keep"), ui_frames::DialogButton::danger("Cancel schedule")};
+    spec.default_index = 0, spec.cancel_index = 0;  // Enter and Escape both keep the schedule
+    open_prompt(std::move(purpose), std::move(spec), fonts);
+}
+
+void WirePane::open_prompt(PendingConfirm purpose, ui_frames::PromptSpec spec, ui_paint::FontSystem& fonts) {
+    const ui_frames::PromptMetrics& m = prompt_.metrics;
+    // The window's width depends on the pane alone, so the layout before opening gives it.
+    const float width = std::max(prompt_.layout(bounds_).window.width - 2 * m.inset, 40.0f);
+    std::string wrapped;
+    for (const std::string& line : ui_paint::wrap_text(spec.message, m.message_size, m.message_line, width, fonts)) {
+        if (!wrapped.empty()) wrapped += '\n';
+        wrapped += line;
+    }
+    spec.message = std::move(wrapped);
+    prompt_texts_.reset();
+    confirm_ = std::move(purpose);
+    prompt_.scale = pixel_scale_;
+    prompt_.open(std::move(spec), fonts);
     menu_.open = false;
     filter_focused_ = false;
-    confirm_layout(fonts);
+    dirty_ = true;
+}
+
+void WirePane::prompt_done(std::optional<ui_frames::PromptOutcome> outcome) {
+    if (!outcome) return;
+    const std::optional<PendingConfirm> purpose = std::exchange(confirm_, std::nullopt);
+    dirty_ = true;
+    if (outcome->index != 1 || !purpose) return;
+    if (purpose->kind == PendingConfirm::Kind::kPublishNow) intents_.push_back({wire::WireIntent::PublishNow{purpose->id}});
+    else intents_.push_back({wire::WireIntent::CancelSchedule{purpose->id}});
 }
 
 
@@ -389,9 +405,7 @@ bool WirePane::scroll(Point at, float delta) {
 }
 
 std::uint8_t WirePane::cursor_kind(Point at) const {
-    const bool on_divider = std::abs(at.x - (detail_side_.x - 0.5f)) <= 3.0f && at.y >= bounds_.y &&
-                            at.y < bounds_.y + bounds_.height;
-    return !confirm_ && !form_.is_open() && !menu_.open && (on_divider || divider_dragged_) ? 0 : 2;
+    return !confirm_ && !form_.is_open() && !menu_.open && (split_.hit_divider(at) || split_.drag) ? 0 : 2;
 }
 
 void WirePane::run_menu_item(std::string_view id, ui_paint::FontSystem& fonts) {
@@ -404,9 +418,9 @@ void WirePane::run_menu_item(std::string_view id, ui_paint::FontSystem& fonts) {
         const auto found = std::ranges::find(rows_, *menu_target_, &feed_service::FeedEntry::id);
         if (found != rows_.end()) intents_.push_back({wire::WireIntent::ShowOnDashboard{found->address}});
     } else if (id == "publish") {
-        confirm(PendingConfirm::Kind::kPublishNow, *menu_target_, fonts);
+        confirm_publish(*menu_target_, fonts);
     } else if (id == "cancel") {
-        confirm(PendingConfirm::Kind::kCancelSchedule, *menu_target_, fonts);
+        confirm_cancel(*menu_target_, fonts);
     }
 }
 
@@ -463,10 +477,10 @@ bool WirePane::key(FormKey key, ui_paint::FontSystem& fonts) {
 bool WirePane::key_inside(FormKey key, ui_paint::FontSystem& fonts) {
     dirty_ = true;
     if (confirm_) {
-        // Enter confirms a publish; for a cancel both keys keep the schedule.
-        if (key == FormKey::kEnter && confirm_->kind == PendingConfirm::Kind::kPublishNow)
-            intents_.push_back({wire::WireIntent::PublishNow{confirm_->id}});
-        if (key == FormKey::kEnter || key == FormKey::kEscape) close_confirm();
+        // Enter chooses the default button (the publish; for a cancel, "Keep"), Escape the plain one.
+        if (key == FormKey::kEnter) prompt_.confirm();
+        if (key == FormKey::kEscape) prompt_.cancel();
+        prompt_done(prompt_.take_outcome());
         return true;
     }
     if (form_.is_open()) {
@@ -582,38 +596,15 @@ void WirePane::paint_overlays(ui_paint::PaintSink& sink, const ui_paint::Theme& 
     form_.paint(sink, theme, fonts);
 }
 
-// The window fades in with the eased opening e = (3 − 2t)t²: the scrim at 0.45 e, the rest at e.
-void WirePane::paint_confirm(ui_paint::PaintSink& target, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    if (!confirm_shown_ || confirm_progress_ <= 0.0f) return;
-    const float t = std::clamp(confirm_progress_, 0.0f, 1.0f);
+// The scrim over the pane at 0.45 e of the eased opening e = (3 − 2t)t², the kit's prompt over it.
+void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
+    if (!prompt_.is_open() && prompt_.window.progress <= 0.0f) prompt_texts_.reset();
+    if (!prompt_.spec() || prompt_.window.progress <= 0.0f) return;
+    if (!prompt_texts_) prompt_texts_ = shape_prompt(*prompt_.spec(), prompt_.metrics, fonts);
+    const float t = std::clamp(prompt_.window.progress, 0.0f, 1.0f);
     const float eased = (3.0f - 2.0f * t) * t * t;
-    target.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f * eased});
-    ui_paint::FadeSink sink(target, eased);
-    const ConfirmMetrics& m = confirm_metrics_;
-    const float radius = theme.corner_radius;
-    sink.fill_framed_rect(confirm_rect_, 1.0f, {radius, radius, radius, radius}, ui_paint::from_linear(theme.border),
-                          ui_paint::from_linear(theme.surface));
-    const float x = confirm_rect_.x + m.padding;
-    float y = confirm_rect_.y + m.padding;
-    sink.text(labels_.shaped(confirm_title(*confirm_shown_), m.title_size, m.title_line, 600, fonts), x, y, confirm_rect_,
-              ui_paint::from_word(theme.text_word));
-    y += m.title_line + m.section_gap;
-    for (const std::string& line : confirm_lines_) {
-        sink.text(labels_.shaped(line, m.message_size, m.message_line, 400, fonts), x, y, confirm_rect_,
-                  ui_paint::from_word(theme.text_word));
-        y += m.message_line;
-    }
-    const bool publish = confirm_shown_->kind == PendingConfirm::Kind::kPublishNow;
-    const auto state_of = [&](std::size_t button) {
-        return button_look(confirm_pressed_ == button, confirm_hovered_ == button);
-    };
-    const ui_paint::TextBuffer& keep = labels_.shaped(publish ? "Cancel" : "Keep", m.message_size, m.message_line, 400, fonts);
-    ui_paint::paint_button(sink, confirm_keep_, ui_paint::ButtonStyle::Plain, state_of(0), 1.0f, 1.0f, &keep,
-                           m.message_line, theme);
-    const ui_paint::TextBuffer& act =
-        labels_.shaped(publish ? "Publish now" : "Cancel schedule", m.message_size, m.message_line, 400, fonts);
-    ui_paint::paint_button(sink, confirm_ok_, publish ? ui_paint::ButtonStyle::Primary : ui_paint::ButtonStyle::Danger,
-                           state_of(1), 1.0f, 1.0f, &act, m.message_line, theme);
+    sink.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f * eased});
+    ui_frames::paint_prompt(sink, prompt_, prompt_.layout(bounds_), *prompt_texts_, theme, fonts);
 }
 
 }  // namespace velmar::wire_pane

@@ -116,7 +116,8 @@ TEST(SqlSlotAdapter, APreparationThatDiedFailsItsTab) {
 
 TEST(SqlSlotAdapter, TheSlotsNoticeEditsReachTheWorkspace) {
     AdapterRig rig;
-    rig.adapter.workspace().post_notice("first");
+    rig.slot.notices().push_back("first");
+    rig.slot.bump_generations();
     const std::uint64_t view = rig.slot.view_generation(), notices = rig.slot.notice_generation();
     rig.slot.notices().push_back("Schema \"s\" was dropped.");
     rig.slot.bump_generations();

@@ -347,12 +347,17 @@ std::unique_ptr<DataSlot> live_data_slot(LiveArmInput& input, SayFn say) {
     return slot;
 }
 
+std::shared_ptr<velmar_wire::WireService> WireFeed::start(session::SessionRef session,
+                                                          std::shared_ptr<session::RestPool> rest,
+                                                          const Clock& clock) {
+    return std::make_shared<velmar_wire::WireService>(std::move(session), std::move(rest), feed_document, clock);
+}
+
 std::unique_ptr<WireSlot> live_wire_slot(LiveArmInput& input, SayFn say) {
     std::shared_ptr<session::RestPool> rest = take_pool(input.services, kWirePool);
     if (!rest) return nullptr;
     if (input.wake) rest->set_notify(input.wake);
-    auto feed = std::make_shared<velmar_wire::WireService>(input.services.session->share(), std::move(rest),
-                                                           feed_document, input.clock);
+    std::shared_ptr<velmar_wire::WireService> feed = WireFeed::start(input.services.session->share(), std::move(rest), input.clock);
     auto model = std::make_unique<wire_pane::SlotModel<WireSlotTypes>>(feed);
     auto slot = std::make_unique<WireSlot>(WireSlot::go_live(std::move(model), std::make_shared<WireLive>(feed), std::move(say)));
     if (input.build_pool) slot->set_worker(input.build_pool);

@@ -26,19 +26,19 @@ DecodeResult decode(std::string text, const feed_service::DocumentDecoder& decod
 
 }  // namespace
 
-WireBackend& WireSlotRecord::backend() {
+WireBackend& WireFeed::backend() {
     if (live) return *live;
     return *mock;
 }
 
 WireSlot::WireSlot(FeedArm arm, std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> mock,
                    std::shared_ptr<LiveWireArm> live) {
-    WireSlotRecord record;
+    WireFeed record;
     record.arm = arm;
     record.mock = std::move(mock);
     record.live = std::move(live);
     record.model = std::move(model);
-    cell_ = std::make_shared<SlotCell<WireSlotRecord>>(std::move(record));
+    cell_ = std::make_shared<SlotCell<WireFeed>>(std::move(record));
 }
 
 WireSlot WireSlot::mock(std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> offline) {
@@ -74,7 +74,7 @@ bool WireSlot::land_decoded(std::uint64_t now_ms) {
     return changed;
 }
 
-void WireSlot::decode_on_pool(WireSlotRecord& record) {
+void WireSlot::decode_on_pool(WireFeed& record) {
     for (auto& [number, frame] : record.decoded->take()) record.live->land_decoded(number, std::move(frame));
     std::vector<RawFeedFrame> raw = record.live->take_outputs();
     if (!raw.empty()) ui_shell::perf_mark("wire.decode.jobs", raw.size());
@@ -93,7 +93,7 @@ void WireSlot::decode_on_pool(WireSlotRecord& record) {
     }
 }
 
-void WireSlot::decode_inline(WireSlotRecord& record) {
+void WireSlot::decode_inline(WireFeed& record) {
     std::vector<RawFeedFrame> raw = record.live->take_outputs();
     if (!raw.empty()) warn_inline_once(record.warned_inline, WireSlot::kLogTarget, WireSlot::kInlineWarning);
     const feed_service::DocumentDecoder decoder = record.live->document_decoder();

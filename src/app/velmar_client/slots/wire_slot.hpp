@@ -34,6 +34,14 @@ class WorkerPool;
 }
 namespace velmar::session {
 struct SessionEvent;
+class SessionRef;
+class RestPool;
+}
+namespace velmar::velmar_wire {
+class WireService;
+}
+namespace velmar {
+class Clock;
 }
 
 namespace velmar::velmar_client {
@@ -107,7 +115,14 @@ public:
     virtual void replace_next_runs(std::unordered_map<std::string, std::string> labels) = 0;
 };
 
-struct WireSlotRecord {
+// The wire slot's feed: the offline backend or the live feed client, with the feeds pane's model.
+struct WireFeed {
+    // The live feed client over the signed-in session and the wire slot's REST pool: an empty
+    // inbound queue, a new feed machine and no REST jobs. Feed documents decode as data documents.
+    static std::shared_ptr<velmar_wire::WireService> start(session::SessionRef session,
+                                                           std::shared_ptr<session::RestPool> rest,
+                                                           const Clock& clock);
+
     FeedArm arm = FeedArm::kMock;
     std::unique_ptr<WireBackend> mock;  // on kMock
     std::shared_ptr<LiveWireArm> live;  // on kLive
@@ -172,15 +187,15 @@ public:
     void note_promotion_seen();
     bool take_promotion_seen();
 
-    const RecordHandle<WireSlotRecord>& handle() const { return cell_; }
+    const RecordHandle<WireFeed>& handle() const { return cell_; }
 
 private:
     WireSlot(FeedArm arm, std::unique_ptr<WireModel> model, std::unique_ptr<WireBackend> mock,
              std::shared_ptr<LiveWireArm> live);
-    static void decode_on_pool(WireSlotRecord& record);
-    static void decode_inline(WireSlotRecord& record);
+    static void decode_on_pool(WireFeed& record);
+    static void decode_inline(WireFeed& record);
 
-    RecordHandle<WireSlotRecord> cell_;
+    RecordHandle<WireFeed> cell_;
 };
 
 }  // namespace velmar::velmar_client

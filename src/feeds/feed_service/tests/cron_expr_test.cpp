@@ -168,39 +168,3 @@ TEST(CheckScheduleOnly, RefusesOnlyALiveScheduleOnlySubscription) {
 
 }  // namespace
 }  // namespace velmar::feed_service
-
-namespace velmar::feed_service {
-namespace {
-
-TEST(CronRanges, ChecksEachFieldAgainstItsRange) {
-    struct Case {
-        std::string_view text;
-        std::string_view error;  // empty: in range
-    };
-    const Case kCases[] = {
-        {"0 0 9 ? * MON-FRI", ""},
-        {"0 */15 8-18 ? * 2,4,6", ""},
-        {"0 0 0 L * ?", ""},
-        {"0 0 12 ? JAN-DEC 6#3 2030", ""},
-        {"0 0 0 15W * ?", ""},
-        {"60 0 0 * * ?", "Seconds: 60 is outside 0-59"},
-        {"0 0 25 * * ?", "Hours: 25 is outside 0-23"},
-        {"0 0 0 0 * ?", "Day of month: 0 is outside 1-31"},
-        {"0 0 0 ? 13 *", "Month: 13 is outside 1-12"},
-        {"0 0 0 ? * 8", "Day of week: 8 is outside 1-7"},
-        {"0 0 0 ? * FUN", "Day of week: 'FUN' is not a value"},
-        {"0 */0 * * * ?", "Minutes: the step '0' is not a positive number"},
-        {"0 0 18-8 * * ?", "Hours: the range 18-8 runs backwards"},
-        {"0 0 0 ? * 2#6", "Day of week: '#6' is not between #1 and #5"},
-        {"0 0 0 * * ? 1969", "Year: 1969 is outside 1970-2099"},
-    };
-    for (const Case& test : kCases) {
-        SCOPED_TRACE(test.text);
-        const auto checked = CronExpr::check_ranges(test.text);
-        if (test.error.empty()) EXPECT_TRUE(checked.has_value()) << checked.error();
-        else EXPECT_EQ(checked.error(), test.error);
-    }
-}
-
-}  // namespace
-}  // namespace velmar::feed_service

@@ -109,10 +109,10 @@ TEST_F(FeedsPaneGolden, OutOfRangeScheduleMatchesTheGolden) {
     shown.type("positions", fonts);  // the risk desk carries it already
     shown.key(FormKey::kTab, fonts);
     for (int count = 0; count < 12; ++count) shown.key(FormKey::kBackspace, fonts);
-    shown.type("0 0 25 * * ?", fonts);
+    shown.type("0 0 9 1 * MON", fonts);
     shown.set_bounds({0, 0, kFeedsWidth, kFeedsHeight}, fonts);
     ASSERT_FALSE(form.create_enabled());
-    ASSERT_EQ(form.cron_error(), "Hours: 25 is outside 0-23");
+    ASSERT_EQ(form.cron_error(), "Day-of-month and day-of-week cannot both be specified (one must be '?')");
     // Open the channel list (the second row, under the view) and point at its second entry.
     const Rect window = form.window();
     const Point channel_box{window.x + 16 + 110 + 8 + 40, window.y + 40 + 16 + 36 + 14};

@@ -50,7 +50,7 @@ TEST_F(FormFixture, PresetsFollowTheCronText) {
     EXPECT_EQ(form.preset(), std::optional<std::size_t>(4));
 }
 
-TEST_F(FormFixture, CreateNeedsAChannelATopicAndASchedulesInRange) {
+TEST_F(FormFixture, CreateNeedsAChannelATopicAndAScheduleOfTheRightShape) {
     open_signal();
     EXPECT_FALSE(form.channel()) << "two channels: none is picked for the user";
     form.type("alerts", fonts());
@@ -62,18 +62,23 @@ TEST_F(FormFixture, CreateNeedsAChannelATopicAndASchedulesInRange) {
     struct Case {
         std::string_view cron;
         std::string_view error;
+        std::string_view description;  // when accepted
     };
     const Case kCases[] = {
-        {"0 0 25 * * ?", "Hours: 25 is outside 0-23"},
-        {"0 61 * * * ?", "Minutes: 61 is outside 0-59"},
-        {"0 0 0 1 * 2", "Day-of-month and day-of-week cannot both be specified (one must be '?')"},
-        {"0 0 0 1 * ?", ""},
+        {"0 0 0 1 * 2", "Day-of-month and day-of-week cannot both be specified (one must be '?')", ""},
+        {"0 0 *", "Expected at least 6 fields", ""},
+        {"0 0 0 1 * ?", "", "At midnight, on day 1"},
+        // The values are the server's to judge: the form takes any field its parser accepts.
+        {"0 99 abc * * ?", "", "At minute 99 past hour abc"},
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.cron);
         set_cron(test.cron);
         EXPECT_EQ(form.cron_error(), test.error);
         EXPECT_EQ(form.create_enabled(), test.error.empty());
+        if (test.error.empty()) {
+            EXPECT_EQ(form.cron_description(), test.description);
+        }
         form.key(FormKey::kTab, fonts());
     }
 

@@ -174,18 +174,31 @@ TEST_F(PaneFixture, TheConfirmationEasesOpenItsButtonsHoverAndActOnlyOnTheirOwnR
     EXPECT_NEAR(scrim_alpha(half), 0.45f * 0.5f, 1e-5f);
     const auto act = std::ranges::find_if(half, [](const auto& op) { return op.text == "Publish now"; });
     ASSERT_NE(act, half.end());
-    const Point on_act{act->x + 2, act->y + 4};
     pane.animate(0.1f);  // fully open
 
-    EXPECT_TRUE(pane.hover(on_act)) << "the pointer's move reaches the open confirmation";
-    EXPECT_FALSE(pane.hover(on_act));
+    // The title strip moves the window, and its buttons with it.
+    const auto title = std::ranges::find_if(half, [](const auto& op) { return op.text == "Publish now?"; });
+    ASSERT_NE(title, half.end());
+    pane.press({title->x + 4, title->y + 4}, fonts());
+    pane.hover({title->x + 4 - 100, title->y + 4 + 50});
+    pane.release({title->x + 4 - 100, title->y + 4 + 50}, fonts());
+    EXPECT_TRUE(pane.confirmation()) << "a drag answers nothing";
+    const std::vector<test_support::PaintOp> moved = painted();
+    const auto moved_act = std::ranges::find_if(moved, [](const auto& op) { return op.text == "Publish now"; });
+    ASSERT_NE(moved_act, moved.end());
+    EXPECT_FLOAT_EQ(moved_act->x, act->x - 100);
+    EXPECT_FLOAT_EQ(moved_act->y, act->y + 50);
+    const Point on_moved{moved_act->x + 2, moved_act->y + 4};
+    pane.hover({0, 0});
+    EXPECT_TRUE(pane.hover(on_moved)) << "the pointer's move reaches the open confirmation";
+    EXPECT_FALSE(pane.hover(on_moved));
     // Pressed on the action, released beside it: nothing goes out and the question stays.
-    pane.press(on_act, fonts());
-    pane.release({on_act.x - 300, on_act.y}, fonts());
+    pane.press(on_moved, fonts());
+    pane.release({on_moved.x - 300, on_moved.y}, fonts());
     EXPECT_TRUE(pane.confirmation());
     EXPECT_TRUE(intents().empty());
-    pane.press(on_act, fonts());
-    pane.release(on_act, fonts());
+    pane.press(on_moved, fonts());
+    pane.release(on_moved, fonts());
     EXPECT_FALSE(pane.confirmation());
     EXPECT_EQ(intents(), std::vector<std::string>{"PublishNow s1"});
     pane.animate(0.05f);
@@ -270,7 +283,7 @@ TEST_F(PaneFixture, OnlyADifferentLookIsAdopted) {
     EXPECT_FALSE(pane.set_look(wire::Look::for_density(1), fonts()));
     EXPECT_TRUE(pane.set_look(wire::Look::for_density(2), fonts()));
     pane.set_bounds({0, 0, 1000, 560}, fonts());
-    EXPECT_EQ(pane.list_rect().width, 680.0f) << "the larger look's list side";
+    EXPECT_EQ(pane.list_rect().width, 679.0f) << "the larger look's list side: 0.68 of the 999 beside the divider";
     EXPECT_FALSE(pane.set_look(wire::Look::for_density(7), fonts())) << "any density above 2 is 2";
 }
 
@@ -362,12 +375,13 @@ TEST_F(PaneFixture, ThreeNoticesPutTheDetail120BelowTheTop) {
 
 TEST_F(PaneFixture, TheNamedColumnsWidthsFollowTheListWidthInTheTableState) {
     struct Case {
-        float bounds_width;  // the list side takes 620 of 1000 at density 1, and the same share after
+        // The list side takes 0.62 of the 999 beside the divider at density 1, and the same share after.
+        float bounds_width;
         std::array<float, 4> widths;  // Channel, Schedule, Status, Owner
     };
     const Case cases[] = {
-        {1000.0f, {130.0f, 90.0f, 80.0f, 190.0f}},
-        {500.0f, {94.0f, 65.0f, 58.0f, 139.0f}},  // 450 of 500 (the 0.9 clamp): s = 450 / 620
+        {1000.0f, {129.0f, 89.0f, 79.0f, 193.0f}},  // 619 of 1000
+        {500.0f, {94.0f, 65.0f, 57.0f, 139.0f}},  // 449 of 500 (the 0.9 clamp)
     };
     for (const Case& one : cases) {
         SCOPED_TRACE(one.bounds_width);
@@ -376,6 +390,22 @@ TEST_F(PaneFixture, TheNamedColumnsWidthsFollowTheListWidthInTheTableState) {
         fresh.sync(model, &people, 0, fonts());
         for (std::size_t index = 0; index < one.widths.size(); ++index)
             EXPECT_EQ(fresh.table_state().column_width(kFeedColumns[index + 1]), one.widths[index]) << kFeedColumns[index + 1];
+    }
+}
+
+TEST_F(PaneFixture, OnlyOtherBoundsMakeThePaneDirty) {
+    struct Case { Rect bounds; bool dirty; };
+    const Case cases[] = {
+        {{0, 0, 1000, 560}, false},  // the held bounds
+        {{0, 0, 1000, 561}, true},
+        {{0, 0, 1000, 561}, false},
+        {{0.5f, 0, 1000, 561}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bounds.x << "," << c.bounds.height);
+        pane.clear_dirty();
+        pane.set_bounds(c.bounds, fonts());
+        EXPECT_EQ(pane.dirty(), c.dirty);
     }
 }
 
