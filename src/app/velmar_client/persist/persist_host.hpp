@@ -200,9 +200,10 @@ public:
     std::optional<std::uint64_t> docked_browser_panel() override;
 
     // --- the reconcile walk --------------------------------------------------------------------
-    // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when
-    // forced (the pump's own walk must not cut a press off from its release).
-    void reconcile_all(const Stage& stage, bool force, bool end_gestures = true);
+    // Unforced (the pump's): at most one walk a quarter second, unmoved panels and panels in a
+    // gesture passed over, the fork gate asked. Forced (before a command or a flow): every panel,
+    // gestures ended, personal halves written inline.
+    void reconcile_all(const Stage& stage, bool force);
     void hand_off_record(bool wake);
 
     // --- unsaved state -------------------------------------------------------------------------
@@ -316,7 +317,7 @@ private:
     // The home, switch or visit flow itself, once it has drained; true when it was carried out.
     bool carry_out_flow();
     void save_record(PanelId panel, PanelRecord& record);
-    bool reconcile_panels(const StageWindow& window, bool force, bool end_gestures, std::set<PanelId>& walked);
+    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,
