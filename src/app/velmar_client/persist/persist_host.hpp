@@ -70,9 +70,12 @@ struct BrowserRequest {
 };
 
 // A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
+// A loaded preview ready for the viewer to build. `started` is when the build began: the viewer
+// marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
     DashboardPlacement placement;
     std::uint64_t key_hash = 0;
+    std::chrono::steady_clock::time_point started{};
 };
 
 // A stable hash of a preview's dashboard id and version at the fixed preview size.
