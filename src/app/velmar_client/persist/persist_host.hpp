@@ -217,7 +217,6 @@ public:
     void set_directory() { rows_stale_ = true; }
     PanelStatus panel_status(PanelId panel) const;
     MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
-    std::string window_title(const StageWindow& main, std::optional<std::size_t> selected) const;
     void adopt_dividers(PanelId panel, std::string_view caption);
     void queue_unsaved_asks(const std::optional<std::vector<PanelId>>& scope, const StageWindow& window);
     bool revert(PanelId panel);

@@ -7,7 +7,6 @@
 #include "app/velmar_client/persist/browser_rows.hpp"
 #include "app/velmar_client/app/keys.hpp"
 #include "app/velmar_client/shared/overlay_sheet.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
 #include "paint/ui_paint/theme.hpp"
 #include "platform/fonts.hpp"
@@ -117,24 +116,6 @@ std::optional<WindowDrag> RootBrowser::take_drag() {
     if (!drag) return std::nullopt;
     return WindowDrag{drag->kind == dashboard_browser::NativeDrag::Kind::kResize, static_cast<std::int8_t>(drag->horizontal),
                       static_cast<std::int8_t>(drag->vertical)};
-}
-
-std::vector<dashboard_browser::BrowserRow> mock_browser_rows(const dashboard_persist::MockStore& store) {
-    std::vector<dashboard_persist::DashboardSummary> listing;
-    for (dashboard_persist::DashboardSummary& summary : store.store().summaries())
-        if (summary.owner == store.principal() || summary.visibility != dashboard_persist::Visibility::kPrivate)
-            listing.push_back(std::move(summary));
-    BrowserRowsContext context;
-    context.listing = listing;
-    context.user_id = store.principal();
-    std::vector<dashboard_browser::BrowserRow> rows;
-    build_browser_rows(context, rows);
-    // The stored layouts are at hand: every row can show its schematic at once.
-    for (dashboard_browser::BrowserRow& row : rows)
-        for (const dashboard_persist::StoredDoc& doc : store.store().docs)
-            if (doc.id == row.id && !doc.versions.empty() && doc.versions.back().doc.root)
-                row.preview = PreviewShape{LayoutShape::of(*doc.versions.back().doc.root)};
-    return rows;
 }
 
 }  // namespace velmar::velmar_client

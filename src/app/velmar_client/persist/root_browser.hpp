@@ -18,9 +18,6 @@
 namespace velmar::dashboard_gfx {
 struct SheetContent;
 }
-namespace velmar::dashboard_persist {
-class MockStore;
-}
 namespace velmar::ui_paint {
 class IconSource;
 }
@@ -83,8 +80,5 @@ private:
     const ui_paint::Theme* palette_ = nullptr;  // the root viewer's, which outlives the browser's frames
     const ui_paint::Theme& palette() const;
 };
-
-// The browser's rows for the mock store's user: every dashboard they may read, in store order.
-std::vector<dashboard_browser::BrowserRow> mock_browser_rows(const dashboard_persist::MockStore& store);
 
 }  // namespace velmar::velmar_client

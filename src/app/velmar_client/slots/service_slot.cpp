@@ -222,12 +222,4 @@ bool ServiceSlot::switch_user(std::string user_id) {
     return false;
 }
 
-std::expected<void, std::string> ServiceSlot::save_store(const std::filesystem::path& path) const {
-    const auto* store = this->store();
-    if (!store) return {};
-    auto saved = store->store().save(path);
-    if (!saved) return std::unexpected(saved.error().message());
-    return {};
-}
-
 }  // namespace velmar::velmar_client

@@ -138,7 +138,6 @@ public:
     std::pair<std::string, std::string> principal() const;
     // Only the mock arm has a user switcher; the others explain why not and answer false.
     bool switch_user(std::string user_id);
-    std::expected<void, std::string> save_store(const std::filesystem::path& path) const;
 
     const Arm& arm() const { return arm_; }
     Arm& arm() { return arm_; }

@@ -187,8 +187,6 @@ TEST(ServiceSlot, OnlyTheMockArmSwitchesUsers) {
                         "session"}));
     EXPECT_EQ(live.user_id(), std::nullopt);
     EXPECT_EQ(live.principal(), (std::pair<std::string, std::string>{"—", "connecting…"}));
-    EXPECT_TRUE(live.save_store(capture.dir.path() / "never" / "written.json"));
-    EXPECT_FALSE(std::filesystem::exists(capture.dir.path() / "never"));
 
     // The loopback server takes over a replay's data views, never the mock's.
     auto http = start_http_replay("127.0.0.1:9", 1, std::nullopt, say);
