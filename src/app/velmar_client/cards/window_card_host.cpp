@@ -113,6 +113,7 @@ bool WindowCardHost::serve(App& app, std::size_t index, const WindowCardServices
             changed = open_window_workspace_menu(app, index, *host, services.persist, *asked, services.say) || changed;
     }
     changed = renames_.serve(state.window_id, viewer->stage(), prompt_, *fonts_) || changed;
+    if (renames_.take_renamed() && waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(ui_shell_gfx::UserWake::kPump));
     if (!notices_.empty()) {
         for (const std::string& line : notices_)
             if (services.say) services.say("[cards] " + line);

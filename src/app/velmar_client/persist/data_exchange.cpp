@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <utility>
 #include <variant>
 
 #include <fmt/format.h>
@@ -36,31 +37,35 @@ ExchangeStep DataExchange::exchange(std::span<const std::span<dashboard_view::Pa
         for (const dashboard_view::Panel& panel : panels)
             if (retire && panel_in_gesture(panel)) retire = false;
 
-    // Requests go to the service shown panels first; otherwise in panel and tab order. A tab whose
-    // waiting commands are none of them for the view it shows (only its configure dialog's
-    // previews and look-ups) goes last: what the user sees on the dashboards comes first.
+    // Requests go to the service shown panels first; otherwise in panel and tab order. A request
+    // for a view the tab does not show (its configure dialog's preview lane, its look-ups) goes
+    // last, even when the same tab also asks for its current view: what the user sees on the
+    // dashboards comes first. Each tab's requests keep their order within a rank.
     struct Asking {
         int rank = 1;
         DvTab* tab = nullptr;
+        std::vector<dataview_feed::DataCommand> commands;
     };
     std::vector<Asking> asking;
     std::set<std::string> present;
     for (const std::span<dashboard_view::Panel> panels : windows)
         for_each_dashboard_tab(panels, [&](dashboard_view::Panel& panel, std::string_view, DvTab& tab) {
-            const dataview_feed::FeedAdapter& adapter = tab.adapter();
+            dataview_feed::FeedAdapter& adapter = tab.adapter();
             present.insert(adapter.request_key());
             if (adapter.data_outbox().empty()) return;
-            int rank = 1;
-            if (!std::ranges::any_of(adapter.data_outbox(), [&](const dataview_feed::DataCommand& command) {
-                    return command_lane(command) == adapter.request_key();
-                }))
-                rank = 2;
-            else if (std::ranges::find(priority, panel.id) != priority.end())
-                rank = 0;
-            asking.push_back({rank, &tab});
+            std::vector<dataview_feed::DataCommand> waiting = std::exchange(adapter.data_outbox(), {});
+            Asking shown{std::ranges::find(priority, panel.id) != priority.end() ? 0 : 1, &tab, {}};
+            Asking aside{2, &tab, {}};
+            for (dataview_feed::DataCommand& command : waiting)
+                (command_lane(command) == adapter.request_key() ? shown : aside).commands.push_back(std::move(command));
+            if (!shown.commands.empty()) asking.push_back(std::move(shown));
+            if (!aside.commands.empty()) asking.push_back(std::move(aside));
         });
     std::ranges::stable_sort(asking, {}, &Asking::rank);
-    for (const Asking& ask : asking) hub_.drain_commands(arm_, ask.tab->adapter());
+    for (Asking& ask : asking) {
+        ask.tab->adapter().data_outbox() = std::move(ask.commands);
+        hub_.drain_commands(arm_, ask.tab->adapter());
+    }
 
     // The drained outboxes leave only the pump, the routing and the landing to the tab service.
     ExchangeStep step;

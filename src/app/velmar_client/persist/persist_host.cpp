@@ -14,7 +14,6 @@
 #include "base/folders.hpp"
 #include "base/hash.hpp"
 #include "base/log_line.hpp"
-#include "shell/ui_shell/perf.hpp"
 
 namespace velmar::velmar_client {
 
@@ -560,9 +559,9 @@ void PersistHost::select_preview(std::optional<std::pair<StoredDocId, dp::Versio
 std::optional<BuiltPreview> PersistHost::build_preview() {
     auto taken = std::exchange(preview_to_build_, std::nullopt);
     if (!taken || browser_pick_ != taken->first) return std::nullopt;
-    const auto start = std::chrono::steady_clock::now();
     const auto& [key, loaded] = *taken;
     BuiltPreview built;
+    built.started = std::chrono::steady_clock::now();
     const auto row = std::find_if(listing_rows_.begin(), listing_rows_.end(),
                                   [&](const dp::DashboardSummary& r) { return r.id == key.first; });
     if (row != listing_rows_.end()) built.placement.caption = row->name;
@@ -572,9 +571,6 @@ std::optional<BuiltPreview> PersistHost::build_preview() {
     built_previews_.push_back(key);
     while (built_previews_.size() > 2) built_previews_.pop_front();
     rows_stale_ = true;
-    ui_shell::perf_mark("preview build, us", static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                                 std::chrono::steady_clock::now() - start)
-                                                 .count()));
     return built;
 }
 

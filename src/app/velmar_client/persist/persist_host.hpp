@@ -71,9 +71,12 @@ struct BrowserRequest {
 };
 
 // A loaded preview ready for the browser's preview panel, keyed by `preview_key_hash`.
+// A loaded preview ready for the viewer to build. `started` is when the build began: the viewer
+// marks "preview build, us" once the panel is restored and its data views primed again.
 struct BuiltPreview {
     DashboardPlacement placement;
     std::uint64_t key_hash = 0;
+    std::chrono::steady_clock::time_point started{};
 };
 
 // A stable hash of a preview's dashboard id and version at the fixed preview size.
@@ -200,9 +203,10 @@ public:
     std::optional<std::uint64_t> docked_browser_panel() override;
 
     // --- the reconcile walk --------------------------------------------------------------------
-    // `end_gestures` false leaves a panel in the middle of a gesture for a later walk even when
-    // forced (the pump's own walk must not cut a press off from its release).
-    void reconcile_all(const Stage& stage, bool force, bool end_gestures = true);
+    // Unforced (the pump's): at most one walk a quarter second, unmoved panels and panels in a
+    // gesture passed over, the fork gate asked. Forced (before a command or a flow): every panel,
+    // gestures ended, personal halves written inline.
+    void reconcile_all(const Stage& stage, bool force);
     void hand_off_record(bool wake);
 
     // --- unsaved state -------------------------------------------------------------------------
@@ -213,7 +217,6 @@ public:
     void set_directory() { rows_stale_ = true; }
     PanelStatus panel_status(PanelId panel) const;
     MenuState menu_state(PanelId panel, std::optional<std::uint64_t> revision) const;
-    std::string window_title(const StageWindow& main, std::optional<std::size_t> selected) const;
     void adopt_dividers(PanelId panel, std::string_view caption);
     void queue_unsaved_asks(const std::optional<std::vector<PanelId>>& scope, const StageWindow& window);
     bool revert(PanelId panel);
@@ -314,7 +317,7 @@ private:
     // The home, switch or visit flow itself, once it has drained; true when it was carried out.
     bool carry_out_flow();
     void save_record(PanelId panel, PanelRecord& record);
-    bool reconcile_panels(const StageWindow& window, bool force, bool end_gestures, std::set<PanelId>& walked);
+    bool reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked);
     void rebuild_lists(const Stage& stage);
     void release_panel(PanelId panel);
     PanelId place_placeholder(const StoredDocId& id, const dashboard_persist::DashboardError& error,

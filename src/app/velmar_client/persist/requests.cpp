@@ -30,9 +30,10 @@ void run_persist_request(PersistHost& host, std::optional<PersistRequest> reques
                          const std::function<void(std::string_view)>& say) {
     using Kind = PersistRequest::Kind;
     if (!request) {
-        // The pump's own walk leaves a panel in the middle of a gesture alone: forcing it would end
-        // a press between its down and its up, and the click would never land.
-        time_host_step("host.reconcile_all", [&] { host.reconcile_all(stage, true, false); });
+        // The pump's own walk is unforced: throttled to one a quarter second, it passes over panels
+        // that have not moved and leaves a press between its down and its up alone, and it is the
+        // walk that asks before another user's dashboard is changed.
+        time_host_step("host.reconcile_all", [&] { host.reconcile_all(stage, false); });
         return;
     }
     const auto refused = [&](bool done, std::string_view line) {

@@ -56,15 +56,6 @@ MenuState PersistHost::menu_state(PanelId panel, std::optional<std::uint64_t> re
     return state;
 }
 
-std::string PersistHost::window_title(const StageWindow& main, std::optional<std::size_t> selected) const {
-    const std::string user = current_user();
-    if (!selected || *selected >= main.panels.size()) return fmt::format("dashboard \u2014 {}", user);
-    const StagePanel& panel = *main.panels[*selected];
-    const auto at = records_.find(panel.id());
-    const bool mark = placeholders_.contains(panel.id()) ? false : at == records_.end() || at->second.dirty();
-    return fmt::format("dashboard \u2014 {} \u2014 {}{}", user, panel.caption(), mark ? "*" : "");
-}
-
 void PersistHost::adopt_dividers(PanelId panel, std::string_view caption) {
     const auto at = records_.find(panel);
     if (at == records_.end()) {

@@ -30,7 +30,7 @@ void for_each_panel(const Stage& stage, F&& visit) {
 
 }  // namespace
 
-void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gestures) {
+void PersistHost::reconcile_all(const Stage& stage, bool force) {
     if (!booted_) return;
     const auto instant = now();
     if (!force && last_walk_ && instant - *last_walk_ < kWalkPeriod) {
@@ -67,9 +67,8 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     }
 
     std::set<PanelId> walked;
-    bool changed = reconcile_panels(stage.main, force, end_gestures, walked);
-    for (const StageWindow& satellite : stage.satellites)
-        changed |= reconcile_panels(satellite, force, end_gestures, walked);
+    bool changed = reconcile_panels(stage.main, force, walked);
+    for (const StageWindow& satellite : stage.satellites) changed |= reconcile_panels(satellite, force, walked);
     const auto tail_start = std::chrono::steady_clock::now();
     ui_shell::perf_mark_count("reconcile.walked", walked.size());
     ui_shell::perf_mark_count("reconcile.skipped", live.size() > walked.size() ? live.size() - walked.size() : 0);
@@ -100,15 +99,14 @@ void PersistHost::reconcile_all(const Stage& stage, bool force, bool end_gesture
     perf_timed("reconcile.record_write", [&] { hand_off_record(false); });
 }
 
-bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool end_gestures,
-                                   std::set<PanelId>& walked) {
+bool PersistHost::reconcile_panels(const StageWindow& window, bool force, std::set<PanelId>& walked) {
     bool changed = false;
     for (StagePanel* panel : window.panels) {
         const PanelId id = panel->id();
         // A panel whose reload retired it waits for the viewer to close it: no scratch record.
         if (placeholders_.contains(id) || reloading_.contains(id)) continue;
         if (panel->in_gesture()) {
-            if (!force || !end_gestures) continue;
+            if (!force) continue;
             panel->end_gesture();  // a forced walk must see a settled layout
         }
         // The personal text is brought up to date before the revision is read, so a change
@@ -120,10 +118,7 @@ bool PersistHost::reconcile_panels(const StageWindow& window, bool force, bool e
                 say(fmt::format("[persist] '{}' holds a content that cannot say whether it moved (revision None) -- "
                                 "reconciled every pass; give it `TabContent::revision`",
                                 panel->caption()));
-        } else if (!force || !end_gestures) {
-            // The pump's own walk, forced on every pump, passes over a panel that has not moved
-            // since it was last walked: its live view is the one already reconciled, and walking
-            // every panel on every pump made a start-up of many dashboards quadratic.
+        } else if (!force) {
             const auto at = walked_revisions_.find(id);
             if (at != walked_revisions_.end() && at->second == *revision) continue;
         }

@@ -1,6 +1,7 @@
 #include "app/velmar_client/viewer/drive.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include <fmt/format.h>
 
@@ -16,6 +17,7 @@
 #include "dataview/velmar_dataview/arm/data_service.hpp"
 #include "platform/fonts.hpp"
 #include "platform/system.hpp"
+#include "shell/ui_shell/perf.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
 
 namespace velmar::velmar_client {
@@ -166,6 +168,11 @@ PersistTurn PersistDrive::step(std::optional<PersistRequest>& pending, bool dial
         viewer_.keep_previews(moved.previews);
         if (moved.preview) {
             viewer_.install_preview(moved.preview->placement, moved.preview->key_hash);
+            // The build is timed from the host's start to the primed panel.
+            ui_shell::perf_mark("preview build, us",
+                                static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                                               std::chrono::steady_clock::now() - moved.preview->started)
+                                                               .count()));
             // Its tabs ask for their data at the next exchange: the host owes that pump.
             if (exchange_) {
                 host_.set_data_pending(true);

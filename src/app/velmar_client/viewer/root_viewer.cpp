@@ -698,6 +698,9 @@ RootViewer::Shown RootViewer::shown() const {
         const auto centre = [](const auto& rect) {
             return fmt::format("{},{}", static_cast<int>(rect.x + rect.width / 2), static_cast<int>(rect.y + rect.height / 2));
         };
+        const std::vector<ui_paint::Rect> places = pane->strip().item_rects();
+        for (std::size_t index = 0; index < places.size() && index < pane->strip().items.size(); ++index)
+            shown.tabs += fmt::format(" '{}'@{}", pane->strip().items[index].label.text(), centre(places[index]));
         if (tab) {
             const table::Table* shown_table = tab->pane().shown_table();
             shown.tables += fmt::format(" {}@{} x={}/{}", pane->selected_instance().value_or("pane"), centre(tab->area()),

@@ -288,6 +288,9 @@ public:
         // Every data view of the docked page: its centre and its table's sideways scroll
         // (` name@x,y x=offset/most`).
         std::string tables;
+        // Every tab of the docked page's panes: its title and the centre of its place on the strip
+        // (` 'title'@x,y`).
+        std::string tabs;
         bool operator==(const Shown&) const = default;
     };
     Shown shown() const;

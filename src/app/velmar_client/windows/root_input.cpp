@@ -179,6 +179,8 @@ bool RootInput::pump(App& app, bool menu_open) {
     tables_shown_ = shown.tables;
     if (!shown.sheet.empty() && shown.sheet != sheet_shown_) log::debug(kRootInputLog, "[ui] sheet {}", shown.sheet);
     sheet_shown_ = shown.sheet;
+    if (!shown.tabs.empty() && shown.tabs != tabs_shown_) log::debug(kRootInputLog, "[ui] tabs{}", shown.tabs);
+    tabs_shown_ = shown.tabs;
     // Where the rail's entries stand (their centres, logical pixels), once a layout is known.
     if (log::enabled(log::Level::kDebug, kRootInputLog)) {
         // The window's own toggles and the shown page's field, which typed letters must not cross.

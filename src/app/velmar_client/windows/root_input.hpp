@@ -97,6 +97,7 @@ private:
     std::string look_shown_;
     std::string motion_shown_;  // the stage's and the deck's motion logged last  // the theme, motion and vsync line logged last
     std::string sheet_shown_;  // the focused data view's sheet line logged last
+    std::string tabs_shown_;   // the docked page's tab strips logged last
     std::string tables_shown_;  // the docked page's tables line logged last
     std::uint64_t keys_seen_ = 0, keys_logged_ = 0;  // key presses the window took, and logged
     std::string last_key_;

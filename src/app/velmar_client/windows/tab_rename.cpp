@@ -7,17 +7,18 @@ namespace velmar::velmar_client {
 
 namespace {
 
-void rename_tab(dashboard_view::Stage& stage, const TitleAsk& ask, std::string_view title, platform::FontSystem& fonts) {
+bool rename_tab(dashboard_view::Stage& stage, const TitleAsk& ask, std::string_view title, platform::FontSystem& fonts) {
     for (dashboard_view::Panel& panel : stage.panels()) {
         if (panel.id != ask.panel) continue;
         for (const docking::PanelId pane : panel.surface->pane_ids()) {
             docking::DockPanel* content = panel.surface->content_of(pane);
             if (!content || !content->set_title(ask.tab, title, fonts)) continue;
             panel.dirty = true;
-            return;
+            return true;
         }
-        return;
+        return false;
     }
+    return false;
 }
 
 std::string current_title(const docking::DockPanel& pane, std::string_view tab) {
@@ -46,7 +47,8 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
         const std::optional<ui_frames::PromptOutcome> outcome = prompt.take_outcome();
         if (!outcome) return false;  // still asking
         const TitleAsk ask = *std::exchange(ask_, std::nullopt);
-        if (outcome->index == 0 && outcome->text && !outcome->text->empty()) rename_tab(stage, ask, *outcome->text, fonts);
+        if (outcome->index == 0 && outcome->text && !outcome->text->empty() && rename_tab(stage, ask, *outcome->text, fonts))
+            renamed_ = true;
         changed = true;
     }
     if (ask_ || prompt.open()) return changed;
@@ -56,6 +58,10 @@ bool TabRenames::serve(std::uint64_t window, dashboard_view::Stage& stage, RootP
             if (!content) continue;
             std::optional<std::string> tab = content->take_double_click();
             if (!tab) continue;
+            // The prompt takes the input from here on, the second press's release included: the
+            // press the tab captured ends now, or the dashboard would stay in a gesture that
+            // never finishes (and the persistence walk would pass over it).
+            panel.surface->finish_input(fonts);
             prompt.open_dialog(rename_prompt_spec(current_title(*content, *tab)));
             ask_ = TitleAsk{window, panel.id, std::move(*tab)};
             return true;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/ui_frames/prompt.hpp"
 
@@ -42,9 +43,13 @@ public:
     // The window went: its rename is forgotten.
     void forget_window(std::uint64_t window);
     const std::optional<TitleAsk>& open() const { return ask_; }
+    // A rename landed since the last call: the dashboard changed by a key alone, so the caller
+    // wakes the pump, whose walk carries the change to the dashboard's record.
+    bool take_renamed() { return std::exchange(renamed_, false); }
 
 private:
     std::optional<TitleAsk> ask_;
+    bool renamed_ = false;
 };
 
 }  // namespace velmar::velmar_client

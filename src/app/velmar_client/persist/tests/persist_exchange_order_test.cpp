@@ -1,6 +1,6 @@
 // The order in which the data exchange hands the tabs' waiting commands to the service: the
-// dashboards on screen first, then the rest, and last a tab whose commands serve none of the
-// views the dashboards show (its configure dialog's look-ups).
+// dashboards on screen first, then the rest, and last every request that serves none of the views
+// the dashboards show (a configure dialog's look-ups), even one of a tab that also asks for its own.
 #include <gtest/gtest.h>
 
 #include "app/velmar_client/dvtab/tab_swaps.hpp"
@@ -73,6 +73,19 @@ TEST_F(ExchangeOrderTest, ShownDashboardsFirstAndLookUpsForNoShownViewLast) {
     exchange({panels_[2].id});
     EXPECT_EQ(arm_.asked, (std::vector<std::string>{"data " + lane_of(2, "t-c"), "data " + lane_of(1, "t-b"),
                                                     "fields Trade"}));
+
+    // A tab that asks for a look-up before its own view: its own request keeps the tab's place,
+    // the look-up waits until every tab's own request went.
+    for (int pump = 0; pump < 12; ++pump) exchange();
+    arm_.asked.clear();
+    on_tab(0, "t-a", [](DvTab& tab) {
+        ASSERT_TRUE(tab.adapter().request_fields("Position"));
+        tab.adapter().submit();
+    });
+    on_tab(1, "t-b", [](DvTab& tab) { tab.adapter().submit(); });
+    exchange();
+    EXPECT_EQ(arm_.asked, (std::vector<std::string>{"data " + lane_of(0, "t-a"), "data " + lane_of(1, "t-b"),
+                                                    "fields Position"}));
 }
 
 }  // namespace

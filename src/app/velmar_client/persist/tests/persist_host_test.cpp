@@ -181,7 +181,7 @@ TEST_F(PersistHostTest, AFailedLoadBecomesAPlaceholderWhoseClosingDropsTheRefere
     EXPECT_EQ(stage_.texts[0], "This dashboard could not load.\n\nid: d-99\nreason: NotFound\n\nThe reference is kept and "
                                "retries next restart.\nClosing this tile removes it from your workspace.");
     EXPECT_EQ(host_->panel_status(tile).kind, PanelStatus::Kind::kPlaceholder);
-    EXPECT_EQ(host_->window_title(stage_.main(), 1), "dashboard \u2014 desk.head \u2014 Unavailable");
+    EXPECT_EQ(host_->window_title(0, 1), "dashboard \u2014 desk.head \u2014 Unavailable");
     pump(true);
     EXPECT_EQ(host_->workspace().open.size(), 2u) << "the reference stays while the tile stands";
     stage_.close(tile);
@@ -197,7 +197,9 @@ TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
     open({"d-1", "d-3"});
     const PanelId own = panel_of("d-1"), foreign = panel_of("d-3");
     EXPECT_EQ(host_->panel_status(own), (PanelStatus{PanelStatus::Kind::kOwn, false, {}, {}, 1}));
-    EXPECT_EQ(host_->window_title(stage_.main(), 0), "dashboard \u2014 desk.head \u2014 Risk");
+    later(300);
+    pump();  // the titles follow the windows as the last walk saw them
+    EXPECT_EQ(host_->window_title(0, 0), "dashboard \u2014 desk.head \u2014 Risk");
 
     stage_.panel(own).retitle_first_tab("Exposure (net)");
     // Not walked yet: "Save" is offered at once, the record is not dirty yet.
@@ -209,7 +211,7 @@ TEST_F(PersistHostTest, EditsShowAsUnsavedInTheBadgeTheMenuAndTheTitle) {
     EXPECT_TRUE(host_->panel_status(own).dirty);
     EXPECT_EQ(host_->menu_state(own, stage_.panel(own).revision()),
               (MenuState{.has_record = true, .own = true, .maybe_dirty = true, .saved = true, .dirty = true}));
-    EXPECT_EQ(host_->window_title(stage_.main(), 0), "dashboard \u2014 desk.head \u2014 Risk*");
+    EXPECT_EQ(host_->window_title(0, 0), "dashboard \u2014 desk.head \u2014 Risk*");
 
     // A personal divider never makes a dashboard dirty.
     stage_.panel(foreign).drag_root_divider(0.3f);
@@ -1112,7 +1114,7 @@ TEST_F(PersistHostTest, TheLiveArmRestoresOnceTheSignInNamesTheUser) {
     host_->note_theme("Dark");
     EXPECT_EQ(host_->current_user(), "\u2014");
     EXPECT_TRUE(host_->pending_jobs().empty()) << "nothing is asked before the sign-in";
-    EXPECT_EQ(host_->window_title(stage_.main(), std::nullopt), "dashboard \u2014 \u2014");
+    EXPECT_EQ(host_->window_title(0, std::nullopt), "dashboard \u2014 \u2014");
     // Quitting before the sign-in finished has nothing to write and must not fail on it.
     ASSERT_TRUE(host_->quit(stage_.stage()));
     EXPECT_TRUE(host_->finish_quit());

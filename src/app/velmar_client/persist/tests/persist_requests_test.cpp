@@ -81,12 +81,19 @@ TEST_F(PersistRequestsTest, QuitWithNothingUnsavedEndsWithTheAppsLastLine) {
     EXPECT_FALSE(quit_flow_done(*host_, say));  // said once
 }
 
-TEST_F(PersistRequestsTest, NothingPendingReconcilesEveryDashboard) {
+// With nothing pending the pump walks unforced: within a quarter second of the last walk it only
+// notes that a walk is due (the tick wakes for it), then reconciles the panel that moved.
+TEST_F(PersistRequestsTest, NothingPendingWalksUnforcedOnceTheQuarterSecondIsUp) {
     boot();
     open({"d-2"});
     stage_.panel(panel_of("d-2")).retitle_first_tab("Renamed");
     run(std::nullopt);
+    EXPECT_FALSE(host_->panel_status(panel_of("d-2")).dirty);
+    ASSERT_TRUE(host_->walk_due());
+    later(250);
+    run(std::nullopt);
     EXPECT_TRUE(host_->panel_status(panel_of("d-2")).dirty);
+    EXPECT_FALSE(host_->walk_due());
 }
 
 }  // namespace

@@ -16,7 +16,10 @@ TEST_F(PersistHostTest, ThePumpsWalkDescribesOnlyThePanelsThatMoved) {
         return std::vector<int>{stage_.panel(risk).views_built, stage_.panel(desk).views_built,
                                 stage_.panel(overview).views_built};
     };
-    const auto walk = [&] { host_->reconcile_all(stage_.stage(), true, false); };  // as the pump does
+    const auto walk = [&] {  // as the pump does, a quarter second after its last walk
+        later(250);
+        host_->reconcile_all(stage_.stage(), false);
+    };
     walk();  // whatever landed is walked once
     const std::vector<int> settled = views();
     for (int pass = 0; pass < 5; ++pass) walk();

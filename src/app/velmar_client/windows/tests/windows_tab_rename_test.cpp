@@ -69,7 +69,7 @@ TEST_F(TabRename, TheAnswerRenamesTheTabOnlyWithATitle) {
         std::size_t button;
         const char* typed;
         const char* title;  // of tab i-2 afterwards
-        bool dirty;
+        bool dirty;  // and the rename told, so the caller wakes the pump for the walk
     };
     const Case cases[] = {{0, "Net limits", "Net limits", true}, {1, "Net limits", "Limits", false}};
     for (const Case& c : cases) {
@@ -87,12 +87,15 @@ TEST_F(TabRename, TheAnswerRenamesTheTabOnlyWithATitle) {
         answer(0, "  ");
         EXPECT_FALSE(renames_.serve(7, stage_, prompt_, fonts())) << "a blank title answers nothing";
         EXPECT_TRUE(renames_.open());
+        EXPECT_FALSE(renames_.take_renamed());
 
         answer(c.button, c.typed);
         EXPECT_TRUE(renames_.serve(7, stage_, prompt_, fonts()));
         EXPECT_FALSE(renames_.open());
         EXPECT_EQ(panes_[1]->tabs[1].second, c.title);
         EXPECT_EQ(stage_.panels()[1].dirty, c.dirty);
+        EXPECT_EQ(renames_.take_renamed(), c.dirty);
+        EXPECT_FALSE(renames_.take_renamed()) << "told once";
         EXPECT_FALSE(stage_.panels()[0].dirty);
     }
 }
