@@ -325,7 +325,10 @@ private:
             const std::optional<std::string> text = platform::clipboard_text();
             if (!text || *text == "before") return;
             seen_.clipboard = *text;
-            seen_.copied = !event->pane()->actions_menu().open;
+            // The pick copies on its press and closes the menu on its release, which a loaded
+            // machine may leave to the next frame: wait for the close.
+            if (event->pane()->actions_menu().open) return;
+            seen_.copied = true;
             step_ = Step::kDone;
             done_ = true;
             return;
