@@ -32,7 +32,7 @@ std::vector<std::string> FeedAdapter::local_distinct_values(std::string_view fie
     if (!answer_spec_ || !answer_data_) return {};
     if (const auto* pivot = std::get_if<dataview::PivotAnswer>(&answer_data_->form))
         return dataview::distinct_values_in_pivot(*answer_spec_, *pivot, field);
-    return dataview::distinct_values_in_tree(*answer_spec_, std::get<dataview::TreeAnswer>(answer_data_->form), field);
+    return dataview::tree_field_values(*answer_spec_, std::get<dataview::TreeAnswer>(answer_data_->form), field);
 }
 
 std::optional<AdapterRequestId> FeedAdapter::request_fields(std::string_view data_type) {

@@ -121,6 +121,24 @@ std::shared_ptr<const dataview::BuiltView> resolve_view(dataview::SharedViewData
 // The messages drawer's title, read on its header strip while it is open.
 inline constexpr std::string_view kDrawerTitle = "Messages";
 
+// How the user left the view, captured from the live pane: only what differs from a fresh pane
+// is present. The tables' states are the live ones as of the capture (their collapsed sets are
+// shared, not copied).
+struct PaneViewState {
+    std::optional<std::uint64_t> frozen_columns;  // absent when none are frozen
+    table::TableState tree = table::TableState::empty();
+    table::TableState pivot = table::TableState::empty();
+    std::optional<float> split_fraction;  // absent at 0.5 or outside (0, 1)
+    std::optional<float> drawer_height;   // px; absent at the default height
+    std::optional<float> scale;           // absent at a zoom of 1
+    // Each true when the tree table's option is on, absent when off.
+    std::optional<bool> zebra;
+    std::optional<bool> row_lines;
+    std::optional<bool> column_lines;
+    std::optional<bool> fit_tree_column;
+    std::optional<PaneMode> mode;  // only when the user chose it or a record restored one
+};
+
 class DataViewPane {
 public:
     explicit DataViewPane(FontSystem& fonts);
@@ -200,8 +218,10 @@ public:
     // The host's text metrics changed: every label is shaped again.
     void refit_text(FontSystem& fonts);
 
-    // How the user left the view, for the host to save: only what differs from a fresh pane.
-    dataview::DataViewViewState view_state() const;
+    // How the user left the view: only what differs from a fresh pane.
+    PaneViewState view_state() const;
+    // The same capture in the stored record's form, for the host to save.
+    dataview::DataViewViewState encode_view_state() const;
     // A saved state, applied without counting as a view change and without motion.
     void apply_view_state(const dataview::DataViewViewState& state);
 

@@ -31,21 +31,38 @@ std::optional<bool> flag(bool on) { return on ? std::optional<bool>(true) : std:
 
 }  // namespace
 
-dataview::DataViewViewState DataViewPane::view_state() const {
-    dataview::DataViewViewState state;
-    state.tree = dataview::record_of(tree_table_.state());
-    state.pivot = dataview::record_of(pivot_table_.state());
-    if (mode_chosen_) state.mode = view_mode(mode_);
+PaneViewState DataViewPane::view_state() const {
+    PaneViewState state;
+    state.frozen_columns = pinned_columns_;
+    state.tree = tree_table_.state();
+    state.pivot = pivot_table_.state();
     const float fraction = split_.fraction;
     if (fraction != 0.5f && fraction > 0.0f && fraction < 1.0f) state.split_fraction = fraction;
-    if (drawer_height_ != kDrawerHeight) state.messages_px = drawer_height_;
+    if (drawer_height_ != kDrawerHeight) state.drawer_height = drawer_height_;
     if (zoom_ != 1.0f) state.scale = zoom_;
     const table::TableSettings& settings = tree_table_.settings;
     state.zebra = flag(settings.zebra);
     state.row_lines = flag(settings.row_lines);
-    state.col_lines = flag(settings.column_lines);
+    state.column_lines = flag(settings.column_lines);
     state.fit_tree_column = flag(settings.fit_tree_column);
-    state.pinned_columns = pinned_columns_;
+    if (mode_chosen_) state.mode = mode_;
+    return state;
+}
+
+dataview::DataViewViewState DataViewPane::encode_view_state() const {
+    const PaneViewState captured = view_state();
+    dataview::DataViewViewState state;
+    state.tree = dataview::record_of(captured.tree);
+    state.pivot = dataview::record_of(captured.pivot);
+    if (captured.mode) state.mode = view_mode(*captured.mode);
+    state.split_fraction = captured.split_fraction;
+    state.messages_px = captured.drawer_height;
+    state.scale = captured.scale;
+    state.zebra = captured.zebra;
+    state.row_lines = captured.row_lines;
+    state.col_lines = captured.column_lines;
+    state.fit_tree_column = captured.fit_tree_column;
+    state.pinned_columns = captured.frozen_columns;
     return state;
 }
 
@@ -139,7 +156,7 @@ void rename_record(dataview::TableStateRecord& record, const RenamePairs& pairs)
 
 void DataViewPane::rename_keys(const std::vector<std::pair<std::string, std::string>>& pairs) {
     if (pairs.empty()) return;
-    dataview::DataViewViewState state = view_state();
+    dataview::DataViewViewState state = encode_view_state();
     rename_record(state.tree, pairs);
     rename_record(state.pivot, pairs);
     apply_view_state(state);

@@ -563,7 +563,7 @@ std::optional<std::uint64_t> DvTab::signature() const {
 tabpane::SavedHalf DvTab::personal_half() const {
     const std::uint64_t signature = pane_.view_state_signature();
     const auto state = [this] {
-        dataview::DataViewViewState state = pane_.view_state();
+        dataview::DataViewViewState state = pane_.encode_view_state();
         carry_.put_back(state);
         return state;
     };
@@ -583,7 +583,7 @@ void DvTab::refresh_personal() {
     if (personal_texts_.holds(signature)) return;
     perf_timed("dvtab.personal.rebuild", [&] {
         personal_texts_.capture(signature, [this] {
-            dataview::DataViewViewState state = pane_.view_state();
+            dataview::DataViewViewState state = pane_.encode_view_state();
             carry_.put_back(state);
             return state;
         });

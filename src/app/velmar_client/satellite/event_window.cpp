@@ -81,7 +81,11 @@ InspectorWindow::~InspectorWindow() = default;
 
 void InspectorWindow::attach_pool(std::shared_ptr<ui_shell::WorkerPool> pool) {
     pool_ = pool;
-    if (pane_) pane_->set_off_thread(pool_ != nullptr);
+    if (pane_) {
+        pane_->set_off_thread(pool_ != nullptr);
+        // With a pool the tree table's re-projections land in the window's jobs again.
+        if (pool_) pane_->set_shown(true);
+    }
     host_.attach_pool(std::move(pool));
 }
 
@@ -170,7 +174,8 @@ void InspectorWindow::adopt(InspectResult result) {
         pane_ = std::make_unique<dataview_pane::DataViewPane>(fonts());
         pane_->set_off_thread(pool_ != nullptr);
     }
-    pane_->set_shown(true);
+    // Without a pool no job lands a re-projection: the pane drops a pending one.
+    pane_->set_shown(pool_ != nullptr);
     apply_pane_metrics(*pane_, look_ ? look_->ui_size : 1);
     const InspectedModel& model = result.data->model;
     dataview_pane::FeedSnapshot snapshot;

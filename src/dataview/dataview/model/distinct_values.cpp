@@ -47,7 +47,7 @@ std::string cell_value_text(const CellValue& value) {
     return error == std::errc{} ? std::string(buffer.data(), end) : std::string();
 }
 
-std::vector<std::string> distinct_values_in_tree(const DataViewSpec& spec, const TreeAnswer& answer,
+std::vector<std::string> tree_field_values(const DataViewSpec& spec, const TreeAnswer& answer,
                                                  std::string_view field) {
     std::vector<std::string> values;
     collect(answer.rows, 0, field, grouping_level(spec, field), false, values);

@@ -3,7 +3,7 @@
 // value discovery without asking the service: group keys at the field's grouping level, the
 // field's cells wherever nodes carry it, and for a pivot grouped by the field alone its column
 // keys. Sorted by bytes, without repeats; numbers as their shortest plain decimal.
-//   std::vector<std::string> values = distinct_values_in_tree(spec, answer, "desk");
+//   std::vector<std::string> values = tree_field_values(spec, answer, "desk");
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +14,7 @@
 
 namespace velmar::dataview {
 
-std::vector<std::string> distinct_values_in_tree(const DataViewSpec& spec, const TreeAnswer& answer,
+std::vector<std::string> tree_field_values(const DataViewSpec& spec, const TreeAnswer& answer,
                                                  std::string_view field);
 std::vector<std::string> distinct_values_in_pivot(const DataViewSpec& spec, const PivotAnswer& answer,
                                                   std::string_view field);

@@ -28,12 +28,12 @@ TreeAnswer trades() {
 
 TEST(DistinctValues, TreeGroupsCellsAndNumbers) {
     const TreeAnswer answer = trades();
-    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "desk"), (TextList{"Credit", "Rates"}));
-    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "region"), (TextList{"A-region", "b-region"}));
-    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "book"), (TextList{"B2", "a1"}));
+    EXPECT_EQ(tree_field_values(grouped_by({"region", "desk"}), answer, "desk"), (TextList{"Credit", "Rates"}));
+    EXPECT_EQ(tree_field_values(grouped_by({"region", "desk"}), answer, "region"), (TextList{"A-region", "b-region"}));
+    EXPECT_EQ(tree_field_values(grouped_by({"region", "desk"}), answer, "book"), (TextList{"B2", "a1"}));
     // The number 3 and the text 3 are one entry; so are 1.5 and "1.5".
-    EXPECT_EQ(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "qty"), (TextList{"1.5", "3"}));
-    EXPECT_TRUE(distinct_values_in_tree(grouped_by({"region", "desk"}), answer, "trader").empty());
+    EXPECT_EQ(tree_field_values(grouped_by({"region", "desk"}), answer, "qty"), (TextList{"1.5", "3"}));
+    EXPECT_TRUE(tree_field_values(grouped_by({"region", "desk"}), answer, "trader").empty());
 }
 
 TEST(DistinctValues, PivotColumnKeysOnlyForItsOneGrouping) {

@@ -221,7 +221,7 @@ TEST_F(PaneInput, DraggingTheFooterOpensTheDrawerOnTheFirstKindWithLines) {
     EXPECT_EQ(pane.messages_shown(), MessageKind::kError);
     EXPECT_FLOAT_EQ(pane.drawer_rect().height, 100.0f);
     EXPECT_EQ(pane.view_change_count(), 1u);  // the new height is saved
-    EXPECT_EQ(pane.view_state().messages_px, 100.0f);
+    EXPECT_EQ(pane.encode_view_state().messages_px, 100.0f);
 
     // Dragged back down below 24 px: closed, the kind forgotten, the height kept.
     const float open_y = pane.drawer_rect().y - 28.0f;

@@ -168,7 +168,7 @@ TEST(PersonalRoundTrip, WidthsSelectionAndUnknownKeysSurviveThePane) {
     texts.note_restored(restored->state);
 
     const auto captured = texts.capture(pane.view_state_signature(), [&] {
-        dataview::DataViewViewState state = pane.view_state();
+        dataview::DataViewViewState state = pane.encode_view_state();
         restored->carry.put_back(state);
         return state;
     });

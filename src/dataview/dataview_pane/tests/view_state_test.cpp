@@ -8,7 +8,7 @@ namespace {
 
 std::string saved_text(const DataViewPane& pane) {
     std::string out;
-    pane.view_state().to_text(out);
+    pane.encode_view_state().to_text(out);
     return out;
 }
 
@@ -16,7 +16,7 @@ TEST(PaneViewState, AFreshPaneSavesOnlyItsTwoTables) {
     DataViewPane pane(ui_paint::testing_fonts::fonts());
     EXPECT_EQ(saved_text(pane), R"({"tree":{},"pivot":{}})");
     pane.set_mode(PaneMode::kTable);  // chosen by the user, even back to the table
-    EXPECT_EQ(pane.view_state().mode, dataview::ViewMode::kTable);
+    EXPECT_EQ(pane.encode_view_state().mode, dataview::ViewMode::kTable);
 }
 
 TEST(PaneViewState, ApplyingClampsAndTheNextCaptureSavesWhatIsShown) {
@@ -32,7 +32,7 @@ TEST(PaneViewState, ApplyingClampsAndTheNextCaptureSavesWhatIsShown) {
     EXPECT_TRUE(pane.mode_motion().settled());
     EXPECT_EQ(pane.tree_table().state().selected(), "Asia");
 
-    const dataview::DataViewViewState again = pane.view_state();
+    const dataview::DataViewViewState again = pane.encode_view_state();
     EXPECT_EQ(again.scale, 3.0f);
     EXPECT_FALSE(again.split_fraction);  // 1 is no split: the default half stands
     EXPECT_FALSE(again.zebra);
@@ -56,7 +56,7 @@ TEST(PaneViewState, RenamedKeysReachWidthsAndPivotSegmentsButNotRowPaths) {
     DataViewPane pane(ui_paint::testing_fonts::fonts());
     pane.apply_view_state(*state);
     pane.rename_keys({{"a", "b"}, {"a", "c"}});  // the first pair that matches wins
-    const dataview::DataViewViewState renamed = pane.view_state();
+    const dataview::DataViewViewState renamed = pane.encode_view_state();
     EXPECT_EQ(renamed.tree.widths, (std::map<std::string, float>{{"b", 70.0f}, {"ab", 90.0f}}));
     EXPECT_EQ(renamed.tree.collapsed, std::vector<std::string>{"a"});
     EXPECT_EQ(renamed.pivot.pivot_order, (std::vector<std::string>{"b\x1fx", "y"}));
@@ -75,7 +75,7 @@ TEST(PaneViewState, TableOptionsCountOnlyWhenTheyChange) {
     pane.set_table_options(options);
     EXPECT_EQ(pane.view_change_count(), 1u);
     EXPECT_TRUE(pane.pivot_table().settings.zebra);
-    const dataview::DataViewViewState saved = pane.view_state();
+    const dataview::DataViewViewState saved = pane.encode_view_state();
     EXPECT_EQ(saved.zebra, true);
     EXPECT_EQ(saved.pinned_columns, 1u);
     EXPECT_FALSE(saved.row_lines);

@@ -138,7 +138,7 @@ TEST(TabFeed, ARelabelledFieldKeepsItsColumnStateUnderItsNewLabel) {
     renamed.name = "Desks, renamed";  // the view's own name keys nothing
     EXPECT_FALSE(carry_renamed_labels(pane, tab_spec(), tab_spec()));
     EXPECT_TRUE(carry_renamed_labels(pane, tab_spec(), renamed));
-    const dataview::DataViewViewState carried = pane.view_state();
+    const dataview::DataViewViewState carried = pane.encode_view_state();
     EXPECT_EQ(carried.tree.widths, (std::map<std::string, float>{{"Profit", 120.0f}, {"qty", 60.0f}}));
     EXPECT_EQ(carried.pivot.pivot_order, std::vector<std::string>{"Profit\x1f" "EMEA"});
 
@@ -146,7 +146,7 @@ TEST(TabFeed, ARelabelledFieldKeepsItsColumnStateUnderItsNewLabel) {
     dataview::DataViewSpec replaced = renamed;
     replaced.columns[1] = dataview::FieldSpec::from_id("pnl_usd");
     EXPECT_FALSE(carry_renamed_labels(pane, renamed, replaced));
-    EXPECT_EQ(pane.view_state().tree.widths.count("Profit"), 1u);
+    EXPECT_EQ(pane.encode_view_state().tree.widths.count("Profit"), 1u);
 }
 
 }  // namespace

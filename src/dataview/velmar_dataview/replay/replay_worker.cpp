@@ -68,7 +68,7 @@ ReplayAnswer DocumentCache::decode_job(const ReplayJob& job) {
         const dataview::DataViewSpec& spec = entries_->at(candidate).first;
         if (const auto* tree = std::get_if<DataReply::Tree>(&document->form)) {
             return DataViewEvent{
-                DataViewEvent::Values{values.field, dataview::distinct_values_in_tree(spec, tree->answer, values.field)},
+                DataViewEvent::Values{values.field, dataview::tree_field_values(spec, tree->answer, values.field)},
                 job.id};
         }
         if (const auto* pivot = std::get_if<DataReply::Pivot>(&document->form)) {
