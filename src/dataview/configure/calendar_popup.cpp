@@ -163,15 +163,14 @@ float CalendarPopup::grid_top(std::size_t month) const {
 }
 
 std::optional<CalendarDay> CalendarPopup::day_at(float x, float y) const {
-    const float step = density.cell + 2.0f * density.cell_gap;
-    for (std::size_t month = 0; month < geometry.month_origins.size(); ++month) {
-        const float left = geometry.month_origins[month].x, top = grid_top(month);
-        if (!(x >= left && x <= left + 7.0f * density.cell && y >= top && y <= top + 6.0f * step)) continue;
-        const auto column = static_cast<std::size_t>(std::clamp(std::floor((x - left) / density.cell), 0.0f, 6.0f));
-        const auto row = static_cast<std::size_t>(std::clamp(std::floor((y - top) / step), 0.0f, 5.0f));
-        return CalendarDay{month, row * 7 + column};
-    }
-    return std::nullopt;
+    // The kit's hit test over the day grids, which start below each month's title and weekdays.
+    std::array<ui_dates::CalendarOrigin, 2> grids{};
+    const std::size_t months = std::min(geometry.month_origins.size(), grids.size());
+    for (std::size_t month = 0; month < months; ++month) grids[month] = {geometry.month_origins[month].x, grid_top(month)};
+    const auto hit = ui_dates::calendar_day_at(x, y, std::span(grids.data(), months), density.cell,
+                                               density.cell + 2.0f * density.cell_gap);
+    if (!hit) return std::nullopt;
+    return CalendarDay{hit->calendar, hit->cell};
 }
 
 Rect CalendarPopup::day_rect(std::size_t month, std::size_t cell) const {
