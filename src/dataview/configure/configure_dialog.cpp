@@ -128,6 +128,7 @@ void ConfigureDialog::sync_tabs() {
         adopted_ = view;
     }
     fields_.load_spec(model_.draft(), model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
+    data_.set_catalogue(PropertyCatalogue::of(model_));
     data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();

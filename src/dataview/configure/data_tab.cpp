@@ -31,8 +31,8 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line_char, dialog_field_style(1), fonts) {
+      type_list_(*type_options_, LabeledInput::style_of(DensityMetrics::normal()), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_(std::string(kNameCaption), "", single_line_char, DensityMetrics::normal(), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
@@ -57,37 +57,49 @@ void DataTab::set_status(std::optional<std::string> status) {
     dirty_ = true;
 }
 
-dataview::PropertyLayout DataTab::set_catalogue(const configure_model::ConfigureModel& model) {
-    const dataview::ConfigDraft& draft = model.draft();
+PropertyCatalogue PropertyCatalogue::of(const configure_model::ConfigureModel& model) {
+    if (model.draft().data.type.empty()) return {Loaded{}};  // no type, no properties to wait for
+    if (!model.properties()) return {Loading{}};
+    if (!model.properties()->has_value()) return {Failed{model.properties()->error()}};
+    return {Loaded{**model.properties()}};
+}
+
+void DataTab::set_catalogue(PropertyCatalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    dirty_ = true;
+}
+
+dataview::PropertyLayout DataTab::catalogue_rows(const dataview::ConfigDraft& draft) {
     dataview::PropertyLayout layout;
     catalogue_text_.reset();
     catalogue_failed_ = false;
-    if (draft.data.type.empty()) return layout;  // no type, no properties to wait for
-    if (!model.properties()) {
+    if (std::holds_alternative<PropertyCatalogue::Loading>(catalogue_.state)) {
         catalogue_text_ = std::string(kLoadingProperties);
-    } else if (!model.properties()->has_value()) {
-        catalogue_text_ = "Discovery failed: " + model.properties()->error();
+    } else if (const auto* failed = std::get_if<PropertyCatalogue::Failed>(&catalogue_.state)) {
+        catalogue_text_ = "Discovery failed: " + failed->message;
         catalogue_failed_ = true;
     } else {
-        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::primary_types());
-        if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
+        const auto& loaded = std::get<PropertyCatalogue::Loaded>(catalogue_.state);
+        layout = dataview::property_layout(loaded.properties, draft.data.properties, dataview::primary_types());
+        // With no type chosen there is no type to say has no properties.
+        if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty() && !draft.data.type.empty())
             catalogue_text_ = std::string(kNoProperties);
     }
-    dirty_ = true;
     return layout;
 }
 
 void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
     set_types(model);
-    if (focus_ != TextFocus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
+    if (focus_ != TextFocus::kName && name_.text() != draft.name) 
+        name_ = LabeledInput(std::string(kNameCaption), draft.name, single_line_char, DensityMetrics::normal(), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
     leaf_rows_.checked = draft.include_leaves;
     total_row_.checked = draft.show_totals;
     set_status(model.notice());
-    rebuild_editors(set_catalogue(model));
+    rebuild_editors(catalogue_rows(draft));
     for (Editor& editor : editors_) {
         const auto& invalid = model.invalid_properties();
         editor.invalid = std::ranges::find(invalid, editor.row.id) != invalid.end();
@@ -135,12 +147,13 @@ void DataTab::build_editor(Editor& editor) const {
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(look.density), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(look.density), fonts_);
+        editor.field = std::make_unique<LabeledInput>(editor.row.name, text->text, single_line_char,
+                                                      DensityMetrics::for_density(look.density), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
         std::vector<std::string> items = list_items(*list);
@@ -194,7 +207,8 @@ bool DataTab::enter() {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
+    editor.field = std::make_unique<LabeledInput>(editor.row.name, text, single_line_char, DensityMetrics::for_density(look.density),
+                                                  fonts_);
 }
 
 DateTextResult DataTab::parse_date_text(Editor& editor) {
@@ -328,7 +342,7 @@ void DataTab::relayout(FontSystem& fonts) {
     if (dirty_) {
         dirty_ = false;
         for (std::size_t c = 0; c < 3; ++c) shaped_widths_[c] = columns_[c].width;
-        name_caption_ = fitted_label("Name", l.small_font, l.small_line, 600, 300, fonts);
+        name_caption_ = fitted_label(name_.caption(), l.small_font, l.small_line, 600, 300, fonts);
         type_caption_ = fitted_label("Type", l.small_font, l.small_line, 600, 300, fonts);
         leaf_caption_ = fitted_label("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
         total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
