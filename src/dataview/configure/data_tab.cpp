@@ -971,7 +971,7 @@ bool DataTab::press_calendar(Point at) {
     for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
                                 &popup.next_month})
         if (button->enabled && within(button->rect, at)) button->pressed = true;
-    if (within(popup.relative_toggle.button.rect, at)) popup.relative_toggle.button.pressed = true;
+    popup.relative_toggle.press(at);
     if (popup.prev_month.pressed || popup.next_month.pressed) return true;
     if (const std::optional<std::size_t> row = popup.preset_at(at)) {
         if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
@@ -1004,8 +1004,7 @@ void DataTab::release_calendar(Point at) {
     const bool next = clicked(popup.next_month);
     const bool reset = clicked(popup.reset_button), cancel = clicked(popup.cancel_button),
                apply = clicked(popup.apply_button);
-    ui_core::Button& toggle = popup.relative_toggle.button;
-    const bool relative = std::exchange(toggle.pressed, false) && within(toggle.rect, at);
+    const std::optional<bool> relative = popup.relative_toggle.click(at);
     if (previous || next) {
         const std::int64_t step = previous ? -1 : 1;
         if (editor.range) editor.range->shift_months(step);
@@ -1019,10 +1018,9 @@ void DataTab::release_calendar(Point at) {
         return;
     }
     if (relative) {
-        popup.relative_toggle.checked = !popup.relative_toggle.checked;
         // The picker states its working value against today where a preset matches.
-        if (editor.range) editor.range->set_relative(popup.relative_toggle.checked, range_presets_, today_);
-        if (editor.date) editor.date->set_relative(popup.relative_toggle.checked, date_presets_, today_);
+        if (editor.range) editor.range->set_relative(*relative, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(*relative, date_presets_, today_);
         return;
     }
     if (cancel) {
@@ -1044,7 +1042,7 @@ bool DataTab::hover_calendar(Point at) {
     for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
                                 &popup.next_month})
         track(button->hovered, button->enabled && within(button->rect, at));
-    track(popup.relative_toggle.button.hovered, within(popup.relative_toggle.button.rect, at));
+    changed |= popup.relative_toggle.hover(at).changed;
     const std::optional<std::size_t> preset = popup.preset_at(at);
     changed |= preset != hovered_preset_;
     hovered_preset_ = preset;
@@ -1061,7 +1059,7 @@ bool DataTab::hover_calendar(Point at) {
 void DataTab::sync_relative() {
     if (!popup_) return;
     const Editor& editor = editors_[popup_editor_];
-    popup_->relative_toggle.checked = editor.range ? editor.range->relative() : editor.date->relative();
+    popup_->relative_toggle.value = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
 void DataTab::pick_from_calendar() {

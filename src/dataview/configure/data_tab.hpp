@@ -145,7 +145,7 @@ public:
     const PopupButton* calendar_apply() const { return popup_ ? &popup_->apply_button : nullptr; }
     const PopupButton* calendar_cancel() const { return popup_ ? &popup_->cancel_button : nullptr; }
     const PopupButton* calendar_reset() const { return popup_ ? &popup_->reset_button : nullptr; }
-    const CheckBox* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
+    const ui_core::Toggle* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
     // A column's scroll bar shows while the pointer is over the column: in over 0.24 s, out over 0.6 s.
     struct ColumnFade {
