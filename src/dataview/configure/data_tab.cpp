@@ -96,8 +96,8 @@ void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
-    leaf_rows_.checked = draft.include_leaves;
-    total_row_.checked = draft.show_totals;
+    leaf_rows_.value = draft.include_leaves;
+    total_row_.value = draft.show_totals;
     set_status(model.notice());
     rebuild_editors(catalogue_rows(draft));
     for (Editor& editor : editors_) {
@@ -143,7 +143,7 @@ std::vector<std::string> DataTab::list_items(const PropertyEditor::List& list) {
 
 void DataTab::build_editor(Editor& editor) const {
     const auto& form = editor.row.editor.form;
-    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.checked = toggle->on;
+    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.value = toggle->on;
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
@@ -265,7 +265,7 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     // its search.
     const auto& form = editor.row.editor.form;
     if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) {
-        editor.check.checked = toggle->on;
+        editor.check.value = toggle->on;
         return;
     }
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form); choice && editor.combo) {
@@ -621,12 +621,8 @@ bool DataTab::press(Point at) {
         if (types_arrived_) type_list_.open_list(fonts_, dialog_rect);
         return true;
     }
-    for (CheckBox* box : {&leaf_rows_, &total_row_}) {
-        if (within(box->button.rect, at)) {
-            box->button.pressed = true;
-            return true;
-        }
-    }
+    for (ui_core::Toggle* box : {&leaf_rows_, &total_row_})
+        if (box->press(at)) return true;
     if (within(load_defaults_.rect, at) && load_defaults_.enabled) {
         load_defaults_.pressed = true;
         return true;
@@ -701,13 +697,14 @@ void DataTab::release(Point at) {
         button.pressed = false;
         return hit;
     };
-    if (clicked(leaf_rows_.button)) actions_.push_back({DataTabAction::SetIncludeLeaves{!leaf_rows_.checked}});
-    if (clicked(total_row_.button)) actions_.push_back({DataTabAction::SetShowTotals{!total_row_.checked}});
+    // The switches show the draft: the flipped value is asked for, and the adopt that follows sets it.
+    if (const std::optional<bool> on = leaf_rows_.click(at)) actions_.push_back({DataTabAction::SetIncludeLeaves{*on}});
+    if (const std::optional<bool> on = total_row_.click(at)) actions_.push_back({DataTabAction::SetShowTotals{*on}});
     if (clicked(load_defaults_)) actions_.push_back({DataTabAction::LoadDefaults{}});
     for (Editor& editor : editors_) {
-        if (!clicked(editor.check.button)) continue;
-        const bool on = !editor.check.checked;
-        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
+        const std::optional<bool> on = editor.check.click(at);
+        if (!on) continue;
+        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{*on ? "true" : "false"}}});
     }
 }
 
@@ -787,10 +784,9 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    track(leaf_rows_.button);
-    track(total_row_.button);
+    for (ui_core::Toggle* box : {&leaf_rows_, &total_row_}) changed |= box->hover(at).changed;
     track(load_defaults_);
-    for (Editor& editor : editors_) track(editor.check.button);
+    for (Editor& editor : editors_) changed |= editor.check.hover(at).changed;
     for (Editor& editor : editors_)
         if (editor.list) changed |= editor.list->hover(at.x, at.y);
     if (type_list_.is_open()) {

@@ -130,8 +130,8 @@ public:
     Rect name_rect() const { return name_.rect; }
     Rect type_rect() const { return type_list_.anchor; }
     const ui_core::Button& load_defaults() const { return load_defaults_; }
-    const CheckBox& leaf_rows() const { return leaf_rows_; }
-    const CheckBox& total_row() const { return total_row_; }
+    const ui_core::Toggle& leaf_rows() const { return leaf_rows_; }
+    const ui_core::Toggle& total_row() const { return total_row_; }
     std::size_t editor_count() const { return editors_.size(); }
     Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
     bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
@@ -175,7 +175,7 @@ private:
         dataview::PropertyRow row;
         std::size_t section = 1;  // 0 pinned, 1 properties, 2 lists
         Rect rect{};              // the control
-        CheckBox check;
+        ui_core::Toggle check;  // a Check editor's box
         std::unique_ptr<TextOptions> options;
         std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
         std::vector<Label> option_labels;
@@ -281,7 +281,7 @@ private:
     std::string type_name_;
     bool types_arrived_ = false;
     LabeledInput name_;
-    CheckBox leaf_rows_, total_row_;
+    ui_core::Toggle leaf_rows_, total_row_;
     ui_core::Button load_defaults_;
     std::vector<Editor> editors_;  // the primary rows, then the properties, then the lists
     std::size_t primary_count_ = 0, property_count_ = 0;

@@ -69,10 +69,10 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                                                                                       : ui_paint::LookState::Rest;
     ui_paint::paint_button(sink, button, ui_paint::ButtonStyle::Plain, state, opacity, load_defaults_.enabled ? 1.0f : 0.5f,
                            defaults_caption_ ? &defaults_caption_->buffer() : nullptr, l.body_line, theme);
-    const auto view_switch = [&](const CheckBox& box, const std::optional<Label>& label) {
+    const auto view_switch = [&](const ui_core::Toggle& box, const std::optional<Label>& label) {
         const Rect band = box.button.rect;
         const Rect square{band.x, band.y + (band.height - 13.0f) / 2.0f, 13.0f, 13.0f};
-        paint_toggle(sink, square, box.checked, box.button.hovered, colours, opacity);
+        paint_toggle(sink, square, box.value, box.button.hovered, colours, opacity);
         if (label) draw_label(sink, *label, square.x + square.width + 8.0f, square.y + (square.height - 18.0f) / 2.0f, rect, body);
     };
     view_switch(leaf_rows_, leaf_caption_);
@@ -110,7 +110,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const bool focused = focus_ == TextFocus::kEditor && focused_editor_ == index;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
             const Rect square{r.x, r.y + (r.height - 13.0f) / 2.0f, 13.0f, 13.0f};
-            paint_toggle(rows, square, editor.check.checked, editor.check.button.hovered, colours, opacity);
+            paint_toggle(rows, square, editor.check.value, editor.check.button.hovered, colours, opacity);
             if (editor.caption)
                 draw_label(rows, *editor.caption, square.x + 21.0f, square.y + (13.0f - l.small_line) / 2.0f, view, caption);
         } else {
