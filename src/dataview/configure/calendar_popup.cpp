@@ -132,6 +132,8 @@ CalendarPopup CalendarPopup::layout(const Rect& dialog, const Rect& anchor, std:
     const float band_height = std::max(toggle_side, 18.0f);
     popup.relative_toggle.button.rect = {g.toggle.x, g.toggle.y + (toggle_side - band_height) / 2.0f,
                                          g.preset_right - look.gap_xs - g.toggle.x, band_height};
+    popup.relative_toggle.button.label = "check";  // its icon while checked; size 16, padding 6
+    popup.relative_toggle.button.inset = {16.0f, 6.0f};
 
     const float arrow_y = g.month_origins.front().y + (look.body_line - d.arrow_size) / 2.0f;
     popup.prev_month = {{g.preset_right + 1.0f + d.inset, arrow_y, d.arrow_size, d.arrow_size}, "caret-left",
@@ -163,15 +165,14 @@ float CalendarPopup::grid_top(std::size_t month) const {
 }
 
 std::optional<CalendarDay> CalendarPopup::day_at(float x, float y) const {
-    const float step = density.cell + 2.0f * density.cell_gap;
-    for (std::size_t month = 0; month < geometry.month_origins.size(); ++month) {
-        const float left = geometry.month_origins[month].x, top = grid_top(month);
-        if (!(x >= left && x <= left + 7.0f * density.cell && y >= top && y <= top + 6.0f * step)) continue;
-        const auto column = static_cast<std::size_t>(std::clamp(std::floor((x - left) / density.cell), 0.0f, 6.0f));
-        const auto row = static_cast<std::size_t>(std::clamp(std::floor((y - top) / step), 0.0f, 5.0f));
-        return CalendarDay{month, row * 7 + column};
-    }
-    return std::nullopt;
+    // The kit's hit test over the day grids, which start below each month's title and weekdays.
+    std::array<ui_dates::CalendarOrigin, 2> grids{};
+    const std::size_t months = std::min(geometry.month_origins.size(), grids.size());
+    for (std::size_t month = 0; month < months; ++month) grids[month] = {geometry.month_origins[month].x, grid_top(month)};
+    const auto hit = ui_dates::calendar_day_at(x, y, std::span(grids.data(), months), density.cell,
+                                               density.cell + 2.0f * density.cell_gap);
+    if (!hit) return std::nullopt;
+    return CalendarDay{hit->calendar, hit->cell};
 }
 
 Rect CalendarPopup::day_rect(std::size_t month, std::size_t cell) const {
@@ -204,9 +205,9 @@ void CalendarPopup::paint(ui_paint::PaintSink& sink, const ConfigColours& colour
     if (relative_toggle.button.hovered) sink.fill_rounded_rect_uniform(band, std::min(r, band.height / 2.0f), hover);
     const Rect& square = g.toggle;
     const float box_radius = std::min(r, 0.3f * square.width);
-    if (relative_toggle.checked) {
+    if (relative_toggle.value) {
         sink.fill_rounded_rect_uniform(square, box_radius, colours.accent);
-        sink.icon("check", grown(square, -2.0f), box, colours.text_on_accent);
+        sink.icon(relative_toggle.button.label, grown(square, -2.0f), box, colours.text_on_accent);
     } else {
         sink.fill_framed_rect(square, 1.0f, all_corners(box_radius), colours.border_strong, colours.field_bg);
     }

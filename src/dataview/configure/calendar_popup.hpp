@@ -20,6 +20,7 @@
 #include "dataview/field_lists/paint_helpers.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "ui/ui_core/toggle.hpp"
 #include "ui/ui_dates/date_range.hpp"
 
 namespace velmar::configure {
@@ -85,7 +86,7 @@ public:
     std::vector<ui_paint::Label> preset_labels;
     std::vector<ui_paint::Label> button_labels;  // "Reset", "Cancel", "Apply"
     // Its button takes the presses and hovers of the whole toggle row; `geometry.toggle` is the box.
-    CheckBox relative_toggle;
+    ui_core::Toggle relative_toggle;
     PopupButton prev_month, next_month;
     PopupButton reset_button, cancel_button, apply_button;
 

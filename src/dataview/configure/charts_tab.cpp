@@ -46,7 +46,7 @@ void ChartsTab::sync(const dataview::ConfigDraft& draft) {
     }
     const std::string title = resolution.spec.title.value_or("");
     if (!title_ || (!title_focused_ && title_->text() != title))
-        title_.emplace("", title, single_line_char, dialog_field_style(look.density), fonts_);
+        title_.emplace("Title", title, single_line_char, DensityMetrics::for_density(look.density), fonts_);
     points_.checked = resolution.spec.points_visible.value_or(false);
     const dataview::DataViewSpec spec = draft.to_spec();
     preview_.set_config(dataview::chart_config_from_spec(resolution.spec, spec, !spec.column_groupings.empty()));
@@ -132,7 +132,7 @@ void ChartsTab::place(FontSystem& fonts) {
     points_.button.rect = Rect{};
     slot(ChartList::kKind).combo->anchor = row(0, 0);
     if (title_) {
-        title_->set_style(dialog_field_style(look.density), fonts);
+        title_->set_metrics(DensityMetrics::for_density(look.density), fonts);
         title_->rect = row(0, 1);
         title_->prepare(fonts);
     }

@@ -85,7 +85,7 @@ private:
     FontSystem& fonts_;
     std::array<OptionList, configure_model::kChartListCount> lists_;
     std::optional<ChartResolution> resolution_;
-    std::optional<ui_edit::TextField> title_;
+    std::optional<LabeledInput> title_;
     CheckBox points_;
     std::vector<std::string> column_group_labels_;
     std::optional<configure_model::ExecutedMapping> executed_;

@@ -129,6 +129,7 @@ void ConfigureDialog::sync_tabs() {
     }
     fields_.set_feed_mode(model_.follows_feed() ? FieldsMode::kFollowedFeed : FieldsMode::kOwn);
     fields_.load_spec(model_.draft());
+    data_.set_catalogue(PropertyCatalogue::of(model_));
     data_.adopt_draft(model_);
     charts_.sync(model_.draft());
     sync_preview();

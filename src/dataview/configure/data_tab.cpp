@@ -31,8 +31,8 @@ DataTab::DataTab(FontSystem& fonts, ui_dates::CivilDate today)
       date_presets_(ui_dates::single_presets(today)),
       range_presets_(ui_dates::range_presets(today)),
       type_options_(std::make_unique<TextOptions>()),
-      type_list_(*type_options_, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, 0),
-      name_("", "", single_line_char, dialog_field_style(1), fonts) {
+      type_list_(*type_options_, LabeledInput::style_of(DensityMetrics::normal()), ui_lists::ComboListSettings{240.0f, false}, 0),
+      name_(std::string(kNameCaption), "", single_line_char, DensityMetrics::normal(), fonts) {
     load_defaults_.label = "Load Defaults";
 }
 
@@ -57,37 +57,49 @@ void DataTab::set_status(std::optional<std::string> status) {
     dirty_ = true;
 }
 
-dataview::PropertyLayout DataTab::set_catalogue(const configure_model::ConfigureModel& model) {
-    const dataview::ConfigDraft& draft = model.draft();
+PropertyCatalogue PropertyCatalogue::of(const configure_model::ConfigureModel& model) {
+    if (model.draft().data.type.empty()) return {Loaded{}};  // no type, no properties to wait for
+    if (!model.properties()) return {Loading{}};
+    if (!model.properties()->has_value()) return {Failed{model.properties()->error()}};
+    return {Loaded{**model.properties()}};
+}
+
+void DataTab::set_catalogue(PropertyCatalogue catalogue) {
+    catalogue_ = std::move(catalogue);
+    dirty_ = true;
+}
+
+dataview::PropertyLayout DataTab::catalogue_rows(const dataview::ConfigDraft& draft) {
     dataview::PropertyLayout layout;
     catalogue_text_.reset();
     catalogue_failed_ = false;
-    if (draft.data.type.empty()) return layout;  // no type, no properties to wait for
-    if (!model.properties()) {
+    if (std::holds_alternative<PropertyCatalogue::Loading>(catalogue_.state)) {
         catalogue_text_ = std::string(kLoadingProperties);
-    } else if (!model.properties()->has_value()) {
-        catalogue_text_ = "Discovery failed: " + model.properties()->error();
+    } else if (const auto* failed = std::get_if<PropertyCatalogue::Failed>(&catalogue_.state)) {
+        catalogue_text_ = "Discovery failed: " + failed->message;
         catalogue_failed_ = true;
     } else {
-        layout = dataview::property_layout(**model.properties(), draft.data.properties, dataview::primary_types());
-        if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty())
+        const auto& loaded = std::get<PropertyCatalogue::Loaded>(catalogue_.state);
+        layout = dataview::property_layout(loaded.properties, draft.data.properties, dataview::primary_types());
+        // With no type chosen there is no type to say has no properties.
+        if (layout.pinned.empty() && layout.main.empty() && layout.lists.empty() && !draft.data.type.empty())
             catalogue_text_ = std::string(kNoProperties);
     }
-    dirty_ = true;
     return layout;
 }
 
 void DataTab::adopt_draft(const configure_model::ConfigureModel& model) {
     const dataview::ConfigDraft& draft = model.draft();
     set_types(model);
-    if (focus_ != TextFocus::kName && name_.text() != draft.name) name_ = ui_edit::TextField("", draft.name, single_line_char, dialog_field_style(1), fonts_);
+    if (focus_ != TextFocus::kName && name_.text() != draft.name) 
+        name_ = LabeledInput(std::string(kNameCaption), draft.name, single_line_char, DensityMetrics::normal(), fonts_);
     type_name_ = draft.data.type;
     const auto at = std::ranges::find(type_names_, type_name_);
     type_list_.current = at == type_names_.end() ? std::nullopt : std::optional(std::size_t(at - type_names_.begin()));
-    leaf_rows_.checked = draft.include_leaves;
-    total_row_.checked = draft.show_totals;
+    leaf_rows_.value = draft.include_leaves;
+    total_row_.value = draft.show_totals;
     set_status(model.notice());
-    rebuild_editors(set_catalogue(model));
+    rebuild_editors(catalogue_rows(draft));
     for (Editor& editor : editors_) {
         const auto& invalid = model.invalid_properties();
         editor.invalid = std::ranges::find(invalid, editor.row.id) != invalid.end();
@@ -131,16 +143,17 @@ std::vector<std::string> DataTab::list_items(const PropertyEditor::List& list) {
 
 void DataTab::build_editor(Editor& editor) const {
     const auto& form = editor.row.editor.form;
-    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.checked = toggle->on;
+    if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) editor.check.value = toggle->on;
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form)) {
         editor.options = std::make_unique<TextOptions>(TextOptions{choice->options});
         editor.combo = std::make_unique<ui_lists::ComboBox<TextOptions>>(
-            *editor.options, dialog_field_style(1), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
+            *editor.options, dialog_field_style(look.density), ui_lists::ComboListSettings{240.0f, false}, choice->options.size());
         const auto found = choice->selected ? std::ranges::find(choice->options, *choice->selected) : choice->options.end();
         if (found != choice->options.end()) editor.combo->current = std::size_t(found - choice->options.begin());
     }
     if (const auto* text = std::get_if<PropertyEditor::Text>(&form))
-        editor.field = std::make_unique<ui_edit::TextField>("", text->text, single_line_char, dialog_field_style(look.density), fonts_);
+        editor.field = std::make_unique<LabeledInput>(editor.row.name, text->text, single_line_char,
+                                                      DensityMetrics::for_density(look.density), fonts_);
     if (const auto* list = std::get_if<PropertyEditor::List>(&form)) {
         // The catalogue's values, then stored values it does not list; the stored ones ticked.
         std::vector<std::string> items = list_items(*list);
@@ -194,7 +207,8 @@ bool DataTab::enter() {
 }
 
 void DataTab::set_field_text(Editor& editor, const std::string& text) const {
-    editor.field = std::make_unique<ui_edit::TextField>("", text, single_line_char, dialog_field_style(look.density), fonts_);
+    editor.field = std::make_unique<LabeledInput>(editor.row.name, text, single_line_char, DensityMetrics::for_density(look.density),
+                                                  fonts_);
 }
 
 DateTextResult DataTab::parse_date_text(Editor& editor) {
@@ -251,7 +265,7 @@ void DataTab::refresh_editor(Editor& editor, const dataview::PropertyRow& row) {
     // its search.
     const auto& form = editor.row.editor.form;
     if (const auto* toggle = std::get_if<PropertyEditor::Toggle>(&form)) {
-        editor.check.checked = toggle->on;
+        editor.check.value = toggle->on;
         return;
     }
     if (const auto* choice = std::get_if<PropertyEditor::Choice>(&form); choice && editor.combo) {
@@ -328,7 +342,7 @@ void DataTab::relayout(FontSystem& fonts) {
     if (dirty_) {
         dirty_ = false;
         for (std::size_t c = 0; c < 3; ++c) shaped_widths_[c] = columns_[c].width;
-        name_caption_ = fitted_label("Name", l.small_font, l.small_line, 600, 300, fonts);
+        name_caption_ = fitted_label(name_.caption(), l.small_font, l.small_line, 600, 300, fonts);
         type_caption_ = fitted_label("Type", l.small_font, l.small_line, 600, 300, fonts);
         leaf_caption_ = fitted_label("Show leaf rows", l.body_font, l.body_line, 400, 300, fonts);
         total_caption_ = fitted_label("Show total row", l.body_font, l.body_line, 400, 300, fonts);
@@ -607,12 +621,8 @@ bool DataTab::press(Point at) {
         if (types_arrived_) type_list_.open_list(fonts_, dialog_rect);
         return true;
     }
-    for (CheckBox* box : {&leaf_rows_, &total_row_}) {
-        if (within(box->button.rect, at)) {
-            box->button.pressed = true;
-            return true;
-        }
-    }
+    for (ui_core::Toggle* box : {&leaf_rows_, &total_row_})
+        if (box->press(at)) return true;
     if (within(load_defaults_.rect, at) && load_defaults_.enabled) {
         load_defaults_.pressed = true;
         return true;
@@ -687,13 +697,14 @@ void DataTab::release(Point at) {
         button.pressed = false;
         return hit;
     };
-    if (clicked(leaf_rows_.button)) actions_.push_back({DataTabAction::SetIncludeLeaves{!leaf_rows_.checked}});
-    if (clicked(total_row_.button)) actions_.push_back({DataTabAction::SetShowTotals{!total_row_.checked}});
+    // The switches show the draft: the flipped value is asked for, and the adopt that follows sets it.
+    if (const std::optional<bool> on = leaf_rows_.click(at)) actions_.push_back({DataTabAction::SetIncludeLeaves{*on}});
+    if (const std::optional<bool> on = total_row_.click(at)) actions_.push_back({DataTabAction::SetShowTotals{*on}});
     if (clicked(load_defaults_)) actions_.push_back({DataTabAction::LoadDefaults{}});
     for (Editor& editor : editors_) {
-        if (!clicked(editor.check.button)) continue;
-        const bool on = !editor.check.checked;
-        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{on ? "true" : "false"}}});
+        const std::optional<bool> on = editor.check.click(at);
+        if (!on) continue;
+        actions_.push_back({DataTabAction::SetProperty{editor.row.id, dataview::PropertyValue::Vanilla{*on ? "true" : "false"}}});
     }
 }
 
@@ -773,10 +784,9 @@ bool DataTab::pointer_move(Point at) {
         changed |= now != button.hovered;
         button.hovered = now;
     };
-    track(leaf_rows_.button);
-    track(total_row_.button);
+    for (ui_core::Toggle* box : {&leaf_rows_, &total_row_}) changed |= box->hover(at).changed;
     track(load_defaults_);
-    for (Editor& editor : editors_) track(editor.check.button);
+    for (Editor& editor : editors_) changed |= editor.check.hover(at).changed;
     for (Editor& editor : editors_)
         if (editor.list) changed |= editor.list->hover(at.x, at.y);
     if (type_list_.is_open()) {
@@ -960,7 +970,7 @@ bool DataTab::press_calendar(Point at) {
     for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
                                 &popup.next_month})
         if (button->enabled && within(button->rect, at)) button->pressed = true;
-    if (within(popup.relative_toggle.button.rect, at)) popup.relative_toggle.button.pressed = true;
+    popup.relative_toggle.press(at);
     if (popup.prev_month.pressed || popup.next_month.pressed) return true;
     if (const std::optional<std::size_t> row = popup.preset_at(at)) {
         if (editor.range) editor.range->apply_preset(range_presets_[*row], today_);
@@ -993,8 +1003,7 @@ void DataTab::release_calendar(Point at) {
     const bool next = clicked(popup.next_month);
     const bool reset = clicked(popup.reset_button), cancel = clicked(popup.cancel_button),
                apply = clicked(popup.apply_button);
-    ui_core::Button& toggle = popup.relative_toggle.button;
-    const bool relative = std::exchange(toggle.pressed, false) && within(toggle.rect, at);
+    const std::optional<bool> relative = popup.relative_toggle.click(at);
     if (previous || next) {
         const std::int64_t step = previous ? -1 : 1;
         if (editor.range) editor.range->shift_months(step);
@@ -1008,10 +1017,9 @@ void DataTab::release_calendar(Point at) {
         return;
     }
     if (relative) {
-        popup.relative_toggle.checked = !popup.relative_toggle.checked;
         // The picker states its working value against today where a preset matches.
-        if (editor.range) editor.range->set_relative(popup.relative_toggle.checked, range_presets_, today_);
-        if (editor.date) editor.date->set_relative(popup.relative_toggle.checked, date_presets_, today_);
+        if (editor.range) editor.range->set_relative(*relative, range_presets_, today_);
+        if (editor.date) editor.date->set_relative(*relative, date_presets_, today_);
         return;
     }
     if (cancel) {
@@ -1033,7 +1041,7 @@ bool DataTab::hover_calendar(Point at) {
     for (PopupButton* button : {&popup.reset_button, &popup.cancel_button, &popup.apply_button, &popup.prev_month,
                                 &popup.next_month})
         track(button->hovered, button->enabled && within(button->rect, at));
-    track(popup.relative_toggle.button.hovered, within(popup.relative_toggle.button.rect, at));
+    changed |= popup.relative_toggle.hover(at).changed;
     const std::optional<std::size_t> preset = popup.preset_at(at);
     changed |= preset != hovered_preset_;
     hovered_preset_ = preset;
@@ -1050,7 +1058,7 @@ bool DataTab::hover_calendar(Point at) {
 void DataTab::sync_relative() {
     if (!popup_) return;
     const Editor& editor = editors_[popup_editor_];
-    popup_->relative_toggle.checked = editor.range ? editor.range->relative() : editor.date->relative();
+    popup_->relative_toggle.value = editor.range ? editor.range->relative() : editor.date->relative();
 }
 
 void DataTab::pick_from_calendar() {

@@ -12,9 +12,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/labeled_input.hpp"
 #include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure_model/configure_model.hpp"
 #include "dataview/dataview/config/data_config.hpp"
@@ -38,12 +40,29 @@ inline constexpr std::string_view kLoadingTypes = "Loading types\xE2\x80\xA6";
 inline constexpr std::string_view kSelectPrompt = "Select\xE2\x80\xA6";
 inline constexpr std::string_view kLoadingProperties = "Loading properties\xE2\x80\xA6";
 inline constexpr std::string_view kNoProperties = "This type has no properties.";
+inline constexpr std::string_view kNameCaption = "Name";
 
 // The options of a combo box: texts that stay where the box can find them.
 struct TextOptions {
     std::vector<std::string> texts;
     float row_height() const { return 28.0f; }
     std::string_view label(std::size_t option) const { return texts[option]; }
+};
+
+// The chosen type's properties as the data service answered: still asked, failed with the
+// service's message, or the list (empty when the type has none, or no type is chosen).
+struct PropertyCatalogue {
+    struct Loading {};
+    struct Failed {
+        std::string message;
+    };
+    struct Loaded {
+        std::vector<dataview::PropertySpec> properties;
+    };
+    std::variant<Loading, Failed, Loaded> state;
+
+    // The model's answer for its draft's type.
+    static PropertyCatalogue of(const configure_model::ConfigureModel& model);
 };
 
 // What reading a date editor's typed text did.
@@ -58,8 +77,11 @@ public:
     Rect dialog_rect{0.0f, 0.0f, 1280.0f, 800.0f};
     ConfigMetrics look{};
 
-    // Takes the draft, the catalogue answers and the status from the dialog's model.
+    // Takes the draft, the types catalogue and the status from the dialog's model; the property
+    // rows come from the catalogue last set.
     void adopt_draft(const configure_model::ConfigureModel& model);
+    // Replaces the properties catalogue; the next adopt builds the rows from it.
+    void set_catalogue(PropertyCatalogue catalogue);
     void relayout(FontSystem& fonts);
     void paint(ui_paint::PaintSink& sink, const ConfigColours& colours, const ui_paint::Theme& theme,
                float opacity) const;
@@ -108,8 +130,8 @@ public:
     Rect name_rect() const { return name_.rect; }
     Rect type_rect() const { return type_list_.anchor; }
     const ui_core::Button& load_defaults() const { return load_defaults_; }
-    const CheckBox& leaf_rows() const { return leaf_rows_; }
-    const CheckBox& total_row() const { return total_row_; }
+    const ui_core::Toggle& leaf_rows() const { return leaf_rows_; }
+    const ui_core::Toggle& total_row() const { return total_row_; }
     std::size_t editor_count() const { return editors_.size(); }
     Rect editor_rect(std::size_t index) const { return editors_[index].rect; }
     bool editor_invalid(std::size_t index) const { return editors_[index].invalid; }
@@ -123,7 +145,7 @@ public:
     const PopupButton* calendar_apply() const { return popup_ ? &popup_->apply_button : nullptr; }
     const PopupButton* calendar_cancel() const { return popup_ ? &popup_->cancel_button : nullptr; }
     const PopupButton* calendar_reset() const { return popup_ ? &popup_->reset_button : nullptr; }
-    const CheckBox* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
+    const ui_core::Toggle* calendar_relative() const { return popup_ ? &popup_->relative_toggle : nullptr; }
     const dataview::PropertyRow& editor_row(std::size_t index) const { return editors_[index].row; }
     // A column's scroll bar shows while the pointer is over the column: in over 0.24 s, out over 0.6 s.
     struct ColumnFade {
@@ -153,11 +175,11 @@ private:
         dataview::PropertyRow row;
         std::size_t section = 1;  // 0 pinned, 1 properties, 2 lists
         Rect rect{};              // the control
-        CheckBox check;
+        ui_core::Toggle check;  // a Check editor's box
         std::unique_ptr<TextOptions> options;
         std::unique_ptr<ui_lists::ComboBox<TextOptions>> combo;
         std::vector<Label> option_labels;
-        std::unique_ptr<ui_edit::TextField> field;
+        std::unique_ptr<LabeledInput> field;  // a Text editor's input, a date editor's text line
         std::unique_ptr<ui_dates::DatePicker> date;
         std::unique_ptr<ui_dates::DateRange> range;
         std::unique_ptr<ui_lists::CheckList<std::string>> list;
@@ -170,11 +192,11 @@ private:
         bool shown = false;    // some of the row lies in its column's view
     };
 
-    // The pieces of an adopt: the types catalogue, the status line, the properties catalogue
-    // (whose rows it answers with).
+    // The pieces of an adopt: the types catalogue, the status line, the rows of the properties
+    // catalogue.
     void set_types(const configure_model::ConfigureModel& model);
     void set_status(std::optional<std::string> status);
-    dataview::PropertyLayout set_catalogue(const configure_model::ConfigureModel& model);
+    dataview::PropertyLayout catalogue_rows(const dataview::ConfigDraft& draft);
     void rebuild_editors(const dataview::PropertyLayout& layout);
     float row_height(const Editor& editor) const;
     // The top block's boxes: the name, the type, Load Defaults and the two view switches.
@@ -258,12 +280,13 @@ private:
     std::vector<Label> type_labels_;
     std::string type_name_;
     bool types_arrived_ = false;
-    ui_edit::TextField name_;
-    CheckBox leaf_rows_, total_row_;
+    LabeledInput name_;
+    ui_core::Toggle leaf_rows_, total_row_;
     ui_core::Button load_defaults_;
     std::vector<Editor> editors_;  // the primary rows, then the properties, then the lists
     std::size_t primary_count_ = 0, property_count_ = 0;
     std::optional<std::string> status_text_;
+    PropertyCatalogue catalogue_;
     std::optional<std::string> catalogue_text_;
     std::size_t focused_editor_ = 0;
     TextFocus focus_ = TextFocus::kNone;

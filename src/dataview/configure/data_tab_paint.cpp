@@ -16,7 +16,7 @@ void DataTab::paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& f
     paint_field_box(sink, r, focused, colours, opacity);
     if (invalid)  // a 2 px outline just outside the box
         sink.fill_framed_rect({r.x - 2.0f, r.y - 2.0f, r.width + 4.0f, r.height + 4.0f}, 2.0f, all_corners(colours.radius + 2.0f),
-                              faded(colours.error, opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
+                              faded(colours.attention(), opacity), ui_paint::Rgba{0, 0, 0, 0.0f});
     const float inset = field.style.padding;
     if (focused && field.has_selection)
         sink.fill_rect({r.x + inset + field.selection_x, r.y + 5.0f, field.selection_width, r.height - 10.0f},
@@ -24,7 +24,7 @@ void DataTab::paint_field(ui_paint::PaintSink& sink, const ui_edit::TextField& f
     if (mirror)
         draw_label(sink, *mirror, r.x + inset - field.h_scroll, r.y + (r.height - field.style.line_height) / 2.0f,
                    {r.x + 2.0f, r.y, std::max(r.width - 4.0f, 0.0f), r.height},
-                   faded(invalid ? colours.error : colours.text, opacity));
+                   faded(invalid ? colours.attention() : colours.text, opacity));
     if (focused)
         sink.fill_rect({r.x + inset + field.caret_x, r.y + 6.0f, 1.5f, r.height - 12.0f}, faded(colours.accent, opacity));
 }
@@ -51,7 +51,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
     const ConfigMetrics& l = look;
     const ui_paint::Rgba caption = faded(colours.text_secondary, opacity);
     const ui_paint::Rgba body = faded(colours.text, opacity);
-    const ui_paint::Rgba attention = faded(colours.warn_text, opacity);
+    const ui_paint::Rgba attention = faded(colours.attention(), opacity);
     const ui_paint::Rgba rule = faded(divider_colour(false, colours), opacity);
     if (view_title_) draw_label(sink, *view_title_, rect.x + 2.0f, rect.y + 34.0f, rect, caption);
     sink.fill_rect({rect.x, rect.y + 51.0f, rect.width, 1.0f}, rule);
@@ -69,10 +69,10 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
                                                                                       : ui_paint::LookState::Rest;
     ui_paint::paint_button(sink, button, ui_paint::ButtonStyle::Plain, state, opacity, load_defaults_.enabled ? 1.0f : 0.5f,
                            defaults_caption_ ? &defaults_caption_->buffer() : nullptr, l.body_line, theme);
-    const auto view_switch = [&](const CheckBox& box, const std::optional<Label>& label) {
+    const auto view_switch = [&](const ui_core::Toggle& box, const std::optional<Label>& label) {
         const Rect band = box.button.rect;
         const Rect square{band.x, band.y + (band.height - 13.0f) / 2.0f, 13.0f, 13.0f};
-        paint_toggle(sink, square, box.checked, box.button.hovered, colours, opacity);
+        paint_toggle(sink, square, box.value, box.button.hovered, colours, opacity);
         if (label) draw_label(sink, *label, square.x + square.width + 8.0f, square.y + (square.height - 18.0f) / 2.0f, rect, body);
     };
     view_switch(leaf_rows_, leaf_caption_);
@@ -110,7 +110,7 @@ void DataTab::paint(ui_paint::PaintSink& sink, const ConfigColours& colours, con
         const bool focused = focus_ == TextFocus::kEditor && focused_editor_ == index;
         if (std::holds_alternative<dataview::PropertyEditor::Toggle>(editor.row.editor.form)) {
             const Rect square{r.x, r.y + (r.height - 13.0f) / 2.0f, 13.0f, 13.0f};
-            paint_toggle(rows, square, editor.check.checked, editor.check.button.hovered, colours, opacity);
+            paint_toggle(rows, square, editor.check.value, editor.check.button.hovered, colours, opacity);
             if (editor.caption)
                 draw_label(rows, *editor.caption, square.x + 21.0f, square.y + (13.0f - l.small_line) / 2.0f, view, caption);
         } else {

@@ -75,10 +75,10 @@ std::string FieldInspector::filter_summary() const {
 void FieldInspector::rebuild_fields() {
     const FieldSpec& field = subject_->field;
     if (!name_focused_ && (!name_ || name_->text() != field.name.value_or("")))
-        name_.emplace("", field.name.value_or(""), single_line_char, dialog_field_style(look.density), fonts_);
+        name_.emplace("Name", field.name.value_or(""), single_line_char, DensityMetrics::for_density(look.density), fonts_);
     const std::string limit = subject_->options.limit ? std::to_string(*subject_->options.limit) : std::string();
     if (!limit_focused_ && (!limit_ || limit_->text() != limit)) {
-        limit_.emplace("", limit, digits_only, dialog_field_style(look.density), fonts_);
+        limit_.emplace("Limit", limit, digits_only, DensityMetrics::for_density(look.density), fonts_);
         limit_invalid_ = false;
     }
 }
@@ -167,7 +167,7 @@ ui_edit::TextField* FieldInspector::keyboard_field() {
 }
 
 void FieldInspector::apply_look() {
-    for (std::optional<ui_edit::TextField>* field : {&name_, &limit_})
+    for (std::optional<LabeledInput>* field : {&name_, &limit_})
         if (*field) (*field)->restyle(fonts_);
     popover_.relabel();
     name_mirror_.reset();
@@ -231,7 +231,7 @@ void FieldInspector::relayout(FontSystem& fonts) {
         return;
     }
     if (name_) {
-        name_->set_style(dialog_field_style(look.density), fonts);
+        name_->set_metrics(DensityMetrics::for_density(look.density), fonts);
         name_->rect = row_box(0);
         name_->prepare(fonts);
         if (!name_mirror_ || name_->text() != name_text_) {
@@ -240,7 +240,7 @@ void FieldInspector::relayout(FontSystem& fonts) {
         }
     }
     if (limit_) {
-        limit_->set_style(dialog_field_style(look.density), fonts);
+        limit_->set_metrics(DensityMetrics::for_density(look.density), fonts);
         limit_->rect = row_box(5);
         limit_->prepare(fonts);
         if (!limit_mirror_ || limit_->text() != limit_text_) {

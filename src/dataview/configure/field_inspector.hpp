@@ -113,7 +113,7 @@ private:
     std::array<OptionList, 4> combos_;
     FilterPopover popover_;
     std::optional<InspectorSubject> subject_;
-    std::optional<ui_edit::TextField> name_, limit_;
+    std::optional<LabeledInput> name_, limit_;
     CheckBox hidden_;
     ui_core::Button link_;
     std::optional<std::string> note_text_, link_text_;

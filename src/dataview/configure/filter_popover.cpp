@@ -100,7 +100,7 @@ void FilterPopover::load_rows() {
 
 void FilterPopover::push_row(const TermRow& term) {
     Row row{ui_splits::Segmented{4},
-            ui_edit::TextField("", term.text, configure_model::term_char_allowed, dialog_field_style(1), fonts_),
+            LabeledInput("text", term.text, configure_model::term_char_allowed, DensityMetrics::normal(), fonts_),
             {},
             {},
             std::nullopt,

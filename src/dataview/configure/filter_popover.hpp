@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dataview/field_lists/config_look.hpp"
+#include "dataview/field_lists/labeled_input.hpp"
 #include "dataview/field_lists/paint_helpers.hpp"
 #include "dataview/configure_model/filter_draft.hpp"
 #include "ui/ui_core/button.hpp"
@@ -91,7 +92,7 @@ private:
     static constexpr std::size_t kClear = 0, kAddTerm = 1, kLoadAll = 2, kReset = 3, kCancel = 4, kApply = 5;
     struct Row {
         ui_splits::Segmented kind{4};
-        ui_edit::TextField field;
+        LabeledInput field;  // the term's text
         ui_core::Button negate, remove;
         std::optional<Label> text;
         std::string cached;

@@ -3,13 +3,7 @@
 namespace velmar::configure {
 
 ui_edit::FieldStyle dialog_field_style(std::uint64_t density) {
-    const DensityMetrics style = DensityMetrics::for_density(density);
-    ui_edit::FieldStyle field;
-    field.font_size = style.font_size;
-    field.line_height = style.line_height;
-    field.height = style.control_height;
-    field.padding = style.padding;
-    return field;
+    return LabeledInput::style_of(DensityMetrics::for_density(density));
 }
 
 Label field_text_label(const ui_edit::TextField& field, float width, FontSystem& fonts) {
@@ -21,7 +15,7 @@ bool single_line_char(char32_t c) { return c != U'\r' && c != U'\n' && ui_edit::
 OptionList::OptionList()
     : options(std::make_unique<TextOptions>()),
       // Longer lists scroll past 220.
-      combo(std::make_unique<ui_lists::ComboBox<TextOptions>>(*options, dialog_field_style(1),
+      combo(std::make_unique<ui_lists::ComboBox<TextOptions>>(*options, LabeledInput::style_of(DensityMetrics::normal()),
                                                               ui_lists::ComboListSettings{220.0f, false}, 0)) {}
 
 void OptionList::set(std::vector<std::string> texts, std::optional<std::size_t> selected) {

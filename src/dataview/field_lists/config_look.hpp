@@ -72,6 +72,9 @@ struct ConfigColours {
     ui_paint::Rgba surface(bool on_window) const;
     // The muted text where it stays readable (4.5:1 on the surface), else the secondary one.
     ui_paint::Rgba muted_text(bool on_window = false) const;
+    // The one text colour that asks for the user's attention: a status line, an input that does
+    // not read, a catalogue that failed.
+    ui_paint::Rgba attention() const { return warn_text; }
 };
 
 inline ui_paint::Rgba faded(ui_paint::Rgba colour, float factor) {

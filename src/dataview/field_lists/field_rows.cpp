@@ -51,9 +51,22 @@ RowPalette RowPalette::faded(float alpha) const {
     return out;  // the tint's opacity is a mix factor, not a coverage
 }
 
+std::vector<ChipMeasure> measure_chips(std::span<const ChipEntry> entries, float text_size, float line_height,
+                                       ui_paint::FontSystem& fonts) {
+    std::vector<ChipMeasure> measures;
+    measures.reserve(entries.size());
+    for (const ChipEntry& entry : entries) {
+        const float width = std::ceil(ui_paint::text_width_semibold(entry.text, text_size, line_height, fonts)) + 1.0f;
+        measures.push_back({std::string(entry.text), width, entry.kind, entry.kind < 2});
+    }
+    return measures;
+}
+
 RowChip FieldRowRenderer::make_chip(std::string_view text, std::uint32_t code, ui_paint::FontSystem& fonts) const {
-    const float natural = std::ceil(ui_paint::text_width_semibold(text, chip_text_size, chip_height, fonts)) + 1.0f;
-    return RowChip{fitted_label(text, chip_text_size, chip_height, 600, chip_text_max, fonts), natural, code, code < 2};
+    const ChipEntry entry{text, static_cast<std::uint8_t>(code)};
+    const ChipMeasure measure = std::move(measure_chips({&entry, 1}, chip_text_size, chip_height, fonts).front());
+    return RowChip{fitted_label(measure.text, chip_text_size, chip_height, 600, chip_text_max, fonts), measure.width,
+                   measure.code, measure.flag};
 }
 
 std::vector<Rect> FieldRowRenderer::layout_chips(std::span<const RowChip> chips, const Rect& cell) const {

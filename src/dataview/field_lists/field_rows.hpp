@@ -39,6 +39,23 @@ struct RowChip {
     bool flag = false;
 };
 
+// A chip's text and kind (0 filter, 1 limit, 2 hidden) before it is measured.
+struct ChipEntry {
+    std::string_view text;
+    std::uint8_t kind = 0;
+};
+// A measured chip: its text, the text's semibold width rounded up plus 1, its code, and the
+// warning flag of filters and limits.
+struct ChipMeasure {
+    std::string text;
+    float width = 0.0f;
+    std::uint32_t code = 0;
+    bool flag = false;
+};
+// The measures the chips are laid out with, in the entries' order, at the chips' text size.
+std::vector<ChipMeasure> measure_chips(std::span<const ChipEntry> entries, float text_size, float line_height,
+                                       ui_paint::FontSystem& fonts);
+
 struct RowDecoration {
     std::optional<ui_paint::Label> label;  // the field count, "(3)"
     float label_x = 0.0f;                  // after the heading's text

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ui/ui_edit/text_field.hpp"
+#include "ui/ui_lists/filter_entries.hpp"
 #include "ui/ui_lists/list_support.hpp"
 #include "ui/ui_lists/row_list.hpp"
 
@@ -151,12 +152,9 @@ public:
 private:
     void rebuild_rows() {
         labels_.clear();
-        std::vector<std::uint64_t> ids;
-        for (std::size_t item = 0; item < items_.size(); ++item) {
-            labels_.push_back(label_(items_[item]));
-            if (label_matches(labels_.back(), filter_)) ids.push_back(item);
-        }
-        rows_.set_rows(std::move(ids));
+        for (const Item& item : items_) labels_.push_back(label_(item));
+        rows_.set_rows(filter_entries(
+            labels_, [](const std::string& label) { return std::optional<std::string_view>(label); }, filter_));
         rows_.reset_position();
         hovered_.reset();
     }

@@ -357,9 +357,9 @@ TEST(DataTabCalendar, ResetKeepsTheStoredDayAndRelativeStoresItAgainstToday) {
     // The fixed day picked, then "Relative": the value matches a preset and is stored as "today".
     sheet.click(sheet.tab().calendar_button(index));
     sheet.click(sheet.tab().calendar_day_rect({2026, 1, 5}));
-    ASSERT_FALSE(sheet.tab().calendar_relative()->checked);
+    ASSERT_FALSE(sheet.tab().calendar_relative()->value);
     sheet.click(sheet.tab().calendar_relative()->button.rect);
-    EXPECT_TRUE(sheet.tab().calendar_relative()->checked);
+    EXPECT_TRUE(sheet.tab().calendar_relative()->value);
     sheet.click(sheet.tab().calendar_apply()->rect);
     EXPECT_EQ(sheet.stored().at("as_of").get<dataview::PropertyValue::Date>()->as_of_date, "today");
 }
