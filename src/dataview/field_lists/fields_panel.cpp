@@ -20,16 +20,6 @@ bool inside(const Rect& rect, Point at) {
     return at.x >= rect.x && at.y >= rect.y && at.x < rect.x + rect.width && at.y < rect.y + rect.height;
 }
 
-ui_edit::FieldStyle search_style(std::uint64_t density) {
-    const DensityMetrics style = DensityMetrics::for_density(density);
-    ui_edit::FieldStyle field;
-    field.font_size = style.font_size;
-    field.line_height = style.line_height;
-    field.height = style.control_height;
-    field.padding = style.padding;
-    return field;
-}
-
 // The glyph a field row shows for the list it is placed in.
 std::string_view placement_glyph(FieldList list) {
     switch (list) {
@@ -49,15 +39,13 @@ using configure_model::section_kind_of;
 
 FieldsPanel::FieldsPanel(FontSystem& fonts)
     : fonts_(fonts),
-      search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, search_style(1), fonts) {
+      search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, DensityMetrics::normal(), fonts) {
     switch_.set_selected(1);
 }
 
 void FieldsPanel::set_look(const ConfigMetrics& next) {
     if (next == look_) return;
-    const bool density_changed = next.density != look_.density;
     look_ = next;
-    if (density_changed) search_.set_style(search_style(look_.density), fonts_);
     remeasure();
 }
 

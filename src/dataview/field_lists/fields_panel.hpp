@@ -14,6 +14,7 @@
 
 #include "dataview/field_lists/config_look.hpp"
 #include "dataview/field_lists/field_rows.hpp"
+#include "dataview/field_lists/labeled_input.hpp"
 #include "dataview/field_lists/row_placement.hpp"
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
@@ -208,7 +209,7 @@ private:
     FontSystem& fonts_;
     ConfigMetrics look_{};
     FieldsModel model_;
-    ui_edit::TextField search_;
+    LabeledInput search_;  // always at the normal sizes, whatever the density
     bool search_focused_ = false;
     ui_splits::Segmented switch_{2};
     std::optional<configure_model::RowPress> previous_press_;
