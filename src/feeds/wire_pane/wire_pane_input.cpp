@@ -134,10 +134,11 @@ bool WirePane::hover(Point at) {
     }
     if (form_.is_open()) return form_.hover(at);
     if (menu_.open) return menu_.hover(at, menu_metrics_, bounds_);
-    if (split_.drag) {
+    // A divider drag moves the split; the other parts still follow the pointer.
+    const bool dragging = split_.drag.has_value();
+    if (dragging) {
         split_.drag_to(at);
         dirty_ = true;
-        return true;
     }
     table_.pointer = inside(list_rect_, at) ? std::optional(at) : std::nullopt;
     bool changed = segments_.hover(at) | detail_.hover(at);
@@ -152,7 +153,7 @@ bool WirePane::hover(Point at) {
         notice.hovered = over;
     }
     dirty_ |= changed;
-    return changed;
+    return changed || dragging;
 }
 
 bool WirePane::pointer_left() {
@@ -604,7 +605,9 @@ void WirePane::paint_confirm(ui_paint::PaintSink& sink, const ui_paint::Theme& t
     const float t = std::clamp(prompt_.window.progress, 0.0f, 1.0f);
     const float eased = (3.0f - 2.0f * t) * t * t;
     sink.fill_rect(bounds_, ui_paint::Rgba{0, 0, 0, 0.45f * eased});
-    ui_frames::paint_prompt(sink, prompt_, prompt_.layout(bounds_), *prompt_texts_, theme, fonts);
+    // The window, its texts and buttons fade by e as the scrim does; the message is in the primary ink.
+    ui_frames::paint_prompt(sink, prompt_, prompt_.layout(bounds_), *prompt_texts_, theme, fonts,
+                            {.opacity = eased, .primary_message = true, .label_line = prompt_.metrics.message_line});
 }
 
 }  // namespace velmar::wire_pane

@@ -75,13 +75,13 @@ PromptTexts PromptTexts::shape(const PromptSpec& spec, ui_paint::FontSystem& fon
 }
 
 void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout& placed, PromptTexts& texts,
-                  const ui_paint::Theme& theme, ui_paint::FontSystem& fonts) {
-    const float alpha = prompt.window.progress;
+                  const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, const PromptLook& look) {
+    const float alpha = look.opacity.value_or(prompt.window.progress);
     if (alpha <= 0.0f || !prompt.spec()) return;
     paint_panel(sink, placed.window, theme.corner_radius, theme, alpha);
     sink.text(texts.title, placed.title.x, placed.title.y, placed.title, faded_word(theme.text_word, alpha));
     sink.text(texts.message, placed.message.x, placed.message.y, placed.message,
-              faded_word(theme.secondary_text_word, alpha));
+              faded_word(look.primary_message ? theme.text_word : theme.secondary_text_word, alpha));
 
     if (placed.has_input && prompt.input()) {
         ui_edit::TextEdit& edit = *prompt.input();
@@ -111,7 +111,7 @@ void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout&
         const ui_paint::LookState state = static_cast<ui_paint::LookState>(states[index]);
         const ui_paint::TextBuffer* label = index < texts.buttons.size() ? &texts.buttons[index] : nullptr;
         ui_paint::paint_button(sink, placed.buttons[index], prompt.spec()->buttons[index].style, state, alpha,
-                               prompt.buttons()[index].enabled ? 1.0f : 0.5f, label, 18.0f, theme);
+                               prompt.buttons()[index].enabled ? 1.0f : 0.5f, label, look.label_line.value_or(18.0f), theme);
     }
 }
 

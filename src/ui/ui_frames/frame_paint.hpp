@@ -6,6 +6,7 @@
 //   const PromptLayout placed = prompt.layout(host);  prompt.prepare_input(placed, fonts);
 //   paint_prompt(sink, prompt, placed, texts, theme, fonts);
 #include <string_view>
+#include <optional>
 #include <vector>
 
 #include "paint/ui_paint/paint_sink.hpp"
@@ -27,8 +28,15 @@ struct PromptTexts {
     static PromptTexts shape(const PromptSpec& spec, ui_paint::FontSystem& fonts);
 };
 
+// What a host may set of a prompt's painting; unset, the kit's own look.
+struct PromptLook {
+    std::optional<float> opacity;     // the window's fade; the open progress when unset
+    bool primary_message = false;     // the message in the primary text colour, not the secondary
+    std::optional<float> label_line;  // the buttons' label line height; 18 when unset
+};
+
 // Text runs refer to `texts` until the frame's glyphs are emitted: keep them alive that long.
 void paint_prompt(ui_paint::PaintSink& sink, Prompt& prompt, const PromptLayout& placed, PromptTexts& texts,
-                  const ui_paint::Theme& theme, ui_paint::FontSystem& fonts);
+                  const ui_paint::Theme& theme, ui_paint::FontSystem& fonts, const PromptLook& look = {});
 
 }  // namespace velmar::ui_frames
