@@ -7,8 +7,6 @@
 namespace velmar::configure {
 namespace {
 
-bool same(ui_paint::Rgba a, ui_paint::Rgba b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
-
 TEST(ConfigColours, TheBaseFollowsTheThemesBackground) {
     ui_paint::Theme dark = ui_paint::Theme::light();
     dark.background = {0.01f, 0.012f, 0.016f, 1.0f};
@@ -30,8 +28,8 @@ TEST(ConfigColours, TheBaseFollowsTheThemesBackground) {
         SCOPED_TRACE(c.what);
         const ConfigColours colours = ConfigColours::for_theme(c.theme);
         EXPECT_EQ(colours.light_look, c.light);
-        EXPECT_TRUE(same(colours.surface(false), c.base));
-        EXPECT_TRUE(same(colours.surface(true), colours.window_bg)) << "the window keeps its own ground";
+        EXPECT_EQ(colours.surface(false), c.base);
+        EXPECT_EQ(colours.surface(true), colours.window_bg) << "the window keeps its own ground";
     }
 }
 

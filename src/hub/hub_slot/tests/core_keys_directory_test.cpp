@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "access/principals/directory.hpp"
+#include "hub/hub/live_message.hpp"
 #include "hub/hub/seed.hpp"
 #include "hub/hub_slot/core.hpp"
 #include "hub/hub_slot/hub_tab.hpp"
@@ -42,7 +43,7 @@ TEST(HubDirectory, EveryHostingTakesTheShellsDirectory) {
     ASSERT_FALSE(tab.is_animating()) << "a settled, painted tab wants nothing";
 
     principals::Directory directory;
-    principals::User entry = hub::seed::directory_entry(colleague.key, colleague.name);
+    principals::User entry = hub::directory_entry(colleague.key, colleague.name);
     entry.photo = principals::PhotoState::kPresent;
     directory.apply(principals::UsersAnswer{{entry}});
     slot.shell().directory = &directory;
@@ -76,14 +77,15 @@ TEST(HubKeys, EscapeIsConsumedOnlyWhileThePaneIsBusy) {
         HubCore core(HubSlot::new_mock());
         std::vector<std::string> clipboard;
         const auto put = [&](const std::string& text) { clipboard.push_back(text); };
-        if (!c.draft.empty()) EXPECT_TRUE(core.on_key({HubKey::Kind::kText, c.draft}, put));
+        if (!c.draft.empty()) {
+            EXPECT_TRUE(core.on_key({HubKey::Kind::kText, c.draft}, put));
+        }
         core.clear_dirty();
         EXPECT_EQ(core.on_key({HubKey::Kind::kEscape}, put), c.consumed);
         EXPECT_TRUE(core.dirty());
-        EXPECT_TRUE(core.on_key({HubKey::Kind::kSelectAll}, put));
-        EXPECT_TRUE(core.on_key({HubKey::Kind::kCopy}, put));
-        // An empty selection puts nothing on the clipboard.
-        EXPECT_EQ(clipboard, c.draft.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.draft});
+        EXPECT_EQ(core.pane().composer_text(), c.draft) << "escape leaves the draft alone";
+        EXPECT_TRUE(core.on_key({HubKey::Kind::kCopy}, put)) << "copy is always taken";
+        EXPECT_TRUE(clipboard.empty()) << "nothing selected: nothing goes to the clipboard";
     }
 }
 
