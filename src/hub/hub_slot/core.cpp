@@ -99,6 +99,7 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
     // A new hosting shows only what happens after it exists.
     seen_revision_ = shell.revision;
     seen_note_ = shell.latest_note ? shell.latest_note_number : 0;
+    shell_directory_seen_ = shell.directory_revision;
     set_directory(shell.directory, shell.directory_revision);
     sync_directory(true);
     rebuild();
@@ -151,7 +152,10 @@ bool HubCore::sync_directory(bool force) {
 
 bool HubCore::refresh() {
     HubShell& shell = slot_.shell();
-    if (shell.directory_revision != directory_revision_) set_directory(shell.directory, shell.directory_revision);
+    if (shell.directory_revision != shell_directory_seen_) {
+        shell_directory_seen_ = shell.directory_revision;
+        set_directory(shell.directory, shell.directory_revision);
+    }
     if (sync_directory(false) || shell.revision != seen_revision_) rebuild();
     if (shell.latest_note && shell.latest_note_number != seen_note_) {
         seen_note_ = shell.latest_note_number;

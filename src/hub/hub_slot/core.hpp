@@ -102,7 +102,7 @@ public:
     bool stale() const { return slot_.shell().revision != seen_revision_; }
     // The directory moved since the last sync.
     bool directory_moved() const {
-        return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_revision != directory_revision_;
+        return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_revision != shell_directory_seen_;
     }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannel>& channels() const { return channels_; }
@@ -133,6 +133,7 @@ private:
     hub::KindTable kinds_;
     const principals::Directory* directory_ = nullptr;
     std::uint64_t directory_revision_ = 0, seen_directory_revision_ = 0;
+    std::uint64_t shell_directory_seen_ = 0;  // the shell's directory revision last taken
     std::uint64_t next_message_id_ = kFirstMessageId;
     std::int64_t mock_clock_ = kMockClockStart;
     std::uint64_t seen_revision_ = 0;
