@@ -76,8 +76,20 @@ ConfigColours ConfigColours::dark() {
     return c;
 }
 
+ConfigColours ConfigColours::for_theme(const ui_paint::Theme& theme) {
+    if (theme.is_light()) {
+        ConfigColours colours = light();
+        colours.base = hex(0xffffff);
+        return colours;
+    }
+    ConfigColours colours = dark();
+    colours.base = ui_paint::from_linear(theme.panel);
+    return colours;
+}
+
 ui_paint::Rgba ConfigColours::surface(bool on_window) const {
     if (on_window) return window_bg;
+    if (base) return *base;
     return ui_paint::luminance(panel_bg) >= 0.5f ? hex(0xffffff) : raised_bg;
 }
 

@@ -7,6 +7,7 @@
 //   const DensityMetrics style = DensityMetrics::for_density(look.density);
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_paint/theme.hpp"
@@ -63,12 +64,18 @@ struct ConfigColours {
     ui_paint::Rgba error;
     float radius = 8.0f;
     bool light_look = true;  // dark() clears it
+    // What a panel's texts and dividers stand on: white on a light look; on a dark one the
+    // theme's own panel colour (the fixed raised colour without a theme).
+    std::optional<ui_paint::Rgba> base;
 
     static ConfigColours light();
     static ConfigColours dark();
-    static ConfigColours for_theme(const ui_paint::Theme& theme) { return theme.is_light() ? light() : dark(); }
+    // The light set when the background's luminance is at least 0.5, else the dark one on the
+    // theme's base colour.
+    static ConfigColours for_theme(const ui_paint::Theme& theme);
 
-    // White on a light panel, else the raised surface: what texts and dividers must stand out from.
+    // The base on a panel, else white on a light panel or the raised surface: what texts and
+    // dividers must stand out from.
     ui_paint::Rgba surface(bool on_window) const;
     // The muted text where it stays readable (4.5:1 on the surface), else the secondary one.
     ui_paint::Rgba muted_text(bool on_window = false) const;

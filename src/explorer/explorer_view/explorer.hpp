@@ -149,6 +149,8 @@ public:
     const explorer_canvas::GraphCanvas& canvas() const noexcept { return canvas_; }
     explorer_canvas::GraphCanvas& canvas() noexcept { return canvas_; }
     const Navigator& navigator() const noexcept { return navigator_; }
+    // The blink's phase for the navigator's filter caret.
+    void set_caret_visible(bool visible) noexcept { navigator_.set_caret_visible(visible); }
     const AssetInspector& inspector() const noexcept { return inspector_; }
     const ExplorerMetrics& metrics() const noexcept { return metrics_; }
     const ui_core::Menu& menu() const noexcept { return menu_; }

@@ -474,7 +474,7 @@ void Navigator::paint(ui_paint::PaintSink& sink, const NavPaintStyle& s, const E
                            s.selection);
         sink.text(filter_label_->buffer(), filter_rect_.x + 6 - filter_scroll_, text_y, filter_rect_, s.text);
     }
-    if (filter_focus_) {
+    if (filter_focus_ && caret_visible_) {
         const float caret_x = filter_rect_.x + 6 + caret_x_ - filter_scroll_;
         sink.fill_rect(Rect{caret_x, text_y + 1, 1.5f, m.line_height - 2}, s.caret);
     }

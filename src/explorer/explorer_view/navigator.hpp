@@ -97,6 +97,13 @@ public:
     void backspace();
     bool clear_filter();  // true when there was text
     bool filter_focused() const noexcept { return filter_focus_; }
+    // The filter field's caret: which place it stands at (a different answer restarts the host's
+    // blink lit) and whether it is painted in this phase of the blink.
+    std::uint64_t caret_identity() const noexcept {
+        return (static_cast<std::uint64_t>(filter_caret_) << 32) ^ (static_cast<std::uint64_t>(filter_anchor_) << 8) ^
+               filter_.size() ^ (filter_focus_ ? 1u : 0u);
+    }
+    void set_caret_visible(bool visible) noexcept { caret_visible_ = visible; }
     // The selected part of the filter's text, as byte offsets; empty when nothing is selected.
     std::pair<std::size_t, std::size_t> filter_selection() const noexcept {
         return {std::min(filter_anchor_, filter_caret_), std::max(filter_anchor_, filter_caret_)};
@@ -153,6 +160,7 @@ private:
     ui_paint::FontSystem* measure_fonts_ = nullptr;
     float measure_size_ = 13, measure_line_ = 18;
     bool filter_focus_ = false;
+    bool caret_visible_ = true;  // the blink's phase, set by the host
     std::shared_ptr<const std::vector<explorer::NavItem>> items_;
     std::shared_ptr<const std::vector<std::string>> kind_labels_;
     std::shared_ptr<const std::vector<std::string>> skeleton_;

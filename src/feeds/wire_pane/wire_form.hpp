@@ -136,6 +136,10 @@ public:
     const Rect& channel_box() const noexcept { return channel_box_; }
     const Rect& open_list() const noexcept { return list_rect_; }  // empty while no list is open
     bool wants_keyboard() const noexcept { return open_ && focus_ != Focus::kNone; }
+    // The text field that has the keyboard (1 topic, 2 description, 3 schedule); 0 with none.
+    std::uint8_t focused_index() const noexcept { return wants_keyboard() ? static_cast<std::uint8_t>(focus_) : 0; }
+    // The blink's phase for the focused field's caret, set by the host.
+    void set_caret_visible(bool visible) noexcept { caret_visible_ = visible; }
 
 private:
     enum class Focus : std::uint8_t { kNone, kTopic, kDescription, kCron };
@@ -174,6 +178,7 @@ private:
     ui_edit::TextField topic_, description_, cron_;
     ui_splits::Segmented publish_{2}, presets_{kSchedulePresets.size()};
     Focus focus_ = Focus::kTopic;
+    bool caret_visible_ = true;
     std::string cron_description_, cron_error_, warning_;
     std::vector<std::string> warning_lines_;  // the warning wrapped to the window
     std::string wrapped_warning_;

@@ -391,16 +391,16 @@ void WireForm::paint(ui_paint::PaintSink& target, const ui_paint::Theme& theme, 
                           channel_hovered_, fonts);
                 break;
             case Row::kTopic:
-                edit_paints_[0].paint_text_field(sink, topic_, std::nullopt, focus_ == Focus::kTopic ? 1 : 0, true,
+                edit_paints_[0].paint_text_field(sink, topic_, std::nullopt, focus_ == Focus::kTopic ? 1 : 0, caret_visible_,
                                                  field_look, muted, 1.0f, fonts);
                 break;
             case Row::kDescription:
                 edit_paints_[1].paint_text_field(sink, description_, std::nullopt,
-                                                 focus_ == Focus::kDescription ? 1 : 0, true, field_look, muted, 1.0f,
+                                                 focus_ == Focus::kDescription ? 1 : 0, caret_visible_, field_look, muted, 1.0f,
                                                  fonts);
                 break;
             case Row::kCron:
-                edit_paints_[2].paint_text_field(sink, cron_, std::nullopt, focus_ == Focus::kCron ? 1 : 0, true,
+                edit_paints_[2].paint_text_field(sink, cron_, std::nullopt, focus_ == Focus::kCron ? 1 : 0, caret_visible_,
                                                  field_look, muted, 1.0f, fonts);
                 break;
             case Row::kPublish: {

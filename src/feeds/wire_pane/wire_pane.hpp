@@ -102,6 +102,17 @@ public:
     // `type` has a use for text: the confirmation, the form or the focused filter holds the keys.
     bool takes_text() const { return confirm_ || form_.is_open() || filter_focused_; }
     bool key(FormKey key, ui_paint::FontSystem& fonts);
+    // The text field whose caret shows: 1 the filter, 2 to 4 the form's fields; none without one.
+    std::optional<std::uint8_t> caret_field() const {
+        if (form_.focused_index() != 0) return static_cast<std::uint8_t>(1 + form_.focused_index());
+        if (filter_focused_) return std::uint8_t{1};
+        return std::nullopt;
+    }
+    // The blink's phase for that caret.
+    void set_caret_visible(bool visible) {
+        caret_visible_ = visible;
+        form_.set_caret_visible(visible);
+    }
 
     // Opens the create form as the two buttons do.
     void open_form(FormKind kind, ui_paint::FontSystem& fonts);
@@ -187,6 +198,7 @@ private:
     ui_splits::Segmented segments_{2};
     ui_edit::TextField filter_;
     bool filter_focused_ = false;
+    bool caret_visible_ = true;
     table::Table table_;
     std::optional<FeedCellStyle> cell_style_;  // what the installed cell painters draw with
     std::vector<FeedListRow> display_rows_;

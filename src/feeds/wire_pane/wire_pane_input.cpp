@@ -541,7 +541,7 @@ void WirePane::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme, ui
                                                     &labels_.shaped(kSegmentLabels[1], look_.body_size, look_.body_line, 400, fonts)};
     segments_.paint(sink, segment_labels, look_.body_line, theme, 1.0f);
     filter_.prepare(fonts);
-    edit_paint_.paint_text_field(sink, filter_, "Filter", filter_focused_ ? 1 : 0, true, ui_edit::FieldLook::from_theme(theme),
+    edit_paint_.paint_text_field(sink, filter_, "Filter", filter_focused_ ? 1 : 0, caret_visible_, ui_edit::FieldLook::from_theme(theme),
                                  ui_paint::from_word(theme.muted_text_word), 1.0f, fonts);
     if (!banner_.empty())
         sink.text(labels_.shaped(banner_, look_.small_size, look_.small_line, 400, fonts), filter_.rect.x,

@@ -53,7 +53,7 @@ void Assistant::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     title_label_.reset();
     new_label_.reset();
     status_label_.reset();
-    core_.set_look(theme, text_size_);
+    core_.apply_look(theme, text_size_);
     core_.rebuild();
 }
 

@@ -21,7 +21,6 @@
 namespace velmar::hub_slot {
 namespace {
 
-using Output = hub::HubPaneOutput;
 
 template <class... Args>
 void say(fmt::format_string<Args...> format, Args&&... args) {
@@ -96,15 +95,17 @@ HubCore::HubCore(HubSlot slot, CoreOptions options) : slot_(std::move(slot)), pa
     state_ = hub::seed::state();
     pane_.set_metrics(hub::HubMetrics::preset(static_cast<hub::HubTextSize>(text_size_.index)));
     seen_text_size_generation_ = text_size_.generation;
-    set_look(ui_paint::Theme::light());
+    apply_look(ui_paint::Theme::light());
     // A new hosting shows only what happens after it exists.
     seen_revision_ = shell.revision;
     seen_note_ = shell.latest_note ? shell.latest_note_number : 0;
+    shell_directory_seen_ = shell.directory_revision;
+    set_directory(shell.directory, shell.directory_revision);
     sync_directory(true);
     rebuild();
 }
 
-void HubCore::set_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
+void HubCore::apply_look(const ui_paint::Theme& theme, std::uint8_t text_size) {
     VELMAR_ASSERT(text_size <= 2, "the text size index is 0, 1 or 2");
     dark_ = look_is_dark(theme);
     if (text_size != text_size_.index) {
@@ -151,6 +152,10 @@ bool HubCore::sync_directory(bool force) {
 
 bool HubCore::refresh() {
     HubShell& shell = slot_.shell();
+    if (shell.directory_revision != shell_directory_seen_) {
+        shell_directory_seen_ = shell.directory_revision;
+        set_directory(shell.directory, shell.directory_revision);
+    }
     if (sync_directory(false) || shell.revision != seen_revision_) rebuild();
     if (shell.latest_note && shell.latest_note_number != seen_note_) {
         seen_note_ = shell.latest_note_number;
@@ -171,7 +176,7 @@ void HubCore::rebuild() {
     // message among them): applied now, or the rail would count it unread until the person's next
     // action. The pane's other outputs stay for their hosts.
     if (acting_) return;
-    std::vector<Output> marks = pane_.take_read_marks();
+    std::vector<HubAction> marks = pane_.take_read_marks();
     if (marks.empty()) return;
     const bool moved = shell.live ? shell.fed->session.apply_pane_outputs(std::move(marks),
                                                                           static_cast<std::int64_t>(now_epoch_millis()))
@@ -290,7 +295,34 @@ bool HubCore::tick(float dt) {
     return moving;
 }
 
-void HubCore::run_actions(std::vector<Output> queued) {
+bool HubCore::on_key(const HubKey& key, const std::function<void(const std::string&)>& write_clipboard) {
+    using Kind = HubKey::Kind;
+    bool consumed = true;
+    switch (key.kind) {
+        case Kind::kText: pane_.insert_text(key.text); break;
+        case Kind::kEnter: pane_.key_enter(key.shift); break;
+        case Kind::kEnterPlain: pane_.key_enter(false); break;
+        case Kind::kEscape:
+            consumed = pane_.is_busy();
+            (void)pane_.key_escape();
+            break;
+        case Kind::kBackspace: pane_.backspace(); break;
+        case Kind::kDelete: pane_.delete_forward(); break;
+        case Kind::kMotion: pane_.move_cursor(key.motion, key.shift); break;
+        case Kind::kSelectAll: pane_.select_all(); break;
+        case Kind::kCopy:
+        case Kind::kCut: {
+            const std::optional<std::string> text = key.kind == Kind::kCopy ? pane_.copy() : pane_.cut();
+            if (text && !text->empty() && write_clipboard) write_clipboard(*text);
+            break;
+        }
+    }
+    run_actions();
+    dirty_ = true;
+    return consumed;
+}
+
+void HubCore::run_actions(std::vector<HubAction> queued) {
     // A rebuild inside a pass leaves its read marks to the next pass.
     const bool outer = !acting_;
     acting_ = true;
@@ -302,16 +334,16 @@ void HubCore::run_actions(std::vector<Output> queued) {
         }
     } done{acting_, outer};
     for (int pass = 0; pass < 6; ++pass) {
-        std::vector<Output> actions = std::exchange(queued, {});
-        for (Output& output : pane_.take_outputs()) actions.push_back(std::move(output));
+        std::vector<HubAction> actions = std::exchange(queued, {});
+        for (HubAction& output : pane_.take_outputs()) actions.push_back(std::move(output));
         if (actions.empty()) return;
         const auto now = static_cast<std::int64_t>(now_epoch_millis());
         HubShell& shell = slot_.shell();
         bool changed = false;
-        std::vector<Output> kept;
-        for (Output& action : actions) {
-            if (auto* row = std::get_if<Output::MenuCommand>(&action.value)) shell.row_picks.push_back(std::move(row->id));
-            else if (std::holds_alternative<Output::Selected>(action.value)) changed = true;  // the model follows it
+        std::vector<HubAction> kept;
+        for (HubAction& action : actions) {
+            if (auto* row = std::get_if<HubAction::MenuCommand>(&action.value)) shell.row_picks.push_back(std::move(row->id));
+            else if (std::holds_alternative<HubAction::Selected>(action.value)) changed = true;  // the model follows it
             else kept.push_back(std::move(action));
         }
         if (shell.live) {
@@ -327,17 +359,17 @@ void HubCore::run_actions(std::vector<Output> queued) {
             kept.clear();
             changed |= live_changed;
         } else {
-            std::vector<Output> rest;
+            std::vector<HubAction> rest;
             MockCore& core = *shell.mock;
             bool shell_changed = false;
-            for (Output& action : kept) {
+            for (HubAction& action : kept) {
                 // Offline a channel's share key is its name, as "who has access" names it below:
                 // the audience picked for the new channel is granted on that key.
-                if (const auto* create = std::get_if<Output::CreateChannel>(&action.value)) {
+                if (const auto* create = std::get_if<HubAction::CreateChannel>(&action.value)) {
                     std::string name(unicode::trim(create->name));
                     shell.outcomes.push_back(HubOutcome{name, name});
                 }
-                if (auto* access = std::get_if<Output::ShowAccess>(&action.value)) {
+                if (auto* access = std::get_if<HubAction::ShowAccess>(&action.value)) {
                     shell.access_target = std::pair{access->name, access->name};
                     continue;
                 }
@@ -346,15 +378,15 @@ void HubCore::run_actions(std::vector<Output> queued) {
                     continue;
                 }
                 hub::Counterpart& counterpart = *core.counterpart;
-                if (const auto* send = std::get_if<Output::Send>(&action.value);
+                if (const auto* send = std::get_if<HubAction::Send>(&action.value);
                     send != nullptr && send->channel == kCounterpartChannel) {
                     counterpart.send(send->text, now);
                     shell_changed = true;
-                } else if (const auto* inspect = std::get_if<Output::Inspect>(&action.value);
+                } else if (const auto* inspect = std::get_if<HubAction::Inspect>(&action.value);
                            inspect != nullptr && counterpart.transcript().get(inspect->entry) != nullptr) {
                     shell.set_inspector_target(
                         target_of(*counterpart.transcript().get(inspect->entry), counterpart.channel_record().name));
-                } else if (const auto* answer = std::get_if<Output::Answer>(&action.value)) {
+                } else if (const auto* answer = std::get_if<HubAction::Answer>(&action.value)) {
                     if (counterpart.answer(answer->question, answer->choice, answer->text, now))
                         shell_changed = true;
                     else
@@ -373,13 +405,13 @@ void HubCore::run_actions(std::vector<Output> queued) {
     }
 }
 
-bool HubCore::run_offline(std::vector<Output> actions) {
+bool HubCore::run_offline(std::vector<HubAction> actions) {
     bool changed = false;
-    for (Output& action : actions) {
+    for (HubAction& action : actions) {
         std::visit(
             [&](auto& a) {
                 using A = std::decay_t<decltype(a)>;
-                if constexpr (std::is_same_v<A, Output::Send>) {
+                if constexpr (std::is_same_v<A, HubAction::Send>) {
                     hub::HubItem item;
                     item.author = local_user_.key;
                     item.name = local_user_.name;
@@ -389,7 +421,7 @@ bool HubCore::run_offline(std::vector<Output> actions) {
                                            .with_payload(std::make_shared<const hub::HubItem>(std::move(item))));
                     mock_clock_ += kMockClockStep;
                     changed = true;
-                } else if constexpr (std::is_same_v<A, Output::Inspect>) {
+                } else if constexpr (std::is_same_v<A, HubAction::Inspect>) {
                     const hub::TranscriptEntry* entry = transcript_.get(a.entry);
                     if (entry == nullptr) {
                         say("[hub] inspect asked for unknown fixture event #{}; dropped", a.entry);
@@ -399,32 +431,32 @@ bool HubCore::run_offline(std::vector<Output> actions) {
                                                       [&](const hub::HubChannel& c) { return c.id == entry->channel; });
                     slot_.shell().set_inspector_target(target_of(
                         *entry, channel != channels_.end() ? channel->name : fmt::format("#{}", entry->channel)));
-                } else if constexpr (std::is_same_v<A, Output::Change>) {
+                } else if constexpr (std::is_same_v<A, HubAction::Change>) {
                     changed |= state_.apply_change(std::move(a.change));
-                } else if constexpr (std::is_same_v<A, Output::Refresh>) {
+                } else if constexpr (std::is_same_v<A, HubAction::Refresh>) {
                     changed = true;
-                } else if constexpr (std::is_same_v<A, Output::Answer>) {
+                } else if constexpr (std::is_same_v<A, HubAction::Answer>) {
                     say("[hub] answer {}: {} {} -- no counterpart behind this corpus", a.question,
                         describe_optional(a.choice), describe_optional(a.text));
-                } else if constexpr (std::is_same_v<A, Output::CreateChannel>) {
+                } else if constexpr (std::is_same_v<A, HubAction::CreateChannel>) {
                     const std::uint64_t id = hub::create_channel(
                         channels_, transcript_, state_, local_user_.key, a.name,
                         a.section ? std::optional<std::string_view>(*a.section) : std::nullopt);
                     say("[hub] mock: created channel '{}' as #{}{}", a.name, id,
                         a.section ? fmt::format(" in '{}'", *a.section) : std::string());
                     changed = true;
-                } else if constexpr (std::is_same_v<A, Output::DeleteChannel>) {
+                } else if constexpr (std::is_same_v<A, HubAction::DeleteChannel>) {
                     if (hub::delete_channel(channels_, a.channel)) {
                         say("[hub] mock: deleted channel #{}", a.channel);
                         changed = true;
                     } else {
                         say("[hub] mock: delete asked for unknown channel #{}; dropped", a.channel);
                     }
-                } else if constexpr (std::is_same_v<A, Output::ShowAccess>) {
+                } else if constexpr (std::is_same_v<A, HubAction::ShowAccess>) {
                     say("[hub] mock: who-has-access on #{} reached the core -- the feed's lane should have taken it "
                         "(dropped)",
                         a.channel);
-                } else if constexpr (std::is_same_v<A, Output::MenuCommand>) {
+                } else if constexpr (std::is_same_v<A, HubAction::MenuCommand>) {
                     say("[hub] mock: host row {} on #{} reached the core -- the feed's lane should have taken it "
                         "(dropped)",
                         a.id, a.channel);

@@ -10,6 +10,7 @@
 //   core.run_actions();
 //   if (core.refresh()) redraw();
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,10 +24,27 @@
 
 namespace velmar::hub_slot {
 
+// One user action the pane queued (a send, an inspection, a change of hub state, ...); the hosting
+// carries it out against the slot's arm.
+using HubAction = hub::HubPaneOutput;
+
 struct CoreOptions {
     hub_pane::HubPaneConfig pane;
     bool chat_style = false;  // the Platform AI panel's message rows
     bool tab = false;         // hosted as a "hub.v1" tab: the pane's base colour stands out of the ground
+};
+
+// A key event as the hosts hand it to the core, by kind: text (a single tab accepts the
+// highlighted mention), enter with its shift flag, escape, backspace, delete, a caret motion with
+// its shift flag, select all, copy, cut, and a plain enter.
+struct HubKey {
+    enum class Kind : std::uint8_t {
+        kText = 0, kEnter, kEscape, kBackspace, kDelete, kMotion, kSelectAll, kCopy, kCut, kEnterPlain
+    };
+    Kind kind = Kind::kText;
+    std::string text;                                // kText
+    ui_edit::Motion motion = ui_edit::Motion::Left;  // kMotion
+    bool shift = false;                              // kEnter, kMotion
 };
 
 // The text size a hosting follows: the index (0 small, 1 medium, 2 large), the font family and a
@@ -55,19 +73,23 @@ public:
     // The look of the pane and of its markdown at a text size (0 small, 1 medium, 2 large); a new
     // look rebuilds the pane.
     // The metric set is installed again only when the text size's generation moved.
-    void set_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1);
+    void apply_look(const ui_paint::Theme& theme, std::uint8_t text_size = 1);
     // After a change of fonts: the pane shapes and measures its texts again.
     void invalidate_layout(ui_paint::FontSystem& fonts);
     // The user directory decides whose avatar is ready; a new revision re-issues the headers
     // whose avatar state changed.
     void set_directory(const principals::Directory* directory, std::uint64_t revision);
-    // Rebuilds when the shell or the directory moved; shows a new note once. True when the pane
+    // Takes the shell's directory when it moved; rebuilds when the shell or the directory moved; shows a new note once. True when the pane
     // changed.
     bool refresh();
     void rebuild();
     // Drains the pane's actions, after `queued` ones (the host's own), against the slot's arm: at
     // most six passes, since a rebuild can queue more.
-    void run_actions(std::vector<hub::HubPaneOutput> queued = {});
+    void run_actions(std::vector<HubAction> queued = {});
+    // Hands a key to the pane (its composer, or the inline field that has the focus), runs the
+    // actions and marks the view dirty. Consumed always, except an escape while the pane was not
+    // busy. A non-empty copy or cut goes to `write_clipboard`.
+    bool on_key(const HubKey& key, const std::function<void(const std::string&)>& write_clipboard);
     // The pane's tick; a draft it saved for the channel left is carried out at once. True while
     // the pane moves.
     bool tick(float dt);
@@ -79,7 +101,9 @@ public:
     // The shell moved since the last rebuild.
     bool stale() const { return slot_.shell().revision != seen_revision_; }
     // The directory moved since the last sync.
-    bool directory_moved() const { return directory_revision_ != seen_directory_revision_; }
+    bool directory_moved() const {
+        return directory_revision_ != seen_directory_revision_ || slot_.shell().directory_revision != shell_directory_seen_;
+    }
     const hub::Transcript& transcript() const { return transcript_; }
     const std::vector<hub::HubChannel>& channels() const { return channels_; }
     const hub::HubState& state() const { return state_; }
@@ -97,7 +121,7 @@ private:
     void rebuild_mock(std::optional<std::uint64_t> selection);
     void rebuild_live(std::optional<std::uint64_t> selection);
     // Executes what the shell's part of a pass left over; true when the offline model changed.
-    bool run_offline(std::vector<hub::HubPaneOutput> actions);
+    bool run_offline(std::vector<HubAction> actions);
 
     HubSlot slot_;
     hub_pane::HubPane pane_;
@@ -109,6 +133,7 @@ private:
     hub::KindTable kinds_;
     const principals::Directory* directory_ = nullptr;
     std::uint64_t directory_revision_ = 0, seen_directory_revision_ = 0;
+    std::uint64_t shell_directory_seen_ = 0;  // the shell's directory revision last taken
     std::uint64_t next_message_id_ = kFirstMessageId;
     std::int64_t mock_clock_ = kMockClockStart;
     std::uint64_t seen_revision_ = 0;

@@ -49,7 +49,7 @@ bool HubTab::follow_look() {
     const std::pair styled{theme.background, size};
     if (styled_for_ == styled) return false;
     styled_for_ = styled;
-    core_.set_look(theme, size);
+    core_.apply_look(theme, size);
     core_.rebuild();
     return true;
 }
@@ -99,30 +99,28 @@ bool HubTab::key(const tabpane::KeyEvent& event, tabpane::FontSystem&) {
 }
 
 bool HubTab::apply_key(const tabpane::KeyEvent& event) {
-    hub_pane::HubPane& pane = core_.pane();
-    bool consumed = true;
+    const hub_pane::HubPane& pane = core_.pane();
     const bool shift = (event.modifiers & kModShift) != 0;
-    if (!event.text.empty()) pane.insert_text(event.text);
-    else if (event.key == docking::kKeyEscape) consumed = pane.key_escape();
-    else if (event.key == kKeyBackspace) pane.backspace();
-    else if (event.key == kKeyDelete) pane.delete_forward();
-    else if (event.key == kKeyReturn) pane.key_enter(shift);
-    else if (event.key == kKeyA && (event.modifiers & kModControl) != 0) pane.select_all();
-    else if ((event.key == kKeyC || event.key == kKeyX) && (event.modifiers & kModControl) != 0) {
-        const std::optional<std::string> text = event.key == kKeyC ? pane.copy() : pane.cut();
-        if (text && !text->empty() && look_.write_clipboard) look_.write_clipboard(*text);
-    }
+    const bool control = (event.modifiers & kModControl) != 0;
+    HubKey key;
+    using Kind = HubKey::Kind;
+    if (!event.text.empty()) key = {Kind::kText, event.text};
+    else if (event.key == docking::kKeyEscape) key.kind = Kind::kEscape;
+    else if (event.key == kKeyBackspace) key.kind = Kind::kBackspace;
+    else if (event.key == kKeyDelete) key.kind = Kind::kDelete;
+    else if (event.key == kKeyReturn) key = {Kind::kEnter, {}, {}, shift};
+    else if (event.key == kKeyA && control) key.kind = Kind::kSelectAll;
+    else if (event.key == kKeyC && control) key.kind = Kind::kCopy;
+    else if (event.key == kKeyX && control) key.kind = Kind::kCut;
     else if (const std::optional<ui_edit::Motion> motion = caret_motion(event.key)) {
         // With nothing to move through the arrows stay the window's (they flip docked dashboards).
         // Up and Down also walk a question's choices.
         if (pane.composer_text().empty() && !pane.wants_escape() && !pane.card().showing()) return false;
-        pane.move_cursor(*motion, shift);
+        key = {Kind::kMotion, {}, *motion, shift};
     } else {
         return false;
     }
-    core_.run_actions();
-    core_.mark_dirty();
-    return consumed;
+    return core_.on_key(key, look_.write_clipboard);
 }
 
 void HubTab::replay() {
@@ -163,9 +161,12 @@ void HubTab::paint(tabpane::Painter& painter, tabpane::Records& records, tabpane
 
 bool HubTab::tick(double dt) {
     const bool restyled = follow_look();
-    const bool refreshed = core_.stale() || restyled;
-    if (core_.stale()) core_.rebuild();
+    // A moved directory or shell rebuilds here, and a new note shows: the frame asked for shows it.
+    // Only what this refresh changed counts; a redraw already owed was asked for before.
+    const bool owed = core_.dirty();
+    const bool refreshed = (core_.refresh() && !owed) || restyled;
     animating_ = core_.tick(static_cast<float>(dt));
+    if (animating_) core_.mark_dirty();
     const bool flipped = blink();
     const bool once = std::exchange(redraw_once_, false);
     return animating_ || !inputs_.empty() || refreshed || flipped || once;

@@ -70,7 +70,8 @@ public:
         core_.invalidate_layout(fonts);
         redraw_once_ = true;
     }
-    bool is_animating() const override { return animating_; }
+    // The tab pane's redraw question: moving, or a redraw is due.
+    bool is_animating() const override { return animating_ || needs_redraw(); }
     std::optional<tabpane::Description> describe() const override {
         return tabpane::Description{std::string(kHubTabKind), instance_id_};
     }

@@ -29,6 +29,10 @@
 #include "net/session/rest.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
 
+namespace velmar::principals {
+class Directory;
+}  // namespace velmar::principals
+
 namespace velmar::hub_slot {
 
 using velmar_hub::AssistantRole;
@@ -100,6 +104,10 @@ struct HubShell {
     std::optional<std::string> latest_note;
     std::uint64_t revision = 0;
     std::uint64_t note_count = 0;
+    // The user directory every hosting follows, and its revision: the application sets both when
+    // the directory changes; each hosting takes them at its next refresh.
+    const principals::Directory* directory = nullptr;
+    std::uint64_t directory_revision = 0;
     // Hub tabs whose composer caret blinks on the frame loop's pulse, each with the window whose
     // step last ticked it (none when it was ticked outside a window's step).
     std::unordered_map<const void*, std::optional<std::uint64_t>> blinking_tabs;

@@ -56,60 +56,60 @@ Rect PageFrame::paint(ui_paint::PaintSink& sink, const ui_paint::Theme& theme) c
 // --- Hub --------------------------------------------------------------------------------------
 
 // A narrow rail and side panel until the user drags them.
-hub_pane::HubPaneConfig HubPage::hub_config() {
+hub_pane::HubPaneConfig HubHost::hub_config() {
     hub_pane::HubPaneConfig config;
     config.view.rail_fraction = 0.25f;
     config.view.side_fraction = 0.25f;
     return config;
 }
 
-HubPage::HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
+HubHost::HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size)
     : look_(std::move(look)), text_size_(std::move(text_size)), theme_(ui_paint::Theme::derive(look_())), core_(std::move(slot), {hub_config()}) {
     follow_theme();
     // The page takes every key while it shows, so its composer holds the keyboard.
     core_.pane().set_focus(true, true);
 }
 
-bool HubPage::takes_text() const { return core_.pane().takes_text(); }
+bool HubHost::takes_text() const { return core_.pane().takes_text(); }
 
-std::optional<std::uint64_t> HubPage::caret_focus() const { return core_.pane().caret_owner(); }
+std::optional<std::uint64_t> HubHost::caret_focus() const { return core_.pane().caret_owner(); }
 
-void HubPage::set_caret(bool visible) {
+void HubHost::set_caret(bool visible) {
     core_.pane().show_caret(visible);
     changed_ = true;
 }
 
-void HubPage::acted() {
+void HubHost::acted() {
     core_.run_actions();
     changed_ = true;
 }
 
-bool HubPage::needs_paint() const {
+bool HubHost::needs_paint() const {
     // The host's text size is the page's shared source; a new value is restyled at the next paint.
     const bool resized =
         text_size_ && static_cast<std::uint8_t>(std::min<std::uint64_t>(text_size_(), 2)) != styled_size_;
     return changed_ || core_.dirty() || core_.stale() || core_.directory_moved() || resized;
 }
 
-void HubPage::follow_theme() {
+void HubHost::follow_theme() {
     theme_ = ui_paint::Theme::derive(look_());
     const ui_paint::Linear& bg = theme_.background;
     const auto size = static_cast<std::uint8_t>(text_size_ ? std::min<std::uint64_t>(text_size_(), 2) : 1);
     if (styled_for_ == bg && styled_size_ == size) return;
     styled_for_ = bg;
     styled_size_ = size;
-    core_.set_look(theme_, size);
+    core_.apply_look(theme_, size);
     core_.rebuild();
     changed_ = true;
 }
 
-float HubPage::transcript_split() const {
+float HubHost::transcript_split() const {
     // At the transcript column's edge, so the bar's divider continues the rail's.
     const Rect& transcript = core_.pane().transcript_rect();
     return transcript.width > 0.0f && transcript.height > 0.0f ? core_.pane().middle_header_rect().x : 0.0f;
 }
 
-bool HubPage::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
+bool HubHost::layout(float width, float height, const HeaderMetrics& header, FontSystem& fonts) {
     const LaidOut given{width, height, header};
     if (laid_out_ == given) return false;
     laid_out_ = given;
@@ -141,7 +141,7 @@ private:
 
 }  // namespace
 
-void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
+void HubHost::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSystem& fonts) {
     follow_theme();
     core_.refresh();
     // The pane keeps this frame's shaped labels until its next layout, so it lays out per paint.
@@ -172,9 +172,9 @@ void HubPage::paint(ui_paint::PaintSink& sink, const Rect&, float scale, FontSys
     core_.clear_dirty();
 }
 
-void HubPage::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
+void HubHost::paint_overlay(ui_paint::PaintSink& sink, const Rect&, float, FontSystem&) { core_.pane().paint_overlays(sink); }
 
-void HubPage::press(Point at, FontSystem&, std::uint32_t) {
+void HubHost::press(Point at, FontSystem&, std::uint32_t) {
     const double now = clock_ms_ ? clock_ms_()
                                  : std::chrono::duration<double, std::milli>(
                                        std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -194,7 +194,7 @@ void HubPage::press(Point at, FontSystem&, std::uint32_t) {
     acted();
 }
 
-bool HubPage::double_click(Point at) {
+bool HubHost::double_click(Point at) {
     hub_pane::HubPane& pane = core_.pane();
     // Only an idle pane builds the feeds' entries; its own menu handling runs either way.
     if (feed_lookup_ && !pane.interaction_open()) {
@@ -214,11 +214,11 @@ bool HubPage::double_click(Point at) {
     return pane.open_context_menu(at);
 }
 
-void HubPage::secondary_press(Point at, FontSystem&) {
+void HubHost::secondary_press(Point at, FontSystem&) {
     if (core_.pane().open_context_menu(at)) acted();
 }
 
-bool HubPage::pointer_move(Point at, FontSystem&) {
+bool HubHost::pointer_move(Point at, FontSystem&) {
     if (held_) {
         core_.pane().pointer_dragged(at);
         changed_ = true;
@@ -228,7 +228,7 @@ bool HubPage::pointer_move(Point at, FontSystem&) {
     return changed_;
 }
 
-void HubPage::release(Point at, FontSystem&) {
+void HubHost::release(Point at, FontSystem&) {
     if (!held_) return;
     held_ = false;
     core_.pane().pointer_dragged(at);
@@ -236,23 +236,24 @@ void HubPage::release(Point at, FontSystem&) {
     acted();
 }
 
-void HubPage::cancel(FontSystem&) {
+void HubHost::cancel(FontSystem&) {
     held_ = false;
     core_.pane().cancel_pointer();
+    changed_ = true;
 }
 
-bool HubPage::leave(FontSystem&) {
+bool HubHost::leave(FontSystem&) {
     if (held_) return false;  // a drag keeps its hover until the release
     changed_ = core_.pane().pointer_moved({-10000.0f, -10000.0f}) || changed_;
     return changed_;
 }
 
-std::uint8_t HubPage::cursor_at(Point at) const {
+std::uint8_t HubHost::cursor_at(Point at) const {
     constexpr std::uint8_t kColumnResize = 0;
     return core_.pane().over_divider(at) ? kColumnResize : kCursorArrow;
 }
 
-bool HubPage::tick(float dt) {
+bool HubHost::tick(float dt) {
     bool moving = core_.tick(dt);
     // A shell or directory that moved rebuilds the pane here, so the frame it asks for shows it.
     const bool stale = core_.stale();
@@ -262,50 +263,46 @@ bool HubPage::tick(float dt) {
     return moving;
 }
 
-bool HubPage::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
+bool HubHost::wheel(Point at, float delta, std::uint32_t, FontSystem&) {
     // A notch scrolls three rows; a positive delta moves the content up the page.
     core_.pane().scroll(at, delta * -3.0f * core_.pane().metrics().table_style.row_height());
     changed_ = true;
     return true;
 }
 
-bool HubPage::key(const platform::Event& event, FontSystem&) {
+bool HubHost::key(const platform::Event& event, FontSystem&) {
     std::optional<KeyEvent> typed;
     if (event.kind == platform::EventKind::kText) typed = typed_key(event.text);
     else if (event.kind == platform::EventKind::kKey && event.flag) typed = key_event_from_name(event.text, true, event.repeat);
     if (!typed) return false;
     const std::optional<PaneKey> key = pane_key(*typed, shift_held(event.modifiers), control_only(event.modifiers));
     if (!key) return false;
-    hub_pane::HubPane& pane = core_.pane();
     using Kind = PaneKey::Kind;
+    using Hub = hub_slot::HubKey::Kind;
+    hub_slot::HubKey hub_key;
     switch (key->kind) {
-        case Kind::kText: pane.insert_text(key->text); break;
-        case Kind::kSubmit: pane.key_enter(key->flag); break;
-        case Kind::kSubmitAlt: pane.key_enter(false); break;
-        case Kind::kBackspace: pane.backspace(); break;
-        case Kind::kDelete: pane.delete_forward(); break;
-        case Kind::kMove: pane.move_cursor(edit_motion(key->direction), key->flag); break;
-        case Kind::kSelectAll: pane.select_all(); break;
-        case Kind::kCopy:
-        case Kind::kCut: {
-            const std::optional<std::string> text = key->kind == Kind::kCopy ? pane.copy() : pane.cut();
-            if (text && !text->empty()) {
-                if (write_clipboard_) write_clipboard_(*text);
-                else platform::set_clipboard_text(*text);
-            }
-            break;
-        }
-        case Kind::kEscape:
-            // An Escape the pane has no use for goes on to the window (it may close a layer).
-            if (!pane.wants_escape()) return false;
-            pane.key_escape();
-            break;
+        case Kind::kText: hub_key = {Hub::kText, key->text}; break;
+        case Kind::kSubmit: hub_key = {Hub::kEnter, {}, {}, key->flag}; break;
+        case Kind::kSubmitAlt: hub_key.kind = Hub::kEnterPlain; break;
+        case Kind::kBackspace: hub_key.kind = Hub::kBackspace; break;
+        case Kind::kDelete: hub_key.kind = Hub::kDelete; break;
+        case Kind::kMove: hub_key = {Hub::kMotion, {}, edit_motion(key->direction), key->flag}; break;
+        case Kind::kSelectAll: hub_key.kind = Hub::kSelectAll; break;
+        case Kind::kCopy: hub_key.kind = Hub::kCopy; break;
+        case Kind::kCut: hub_key.kind = Hub::kCut; break;
+        case Kind::kEscape: hub_key.kind = Hub::kEscape; break;
     }
-    acted();
-    return true;
+    const auto clipboard = [this](const std::string& text) {
+        if (write_clipboard_) write_clipboard_(text);
+        else platform::set_clipboard_text(text);
+    };
+    // An Escape the pane has no use for goes on to the window (it may close a layer).
+    const bool consumed = core_.on_key(hub_key, clipboard);
+    changed_ = true;
+    return consumed;
 }
 
-void HubPage::restyle(FontSystem& fonts) {
+void HubHost::restyle(FontSystem& fonts) {
     laid_out_.reset();
     core_.invalidate_layout(fonts);
     styled_for_.reset();  // the markdown is built again with the new fonts

@@ -19,10 +19,10 @@
 
 namespace velmar::velmar_client {
 
-class HubPage final : public DeckPage {
+class HubHost final : public DeckPage {
 public:
     // The text size (0 small, 1 medium, 2 large) comes from `text_size`; medium without one.
-    HubPage(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size = {});
+    HubHost(LookSource look, hub_slot::HubSlot slot, std::function<std::uint64_t()> text_size = {});
 
     const hub_pane::HubPane& pane() const noexcept { return core_.pane(); }
     hub_slot::HubCore& core() noexcept { return core_; }

@@ -369,8 +369,6 @@ void AppFrame::watch_agent_channels(std::string_view place) {
     const AgentLaneMoves moves = follow_agent_channels(*live_services_of(app_));
     for (const std::string& channel : moves.followed)
         say_line(app_, fmt::format("[agent] watching {} -- the router's agent lane grows ({})", channel, place));
-    for (const std::string& channel : moves.released)
-        log::info("velmar_client", "[agent] the watch on {} ended -- the agent lane lets the channel go {}", channel, place);
 }
 
 bool AppFrame::has_session() { return live_services_of(app_) && live_services_of(app_)->session; }

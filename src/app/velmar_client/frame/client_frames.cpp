@@ -407,7 +407,7 @@ bool ClientFrames::deliver_hub_photos(const FramePieces& p) {
     std::size_t delivered = 0;
     // Pages are numbered from 1; 0 is the dashboards.
     for (std::uint64_t index = 1; index <= deck->page_count(); ++index)
-        if (auto* hub = dynamic_cast<HubPage*>(&deck->page(index)))
+        if (auto* hub = dynamic_cast<HubHost*>(&deck->page(index)))
             delivered += deliver_page_photos(hub->take_photo_asks(), *avatars_of(app_), *users_of(app_),
                                              [this, &p](std::uint64_t id, std::shared_ptr<const dashboard_gfx::ImageBlob> image) {
                                                  p.renderer->add_image(id, std::move(image));

@@ -27,7 +27,7 @@ void add_once(std::vector<std::string>& list, std::string_view item) {
 
 std::size_t Router::register_lane(std::string_view name, std::vector<std::string> channels, std::string& line) {
     line = fmt::format("[router] lane {} registered over {}", name, quoted_list(channels));
-    lanes_.push_back(Lane{std::string(name), {}, {}, {channels.begin(), channels.end()}, {channels.begin(), channels.end()}});
+    lanes_.push_back(Lane{std::string(name), {}, {}, {channels.begin(), channels.end()}});
     return lanes_.size() - 1;
 }
 
@@ -41,13 +41,6 @@ void Router::add_event_type(std::size_t lane, std::string_view type) {
 
 void Router::add_channel(std::size_t lane, std::string_view channel) {
     if (lane < lanes_.size()) lanes_[lane].channels.emplace(channel);
-}
-
-bool Router::remove_channel(std::size_t lane, std::string_view channel) {
-    if (lane >= lanes_.size()) return false;
-    const std::string key(channel);
-    if (lanes_[lane].registered.contains(key)) return false;
-    return lanes_[lane].channels.erase(key) > 0;
 }
 
 bool Router::wants(const Lane& lane, std::string_view channel, std::optional<std::string_view> type) const {
@@ -104,8 +97,7 @@ std::optional<std::string> Router::report_undeclared(const RouteResult& result) 
     for (const auto& entry : result.undeclared) channels.push_back(entry.channel);
     std::sort(channels.begin(), channels.end());
     channels.erase(std::unique(channels.begin(), channels.end()), channels.end());
-    return fmt::format("[router] {} event(s) on undeclared channel(s) {} dropped -- no lane wants them (events on "
-                       "undeclared channels are always reported)",
+    return fmt::format("[router] {} event(s) on undeclared channel(s) {} dropped -- no lane wants them (Q4: drop-loudly)",
                        result.undeclared.size(), quoted_list(channels));
 }
 

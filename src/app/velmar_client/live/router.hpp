@@ -32,7 +32,6 @@ public:
         std::vector<std::string> prefix_keys;  // in order of addition, no duplicates
         std::vector<std::string> event_types;  // likewise
         std::unordered_set<std::string> channels;
-        std::unordered_set<std::string> registered;  // the channels it was registered over
     };
 
     // Appends a lane over its exact channels and answers its index; `line` receives its
@@ -42,9 +41,6 @@ public:
     void add_key(std::size_t lane, std::string_view key);
     void add_event_type(std::size_t lane, std::string_view type);
     void add_channel(std::size_t lane, std::string_view channel);
-    // Lets a channel added since registration go again (a watch that ended); the channels a lane
-    // was registered over stay. True when the lane carried it and no longer does.
-    bool remove_channel(std::size_t lane, std::string_view channel);
 
     RouteResult route(std::span<const session::SessionEvent> batch) const;
     // The warning for the batch's undeclared events, or none when there were none.

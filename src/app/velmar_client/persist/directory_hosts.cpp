@@ -27,12 +27,19 @@ bool hand_directory_to_hosts(App& app, const principals::Directory* directory, s
     if (directory && hub_of(app) && hub_of(app)->live())
         if (hub_slot::FedShell* fed = hub_of(app)->shell().fed.get())
             fed->session.set_users(std::vector<principals::User>(directory->entries().begin(), directory->entries().end()));
+    // Every hosting of the hub (the deck's pages, the "hub.v1" tabs, the assistant panels) takes
+    // it from the shell at its next refresh.
+    if (hub_of(app)) {
+        hub_slot::HubShell& shell = hub_of(app)->shell();
+        shell.directory = directory;
+        shell.directory_revision = revision;
+    }
     Deck* deck = root_deck(app);
     if (!deck) return false;
     bool changed = false;
     // Pages are numbered from 1; 0 is the dashboards.
     for (std::uint64_t index = 1; index <= deck->page_count(); ++index) {
-        auto* hub = dynamic_cast<HubPage*>(&deck->page(index));
+        auto* hub = dynamic_cast<HubHost*>(&deck->page(index));
         if (!hub) continue;
         hub->core().set_directory(directory, revision);
         // The page repaints only when its core says so: let the core take the directory now.

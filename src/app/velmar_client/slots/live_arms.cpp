@@ -424,8 +424,6 @@ AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::s
             router.add_channel(lane, change.channel);
             ++moves.declared;
             moves.followed.push_back(change.channel);
-        } else if (router.remove_channel(lane, change.channel)) {
-            moves.released.push_back(change.channel);
         }
     }
     return moves;

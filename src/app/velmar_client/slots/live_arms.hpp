@@ -81,15 +81,13 @@ bool start_live_agent(LiveArmInput& input);
 std::unique_ptr<AgentSlot> live_agent_slot(LiveArmInput& input, SayFn say = {});
 // The agents pane's backend over the live agent service: the same calls, the service's outcomes.
 std::unique_ptr<agent::AgentBackend> live_agent_backend(std::shared_ptr<velmar_agent::AgentService> service);
-// What the agent lane's changes did to the router: channels declared, and channels let go because
-// the watch that followed them ended or moved on.
+// What the agent lane's changes did to the router: the channels declared.
 struct AgentLaneMoves {
     std::size_t declared = 0;
     std::vector<std::string> followed;  // in order, as declared
-    std::vector<std::string> released;
 };
-// Applies the agent service's lane changes in order: a followed channel joins the lane, a released
-// one leaves it (the lane's registered channels stay), so an ended watch's events stop arriving.
+// Applies the agent service's lane changes in order: a followed channel joins the lane for good.
+// An ended watch leaves its channel there; the agent service ignores events it no longer wants.
 AgentLaneMoves apply_agent_lane_changes(Router& router, std::size_t lane, std::span<const velmar_agent::LaneChange> changes);
 // The same for the changes the live agent service queued since the last call.
 AgentLaneMoves follow_agent_channels(LiveServices& services);

@@ -210,16 +210,4 @@ std::pair<std::string, std::string> ServiceSlot::principal() const {
     return std::get<Live>(arm_).service->me().value_or(std::pair<std::string, std::string>{"—", "connecting…"});
 }
 
-bool ServiceSlot::switch_user(std::string user_id) {
-    if (auto* mock = std::get_if<Mock>(&arm_)) {
-        mock->store.set_user(std::move(user_id));
-        return true;
-    }
-    if (std::holds_alternative<Live>(arm_))
-        say_("[persist] the user switcher is a mock affordance; the production principal is the auth session");
-    else
-        say_("[persist] the user switcher is a mock affordance; a replay has ONE captured principal");
-    return false;
-}
-
 }  // namespace velmar::velmar_client

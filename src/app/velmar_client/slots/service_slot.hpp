@@ -136,8 +136,6 @@ public:
 
     std::optional<std::string> user_id() const;
     std::pair<std::string, std::string> principal() const;
-    // Only the mock arm has a user switcher; the others explain why not and answer false.
-    bool switch_user(std::string user_id);
 
     const Arm& arm() const { return arm_; }
     Arm& arm() { return arm_; }

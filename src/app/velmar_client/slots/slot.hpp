@@ -5,8 +5,8 @@
 // the App and the hosts and borrowed for a whole operation: any number of readers or one
 // writer; a conflicting borrow is a programming fault and stops the program.
 //
-//   SlotHandle<DataBackend> data = make_slot<DataBackend>(FeedArm::kMock, std::move(mock));
-//   { auto record = data->write("data pump"); changed |= record->backend->pump(now_ms); }
+//   auto record = data->write("data pump");  // data: a SlotHandle<DataBackend>
+//   changed |= record->backend->pump(now_ms);
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -98,11 +98,5 @@ using SlotHandle = RecordHandle<SlotRecord<Backend>>;
 // A slot that had to prepare on the frame thread says so once in its record's life, at warn
 // level under its own target; the flag is set even when the logger hides warnings.
 void warn_inline_once(bool& warned, std::string_view target, std::string_view message);
-
-// A record's arm never changes: the live swap builds a new record in place of the mock one.
-template <class Backend>
-SlotHandle<Backend> make_slot(FeedArm arm, std::unique_ptr<Backend> backend) {
-    return std::make_shared<SlotCell<SlotRecord<Backend>>>(SlotRecord<Backend>{arm, std::move(backend), false});
-}
 
 }  // namespace velmar::velmar_client

@@ -175,23 +175,6 @@ bool WireSlot::results_waiting() {
 
 NamePairs WireSlot::rows() { return cell_->read("wire rows")->model->names(); }
 
-std::optional<dataview::DataViewSpec> WireSlot::mock_view_for(std::string_view key) {
-    auto record = cell_->read("wire mock view");
-    if (record->arm != FeedArm::kMock) return std::nullopt;
-    return record->mock->view_for(key);
-}
-
-std::pair<std::string, std::string> WireSlot::entry_labels(std::string_view key) {
-    auto record = cell_->read("wire entry labels");
-    const auto entries = record->model->entries();
-    const auto entry = std::ranges::find_if(entries, [&](const WireEntry& held) { return held.key == key; });
-    if (entry == entries.end()) return {"—", "—"};
-    std::string title = entry->title.empty() ? std::string("Signal") : entry->title;
-    for (const auto& [channel, display] : record->model->names())
-        if (channel == entry->channel) return {std::move(title), display};
-    return {std::move(title), entry->channel};
-}
-
 std::vector<std::pair<std::string, std::string>> WireSlot::feeds_publishing(std::string_view channel) {
     auto record = cell_->read("wire feeds publishing");
     std::vector<std::pair<std::string, std::string>> feeds;

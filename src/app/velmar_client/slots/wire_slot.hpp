@@ -172,9 +172,6 @@ public:
     std::vector<dataview::FeedEvent> take_feed_fires();
 
     NamePairs rows();
-    std::optional<dataview::DataViewSpec> mock_view_for(std::string_view key);
-    // (title or "Signal", the channel's display text); "—" twice for an unknown key.
-    std::pair<std::string, std::string> entry_labels(std::string_view key);
     // (channel, title) of the live entries publishing on the channel, one per title.
     std::vector<std::pair<std::string, std::string>> feeds_publishing(std::string_view channel);
     // The landed key, taken: the Wire section selects it in its pane.

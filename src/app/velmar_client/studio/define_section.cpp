@@ -33,9 +33,9 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds) 
     return rows;
 }
 
-PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+PreparedExplorerView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph) {
-    PreparedDefineView prepared;
+    PreparedExplorerView prepared;
     prepared.kind_rows = world.map_rows();
     prepared.resolved = world.resolve_rows(config);
     prepared.editor = editor;
@@ -44,7 +44,7 @@ PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const expl
     return prepared;
 }
 
-PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor) {
+PreparedExplorerView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor) {
     explorer::ExplorerModel model = velmar_explorer::catalogue_model();
     if (!editor) {
         // The catalogue marks every entry editable; with no editor to open, none may offer it.
@@ -52,7 +52,7 @@ PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config
         for (explorer::ExplorerNode& node : nodes) node.writable = false;
         model = explorer::ExplorerModel::build(std::move(nodes), model.edge_inputs());
     }
-    return prepare_define_view(std::move(model), config, editor, false);
+    return prepare_explorer_view(std::move(model), config, editor, false);
 }
 
 DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioOutbox outbox,
@@ -81,7 +81,7 @@ DefineSection::DefineSection(std::shared_ptr<ui_shell::WorkerPool> pool, StudioO
 
 DefineSection::~DefineSection() = default;
 
-void DefineSection::submit(std::function<PreparedDefineView()> work) {
+void DefineSection::submit(std::function<PreparedExplorerView()> work) {
     if (!pool_) {
         adopt(work());
         return;
@@ -105,7 +105,7 @@ void DefineSection::submit(std::function<PreparedDefineView()> work) {
 
 void DefineSection::prepare_world(explorer::ExplorerModel world, bool editor, bool keep) {
     submit([world = std::move(world), config = config_, editor, keep]() mutable {
-        return prepare_define_view(std::move(world), config, editor, keep);
+        return prepare_explorer_view(std::move(world), config, editor, keep);
     });
 }
 
@@ -120,7 +120,7 @@ void DefineSection::prepare_step() {
             if (auto* failure = std::get_if<std::string>(&*result)) {
                 explorer_.set_status(explorer_view::GraphFailed{*failure});
             } else {
-                adopt(std::move(std::get<PreparedDefineView>(*result)));
+                adopt(std::move(std::get<PreparedExplorerView>(*result)));
             }
             repaint_ = true;
         }
@@ -156,7 +156,7 @@ void DefineSection::prepare_step() {
     }
 }
 
-void DefineSection::adopt(PreparedDefineView prepared) {
+void DefineSection::adopt(PreparedExplorerView prepared) {
     if (!explorer_.adopt(std::move(prepared.view))) {
         // Prepared under another kind table: its rows would not match this explorer's.
         explorer_.set_status(explorer_view::GraphFailed{std::string(explorer_view::kAdoptRefused)});

@@ -81,22 +81,22 @@ std::vector<KindRow> define_kinds(const std::vector<explorer::KindSpec>& kinds);
 
 // What a preparation produces: the view the explorer adopts, the world's rows keyed by id (kind;
 // title, kind name and payload format) and, for a live world, the world it was made from.
-struct PreparedDefineView {
+struct PreparedExplorerView {
     explorer::PreparedView view;
     std::unordered_map<std::string, explorer::MapRow> kind_rows;
     std::unordered_map<std::string, explorer::ResolveRow> resolved;
     std::shared_ptr<const explorer::ExplorerModel> world;
     bool editor = false;
 };
-using PrepareResult = std::variant<PreparedDefineView, std::string>;  // or the failure text
+using PrepareResult = std::variant<PreparedExplorerView, std::string>;  // or the failure text
 using PrepareMailbox = ui_shell::LatestMailbox<PrepareResult>;
 
 // `build_graph`: the result carries its own shared graph model of the world; callers that already
 // hold one (the catalogue seeding) pass false.
-PreparedDefineView prepare_define_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
+PreparedExplorerView prepare_explorer_view(explorer::ExplorerModel world, const explorer::ExplorerConfig& config,
                                        bool editor, bool build_graph);
 // The built-in catalogue; without the editor every entry is read-only.
-PreparedDefineView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
+PreparedExplorerView prepare_catalogue_view(const explorer::ExplorerConfig& config, bool editor);
 
 class DefineSection {
 public:
@@ -110,7 +110,7 @@ public:
     void prepare_step();
     // Drains the explorer's open requests.
     void apply_requests();
-    void adopt(PreparedDefineView prepared);
+    void adopt(PreparedExplorerView prepared);
     // One open request: a version note, an action on a node or folder, a preview.
     void serve_request(explorer_view::ExplorerRequest request);
 
@@ -129,7 +129,7 @@ public:
 private:
     void prepare_world(explorer::ExplorerModel world, bool editor, bool keep);
     void prepare_catalogue();
-    void submit(std::function<PreparedDefineView()> work);
+    void submit(std::function<PreparedExplorerView()> work);
     void share(const std::string& id);
     void local_preview(const explorer_view::LoadPreview& load);
     std::optional<std::uint64_t> kind_of(std::string_view id) const;

@@ -8,7 +8,7 @@
 
 namespace velmar::velmar_client {
 
-HubPage::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire) {
+HubHost::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire) {
     return [wire = std::move(wire)](std::string_view channel) {
         hub_slot::FeedMenuInputs inputs;
         WireSlot* slot = wire ? wire() : nullptr;
@@ -28,9 +28,9 @@ HubPage::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire) {
     };
 }
 
-HubPage::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.services().wire); }
+HubHost::FeedLookup studio_feed_lookup(StudioHost& studio) { return wire_feed_lookup(studio.services().wire); }
 
-HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire) {
+HubHost::FeedLookup with_publishing(HubHost::FeedLookup base, WireSlot& wire) {
     return [base = std::move(base), &wire](std::string_view channel) {
         hub_slot::FeedMenuInputs inputs = base ? base(channel) : hub_slot::FeedMenuInputs{};
         inputs.publishing = wire.feeds_publishing(channel);

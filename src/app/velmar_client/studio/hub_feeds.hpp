@@ -15,10 +15,10 @@ class StudioHost;
 class WireSlot;
 
 // Reads the slot `wire` answers at each double click.
-HubPage::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire);
+HubHost::FeedLookup wire_feed_lookup(SlotSource<WireSlot> wire);
 // Over the slot the Studio's Wire section reads.
-HubPage::FeedLookup studio_feed_lookup(StudioHost& studio);
+HubHost::FeedLookup studio_feed_lookup(StudioHost& studio);
 // Adds what `wire` lists as publishing on the channel; the slot must outlive the lookup.
-HubPage::FeedLookup with_publishing(HubPage::FeedLookup base, WireSlot& wire);
+HubHost::FeedLookup with_publishing(HubHost::FeedLookup base, WireSlot& wire);
 
 }  // namespace velmar::velmar_client

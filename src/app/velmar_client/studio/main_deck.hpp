@@ -16,11 +16,11 @@
 namespace velmar::velmar_client {
 
 class App;
-class HubPage;
+class HubHost;
 
 struct MainDeck {
     std::unique_ptr<Deck> deck;
-    HubPage* hub = nullptr;  // owned by the deck
+    HubHost* hub = nullptr;  // owned by the deck
     StudioHost* studio = nullptr;  // owned by the deck
     std::uint64_t hub_index = 0, studio_index = 0;
 };

@@ -77,6 +77,9 @@ struct WireSection {
     wire_pane::WirePane pane;
     std::uint64_t seen_changes = 0;  // the model's change counter last painted
     bool promotion_pending = false;   // a promotion from another section awaits its first paint here
+    // Presses that left a text field with the keyboard and keys the pane took: each restarts the
+    // caret's blink lit.
+    std::uint64_t input_count = 0;
     bool dirty = true;
 };
 

@@ -545,6 +545,7 @@ void StudioHost::press(Point at, FontSystem& fonts, std::uint32_t modifiers) {
         }
         case StudioSection::kWire:
             wire_->pane.press(at, fonts);
+            if (wire_->pane.takes_text()) ++wire_->input_count;
             wiresection_apply_queued(*wire_, *services_.outbox);
             wire_->dirty = true;
             break;
@@ -759,8 +760,11 @@ bool StudioHost::section_key(const platform::Event& event, FontSystem& fonts) {
             } else {
                 return false;
             }
-            wiresection_apply_queued(*wire_, *services_.outbox);
-            wire_->dirty = true;
+            if (taken) {
+                ++wire_->input_count;
+                wiresection_apply_queued(*wire_, *services_.outbox);
+            }
+            wire_->dirty = wire_->dirty || taken;
             return taken;
         }
         case StudioSection::kRun: {
@@ -799,19 +803,51 @@ bool StudioHost::takes_text() const {
 }
 
 std::optional<std::uint64_t> StudioHost::caret_owner() const {
-    if (!built() || current_ != StudioSection::kData) return std::nullopt;
-    const sql_pane::SqlPane& pane = data_->pane;
-    // The editor (while its tab is open) and the two filter fields show a caret; the result table has none.
-    if (!pane.holds_focus()) return std::nullopt;
-    // Every key or press the pane took restarts the blink lit, a move of the caret as much as an edit.
-    const std::uint64_t owner = data_inputs_ * 0x9E3779B97F4A7C15ull;
-    return (owner ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+    if (!built()) return std::nullopt;
+    switch (current_) {
+        case StudioSection::kDefine: {
+            // The navigator's filter field: its caret shows while the field has the focus.
+            const explorer_view::Navigator& navigator = define_->explorer().navigator();
+            if (!navigator.filter_focused()) return std::nullopt;
+            return navigator.caret_identity() | 1u;
+        }
+        case StudioSection::kWire: {
+            const std::optional<std::uint8_t> field = wire_->pane.caret_field();
+            if (!field) return std::nullopt;
+            // Every key or press the pane took restarts the blink lit.
+            return ((wire_->input_count * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(*field) << 56)) | 1u;
+        }
+        case StudioSection::kRun: return std::nullopt;
+        case StudioSection::kData: {
+            const sql_pane::SqlPane& pane = data_->pane;
+            // The editor (while its tab is open) and the two filter fields show a caret; the result
+            // table has none.
+            if (!pane.holds_focus()) return std::nullopt;
+            const std::uint64_t owner = data_inputs_ * 0x9E3779B97F4A7C15ull;
+            return (owner ^ (static_cast<std::uint64_t>(pane.focus()) << 56) ^ pane.current_tab().value_or(0)) | 1u;
+        }
+    }
+    return std::nullopt;
 }
 
 void StudioHost::show_caret(bool visible) {
     if (!built()) return;
-    data_->pane.set_caret_visible(visible);
-    dirty_ = true;
+    switch (current_) {
+        case StudioSection::kDefine:
+            define_->explorer().set_caret_visible(visible);
+            dirty_ = true;
+            break;
+        case StudioSection::kWire:
+            wire_->pane.set_caret_visible(visible);
+            wire_->dirty = true;
+            break;
+        case StudioSection::kRun: break;
+        case StudioSection::kData:
+            data_->pane.set_caret_visible(visible);
+            data_->dirty = true;
+            dirty_ = true;
+            break;
+    }
 }
 
 bool StudioHost::tick(float dt) {

@@ -233,7 +233,7 @@ TEST(InitReplay, TheCapturedDirectoryOrARefusalNeverTheMock) {
         }
         ASSERT_TRUE(seed.has_value()) << seed.error().text;
         ASSERT_TRUE(app.service);
-        EXPECT_FALSE(app.service->switch_user("pm"));  // a replay has one principal
+        EXPECT_FALSE(std::holds_alternative<ServiceSlot::Mock>(app.service->arm())) << "the captured store, not the mock";
         for (const std::string& line : lines) EXPECT_EQ(line.find("not built yet: the persistence host"), std::string::npos);
     }
 }

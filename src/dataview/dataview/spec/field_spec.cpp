@@ -188,14 +188,6 @@ json::Result<FieldSpec> FieldSpec::from_value(const json::Value& value) {
     return json::from_value<FieldSpec>(value, kSpecTree);
 }
 
-json::Result<FieldSpec> FieldSpec::from_positional(const json::Value& array) {
-    if (!array.is_array()) {
-        return std::unexpected(json::Error{json::invalid_type_message(
-            json::describe(array, kSpecTree.found), "struct FieldSpec")});
-    }
-    return from_value(array);
-}
-
 std::string_view FieldSpec::display_name() const {
     if (name && !name->empty()) return *name;
     return id;

@@ -112,9 +112,8 @@ struct FieldSpec {
     // A field that names a column and says nothing else; written, it holds only its id.
     static FieldSpec from_id(std::string_view id) { return FieldSpec{.id = std::string(id)}; }
     static json::Result<FieldSpec> from_json(std::string_view text);
+    // An object, or a positional array of 15 to 17 values: the record reader takes either form.
     static json::Result<FieldSpec> from_value(const json::Value& value);
-    // A positional array (15 to 17 values); from_value takes either form.
-    static json::Result<FieldSpec> from_positional(const json::Value& array);
 
     // The header label: the name when set and not empty, else the id.
     std::string_view display_name() const;

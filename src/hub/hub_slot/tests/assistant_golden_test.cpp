@@ -19,7 +19,7 @@ TEST(AssistantPanelGolden, PlatformAiShowsTheConversationInTheChatStyle) {
     const ui_paint::Theme theme = ui_paint::Theme::light();
     HubSlot slot = HubSlot::new_mock();
     Assistant panel(slot, AssistantRole::kOrchestrator);
-    panel.core().set_look(theme);
+    panel.core().apply_look(theme);
     panel.launch(1'700'000'000'000, false, true);  // a fixed clock: the greeting's time shows
     panel.animate(1.0f);
     panel.update(ui_edit::fonts());

@@ -45,14 +45,14 @@ TEST(HubCoreLook, OnlyANewTextSizeMovesTheGenerationAndTheMetrics) {
     HubCore core(HubSlot::new_mock());
     EXPECT_EQ(core.text_size().index, 1);
     const std::uint64_t start = core.text_size().generation;
-    core.set_look(with_background(20, 20, 20), 1);
+    core.apply_look(with_background(20, 20, 20), 1);
     EXPECT_TRUE(core.dark());
     EXPECT_EQ(core.text_size().generation, start) << "a new colour alone is no new text size";
-    core.set_look(with_background(20, 20, 20), 2);
+    core.apply_look(with_background(20, 20, 20), 2);
     EXPECT_EQ(core.text_size().generation, start + 1);
     EXPECT_EQ(core.seen_text_size_generation(), start + 1);
     EXPECT_EQ(core.pane().metrics(), hub::HubMetrics::preset(hub::HubTextSize::kLarge));
-    core.set_look(ui_paint::Theme::light(), 2);
+    core.apply_look(ui_paint::Theme::light(), 2);
     EXPECT_FALSE(core.dark());
     EXPECT_EQ(core.text_size().generation, start + 1);
 }

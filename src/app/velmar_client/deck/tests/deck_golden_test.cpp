@@ -56,7 +56,7 @@ protected:
 
 TEST_F(DeckGolden, HubPageMatchesTheGolden) {
     // The offline hub with its commentary channel open.
-    HubPage page(look_, hub_slot::HubSlot::new_mock());
+    HubHost page(look_, hub_slot::HubSlot::new_mock());
     page.core().pane().set_selected(101);
     page.core().run_actions();
     paint_page(page);

@@ -30,13 +30,13 @@ public:
         : ForwardingClient(std::move(client)), stuck_(stuck), started_(std::chrono::steady_clock::now()) {}
 
 private:
-    const HubPage* hub_page() const {
+    const HubHost* hub_page() const {
         const Deck* deck = root_deck(client_->app());
         if (!deck || deck->current() != 1u) return nullptr;
-        return dynamic_cast<const HubPage*>(&deck->page(1));
+        return dynamic_cast<const HubHost*>(&deck->page(1));
     }
     bool composer_reads(std::string_view text) const {
-        const HubPage* page = hub_page();
+        const HubHost* page = hub_page();
         return page && page->pane().composer_text() == text;
     }
 

@@ -17,7 +17,7 @@ namespace {
 using ui_paint::testing_fonts::fonts;
 
 struct HubPageMenu : testing::Test {
-    HubPage page{[] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock()};
+    HubHost page{[] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock()};
     double now_ms = 1000.0;
     std::vector<std::string> asked;
 
@@ -148,7 +148,7 @@ TEST_F(HubPageMenu, EachChannelKeepsItsDraftAcrossRailClicks) {
 
 TEST(HubPageLook, TheLooksTextSizePicksTheHubsSizes) {
     std::uint64_t size = 2;
-    HubPage page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock(), [&] { return size; });
+    HubHost page([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock(), [&] { return size; });
     page.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, fonts());
     test_support::RecordingSink sink;
     page.paint(sink, {0, 0, 900, 560}, 1.0f, fonts());

@@ -39,13 +39,13 @@ public:
         : ForwardingClient(std::move(client)), seen_(seen), started_(std::chrono::steady_clock::now()) {}
 
 private:
-    HubPage* hub_page() const {
+    HubHost* hub_page() const {
         Deck* deck = root_deck(client_->app());
         if (!deck || deck->current() != 1u) return nullptr;
-        return dynamic_cast<HubPage*>(&deck->page(1));
+        return dynamic_cast<HubHost*>(&deck->page(1));
     }
     const hub_pane::TranscriptView* transcript() const {
-        const HubPage* page = hub_page();
+        const HubHost* page = hub_page();
         return page ? page->pane().transcript() : nullptr;
     }
     // The shown channel's run card: its index in the transcript view, once measured.

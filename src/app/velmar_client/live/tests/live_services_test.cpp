@@ -110,10 +110,10 @@ protected:
             if (text_of(text, "clientOriginatingMessageTypeId") == type) out.push_back(text);
         return out;
     }
-    velmar::velmar_client::HubPage& hub_page() {
+    velmar::velmar_client::HubHost& hub_page() {
         Deck* deck = root_deck(app);
         for (std::uint64_t index = 1; deck && index <= deck->page_count(); ++index)
-            if (auto* hub = dynamic_cast<HubPage*>(&deck->page(index))) return *hub;
+            if (auto* hub = dynamic_cast<HubHost*>(&deck->page(index))) return *hub;
         throw std::runtime_error("no hub page on the deck");
     }
     // Whether the hub pane, laid out and painted, shows the text.

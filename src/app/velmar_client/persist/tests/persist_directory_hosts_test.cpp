@@ -20,7 +20,7 @@ TEST(DirectoryHosts, TheHubPageTakesEachNewDirectoryOnce) {
 
     MainDeck built = build_main_deck([] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock(),
                                      std::make_shared<test_support::SquareIcons>(), std::nullopt);
-    HubPage& hub = *built.hub;
+    HubHost& hub = *built.hub;
     f.app.windows.front().deck = std::move(built.deck);
     const auto paint = [&] {
         hub.layout(900, 560, HeaderMetrics{{48, 0, 16, 22, 0}}, ui_paint::testing_fonts::fonts());

@@ -162,29 +162,19 @@ public:
     std::optional<std::pair<std::string, std::string>> me() const override { return std::nullopt; }
 };
 
-TEST(ServiceSlot, OnlyTheMockArmSwitchesUsers) {
+TEST(ServiceSlot, PrincipalPerArm) {
     std::vector<std::string> said;
     const SayFn say = [&](std::string_view line) { said.emplace_back(line); };
     ServiceSlot mock = ServiceSlot::new_mock(dashboard_persist::seed_corpus(), "20260913", 1, say);
     EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"desk.head", "Desk Head"}));
-    EXPECT_TRUE(mock.switch_user("pm"));
-    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"pm", "Portfolio Manager"}));
-    EXPECT_TRUE(mock.switch_user("nobody"));
-    EXPECT_EQ(mock.principal(), (std::pair<std::string, std::string>{"nobody", "nobody"}));
     EXPECT_TRUE(said.empty());
 
     ReplayCapture capture;
     auto load = load_replay_dir(capture.dir.path(), std::nullopt, capture.say);
     ASSERT_TRUE(load);
     ServiceSlot replay = ServiceSlot::replay(std::move(*load), say);
-    EXPECT_FALSE(replay.switch_user("pm"));
     EXPECT_EQ(replay.user_id(), "desk.head");
     ServiceSlot live = ServiceSlot::live(std::make_shared<ConnectingService>(), say);
-    EXPECT_FALSE(live.switch_user("pm"));
-    EXPECT_EQ(said, (std::vector<std::string>{
-                        "[persist] the user switcher is a mock affordance; a replay has ONE captured principal",
-                        "[persist] the user switcher is a mock affordance; the production principal is the auth "
-                        "session"}));
     EXPECT_EQ(live.user_id(), std::nullopt);
     EXPECT_EQ(live.principal(), (std::pair<std::string, std::string>{"—", "connecting…"}));
 

@@ -18,7 +18,8 @@ struct MockArm final : CountingBackend {
 };
 
 TEST(SlotRecord, BorrowsAreManyReadersOrOneWriter) {
-    const auto slot = make_slot<CountingBackend>(FeedArm::kMock, std::make_unique<MockArm>());
+    const SlotHandle<CountingBackend> slot = std::make_shared<SlotCell<SlotRecord<CountingBackend>>>(
+        SlotRecord<CountingBackend>{FeedArm::kMock, std::make_unique<MockArm>(), false});
     {
         auto first = slot->read("paint");
         auto second = slot->read("hover");

@@ -99,7 +99,7 @@ struct WireFixture {
     std::optional<WireSlot> slot;
 };
 
-TEST(WireSlot, LabelsAndThePublishingFeedsOfAChannel) {
+TEST(WireSlot, ThePublishingFeedsOfAChannel) {
     WireFixture f;
     WireEntry removed = wire_entry("gone", "c/rates", "Curve");
     removed.removed = true;
@@ -110,13 +110,8 @@ TEST(WireSlot, LabelsAndThePublishingFeedsOfAChannel) {
                      wire_entry("sub-3", "c/rates", "Fly"), wire_entry("sub-4", "c/rates", "Report", 2), removed, empty,
                      wire_entry("sub-5", "c/fx", "Spot")};
     f.model->pairs = {{"c/rates", "Rates desk"}};
-    EXPECT_EQ(f.slot->entry_labels("sig-1"), (std::pair<std::string, std::string>{"Signal", "c/fx"}));
-    EXPECT_EQ(f.slot->entry_labels("sub-1"), (std::pair<std::string, std::string>{"Curve", "Rates desk"}));
-    EXPECT_EQ(f.slot->entry_labels("nope"), (std::pair<std::string, std::string>{"—", "—"}));
     EXPECT_EQ(f.slot->feeds_publishing("c/rates"),
               (std::vector<std::pair<std::string, std::string>>{{"c/rates", "Curve"}, {"c/rates", "Fly"}}));
-    EXPECT_EQ(f.slot->mock_view_for("sig-1")->name, "Seeded");
-    EXPECT_FALSE(f.slot->mock_view_for("sub-1"));
 
     f.slot->refresh_next_runs(60'000);
     EXPECT_EQ(f.model->runs, (std::unordered_map<std::string, std::string>{

@@ -30,7 +30,7 @@ TEST(HubFeedLookup, OffersTheChannelsSubscriptionsAndCountsTheRecordedPublicatio
     model.entries.push_back(signal);
 
     velmar_wire::WireMock& mock = *slot_offline_feed(*slot);
-    const HubPage::FeedLookup lookup = wire_feed_lookup([&slot] { return slot.get(); });
+    const HubHost::FeedLookup lookup = wire_feed_lookup([&slot] { return slot.get(); });
 
     const hub_slot::FeedMenuInputs before = lookup(channel);
     EXPECT_NE(std::ranges::find(before.views, std::pair<std::string, std::string>{id, topic}), before.views.end());
@@ -63,7 +63,7 @@ TEST(HubFeedLookup, TheAppsWireSlotOffersTheFeedsPublishingOnTheChannel) {
     }
     ASSERT_FALSE(publishing.empty()) << "the offline feed publishes on none of its channels";
 
-    const HubPage::FeedLookup lookup = with_publishing({}, *slot);
+    const HubHost::FeedLookup lookup = with_publishing({}, *slot);
     const std::vector<hub::MenuExtra> entries = hub_slot::feed_menu_entries(lookup(channel));
     for (const auto& [on, title] : publishing)
         EXPECT_TRUE(std::ranges::any_of(entries, [&](const hub::MenuExtra& extra) {
@@ -73,7 +73,7 @@ TEST(HubFeedLookup, TheAppsWireSlotOffersTheFeedsPublishingOnTheChannel) {
 }
 
 TEST(HubPageBar, DividesWhereTheTranscriptStarts) {
-    HubPage page{[] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock()};
+    HubHost page{[] { return ui_paint::Theme::light_palette(); }, hub_slot::HubSlot::new_mock()};
     constexpr float kBar = 48.0f;
     page.layout(900, 560, HeaderMetrics{{kBar, 0, 16, 22, 0}}, ui_paint::testing_fonts::fonts());
     test_support::RecordingSink sink;

@@ -547,7 +547,7 @@ TEST(StudioDefine, AViewPreparedUnderAnotherKindTableIsRefused) {
     const std::size_t nodes = define.explorer().model().nodes().size();
     explorer::ExplorerConfig other = define.config();
     other.kinds.pop_back();
-    define.adopt(prepare_define_view(studio_small_world("agent/elsewhere"), other, false, false));
+    define.adopt(prepare_explorer_view(studio_small_world("agent/elsewhere"), other, false, false));
     const auto* failed = std::get_if<explorer_view::GraphFailed>(&define.explorer().graph());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->message, "the corpus was prepared under another kind table");
