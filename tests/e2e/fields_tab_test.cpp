@@ -93,11 +93,14 @@ TEST_F(FieldsTab, AFieldDraggedInLandsAndOneDraggedOutLeaves) {
     const int rail_width = rail.at("Dashboard").first * 2;
     // Waits for the stage and the deck to stand still, so a press lands where the line says.
     // The last sheet line once the sheet has written no other for 400 ms: its rows stand still.
+    // The sheet's line once it has stopped changing: a row's glide writes a line each frame, and
+    // a loaded machine may leave several hundred milliseconds between frames, so the line must
+    // hold for 1.5 s before the places it gives are taken.
     const auto settled_sheet = [&]() {
-        const auto deadline = Clock::now() + 10s;
+        const auto deadline = Clock::now() + 30s;
         std::optional<std::string> line = last_line(client.err(), "[ui] sheet ");
         auto since = Clock::now();
-        while (Clock::now() < deadline && Clock::now() - since < 400ms) {
+        while (Clock::now() < deadline && Clock::now() - since < 1500ms) {
             std::this_thread::sleep_for(50ms);
             std::optional<std::string> now = last_line(client.err(), "[ui] sheet ");
             if (now != line) {
