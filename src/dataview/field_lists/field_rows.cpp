@@ -158,15 +158,24 @@ std::optional<std::uint32_t> FieldRowRenderer::hit_test(std::string_view groupin
     return std::nullopt;
 }
 
-void PlainRowRenderer::paint_group(ui_paint::PaintSink& sink, const Label& label, const Rect& cell,
-                                   const RowPalette& palette) const {
-    text_in(sink, label, {cell.x + 18.0f, cell.y, std::max(cell.width - 18.0f, 0.0f), cell.height},
-            muted_groups ? palette.secondary : palette.primary);
-}
-
-void PlainRowRenderer::paint_value(ui_paint::PaintSink& sink, const Label& text, const Rect& cell,
-                                   const RowPalette& palette) const {
-    text_in(sink, text, {cell.x + 8.0f, cell.y, std::max(cell.width - 16.0f, 0.0f), cell.height}, palette.secondary);
+void PlainRowRenderer::paint(const table::CellPaint& cell, const Rect& rect, table::PaintOps& ops) const {
+    const table::TreeArena& tree = cell.tree;
+    if (tree.is_group(cell.node)) {
+        table::TextOp label{table::table_value_text(tree.group_key(cell.node)),
+                            {rect.x + indent, rect.y, std::max(rect.width - indent, 0.0f), rect.height},
+                            muted_groups ? palette.secondary : palette.primary,
+                            std::pair{group_text_size, group_line_height},
+                            true};
+        ops.push(std::move(label));
+        return;
+    }
+    // One tree level in per depth below the top.
+    const float x = rect.x + indent * static_cast<float>(std::max<int>(cell.depth - 1, 0));
+    const float width = rect.x + rect.width - x;
+    const auto& rows = static_cast<const AvailableTree&>(tree);
+    table::TextOp value{rows.row(cell.node).label, {x + 8.0f, rect.y, std::max(width - 16.0f, 0.0f), rect.height},
+                        palette.secondary, std::pair{text_size, line_height}};
+    ops.push(std::move(value));
 }
 
 }  // namespace velmar::configure

@@ -18,6 +18,8 @@
 #include "dataview/field_lists/config_look.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "ui/table/paint/cell_paint.hpp"
+#include "ui/table_model/tree_rows.hpp"
 
 namespace velmar::configure {
 
@@ -91,14 +93,26 @@ public:
     float note_room(float heading_width, const RowDecoration& decoration, const ui_paint::Rect& cell) const;
 };
 
-class PlainRowRenderer {
+// A row of the available fields table: its category (the group it is filed under), the field's
+// id (its key) and the label it shows.
+struct AvailableEntry {
+    std::string category;
+    std::string id;
+    std::string label;
+};
+using AvailableTree = table::TreeRows<AvailableEntry>;
+
+// The available fields table's cells: category rows with their label, field rows one level in
+// with the field's label. Installed for the table's label column.
+class PlainRowRenderer : public table::CellRenderer {
 public:
     bool muted_groups = false;  // a feed's fields: its categories read as secondary
+    float text_size = 13.0f, line_height = 18.0f;              // the field labels
+    float group_text_size = 11.0f, group_line_height = 14.0f;  // the category labels, strong
+    float indent = 18.0f;                                      // a tree level
+    RowPalette palette;  // the frame's colours, faded with the panel
 
-    void paint_group(ui_paint::PaintSink& sink, const ui_paint::Label& label, const ui_paint::Rect& cell,
-                     const RowPalette& palette) const;
-    void paint_value(ui_paint::PaintSink& sink, const ui_paint::Label& text, const ui_paint::Rect& cell,
-                     const RowPalette& palette) const;
+    void paint(const table::CellPaint& cell, const ui_paint::Rect& rect, table::PaintOps& ops) const override;
 };
 
 }  // namespace velmar::configure

@@ -110,20 +110,15 @@ void FieldsPanel::paint(ui_paint::PaintSink& sink, const ConfigColours& colours,
     } else if (!model_.loaded()) {
         if (loading_label_) draw_label(sink, *loading_label_, b.x + 8.0f, b.y + list_top() + 16.0f, available_rect_, secondary);
     } else {
+        // The table paints its rows: the hovered one (while no field is carried) on the overlay.
+        plain_painter_->palette = palette.faded(alpha);
+        table::TablePalette ink = table::table_palette_for_theme(theme);
+        ink.text_wash = drag_ ? ui_paint::Rgba{} : faded(colours.overlay, alpha);
+        ink.tone_3 = {};
+        ink.corner_radius = colours.radius;
+        available_table_.paint(fonts_, ink, scale_);
         ClipSink clip(sink, available_rect_);
-        for (const std::size_t index : available_shown_) {
-            if (index >= available_labels_.size()) break;
-            const Rect r = available_row_rect(index);
-            if (r.height <= 0.0f) continue;
-            const RowPalette ink = palette.faded(alpha * available_rows_.row_alpha(available_paths_[index]));
-            if (available_hovered_ == index && !drag_)
-                clip.fill_rounded_rect(r, all_corners(std::min(colours.radius, r.height / 2.0f)), faded(colours.overlay, alpha));
-            if (model_.available()[index].category) {
-                plain_painter_.paint_group(clip, available_labels_[index], r, ink);
-            } else {  // one tree level in
-                plain_painter_.paint_value(clip, available_labels_[index], {r.x + 18.0f, r.y, r.width - 18.0f, r.height}, ink);
-            }
-        }
+        available_table_.replay_ops(clip);
     }
     // The lists' scrollbar thumbs, while the pointer is over a list whose rows overflow it.
     for (const bool selected : {false, true}) {

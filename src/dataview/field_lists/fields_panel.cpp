@@ -41,6 +41,30 @@ FieldsPanel::FieldsPanel(FontSystem& fonts)
     : fonts_(fonts),
       search_(std::string(configure_model::kSearchPlaceholder), "", ui_edit::printable_char, DensityMetrics::normal(), fonts) {
     switch_.set_selected(1);
+    available_table_.set_cell_renderer(table::kTreeCellKind, plain_painter_);
+    style_tables();
+}
+
+void FieldsPanel::style_tables() {
+    const ConfigMetrics& l = look_;
+    for (table::Table* list : {&available_table_}) {
+        table::TableSettings& s = list->settings;
+        s.header_row_height = 0.0f;
+        s.text_size = l.body_font;
+        s.line_height = l.body_line;
+        s.row_height = l.row_height;
+        s.horizontal_scroll = false;
+        s.header_rule = false;
+        s.expand_animation = table::ExpandAnimation::kOff;
+        s.row_drag_mode = table::RowDragMode::kOff;
+        s.strong_weight = 600;
+        s.second_weight = 500;
+        s.tree_column_width = 110.0f;
+    }
+    plain_painter_->text_size = l.body_font;
+    plain_painter_->line_height = l.body_line;
+    plain_painter_->group_text_size = l.small_font;
+    plain_painter_->group_line_height = l.small_line;
 }
 
 void FieldsPanel::set_look(const ConfigMetrics& next) {
@@ -50,6 +74,8 @@ void FieldsPanel::set_look(const ConfigMetrics& next) {
 }
 
 void FieldsPanel::remeasure() {
+    style_tables();
+    available_table_.clear_text_cache();
     search_.restyle(fonts_);
     search_label_.reset();
     placeholder_label_.reset();
@@ -118,7 +144,7 @@ bool FieldsPanel::animate(float dt) {
         if (flash_->remaining <= 0.0f) flash_.reset();
         ghosts = true;
     }
-    const bool gliding = selected_rows_.tick(dt) | available_rows_.tick(dt);
+    const bool gliding = selected_rows_.tick(dt) | available_table_.animate(dt);
     bool bars = false;
     for (ui_lists::Scrollbar* bar : {&available_bar_, &selected_bar_}) {
         const float target = bar->fade_target || bar->is_dragging() ? 1.0f : 0.0f;
@@ -239,7 +265,7 @@ void FieldsPanel::set_selected_style(std::unordered_map<std::string, RowDecorati
     row_painter_.decorations = std::move(headers);
 }
 
-void FieldsPanel::set_available_style() { plain_painter_.muted_groups = model_.feed_mode(); }
+void FieldsPanel::set_available_style() { plain_painter_->muted_groups = model_.feed_mode(); }
 
 std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(FontSystem& fonts, float width) const {
     const ConfigMetrics& l = look_;
@@ -265,36 +291,40 @@ std::unordered_map<std::string, RowDecoration> FieldsPanel::section_headers(Font
     return headers;
 }
 
-void FieldsPanel::rebuild_available(FontSystem& fonts) {
+void FieldsPanel::rebuild_available() {
     available_dirty_ = false;
-    const ConfigMetrics& l = look_;
     set_available_style();
     available_hovered_.reset();
-    available_labels_.clear();
     available_paths_.clear();
-    available_shown_.clear();
-    std::vector<std::string> shown;
+    available_index_.clear();
+    // Groups by category in the order the catalogue first names them; a field's key is its id.
+    auto rows = std::make_shared<AvailableTree>(
+        std::vector<table::Grouping<AvailableEntry>>{
+            {"Available fields", [](const AvailableEntry& row) { return table::TableValue::text(row.category); }}},
+        std::vector<table::TableColumn<AvailableEntry>>{
+            {"id", [](const AvailableEntry& row) { return std::optional{table::TableValue::text(row.id)}; }}});
     std::string_view category;
-    bool open = true;
     for (std::size_t index = 0; index < model_.available().size(); ++index) {
         const configure_model::AvailableRow& row = model_.available()[index];
-        available_labels_.push_back(row.category ? fitted_label(row.label, l.small_font, l.small_line, 600, available_width() - 26, fonts)
-                                                 : fitted_label(row.label, l.body_font, l.body_line, 400, available_width() - 34, fonts));
-        if (row.category) {
-            category = row.id;
-            open = std::ranges::find(closed_categories_, row.id) == closed_categories_.end();
-        }
+        if (row.category) category = row.id;
+        else rows->insert_row(AvailableEntry{std::string(category), row.id, row.label});
         available_paths_.push_back(row.category ? row.id : row_path(category, row.id));
-        if (!row.category && !open) continue;
-        available_shown_.push_back(index);
-        shown.push_back(available_paths_.back());
+        available_index_.emplace(available_paths_.back(), index);
     }
-    available_rows_.set_keys(std::move(shown));
+    table::TableColumns columns;
+    columns.groupings = {"Available fields"};
+    table::ColumnInfo id = table::ColumnInfo::keyed("id");
+    id.width = 110.0f;
+    id.hidden = true;
+    columns.columns = {std::move(id)};
+    available_tree_ = rows;
+    available_table_.set_view(table::TableView{std::move(rows), std::move(columns)});
 }
 
 void FieldsPanel::place_rows() {
     selected_rows_.set_geometry(selected_rect_, 0.0f, row_height(), selected_scroll_);
-    available_rows_.set_geometry(available_rect_, 0.0f, row_height(), available_scroll_);
+    available_table_.rect = available_rect_;
+    available_table_.settings.tree_column_width = std::max(available_rect_.width, 1.0f);
     std::vector<std::pair<std::string, float>> opacity;
     for (const SelectedRow& row : rows_) {
         const float factor = model_.section_alpha(row.list);
@@ -331,7 +361,7 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
         loading_label_ = fitted_label(configure_model::kLoadingFields, l.body_font, l.body_line, 400, l.list_width, fonts);
     }
     if (model_.set_search(search_.text())) {
-        available_scroll_ = 0.0f;
+        available_table_.vertical.offset = 0.0f;
         available_dirty_ = true;
     }
     search_rect_ = {b.x, b.y, aw, l.header_height - l.gap_xs};
@@ -351,7 +381,7 @@ void FieldsPanel::layout(FontSystem& fonts, float scale) {
     const float note_h = note_lines_.empty() ? 0.0f : static_cast<float>(note_lines_.size()) * l.small_line + l.pad;
     available_rect_ = {b.x, b.y + top, aw, std::max(b.height - top - note_h, 1.0f)};
     if (selected_dirty_ || selected_rect_.width != shaped_width_) rebuild_selected(fonts);
-    if (available_dirty_) rebuild_available(fonts);
+    if (available_dirty_) rebuild_available();
     place_rows();
     if (drag_ && drag_->lifted && !ghost_label_)
         ghost_label_ = fitted_label(drag_->label, l.body_font, l.body_line, 500, l.list_width, fonts);
@@ -391,7 +421,7 @@ std::optional<Rect> FieldsPanel::remove_button_of(const SelectedRow& row) const 
 
 Rect FieldsPanel::available_row_rect(std::size_t row) const {
     if (row >= available_paths_.size()) return {};
-    return available_rows_.row_slot_rect(available_paths_[row]).value_or(Rect{});
+    return available_table_.row_slot_rect(available_paths_[row]).value_or(Rect{});
 }
 
 Rect FieldsPanel::selected_row_rect(FieldList list, std::optional<std::size_t> entry) const {
@@ -410,8 +440,10 @@ std::optional<std::size_t> FieldsPanel::selected_row_at(Point at) const {
 
 std::optional<std::size_t> FieldsPanel::available_row_at(Point at) const {
     if (!model_.loaded() || !inside(available_rect_, at)) return std::nullopt;
-    const auto row = static_cast<std::size_t>(std::floor((at.y - available_rect_.y + available_scroll_) / row_height()));
-    return row < available_shown_.size() ? std::optional(available_shown_[row]) : std::nullopt;
+    const auto row = available_table_.row_at(at.x, at.y);
+    if (!row) return std::nullopt;
+    const auto found = available_index_.find(row->first);
+    return found == available_index_.end() ? std::nullopt : std::optional(found->second);
 }
 
 std::optional<std::pair<FieldList, std::size_t>> FieldsPanel::drop_target(Point at) const {
@@ -563,7 +595,7 @@ bool FieldsPanel::pointer_move(Point at) {
         ui_lists::Scroll scroll = list_scroll(selected);
         const Rect track = scroll_track(selected);
         bar.drag_to(scroll, {track.x, track.y, track.width, track.height}, at.y);
-        (selected ? selected_scroll_ : available_scroll_) = scroll.offset;
+        (selected ? selected_scroll_ : available_table_.vertical.offset) = scroll.offset;
         return true;
     }
     if (drag_) {
@@ -576,8 +608,8 @@ bool FieldsPanel::pointer_move(Point at) {
             settle_.reset();
             // The ghost grows out of its row, unless that row is scrolled out of view.
             const Rect list = drag_->from_selected ? selected_rect_ : available_rect_;
-            const std::optional<Rect> source =
-                (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+            const std::optional<Rect> source = drag_->from_selected ? selected_rows_.row_slot_rect(drag_->path)
+                                                                    : available_table_.row_slot_rect(drag_->path);
             if (source && source->y + source->height > list.y && source->y < list.y + list.height) {
                 drag_->source = *source;
                 drag_->lift_at = at;
@@ -590,6 +622,7 @@ bool FieldsPanel::pointer_move(Point at) {
     const std::optional<std::size_t> before = hovered_row_, available_before = available_hovered_;
     const bool remove_before = remove_hovered_;
     available_hovered_ = available_row_at(at);
+    available_table_.pointer = at;
     if (model_.feed_mode() || selected_rows_.gliding()) {
         hovered_row_.reset();
     } else if (const std::optional<std::size_t> row = selected_row_at(at); row && rows_[*row].entry) {
@@ -661,10 +694,14 @@ FieldsOutcome FieldsPanel::pointer_up(Point at) {
         const bool same = (available && available_paths_[*available] == toggle->path) ||
                           (selected && !rows_[*selected].entry && rows_[*selected].key == toggle->path);
         if (same) {
-            std::vector<std::string>& closed = toggle->selected ? closed_sections_ : closed_categories_;
-            if (std::erase(closed, toggle->path) == 0) closed.push_back(toggle->path);
-            (toggle->selected ? selected_dirty_ : available_dirty_) = true;
-            if (toggle->selected) hovered_row_.reset();
+            if (toggle->selected) {
+                if (std::erase(closed_sections_, toggle->path) == 0) closed_sections_.push_back(toggle->path);
+                selected_dirty_ = true;
+                hovered_row_.reset();
+            } else {
+                available_table_.apply_toggle(toggle->path);
+                available_hovered_.reset();
+            }
         }
         return {};
     }
@@ -705,8 +742,7 @@ bool FieldsPanel::wheel(Point at, float delta) {
     hovered_row_.reset();
     pointer_ = at;
     if (model_.loaded() && inside(available_rect_, at))
-        return scroll(available_scroll_, static_cast<float>(available_shown_.size()) * row_height(),
-                      available_rect_.height);
+        return available_table_.scroll(delta, false);
     if (inside(selected_rect_, at)) {
         const bool moved = scroll(selected_scroll_, static_cast<float>(rows_.size()) * row_height(), selected_rect_.height);
         if (moved && drag_ && drag_->lifted) follow_drop(drag_->pointer);
@@ -719,6 +755,7 @@ bool FieldsPanel::pointer_left() {
     const bool changed = cancel_drag() || hovered_row_ || available_hovered_ || remove_hovered_ || remove_pressed_;
     hovered_row_.reset();
     available_hovered_.reset();
+    available_table_.pointer.reset();
     remove_hovered_ = remove_pressed_ = false;
     pending_remove_.reset();
     pressed_chip_.reset();
@@ -738,9 +775,10 @@ bool FieldsPanel::cancel_drag() {
     // A lifted ghost slides back into its row where that row stands now, when it is in view;
     // a row scrolled out since the lift takes no ghost back.
     if (lifted) {
-        std::optional<Rect> target = (drag_->from_selected ? selected_rows_ : available_rows_).row_slot_rect(drag_->path);
+        std::optional<Rect> target = drag_->from_selected ? selected_rows_.row_slot_rect(drag_->path)
+                                                          : available_table_.row_slot_rect(drag_->path);
         if (target && target->height > 0.0f) {
-            target->y -= (drag_->from_selected ? selected_rows_ : available_rows_).vertical_offset(drag_->path);  // its slot
+            if (drag_->from_selected) target->y -= selected_rows_.vertical_offset(drag_->path);  // its slot
             const Ghost now = ghost();
             settle_ = Settle{now.rect, *target, !drag_->from_selected, now.inset, drag_->from_selected ? 30.0f : 18.0f,
                              now.box_alpha, 0.0f, true, std::move(ghost_label_)};
@@ -785,9 +823,12 @@ std::optional<FieldsPanel::PressedChip> FieldsPanel::heading_chip_at(const Selec
 }
 
 ui_lists::Scroll FieldsPanel::list_scroll(bool selected) const {
-    const std::size_t rows = selected ? rows_.size() : available_shown_.size();
-    return {selected ? selected_scroll_ : available_scroll_, (selected ? selected_rect_ : available_rect_).height,
-            static_cast<float>(rows) * row_height()};
+    if (!selected) {
+        available_table_.layout();
+        const ui_lists::Scroll& rows = available_table_.vertical;
+        return {rows.offset, rows.view, rows.content};
+    }
+    return {selected_scroll_, selected_rect_.height, static_cast<float>(rows_.size()) * row_height()};
 }
 
 Rect FieldsPanel::scroll_track(bool selected) const {

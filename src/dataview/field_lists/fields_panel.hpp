@@ -19,6 +19,7 @@
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
+#include "ui/table/table.hpp"
 #include "ui/ui_edit/text_field.hpp"
 #include "ui/ui_lists/scroll.hpp"
 #include "ui/ui_splits/segmented.hpp"
@@ -162,7 +163,9 @@ private:
     FieldRowRenderer selected_style() const;
     void set_selected_style(std::unordered_map<std::string, RowDecoration> headers);
     void set_available_style();
-    void rebuild_available(FontSystem& fonts);
+    void rebuild_available();
+    // Both tables' row font, row height and header, from the look.
+    void style_tables();
     // The lists' geometry, the sections' fade as row opacity, and a pending placement, each frame.
     void place_rows();
     std::optional<std::size_t> selected_row_at(Point at) const;
@@ -215,12 +218,15 @@ private:
     std::optional<configure_model::RowPress> previous_press_;
 
     std::vector<SelectedRow> rows_;
-    std::vector<Label> available_labels_;
+    // The available fields as a table: a category row each, its fields under it. The table keeps
+    // which categories are folded and where it is scrolled.
+    mutable table::Table available_table_;
+    std::shared_ptr<AvailableTree> available_tree_;
     std::vector<std::string> available_paths_;  // one a row of the model's available list
-    std::vector<std::size_t> available_shown_;  // the model rows shown: none under a closed category
+    std::unordered_map<std::string, std::size_t> available_index_;  // a row path's model row
     // Sections (by title) and categories whose rows are folded away; a click on the heading
     // toggles it. A press on a heading waits for its release over the same row.
-    std::vector<std::string> closed_sections_, closed_categories_;
+    std::vector<std::string> closed_sections_;
     struct PendingToggle {
         bool selected = false;  // a section of the selected list, else a category
         std::string path;
@@ -229,8 +235,8 @@ private:
     ui_lists::Scrollbar available_bar_, selected_bar_;
     bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
     FieldRowRenderer row_painter_;
-    PlainRowRenderer plain_painter_;
-    RowPlacement selected_rows_, available_rows_;
+    std::shared_ptr<PlainRowRenderer> plain_painter_ = std::make_shared<PlainRowRenderer>();
+    RowPlacement selected_rows_;
     // A dropped field's row path and where its ghost was let go: the row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
     // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
@@ -245,7 +251,7 @@ private:
     float scale_ = 1.0f;
 
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
-    float available_scroll_ = 0.0f, selected_scroll_ = 0.0f;
+    float selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     std::optional<std::size_t> available_hovered_;  // a field row of the available list
     std::optional<Point> pointer_;            // the last pointer over the panel; none once it left

@@ -124,15 +124,34 @@ TEST(FieldRowRenderer, FieldRowsAndPlainRowsTakeTheirColours) {
         EXPECT_EQ(sink.count(PaintOp::Kind::kFillRect), 0u) << "field rows have no separator";
     }
 
+    // The available table's cells: a category strong at x + 18, its field one level in at + 8.
+    AvailableTree tree({{"Available fields", [](const AvailableEntry& row) { return table::TableValue::text(row.category); }}},
+                       {{"id", [](const AvailableEntry& row) { return std::optional{table::TableValue::text(row.id)}; }}});
+    const table::NodeId leaf = tree.insert_row({"Risk", "pnl", "PnL"});
+    const table::TablePalette table_palette{};
+    table::CellPaint group{table::TableValue{}, tree, table_palette};
+    group.node = tree.parent(leaf);
+    group.depth = 1;
+    table::CellPaint field{table::TableValue{}, tree, table_palette};
+    field.node = leaf;
+    field.depth = 2;
     PlainRowRenderer plain;
+    plain.palette = palette;
     for (const bool muted : {false, true}) {
         plain.muted_groups = muted;
-        sink.clear();
-        plain.paint_group(sink, rows_label("Risk"), kRowCell, palette);
-        plain.paint_value(sink, rows_label("PnL"), kRowCell, palette);
-        const auto texts = sink.of(PaintOp::Kind::kText);
-        EXPECT_EQ(texts[0]->colour, muted ? palette.secondary : palette.primary);
-        EXPECT_EQ(texts[1]->colour, palette.secondary);
+        table::PaintOps ops;
+        plain.paint(group, kRowCell, ops);
+        plain.paint(field, kRowCell, ops);
+        ASSERT_EQ(ops.size(), 2u);
+        const auto& heading = std::get<table::TextOp>(ops.ops()[0]);
+        const auto& value = std::get<table::TextOp>(ops.ops()[1]);
+        EXPECT_EQ(heading.text, "Risk");
+        EXPECT_TRUE(heading.strong);
+        EXPECT_FLOAT_EQ(heading.box.x, kRowCell.x + 18.0f);
+        EXPECT_EQ(heading.colour, muted ? palette.secondary : palette.primary);
+        EXPECT_EQ(value.text, "PnL");
+        EXPECT_FLOAT_EQ(value.box.x, kRowCell.x + 18.0f + 8.0f);
+        EXPECT_EQ(value.colour, palette.secondary) << "field rows are unaffected by the feed";
     }
 }
 
