@@ -15,7 +15,6 @@
 #include "dataview/field_lists/config_look.hpp"
 #include "dataview/field_lists/field_rows.hpp"
 #include "dataview/field_lists/labeled_input.hpp"
-#include "dataview/field_lists/row_placement.hpp"
 #include "dataview/configure_model/fields_model.hpp"
 #include "paint/ui_paint/label.hpp"
 #include "paint/ui_paint/paint_sink.hpp"
@@ -114,9 +113,7 @@ private:
     struct SelectedRow {
         dataview::FieldList list = dataview::FieldList::kColumns;
         std::optional<std::size_t> entry;
-        std::string key;                // the row's path: the section's title, then for an entry its id
-        std::optional<Label> heading;   // its decoration is the painter's, by this text
-        FieldRowCell cell;
+        std::string key;  // the row's path: the section's title, then for an entry its id
     };
     struct FieldsDrag {
         std::string id;
@@ -183,8 +180,13 @@ private:
     // A release with the remove button pressed: remove {id} when it lands on the button of the
     // row it was pressed on; none otherwise.
     FieldsOutcome remove_outcome(Point at);
-    // The section and index a drop at `at` lands on.
-    std::optional<std::pair<dataview::FieldList, std::size_t>> drop_target(Point at) const;
+    // The section and index the selected table's open preview would put a drop at; it closes
+    // the preview.
+    std::optional<std::pair<dataview::FieldList, std::size_t>> take_drop_target();
+    // Rows of the selected table still gliding into their slots.
+    bool selected_moving() const;
+    // A row's glide in the selected table, so its slot is its rectangle less this.
+    float selected_glide(std::string_view path) const;
     // The section a drag starts from: a selected row's own; for an available field, the first
     // section holding it; none otherwise.
     std::optional<dataview::FieldList> drag_origin_section() const;
@@ -226,21 +228,20 @@ private:
     std::unordered_map<std::string, std::size_t> available_index_;  // a row path's model row
     // Sections (by title) and categories whose rows are folded away; a click on the heading
     // toggles it. A press on a heading waits for its release over the same row.
-    std::vector<std::string> closed_sections_;
+    // The selected fields as a table: a row a section, its fields under it; the table keeps
+    // which sections are folded, where it is scrolled, the selected row and the rows' glides.
+    mutable table::Table selected_table_;
+    std::unordered_map<std::string, std::size_t> selected_index_;  // a row path's place in rows_
     struct PendingToggle {
         bool selected = false;  // a section of the selected list, else a category
         std::string path;
     };
     std::optional<PendingToggle> pending_toggle_;
     ui_lists::Scrollbar available_bar_, selected_bar_;
-    bool section_open(std::string_view title) const { return std::ranges::find(closed_sections_, title) == closed_sections_.end(); }
-    FieldRowRenderer row_painter_;
+    std::shared_ptr<FieldRowRenderer> row_painter_ = std::make_shared<FieldRowRenderer>();
     std::shared_ptr<PlainRowRenderer> plain_painter_ = std::make_shared<PlainRowRenderer>();
-    RowPlacement selected_rows_;
     // A dropped field's row path and where its ghost was let go: the row glides from there once rebuilt.
     std::optional<std::pair<std::string, Point>> pending_place_;
-    // Where the shown rows stood when a drop closed the gap: they glide from there once rebuilt.
-    std::vector<std::pair<std::string, float>> drop_tops_;
     std::vector<Label> switch_labels_, note_lines_;
     std::optional<Label> available_heading_, selected_heading_, loading_label_, search_label_, placeholder_label_,
         ghost_label_, remove_glyph_;
@@ -251,7 +252,6 @@ private:
     float scale_ = 1.0f;
 
     Rect search_rect_{}, available_rect_{}, selected_rect_{}, remove_rect_{};
-    float selected_scroll_ = 0.0f;
     std::optional<std::size_t> hovered_row_;  // an entry row of the selected list
     std::optional<std::size_t> available_hovered_;  // a field row of the available list
     std::optional<Point> pointer_;            // the last pointer over the panel; none once it left

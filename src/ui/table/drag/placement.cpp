@@ -112,11 +112,14 @@ bool Table::drag_over(float x, float y, float grab_y, std::optional<std::string_
         move_outside_gap(std::nullopt);
         return before != outside_gap_;
     }
-    // The slot under the held row's middle, counted on the rows as they stand with the gap open.
+    // Over the upper half of a row the held row lands before it, over its lower half after it,
+    // wherever in the row it is held; counted on the rows' own slots, so the open gap does not
+    // move the answer.
+    (void)grab_y;
     const float rows_top = rect.y + header_height();
-    const float centre = y - grab_y + h / 2.0f - rows_top + vertical.offset;
+    const float at = y - rows_top + vertical.offset;
     const std::uint64_t count = row_index()->visible();
-    const auto slot = static_cast<std::uint64_t>(std::clamp(std::floor(centre / h), 0.0f, static_cast<float>(count)));
+    const auto slot = static_cast<std::uint64_t>(std::clamp(std::floor(at / h + 0.5f), 0.0f, static_cast<float>(count)));
     move_outside_gap(slot);
     return before != outside_gap_;
 }

@@ -27,7 +27,7 @@ TEST_F(HostPlacement, APlacedRowGlidesFromItsPointIntoItsSlot) {
     struct Case {
         const char* name;
         float x, y;
-        bool open_gap;  // an outside preview's gap at row 2 pushes A2 one slot lower
+        bool open_gap;  // an outside preview's gap just above A2 pushes it one slot lower
         float dy;
         std::optional<float> dx;
     };
@@ -123,15 +123,16 @@ TEST_F(HostPlacement, TheSlotRectShowsOnlyRowsInTheRowsArea) {
 TEST_F(HostPlacement, AnOutsideDragOpensAGapAndAnswersItsDropPlace) {
     struct Case {
         const char* name;
-        float y;  // the held row's top; held 13 below it, so its middle is at y + 13
+        float y;  // the held row's top; the pointer holds it 13 below, at y + 13: over a
+                  // row's upper half it lands before the row, over its lower half after it
         std::optional<std::pair<std::string, std::uint64_t>> target;
     };
     const float top = 28.0f;
     const std::vector<Case> cases{
-        {"over the first group", top + 2.0f, std::pair{std::string("A"), std::uint64_t{0}}},
-        {"right under the first group", top + 26.0f + 2.0f, std::pair{std::string("A"), std::uint64_t{0}}},
-        {"after A1", top + 3 * 26.0f + 2.0f, std::pair{std::string("A"), std::uint64_t{2}}},
-        {"after the first group's last row", top + 4 * 26.0f + 2.0f, std::pair{std::string("A"), std::uint64_t{3}}},
+        {"over the first group", top - 2.0f, std::pair{std::string("A"), std::uint64_t{0}}},
+        {"right under the first group", top + 26.0f - 2.0f, std::pair{std::string("A"), std::uint64_t{0}}},
+        {"after A1", top + 3 * 26.0f - 2.0f, std::pair{std::string("A"), std::uint64_t{2}}},
+        {"after the first group's last row", top + 4 * 26.0f - 2.0f, std::pair{std::string("A"), std::uint64_t{3}}},
         {"past the last row", top + 10 * 26.0f, std::pair{std::string("B"), std::uint64_t{2}}},
         {"outside the table", 900.0f, std::nullopt},
     };
@@ -146,18 +147,22 @@ TEST_F(HostPlacement, AnOutsideDragOpensAGapAndAnswersItsDropPlace) {
 }
 
 TEST_F(HostPlacement, TheRowsAnOutsideGapPassesGlideAndAFoldedGroupTakesTheDropAtItsEnd) {
-    table_.drag_over(50.0f, 28.0f + 26.0f + 13.0f, 13.0f, std::nullopt);  // the gap at row 1
+    table_.drag_over(50.0f, 28.0f + 26.0f, 13.0f, std::nullopt);  // the gap at row 1
     const std::string b0 = path("B", "B0");
     EXPECT_FLOAT_EQ(offset(b0), -26.0f);  // it was drawn one slot higher and glides down
     EXPECT_EQ(table_.drop_gap(), std::optional<std::uint64_t>{1});
-    EXPECT_FALSE(table_.drag_over(50.0f, 28.0f + 26.0f + 13.0f, 13.0f, std::nullopt));  // unchanged
+    EXPECT_FALSE(table_.drag_over(50.0f, 28.0f + 30.0f, 13.0f, std::nullopt));  // the same slot
+    // The preview carries none of the table's rows: nothing is drawn as a held row.
+    table_.paint(ui_paint::testing_fonts::fonts(), TablePalette{}, 1.0f);
+    for (const TableOp& op : table_.ops())
+        if (const auto* text = std::get_if<CellTextRecord>(&op)) EXPECT_NE(text->label.row, kRootNode);
     table_.end_interaction();
     EXPECT_FALSE(table_.previewing());
     EXPECT_FLOAT_EQ(offset(b0), 0.0f);  // closing lets it glide back up
 
     table_.apply_toggle("A");  // A folds: A(0) B(1) B0 B1
     table_.layout();
-    table_.drag_over(50.0f, 28.0f + 26.0f + 13.0f, 13.0f, std::nullopt);
+    table_.drag_over(50.0f, 28.0f + 26.0f, 13.0f, std::nullopt);
     EXPECT_EQ(table_.take_drop_target(), (std::pair{std::string("A"), std::uint64_t{3}}));
 }
 
