@@ -201,8 +201,10 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     selected_dirty_ = false;
     shaped_width_ = selected_rect_.width;
     const ConfigMetrics& l = look_;
+    // Rows that were not there before fade in; the first rows simply stand.
+    const bool had_rows = selected_table_.rows() != nullptr;
+    const std::unordered_map<std::string, std::size_t> before = std::exchange(selected_index_, {});
     rows_.clear();
-    selected_index_.clear();
     const float width = std::max(selected_rect_.width, 1.0f);
     set_selected_style(section_headers(fonts, width));
     // A group row a section, by its title, its entries under it in list order; a field's key is its id.
@@ -249,6 +251,11 @@ void FieldsPanel::rebuild_selected(FontSystem& fonts) {
     id.hidden = true;
     columns.columns = {std::move(id)};
     selected_table_.set_view(table::TableView{std::move(tree), std::move(columns)});
+    if (!had_rows) return;
+    for (const SelectedRow& row : rows_) {
+        if (before.contains(row.key)) continue;
+        if (const auto node = selected_table_.rows()->row_by_path(row.key)) selected_table_.row_fades()[*node] = 0.0f;
+    }
 }
 
 bool FieldsPanel::selected_moving() const {

@@ -359,7 +359,6 @@ public:
     std::optional<std::pair<NodeId, float>> pending_glide() const {
         return pending_node_ ? std::optional(std::pair{*pending_node_, pending_x_}) : std::nullopt;
     }
-    bool previewing() const { return outside_gap_.has_value(); }
 
     // --- Motion ----------------------------------------------------------------------------
     // Advances the slides, fades and the carried row's autoscroll by dt seconds; true while

@@ -139,9 +139,9 @@ TEST_F(HostPlacement, AnOutsideDragOpensAGapAndAnswersItsDropPlace) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         table_.drag_over(50.0f, c.y + 13.0f, 13.0f, std::nullopt);
-        EXPECT_EQ(table_.previewing(), c.target.has_value());
+        EXPECT_EQ(table_.drop_gap().has_value(), c.target.has_value());
         EXPECT_EQ(table_.take_drop_target(), c.target);
-        EXPECT_FALSE(table_.previewing());  // taking the target closes the preview
+        EXPECT_FALSE(table_.drop_gap().has_value());  // taking the target closes the preview
         EXPECT_FALSE(table_.take_drop_target());
     }
 }
@@ -157,7 +157,7 @@ TEST_F(HostPlacement, TheRowsAnOutsideGapPassesGlideAndAFoldedGroupTakesTheDropA
     for (const TableOp& op : table_.ops())
         if (const auto* text = std::get_if<CellTextRecord>(&op)) EXPECT_NE(text->label.row, kRootNode);
     table_.end_interaction();
-    EXPECT_FALSE(table_.previewing());
+    EXPECT_FALSE(table_.drop_gap().has_value());
     EXPECT_FLOAT_EQ(offset(b0), 0.0f);  // closing lets it glide back up
 
     table_.apply_toggle("A");  // A folds: A(0) B(1) B0 B1
