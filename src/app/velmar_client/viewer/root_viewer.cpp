@@ -647,8 +647,8 @@ void RootViewer::focus_pane_at(float x, float y) {
 namespace {
 
 // The Fields page as a person finds it: the fields picked, in their sections' order; the first
-// catalogue field in view that is not picked yet (offer), the end of the picked list (drop), the
-// last picked field (lastpick) and the catalogue list (shelf).
+// catalogue field in view that is not picked yet (offer) and its category's heading (offerhead),
+// the end of the picked list (drop), the last picked field (lastpick) and the catalogue list (shelf).
 std::string fields_page_places(const configure::ConfigureDialog& dialog) {
     const configure::FieldsPanel& panel = dialog.fields_panel();
     const auto centre = [](const ui_paint::Rect& rect) {
@@ -663,10 +663,14 @@ std::string fields_page_places(const configure::ConfigureDialog& dialog) {
         }
     std::string line = fmt::format(" picks='{}'", fmt::join(picked, ","));
     const std::vector<configure_model::AvailableRow>& rows = panel.model().available();
+    std::optional<std::size_t> heading;
     for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row].category) heading = row;
         const ui_paint::Rect rect = panel.available_row_rect(row);
         if (rows[row].category || rect.height <= 0.0f || std::ranges::find(picked, rows[row].id) != picked.end()) continue;
         line += fmt::format(" offer='{}' offer@{}", rows[row].id, centre(rect));
+        if (heading && panel.available_row_rect(*heading).height > 0.0f)
+            line += fmt::format(" offerhead@{}", centre(panel.available_row_rect(*heading)));
         break;
     }
     const ui_paint::Rect list = panel.selected_rect();
