@@ -758,19 +758,13 @@ bool FieldsPanel::is_double_click(std::string_view path, double now_seconds,
     return previous && previous->path == path && now_seconds - previous->at < configure_model::kDoubleClick;
 }
 
-bool FieldsPanel::wheel(Point at, float delta) {
-    const auto scroll = [&](float& offset, float content, float view) {
-        const float next = std::clamp(offset + delta, 0.0f, std::max(content - view, 0.0f));
-        const bool moved = next != offset;
-        offset = next;
-        return moved;
-    };
+bool FieldsPanel::wheel(Point at, float delta, bool horizontal) {
     hovered_row_.reset();
     pointer_ = at;
-    if (model_.loaded() && inside(available_rect_, at))
-        return available_table_.scroll(delta, false);
+    // Sideways only where a table scrolls sideways; neither list does today.
+    if (model_.loaded() && inside(available_rect_, at)) return available_table_.scroll(delta, horizontal);
     if (inside(selected_rect_, at)) {
-        const bool moved = selected_table_.scroll(delta, false);
+        const bool moved = selected_table_.scroll(delta, horizontal);
         if (moved && drag_ && drag_->lifted) follow_drop(drag_->pointer);
         return moved;
     }

@@ -71,7 +71,7 @@ public:
     FieldsOutcome pointer_down(Point at, double now_seconds);
     bool pointer_move(Point at);
     FieldsOutcome pointer_up(Point at);
-    bool wheel(Point at, float delta);
+    bool wheel(Point at, float delta, bool horizontal = false);
     bool pointer_left();
     // Ends a drag in progress; true when one was lifted.
     bool cancel_drag();
