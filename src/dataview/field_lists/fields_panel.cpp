@@ -505,6 +505,8 @@ std::optional<FieldList> FieldsPanel::drag_origin_section() const {
     return std::nullopt;
 }
 
+void FieldsPanel::note_activated_row(std::string_view path) { model_.select(std::string(field_id_of_path(path))); }
+
 std::optional<FieldList> FieldsPanel::section_at(Point at, float grab_y) const {
     if (rows_.empty()) return std::nullopt;
     const Point centre{at.x, at.y - grab_y + row_height() / 2.0f};
@@ -605,8 +607,8 @@ FieldsOutcome FieldsPanel::pointer_down(Point at, double now_seconds) {
         if (!pressed_chip_) pending_toggle_ = PendingToggle{true, hit.key};
         return {};
     }
+    note_activated_row(hit.key);
     const std::string id(field_id_of_path(hit.key));
-    model_.select(id);
     if (model_.mode() == FieldsMode::kFeedForm) return {};
     const auto section = std::ranges::find(model_.sections(), hit.list, &dataview::DraftSection::list);
     const dataview::SectionEntry& entry = section->entries[*hit.entry];

@@ -174,6 +174,8 @@ private:
         friend bool operator==(const PressedChip&, const PressedChip&) = default;
     };
     std::optional<PressedChip> heading_chip_at(const SelectedRow& heading, Point at) const;
+    // A field row of the selected table was pressed: its field becomes the selected one.
+    void note_activated_row(std::string_view path);
     // Where an entry's remove button sits; none while the row is not wholly in view or in a feed mode.
     std::optional<Rect> remove_button_of(const SelectedRow& row) const;
     std::optional<std::size_t> available_row_at(Point at) const;
@@ -226,8 +228,6 @@ private:
     std::shared_ptr<AvailableTree> available_tree_;
     std::vector<std::string> available_paths_;  // one a row of the model's available list
     std::unordered_map<std::string, std::size_t> available_index_;  // a row path's model row
-    // Sections (by title) and categories whose rows are folded away; a click on the heading
-    // toggles it. A press on a heading waits for its release over the same row.
     // The selected fields as a table: a row a section, its fields under it; the table keeps
     // which sections are folded, where it is scrolled, the selected row and the rows' glides.
     mutable table::Table selected_table_;

@@ -112,12 +112,11 @@ bool Table::drag_over(float x, float y, float grab_y, std::optional<std::string_
         move_outside_gap(std::nullopt);
         return before != outside_gap_;
     }
-    // Over the upper half of a row the held row lands before it, over its lower half after it,
-    // wherever in the row it is held; counted on the rows' own slots, so the open gap does not
-    // move the answer.
-    (void)grab_y;
+    // The held row's middle picks the slot: over the upper half of a row it lands before it, over
+    // its lower half after it. Counted on the rows' own slots, so the open gap does not move the
+    // answer.
     const float rows_top = rect.y + header_height();
-    const float at = y - rows_top + vertical.offset;
+    const float at = (y - grab_y + h / 2.0f) - rows_top + vertical.offset;
     const std::uint64_t count = row_index()->visible();
     const auto slot = static_cast<std::uint64_t>(std::clamp(std::floor(at / h + 0.5f), 0.0f, static_cast<float>(count)));
     move_outside_gap(slot);
