@@ -405,58 +405,6 @@ bool Deck::pointer_reset(FontSystem& fonts) {
     return pointer_left(fonts);
 }
 
-// --- caret blink ------------------------------------------------------------------------------
-
-namespace {
-constexpr float kBlinkHalfPeriod = 0.53f;
-constexpr float kBlinkStops = 6.0f;  // seconds after a focus change the caret stays lit
-
-float seconds_since(Deck::Instant anchor, Deck::Instant now) {
-    return std::chrono::duration<float>(now - anchor).count();
-}
-std::uint32_t blink_phase(float elapsed) {
-    return elapsed <= 0.0f ? 0 : static_cast<std::uint32_t>(std::floor(elapsed / kBlinkHalfPeriod));
-}
-}  // namespace
-
-bool Deck::blink_caret(Instant now) {
-    if (!page_shown()) {
-        caret_anchor_.reset();
-        return false;
-    }
-    DeckPage& shown = *pages_[current_ - 1];
-    const std::optional<std::uint64_t> focus = shown.caret_focus();
-    if (!focus) {
-        const bool restore = caret_anchor_.has_value() && !caret_visible_;
-        caret_anchor_.reset();
-        if (!restore) return false;
-        caret_visible_ = true;
-        shown.set_caret(true);
-        dirty_ = true;
-        return true;
-    }
-    if (!caret_anchor_ || *focus != caret_field_) {
-        if (!caret_anchor_) caret_visible_ = true;
-        caret_anchor_ = now;
-        caret_field_ = *focus;
-    }
-    const float elapsed = seconds_since(*caret_anchor_, now);
-    const bool visible = elapsed >= kBlinkStops || blink_phase(elapsed) % 2 == 0;
-    if (visible == caret_visible_) return false;
-    caret_visible_ = visible;
-    shown.set_caret(visible);
-    dirty_ = true;
-    return true;
-}
-
-std::optional<Deck::Instant> Deck::next_caret_flip(Instant now) const {
-    if (!caret_anchor_) return std::nullopt;
-    const float elapsed = seconds_since(*caret_anchor_, now);
-    if (elapsed >= kBlinkStops) return std::nullopt;
-    const auto flips = static_cast<std::int64_t>(blink_phase(elapsed)) + 1;
-    return *caret_anchor_ + std::chrono::milliseconds(flips * 530);
-}
-
 // --- switching --------------------------------------------------------------------------------
 
 void Deck::jump_to(std::uint64_t target) {

@@ -108,8 +108,6 @@ public:
     bool pointer_reset(FontSystem& fonts);
 
     using Instant = std::chrono::steady_clock::time_point;
-    bool blink_caret(Instant now);
-    std::optional<Instant> next_caret_flip(Instant now) const;
 
     // The section step: waits for the snapshot when leaving the Dashboard, cancels that wait on
     // a way back, else switches. False when the target is above the page count.
@@ -162,7 +160,6 @@ public:
     bool snapshot_wanted() const noexcept { return snapshot_wanted_; }
     bool snapshot_requested() const noexcept { return snapshot_requested_; }
     std::uint32_t take_fresh_allocations() noexcept { return std::exchange(fresh_allocations_, 0); }
-    const std::optional<Instant>& caret_anchor() const noexcept { return caret_anchor_; }
 
 private:
     struct LayoutKey {
@@ -204,9 +201,6 @@ private:
     // Storage the renderer has finished with comes back here.
     std::shared_ptr<dashboard::RetainedPool> return_queue_ = std::make_shared<dashboard::RetainedPool>();
     std::optional<DeckMotion> motion_;
-    std::optional<Instant> caret_anchor_;
-    std::uint64_t caret_field_ = 0;
-    bool caret_visible_ = true;
     LookSource look_;
     std::shared_ptr<const ui_paint::IconSource> icons_;
     Options options_;

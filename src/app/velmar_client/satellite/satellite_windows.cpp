@@ -80,10 +80,10 @@ std::vector<std::pair<std::uint64_t, std::string>> step_satellite_windows(App& a
             continue;
         }
         if (record->window_id == 0) continue;  // its redraws wait for the window
-        // A result with data asks the inspector's window for room for its table, even after the
-        // user resized it.
+        // A result with data asks the inspector's window for room for its table again, even after
+        // the user resized it; the window only ever grows to it.
         if (auto* event = dynamic_cast<InspectorWindow*>(content); event && record->window)
-            if (const auto size = event->take_size_request()) record->window->request_logical_size((*size)[0], (*size)[1]);
+            if (const auto size = event->take_size_request()) grow_window_to(*record->window, (*size)[0], (*size)[1]);
         for (std::string& reason : record->redraw) redraws.emplace_back(record->window_id, std::move(reason));
         record->redraw.clear();
     }

@@ -347,33 +347,6 @@ TEST(Deck, RepaintsAPageOnlyWhenSomethingShownChanged) {
     EXPECT_EQ(rig.studio_log.paints, 0);  // never in view
 }
 
-TEST(Deck, CaretBlinksForSixSecondsAndRestartsOnANewField) {
-    using std::chrono::milliseconds;
-    DeckRig rig;
-    rig.show(1);
-    rig.hub->focus = 7;
-    const Deck::Instant t0{std::chrono::seconds(100)};
-    EXPECT_FALSE(rig.deck.blink_caret(t0));
-    EXPECT_EQ(rig.deck.next_caret_flip(t0), t0 + milliseconds(530));
-    EXPECT_TRUE(rig.deck.blink_caret(t0 + milliseconds(530)));
-    EXPECT_TRUE(rig.deck.blink_caret(t0 + milliseconds(1060)));
-    EXPECT_TRUE(rig.deck.blink_caret(t0 + milliseconds(5900)));  // 11th flip: hidden
-    EXPECT_TRUE(rig.deck.blink_caret(t0 + milliseconds(6000)));  // lit for good
-    EXPECT_FALSE(rig.deck.blink_caret(t0 + milliseconds(6530)));
-    EXPECT_FALSE(rig.deck.next_caret_flip(t0 + milliseconds(6530)));
-    EXPECT_EQ(rig.hub_log.carets, (std::vector<bool>{false, true, false, true}));
-
-    rig.hub->focus = 8;
-    const Deck::Instant t1 = t0 + milliseconds(7000);
-    EXPECT_FALSE(rig.deck.blink_caret(t1));
-    EXPECT_EQ(rig.deck.caret_anchor(), t1);
-    EXPECT_TRUE(rig.deck.blink_caret(t1 + milliseconds(600)));
-    rig.hub->focus.reset();  // focus gone while hidden: the caret comes back
-    EXPECT_TRUE(rig.deck.blink_caret(t1 + milliseconds(700)));
-    EXPECT_EQ(rig.hub_log.carets.back(), true);
-    EXPECT_FALSE(rig.deck.caret_anchor());
-}
-
 TEST(Deck, ReducedMotionJumpsToTheEnd) {
     DeckRig rig;
     rig.deck.set_reduced_motion(true);
