@@ -28,7 +28,6 @@
 #include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -963,20 +962,6 @@ void RootViewer::land_awaited_cuts() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stage_.land_cuts(lines_);
     }
-}
-
-}  // namespace velmar::velmar_client
-
-namespace velmar::velmar_client {
-
-std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store) {
-    std::vector<DashboardPlacement> placements;
-    for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
-        const bool readable = doc.owner == store.principal() || doc.visibility != dashboard_persist::Visibility::kPrivate;
-        if (!readable || doc.versions.empty()) continue;
-        placements.push_back(DashboardPlacement{doc.name, doc.versions.back().doc, {}, std::nullopt});
-    }
-    return placements;
 }
 
 }  // namespace velmar::velmar_client

@@ -392,15 +392,3 @@ dashboard_view::ViewerSettings root_viewer_settings(const ViewerSwitches& switch
 void refresh_render_switches(dashboard_view::ViewerSettings& settings, const Lookup& lookup, bool has_worker_pool);
 
 }  // namespace velmar::velmar_client
-
-namespace velmar::dashboard_persist {
-class MockStore;
-}
-
-namespace velmar::velmar_client {
-
-// Every dashboard the store's user may read, in store order, at its latest version: what the
-// ring opens while no workspace record names the dashboards to restore.
-std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store);
-
-}  // namespace velmar::velmar_client
