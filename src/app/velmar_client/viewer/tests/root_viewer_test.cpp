@@ -11,6 +11,7 @@
 #include "app/velmar_client/deck/deck.hpp"
 #include "app/velmar_client/tests/deck_page_fake.hpp"
 #include "app/velmar_client/viewer/root_viewer.hpp"
+#include "app/velmar_client/viewer/tests/readable_dashboards.hpp"
 #include "app/velmar_client/viewer/root_stage.hpp"
 #include "dashboard/dashboard/records/record_raster.hpp"
 #include "shell/ui_shell/worker_pool.hpp"
