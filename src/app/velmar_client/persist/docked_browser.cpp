@@ -7,17 +7,18 @@
 
 namespace velmar::velmar_client {
 
-std::vector<DockedLine> docked_browser_lines(const std::vector<std::pair<std::string, std::string>>& rows,
-                                             std::uint32_t colour) {
+DockedBrowserText DockedBrowser::show(const std::vector<std::pair<std::string, std::string>>& rows,
+                                      std::uint32_t colour) {
     const std::uint32_t secondary = (colour & 0x00FFFFFFu) | 0xAA000000u;
-    std::vector<DockedLine> lines;
+    DockedBrowserText text;
+    std::vector<DockedLine>& lines = text.labels;
     lines.push_back({"Docked browser (prototype -- the drawer [B] is the live surface)", 11.0f, 18.0f, secondary});
     if (rows.empty()) lines.push_back({"no listing yet: open the drawer [B] once, then spawn again", 11.0f, 18.0f, secondary});
     for (const auto& [name, detail] : rows) {
         lines.push_back({name, 13.0f, 18.0f, colour});
         lines.push_back({detail, 11.0f, 18.0f, secondary});
     }
-    return lines;
+    return text;
 }
 
 std::vector<std::pair<std::string, std::string>> visibility_rows(

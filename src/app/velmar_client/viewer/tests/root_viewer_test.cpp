@@ -185,7 +185,7 @@ TEST_F(RootViewerOverTheSeed, APlacementWithAWindowFrameIsKeptForItsWindow) {
 
 TEST_F(RootViewerOverTheSeed, ATextPanelShowsItsLinesInOneTab) {
     TextPlacement browser{.caption = "Browser (docked)", .tab_title = "Browser"};
-    browser.lines = docked_browser_lines({{"Risk", "desk.head \u2014 v2"}}, 0xFFFFFFFFu);
+    browser.lines = DockedBrowser::show({{"Risk", "desk.head \u2014 v2"}}, 0xFFFFFFFFu).labels;
     const auto [id, taken] = viewer_.place_text(browser);
     EXPECT_TRUE(taken);
     ASSERT_EQ(viewer_.panel_count(), 5u);
