@@ -225,11 +225,11 @@ std::pair<std::uint64_t, std::uint64_t> AppWirePorts::listing_revisions() {
 }
 
 void AppWirePorts::refresh_catalogue() {
-    const wire::WireModel* feeds = wire_of(app_) ? slot_feeds(*wire_of(app_)) : nullptr;
-    if (!feeds || !feed_catalogue_of(app_)) return;
+    if (!wire_of(app_) || !feed_catalogue_of(app_)) return;
+    auto [labels, entries] = wire_of(app_)->landed_view();
     CatalogueLists lists;
-    lists.labels = feeds->channel_labels;
-    for (const wire::FeedEntry& entry : feeds->entries) {
+    lists.labels = std::move(labels);
+    for (const wire::FeedEntry& entry : entries) {
         const std::string label = entry.spec && !entry.spec->name.empty() ? entry.spec->name : entry.address.topic;
         // A signal describes itself; a subscription is described by the view it publishes.
         lists.entries.push_back(CatalogueEntry{entry.address.channel, entry.address.topic, label,
@@ -237,8 +237,8 @@ void AppWirePorts::refresh_catalogue() {
     }
     // The wire model keeps no exclusions or ends: every listed view is offered as it stands.
     std::vector<FeedListRecord> records;
-    records.reserve(feeds->entries.size());
-    for (const wire::FeedEntry& entry : feeds->entries) records.push_back(FeedListRecord{.entry = entry});
+    records.reserve(entries.size());
+    for (wire::FeedEntry& entry : entries) records.push_back(FeedListRecord{.entry = std::move(entry)});
     const principals::Directory no_people;
     const std::vector<FeedListRow> rows =
         feed_list_rows(records, users_of(app_) ? users_of(app_)->directory : no_people);
