@@ -28,7 +28,6 @@
 #include "app/velmar_client/viewer/wheel_turn.hpp"
 #include "base/panic.hpp"
 #include "dashboard/dashboard/scene/process_clock.hpp"
-#include "dashboard/dashboard_persist/mock_store.hpp"
 #include "paint/ui_paint/colour.hpp"
 #include "paint/ui_icons/icon_set.hpp"
 #include "shell/ui_shell_gfx/shell_types.hpp"
@@ -904,6 +903,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     // Cuts finished on the pool land before the stage records, so this frame shows them.
     const bool pooled = !stage_.settings().cuts_inline;
     if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
+    step_deck(area.width, area.height, s);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
@@ -920,7 +920,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
         fitted_size_ = stage_size;
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
-    publish_deck(*scene, area.width, area.height, s);
+    publish_deck(*scene);
     const float rail = rail_width();
     settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
                                     std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};
@@ -966,20 +966,6 @@ void RootViewer::land_awaited_cuts() {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         stage_.land_cuts(lines_);
     }
-}
-
-}  // namespace velmar::velmar_client
-
-namespace velmar::velmar_client {
-
-std::vector<DashboardPlacement> readable_dashboards(const dashboard_persist::MockStore& store) {
-    std::vector<DashboardPlacement> placements;
-    for (const dashboard_persist::StoredDoc& doc : store.store().docs) {
-        const bool readable = doc.owner == store.principal() || doc.visibility != dashboard_persist::Visibility::kPrivate;
-        if (!readable || doc.versions.empty()) continue;
-        placements.push_back(DashboardPlacement{doc.name, doc.versions.back().doc, {}, std::nullopt});
-    }
-    return placements;
 }
 
 }  // namespace velmar::velmar_client
