@@ -1,5 +1,7 @@
 #include "app/velmar_client/client_app.hpp"
 
+#include "base/panic.hpp"
+
 #include "app/velmar_client/app/app_parts.hpp"
 #include "app/velmar_client/app/dashboard_window.hpp"
 #include "app/velmar_client/app/root_driver.hpp"
@@ -163,10 +165,13 @@ shell::RunnerSeed ClientApp::init(shell::InitContext context) {
         auto icons = std::make_shared<const ui_icons::IconSet>(ui_icons::IconSet::build());
         install_satellite_contents(app, font_system_, icons);
         // The Teams window reads the same team slot as the Share room and the pump.
-        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get()); teams && team_of(app))
+        if (auto* teams = dynamic_cast<TeamsWindow*>(tool_panes_of(app)[kTeamsWindowSlot].get())) {
+            VELMAR_ASSERT(team_of(app) != nullptr, "the Teams pane was built over a feed that is not the app's (the live "
+                                                   "swap must precede every hosting)");
             teams->use_team_slot(team_of(app)->handle(), [&app] {
                 if (waker_of(app)) waker_of(app).post(static_cast<std::uint32_t>(shell::UserWake::kPump));
             });
+        }
         install_assistant_windows(app, font_system_, icons);
         const DataViewKindServices data_views{.tab = {.theme = palette_source(app),
                                                       .icons = icons,

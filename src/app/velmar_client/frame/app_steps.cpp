@@ -670,14 +670,17 @@ BirthDecision AppAccessPorts::decide_birth(const Birth& birth) {
     decided_.reset();
     const bool channel = birth.kind == ShareKind::kHubChannel;
     std::optional<std::string> id = birth.key.empty() ? std::nullopt : std::optional<std::string>(birth.key);
-    // A create reply that did not name the channel leaves its id to the channel listing that
-    // follows it; without this the grant would wait out its deadline and the channel stay private.
-    if (!id && channel && hub_of(app_) && !birth.name.empty()) id = hub_of(app_)->payload_text(birth.name);
-    const access_pane::BornItem item{
-        channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard, std::move(id),
-        birth.name};
+    // A create reply that did not name the channel leaves its id to the hub's text for the payload
+    // that created it (the channel listing that follows the reply); without it the grant would
+    // wait out its deadline and the channel stay private.
+    access_pane::BornItem item{channel ? access_pane::BornItem::Kind::kChannel : access_pane::BornItem::Kind::kDashboard,
+                               std::move(id), birth.name};
+    if (channel && !birth.name.empty()) item.payload = birth.name;
+    access_pane::PayloadText payload_text;
+    if (hub_of(app_))
+        payload_text = [this](std::string_view reference) { return hub_of(app_)->payload_text(reference); };
     const access_pane::Audience audience{static_cast<access_pane::Audience::Kind>(birth.audience), birth.team};
-    access_pane::BornAccess born = access_pane::born_access_intent(item, audience, team_mock());
+    access_pane::BornAccess born = access_pane::born_access_intent(item, audience, payload_text, team_mock());
     BirthDecision decision;
     switch (born.kind) {
         case Kind::kNoIdYet: decision.kind = BirthDecision::Kind::kPending; break;

@@ -49,7 +49,7 @@ std::string shown_centre(const ui_paint::Rect& rect, ui_paint::Point origin) {
 
 // A template's editor: the switch's mode and its buttons, the chart's nodes, a point on the text's
 // first line and the status line's parse error, in the editor window's coordinates.
-std::string template_shown(ViewEditorWindow& window) {
+std::string template_shown(EditorWindow& window) {
     asset_editor::AssetEditor& editor = window.editor();
     const editor_panes::AgentDocView* view = editor.template_view();
     if (view == nullptr) return " template=none";
@@ -111,7 +111,7 @@ std::string studio_shown_line(App& app) {
         // The inspector's Edit or View button, and the asset editor's window with its sideways scroll.
         const explorer_view::Explorer& explorer = studio.define().explorer();
         const auto action = explorer.inspector().action_button_rect(explorer.metrics());
-        auto* window = dynamic_cast<ViewEditorWindow*>(tool_panes_of(app)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
+        auto* window = dynamic_cast<EditorWindow*>(tool_panes_of(app)[static_cast<std::size_t>(SatelliteKind::kEditor)].get());
         const bool editing = window != nullptr && window->editor().is_open();
         const auto [caret_line, caret_column] =
             editing ? window->editor().body().cursor_line_column() : std::pair<std::uint64_t, std::uint64_t>{0, 0};

@@ -900,6 +900,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
     // Cuts finished on the pool land before the stage records, so this frame shows them.
     const bool pooled = !stage_.settings().cuts_inline;
     if (pooled && stage_.cut_waiting()) stage_.wake_cuts(lines_);
+    step_deck(area.width, area.height, s);
     dashboard_view::ViewerFrame out = stage_.frame(area, s, lines_);
     if (pooled) {
         VELMAR_ASSERT(cut_pool_ != nullptr, "a viewer whose cuts leave the frame thread has the pool they run on");
@@ -916,7 +917,7 @@ std::optional<dashboard_gfx::PublishedFrame> RootViewer::build_frame(std::uint64
         fitted_size_ = stage_size;
     }
     auto scene = std::make_shared<dashboard::Scene>(stage_.scene(out, window, {width, height}, s));
-    publish_deck(*scene, area.width, area.height, s);
+    publish_deck(*scene);
     const float rail = rail_width();
     settings_host_ = ui_paint::Rect{rail, dashboard_view::kTopBarHeight, std::max(area.width - rail, 1.0f),
                                     std::max(area.height - dashboard_view::kTopBarHeight, 1.0f)};

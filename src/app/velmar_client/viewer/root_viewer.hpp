@@ -369,7 +369,9 @@ private:
     std::unique_ptr<docking::DockPanel> make_tab_pane(const dashboard_persist::Panel& node,
                                                       const dashboard_persist::DefinitionDoc& doc);
     // Steps the deck for this frame and hands its cards to the scene.
-    void publish_deck(dashboard::Scene& scene, float width, float height, float scale);
+    // The deck's steps before the stage's own frame (place, header, tick), then its frame into the scene.
+    void step_deck(float width, float height, float scale);
+    void publish_deck(dashboard::Scene& scene);
     // The rail lights the deck's section.
     void follow_deck_on_rail();
     // Input over a covering deck; none when the event is not the deck's.

@@ -101,6 +101,11 @@ void StageRender::request_deck_snapshot() {
     handle_->post_stage_update(gfx::StageUpdate{gfx::kUpdateDeckSnapshot, 0, nullptr});
 }
 std::uint32_t StageRender::max_texture_side() { return handle_->status().max_texture_side; }
+gfx::PixelSize StageRender::target_size(shell::WindowId window) {
+    if (!parked_.contains(window)) return {};
+    handle_->refresh_target(target(window));
+    return handle_->target_size(target(window));
+}
 std::vector<gfx::RecordSummary> StageRender::target_records(shell::WindowId window) {
     return parked_.contains(window) ? handle_->target_records(target(window)) : std::vector<gfx::RecordSummary>{};
 }

@@ -27,14 +27,14 @@ constexpr float kWidth = 900, kHeight = 640;
 
 struct EditorWindowFixture : WindowsFixture {
     InputServices services;
-    ViewEditorWindow* editor = nullptr;
+    EditorWindow* editor = nullptr;
     std::shared_ptr<FakeWindow> window = std::make_shared<FakeWindow>(kEditorWindow);
     int drained = 0;
 
     explicit EditorWindowFixture(bool windowed = true) {
         services.now_ms = [] { return std::uint64_t{1'700'000'000'000}; };
         services.drain_asset_editor_asks = [this] { ++drained; };
-        auto content = std::make_unique<ViewEditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
+        auto content = std::make_unique<EditorWindow>(satellite_fixtures::fonts(), satellite_fixtures::icons());
         editor = content.get();
         // What the App does as the editor's OS window arrives.
         if (windowed) content->set_windowed();

@@ -189,7 +189,7 @@ TEST(SatelliteGolden, EventInspectorDataActionsMenu) {
 }
 
 TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"],\n"
                           "  \"columns\": [\"pair\", \"notional\", \"pnl\"]\n}\n",
@@ -203,7 +203,7 @@ TEST(SatelliteGolden, ViewEditorAsksBeforeDiscarding) {
 
 // In its own OS window the editor fills it edge to edge: no dimmed surround, no floating frame.
 TEST(SatelliteGolden, ViewEditorFillsItsOwnWindow) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.set_windowed();
     editor.open_document({"spec/fx-blotter", "FX blotter \xE2\x80\x94 view specification", "Based on v2",
                           "{\n  \"dataSpec\": {\"type\": \"fx-trades\"},\n  \"rowGroupings\": [\"desk\"]\n}\n", 2,
@@ -213,7 +213,7 @@ TEST(SatelliteGolden, ViewEditorFillsItsOwnWindow) {
 
 // A template's body is tree data: beside its text the window draws the tree it describes.
 TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
                           "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                           "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
@@ -223,7 +223,7 @@ TEST(SatelliteGolden, ViewEditorDrawsATemplatesTree) {
 
 // A template that stops reading keeps the chart it last read; the status line says why.
 TEST(SatelliteGolden, ViewEditorKeepsATemplatesLastChartWithItsError) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.open_document({"template/desk-loop", "Desk loop", "Based on v3",
                           "name: desk-loop\ntree:\n  type: Sequence\n  children:\n    - type: Condition\n"
                           "      when: market_open\n    - type: LLM\n      prompt: summarise the book\n",
@@ -247,7 +247,7 @@ TEST(SatelliteGolden, ViewEditorKeepsATemplatesLastChartWithItsError) {
 
 // Under the App's Dark theme the editor, its markdown preview included, takes the dark look.
 TEST(SatelliteGolden, ViewEditorFollowsTheDarkTheme) {
-    ViewEditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
+    EditorWindow editor(satellite_fixtures::fonts(), satellite_fixtures::icons());
     editor.set_look_source(
         [] {
             ui_paint::Palette palette;
