@@ -2,7 +2,7 @@
 // key and text events pushed into its queue, one step at a time, and each step waits for the
 // state (or the line) its keys should cause: Ctrl+S with nothing selected, the view toggles with
 // their lines, the theme, the deck's motion and F12, the gallery on Y (seven sample dashboards,
-// nine versions, the sample dialog taking typed text), Escape unwinding the dialog and the drawer,
+// eight versions, the sample dialog taking typed text), Escape unwinding the dialog and the drawer,
 // B opening and closing the browser, Ctrl+V pasting into a docked dashboard's data view, the
 // arrows flipping between docked dashboards, A adopting its dividers, and Escape stepping out of a
 // docked dashboard and back in.
